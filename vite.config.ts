@@ -1,0 +1,20 @@
+import { defineConfig } from "vite";
+
+// The page is built into dist/ and then embedded in the native executable;
+// relative asset addresses keep it working on the app's own URI scheme.
+export default defineConfig({
+  root: "src/editor",
+  base: "./",
+  esbuild: { jsx: "automatic" },
+  build: {
+    outDir: "../../dist",
+    emptyOutDir: true,
+    sourcemap: false,
+    chunkSizeWarningLimit: 4096,
+  },
+  test: {
+    root: ".",
+    include: ["src/**/*.test.{ts,tsx}", "shared/**/*.test.ts"],
+    environment: "node",
+  },
+});
