@@ -125,8 +125,7 @@ TEST(RunHidden, StartFailuresNameTheProgramAndTheReason) {
   ScratchFolder scratch;
   auto runnable = scratch.script("ok", "exit 0");
   auto plain = scratch.write("not runnable", "exit 0");
-  auto bad_interpreter = scratch.write("bad", "#!/no/such/interpreter\n");
-  ::chmod(bad_interpreter.c_str(), 0755);
+  auto bad_interpreter = scratch.script("bad", "#!/no/such/interpreter");
   struct Case {
     std::filesystem::path folder, program;
     std::string expected;

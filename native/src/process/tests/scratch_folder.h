@@ -36,9 +36,11 @@ public:
     return file;
   }
 
-  /// Writes an executable "/bin/sh" script `name` with the body `script`.
+  /// Writes an executable script `name`: `script` run by "/bin/sh", or as
+  /// it stands when it names its own interpreter ("#!...").
   std::filesystem::path script(const std::filesystem::path& name, std::string_view script) const {
-    std::filesystem::path file = write(name, "#!/bin/sh\n" + std::string(script) + "\n");
+    std::string text = script.starts_with("#!") ? std::string(script) : "#!/bin/sh\n" + std::string(script);
+    std::filesystem::path file = write(name, text + "\n");
     ::chmod(file.c_str(), 0755);
     return file;
   }
