@@ -66,12 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
         SearchCase{"the per-user folder last", {"home/.local/bin/xelatex"}, {"path1/xelatex"}, {},
                    true, "home/.local/bin/xelatex"},
         SearchCase{"nowhere", {"home/bin/xelatex", "path1/xelatex.exe"}, {}, {}, true, ""}),
-    [](const auto& info) {
-      std::string name = info.param.label;
-      for (char& ch : name)
-        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      return name;
-    });
+    [](const auto& info) { return testing::test_name(info.param.label); });
 
 TEST(FindProgram, EmptySearchPathEntriesAreNotTheCurrentFolder) {
   ScratchFolder root;

@@ -96,25 +96,29 @@ bool process_is_gone(pid_t pid) {
   return false;
 }
 
+/// A script that starts a long sleep in the background, notes its process
+/// id in a file, then runs `rest`; answers the script and that file.
+std::pair<std::filesystem::path, std::filesystem::path> leaving_a_sleeper(const ScratchFolder& scratch,
+                                                                          const std::string& rest) {
+  auto pid_file = scratch.path() / "sleeper";
+  auto program = scratch.script("sleeper", "sleep 1000 &\necho $! > '" + pid_file.string() + "'\n" + rest);
+  return {program, pid_file};
+}
+
 TEST(RunHidden, AChildPastItsLimitIsKilledWithItsGroup) {
   ScratchFolder scratch;
-  auto pid_file = scratch.path() / "grandchild";
-  auto program = scratch.script("forever", "sleep 1000 &\necho $! > '" + pid_file.string() +
-                                               "'\necho started\nwhile :; do sleep 1; done");
+  auto [program, pid_file] = leaving_a_sleeper(scratch, "while :; do sleep 1; done");
   auto run = run_hidden(scratch.path(), program, {}, limit(700ms));
   ASSERT_FALSE(run.ok());
   EXPECT_EQ(run.error(), program.string() + " was stopped because it ran longer than 0.7 seconds.");
-  pid_t grandchild = std::stoi(read_file(pid_file));
-  EXPECT_TRUE(process_is_gone(grandchild));
+  EXPECT_TRUE(process_is_gone(std::stoi(read_file(pid_file))));
 }
 
 // A leftover that still holds the output pipes must not keep the run going
 // until its limit once the child itself has ended.
 TEST(RunHidden, WhatTheChildLeavesRunningEndsWithIt) {
   ScratchFolder scratch;
-  auto pid_file = scratch.path() / "leftover";
-  auto program = scratch.script("leaves", "sleep 1000 &\necho $! > '" + pid_file.string() +
-                                              "'\necho done");
+  auto [program, pid_file] = leaving_a_sleeper(scratch, "echo done");
   auto run = run_hidden(scratch.path(), program, {}, limit(60s));
   ASSERT_TRUE(run.ok()) << run.error();
   EXPECT_EQ(run.value().standard_output, "done\n");

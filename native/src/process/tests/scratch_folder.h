@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -48,6 +49,13 @@ public:
 private:
   std::filesystem::path path_;
 };
+
+/// A case's label as a test name: letters and digits kept, the rest "_".
+inline std::string test_name(std::string label) {
+  for (char& ch : label)
+    if (!(std::isalnum(static_cast<unsigned char>(ch)))) ch = '_';
+  return label;
+}
 
 /// The whole content of a file, or "" when it cannot be read.
 inline std::string read_file(const std::filesystem::path& file) {

@@ -111,12 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "{tools}/xelatex was stopped because it ran longer than 0.5 seconds."},
         FailureCase{"dvisvgm never ends", kMakesPdf, "sleep 1000", kPicture, 500ms,
                     "{tools}/dvisvgm was stopped because it ran longer than 0.5 seconds."}),
-    [](const auto& info) {
-      std::string name = info.param.label;
-      for (char& ch : name)
-        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      return name;
-    });
+    [](const auto& info) { return testing::test_name(info.param.label); });
 
 TEST_F(FakeTex, AWorkingFolderThatCannotBeMade) {
   scratch.script("tools/xelatex", kMakesPdf);
