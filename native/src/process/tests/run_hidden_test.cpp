@@ -108,9 +108,9 @@ std::pair<std::filesystem::path, std::filesystem::path> leaving_a_sleeper(const 
 TEST(RunHidden, AChildPastItsLimitIsKilledWithItsGroup) {
   ScratchFolder scratch;
   auto [program, pid_file] = leaving_a_sleeper(scratch, "while :; do sleep 1; done");
-  auto run = run_hidden(scratch.path(), program, {}, limit(700ms));
+  auto run = run_hidden(scratch.path(), program, {}, limit(2s));
   ASSERT_FALSE(run.ok());
-  EXPECT_EQ(run.error(), program.string() + " was stopped because it ran longer than 0.7 seconds.");
+  EXPECT_EQ(run.error(), program.string() + " was stopped because it ran longer than 2 seconds.");
   EXPECT_TRUE(process_is_gone(std::stoi(read_file(pid_file))));
 }
 
