@@ -1,0 +1,255 @@
+#include "process/run_hidden.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+extern char** environ;
+
+namespace tessarel {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+/// A file descriptor closed when it goes out of scope.
+class Descriptor {
+public:
+  Descriptor() = default;
+  explicit Descriptor(int fd) : fd_(fd) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  Descriptor& operator=(Descriptor&& other) noexcept {
+    if (this != &other) {
+      reset();
+      fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+  }
+  ~Descriptor() { reset(); }
+
+  int get() const { return fd_; }
+  bool open() const { return fd_ >= 0; }
+  void reset() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
+private:
+  int fd_ = -1;
+};
+
+struct Pipe {
+  Descriptor read_end;
+  Descriptor write_end;
+};
+
+/// A pipe whose ends are closed on exec, so that a child started by another
+/// thread at the same moment never inherits them.
+bool make_pipe(Pipe& pipe) {
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) return false;
+  pipe.read_end = Descriptor(fds[0]);
+  pipe.write_end = Descriptor(fds[1]);
+  ::fcntl(fds[0], F_SETFL, ::fcntl(fds[0], F_GETFL) | O_NONBLOCK);
+  return true;
+}
+
+/// The editor's environment with `overrides` set on top of it.
+std::vector<std::string> child_environment(
+    const std::vector<std::pair<std::string, std::string>>& overrides) {
+  std::vector<std::string> entries;
+  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+    std::string_view text(*entry);
+    std::string_view name = text.substr(0, text.find('='));
+    bool replaced = false;
+    for (const auto& [key, value] : overrides) replaced = replaced || key == name;
+    if (!replaced) entries.emplace_back(text);
+  }
+  for (const auto& [key, value] : overrides) entries.push_back(key + "=" + value);
+  return entries;
+}
+
+std::vector<char*> pointers_to(std::vector<std::string>& texts) {
+  std::vector<char*> pointers;
+  pointers.reserve(texts.size() + 1);
+  for (std::string& text : texts) pointers.push_back(text.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+std::uint32_t exit_code_of(int status) {
+  if (WIFEXITED(status)) return static_cast<std::uint32_t>(WEXITSTATUS(status));
+  if (WIFSIGNALED(status)) return 128u + static_cast<std::uint32_t>(WTERMSIG(status));
+  return 1;
+}
+
+/// Whether the child has ended, without reaping it: while the ended leader
+/// is not reaped its process group id cannot be handed to anyone else, so
+/// killing the group stays aimed at this run.
+bool child_has_ended(pid_t pid) {
+  siginfo_t info{};
+  if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0)
+    return errno != EINTR;
+  return info.si_pid == pid;
+}
+
+/// Reads what is available on `fd` into `sink`; closes `fd` at end of file.
+void drain(Descriptor& fd, std::string& sink) {
+  char buffer[65536];
+  for (;;) {
+    ssize_t count = ::read(fd.get(), buffer, sizeof buffer);
+    if (count > 0) {
+      sink.append(buffer, static_cast<std::size_t>(count));
+      continue;
+    }
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+    fd.reset();  // end of file, or an error that ends the stream alike
+    return;
+  }
+}
+
+int reap(pid_t pid) {
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return status;
+}
+
+}  // namespace
+
+std::string duration_words(std::chrono::milliseconds duration) {
+  long long ms = duration.count();
+  std::string number = std::to_string(ms / 1000);
+  if (ms % 1000 != 0) {
+    std::string fraction = std::to_string(1000 + ms % 1000).substr(1);
+    while (fraction.back() == '0') fraction.pop_back();
+    number += "." + fraction;
+  }
+  return number + (ms == 1000 ? " second" : " seconds");
+}
+
+Result<RunOutput> run_hidden(const std::filesystem::path& folder,
+                             const std::filesystem::path& program,
+                             std::span<const std::string> arguments,
+                             const RunOptions& options) {
+  auto could_not_run = [&](int error) {
+    return fail("Could not run " + program.string() + ": " + std::strerror(error));
+  };
+
+  Pipe out, err;
+  if (!make_pipe(out) || !make_pipe(err)) return could_not_run(errno);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, out.write_end.get(), STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, err.write_end.get(), STDERR_FILENO);
+  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+
+  // A group of its own, no blocked signals, and the signals the editor may
+  // ignore (a broken pipe, say) back to their defaults.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes,
+                           POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  posix_spawnattr_setpgroup(&attributes, 0);
+  sigset_t none, defaults;
+  sigemptyset(&none);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  sigemptyset(&defaults);
+  for (int signal : {SIGPIPE, SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGCHLD, SIGALRM, SIGUSR1,
+                     SIGUSR2, SIGTSTP, SIGTTIN, SIGTTOU})
+    sigaddset(&defaults, signal);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+
+  std::vector<std::string> argv_texts;
+  argv_texts.reserve(arguments.size() + 1);
+  argv_texts.push_back(program.string());
+  argv_texts.insert(argv_texts.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv = pointers_to(argv_texts);
+  std::vector<std::string> env_texts = child_environment(options.environment);
+  std::vector<char*> envp = pointers_to(env_texts);
+
+  pid_t pid = -1;
+  int spawned = ::posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(),
+                              envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  if (spawned != 0) return could_not_run(spawned);
+
+  // Only the child may hold the write ends, so that its end closes them.
+  out.write_end.reset();
+  err.write_end.reset();
+
+  // The child's end is watched through a pidfd where the kernel has them,
+  // else by checking at short intervals.
+  Descriptor pidfd(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
+
+  RunOutput result;
+  const Clock::time_point deadline = Clock::now() + options.time_limit;
+  bool ended = false;
+  bool group_killed = false;
+  while (!ended || out.read_end.open() || err.read_end.open()) {
+    if (!ended) ended = child_has_ended(pid);
+    if (ended) {
+      // Whatever the child left running in its group ends with it; that
+      // also closes any copy of the pipes such a leftover still holds.
+      if (!group_killed) ::killpg(pid, SIGKILL);
+      group_killed = true;
+      if (!out.read_end.open() && !err.read_end.open()) break;
+    }
+
+    auto remaining = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    if (remaining.count() <= 0) {
+      if (ended) break;  // a leftover that left the group keeps a pipe open
+      ::killpg(pid, SIGKILL);
+      reap(pid);
+      return fail(program.string() + " was stopped because it ran longer than " +
+                  duration_words(options.time_limit) + ".");
+    }
+
+    pollfd fds[3];
+    nfds_t count = 0;
+    int out_slot = -1, err_slot = -1;
+    if (out.read_end.open()) {
+      out_slot = static_cast<int>(count);
+      fds[count++] = {out.read_end.get(), POLLIN, 0};
+    }
+    if (err.read_end.open()) {
+      err_slot = static_cast<int>(count);
+      fds[count++] = {err.read_end.get(), POLLIN, 0};
+    }
+    long long wait_ms = remaining.count();
+    if (!ended) {
+      if (pidfd.open())
+        fds[count++] = {pidfd.get(), POLLIN, 0};
+      else
+        wait_ms = std::min<long long>(wait_ms, 20);
+    }
+    int ready = ::poll(fds, count, static_cast<int>(std::min<long long>(wait_ms, 60'000)));
+    if (ready < 0 && errno != EINTR) {
+      int error = errno;
+      ::killpg(pid, SIGKILL);
+      reap(pid);
+      return could_not_run(error);
+    }
+    if (ready <= 0) continue;
+    if (out_slot >= 0 && fds[out_slot].revents != 0) drain(out.read_end, result.standard_output);
+    if (err_slot >= 0 && fds[err_slot].revents != 0) drain(err.read_end, result.standard_error);
+  }
+
+  result.exit_code = exit_code_of(reap(pid));
+  return result;
+}
+
+}  // namespace tessarel

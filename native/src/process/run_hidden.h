@@ -1,0 +1,66 @@
+#pragma once
+// Running an outside program as a child process and collecting what it
+// wrote. The child gets a fixed argument list (never a shell), a null
+// standard input, and pipes for its two outputs that are drained together;
+// it runs in a process group of its own so that a run over its time limit,
+// and anything the child left running behind it, can be ended as a whole.
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "lib/result.h"
+
+namespace tessarel {
+
+/// What a finished run yields. The exit code is not judged here: each
+/// caller decides what it means.
+struct RunOutput {
+  /// The child's exit status (0 is success); a child ended by a signal
+  /// reports 128 plus the signal number, as shells do.
+  std::uint32_t exit_code = 0;
+  /// Every byte the child wrote to its standard output.
+  std::string standard_output;
+  /// Every byte the child wrote to its standard error.
+  std::string standard_error;
+};
+
+/// How a run is bounded and what it adds to the inherited environment.
+struct RunOptions {
+  /// The longest a run may last. A program that loops (a TeX picture that
+  /// never ends, say) would otherwise hold a worker thread and a process
+  /// for good; at the limit the child's whole process group is killed.
+  std::chrono::milliseconds time_limit = std::chrono::seconds(60);
+  /// Variables set for the child on top of the editor's own environment
+  /// (a name given here replaces the inherited value).
+  std::vector<std::pair<std::string, std::string>> environment;
+};
+
+/// Runs `program` (a full path, as `find_program` answers it) with
+/// `arguments` in their order, each reaching the child as one argument
+/// whatever spaces, quotes or line breaks it holds, in the working folder
+/// `folder`. Blocks until the child ends; call it on a worker thread.
+///
+/// Errors:
+/// - the child cannot be started (no such file, no permission, a working
+///   folder that does not exist): "Could not run {program}: {reason}";
+/// - the child runs past `options.time_limit`: its process group is killed
+///   and the answer is "{program} was stopped because it ran longer than
+///   {limit}.".
+/// A child that ends with a non-zero exit code is no error. When the child
+/// ends, whatever it left running in its process group is killed, so
+/// nothing of the run outlives it.
+Result<RunOutput> run_hidden(const std::filesystem::path& folder,
+                             const std::filesystem::path& program,
+                             std::span<const std::string> arguments,
+                             const RunOptions& options = {});
+
+/// A duration as the time-limit message words it: "60 seconds",
+/// "1 second", "0.5 seconds". @internal
+std::string duration_words(std::chrono::milliseconds duration);
+
+}  // namespace tessarel

@@ -1,0 +1,161 @@
+#include "tikz/render_tikz_svg.h"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "process/output_text.h"
+#include "process/run_hidden.h"
+#include "tikz/base64.h"
+#include "tikz/picture_source.h"
+#include "tikz/svg_size.h"
+#include "tikz/tex_error_summary.h"
+
+namespace tessarel {
+namespace {
+
+/// A working folder made by `mkdtemp` (mode 0700, a name no one can guess
+/// beforehand), removed with everything in it when this goes out of scope.
+/// A failure to remove it is ignored: the answer matters more.
+class WorkFolder {
+public:
+  static Result<WorkFolder> make(const std::filesystem::path& root) {
+    std::error_code error;
+    std::filesystem::create_directories(root, error);
+    if (error) return fail("Could not make a working directory: " + error.message());
+    std::string pattern = (root / "tessarel-tikz-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr)
+      return fail(std::string("Could not make a working directory: ") + std::strerror(errno));
+    return WorkFolder(pattern);
+  }
+
+  WorkFolder(WorkFolder&& other) noexcept : path_(std::move(other.path_)) { other.path_.clear(); }
+  WorkFolder(const WorkFolder&) = delete;
+  WorkFolder& operator=(const WorkFolder&) = delete;
+  WorkFolder& operator=(WorkFolder&&) = delete;
+  ~WorkFolder() {
+    if (path_.empty()) return;
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+
+  const std::filesystem::path& path() const { return path_; }
+
+private:
+  explicit WorkFolder(std::filesystem::path path) : path_(std::move(path)) {}
+  std::filesystem::path path_;
+};
+
+std::filesystem::path temporary_folder() {
+  std::error_code error;
+  std::filesystem::path folder = std::filesystem::temp_directory_path(error);
+  return error ? std::filesystem::path("/tmp") : folder;
+}
+
+/// Writes `text` to the new file `file`; the error is the system's reason.
+Status write_new_file(const std::filesystem::path& file, std::string_view text) {
+  int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) return fail(std::strerror(errno));
+  while (!text.empty()) {
+    ssize_t written = ::write(fd, text.data(), text.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0) {
+      int error = errno;
+      ::close(fd);
+      return fail(std::strerror(error));
+    }
+    text.remove_prefix(static_cast<std::size_t>(written));
+  }
+  if (::close(fd) != 0) return fail(std::strerror(errno));
+  return ok_status();
+}
+
+/// The whole file as UTF-8 text; the error is the reason it is not.
+Result<std::string> read_text_file(const std::filesystem::path& file) {
+  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return fail(std::strerror(errno));
+  std::string bytes;
+  char buffer[65536];
+  for (;;) {
+    ssize_t count = ::read(fd, buffer, sizeof buffer);
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) {
+      int error = errno;
+      ::close(fd);
+      return fail(std::strerror(error));
+    }
+    if (count == 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(count));
+  }
+  ::close(fd);
+  if (!is_utf8(bytes)) return fail("it is not valid UTF-8 text");
+  return bytes;
+}
+
+bool is_blank(std::string_view text) {
+  return text.find_first_not_of(" \t\n\r\f\v") == std::string_view::npos;
+}
+
+}  // namespace
+
+Result<RenderedPicture> render_tikz_svg(std::string_view code,
+                                        std::optional<std::string_view> preamble,
+                                        const ProgramSearch& search,
+                                        const RenderOptions& options) {
+  if (is_blank(code)) return fail("There is no picture to draw yet.");
+  std::optional<std::filesystem::path> xelatex = find_program("xelatex", search);
+  if (!xelatex)
+    return fail(
+        "XeLaTeX is not installed, so a picture cannot be drawn. The document still opens and "
+        "shows the pictures it already has.");
+  std::optional<std::filesystem::path> dvisvgm = find_program("dvisvgm", search);
+  if (!dvisvgm)
+    return fail("`dvisvgm` is not installed (it comes with TeX Live), so a picture cannot be drawn.");
+
+  Result<WorkFolder> made =
+      WorkFolder::make(options.temp_root.empty() ? temporary_folder() : options.temp_root);
+  if (!made) return fail(made.error());
+  const WorkFolder& work = made.value();
+  const std::filesystem::path& folder = work.path();
+
+  if (Status written = write_new_file(folder / "picture.tex", picture_source(code, preamble.value_or("")));
+      !written)
+    return fail("Could not write the picture: " + written.error());
+
+  // TeX may read and write only inside the working folder (and read its own
+  // installed files), and may run no commands.
+  RunOptions run_options;
+  run_options.time_limit = options.time_limit;
+  run_options.environment = {{"openin_any", "p"}, {"openout_any", "p"}};
+
+  const std::vector<std::string> tex_arguments{"-interaction=nonstopmode", "-halt-on-error",
+                                               "-no-shell-escape", "picture.tex"};
+  Result<RunOutput> tex = run_hidden(folder, *xelatex, tex_arguments, run_options);
+  if (!tex) return fail(tex.error());
+
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(folder / "picture.pdf", error)) {
+    Result<std::string> log = read_text_file(folder / "picture.log");
+    return fail(tex_error_summary(log ? log.value() : output_text(tex.value().standard_output)));
+  }
+
+  // Glyphs become outlines: SVG fonts draw Hebrew reversed in the webview,
+  // and WOFF2 glyphs draw nothing in a picture.
+  const std::vector<std::string> svg_arguments{"--pdf", "--no-fonts", "--exact", "-o",
+                                               "picture.svg", "picture.pdf"};
+  Result<RunOutput> converted = run_hidden(folder, *dvisvgm, svg_arguments, run_options);
+  if (!converted) return fail(converted.error());
+
+  Result<std::string> svg = read_text_file(folder / "picture.svg");
+  if (!svg) return fail("The picture compiled but could not be converted: " + svg.error());
+
+  auto [width, height] = picture_size(svg.value());
+  return RenderedPicture{"data:image/svg+xml;base64," + base64_encode(svg.value()), width, height};
+}
+
+}  // namespace tessarel
