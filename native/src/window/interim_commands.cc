@@ -32,6 +32,21 @@ bool InterimCommands::dispatch(CommandRequest request, Resolver resolve) {
                                   : CommandAnswer::error("test_echo takes raw bytes."));
     return true;
   }
+  if (request.name == "test_emit") {
+    const auto args = nlohmann::json::parse(request.body, nullptr, false);
+    if (!args.is_object() || !args.contains("event") || !args["event"].is_string()) {
+      resolve(CommandAnswer::error("test_emit needs an event name."));
+      return true;
+    }
+    const std::string event = args["event"];
+    const std::string payload = args.contains("payload") ? args["payload"].dump() : "null";
+    // From another thread, as the native side's workers send their events.
+    std::thread([this, event, payload, resolve = std::move(resolve)] {
+      const bool sent = emitter_ && emitter_->emit(event, payload);
+      resolve(CommandAnswer::json(sent ? "true" : "false"));
+    }).detach();
+    return true;
+  }
 #endif
   return false;
 }

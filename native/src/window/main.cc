@@ -5,6 +5,7 @@
 #include <gtk/gtk.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -49,14 +50,11 @@ int main(int argc, char** argv) {
   AppState state;
   record_program_file(state);
 
-  bool automated = false;
-  std::vector<std::string> arguments;
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    // WebKit's WebDriver starts the program with this flag.
-    if (a == "--automation") automated = true;
-    else arguments.push_back(a);
-  }
+  // WebKit's WebDriver starts the program with its inspector address in
+  // the environment; whoever can set it can drive any WebKit program.
+  const char* inspector = std::getenv("WEBKIT_INSPECTOR_SERVER");
+  const bool automated = inspector && *inspector;
+  std::vector<std::string> arguments(argv + 1, argv + argc);
   state.launch_files = launch_documents(arguments);
   state.data_dir = resolve_data_dir();
 
@@ -74,6 +72,7 @@ int main(int argc, char** argv) {
 
   AgentMailboxPoller mailbox;
   Shell shell(context, state, commands, automated);
+  commands.set_emitter(&shell);
   shell.on_main_window_gone([] { gtk_main_quit(); });
   shell.post([&] {
     shell.create_main_window();
