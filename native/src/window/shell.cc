@@ -8,6 +8,7 @@
 #include "window/bridge_script.h"
 #include "window/permissions.h"
 #include "window/request_guard.h"
+#include "window/shell_services.h"
 
 namespace tessarel {
 
@@ -68,16 +69,6 @@ std::string read_all(GInputStream* stream) {
                      g_memory_output_stream_get_data_size(memory));
 }
 
-bool valid_event_name(std::string_view name) {
-  if (name.empty()) return false;
-  for (char c : name) {
-    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                    c == '-' || c == '/' || c == ':' || c == '_';
-    if (!ok) return false;
-  }
-  return true;
-}
-
 template <typename Fn>
 void post_to_main(Fn fn) {
   using Job = std::function<void()>;
@@ -89,90 +80,6 @@ void post_to_main(Fn fn) {
         return G_SOURCE_REMOVE;
       },
       job.release(), [](gpointer data) { std::unique_ptr<Job>(static_cast<Job*>(data)); });
-}
-
-// The file chooser of the dialog service; answers the chosen path (a list
-// when several may be chosen), or null when the user cancels.
-void run_file_dialog(GtkWindow* parent, bool save, const Json& options, Resolver resolve) {
-  const bool directory = options.value("directory", false);
-  const bool multiple = !save && options.value("multiple", false);
-  const std::string title = options.value("title", save ? "Save" : "Open");
-  const GtkFileChooserAction action = save        ? GTK_FILE_CHOOSER_ACTION_SAVE
-                                      : directory ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER
-                                                  : GTK_FILE_CHOOSER_ACTION_OPEN;
-  GtkFileChooserNative* dialog =
-      gtk_file_chooser_native_new(title.c_str(), parent, action, nullptr, nullptr);
-  GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
-  gtk_file_chooser_set_select_multiple(chooser, multiple);
-  if (save) gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
-  if (options.contains("defaultPath") && options["defaultPath"].is_string()) {
-    const std::string path = options["defaultPath"];
-    if (g_file_test(path.c_str(), G_FILE_TEST_IS_DIR)) {
-      gtk_file_chooser_set_current_folder(chooser, path.c_str());
-    } else if (save) {
-      GCharPtr dir(g_path_get_dirname(path.c_str()));
-      GCharPtr base(g_path_get_basename(path.c_str()));
-      if (g_path_is_absolute(path.c_str())) gtk_file_chooser_set_current_folder(chooser, dir.get());
-      gtk_file_chooser_set_current_name(chooser, base.get());
-    } else {
-      gtk_file_chooser_set_filename(chooser, path.c_str());
-    }
-  }
-  if (options.contains("filters") && options["filters"].is_array()) {
-    for (const Json& f : options["filters"]) {
-      if (!f.is_object()) continue;
-      GtkFileFilter* filter = gtk_file_filter_new();
-      gtk_file_filter_set_name(filter, f.value("name", "").c_str());
-      if (f.contains("extensions") && f["extensions"].is_array())
-        for (const Json& e : f["extensions"])
-          if (e.is_string()) {
-            const std::string pattern = "*." + e.get<std::string>();
-            gtk_file_filter_add_pattern(filter, pattern.c_str());
-          }
-      gtk_file_chooser_add_filter(chooser, filter);  // takes the floating reference
-    }
-  }
-  Resolver* job = std::make_unique<Resolver>(std::move(resolve)).release();  // owned by the dialog
-  g_object_set_data_full(G_OBJECT(dialog), "tessarel-resolve", job,
-                         [](gpointer p) { std::unique_ptr<Resolver>(static_cast<Resolver*>(p)); });
-  g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkNativeDialog* d, gint response, gpointer) {
-                     auto* r = static_cast<Resolver*>(g_object_get_data(G_OBJECT(d), "tessarel-resolve"));
-                     GtkFileChooser* c = GTK_FILE_CHOOSER(d);
-                     Json answer = nullptr;
-                     if (response == GTK_RESPONSE_ACCEPT) {
-                       GSList* names = gtk_file_chooser_get_filenames(c);
-                       Json list = Json::array();
-                       for (GSList* n = names; n; n = n->next) {
-                         list.push_back(static_cast<char*>(n->data));
-                         g_free(n->data);
-                       }
-                       g_slist_free(names);
-                       if (gtk_file_chooser_get_select_multiple(c)) answer = list;
-                       else if (!list.empty()) answer = list[0];
-                     }
-                     (*r)(CommandAnswer::json(answer.dump()));
-                     g_object_unref(d);
-                   }),
-                   nullptr);
-  gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
-}
-
-void run_message_dialog(GtkWindow* parent, const Json& args, Resolver resolve) {
-  const std::string kind = args.value("kind", "info");
-  const GtkMessageType type = kind == "error"     ? GTK_MESSAGE_ERROR
-                              : kind == "warning" ? GTK_MESSAGE_WARNING
-                                                  : GTK_MESSAGE_INFO;
-  const std::string buttons = args.value("buttons", "Ok");
-  const GtkButtonsType shown = buttons == "OkCancel" ? GTK_BUTTONS_OK_CANCEL
-                               : buttons == "YesNo"  ? GTK_BUTTONS_YES_NO
-                                                     : GTK_BUTTONS_OK;
-  const std::string message = args.value("message", "");
-  GtkWidget* dialog = gtk_message_dialog_new(parent, GTK_DIALOG_MODAL, type, shown, "%s", message.c_str());
-  if (args.contains("title") && args["title"].is_string())
-    gtk_window_set_title(GTK_WINDOW(dialog), args["title"].get<std::string>().c_str());
-  const gint response = gtk_dialog_run(GTK_DIALOG(dialog));
-  gtk_widget_destroy(dialog);
-  resolve(CommandAnswer::json(Json(response == GTK_RESPONSE_OK || response == GTK_RESPONSE_YES).dump()));
 }
 
 }  // namespace
@@ -413,92 +320,35 @@ void Shell::run_service(CommandRequest request, Resolver resolve) {
   if (!request.body_is_bytes) {
     args = Json::parse(request.body, nullptr, false);
     if (args.is_discarded() || !args.is_object()) {
-      resolve(CommandAnswer::error("invalid args for command `" + request.name + "`: the arguments are not a JSON object"));
+      resolve(CommandAnswer::error("invalid args for command `" + request.name +
+                                   "`: the arguments are not a JSON object"));
       return;
     }
   }
-  const std::string& key = request.name;
-  const auto text = [&](const char* k) -> std::optional<std::string> {
-    if (args.contains(k) && args[k].is_string()) return args[k].get<std::string>();
-    return std::nullopt;
-  };
-  const auto missing = [&](const char* k) {
-    resolve(CommandAnswer::error("invalid args `" + std::string(k) + "` for command `" + key +
-                                 "`: command " + key + " missing required key " + k));
-  };
-
-  if (key == "plugin:app|version") return resolve(CommandAnswer::json(Json(context_.version).dump()));
-  if (key == "plugin:app|name") return resolve(CommandAnswer::json(Json(context_.product_name).dump()));
-  if (key == "plugin:app|identifier") return resolve(CommandAnswer::json(Json(context_.identifier).dump()));
-  if (key == "plugin:app|shell_version") {
-    const std::string v = std::to_string(webkit_get_major_version()) + "." +
-                          std::to_string(webkit_get_minor_version()) + "." +
-                          std::to_string(webkit_get_micro_version());
-    return resolve(CommandAnswer::json(Json(v).dump()));
-  }
-  if (key == "plugin:app|supports_multiple_windows") return resolve(CommandAnswer::json("false"));
-
-  if (key == "plugin:event|listen") {
-    const auto event = text("event");
-    if (!event) return missing("event");
-    if (!valid_event_name(*event))
-      return resolve(CommandAnswer::error("The event name " + *event + " is not allowed."));
-    if (!args.contains("handler")) return missing("handler");
-    listeners_[args["handler"].dump()] = *event;
-    return resolve(CommandAnswer::json(args["handler"].dump()));
-  }
-  if (key == "plugin:event|unlisten") {
-    if (!args.contains("eventId")) return missing("eventId");
-    listeners_.erase(args["eventId"].dump());
-    return resolve(CommandAnswer::json("null"));
-  }
-  if (key == "plugin:event|emit" || key == "plugin:event|emit_to") {
-    const auto event = text("event");
-    if (!event) return missing("event");
-    const std::string payload = args.contains("payload") ? args["payload"].dump() : "null";
-    if (!valid_event_name(*event))
-      return resolve(CommandAnswer::error("The event name " + *event + " is not allowed."));
-    deliver(*event, payload);
-    return resolve(CommandAnswer::json("null"));
-  }
-
-  if (key == "plugin:dialog|open" || key == "plugin:dialog|save") {
-    const Json options = args.contains("options") && args["options"].is_object() ? args["options"] : Json::object();
-    run_file_dialog(window_, key == "plugin:dialog|save", options, std::move(resolve));
+  const ServiceEntry* service = find_service(request.name);
+  if (!service) {
+    // Granted, but this window shell does not offer it.
+    resolve(CommandAnswer::error("Command " + request.name + " not found"));
     return;
   }
-  if (key == "plugin:dialog|message") return run_message_dialog(window_, args, std::move(resolve));
-
-  if (key.rfind("plugin:window|", 0) == 0 && !window_)
-    return resolve(CommandAnswer::error("The window is gone."));
-  if (key == "plugin:window|destroy") {
-    // Answer first; the page goes with the window.
-    resolve(CommandAnswer::json("null"));
-    GtkWindow* window = window_;
-    std::weak_ptr<std::atomic<bool>> alive = alive_;
-    post_to_main([this, alive, window] {
-      if (auto a = alive.lock(); a && *a && window_ == window && window_) gtk_widget_destroy(GTK_WIDGET(window_));
-    });
+  if (service->needs_window && !window_) {
+    resolve(CommandAnswer::error("The window is gone."));
     return;
   }
-  if (key == "plugin:window|title") return resolve(CommandAnswer::json(Json(gtk_window_get_title(window_) ? gtk_window_get_title(window_) : "").dump()));
-  if (key == "plugin:window|is_maximized") return resolve(CommandAnswer::json(Json(static_cast<bool>(gtk_window_is_maximized(window_))).dump()));
-  if (key == "plugin:window|is_visible") return resolve(CommandAnswer::json(Json(static_cast<bool>(gtk_widget_is_visible(GTK_WIDGET(window_)))).dump()));
-  if (key == "plugin:window|is_focused") return resolve(CommandAnswer::json(Json(static_cast<bool>(gtk_window_is_active(window_))).dump()));
-  if (key == "plugin:window|scale_factor") return resolve(CommandAnswer::json(Json(gtk_widget_get_scale_factor(GTK_WIDGET(window_))).dump()));
-  if (key == "plugin:window|inner_size") {
-    int w = 0, h = 0;
-    gtk_window_get_size(window_, &w, &h);
-    const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(window_));
-    return resolve(CommandAnswer::json(Json{{"width", w * scale}, {"height", h * scale}}.dump()));
-  }
-  if (key == "plugin:window|internal_toggle_maximize") {
-    if (gtk_window_is_maximized(window_)) gtk_window_unmaximize(window_);
-    else gtk_window_maximize(window_);
-    return resolve(CommandAnswer::json("null"));
-  }
-  // Granted, but this window shell does not offer it.
-  resolve(CommandAnswer::error("Command " + key + " not found"));
+  ServiceCall call{context_, window_, request.name, args, std::move(resolve)};
+  service->handler(*this, call);
+}
+
+void Shell::add_listener(std::string id, std::string event) { listeners_[std::move(id)] = std::move(event); }
+
+void Shell::remove_listener(const std::string& id) { listeners_.erase(id); }
+
+void Shell::destroy_window_later() {
+  GtkWindow* window = window_;
+  std::weak_ptr<std::atomic<bool>> alive = alive_;
+  post_to_main([this, alive, window] {
+    if (auto a = alive.lock(); a && *a && window_ == window && window_) gtk_widget_destroy(GTK_WIDGET(window_));
+  });
 }
 
 void Shell::deliver(const std::string& event, const std::string& payload) {

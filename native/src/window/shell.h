@@ -19,10 +19,11 @@
 #include "lib/bridge.h"
 #include "lib/built_in_context.h"
 #include "util/gobject.h"
+#include "window/shell_services.h"
 
 namespace tessarel {
 
-class Shell final : public EventEmitter, public MainThread {
+class Shell final : public EventEmitter, public MainThread, public ServiceHost {
 public:
   /// `automated`: the process was started by WebKit's WebDriver, so the
   /// web view must be created as controlled by automation (a property that
@@ -63,7 +64,12 @@ private:
   void serve(WebKitURISchemeRequest* request);
   void handle_command(WebKitURISchemeRequest* request, std::string name);
   void run_service(CommandRequest request, Resolver resolve);
-  void deliver(const std::string& event, const std::string& payload);
+
+  // What the services need of the shell.
+  void add_listener(std::string id, std::string event) override;
+  void remove_listener(const std::string& id) override;
+  void deliver(const std::string& event, const std::string& payload) override;
+  void destroy_window_later() override;
 
   const BuiltInContext& context_;
   AppState& state_;
