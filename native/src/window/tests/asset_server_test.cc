@@ -24,6 +24,8 @@ struct ServeCase {
   const char* served;
 };
 
+void PrintTo(const ServeCase& c, std::ostream* os) { *os << '"' << c.asked << "\" -> " << c.served; }
+
 class ServeRules : public testing::TestWithParam<ServeCase> {};
 
 TEST_P(ServeRules, AnswersTheExpectedFile) {

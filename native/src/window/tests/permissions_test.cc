@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace tessarel {
 namespace {
 
@@ -11,6 +13,10 @@ struct PermissionCase {
   bool local;
   const char* refusal;  // null when granted
 };
+
+void PrintTo(const PermissionCase& c, std::ostream* os) {
+  *os << c.key << " from " << c.window << (c.local ? "" : " (outside page)");
+}
 
 class PermissionTable : public testing::TestWithParam<PermissionCase> {};
 
