@@ -6,6 +6,14 @@ import path from "node:path";
 import { after, before, describe, it } from "node:test";
 import { inPage, repoRoot, startApp } from "./window-harness.mjs";
 
+// The page's scripts draw the interface after the document has loaded.
+async function shownPage(driver) {
+  await driver.wait(async () => driver.executeScript("return !!document.getElementById('tessarel-app')"), 10000);
+  return driver.executeScript(
+    "return [document.title, document.getElementById('tessarel-app').textContent, location.href, innerWidth, innerHeight]",
+  );
+}
+
 describe("window", { timeout: 120000 }, () => {
   describe("started with documents on its command line", () => {
     let app;
@@ -43,10 +51,7 @@ describe("window", { timeout: 120000 }, () => {
     after(async () => app?.close());
 
     it("opens at the configured size with the embedded page", async () => {
-      const shown = await app.driver.executeScript(
-        "return [document.title, document.getElementById('tessarel-app')?.textContent, location.href, innerWidth, innerHeight]",
-      );
-      assert.deepEqual(shown, ["Tessarel", "Tessarel", "tessarel://app/index.html", 1280, 820]);
+      assert.deepEqual(await shownPage(app.driver), ["Tessarel", "Tessarel", "tessarel://app/index.html", 1280, 820]);
     });
 
     it("carries a binary body and a header both ways", async () => {
@@ -133,10 +138,8 @@ describe("window", { timeout: 120000 }, () => {
 
     it("still shows the page, its scripts running", async () => {
       assert.equal(existsSync(dist), false);
-      const shown = await app.driver.executeScript(
-        "return [document.title, document.getElementById('tessarel-app')?.textContent, document.scripts.length > 0]",
-      );
-      assert.deepEqual(shown, ["Tessarel", "Tessarel", true]);
+      // The text is drawn by the page's script, so the script was served too.
+      assert.deepEqual(await shownPage(app.driver), ["Tessarel", "Tessarel", "tessarel://app/index.html", 1280, 820]);
     });
   });
 });
