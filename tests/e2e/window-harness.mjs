@@ -49,18 +49,21 @@ function withTimeout(promise, ms, what) {
 }
 
 /**
- * Starts the app with `args` (working folder `cwd`) under a new driver and
+ * Starts the app with `args` (working folder `cwd`, more environment in
+ * `env`, where undefined removes a variable) under a new driver and
  * answers {driver, close}. `close` ends the session (the app closes its
  * window and exits), stops the driver and removes the data folders.
  */
-export async function startApp({ args = [], cwd = root } = {}) {
+export async function startApp({ args = [], cwd = root, env: extraEnv = {} } = {}) {
   const home = mkdtempSync(path.join(tmpdir(), "tessarel-e2e-home-"));
   const port = await freePort();
   const env = {
     ...process.env,
     XDG_DATA_HOME: path.join(home, "data"),
     XDG_CACHE_HOME: path.join(home, "cache"),
+    ...extraEnv,
   };
+  for (const [k, v] of Object.entries(env)) if (v === undefined) delete env[k];
   const server = spawn("WebKitWebDriver", [`--port=${port}`], { cwd, env, stdio: ["ignore", "ignore", "pipe"] });
   let log = "";
   server.stderr.on("data", (d) => (log += d));

@@ -115,11 +115,35 @@ describe("window", { timeout: 120000 }, () => {
       assert.deepEqual(answer.ok, [403, "The request did not come from the application's window."]);
     });
 
+    it("cannot be made smaller than 300 × 200", async () => {
+      const window = app.driver.manage().window();
+      await window.setRect({ width: 640, height: 480 });
+      const resized = await window.getRect();
+      assert.deepEqual([resized.width, resized.height], [640, 480]);
+      await window.setRect({ width: 120, height: 80 });
+      const { width, height } = await window.getRect();
+      assert.deepEqual([width, height], [300, 200]);
+      await window.setRect({ width: 1280, height: 820 });
+    });
+
     it("opens no other origin, in the window or in a new one", async () => {
       await app.driver.executeScript(`window.open("https://example.com/"); location.href = "http://127.0.0.1:9/";`);
       await new Promise((r) => setTimeout(r, 800));
       assert.equal(await app.driver.getCurrentUrl(), "tessarel://app/index.html");
       assert.equal((await app.driver.getAllWindowHandles()).length, 1);
+    });
+  });
+
+  describe("without a per-user data folder", () => {
+    let app;
+    before(async () => {
+      app = await startApp({ env: { XDG_DATA_HOME: "relative/not/usable", HOME: "" } });
+    });
+    after(async () => app?.close());
+
+    it("still opens the page and answers commands", async () => {
+      assert.deepEqual(await shownPage(app.driver), ["Tessarel", "Tessarel", "tessarel://app/index.html", 1280, 820]);
+      assert.deepEqual(await inPage(app.driver, `return bridge.invoke("launch_files", {});`), { ok: [] });
     });
   });
 
