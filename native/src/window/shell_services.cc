@@ -77,16 +77,14 @@ void run_file_dialog(GtkWindow* parent, bool save, const Json& options, Resolver
                      if (response == GTK_RESPONSE_ACCEPT) {
                        GSList* names = gtk_file_chooser_get_filenames(c);
                        Json list = Json::array();
-                       for (GSList* n = names; n; n = n->next) {
-                         list.push_back(static_cast<char*>(n->data));
-                         g_free(n->data);
-                       }
-                       g_slist_free(names);
+                       for (GSList* n = names; n; n = n->next) list.push_back(static_cast<char*>(n->data));
+                       g_slist_free_full(names, g_free);
                        if (gtk_file_chooser_get_select_multiple(c)) answer = list;
                        else if (!list.empty()) answer = list[0];
                      }
+                     // The reference taken when the dialog was made goes with this answer.
+                     GRef<GtkNativeDialog> owner = g_ref_adopt(d);
                      (*r)(CommandAnswer::json(answer.dump()));
-                     g_object_unref(d);
                    }),
                    nullptr);
   gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
