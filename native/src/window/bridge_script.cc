@@ -1,0 +1,78 @@
+#include "window/bridge_script.h"
+
+#include <nlohmann/json.hpp>
+
+namespace tessarel {
+
+namespace {
+
+// `window.__TESSAREL__` = {invoke, listen, deliver}, frozen.
+// invoke(name, body, headers): body is an object (sent as JSON) or bytes
+// (an ArrayBuffer, a typed array or a Blob, always sent as an ArrayBuffer:
+// a Blob body would not survive the trip). Resolves with the JSON answer or
+// an ArrayBuffer; rejects with the error text.
+// listen(event, handler): resolves with an unlisten function once the
+// shell has noted the listener; the handler gets each payload.
+constexpr std::string_view kScript = R"JS((() => {
+  if (window.__TESSAREL__) return;
+  const token = __TOKEN__;
+  const handlers = new Map();
+  let nextId = 1;
+  const isBytes = (b) => b instanceof ArrayBuffer || ArrayBuffer.isView(b) ||
+    (typeof Blob !== "undefined" && b instanceof Blob);
+  async function invoke(name, body, headers) {
+    const h = new Headers(headers || {});
+    h.set("x-tessarel-token", token);
+    let payload;
+    if (isBytes(body)) {
+      payload = body instanceof Blob ? await body.arrayBuffer() : body;
+      if (!h.has("content-type")) h.set("content-type", "application/octet-stream");
+    } else {
+      payload = JSON.stringify(body === undefined ? {} : body);
+      h.set("content-type", "application/json");
+    }
+    const res = await fetch("/ipc/" + encodeURIComponent(name), { method: "POST", headers: h, body: payload });
+    if (!res.ok) throw await res.text();
+    const type = res.headers.get("content-type") || "";
+    return type.startsWith("application/json") ? await res.json() : await res.arrayBuffer();
+  }
+  async function listen(event, handler) {
+    const id = nextId++;
+    handlers.set(id, { event, handler });
+    try {
+      await invoke("plugin:event|listen", { event, handler: id });
+    } catch (e) {
+      handlers.delete(id);
+      throw e;
+    }
+    return () => {
+      handlers.delete(id);
+      return invoke("plugin:event|unlisten", { event, eventId: id });
+    };
+  }
+  function deliver(event, text) {
+    let payload;
+    try { payload = JSON.parse(text); } catch { return; }
+    for (const entry of [...handlers.values()]) {
+      if (entry.event !== event) continue;
+      try { entry.handler(payload); } catch (e) { console.error(e); }
+    }
+  }
+  Object.defineProperty(window, "__TESSAREL__", {
+    value: Object.freeze({ invoke, listen, deliver }),
+    writable: false,
+    configurable: false,
+  });
+})();
+)JS";
+
+}  // namespace
+
+std::string bridge_script(std::string_view token) {
+  std::string script(kScript);
+  const std::string marker = "__TOKEN__";
+  script.replace(script.find(marker), marker.size(), nlohmann::json(std::string(token)).dump());
+  return script;
+}
+
+}  // namespace tessarel

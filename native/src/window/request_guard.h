@@ -1,0 +1,42 @@
+#pragma once
+// Who may reach the bridge: only the application's own page, in its top
+// frame. A frame of another origin can still send a POST to the app's
+// scheme (only the answer is hidden from it), so this is decided from the
+// request's headers before its body is read.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "lib/result.h"
+
+namespace tessarel {
+
+/// The scheme and host the page is served from.
+inline constexpr std::string_view kAppScheme = "tessarel";
+inline constexpr std::string_view kAppHost = "app";
+inline constexpr std::string_view kAppOrigin = "tessarel://app";
+/// Path prefix of command requests.
+inline constexpr std::string_view kCommandPrefix = "/ipc/";
+/// Header that carries the top frame's bridge token.
+inline constexpr std::string_view kTokenHeader = "x-tessarel-token";
+
+/// Refuses a command request whose Origin header is present and not the
+/// application's own, or whose token is absent or wrong (the token is
+/// given only to the top frame of the application's own page).
+Status check_bridge_request(std::optional<std::string_view> origin,
+                            std::optional<std::string_view> token, std::string_view expected_token);
+
+/// Whether a navigation to `uri` stays on the application's own origin
+/// (or is one of the empty documents a frame starts with).
+bool navigation_allowed(std::string_view uri);
+
+/// The command name of a request path ("/ipc/plugin%3Adialog%7Copen" →
+/// "plugin:dialog|open"), or nothing when the path is not a command path
+/// or its name is empty or badly escaped.
+std::optional<std::string> command_name_from_path(std::string_view path);
+
+/// A fresh random token (64 hexadecimal digits).
+std::string new_bridge_token();
+
+}  // namespace tessarel

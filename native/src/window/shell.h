@@ -1,0 +1,92 @@
+#pragma once
+// The window shell on GTK 3 and WebKitGTK: the windows of the built-in
+// configuration, each with a web view on the embedded front end served on
+// the app's own scheme, and the bridge between the page and the native
+// side (commands in, events out).
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "lib/app_state.h"
+#include "lib/bridge.h"
+#include "lib/built_in_context.h"
+#include "util/gobject.h"
+#include "window/shell_services.h"
+
+namespace tessarel {
+
+class Shell final : public EventEmitter, public MainThread, public ServiceHost {
+public:
+  /// `automated`: the process was started by WebKit's WebDriver, so the
+  /// web view must be created as controlled by automation (a property that
+  /// can only be set when the view is made).
+  Shell(const BuiltInContext& context, AppState& state, CommandDispatcher& commands, bool automated);
+  ~Shell() override;
+  Shell(const Shell&) = delete;
+  Shell& operator=(const Shell&) = delete;
+
+  /// Creates the main window "main" from the configuration and loads the
+  /// page. Main thread only.
+  void create_main_window();
+
+  /// The main window, or null once it is gone.
+  GtkWindow* main_window() const { return window_; }
+
+  /// Called once the main window is destroyed (the shell then ends the loop).
+  void on_main_window_gone(std::function<void()> handler) { on_gone_ = std::move(handler); }
+
+  bool emit(std::string_view event, std::string json_payload,
+            std::optional<std::string> window_label = std::nullopt) override;
+  void post(std::function<void()> work) override;
+
+private:
+  struct PendingRequest;
+
+  static void on_scheme_request(WebKitURISchemeRequest* request, gpointer self);
+  static gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision,
+                                   WebKitPolicyDecisionType type, gpointer self);
+  static GtkWidget* on_create(WebKitWebView* view, WebKitNavigationAction* action, gpointer self);
+  static void on_close(WebKitWebView* view, gpointer self);
+  static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
+  static void on_window_destroy(GtkWidget* widget, gpointer self);
+  static void on_automation_started(WebKitWebContext* context, WebKitAutomationSession* session,
+                                    gpointer self);
+  static WebKitWebView* on_automation_create_view(WebKitAutomationSession* session, gpointer self);
+
+  void serve(WebKitURISchemeRequest* request);
+  void handle_command(WebKitURISchemeRequest* request, std::string name);
+  void run_service(CommandRequest request, Resolver resolve);
+
+  // What the services need of the shell.
+  void add_listener(std::string id, std::string event) override;
+  void remove_listener(const std::string& id) override;
+  void deliver(const std::string& event, const std::string& payload) override;
+  void destroy_window_later() override;
+
+  const BuiltInContext& context_;
+  AppState& state_;
+  CommandDispatcher& commands_;
+  const bool automated_;
+  const std::string token_;
+
+  GRef<WebKitWebContext> web_context_;
+  GtkWindow* window_ = nullptr;     // owned by GTK while shown
+  WebKitWebView* view_ = nullptr;   // owned by the window
+  std::function<void()> on_gone_;
+
+  /// Events the page listens for: listener id → event name. Cleared when
+  /// a new page loads.
+  std::map<std::string, std::string> listeners_;
+  /// Tells callbacks posted from other threads that the shell is gone.
+  std::shared_ptr<std::atomic<bool>> alive_;
+};
+
+}  // namespace tessarel

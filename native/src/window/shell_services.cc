@@ -1,0 +1,221 @@
+#include "window/shell_services.h"
+
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include <webkit2/webkit2.h>
+
+#include "util/gobject.h"
+
+namespace tessarel {
+
+namespace {
+
+using Json = nlohmann::json;
+
+void answer(ServiceCall& call, const Json& value) { call.resolve(CommandAnswer::json(value.dump())); }
+
+std::optional<std::string> text_arg(const ServiceCall& call, const char* key) {
+  if (call.args.contains(key) && call.args[key].is_string()) return call.args[key].get<std::string>();
+  return std::nullopt;
+}
+
+void missing(ServiceCall& call, const char* key) {
+  call.resolve(CommandAnswer::error("invalid args `" + std::string(key) + "` for command `" + call.key +
+                                    "`: command " + call.key + " missing required key " + key));
+}
+
+// The file chooser of the dialog service; answers the chosen path (a list
+// when several may be chosen), or null when the user cancels.
+void run_file_dialog(GtkWindow* parent, bool save, const Json& options, Resolver resolve) {
+  const bool directory = options.value("directory", false);
+  const bool multiple = !save && options.value("multiple", false);
+  const std::string title = options.value("title", save ? "Save" : "Open");
+  const GtkFileChooserAction action = save        ? GTK_FILE_CHOOSER_ACTION_SAVE
+                                      : directory ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER
+                                                  : GTK_FILE_CHOOSER_ACTION_OPEN;
+  GtkFileChooserNative* dialog =
+      gtk_file_chooser_native_new(title.c_str(), parent, action, nullptr, nullptr);
+  GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
+  gtk_file_chooser_set_select_multiple(chooser, multiple);
+  if (save) gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
+  if (options.contains("defaultPath") && options["defaultPath"].is_string()) {
+    const std::string path = options["defaultPath"];
+    if (g_file_test(path.c_str(), G_FILE_TEST_IS_DIR)) {
+      gtk_file_chooser_set_current_folder(chooser, path.c_str());
+    } else if (save) {
+      GCharPtr dir(g_path_get_dirname(path.c_str()));
+      GCharPtr base(g_path_get_basename(path.c_str()));
+      if (g_path_is_absolute(path.c_str())) gtk_file_chooser_set_current_folder(chooser, dir.get());
+      gtk_file_chooser_set_current_name(chooser, base.get());
+    } else {
+      gtk_file_chooser_set_filename(chooser, path.c_str());
+    }
+  }
+  if (options.contains("filters") && options["filters"].is_array()) {
+    for (const Json& f : options["filters"]) {
+      if (!f.is_object()) continue;
+      GtkFileFilter* filter = gtk_file_filter_new();
+      gtk_file_filter_set_name(filter, f.value("name", "").c_str());
+      if (f.contains("extensions") && f["extensions"].is_array())
+        for (const Json& e : f["extensions"])
+          if (e.is_string()) {
+            const std::string pattern = "*." + e.get<std::string>();
+            gtk_file_filter_add_pattern(filter, pattern.c_str());
+          }
+      gtk_file_chooser_add_filter(chooser, filter);  // takes the floating reference
+    }
+  }
+  Resolver* job = std::make_unique<Resolver>(std::move(resolve)).release();  // owned by the dialog
+  g_object_set_data_full(G_OBJECT(dialog), "tessarel-resolve", job,
+                         [](gpointer p) { std::unique_ptr<Resolver>(static_cast<Resolver*>(p)); });
+  g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkNativeDialog* d, gint response, gpointer) {
+                     auto* r = static_cast<Resolver*>(g_object_get_data(G_OBJECT(d), "tessarel-resolve"));
+                     GtkFileChooser* c = GTK_FILE_CHOOSER(d);
+                     Json answer = nullptr;
+                     if (response == GTK_RESPONSE_ACCEPT) {
+                       GSList* names = gtk_file_chooser_get_filenames(c);
+                       Json list = Json::array();
+                       for (GSList* n = names; n; n = n->next) list.push_back(static_cast<char*>(n->data));
+                       g_slist_free_full(names, g_free);
+                       if (gtk_file_chooser_get_select_multiple(c)) answer = list;
+                       else if (!list.empty()) answer = list[0];
+                     }
+                     // The reference taken when the dialog was made goes with this answer.
+                     GRef<GtkNativeDialog> owner = g_ref_adopt(d);
+                     (*r)(CommandAnswer::json(answer.dump()));
+                   }),
+                   nullptr);
+  gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
+}
+
+void run_message_dialog(GtkWindow* parent, const Json& args, Resolver resolve) {
+  const std::string kind = args.value("kind", "info");
+  const GtkMessageType type = kind == "error"     ? GTK_MESSAGE_ERROR
+                              : kind == "warning" ? GTK_MESSAGE_WARNING
+                                                  : GTK_MESSAGE_INFO;
+  const std::string buttons = args.value("buttons", "Ok");
+  const GtkButtonsType shown = buttons == "OkCancel" ? GTK_BUTTONS_OK_CANCEL
+                               : buttons == "YesNo"  ? GTK_BUTTONS_YES_NO
+                                                     : GTK_BUTTONS_OK;
+  const std::string message = args.value("message", "");
+  GtkWidget* dialog = gtk_message_dialog_new(parent, GTK_DIALOG_MODAL, type, shown, "%s", message.c_str());
+  if (args.contains("title") && args["title"].is_string())
+    gtk_window_set_title(GTK_WINDOW(dialog), args["title"].get<std::string>().c_str());
+  const gint response = gtk_dialog_run(GTK_DIALOG(dialog));
+  gtk_widget_destroy(dialog);
+  resolve(CommandAnswer::json(Json(response == GTK_RESPONSE_OK || response == GTK_RESPONSE_YES).dump()));
+}
+
+void app_shell_version(ServiceHost&, ServiceCall& call) {
+  answer(call, std::to_string(webkit_get_major_version()) + "." + std::to_string(webkit_get_minor_version()) +
+                   "." + std::to_string(webkit_get_micro_version()));
+}
+
+void event_listen(ServiceHost& host, ServiceCall& call) {
+  const auto event = text_arg(call, "event");
+  if (!event) return missing(call, "event");
+  if (!valid_event_name(*event))
+    return call.resolve(CommandAnswer::error("The event name " + *event + " is not allowed."));
+  if (!call.args.contains("handler")) return missing(call, "handler");
+  host.add_listener(call.args["handler"].dump(), *event);
+  answer(call, call.args["handler"]);
+}
+
+void event_unlisten(ServiceHost& host, ServiceCall& call) {
+  if (!call.args.contains("eventId")) return missing(call, "eventId");
+  host.remove_listener(call.args["eventId"].dump());
+  answer(call, nullptr);
+}
+
+// The page's own events go to every listener of the one window.
+void event_emit(ServiceHost& host, ServiceCall& call) {
+  const auto event = text_arg(call, "event");
+  if (!event) return missing(call, "event");
+  if (!valid_event_name(*event))
+    return call.resolve(CommandAnswer::error("The event name " + *event + " is not allowed."));
+  host.deliver(*event, call.args.contains("payload") ? call.args["payload"].dump() : "null");
+  answer(call, nullptr);
+}
+
+Json dialog_options(const ServiceCall& call) {
+  return call.args.contains("options") && call.args["options"].is_object() ? call.args["options"] : Json::object();
+}
+
+void window_destroy(ServiceHost& host, ServiceCall& call) {
+  // Answer first; the page goes with the window.
+  answer(call, nullptr);
+  host.destroy_window_later();
+}
+
+void window_inner_size(ServiceHost&, ServiceCall& call) {
+  int w = 0, h = 0;
+  gtk_window_get_size(call.window, &w, &h);
+  const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(call.window));
+  answer(call, Json{{"width", w * scale}, {"height", h * scale}});
+}
+
+void window_toggle_maximize(ServiceHost&, ServiceCall& call) {
+  if (gtk_window_is_maximized(call.window)) gtk_window_unmaximize(call.window);
+  else gtk_window_maximize(call.window);
+  answer(call, nullptr);
+}
+
+constexpr ServiceEntry kServices[] = {
+    {"plugin:app|version", [](ServiceHost&, ServiceCall& c) { answer(c, c.context.version); }, false},
+    {"plugin:app|name", [](ServiceHost&, ServiceCall& c) { answer(c, c.context.product_name); }, false},
+    {"plugin:app|identifier", [](ServiceHost&, ServiceCall& c) { answer(c, c.context.identifier); }, false},
+    {"plugin:app|shell_version", app_shell_version, false},
+    {"plugin:app|supports_multiple_windows", [](ServiceHost&, ServiceCall& c) { answer(c, false); }, false},
+    {"plugin:event|listen", event_listen, false},
+    {"plugin:event|unlisten", event_unlisten, false},
+    {"plugin:event|emit", event_emit, false},
+    {"plugin:event|emit_to", event_emit, false},
+    {"plugin:dialog|open",
+     [](ServiceHost&, ServiceCall& c) { run_file_dialog(c.window, false, dialog_options(c), std::move(c.resolve)); },
+     false},
+    {"plugin:dialog|save",
+     [](ServiceHost&, ServiceCall& c) { run_file_dialog(c.window, true, dialog_options(c), std::move(c.resolve)); },
+     false},
+    {"plugin:dialog|message",
+     [](ServiceHost&, ServiceCall& c) { run_message_dialog(c.window, c.args, std::move(c.resolve)); }, false},
+    {"plugin:window|destroy", window_destroy, true},
+    {"plugin:window|title",
+     [](ServiceHost&, ServiceCall& c) {
+       const char* title = gtk_window_get_title(c.window);
+       answer(c, title ? title : "");
+     },
+     true},
+    {"plugin:window|is_maximized",
+     [](ServiceHost&, ServiceCall& c) { answer(c, static_cast<bool>(gtk_window_is_maximized(c.window))); }, true},
+    {"plugin:window|is_visible",
+     [](ServiceHost&, ServiceCall& c) { answer(c, static_cast<bool>(gtk_widget_is_visible(GTK_WIDGET(c.window)))); },
+     true},
+    {"plugin:window|is_focused",
+     [](ServiceHost&, ServiceCall& c) { answer(c, static_cast<bool>(gtk_window_is_active(c.window))); }, true},
+    {"plugin:window|scale_factor",
+     [](ServiceHost&, ServiceCall& c) { answer(c, gtk_widget_get_scale_factor(GTK_WIDGET(c.window))); }, true},
+    {"plugin:window|inner_size", window_inner_size, true},
+    {"plugin:window|internal_toggle_maximize", window_toggle_maximize, true},
+};
+
+}  // namespace
+
+bool valid_event_name(std::string_view name) {
+  if (name.empty()) return false;
+  for (char c : name) {
+    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+                    c == '/' || c == ':' || c == '_';
+    if (!ok) return false;
+  }
+  return true;
+}
+
+const ServiceEntry* find_service(std::string_view key) {
+  for (const ServiceEntry& s : kServices)
+    if (s.key == key) return &s;
+  return nullptr;
+}
+
+}  // namespace tessarel

@@ -1,0 +1,65 @@
+#include "window/request_guard.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace tessarel {
+namespace {
+
+TEST(BridgeRequest, OnlyTheOwnPagesTopFrameIsHeard) {
+  const std::string token = new_bridge_token();
+  ASSERT_EQ(token.size(), 64u);
+  EXPECT_NE(token, new_bridge_token());
+
+  struct Case {
+    std::optional<std::string> origin;
+    std::optional<std::string> token;
+    bool heard;
+  };
+  const Case cases[] = {
+      {"tessarel://app", token, true},
+      {std::nullopt, token, true},
+      {"https://example.com", token, false},  // a frame of another origin, even with the token
+      {"null", token, false},
+      {"tessarel://app.example", token, false},
+      {"tessarel://app", std::nullopt, false},  // a frame without the token
+      {"tessarel://app", std::string(token.size(), '0'), false},
+      {"tessarel://app", token.substr(1), false},
+  };
+  for (const Case& c : cases) {
+    const Status s = check_bridge_request(c.origin, c.token, token);
+    EXPECT_EQ(s.ok(), c.heard) << c.origin.value_or("(no origin)") << " " << c.token.value_or("(no token)");
+  }
+  EXPECT_FALSE(check_bridge_request(std::nullopt, std::string(), std::string()).ok());
+}
+
+TEST(Navigation, StaysOnTheOwnOrigin) {
+  struct Case {
+    const char* uri;
+    bool allowed;
+  };
+  const Case cases[] = {
+      {"tessarel://app/index.html", true},  {"tessarel://app/", true},
+      {"tessarel://app", true},             {"tessarel://app/#x", true},
+      {"about:blank", true},                {"https://example.com/", false},
+      {"http://127.0.0.1:8080/", false},    {"tessarel://app.evil.example/", false},
+      {"tessarel://app:81/", false},        {"tessarel://other/", false},
+      {"file:///etc/passwd", false},        {"javascript:alert(1)", false},
+      {"TESSAREL://app/", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(navigation_allowed(c.uri), c.allowed) << c.uri;
+}
+
+TEST(CommandPath, NameIsUnescaped) {
+  EXPECT_EQ(command_name_from_path("/ipc/launch_files"), "launch_files");
+  EXPECT_EQ(command_name_from_path("/ipc/plugin%3Adialog%7Copen"), "plugin:dialog|open");
+  EXPECT_EQ(command_name_from_path("/ipc/"), std::nullopt);
+  EXPECT_EQ(command_name_from_path("/ipc/a%2"), std::nullopt);
+  EXPECT_EQ(command_name_from_path("/ipc/a%zz"), std::nullopt);
+  EXPECT_EQ(command_name_from_path("/ipc/a/b"), std::nullopt);
+  EXPECT_EQ(command_name_from_path("/index.html"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace tessarel

@@ -1,0 +1,123 @@
+// Drives the real tessarel binary through WebKit's own WebDriver. Each
+// session gets its own driver process, its own data folders and a client
+// time-out: a session request to a program that never allows automation
+// would otherwise hang.
+import { spawn } from "node:child_process";
+import { mkdtempSync, rmSync } from "node:fs";
+import net from "node:net";
+import { tmpdir } from "node:os";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+import { Builder } from "selenium-webdriver";
+
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
+export const binary = process.env.TESSAREL_BINARY ?? path.join(root, "build/native/src/window/tessarel");
+export const repoRoot = root;
+
+function freePort() {
+  return new Promise((resolve, reject) => {
+    const server = net.createServer();
+    server.listen(0, "127.0.0.1", () => {
+      const { port } = server.address();
+      server.close(() => resolve(port));
+    });
+    server.on("error", reject);
+  });
+}
+
+async function waitForDriver(port, deadline) {
+  while (Date.now() < deadline) {
+    try {
+      const res = await fetch(`http://127.0.0.1:${port}/status`);
+      if (res.ok) return;
+    } catch {
+      // not listening yet
+    }
+    await new Promise((r) => setTimeout(r, 50));
+  }
+  throw new Error("WebKitWebDriver did not start");
+}
+
+function withTimeout(promise, ms, what) {
+  let timer;
+  return Promise.race([
+    promise,
+    new Promise((_, reject) => {
+      timer = setTimeout(() => reject(new Error(`${what} took longer than ${ms} ms`)), ms);
+    }),
+  ]).finally(() => clearTimeout(timer));
+}
+
+/**
+ * Starts the app with `args` (working folder `cwd`, more environment in
+ * `env`, where undefined removes a variable) under a new driver and
+ * answers {driver, close}. `close` ends the session (the app closes its
+ * window and exits), stops the driver and removes the data folders.
+ */
+export async function startApp({ args = [], cwd = root, env: extraEnv = {} } = {}) {
+  const home = mkdtempSync(path.join(tmpdir(), "tessarel-e2e-home-"));
+  const port = await freePort();
+  const env = {
+    ...process.env,
+    XDG_DATA_HOME: path.join(home, "data"),
+    XDG_CACHE_HOME: path.join(home, "cache"),
+    ...extraEnv,
+  };
+  for (const [k, v] of Object.entries(env)) if (v === undefined) delete env[k];
+  const server = spawn("WebKitWebDriver", [`--port=${port}`], { cwd, env, stdio: ["ignore", "ignore", "pipe"] });
+  let log = "";
+  server.stderr.on("data", (d) => (log += d));
+  const stop = () => {
+    if (server.exitCode === null) server.kill("SIGTERM");
+    rmSync(home, { recursive: true, force: true });
+  };
+  try {
+    await waitForDriver(port, Date.now() + 10000);
+    const driver = await withTimeout(
+      new Builder()
+        .usingServer(`http://127.0.0.1:${port}`)
+        .withCapabilities({
+          browserName: "tessarel",
+          "webkitgtk:browserOptions": { binary, args },
+        })
+        .build(),
+      30000,
+      "Starting a session",
+    );
+    await driver.manage().setTimeouts({ script: 15000, pageLoad: 15000 });
+    await waitForPage(driver);
+    return {
+      driver,
+      home,
+      async close() {
+        try {
+          await withTimeout(driver.quit(), 10000, "Ending the session");
+        } finally {
+          stop();
+        }
+      },
+      log: () => log,
+    };
+  } catch (e) {
+    stop();
+    throw new Error(`${e.message}\n${log}`);
+  }
+}
+
+async function waitForPage(driver) {
+  await driver.wait(
+    async () => driver.executeScript("return document.readyState === 'complete' && !!window.__TESSAREL__"),
+    10000,
+  );
+}
+
+/** Runs `body` (a function source using `bridge`) in the page; resolves with {ok} or {err}. */
+export async function inPage(driver, body, ...args) {
+  return driver.executeAsyncScript(
+    `const done = arguments[arguments.length - 1];
+     const bridge = window.__TESSAREL__;
+     const args = Array.prototype.slice.call(arguments, 0, -1);
+     (async () => { ${body} })(...args).then((ok) => done({ ok }), (e) => done({ err: String(e) }));`,
+    ...args,
+  );
+}

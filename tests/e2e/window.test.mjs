@@ -1,0 +1,169 @@
+// The real window: the embedded page, the bridge, launch files and events.
+import assert from "node:assert/strict";
+import { existsSync, mkdirSync, mkdtempSync, realpathSync, renameSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import path from "node:path";
+import { after, before, describe, it } from "node:test";
+import { inPage, repoRoot, startApp } from "./window-harness.mjs";
+
+// The page's scripts draw the interface after the document has loaded.
+async function shownPage(driver) {
+  await driver.wait(async () => driver.executeScript("return !!document.getElementById('tessarel-app')"), 10000);
+  return driver.executeScript(
+    "return [document.title, document.getElementById('tessarel-app').textContent, location.href, innerWidth, innerHeight]",
+  );
+}
+
+describe("window", { timeout: 120000 }, () => {
+  describe("started with documents on its command line", () => {
+    let app;
+    let dir;
+    before(async () => {
+      dir = realpathSync(mkdtempSync(path.join(tmpdir(), "tessarel-launch-")));
+      writeFileSync(path.join(dir, "Paper.TSRL"), "{}");
+      writeFileSync(path.join(dir, "notes.txt"), "text");
+      writeFileSync(path.join(dir, "old.quvex"), "{}");
+      mkdirSync(path.join(dir, "Thesis.tsrlbook"));
+      // Relative names: the answer must be absolute.
+      app = await startApp({
+        cwd: dir,
+        args: ["Paper.TSRL", "notes.txt", "Thesis.tsrlbook", "missing.tsrl", "old.quvex"],
+      });
+    });
+    after(async () => {
+      await app?.close();
+      rmSync(dir, { recursive: true, force: true });
+    });
+
+    it("answers the two documents once, absolute, in argument order", async () => {
+      const first = await inPage(app.driver, `return bridge.invoke("launch_files", {});`);
+      assert.deepEqual(first, { ok: [path.join(dir, "Paper.TSRL"), path.join(dir, "Thesis.tsrlbook")] });
+      const second = await inPage(app.driver, `return bridge.invoke("launch_files", {});`);
+      assert.deepEqual(second, { ok: [] });
+    });
+  });
+
+  describe("the bridge", () => {
+    let app;
+    before(async () => {
+      app = await startApp();
+    });
+    after(async () => app?.close());
+
+    it("opens at the configured size with the embedded page", async () => {
+      assert.deepEqual(await shownPage(app.driver), ["Tessarel", "Tessarel", "tessarel://app/index.html", 1280, 820]);
+    });
+
+    it("carries a binary body and a header both ways", async () => {
+      const answer = await inPage(
+        app.driver,
+        `const sent = new Uint8Array(300);
+         for (let i = 0; i < sent.length; i++) sent[i] = (i * 7) % 256;
+         const viaBytes = new Uint8Array(await bridge.invoke("test_echo", sent, { "x-name": "figure 1.png" }));
+         const viaBlob = new Uint8Array(await bridge.invoke("test_echo", new Blob([sent]), { "x-name": "b.png" }));
+         return [Array.from(sent), Array.from(viaBytes), Array.from(viaBlob)];`,
+      );
+      assert.ok(answer.ok, answer.err);
+      const [sent, viaBytes, viaBlob] = answer.ok;
+      const expect = (name) => [...Buffer.from(name), 0, ...sent];
+      assert.deepEqual(viaBytes, expect("figure 1.png"));
+      assert.deepEqual(viaBlob, expect("b.png"));
+    });
+
+    it("delivers an event sent from a native thread to a listener", async () => {
+      const answer = await inPage(
+        app.driver,
+        `const heard = [];
+         const stop = await bridge.listen("tessarel://open-files", (p) => heard.push(p));
+         const sent = await bridge.invoke("test_emit", { event: "tessarel://open-files", payload: ["/a.tsrl", "ש.tsrl"] });
+         const deadline = Date.now() + 5000;
+         while (heard.length === 0 && Date.now() < deadline) await new Promise((r) => setTimeout(r, 20));
+         await stop();
+         await bridge.invoke("test_emit", { event: "tessarel://open-files", payload: ["/after.tsrl"] });
+         await new Promise((r) => setTimeout(r, 300));
+         const badName = await bridge.invoke("test_emit", { event: "bad name!", payload: 1 });
+         return { sent, heard, badName };`,
+      );
+      assert.deepEqual(answer, { ok: { sent: true, heard: [["/a.tsrl", "ש.tsrl"]], badName: false } });
+    });
+
+    it("answers the shell's services by the permission table", async () => {
+      const answer = await inPage(
+        app.driver,
+        `const out = [];
+         for (const name of ["plugin:app|version", "plugin:window|close", "plugin:process|exit", "plugin:nothing|here", "no_such_command", "Launch_Files"]) {
+           try { out.push(await bridge.invoke(name, {})); } catch (e) { out.push("error: " + e); }
+         }
+         return out;`,
+      );
+      assert.deepEqual(answer.ok, [
+        "1.7.0",
+        "error: Command plugin:window|close not allowed by ACL",
+        "error: Command plugin:process|exit not allowed by ACL",
+        "error: Command plugin:nothing|here not found",
+        "error: Command no_such_command not found",
+        "error: Command Launch_Files not found",
+      ]);
+    });
+
+    it("refuses a request without the top frame's token", async () => {
+      const answer = await inPage(
+        app.driver,
+        `const res = await fetch("/ipc/launch_files", { method: "POST", headers: { "content-type": "application/json" }, body: "{}" });
+         return [res.status, await res.text()];`,
+      );
+      assert.deepEqual(answer.ok, [403, "The request did not come from the application's window."]);
+    });
+
+    it("cannot be made smaller than 300 × 200", async () => {
+      const window = app.driver.manage().window();
+      await window.setRect({ width: 640, height: 480 });
+      const resized = await window.getRect();
+      assert.deepEqual([resized.width, resized.height], [640, 480]);
+      await window.setRect({ width: 120, height: 80 });
+      const { width, height } = await window.getRect();
+      assert.deepEqual([width, height], [300, 200]);
+      await window.setRect({ width: 1280, height: 820 });
+    });
+
+    it("opens no other origin, in the window or in a new one", async () => {
+      await app.driver.executeScript(`window.open("https://example.com/"); location.href = "http://127.0.0.1:9/";`);
+      await new Promise((r) => setTimeout(r, 800));
+      assert.equal(await app.driver.getCurrentUrl(), "tessarel://app/index.html");
+      assert.equal((await app.driver.getAllWindowHandles()).length, 1);
+    });
+  });
+
+  describe("without a per-user data folder", () => {
+    let app;
+    before(async () => {
+      app = await startApp({ env: { XDG_DATA_HOME: "relative/not/usable", HOME: "" } });
+    });
+    after(async () => app?.close());
+
+    it("still opens the page and answers commands", async () => {
+      assert.deepEqual(await shownPage(app.driver), ["Tessarel", "Tessarel", "tessarel://app/index.html", 1280, 820]);
+      assert.deepEqual(await inPage(app.driver, `return bridge.invoke("launch_files", {});`), { ok: [] });
+    });
+  });
+
+  describe("with the front end's build output moved away", () => {
+    const dist = path.join(repoRoot, "dist");
+    const moved = path.join(repoRoot, "dist.moved-by-test");
+    let app;
+    before(async () => {
+      if (existsSync(dist)) renameSync(dist, moved);
+      app = await startApp();
+    });
+    after(async () => {
+      await app?.close();
+      if (existsSync(moved)) renameSync(moved, dist);
+    });
+
+    it("still shows the page, its scripts running", async () => {
+      assert.equal(existsSync(dist), false);
+      // The text is drawn by the page's script, so the script was served too.
+      assert.deepEqual(await shownPage(app.driver), ["Tessarel", "Tessarel", "tessarel://app/index.html", 1280, 820]);
+    });
+  });
+});
