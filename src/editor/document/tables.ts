@@ -211,9 +211,11 @@ export const documentModules: readonly ModuleInfo[] = Object.freeze([
   },
 ]);
 
-/// Paragraph layouts the schema keeps on a `paragraph` when read from markup.
+/// Layouts a `paragraph` carries: Standard, the title-matter and letter
+/// layouts, and the theorem-like layouts with their starred forms.
 export const paragraphLayouts: ReadonlySet<string> = new Set([
-  "Standard", "Abstract", "Author", "Address",
+  "Standard", "Title", "Subtitle", "Author", "Address", "Date", "Abstract", "Dedication", "Epigraph",
+  "Opening", "Closing", "Signature", "Telephone", "Encl", "Cc",
   ...numberedKinds.flatMap((k) => [k.layout, k.layout + "*"]),
   "Proof",
 ]);
