@@ -350,6 +350,21 @@ export function clampWrapWidth(v: unknown): number {
 
 // ---------------------------------------------------------------- nodes
 
+/// A printed list (nomenclature, index) with an optional heading of its own.
+function printedList(cls: string): NodeSpec {
+  return block({
+    atom: true,
+    defining: true,
+    attrs: { title: { default: "" } },
+    parseDOM: [{ tag: `div.${cls}`, getAttrs: (dom) => ({ title: attr(dom, "data-title") ?? "" }) }],
+    toDOM: (node) => {
+      const out: DomAttrs = { class: cls };
+      put(out, "data-title", node.attrs.title);
+      return ["div", out];
+    },
+  });
+}
+
 const docAttrs: Record<string, { default: unknown }> = {};
 for (const name of settingNames) docAttrs[name] = { default: (settingDefaults as unknown as Attrs)[name] };
 
@@ -597,17 +612,7 @@ const nodes: Record<string, NodeSpec> = {
     toDOM: (node) => ["span", { class: "doc-nomen", "data-symbol": node.attrs.symbol, "data-description": node.attrs.description }],
   },
 
-  nomenclist: block({
-    atom: true,
-    defining: true,
-    attrs: { title: { default: "" } },
-    parseDOM: [{ tag: "div.doc-nomenclist", getAttrs: (dom) => ({ title: attr(dom, "data-title") ?? "" }) }],
-    toDOM: (node) => {
-      const out: DomAttrs = { class: "doc-nomenclist" };
-      put(out, "data-title", node.attrs.title);
-      return ["div", out];
-    },
-  }),
+  nomenclist: printedList("doc-nomenclist"),
 
   phantom: {
     group: "inline",
@@ -655,17 +660,7 @@ const nodes: Record<string, NodeSpec> = {
     toDOM: (node) => ["span", { class: "doc-tocentry", "data-text": node.attrs.text, "data-layout": node.attrs.layout }],
   },
 
-  indexlist: block({
-    atom: true,
-    defining: true,
-    attrs: { title: { default: "" } },
-    parseDOM: [{ tag: "div.doc-indexlist", getAttrs: (dom) => ({ title: attr(dom, "data-title") ?? "" }) }],
-    toDOM: (node) => {
-      const out: DomAttrs = { class: "doc-indexlist" };
-      put(out, "data-title", node.attrs.title);
-      return ["div", out];
-    },
-  }),
+  indexlist: printedList("doc-indexlist"),
 
   note: block({
     content: "block+",
