@@ -98,7 +98,7 @@ describe("LyX reader", () => {
     expect(readLyx(lyx(body)).skipped).toEqual([
       "A citation (knuth84) — bibliographies are not in Tessarel yet.",
       "A picture with no filename in it.",
-      "A Info inset had nothing that could come across.",
+      "An Info inset had nothing that could come across.",
     ]);
   });
 });

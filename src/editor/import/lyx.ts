@@ -156,6 +156,9 @@ function percentWidth(value: string | null): number | null {
   return Math.max(10, Math.min(100, Math.round(Number(m[1]))));
 }
 
+/// "a" or "an" before a word, as English reads it.
+const article = (word: string) => (/^[aeiouAEIOU]/.test(word) ? "An" : "A");
+
 const plainText = (inl: Inline[]) => inl.map((x) => (x.kind === "text" ? x.text : "")).join("");
 
 // ---------------------------------------------------------------- the reader
@@ -422,7 +425,7 @@ class LyxReader {
         const inl = pars.flatMap((p) => p.items.filter((x): x is Inline => x.kind !== "block" && x.kind !== "caption" && x.kind !== "label"));
         if (rest.startsWith("item:")) par.label = inl;
         else if (rest === "1") par.title = inl;
-        else if (inl.length) this.skip(`An argument of a ${par.layout} paragraph could not come across.`);
+        else if (inl.length) this.skip(`An argument of ${article(par.layout).toLowerCase()} ${par.layout} paragraph could not come across.`);
         return;
       }
       default:
@@ -437,7 +440,7 @@ class LyxReader {
     const kind = head.split(/\s+/)[0];
     const hasContent = pars.some((p) => p.items.length);
     if (!hasContent) {
-      this.skip(`A ${kind} inset had nothing that could come across.`);
+      this.skip(`${article(kind)} ${kind} inset had nothing that could come across.`);
       return;
     }
     if (pars.length === 1) par.items.push(...pars[0].items);
