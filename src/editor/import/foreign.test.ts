@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
-import { importNotice, isImportable, kindOfPath, readLyxFile, sourceCandidates, type LyxFileServices } from "./foreign";
+import { schema } from "../document/schema";
+import { importNotice, isImportable, kindOfPath, readForeign, readLyxFile, ReaderRefusal, sourceCandidates, type LyxFileServices } from "./foreign";
 
 const lyx = (body: string) =>
   `#LyX 2.3 created this file.\n\\lyxformat 544\n\\begin_document\n\\begin_header\n\\end_header\n\\begin_body\n${body}\n\\end_body\n\\end_document\n`;
@@ -66,5 +67,37 @@ describe("opening foreign documents", () => {
     [["1.", "2.", "3.", "4.", "5."], "info", "Opened a.lyx. 5 things could not come across: 1. 2. 3. …"],
   ])("notice after %j", (skipped, kind, text) => {
     expect(importNotice("a.lyx", skipped)).toEqual({ kind, text });
+  });
+});
+
+describe("reading a file of another format", () => {
+  const doc = schema.node("doc", null, [schema.node("figure", { name: "p.png" }, [schema.node("caption")])]);
+  const base = {
+    formatOf: (name: string) => (name.endsWith(".md") ? "markdown" : name.endsWith(".docx") ? "docx" : null),
+    importNow: async () => ({ doc, skipped: [] as string[] }),
+    readFolderFiles: async (folder: string, ext: readonly string[]) => [{ name: `${folder}|${ext.length}`, bytes: new Uint8Array() }],
+    readImageBeside: async () => {
+      throw new Error("gone");
+    },
+  };
+  const bytes = new Uint8Array([1]);
+
+  it("reads siblings for a format that needs them and lists missing pictures", async () => {
+    let seen: string[] = [];
+    const r = await readForeign({ name: "a.md", bytes }, "/d/a.md", { ...base, importNow: async (_n, _b, s) => ((seen = s.map((x) => x.name)), { doc, skipped: [] }) });
+    expect(seen).toEqual(["/d|13"]);
+    expect(r).toMatchObject({ ok: true, skipped: ["A picture (p.png) — the file is not beside the document."] });
+  });
+
+  it("gives nothing for an unknown format or an office file without the office step", async () => {
+    expect(await readForeign({ name: "a.xyz", bytes }, null, base)).toBeNull();
+    expect(await readForeign({ name: "a.doc", bytes }, null, base)).toBeNull();
+  });
+
+  it("shows a reader's refusal as it is, any other failure with the file's name", async () => {
+    const refuse = await readForeign({ name: "a.docx", bytes }, null, { ...base, importNow: async () => { throw new ReaderRefusal("This archive is locked."); } });
+    expect(refuse).toEqual({ ok: false, message: "This archive is locked." });
+    const broken = await readForeign({ name: "a.docx", bytes }, null, { ...base, importNow: async () => { throw new Error("bad zip"); } });
+    expect(broken).toEqual({ ok: false, message: "a.docx could not be read: bad zip" });
   });
 });

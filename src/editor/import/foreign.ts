@@ -143,3 +143,67 @@ export function sourceCandidates(path: string): string[] {
   const stem = path.slice(0, -4);
   return [stem + ".lyx", stem + ".tex"];
 }
+
+/// The readers of the other formats, the folder reader and the office step,
+/// as the dispatch reaches them.
+export interface ForeignServices {
+  /// The format of a file's bytes, or null when no reader knows it.
+  formatOf(name: string, bytes: Uint8Array): string | null;
+  /// Reads the document; a reader's own refusal is thrown as an error whose
+  /// message is shown as it is.
+  importNow(name: string, bytes: Uint8Array, siblings: readonly { name: string; bytes: Uint8Array }[]): Promise<{ doc: PMNode; skipped: string[] }>;
+  /// Files with the given extensions in a folder (up to four levels, 200 MiB).
+  readFolderFiles(folder: string, extensions: readonly string[]): Promise<{ name: string; bytes: Uint8Array }[]>;
+  /// Turns an office document into one the readers know; absent where the
+  /// office suite cannot be reached.
+  convertOffice?(name: string, bytes: Uint8Array): Promise<{ name: string; bytes: Uint8Array }>;
+  readImageBeside(documentPath: string, filename: string): Promise<string>;
+}
+
+export type ForeignResult = { ok: true; doc: PMNode; skipped: string[] } | { ok: false; message: string };
+
+/// Pictures of figures that still have no data, by file name.
+function picturesWithoutData(doc: PMNode): string[] {
+  const names = new Set<string>();
+  doc.descendants((n) => {
+    if (n.type.name === "figure" && !n.attrs.src && n.attrs.name && !n.attrs.drawing) names.add(n.attrs.name);
+    return true;
+  });
+  return [...names];
+}
+
+/// Reads a file of another format: the office step for office documents,
+/// then the reader of its format, with sibling files when it has a path and
+/// its format needs them, then the pictures beside it.
+export async function readForeign(file: { name: string; bytes: Uint8Array }, path: string | null, services: ForeignServices): Promise<ForeignResult | null> {
+  let { name, bytes } = file;
+  try {
+    if (officeExtensions.has(extension(name))) {
+      if (!services.convertOffice) return null;
+      ({ name, bytes } = await services.convertOffice(name, bytes));
+    }
+    const format = services.formatOf(name, bytes);
+    if (!format) return null;
+    const wanted = siblingExtensions[format];
+    const siblings = path && wanted ? await services.readFolderFiles(path.replace(/[\\/][^\\/]*$/, ""), wanted) : [];
+    const read = await services.importNow(name, bytes, siblings);
+    let doc = read.doc;
+    const skipped = [...read.skipped];
+    if (path) {
+      for (const picture of picturesWithoutData(doc)) {
+        try {
+          doc = withPicture(doc, picture, await services.readImageBeside(path, picture));
+        } catch {
+          skipped.push(`A picture (${picture}) — the file is not beside the document.`);
+        }
+      }
+    }
+    return { ok: true, doc, skipped };
+  } catch (e) {
+    const reason = e instanceof Error ? e.message : String(e);
+    return { ok: false, message: e instanceof ReaderRefusal ? reason : `${file.name} could not be read: ${reason}` };
+  }
+}
+
+/// A reader's own refusal of a file, shown to the user as it is.
+export class ReaderRefusal extends Error {}
