@@ -34,6 +34,14 @@ describe("reading settings", () => {
     expect(shareIds({ shares })).toEqual(ids);
   });
 
+  it.each([
+    [{ preset: "solarized" }, { preset: "solarized" }],
+    [{ preset: "custom", colors: { background: "#000000" } }, null],
+    [{ colors: {} }, null],
+  ])("code theme %j", (theme, read) => {
+    expect(readSettings({ codeTheme: theme }).codeTheme).toEqual(read);
+  });
+
   it("drops empty caption words and stores an empty set as null", () => {
     expect(readSettings({ captionNames: { figure: "Plate", table: "" } }).captionNames).toEqual({ figure: "Plate" });
     expect(readSettings({ captionNames: { table: " " } }).captionNames).toBeNull();

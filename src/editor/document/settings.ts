@@ -163,6 +163,22 @@ function readFonts(v: unknown): FontRecord[] | null | undefined {
   return list.length ? list : null;
 }
 
+const themeColors = ["background", "text", "keyword", "command", "string", "number", "comment"];
+
+/// A program colour theme {preset, colors}; a custom one needs all seven
+/// colours as "#" and six hex digits, else it reads as none.
+function readCodeTheme(v: unknown): unknown | null | undefined {
+  if (v === null) return null;
+  if (!v || typeof v !== "object" || Array.isArray(v)) return undefined;
+  const t = v as { preset?: unknown; colors?: Record<string, unknown> };
+  if (typeof t.preset !== "string") return null;
+  if (t.preset === "custom") {
+    const ok = t.colors && themeColors.every((c) => typeof t.colors![c] === "string" && /^#[0-9a-fA-F]{6}$/.test(t.colors![c] as string));
+    if (!ok) return null;
+  }
+  return v;
+}
+
 function readLineSpacing(v: unknown): LineSpacing | undefined {
   if (v === "single" || v === "onehalf" || v === "double") return v;
   if (typeof v === "number" && v >= 0.5 && v <= 3) return v;
@@ -194,7 +210,7 @@ const readers: { [K in SettingName]: (v: unknown) => DocSettings[K] | undefined 
   docFaceHe: strOrNull,
   docFaceAr: strOrNull,
   fonts: readFonts,
-  codeTheme: (v) => (v === null || (typeof v === "object" && !Array.isArray(v)) ? v : undefined),
+  codeTheme: readCodeTheme,
   bullets: strings,
   fontSize: oneOf([10, 11, 12] as const),
   lineSpacing: readLineSpacing,
