@@ -1,0 +1,159 @@
+import { describe, expect, it } from "vitest";
+import { readFileSync, readdirSync } from "node:fs";
+import { join } from "node:path";
+import type { Node as PMNode } from "prosemirror-model";
+import { isLyx, readLyx, reorderLatinRuns } from "./lyx";
+
+/// A LyX file around a body (and optional header lines).
+const lyx = (body: string, header = "") =>
+  `#LyX 2.3 created this file. For more info see https://www.lyx.org/\n\\lyxformat 544\n\\begin_document\n\\begin_header\n${header}\n\\end_header\n\n\\begin_body\n\n${body}\n\\end_body\n\\end_document\n`;
+const layout = (name: string, ...lines: string[]) => `\\begin_layout ${name}\n${lines.join("\n")}\n\\end_layout\n`;
+
+function find(doc: PMNode, test: (n: PMNode) => boolean): PMNode | undefined {
+  let found: PMNode | undefined;
+  doc.descendants((n) => {
+    if (!found && test(n)) found = n;
+    return !found;
+  });
+  return found;
+}
+
+describe("LyX reader", () => {
+  it("recognises a LyX file by its start", () => {
+    expect(isLyx(lyx(""))).toBe(true);
+    expect(isLyx("\\lyxformat 413\n")).toBe(true);
+    expect(isLyx("\\documentclass{article}")).toBe(false);
+  });
+
+  it("opens a file without a body empty, with one problem", () => {
+    const r = readLyx("#LyX 2.3 created this file.\n\\lyxformat 544\n\\begin_document\n\\end_document\n");
+    expect(r.skipped).toEqual(["This file has no document body — it may be damaged."]);
+    expect(r.doc.childCount).toBe(1);
+    expect(r.doc.firstChild!.content.size).toBe(0);
+  });
+
+  it("puts English words stored in reverse order in a Hebrew paragraph back in order", () => {
+    const r = readLyx(lyx(layout("Standard", "שלום world hello שלום"), "\\language hebrew"));
+    expect(r.doc.firstChild!.textContent).toBe("שלום hello world שלום");
+    expect(reorderLatinRuns("א one ב")).toBe("א one ב");
+    expect(reorderLatinRuns("a b c")).toBe("a b c");
+  });
+
+  it("reads an Enumerate run with the item label a. as a lettered list", () => {
+    const item = (t: string) => layout("Enumerate", "\\begin_inset Argument item:1\nstatus open\n", layout("Plain Layout", "a."), "\\end_inset", "", t);
+    const r = readLyx(lyx(item("one") + item("two") + layout("Standard", "after")));
+    const list = r.doc.firstChild!;
+    expect(list.type.name).toBe("ordered_list");
+    expect(list.attrs.label).toBe("alpha");
+    expect(list.childCount).toBe(2);
+    expect(r.doc.child(1).textContent).toBe("after");
+  });
+
+  it.each([
+    ["\\paperfontsize default", { fontSize: 10 }],
+    ["\\paperfontsize 11", { fontSize: 11 }],
+    ["\\textclass scrreprt", { docClass: "report" }],
+    ["\\textclass beamer", { docClass: "auto" }],
+    ["\\papersize a5paper", { paper: "a5" }],
+    ["\\papersize default", { paper: "letter" }],
+    ["\\spacing other 1.3", { lineSpacing: 1.3 }],
+    ["\\spacing onehalf", { lineSpacing: "onehalf" }],
+    ["", { paraSep: "indent" }],
+    ["\\paragraph_separation skip", { paraSep: "skip" }],
+    ["\\use_geometry true\n\\topmargin 2cm\n\\leftmargin 1in", { margins: { top: 20, bottom: 21.2, left: 25.4, right: 25.4 } }],
+  ])("header %j", (header, settings) => {
+    expect(readLyx(lyx(layout("Standard", "x"), header)).doc.attrs).toMatchObject(settings);
+  });
+
+  it("keeps a table float's caption as a paragraph when it holds no table, and says so", () => {
+    const body = layout("Standard",
+      "\\begin_inset Float table", "wide false", "status open", "",
+      layout("Plain Layout", "\\begin_inset Caption Standard", "", layout("Plain Layout", "Results"), "\\end_inset"),
+      "\\end_inset");
+    const r = readLyx(lyx(body));
+    expect(r.skipped).toEqual(["A table float with no table in it — its caption was kept as a line of text."]);
+    expect(r.doc.firstChild!.type.name).toBe("paragraph");
+    expect(r.doc.firstChild!.textContent).toBe("Results");
+  });
+
+  it("reads formulas, marks, special characters and a heading's label", () => {
+    const body = layout("Section", "Intro", "\\begin_inset CommandInset label", "LatexCommand label", 'name "sec:intro"', "", "\\end_inset") +
+      layout("Standard", "A ", "\\series bold", "bold", "\\series default", " \\SpecialChar LaTeX", " and ",
+        "\\begin_inset Formula $x^2$", "\\end_inset", "", " then", "\\begin_inset Formula \\[", "E=mc^2", "\\]", "\\end_inset", "", "after.");
+    const r = readLyx(lyx(body));
+    expect(r.doc.child(0).attrs).toMatchObject({ level: 2, layout: "Section", label: "sec:intro" });
+    const p = r.doc.child(1);
+    expect(p.textContent).toBe("A bold LaTeX and  then");
+    expect(find(p, (n) => n.isText && n.text === "bold")!.marks.map((m) => m.type.name)).toEqual(["strong"]);
+    expect(find(p, (n) => n.type.name === "math_inline")!.attrs.tex).toBe("x^2");
+    expect(r.doc.child(2).attrs.tex).toBe("E=mc^2");
+    expect(r.doc.child(3).textContent).toBe("after.");
+  });
+
+  it("lists what it could not bring across", () => {
+    const body = layout("Standard", "See",
+      "\\begin_inset CommandInset citation", "LatexCommand cite", 'key "knuth84"', "", "\\end_inset", "",
+      "\\begin_inset Graphics", "", "\\end_inset", "",
+      "\\begin_inset Info", 'type  "shortcut"', 'arg   "math-insert"', "\\end_inset");
+    expect(readLyx(lyx(body)).skipped).toEqual([
+      "A citation (knuth84) — bibliographies are not in Tessarel yet.",
+      "A picture with no filename in it.",
+      "An Info inset had nothing that could come across.",
+    ]);
+  });
+});
+
+function lyxFiles(dir: string): string[] {
+  // Links are not followed (the package ships some that point nowhere).
+  return readdirSync(dir, { withFileTypes: true }).flatMap((e) => {
+    const path = join(dir, e.name);
+    if (e.isDirectory()) return lyxFiles(path);
+    return e.isFile() && e.name.endsWith(".lyx") ? [path] : [];
+  });
+}
+
+describe("the LyX files Debian ships", () => {
+  const root = "/usr/share/lyx";
+  const files = lyxFiles(root).sort();
+
+  it("finds the shipped documents", () => {
+    expect(files.length).toBeGreaterThanOrEqual(300);
+  });
+
+  it("reads every one into a document the schema accepts", () => {
+    const report: string[] = [];
+    for (const file of files) {
+      const r = readLyx(readFileSync(file, "utf8"));
+      expect(() => r.doc.check(), file).not.toThrow();
+      expect(r.doc.childCount, file).toBeGreaterThan(0);
+      const count = r.skipped.reduce((n, s) => n + Number(/\((\d+) times\)$/.exec(s)?.[1] ?? 1), 0);
+      report.push(`${file.slice(root.length + 1)}\t${count}`);
+    }
+    console.log(`Skipped items per file:\n${report.join("\n")}`);
+  }, 60_000);
+
+  const read = (name: string) => readLyx(readFileSync(join(root, name), "utf8")).doc;
+
+  it("reads the Hebrew welcome: its heading and right-to-left paragraphs", () => {
+    const doc = read("examples/he/splash.lyx");
+    const heading = find(doc, (n) => n.type.name === "heading")!;
+    expect(heading.attrs).toMatchObject({ level: 2, starred: true });
+    expect(heading.textContent).toBe("כמה נקודות שחשוב לדעת על שימוש ב- LyX");
+    // Starts with a Latin word, so the direction has to be forced.
+    const para = find(doc, (n) => n.type.name === "paragraph" && n.textContent.startsWith("LyX מגיע"))!;
+    expect(para.attrs.dir).toBe("rtl");
+    expect(find(doc, (n) => n.type.name === "math_inline")!.attrs.tex).toBe("\\vartriangleleft");
+  });
+
+  it("reads a paper's table and formulas", () => {
+    const doc = read("examples/aa_sample.lyx");
+    const table = find(doc, (n) => n.type.name === "table")!;
+    expect(table.childCount).toBe(4);
+    expect(table.firstChild!.childCount).toBe(2);
+    expect(find(doc, (n) => n.type.name === "heading")!.textContent).toBe("Introduction");
+    expect(find(doc, (n) => n.type.name === "math_inline")!.attrs.tex).toBe("\\kappa");
+    const eq = find(doc, (n) => n.type.name === "math_display" && n.attrs.tex.startsWith("\\begin{equation}"))!;
+    expect(eq.attrs.tex).toContain("\\tau_{\\mathrm{co}}=\\frac{E_{\\mathrm{th}}}{L");
+    expect(eq.attrs.numbered).toBe(true);
+  });
+});

@@ -1,0 +1,759 @@
+/// The LyX reader: turns LyX's line-oriented file into the import builder's
+/// tree (and from there a document of the schema), listing every piece that
+/// could not come across. Reading never fails as a whole.
+import { schema } from "../document/schema";
+import { theoremKindsIn } from "../document/derived";
+import { parseLength, formatLength } from "../document/length";
+import { headingLevelNames } from "../document/tables";
+import { build, listingCaption, type Block, type Built, type Cell, type Inline, type MarkSpec, type Picture } from "./latexImport";
+import { macroDefinitions } from "./macroText";
+
+export type LyxResult = Built;
+
+const rtlLanguages = new Set(["hebrew", "arabic_arabtex", "arabic_arabi", "farsi"]);
+
+/// True when the text starts like a LyX file.
+export function isLyx(text: string): boolean {
+  const head = text.slice(0, 400);
+  return /^#LyX \S+ created this file/m.test(head) || /^\\lyxformat /m.test(head);
+}
+
+const specialChars: Record<string, string> = {
+  LyX: "LyX", TeX: "TeX", LaTeX: "LaTeX", LaTeX2e: "LaTeX2e", ldots: "…", dots: "…", menuseparator: " ▸ ",
+  endofsentence: ".", breakableslash: "/", softhyphen: "\u00ad", hyphenation: "\u00ad", ligaturebreak: "\u200c",
+  nobreakdash: "\u2011", allowbreak: "\u200b",
+};
+
+const quoteMarks: Record<string, string> = {
+  eld: "“", erd: "”", els: "‘", ers: "’", ald: "”", ard: "”", gld: "„", grd: "“", fld: "«", frd: "»",
+  hld: "„", hrd: "”", sld: "’", srd: "’",
+};
+
+const boxKinds: Record<string, string> = {
+  Boxed: "rect", ovalbox: "oval", Ovalbox: "ovalthick", Shadowbox: "shadow", Doublebox: "double", Shaded: "shaded", Frameless: "frameless",
+};
+
+const textClasses: Record<string, string> = {
+  article: "article", report: "report", book: "book", letter: "letter", scrartcl: "article", scrreprt: "report",
+  scrbook: "book", scrlttr2: "letter", amsart: "article", amsbook: "book",
+};
+
+const papers: Record<string, string> = {
+  default: "letter", letter: "letter", letterpaper: "letter", a4: "a4", a4paper: "a4", a5: "a5", a5paper: "a5",
+  b5: "b5", b5paper: "b5", legal: "legal", legalpaper: "legal",
+};
+
+const namedSizes = new Set(["tiny", "scriptsize", "footnotesize", "small", "large", "larger", "largest", "huge", "giant"]);
+/// LyX's size names as the editor's.
+const lyxSizes: Record<string, string> = { tiny: "tiny", scriptsize: "scriptsize", footnotesize: "footnotesize", small: "small", large: "large", larger: "larger", largest: "largest", huge: "huge", giant: "giant" };
+
+// ---------------------------------------------------------------- paragraph items
+
+interface TextItem { kind: "text"; text: string; marks?: MarkSpec[]; lang: string }
+
+type Item =
+  | Inline
+  | TextItem
+  | { kind: "block"; block: Block }
+  | { kind: "caption"; inl: Inline[]; unnumbered: boolean; labels: string[] }
+  | { kind: "label"; name: string };
+
+interface LPar {
+  layout: string;
+  items: Item[];
+  depth: number;
+  left: number;
+  align: string | null;
+  lang: string;
+  label: Inline[] | null;
+  title: Inline[] | null;
+}
+
+interface Marks {
+  em: boolean; strong: boolean; typewriter: boolean; underline: boolean; strikeout: boolean; noun: boolean; size: string | null;
+}
+const noMarks = (): Marks => ({ em: false, strong: false, typewriter: false, underline: false, strikeout: false, noun: false, size: null });
+
+function markList(m: Marks): MarkSpec[] {
+  const out: MarkSpec[] = [];
+  if (m.strong) out.push({ type: "strong" });
+  if (m.em) out.push({ type: "em" });
+  if (m.underline) out.push({ type: "underline" });
+  if (m.strikeout) out.push({ type: "strikeout" });
+  if (m.noun) out.push({ type: "noun" });
+  if (m.typewriter) out.push({ type: "family", family: "typewriter" });
+  if (m.size) out.push({ type: "fontsize", size: m.size });
+  return out;
+}
+
+const isRtlChar = (c: string) => /[\u0590-\u08ff\ufb1d-\ufdff\ufe70-\ufefc]/.test(c);
+
+/// Puts Latin runs stored in visual order back in reading order: a run of at
+/// least two adjacent Latin words, numbers or punctuation tokens between
+/// right-to-left words is reversed word by word.
+export function reorderLatinRuns(text: string): string {
+  const parts = text.split(/(\s+)/);
+  const words = parts.map((p, i) => ({ p, i })).filter((x) => x.i % 2 === 0 && x.p !== "");
+  const rtl = (w: string) => [...w].some(isRtlChar);
+  let k = 0;
+  while (k < words.length) {
+    if (rtl(words[k].p)) {
+      k++;
+      continue;
+    }
+    let end = k;
+    while (end < words.length && !rtl(words[end].p)) end++;
+    if (k > 0 && end < words.length && end - k >= 2) {
+      const run = words.slice(k, end).map((w) => w.p).reverse();
+      words.slice(k, end).forEach((w, j) => (parts[w.i] = run[j]));
+    }
+    k = end;
+  }
+  return parts.join("");
+}
+
+/// The same inside `\text`-like groups of a formula.
+function reorderFormulaText(tex: string): string {
+  return tex.replace(/\\(text|textbf|textit|textrm|mbox)\{([^{}]*)\}/g, (_, cmd, body) => `\\${cmd}{${reorderLatinRuns(body)}}`);
+}
+
+/// Indent steps of a `\leftindent` length.
+function indentSteps(length: string): number {
+  const l = length.trim();
+  let points: number | null = null;
+  const rel = /^([+-]?[\d.]+)\s*(?:\\(linewidth|textwidth|columnwidth|hsize)|(col|text|line|page)%)$/.exec(l);
+  const abs = /^([+-]?[\d.]+)\s*(em|ex|pt|bp|pc|cm|mm|in)$/.exec(l);
+  if (rel) {
+    const f = Number(rel[1]);
+    points = rel[2] ? 345 * f : (345 * f) / 100;
+  } else if (abs) {
+    const per: Record<string, number> = { em: 10, ex: 4.3, pt: 1, bp: 1, pc: 12, cm: 28.45, mm: 2.845, in: 72.27 };
+    points = Number(abs[1]) * per[abs[2]];
+  }
+  if (points === null || !Number.isFinite(points)) return 1;
+  if (points < 0) return -1;
+  if (points === 0) return 0;
+  return Math.max(1, Math.round(points / 15));
+}
+
+/// A length in mm from a LyX margin value.
+function toMm(value: string): number | null {
+  const m = /^([\d.]+)\s*(mm|cm|in|pt|bp|pc)$/.exec(value.trim());
+  if (!m) return null;
+  const per: Record<string, number> = { mm: 1, cm: 10, in: 25.4, pt: 25.4 / 72.27, bp: 25.4 / 72, pc: (12 * 25.4) / 72.27 };
+  return Math.round(Number(m[1]) * per[m[2]] * 1000) / 1000;
+}
+
+function quoted(line: string, key: string): string | null {
+  const m = new RegExp(`^${key}\\s+"((?:[^"\\\\]|\\\\.)*)"`).exec(line) ?? new RegExp(`^${key}\\s+(\\S+)`).exec(line);
+  return m ? m[1].replace(/\\"/g, '"') : null;
+}
+
+function percentWidth(value: string | null): number | null {
+  if (!value) return null;
+  const m = /^([\d.]+)\s*(?:text|col|line|page)%$/.exec(value.replace(/"/g, "").trim());
+  if (!m) return null;
+  return Math.max(10, Math.min(100, Math.round(Number(m[1]))));
+}
+
+/// "a" or "an" before a word, as English reads it.
+const article = (word: string) => (/^[aeiouAEIOU]/.test(word) ? "An" : "A");
+
+const plainText = (inl: Inline[]) => inl.map((x) => (x.kind === "text" ? x.text : "")).join("");
+
+// ---------------------------------------------------------------- the reader
+
+class LyxReader {
+  i = 0;
+  skipped: string[] = [];
+  includes: string[] = [];
+  formulaMacros: string[] = [];
+  constructor(readonly lines: string[], readonly docLang: string) {}
+
+  skip(text: string) {
+    this.skipped.push(text);
+  }
+
+  get line(): string {
+    return this.lines[this.i];
+  }
+
+  atEnd(): boolean {
+    return this.i >= this.lines.length || this.line.startsWith("\\end_body") || this.line.startsWith("\\end_document");
+  }
+
+  /// Paragraphs up to (and taking) the `\end_inset` that closes the current
+  /// inset, or up to the end of the body.
+  readPars(): LPar[] {
+    const pars: LPar[] = [];
+    let depth = 0;
+    while (!this.atEnd()) {
+      const line = this.line;
+      if (line.startsWith("\\end_inset")) {
+        this.i++;
+        return pars;
+      }
+      this.i++;
+      if (line.startsWith("\\begin_layout ")) pars.push(this.readParagraph(line.slice(14).trim(), depth));
+      else if (line.startsWith("\\begin_deeper")) depth++;
+      else if (line.startsWith("\\end_deeper")) depth = Math.max(0, depth - 1);
+      else if (line.startsWith("\\begin_inset ")) this.skipInset();
+    }
+    return pars;
+  }
+
+  /// Passes over an inset found where none belongs.
+  skipInset() {
+    let depth = 1;
+    while (!this.atEnd() && depth > 0) {
+      if (this.line.startsWith("\\begin_inset")) depth++;
+      else if (this.line.startsWith("\\end_inset")) depth--;
+      this.i++;
+    }
+  }
+
+  readParagraph(rawLayout: string, depth: number): LPar {
+    const layout = ({ "Plain Layout": "Standard", LyX_Code: "Standard", "LyX-Code": "Standard", Bibliography: "Standard", Verse: "Quote", Quotation: "Quote" } as Record<string, string>)[rawLayout] ?? rawLayout;
+    const par: LPar = { layout, items: [], depth, left: 0, align: null, lang: this.docLang, label: null, title: null };
+    const marks = noMarks();
+    let lang = this.docLang;
+    const text = (t: string) => {
+      if (!t) return;
+      const last = par.items[par.items.length - 1] as TextItem | undefined;
+      const ms = markList(marks);
+      if (last && last.kind === "text" && last.lang === lang && JSON.stringify(last.marks) === JSON.stringify(ms)) last.text += t;
+      else par.items.push({ kind: "text", text: t, marks: ms, lang });
+    };
+    while (!this.atEnd()) {
+      const raw = this.line;
+      if (raw.startsWith("\\end_layout")) {
+        this.i++;
+        break;
+      }
+      if (raw.startsWith("\\begin_layout") || raw.startsWith("\\end_inset")) break;
+      this.i++;
+      const line = raw.replace(/\\SpecialChar (\S+)/g, (_, name) => specialChars[name] ?? "");
+      if (raw.startsWith("\\begin_inset ")) {
+        this.readInset(raw.slice(13).trim(), par, lang);
+        continue;
+      }
+      if (!raw.startsWith("\\") || raw.startsWith("\\SpecialChar")) {
+        text(line);
+        continue;
+      }
+      const [cmd, ...rest] = raw.split(/\s+/);
+      const arg = rest.join(" ");
+      switch (cmd) {
+        case "\\lang":
+          lang = arg;
+          if (!par.items.length) par.lang = arg;
+          break;
+        case "\\emph": marks.em = arg === "on" || arg === "toggle"; break;
+        case "\\series": marks.strong = arg === "bold"; break;
+        case "\\family": marks.typewriter = arg === "typewriter"; break;
+        case "\\bar": marks.underline = arg === "under"; break;
+        case "\\strikeout": marks.strikeout = arg === "on"; break;
+        case "\\noun": marks.noun = arg === "on"; break;
+        case "\\size": marks.size = namedSizes.has(arg) ? lyxSizes[arg] : null; break;
+        case "\\leftindent": par.left = indentSteps(arg); break;
+        case "\\align": if (["center", "right", "left"].includes(arg)) par.align = arg; break;
+        case "\\backslash": text("\\"); break;
+        default: break;
+      }
+    }
+    if (rtlLanguages.has(par.lang) || par.items.some((x) => x.kind === "text" && rtlLanguages.has((x as TextItem).lang))) {
+      for (const x of par.items) if (x.kind === "text" && rtlLanguages.has((x as TextItem).lang)) x.text = reorderLatinRuns(x.text);
+    }
+    return par;
+  }
+
+  /// Reads the header lines of an inset (up to its first paragraph) and its
+  /// paragraphs, taking the closing `\end_inset`.
+  readInsetBody(): { header: string[]; pars: LPar[] } {
+    const header: string[] = [];
+    while (!this.atEnd() && !this.line.startsWith("\\begin_layout") && !this.line.startsWith("\\end_inset")) {
+      if (this.line.startsWith("\\begin_inset ")) break;
+      header.push(this.line.trim());
+      this.i++;
+    }
+    return { header, pars: this.readPars() };
+  }
+
+  /// The raw lines of an inset up to its `\end_inset` (formulas).
+  readRawLines(): string[] {
+    const out: string[] = [];
+    while (!this.atEnd() && !this.line.startsWith("\\end_inset")) out.push(this.lines[this.i++]);
+    if (!this.atEnd()) this.i++;
+    return out;
+  }
+
+  /// The text of an inset's paragraphs, one line each (raw LaTeX, listings).
+  parsText(pars: LPar[]): string {
+    return pars.map((p) => p.items.map((x) => (x.kind === "text" ? x.text : "")).join("")).join("\n");
+  }
+
+  readInset(head: string, par: LPar, lang: string) {
+    const [kind, ...restWords] = head.split(/\s+/);
+    const rest = restWords.join(" ");
+    const rtl = rtlLanguages.has(lang);
+    const push = (x: Item) => par.items.push(x);
+    switch (kind) {
+      case "FormulaMacro": {
+        const lines = this.readRawLines();
+        this.formulaMacros.push([rest, ...lines].join("\n").trim());
+        return;
+      }
+      case "Formula": {
+        let tex = [rest, ...this.readRawLines()].join("\n").trim();
+        if (rtl) tex = reorderFormulaText(tex);
+        if (/^\$[\s\S]*\$$/.test(tex)) push({ kind: "math", tex: tex.slice(1, -1).trim() });
+        else if (tex.startsWith("\\[") && tex.endsWith("\\]")) push({ kind: "display", tex: tex.slice(2, -2).trim() });
+        else if (tex.startsWith("\\begin{")) {
+          const numbered = /^\\begin\{(equation|align|gather|multline|eqnarray|alignat|flalign)\}/.test(tex);
+          const label = /\\label\{([^}]*)\}/.exec(tex)?.[1] ?? null;
+          push({ kind: "display", tex, numbered, label });
+        } else push({ kind: "math", tex });
+        return;
+      }
+      case "Newpage": {
+        this.readInsetBody();
+        const k = rest === "clearpage" || rest === "cleardoublepage" ? rest : "newpage";
+        push({ kind: "block", block: { kind: "node", node: schema.nodes.pagebreak.create({ kind: k }) } });
+        return;
+      }
+      case "Quotes":
+        this.readInsetBody();
+        push({ kind: "text", text: quoteMarks[rest.trim()] ?? '"', lang } as TextItem);
+        return;
+      case "space":
+        this.readInsetBody();
+        push({ kind: "text", text: rest.startsWith("\\thinspace") ? "\u2009" : rest.startsWith("\\dots") ? "…" : " ", lang } as TextItem);
+        return;
+      case "VSpace": {
+        this.readInsetBody();
+        const size = rest.replace(/\*$/, "");
+        const named: Record<string, string> = { smallskip: "smallskip", medskip: "medskip", bigskip: "bigskip", vfill: "vfill", halfline: "halfline", fullline: "line" };
+        const len = parseLength(size);
+        let node;
+        if (named[size]) node = schema.nodes.vspace.create({ size: named[size] });
+        else if (len) node = schema.nodes.vspace.create({ size: "custom", length: formatLength(len) });
+        else {
+          node = schema.nodes.vspace.create({ size: "medskip" });
+          this.skip(`A vertical space of ${size} — the nearest named size was used.`);
+        }
+        push({ kind: "block", block: { kind: "node", node } });
+        return;
+      }
+      case "Newline":
+        this.readInsetBody();
+        push({ kind: "break" });
+        return;
+      case "CommandInset":
+        return this.commandInset(rest, push);
+      case "Tabular":
+        return this.tabular(push);
+      case "Graphics": {
+        const { header } = this.readInsetBody();
+        const file = header.map((h) => quoted(h, "filename")).find((x) => x !== null) ?? null;
+        const width = percentWidth(header.map((h) => quoted(h, "width")).find((x) => x !== null) ?? null);
+        if (!file) {
+          this.skip("A picture with no filename in it.");
+          return;
+        }
+        const picture: Picture = { name: file, alt: file, ...(width !== null ? { width } : {}) };
+        push({ kind: "picture", picture });
+        return;
+      }
+      case "Foot": {
+        const { pars } = this.readInsetBody();
+        push({ kind: "footnote", content: this.convert(pars) });
+        return;
+      }
+      case "Note": {
+        const { pars } = this.readInsetBody();
+        push({ kind: "block", block: { kind: "note", blocks: this.convert(pars), noteKind: rest.startsWith("Greyedout") ? "greyed" : "note" } });
+        return;
+      }
+      case "ERT": {
+        const { pars } = this.readInsetBody();
+        const tex = this.parsText(pars).trim();
+        if (!tex) return;
+        if (tex === "\\today") return push({ kind: "date" });
+        const toc = /^(?:\\phantomsection\s*)?\\addcontentsline\{toc\}\{(part|chapter|section|subsection|subsubsection|paragraph|subparagraph)\}\{([^{}]+)\}$/.exec(tex);
+        if (toc) return push({ kind: "contents", text: toc[2].trim(), layout: toc[1][0].toUpperCase() + toc[1].slice(1) });
+        push({ kind: "raw", tex });
+        return;
+      }
+      case "Box": {
+        const { header, pars } = this.readInsetBody();
+        const width = percentWidth(header.map((h) => quoted(h, "width")).find((x) => x !== null) ?? null) ?? 100;
+        push({ kind: "block", block: { kind: "box", boxKind: boxKinds[rest.trim()] ?? "rect", width, blocks: this.convert(pars) } });
+        return;
+      }
+      case "Float":
+        if (rest.startsWith("table")) return this.tableFloat(push);
+        if (rest.startsWith("algorithm")) return this.algorithmFloat(push);
+        if (rest.startsWith("figure")) return this.figureFloat(push, null);
+        return this.transparent(`Float ${rest}`, par);
+      case "Wrap":
+        if (rest.startsWith("figure")) {
+          const { header, pars } = this.readInsetBody();
+          const place = header.map((h) => quoted(h, "placement")).find((x) => x !== null) ?? "";
+          const side: "l" | "r" = ["l", "L", "i", "I"].includes(place) ? "l" : "r";
+          const width = percentWidth(header.map((h) => quoted(h, "width")).find((x) => x !== null) ?? null);
+          return this.figureFromPars(pars, push, { side, width });
+        }
+        return this.transparent(`Wrap ${rest}`, par);
+      case "listings": {
+        const { header, pars } = this.readInsetBody();
+        push({ kind: "block", block: this.listing(header, pars) });
+        return;
+      }
+      case "Caption": {
+        const { pars } = this.readInsetBody();
+        const inl: Inline[] = [];
+        const labels: string[] = [];
+        for (const p of pars) for (const x of p.items) {
+          if (x.kind === "label") labels.push(x.name);
+          else if (x.kind !== "block" && x.kind !== "caption") inl.push(x as Inline);
+        }
+        push({ kind: "caption", inl, unnumbered: rest.startsWith("Unnumbered"), labels });
+        return;
+      }
+      case "Argument": {
+        const { pars } = this.readInsetBody();
+        const inl = pars.flatMap((p) => p.items.filter((x): x is Inline => x.kind !== "block" && x.kind !== "caption" && x.kind !== "label"));
+        if (rest.startsWith("item:")) par.label = inl;
+        else if (rest === "1") par.title = inl;
+        else if (inl.length) this.skip(`An argument of ${article(par.layout).toLowerCase()} ${par.layout} paragraph could not come across.`);
+        return;
+      }
+      default:
+        return this.transparent(head, par);
+    }
+  }
+
+  /// Any inset the reader does not know: its text joins the paragraph (one
+  /// paragraph) or follows as blocks (several).
+  transparent(head: string, par: LPar) {
+    const { pars } = this.readInsetBody();
+    const kind = head.split(/\s+/)[0];
+    const hasContent = pars.some((p) => p.items.length);
+    if (!hasContent) {
+      this.skip(`${article(kind)} ${kind} inset had nothing that could come across.`);
+      return;
+    }
+    if (pars.length === 1) par.items.push(...pars[0].items);
+    else for (const b of this.convert(pars)) par.items.push({ kind: "block", block: b });
+  }
+
+  commandInset(rest: string, push: (x: Item) => void) {
+    const { header } = this.readInsetBody();
+    const value = (key: string) => header.map((h) => quoted(h, key)).find((x) => x !== null) ?? null;
+    const type = rest.trim();
+    if (type === "line") return push({ kind: "block", block: { kind: "hrule" } });
+    if (type === "include") {
+      const file = value("filename");
+      if (file) this.includes.push(file);
+      return;
+    }
+    const cmd = value("LatexCommand") ?? type;
+    const refKinds: Record<string, string> = { ref: "ref", eqref: "eqref", pageref: "pageref", nameref: "ref", autoref: "ref", cref: "ref", Cref: "ref", formatted: "ref", prettyref: "ref", vref: "ref" };
+    if (type === "ref" || refKinds[cmd]) {
+      const target = value("reference");
+      if (target) return push({ kind: "ref", target, refKind: refKinds[cmd] ?? "ref" });
+      return;
+    }
+    if (cmd === "label") {
+      const name = value("name");
+      if (name) push({ kind: "label", name });
+      return;
+    }
+    if (type === "href" || cmd === "href" || cmd === "url") {
+      let target = value("target") ?? "";
+      if (target.startsWith("www.")) target = "https://" + target;
+      const text = value("name") || target;
+      if (text) push({ kind: "text", text, marks: [{ type: "link", href: target }] });
+      return;
+    }
+    if (type === "citation") {
+      this.skip(`A citation (${value("key") ?? ""}) — bibliographies are not in Tessarel yet.`);
+      return;
+    }
+    if (type === "toc") return push({ kind: "block", block: { kind: "contents", of: "sections" } });
+    this.skip(`A LaTeX command (${cmd}) could not come across.`);
+  }
+
+  tabular(push: (x: Item) => void) {
+    const rows: Cell[][] = [];
+    let sawTable = false;
+    let cell: Cell | null = null;
+    let span = 0;
+    while (!this.atEnd()) {
+      const line = this.line.trim();
+      if (line.startsWith("\\end_inset")) {
+        this.i++;
+        break;
+      }
+      this.i++;
+      if (line.startsWith("<lyxtabular")) sawTable = true;
+      else if (line.startsWith("<row")) rows.push([]);
+      else if (line.startsWith("<cell")) {
+        const attr = (n: string) => new RegExp(`${n}="([^"]*)"`).exec(line)?.[1] ?? null;
+        const multi = attr("multicolumn");
+        const row = rows[rows.length - 1];
+        if (multi === "2" && row && row.length) {
+          row[row.length - 1].colspan = (row[row.length - 1].colspan ?? 1) + 1;
+          cell = null;
+          span++;
+        } else {
+          cell = { blocks: [], align: attr("alignment") };
+          if (row) row.push(cell);
+        }
+      } else if (line.startsWith("\\begin_inset Text")) {
+        const { pars } = this.readInsetBody();
+        if (cell) cell.blocks.push(...this.convert(pars));
+      } else if (line.startsWith("\\begin_inset")) this.skipInset();
+    }
+    void span;
+    if (!sawTable || !rows.some((r) => r.length)) {
+      this.skip("A table could not be read, and was left out.");
+      return;
+    }
+    push({ kind: "block", block: { kind: "table", rows } });
+  }
+
+  listing(header: string[], pars: LPar[]): Block {
+    const params = header.map((h) => quoted(h, "lstparams")).find((x) => x !== null) ?? "";
+    const lang = /(?:^|,)\s*language=\{?(?:\[[^\]]*\])?([^,}]*)\}?/.exec(params)?.[1] ?? "";
+    const cap = listingCaption(params);
+    const captionItem = pars.flatMap((p) => p.items).find((x) => x.kind === "caption") as Extract<Item, { kind: "caption" }> | undefined;
+    const text = pars.map((p) => p.items.map((x) => (x.kind === "text" ? x.text : "")).join("")).join("\n");
+    return {
+      kind: "code", lang, text: text.replace(/^\n+|\n+$/g, ""),
+      caption: captionItem ? null : cap.caption, captionInline: captionItem?.inl,
+      label: cap.label ?? captionItem?.labels[0] ?? null, unnumbered: captionItem ? captionItem.unnumbered : cap.unnumbered,
+    };
+  }
+
+  /// What a float holds: its items, its caption and its label.
+  floatParts(pars: LPar[]) {
+    const items = pars.flatMap((p) => p.items);
+    const caption = items.find((x) => x.kind === "caption") as Extract<Item, { kind: "caption" }> | undefined;
+    const label = caption?.labels[0] ?? (items.find((x) => x.kind === "label") as { name: string } | undefined)?.name ?? null;
+    return { items, caption, label };
+  }
+
+  captionAsParagraph(caption: Extract<Item, { kind: "caption" }> | undefined): Block[] {
+    return caption && caption.inl.length ? [{ kind: "para", inl: caption.inl }] : [];
+  }
+
+  tableFloat(push: (x: Item) => void) {
+    const { pars } = this.readInsetBody();
+    const { items, caption, label } = this.floatParts(pars);
+    const blocks = items.filter((x) => x.kind === "block").map((x) => (x as { block: Block }).block);
+    const table = blocks.find((b) => b.kind === "table") ??
+      blocks.map((b) => (b.kind === "box" && b.boxKind === "frameless" && b.blocks.length === 1 ? b.blocks[0] : null)).find((b) => b?.kind === "table");
+    if (table && table.kind === "table") {
+      push({ kind: "block", block: { ...table, caption: caption?.inl ?? [], label, unnumbered: caption?.unnumbered ?? false } });
+      return;
+    }
+    this.skip("A table float with no table in it — its caption was kept as a line of text.");
+    for (const b of [...this.convert(pars.map((p) => ({ ...p, items: p.items.filter((x) => x.kind !== "caption") }))), ...this.captionAsParagraph(caption)]) {
+      push({ kind: "block", block: b });
+    }
+  }
+
+  algorithmFloat(push: (x: Item) => void) {
+    const { pars } = this.readInsetBody();
+    const { items, caption, label } = this.floatParts(pars);
+    const code = items.find((x) => x.kind === "block" && x.block.kind === "code") as { block: Extract<Block, { kind: "code" }> } | undefined;
+    const text = code ? code.block.text : pars.filter((p) => !p.items.some((x) => x.kind === "caption")).map((p) => p.items.map((x) => (x.kind === "text" ? x.text : x.kind === "math" ? `$${x.tex}$` : "")).join("")).join("\n");
+    push({
+      kind: "block",
+      block: {
+        kind: "code", lang: code?.block.lang ?? "text", text, algorithm: true,
+        captionInline: caption?.inl ?? code?.block.captionInline ?? [], label, unnumbered: caption?.unnumbered ?? false,
+      },
+    });
+  }
+
+  figureFloat(push: (x: Item) => void, wrap: { side: "l" | "r"; width: number | null } | null) {
+    const { pars } = this.readInsetBody();
+    this.figureFromPars(pars, push, wrap);
+  }
+
+  figureFromPars(pars: LPar[], push: (x: Item) => void, wrap: { side: "l" | "r"; width: number | null } | null) {
+    const { items, caption, label } = this.floatParts(pars);
+    const pic = items.find((x) => x.kind === "picture") as { picture: Picture } | undefined;
+    if (!pic) {
+      this.skip("A figure with no picture in it — its caption was kept as a line of text.");
+      for (const b of this.captionAsParagraph(caption)) push({ kind: "block", block: b });
+      return;
+    }
+    const width = pic.picture.width ?? wrap?.width ?? 60;
+    push({
+      kind: "block",
+      block: {
+        kind: "figure", picture: { ...pic.picture, width, wrap: wrap?.side ?? "" }, caption: caption?.inl ?? [], label,
+        unnumbered: caption?.unnumbered ?? false,
+      },
+    });
+  }
+
+  // ---- paragraphs to blocks
+
+  /// The blocks of one paragraph: its text, with blocks lifted out of it.
+  parBlocks(p: LPar, indent: number): Block[] {
+    const out: Block[] = [];
+    const dir = rtlLanguages.has(p.lang) ? "rtl" : "ltr";
+    const level = headingLevelNames.indexOf(p.layout.replace(/\*$/, "") as (typeof headingLevelNames)[number]);
+    let run: Inline[] = [];
+    const title = p.title ? plainText(p.title).trim() || null : null;
+    let first = true;
+    const flush = () => {
+      const hasText = run.length > 0;
+      if (!hasText && !(first && out.length === 0)) return;
+      let block: Block;
+      if (level >= 0) block = { kind: "heading", inl: run, level, starred: p.layout.endsWith("*"), dir };
+      else block = { kind: "para", inl: run, layout: p.layout === "Quote" ? "Standard" : p.layout, dir, align: p.align, title: first ? title : null };
+      if (p.layout === "Quote") block = { kind: "quote", blocks: [block] };
+      out.push(block);
+      first = false;
+      run = [];
+    };
+    let headingLabel: string | null = null;
+    const onlyRaw = p.items.length === 1 && p.items[0].kind === "raw";
+    for (const x of p.items) {
+      if (x.kind === "block") {
+        if (run.length) flush();
+        out.push(x.block);
+      } else if (x.kind === "caption") {
+        run.push(...x.inl);
+      } else if (x.kind === "label") {
+        // Headings carry labels of their own; other paragraphs cannot.
+        if (level >= 0 && !headingLabel) headingLabel = x.name;
+        else this.skip(`A label (${x.name}) on a paragraph — Tessarel labels equations and floats.`);
+      } else if (x.kind === "raw" && onlyRaw) {
+        out.push({ kind: "raw", tex: x.tex });
+      } else {
+        if (x.kind === "raw") this.skip("Raw LaTeX inside a line came across as its text.");
+        run.push(x as Inline);
+      }
+    }
+    if (run.length || out.length === 0) flush();
+    const heading = out.find((b) => b.kind === "heading");
+    if (heading && heading.kind === "heading" && headingLabel) heading.label = headingLabel;
+    if (indent > 0) {
+      let steps = indent;
+      if (steps > 8) {
+        this.skip("A passage indented further than eight steps comes in at eight.");
+        steps = 8;
+      }
+      return [{ kind: "indent", blocks: out, steps }];
+    }
+    return out;
+  }
+
+  /// Paragraphs to blocks: runs of list layouts at one depth become lists,
+  /// deeper paragraphs after an item nest in it, others are indented.
+  convert(pars: LPar[], base = 0): Block[] {
+    const out: Block[] = [];
+    const listKind = (l: string) => (l === "Itemize" ? "bullet" : l === "Enumerate" ? "ordered" : l === "Description" ? "desc" : null);
+    let i = 0;
+    while (i < pars.length) {
+      const p = pars[i];
+      const kind = listKind(p.layout);
+      if (kind) {
+        const items: Block[][] = [];
+        let label = "";
+        while (i < pars.length && pars[i].depth === p.depth && listKind(pars[i].layout) === kind) {
+          const item = pars[i++];
+          const children: LPar[] = [];
+          while (i < pars.length && pars[i].depth > p.depth) children.push(pars[i++]);
+          if (!label && item.label) label = enumerateLabel(plainText(item.label));
+          const lead: Inline[] = kind === "desc" && item.label ? [...item.label, { kind: "text", text: " " }] : [];
+          const blocks = this.parBlocks({ ...item, layout: "Standard", left: 0, items: [...lead, ...item.items] }, 0);
+          items.push([...blocks, ...this.convert(children, p.depth + 1)]);
+        }
+        out.push({ kind: "list", items, ordered: kind === "ordered", ...(kind === "ordered" && label ? { label } : {}) });
+        continue;
+      }
+      out.push(...this.parBlocks(p, Math.max(0, p.depth - base) + p.left));
+      i++;
+    }
+    return out;
+  }
+}
+
+/// The label kind of an Enumerate item's label.
+function enumerateLabel(label: string): string {
+  const core = label.replace(/[.)(\s]/g, "");
+  if (/^[ivxlcdm]+$/.test(core)) return "roman";
+  if (/^[IVXLCDM]+$/.test(core)) return "Roman";
+  if (/^\d+$/.test(core)) return "decimal";
+  if (/^[a-z]$/.test(core)) return "alpha";
+  if (/^[A-Z]$/.test(core)) return "Alpha";
+  if (/^[\u05d0-\u05ea]$/.test(core)) return "hebrew";
+  return "";
+}
+
+/// Reads a LyX document.
+export function readLyx(text: string): LyxResult {
+  const lines = text.split(/\r?\n/);
+  const settings: Record<string, unknown> = { paraSep: "indent", fontSize: 10 };
+  let lang = "english";
+  const preamble: string[] = [];
+  let geometry = false;
+  const margins: Record<string, number | null> = { top: null, bottom: null, left: null, right: null };
+  let body = -1;
+  for (let i = 0; i < lines.length; i++) {
+    const line = lines[i];
+    if (line.startsWith("\\begin_body")) {
+      body = i + 1;
+      break;
+    }
+    if (line.startsWith("\\begin_preamble")) {
+      while (++i < lines.length && !lines[i].startsWith("\\end_preamble")) preamble.push(lines[i]);
+      continue;
+    }
+    const [key, ...rest] = line.trim().split(/\s+/);
+    const arg = rest.join(" ");
+    switch (key) {
+      case "\\language": lang = arg || "english"; break;
+      case "\\papersize": if (papers[arg]) settings.paper = papers[arg]; break;
+      case "\\paperfontsize": settings.fontSize = arg === "11" ? 11 : arg === "12" ? 12 : 10; break;
+      case "\\spacing": {
+        if (rest[0] === "onehalf" || rest[0] === "double") settings.lineSpacing = rest[0];
+        else if (rest[0] === "other") {
+          const f = Number(rest[1]);
+          if (Number.isFinite(f) && f !== 1 && f >= 0.5 && f <= 3) settings.lineSpacing = f;
+        }
+        break;
+      }
+      case "\\textclass": if (textClasses[arg]) settings.docClass = textClasses[arg]; break;
+      case "\\paragraph_separation": settings.paraSep = arg === "skip" ? "skip" : "indent"; break;
+      case "\\use_geometry": geometry = arg === "true"; break;
+      case "\\topmargin": margins.top = toMm(arg); break;
+      case "\\bottommargin": margins.bottom = toMm(arg); break;
+      case "\\leftmargin": margins.left = toMm(arg); break;
+      case "\\rightmargin": margins.right = toMm(arg); break;
+    }
+  }
+  if (geometry) {
+    settings.margins = { top: margins.top ?? 21.2, bottom: margins.bottom ?? 21.2, left: margins.left ?? 25.4, right: margins.right ?? 25.4 };
+  }
+  if (body < 0) {
+    return build({ blocks: [], settings, skipped: ["This file has no document body — it may be damaged."] });
+  }
+  const reader = new LyxReader(lines, lang);
+  reader.i = body;
+  const pars = reader.readPars();
+  const blocks = reader.convert(pars).filter((b) => !(b.kind === "para" && b.inl.length === 0 && (b.layout ?? "Standard") === "Standard"));
+  const macroText = [...preamble, ...reader.formulaMacros].join("\n");
+  const macros = macroText.trim() ? macroDefinitions(macroText) : "";
+  const custom = theoremKindsIn(macros).map((k) => k.label);
+  return build({
+    blocks, macros, dir: rtlLanguages.has(lang) ? "rtl" : "ltr", settings, skipped: reader.skipped, includes: reader.includes,
+  }, custom);
+}
