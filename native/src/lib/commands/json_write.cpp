@@ -79,8 +79,12 @@ void append_float(std::string& out, F value) {
     out += "null";
     return;
   }
-  char buffer[64];
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  // Whole numbers (times in milliseconds, sizes) read best without an
+  // exponent; the shortest form of the others round-trips exactly.
+  bool whole = std::trunc(value) == value && std::fabs(value) < F(1e17);
+  char buffer[400];
+  auto [end, ec] = whole ? std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed)
+                         : std::to_chars(buffer, buffer + sizeof buffer, value);
   out.append(buffer, ec == std::errc{} ? end : buffer);
 }
 }  // namespace

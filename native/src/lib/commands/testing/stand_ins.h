@@ -31,7 +31,8 @@ struct SentEvent {
 class RecordingEmitter final : public EventEmitter {
 public:
   using Forward = std::function<void(const SentEvent&)>;
-  explicit RecordingEmitter(Forward forward = {}) : forward_(std::move(forward)) {}
+  RecordingEmitter() = default;
+  explicit RecordingEmitter(Forward forward) : forward_(std::move(forward)) {}
 
   bool emit(std::string_view event, std::string json_payload,
             std::optional<std::string> window_label = std::nullopt) override;
