@@ -92,78 +92,29 @@ private:
   std::string parse_error_;
 };
 
-/// Argument types: each names the C++ value it gives, whether an absent key
-/// is allowed (it then gives an empty value), and how a present value reads.
-struct TextArg {
-  using Value = std::string;
-  static constexpr bool optional = false;
-  static Result<Value> read(const Json& v) { return json_read::text(v); }
+/// An argument type: the C++ value it gives, whether an absent key is
+/// allowed (it then gives an empty value), and how a present value reads.
+template <typename V, bool Optional, Result<V> (*Reader)(const Json&)>
+struct ArgType {
+  using Value = V;
+  static constexpr bool optional = Optional;
+  static Result<Value> read(const Json& v) { return Reader(v); }
 };
-struct OptionalTextArg {
-  using Value = std::optional<std::string>;
-  static constexpr bool optional = true;
-  static Result<Value> read(const Json& v) { return json_read::optional_text(v); }
-};
-struct BoolArg {
-  using Value = bool;
-  static constexpr bool optional = false;
-  static Result<Value> read(const Json& v) { return json_read::boolean(v); }
-};
-struct OptionalBoolArg {
-  using Value = std::optional<bool>;
-  static constexpr bool optional = true;
-  static Result<Value> read(const Json& v) { return json_read::optional_boolean(v); }
-};
-struct NumberArg {
-  using Value = double;
-  static constexpr bool optional = false;
-  static Result<Value> read(const Json& v) { return json_read::number(v); }
-};
-struct U32Arg {
-  using Value = std::uint32_t;
-  static constexpr bool optional = false;
-  static Result<Value> read(const Json& v) { return json_read::u32(v); }
-};
-struct U64Arg {
-  using Value = std::uint64_t;
-  static constexpr bool optional = false;
-  static Result<Value> read(const Json& v) { return json_read::u64(v); }
-};
-struct TextListArg {
-  using Value = std::vector<std::string>;
-  static constexpr bool optional = false;
-  static Result<Value> read(const Json& v) { return json_read::text_list(v); }
-};
-struct TextMapArg {
-  using Value = std::map<std::string, std::string>;
-  static constexpr bool optional = false;
-  static Result<Value> read(const Json& v) { return json_read::text_map(v); }
-};
-struct ValueListArg {
-  using Value = std::vector<Json>;
-  static constexpr bool optional = false;
-  static Result<Value> read(const Json& v) { return json_read::value_list(v); }
-};
-struct AssistantConfigArg {
-  using Value = AssistantConfig;
-  static constexpr bool optional = false;
-  static Result<Value> read(const Json& v) { return read_assistant_config(v); }
-};
-struct CompletionRequestArg {
-  using Value = CompletionRequest;
-  static constexpr bool optional = false;
-  static Result<Value> read(const Json& v) { return read_completion_request(v); }
-};
-struct KeptArg {
-  using Value = Kept;
-  static constexpr bool optional = false;
-  static Result<Value> read(const Json& v) { return read_kept(v); }
-};
-struct TexFilesArg {
-  using Value = std::vector<TexFile>;
-  static constexpr bool optional = false;
-  static Result<Value> read(const Json& v) { return read_tex_files(v); }
-};
+
+using TextArg = ArgType<std::string, false, json_read::text>;
+using OptionalTextArg = ArgType<std::optional<std::string>, true, json_read::optional_text>;
+using BoolArg = ArgType<bool, false, json_read::boolean>;
+using OptionalBoolArg = ArgType<std::optional<bool>, true, json_read::optional_boolean>;
+using NumberArg = ArgType<double, false, json_read::number>;
+using U32Arg = ArgType<std::uint32_t, false, json_read::u32>;
+using U64Arg = ArgType<std::uint64_t, false, json_read::u64>;
+using TextListArg = ArgType<std::vector<std::string>, false, json_read::text_list>;
+using TextMapArg = ArgType<std::map<std::string, std::string>, false, json_read::text_map>;
+using ValueListArg = ArgType<std::vector<Json>, false, json_read::value_list>;
+using AssistantConfigArg = ArgType<AssistantConfig, false, read_assistant_config>;
+using CompletionRequestArg = ArgType<CompletionRequest, false, read_completion_request>;
+using KeptArg = ArgType<Kept, false, read_kept>;
+using TexFilesArg = ArgType<std::vector<TexFile>, false, read_tex_files>;
 
 /// One argument of a command: its key and (by type) how it reads.
 template <typename Type>
