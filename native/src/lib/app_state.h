@@ -25,7 +25,8 @@ struct AppState {
   std::mutex launch_mutex;
   std::vector<std::string> launch_files;
 
-  /// The program file and its modification time when the process started.
+  /// The program file and its modification time when the process started;
+  /// an empty path or a default time means the time could not be read.
   std::filesystem::path program_path;
   std::filesystem::file_time_type program_mtime{};
 
