@@ -30,7 +30,7 @@ test-frontend: setup
 	npx vitest run
 
 test-e2e: build
-	bash tests/e2e/run
+	TESSAREL_BUILD_DIR=$(BUILD) bash tests/e2e/run
 
 test: test-frontend test-native test-e2e
 
