@@ -5,6 +5,7 @@ import { add, mul, neg, num, pow, sym, ZERO, type MathExpr } from "./mathExpr";
 import { WorkBudget, withinBudget, type OutOfWork } from "./budget";
 
 const TINY = 1e-9;
+const CLEAN = 1e-12;
 const MAX_POWER = 32;
 
 function addLists(a: readonly number[], b: readonly number[], budget: WorkBudget): number[] {
@@ -101,7 +102,10 @@ export function divideLists(top: readonly number[], bottom: readonly number[], b
     for (let j = 0; j < divisor.length; j++) remainder[k + j] -= q * divisor[j];
   }
   if (remainder.some((c) => Math.abs(c) > TINY)) return undefined;
-  if (quotient.some((q) => Math.abs(q - nineDecimals(q)) > TINY)) return undefined;
+  // Rounding to nine decimals moves any float by less than 1e-9, so only a
+  // tighter test tells a clean decimal (0.5) from a repeating one (1/3),
+  // whose rounded form would no longer be an exact quotient.
+  if (quotient.some((q) => Math.abs(q - nineDecimals(q)) > CLEAN)) return undefined;
   return quotient;
 }
 
@@ -136,8 +140,9 @@ export function divideWithin(top: MathExpr, bottom: MathExpr, letter: string, bu
 /// The quotient `top` / `bottom` of two polynomials in `letter` (long
 /// division), or undefined when either is no polynomial, the divisor is a
 /// constant or of higher degree, or the division leaves a remainder or a
-/// coefficient that is not a clean decimal. Coefficients below 1e-9 count
-/// as zero.
+/// coefficient that is not a clean decimal of at most nine places (so
+/// (x² + x)/(3x + 3) is refused rather than answered as 0.333333333 x).
+/// Coefficients below 1e-9 count as zero.
 export function dividePolynomials(
   top: MathExpr, bottom: MathExpr, letter: string, budget: WorkBudget = new WorkBudget(),
 ): MathExpr | undefined | OutOfWork {

@@ -1,16 +1,12 @@
 import { describe, expect, it } from "vitest";
 import { readMath } from "./readMath";
+import { read } from "./testing";
 import { printMath } from "./printMath";
 import { E, HALF, PI, add, deriv, div, fn, mul, neg, num, pow, sym, type MathExpr } from "./mathExpr";
 
 const x = sym("x");
 const y = sym("y");
 
-const read = (text: string): MathExpr => {
-  const e = readMath(text);
-  if (e === undefined) throw new Error(`"${text}" did not read`);
-  return e;
-};
 
 describe("readMath", () => {
   it.each<[string, MathExpr]>([
