@@ -113,11 +113,31 @@ export function mapChildren(e: MathExpr, f: (child: MathExpr) => MathExpr): Math
   }
 }
 
+// The walks below visit each distinct node once: trees share subtrees, and
+// one written out in full can be far larger than the nodes it is made of.
+// Skipping a subtree already seen changes no first appearance.
+
 /// Whether any node of the tree satisfies `test` (depth first, stops early).
 function someNode(e: MathExpr, test: (node: MathExpr) => boolean): boolean {
-  if (test(e)) return true;
-  for (const c of childrenOf(e)) if (someNode(c, test)) return true;
-  return false;
+  const seen = new Set<MathExpr>();
+  const walk = (n: MathExpr): boolean => {
+    if (seen.has(n)) return false;
+    seen.add(n);
+    return test(n) || childrenOf(n).some(walk);
+  };
+  return walk(e);
+}
+
+/// Calls `visit` on each distinct node, depth first, parts in walk order.
+function eachNode(exprs: readonly MathExpr[], visit: (node: MathExpr) => void): void {
+  const seen = new Set<MathExpr>();
+  const walk = (n: MathExpr): void => {
+    if (seen.has(n)) return;
+    seen.add(n);
+    visit(n);
+    for (const c of childrenOf(n)) walk(c);
+  };
+  for (const e of exprs) walk(e);
 }
 
 /// Whether the letter occurs in the tree.
@@ -128,11 +148,9 @@ export function hasLetter(e: MathExpr, letter: string): boolean {
 /// Every letter name in the tree.
 export function lettersOf(e: MathExpr): Set<string> {
   const found = new Set<string>();
-  const walk = (n: MathExpr): void => {
+  eachNode([e], (n) => {
     if (n.kind === "sym") found.add(n.name);
-    for (const c of childrenOf(n)) walk(c);
-  };
-  walk(e);
+  });
   return found;
 }
 
@@ -141,35 +159,42 @@ export function hasDerivative(e: MathExpr): boolean {
   return someNode(e, (n) => n.kind === "deriv");
 }
 
+/// Rebuilds a tree bottom-up, each distinct node once.
+function rebuild(e: MathExpr, at: (node: MathExpr, again: (child: MathExpr) => MathExpr) => MathExpr): MathExpr {
+  const done = new Map<MathExpr, MathExpr>();
+  const walk = (n: MathExpr): MathExpr => {
+    let result = done.get(n);
+    if (result === undefined) {
+      result = at(n, walk);
+      done.set(n, result);
+    }
+    return result;
+  };
+  return walk(e);
+}
+
 /// The tree with every letter of that name replaced.
 export function replaceLetter(e: MathExpr, letter: string, replacement: MathExpr): MathExpr {
-  if (e.kind === "sym") return e.name === letter ? replacement : e;
-  return mapChildren(e, (c) => replaceLetter(c, letter, replacement));
+  return rebuild(e, (n, again) =>
+    n.kind === "sym" ? (n.name === letter ? replacement : n) : mapChildren(n, again));
 }
 
 /// The tree with every subtree that prints as `target` replaced; a node is
 /// compared before its parts are visited, so a match is replaced whole.
 export function replaceSubexpression(e: MathExpr, target: MathExpr, replacement: MathExpr): MathExpr {
   const wanted = printMath(target);
-  const walk = (n: MathExpr): MathExpr => (printMath(n) === wanted ? replacement : mapChildren(n, walk));
-  return walk(e);
+  return rebuild(e, (n, again) => (printMath(n) === wanted ? replacement : mapChildren(n, again)));
 }
 
 /// The letters of `exprs` other than `variable`, each once, in the order of
 /// their first appearance in a depth-first walk. Numeric tests give the
 /// other letters their values in this order.
 export function otherLetters(exprs: readonly MathExpr[], variable: string): string[] {
-  const seen = new Set<string>();
-  const order: string[] = [];
-  const walk = (n: MathExpr): void => {
-    if (n.kind === "sym" && n.name !== variable && !seen.has(n.name)) {
-      seen.add(n.name);
-      order.push(n.name);
-    }
-    for (const c of childrenOf(n)) walk(c);
-  };
-  for (const e of exprs) walk(e);
-  return order;
+  const order = new Set<string>();
+  eachNode(exprs, (n) => {
+    if (n.kind === "sym" && n.name !== variable) order.add(n.name);
+  });
+  return [...order];
 }
 
 const sizes = new WeakMap<MathExpr, number>();

@@ -75,57 +75,84 @@ export function negatedTerm(e: MathExpr): MathExpr | undefined {
   }
 }
 
+/// Whether the reader would multiply the factors after this node into its
+/// argument: a function of a number written without a power.
+function takesFollowingFactors(e: MathExpr): boolean {
+  // A product inside a product prints without brackets, so its last
+  // factor is what the next factor follows.
+  if (e.kind === "mul") return e.factors.length > 0 && takesFollowingFactors(e.factors[e.factors.length - 1]);
+  return e.kind === "fn" && e.name !== "abs" && e.name !== "factorial" && e.arg.kind === "num" && e.arg.value >= 0;
+}
+
+const FUNCTION_START = /^\\(?:sin|cos|tan|cot|sec|csc|arcsin|arccos|arctan|sinh|cosh|tanh|ln|log|exp)(?![A-Za-z])/;
+
 const printed = new WeakMap<MathExpr, string>();
 
 function functionHead(name: string): string {
   return "\\" + name;
 }
 
-function argumentAfter(arg: MathExpr): string {
-  if (isPlainArgument(arg)) return " " + printMath(arg, BASE);
-  if (arg.kind === "fn" && arg.name === "abs") return printMath(arg);
-  return "\\left(" + printMath(arg) + "\\right)";
+function argumentAfter(arg: MathExpr, bars: boolean): string {
+  if (isPlainArgument(arg)) return " " + show(arg, BASE, bars);
+  if (arg.kind === "fn" && arg.name === "abs") return show(arg, 0, bars);
+  return "\\left(" + show(arg, 0, bars) + "\\right)";
 }
 
-function printBare(e: MathExpr): string {
+function printBare(e: MathExpr, bars: boolean): string {
   switch (e.kind) {
     case "num": return printNumber(e.value);
     case "sym":
     case "const": return e.name;
-    case "neg": return "-" + printMath(e.of, NEG);
+    case "neg": return "-" + show(e.of, NEG, bars);
     case "add": {
       if (e.terms.length === 0) return "0";
-      let text = printMath(e.terms[0], ADD);
+      let text = show(e.terms[0], ADD, bars);
       for (const term of e.terms.slice(1)) {
         const negated = negatedTerm(term);
-        text += negated !== undefined ? " - " + printMath(negated, NEG) : " + " + printMath(term, ADD);
+        text += negated !== undefined ? " - " + show(negated, NEG, bars) : " + " + show(term, ADD, bars);
       }
       return text;
     }
     case "mul": {
       if (e.factors.length === 0) return "1";
-      let text = printMath(e.factors[0], MUL);
-      for (const factor of e.factors.slice(1)) {
-        const next = printMath(factor, MUL);
-        text += (/\d$/.test(text) && /^\d/.test(next) ? " \\cdot " : " ") + next;
-      }
+      const texts = e.factors.map((f) => show(f, MUL, bars));
+      let text = "";
+      texts.forEach((next, i) => {
+        // "\sin 2 x" reads as the sine of 2x: a function of a bare number
+        // followed by a factor (other than a function) is bracketed whole.
+        let part = i + 1 < texts.length && takesFollowingFactors(e.factors[i]) && !FUNCTION_START.test(texts[i + 1])
+          ? "\\left(" + next + "\\right)"
+          : next;
+        // Inside bars a "|" closes them, so a later factor that begins with
+        // one goes in a group of its own.
+        if (bars && i > 0 && part.startsWith("\\left|")) part = "{" + part + "}";
+        if (i > 0) text += /\d$/.test(text) && /^\d/.test(part) ? " \\cdot " : " ";
+        text += part;
+      });
       return text;
     }
-    case "div": return "\\frac{" + printMath(e.top) + "}{" + printMath(e.bottom) + "}";
+    case "div": return "\\frac{" + show(e.top, 0, bars) + "}{" + show(e.bottom, 0, bars) + "}";
     case "pow": {
-      const exponent = printMath(e.exponent);
-      if (exponent === "\\frac{1}{2}") return "\\sqrt{" + printMath(e.base) + "}";
+      const exponent = show(e.exponent, 0, bars);
+      if (exponent === "\\frac{1}{2}") return "\\sqrt{" + show(e.base, 0, bars) + "}";
       const base = e.base;
       if (base.kind === "fn" && base.name !== "abs" && base.name !== "factorial") {
-        return functionHead(base.name) + "^{" + exponent + "}" + argumentAfter(base.arg);
+        // "\sin^{-1} x" is the inverse function, not the reciprocal.
+        if (exponent === "-1") return "\\left(" + show(base, 0, bars) + "\\right)^{-1}";
+        return functionHead(base.name) + "^{" + exponent + "}" + argumentAfter(base.arg, bars);
       }
-      return printMath(base, BASE) + "^{" + exponent + "}";
+      return show(base, BASE, bars) + "^{" + exponent + "}";
     }
-    case "deriv": return "\\frac{d}{d" + e.variable + "}\\left(" + printMath(e.of) + "\\right)";
+    case "deriv": return "\\frac{d}{d" + e.variable + "}\\left(" + show(e.of, 0, bars) + "\\right)";
     case "fn": {
-      if (e.name === "abs") return "\\left|" + printMath(e.arg) + "\\right|";
-      if (e.name === "factorial") return printMath(e.arg, BASE) + "!";
-      return functionHead(e.name) + argumentAfter(e.arg);
+      if (e.name === "abs") return "\\left|" + show(e.arg, 0, true) + "\\right|";
+      if (e.name === "factorial") {
+        // "\tan x!" reads as the tangent of x!, so a function is bracketed.
+        const arg = e.arg;
+        const bracketed = arg.kind === "fn" && arg.name !== "abs" && arg.name !== "factorial";
+        return (bracketed ? "\\left(" + show(arg, 0, bars) + "\\right)" : show(arg, BASE, bars)) + "!";
+      }
+      return functionHead(e.name) + argumentAfter(e.arg, bars);
     }
   }
 }
@@ -135,10 +162,19 @@ function printBare(e: MathExpr): string {
 /// \left( \right). Printing is remembered per node, so comparing printed
 /// forms of shared subtrees costs nothing after the first time.
 export function printMath(expr: MathExpr, level = 0): string {
-  let text = printed.get(expr);
+  return show(expr, level, false);
+}
+
+const printedInBars = new WeakMap<MathExpr, string>();
+
+/// The print of a node at a level, `bars` telling whether it stands
+/// inside absolute-value bars.
+function show(expr: MathExpr, level: number, bars: boolean): string {
+  const memo = bars ? printedInBars : printed;
+  let text = memo.get(expr);
   if (text === undefined) {
-    text = printBare(expr);
-    printed.set(expr, text);
+    text = printBare(expr, bars);
+    memo.set(expr, text);
   }
   return levelOf(expr) < level ? "\\left(" + text + "\\right)" : text;
 }

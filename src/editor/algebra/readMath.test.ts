@@ -140,6 +140,13 @@ describe("printMath", () => {
     ["a fraction inside a product", mul([div(num(1), num(2)), x]), "\\frac{1}{2} x"],
     ["a product of numbers", mul([num(2), num(3), num(4)]), "2 \\cdot 3 \\cdot 4"],
     ["a power of a number after a number", mul([num(2), pow(num(3), x)]), "2 \\cdot 3^{x}"],
+    ["a function of a number before a factor", mul([fn("sin", num(2)), x]), "\\left(\\sin 2\\right) x"],
+    ["a function of a number before a function", mul([fn("sin", num(2)), fn("cos", x)]), "\\sin 2 \\cos x"],
+    ["a function of a number last", mul([x, fn("sin", num(2))]), "x \\sin 2"],
+    ["the reciprocal of a function", pow(fn("sin", x), num(-1)), "\\left(\\sin x\\right)^{-1}"],
+    ["the factorial of a function", fn("factorial", fn("tan", x)), "\\left(\\tan x\\right)!"],
+    ["a function of a number ending a product inside a product", mul([mul([x, fn("ln", num(2))]), y]), "\\left(x \\ln 2\\right) y"],
+    ["bars as a later factor inside bars", fn("abs", mul([x, fn("abs", y)])), "\\left|x {\\left|y\\right|}\\right|"],
   ])("prints %s", (_, tree, printed) => {
     expect(printMath(tree)).toBe(printed);
   });
@@ -147,7 +154,7 @@ describe("printMath", () => {
   it.each([
     ["2x"], ["x - y"], ["\\sin^{-1} x"], ["\\sin^2 x"], ["|x| + 2|y|"], ["||x||"], ["\\left( x + 1 \\right)^{2}"],
     ["\\frac{x^{2} - 1}{x - 1}"], ["\\sqrt{\\frac{1}{x}}"], ["e^{-x^{2}}"], ["\\ln\\left(\\cos x\\right)"], ["5! + x!"],
-    ["-\\left(x + 1\\right)^{3}"], ["\\theta^{2} + \\alpha"],
+    ["-\\left(x + 1\\right)^{3}"], ["\\theta^{2} + \\alpha"], ["\\exp 0 \\cdot x"], ["(\\sin 2) |x|"], ["|x {|y|}|"],
   ])("reads back what it prints for %s", (text) => {
     const printed = printMath(read(text));
     expect(printMath(read(printed))).toBe(printed);
