@@ -1,0 +1,82 @@
+import { describe, expect, it } from "vitest";
+import {
+  SAMPLE_POINTS, antiderivativeMatches, compareSides, derivativeMatches, differByConstant, valuesMatch,
+} from "./compare";
+import { read } from "./testing";
+
+describe("compareSides", () => {
+  it.each<[string, string, unknown]>([
+    ["x^{2}", "x", { kind: "different", at: 2, left: 4, right: 2 }],
+    ["\\left(x+1\\right)^{2}", "x^{2} + 1", { kind: "different", at: 1, left: 4, right: 2 }],
+    ["\\left(x+1\\right)^{2}", "x^{2} + 2x + 1", { kind: "same" }],
+    ["\\frac{x^{2}-1}{x-1}", "x + 1", { kind: "same" }],
+    // They differ at the first negative sample; the simplest witness is -1.
+    ["\\sqrt{x^{2}}", "x", { kind: "different", at: -1, left: 1, right: -1 }],
+    // Only the positive samples count, and there are enough of them.
+    ["\\sqrt{x} \\sqrt{x}", "x", { kind: "same" }],
+    // No sample has a value at all.
+    ["\\sqrt{-1 - x^{2}}", "\\sqrt{-1 - x^{2}}", { kind: "unknown" }],
+    // 0/x has no value at 0, which is no sample point.
+    ["x^{2} + 1", "x^{2} + 1 + \\frac{0}{x}", { kind: "same" }],
+  ])("%s against %s", (a, b, result) => {
+    expect(compareSides(read(a), read(b), "x")).toEqual(result);
+  });
+
+  it("uses the sample itself as the witness when other letters occur", () => {
+    const result = compareSides(read("x + y"), read("x + 2y"), "x");
+    // Sample 0 gives the first other letter the second sample point.
+    expect(result).toEqual({ kind: "different", at: SAMPLE_POINTS[0], left: 0.317 + 0.734, right: 0.317 + 2 * 0.734 });
+  });
+
+  it("skips simple witnesses where a side has no value", () => {
+    // Both agree at every simple value except where they are undefined;
+    // 1/(x-1) is undefined at 1, so the witness is the next value.
+    const result = compareSides(read("\\frac{1}{x - 1}"), read("\\frac{1}{x - 1} + x"), "x");
+    expect(result).toEqual({ kind: "different", at: 2, left: 1, right: 3 });
+  });
+});
+
+describe("numeric matches", () => {
+  it.each<[string, string, boolean]>([
+    ["\\frac{1}{x}", "-\\frac{1}{x^{2}}", true],
+    ["\\frac{1}{x}", "\\frac{1}{x^{2}}", false],
+    ["x^{2}", "2x", true],
+    ["\\sin x", "\\cos x", true],
+    ["e^{a x}", "a e^{a x}", true],
+    ["x^{3}", "3x", false],
+    // Fewer than three usable samples.
+    ["\\sqrt{-x^{2}}", "0", false],
+  ])("derivativeMatches(%s, %s)", (f, d, answer) => {
+    expect(derivativeMatches(read(f), read(d), "x")).toBe(answer);
+  });
+
+  it("antiderivativeMatches differentiates the antiderivative", () => {
+    expect(antiderivativeMatches(read("2x"), read("x^{2} + 7"), "x")).toBe(true);
+    expect(antiderivativeMatches(read("x^{2}"), read("2x"), "x")).toBe(false);
+  });
+
+  it.each<[string, string, boolean]>([
+    ["\\frac{x^{2}-1}{x-1}", "x + 1", true],
+    ["x", "x + 0.00000001", false],
+    ["x", "x + 0.0000000001", true],
+    ["a x", "x a", true],
+    ["\\ln\\left(-1 - x^{2}\\right)", "\\ln\\left(-1 - x^{2}\\right)", false],
+  ])("valuesMatch(%s, %s)", (a, b, answer) => {
+    expect(valuesMatch(read(a), read(b), "x")).toBe(answer);
+  });
+
+  it.each<[string, string, boolean]>([
+    ["x^{2} + 5", "x^{2}", true],
+    ["\\sin^{2} x", "-\\cos^{2} x", true],
+    ["x^{2}", "x", false],
+    ["\\ln x + 1", "\\ln x", true],
+    // Only two of the points are above 2.
+    ["\\ln\\left(x - 2\\right) + 3", "\\ln\\left(x - 2\\right)", false],
+    // Other letters take another sample value at every point, so a letter
+    // left over is no constant.
+    ["a x + c", "a x", false],
+    ["a x + 2", "a x", true],
+  ])("differByConstant(%s, %s)", (a, b, answer) => {
+    expect(differByConstant(read(a), read(b), "x")).toBe(answer);
+  });
+});
