@@ -20,8 +20,13 @@ native: frontend
 
 build: native
 
-run: build
-	$(BUILD)/native/src/window/tessarel $(ARGS)
+# The application itself is built without tests, so no test-only command or
+# bridge is in the program a user runs.
+APP_BUILD ?= build-app
+run: frontend
+	cmake -S . -B $(APP_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSAREL_TESTS=OFF
+	cmake --build $(APP_BUILD) -j $(JOBS) --target tessarel
+	$(APP_BUILD)/native/src/window/tessarel $(ARGS)
 
 test-native: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
@@ -35,4 +40,4 @@ test-e2e: build
 test: test-frontend test-native test-e2e
 
 clean:
-	rm -rf $(BUILD) dist
+	rm -rf $(BUILD) $(APP_BUILD) dist

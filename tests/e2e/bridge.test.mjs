@@ -85,7 +85,8 @@ test('the page calls native commands and gets their answers', async () => {
       missing: await failure(invoke('set_unsaved', {})),
       wrongType: await failure(invoke('set_unsaved', { unsaved: 'yes' })),
       unknown: await failure(invoke('Host_Platform')),
-      later: await failure(invoke('render_tikz', { code: '\\draw (0,0) -- (1,1);', preamble: null })),
+      later: await failure(invoke('check_tex', { source: '\\relax' })),
+      picture: await invoke('render_tikz', { code: '\\begin{tikzpicture}\\draw (0,0) -- (1,1);\\end{tikzpicture}', preamble: null }),
       bytes: await failure(invoke('read_text_file', new Uint8Array([1, 2, 3]))),
     };
   });
@@ -97,7 +98,9 @@ test('the page calls native commands and gets their answers', async () => {
   assert.equal(answers.wrongType,
     'invalid args `unsaved` for command `set_unsaved`: invalid type: string "yes", expected a boolean');
   assert.equal(answers.unknown, 'Command Host_Platform not found');
-  assert.equal(answers.later, 'Drawing TikZ pictures is not available yet in this version of Tessarel.');
+  assert.equal(answers.later, 'Checking LaTeX with chktex is not available yet in this version of Tessarel.');
+  assert.match(answers.picture.svg, /^data:image\/svg\+xml;base64,/);
+  assert.ok(answers.picture.width_pt > 0 && answers.picture.height_pt > 0);
   assert.equal(answers.bytes, 'invalid args `path` for command `read_text_file`: command read_text_file '
     + 'expected a value for key path but the IPC call used a bytes payload');
 });

@@ -17,7 +17,8 @@
 #include "lib/data_folders.h"
 #include "lib/launch_document.h"
 #include "window/asset_table.h"
-#include "window/interim_commands.h"
+#include "command_table.h"
+#include "window/window_commands.h"
 #include "window/permissions.h"
 #include "window/shell.h"
 
@@ -58,7 +59,7 @@ int main(int argc, char** argv) {
   state.launch_files = launch_documents(arguments);
   state.data_dir = resolve_data_dir();
 
-  InterimCommands commands(state);
+  WindowCommands commands;
   const PermissionAuthority permissions = PermissionAuthority::built_in();
   const BuiltInContext context =
       build_on_context_thread([&] { return build_context(&embedded_assets(), &permissions); });
@@ -72,7 +73,7 @@ int main(int argc, char** argv) {
 
   AgentMailboxPoller mailbox;
   Shell shell(context, state, commands, automated);
-  commands.set_emitter(&shell);
+  commands.attach(make_command_table(state, shell, shell), &shell);
   shell.on_main_window_gone([] { gtk_main_quit(); });
   shell.post([&] {
     shell.create_main_window();

@@ -2,6 +2,7 @@
 
 #include "host_commands.h"
 #include "setup_guide.h"
+#include "tikz/render_tikz.h"
 
 namespace tessarel {
 namespace {
@@ -112,8 +113,14 @@ void export_and_tex(std::vector<Command>& table) {
 }
 
 void computation(std::vector<Command>& table) {
-  table.push_back(with_fault_text(define("render_tikz", Runs::Pool, later("Drawing TikZ pictures"), text("code"),
-                                         optional_text("preamble")),
+  table.push_back(with_fault_text(define("render_tikz", Runs::Pool,
+                                         [](CallContext& call, std::string code, std::optional<std::string> preamble) {
+                                           auto search = ProgramSearch::from_environment(call.state.tools_dir);
+                                           auto picture = render_tikz(code, preamble, search);
+                                           if (!picture) return answer::error(picture.error());
+                                           return answer::record(picture.value());
+                                         },
+                                         text("code"), optional_text("preamble")),
                                   "The picture could not be drawn: "));
   table.push_back(define("sympy_answer", Runs::Pool, later("Computing with SymPy"), text("kind"),
                          text("expression"), text("variable"), text("point")));

@@ -25,6 +25,8 @@
 #include "json_write.h"
 #include "lib/result.h"
 
+#include "tikz/rendered_picture.h"  // RenderedPicture: a TikZ picture drawn as SVG
+
 namespace tessarel {
 
 // ---------------------------------------------------------------- sent by the page
@@ -139,12 +141,6 @@ struct ChktexFinding {
   std::string message;
 };
 
-/// A TikZ picture drawn as SVG, with its size in points.
-struct RenderedPicture {
-  std::string svg;
-  float width_pt = 0;
-  float height_pt = 0;
-};
 
 /// A picture drawn from a description: its TikZ source and its drawing.
 struct DrawnPicture {

@@ -58,7 +58,8 @@ struct Key {
 
 // What good arguments give: "later" for work this build does not do yet (an
 // error sentence, never a success), "json:" an exact JSON answer, "error:"
-// an exact error, "error-prefix:" an error beginning so.
+// an exact error, "error-prefix:" an error beginning so, "json-prefix:" a
+// JSON answer beginning so.
 struct Row {
   const char* name;
   Runs runs;
@@ -116,7 +117,7 @@ const std::vector<Row>& catalogue() {
       {"convert_picture", K, {}, later},  // given bytes; a JSON body is refused
       {"check_tex", P, {{"source", T::Text}}, later},
       // Computation and drawings
-      {"render_tikz", P, {{"code", T::Text}, {"preamble", T::OptText}}, later},
+      {"render_tikz", P, {{"code", T::Text}, {"preamble", T::OptText}}, "json-prefix:{\"svg\":\"data:image/svg+xml;base64,"},
       {"sympy_answer", P, {{"kind", T::Text}, {"expression", T::Text}, {"variable", T::Text}, {"point", T::Text}}, later},
       {"sympy_available", P, {}, later},
       {"lsp_complete", P, {{"language", T::Text}, {"text", T::Text}, {"line", T::U32}, {"character", T::U32}}, later},
@@ -293,6 +294,9 @@ TEST_P(Catalogue, RunsWhereTheCatalogueSaysAndAnswersHonestly) {
   } else if (expected.rfind("json:", 0) == 0) {
     EXPECT_EQ(outcome.answer->kind, CommandAnswer::Kind::Json);
     EXPECT_EQ(body, expected.substr(5));
+  } else if (expected.rfind("json-prefix:", 0) == 0) {
+    EXPECT_EQ(outcome.answer->kind, CommandAnswer::Kind::Json) << body;
+    EXPECT_EQ(body.rfind(expected.substr(12), 0), 0u) << body;
   } else if (expected.rfind("error:", 0) == 0) {
     EXPECT_EQ(outcome.answer->kind, CommandAnswer::Kind::Error);
     EXPECT_EQ(body, expected.substr(6));

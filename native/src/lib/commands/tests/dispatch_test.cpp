@@ -132,7 +132,7 @@ TEST_F(Dispatch, OptionalArgumentsTakeNullOrAbsenceButNoNumber) {
   auto table = make_command_table(state, events, main_thread);
   const char* later = " is not available yet in this version of Tessarel.";
   for (const char* body : {R"({"code":"x"})", R"({"code":"x","preamble":null})", R"({"code":"x","preamble":""})"})
-    EXPECT_NE(call(*table, json_request("render_tikz", body)).answer->body.find(later), std::string::npos) << body;
+    EXPECT_EQ(call(*table, json_request("render_tikz", body)).answer->kind, CommandAnswer::Kind::Json) << body;
   for (const char* body : {R"({"html":"h","dest":"d"})", R"({"html":"h","dest":"d","pages":null})"})
     EXPECT_NE(call(*table, json_request("export_pdf", body)).answer->body.find(later), std::string::npos) << body;
   EXPECT_EQ(call(*table, json_request("interpret_maths", R"({"text":"t","complaint":2,"config":{"provider":"off"}})"))

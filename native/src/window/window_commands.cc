@@ -1,26 +1,13 @@
-#include "window/interim_commands.h"
+#include "window/window_commands.h"
 
 #include <thread>
 #include <utility>
-#include <vector>
 
 #include <nlohmann/json.hpp>
 
 namespace tessarel {
 
-bool InterimCommands::dispatch(CommandRequest request, Resolver resolve) {
-  if (request.name == "launch_files") {
-    // A task: each queued path is answered exactly once.
-    std::thread([this, resolve = std::move(resolve)] {
-      std::vector<std::string> files;
-      {
-        std::lock_guard lock(state_.launch_mutex);
-        files = std::exchange(state_.launch_files, {});
-      }
-      resolve(CommandAnswer::json(nlohmann::json(files).dump()));
-    }).detach();
-    return true;
-  }
+bool WindowCommands::dispatch(CommandRequest request, Resolver resolve) {
 #ifdef TESSAREL_TEST_COMMANDS
   if (request.name == "test_echo") {
     // The header, a zero byte, then the body as received.
@@ -48,7 +35,7 @@ bool InterimCommands::dispatch(CommandRequest request, Resolver resolve) {
     return true;
   }
 #endif
-  return false;
+  return table_ && table_->dispatch(std::move(request), std::move(resolve));
 }
 
 }  // namespace tessarel

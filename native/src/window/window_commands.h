@@ -1,0 +1,29 @@
+#pragma once
+// What the window hands each page request to: the command table, built once
+// the shell exists (the table sends its events through the shell). In test
+// builds two more commands come first: `test_echo`, which sends a binary body
+// and its "x-name" header back, and `test_emit`, which sends an event to the
+// page from another thread.
+
+#include <memory>
+
+#include "lib/bridge.h"
+
+namespace tessarel {
+
+class WindowCommands final : public CommandDispatcher {
+public:
+  /// Takes the table and the emitter the test commands use; called once,
+  /// before the first page request.
+  void attach(std::unique_ptr<CommandDispatcher> table, EventEmitter* emitter) {
+    table_ = std::move(table);
+    emitter_ = emitter;
+  }
+  bool dispatch(CommandRequest request, Resolver resolve) override;
+
+private:
+  std::unique_ptr<CommandDispatcher> table_;
+  EventEmitter* emitter_ = nullptr;
+};
+
+}  // namespace tessarel
