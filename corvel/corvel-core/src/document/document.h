@@ -17,6 +17,17 @@ public:
   Document(std::shared_ptr<const CharVec> source, std::vector<Token> tokens)
       : source_(std::move(source)), tokens_(std::move(tokens)) {}
 
+  /// The tokens of a phrase that rules compare against: lexed and
+  /// refined, with no dictionary lookup and no tagging.
+  static Document from_phrase(std::string_view text);
+
+  /// Refines the lexer's tokens in place: joins white-space runs,
+  /// paragraph breaks, initialisms, ordinals, ellipses, a few
+  /// abbreviations and pairs, domain endings and file extensions, and
+  /// pairs quotation marks within each paragraph. Spans are only joined,
+  /// never rewritten, so the tokens keep covering the source.
+  void refine_tokens();
+
   /// The source chars; every span of the document indexes them.
   CharSlice source() const { return *source_; }
   /// A shared handle on the source (copies share it).
