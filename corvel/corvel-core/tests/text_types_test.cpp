@@ -187,6 +187,15 @@ TEST(CaseMatching, TemplatesTakeTheMatchedCase) {
     EXPECT_EQ(s.kind, Suggestion::Kind::ReplaceWith);
     EXPECT_EQ(S(s.chars), c.expected) << c.tmpl << " on " << c.matched;
   }
+  using Choice = Suggestion::KeepCaseChoice;
+  std::vector<Choice> choices = {{Choice::Shape::Base, ""}, {Choice::Shape::WordBase, "some"},
+                                 {Choice::Shape::PrefixWordBase, "piece"}, {Choice::Shape::PrefixWord, "advice"}};
+  std::vector<Suggestion> kept;
+  Suggestion::replace_keep_case(choices, "advice", "a", C("Advices"), kept);
+  std::vector<std::string> kept_texts;
+  for (const auto& k : kept) kept_texts.push_back(S(k.chars));
+  EXPECT_EQ(kept_texts, (std::vector<std::string>{"Advice", "Some advice", "A piece advice", "A advice"}));
+
   auto list = Suggestion::list_matching_case_from({"one", "two"}, C("Three"));
   ASSERT_EQ(list.size(), 2u);
   EXPECT_EQ(S(list[1].chars), "Two");

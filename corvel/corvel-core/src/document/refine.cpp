@@ -221,19 +221,6 @@ bool opens_quote_context(const Token& t) {
   }
 }
 
-bool is_wordlike_for_quotes(const Token& t) {
-  switch (t.kind.tag) {
-    case TokenTag::Word:
-    case TokenTag::Decade:
-    case TokenTag::Number:
-    case TokenTag::EmailAddress:
-    case TokenTag::Hostname:
-      return true;
-    default:
-      return false;
-  }
-}
-
 void pair_quotes_in(std::vector<Token>& tokens, std::size_t a, std::size_t b) {
   std::vector<std::size_t> candidates;
   bool word_seen = false;
@@ -242,7 +229,7 @@ void pair_quotes_in(std::vector<Token>& tokens, std::size_t a, std::size_t b) {
     if (t.kind.is_punct(PunctKind::Quote)) {
       if (k == a || !word_seen || opens_quote_context(tokens[k - 1])) candidates.push_back(k);
     }
-    if (is_wordlike_for_quotes(t)) word_seen = true;
+    if (token_is_word_like(t)) word_seen = true;
   }
   for (auto it = candidates.rbegin(); it != candidates.rend(); ++it) {
     std::size_t open = *it;

@@ -16,6 +16,19 @@ bool TokenKind::operator==(const TokenKind& other) const {
   }
 }
 
+bool token_is_word_like(const Token& token) {
+  switch (token.kind.tag) {
+    case TokenTag::Word:
+    case TokenTag::Decade:
+    case TokenTag::Number:
+    case TokenTag::EmailAddress:
+    case TokenTag::Hostname:
+      return true;
+    default:
+      return false;
+  }
+}
+
 std::optional<Span> tokens_span(TokenSlice tokens) {
   if (tokens.empty()) return std::nullopt;
   std::size_t start = tokens.front().span.start;

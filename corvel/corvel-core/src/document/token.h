@@ -62,6 +62,10 @@ struct Token {
 
 using TokenSlice = std::span<const Token>;
 
+/// A word, decade, number, e-mail address or host name (not a URL): the
+/// tokens that count as words for anchors and quote pairing.
+bool token_is_word_like(const Token& token);
+
 /// The span from the smallest start to the largest end; none when empty.
 std::optional<Span> tokens_span(TokenSlice tokens);
 /// The first token that is neither `Space` nor `Newline`.

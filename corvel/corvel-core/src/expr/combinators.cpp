@@ -58,23 +58,8 @@ std::optional<TokenSpan> Not::run(std::size_t c, TokenSlice tokens, CharSlice so
   return std::nullopt;
 }
 
-namespace {
-bool word_like(const Token& t) {
-  switch (t.kind.tag) {
-    case TokenTag::Word:
-    case TokenTag::Decade:
-    case TokenTag::Number:
-    case TokenTag::EmailAddress:
-    case TokenTag::Hostname:
-      return true;
-    default:
-      return false;
-  }
-}
-}  // namespace
-
 std::optional<TokenSpan> AnchorStart::run(std::size_t c, TokenSlice tokens, CharSlice) const {
-  auto it = std::find_if(tokens.begin(), tokens.end(), word_like);
+  auto it = std::find_if(tokens.begin(), tokens.end(), token_is_word_like);
   if (it != tokens.end() && static_cast<std::size_t>(it - tokens.begin()) == c) return TokenSpan(c, c);
   return std::nullopt;
 }

@@ -40,43 +40,29 @@ class TreeBuilder : public nlohmann::json_sax<nlohmann::json> {
 public:
   TreeBuilder(const char* begin, const char** reached) : begin_(begin), reached_(reached) {}
 
-  bool null() override {
-    JsonValue j;
-    j.offset = unset;
-    return put(std::move(j));
-  }
+  bool null() override { return put(scalar(JsonValue::Type::Null)); }
   bool boolean(bool v) override {
-    JsonValue j;
-    j.offset = unset;
-    j.type = JsonValue::Type::Bool;
+    JsonValue j = scalar(JsonValue::Type::Bool);
     j.boolean = v;
     return put(std::move(j));
   }
   bool number_integer(number_integer_t v) override {
-    JsonValue j;
-    j.offset = unset;
-    j.type = JsonValue::Type::Int;
+    JsonValue j = scalar(JsonValue::Type::Int);
     j.int_value = v;
     return put(std::move(j));
   }
   bool number_unsigned(number_unsigned_t v) override {
-    JsonValue j;
-    j.offset = unset;
-    j.type = JsonValue::Type::UInt;
+    JsonValue j = scalar(JsonValue::Type::UInt);
     j.uint_value = v;
     return put(std::move(j));
   }
   bool number_float(number_float_t v, const string_t&) override {
-    JsonValue j;
-    j.offset = unset;
-    j.type = JsonValue::Type::Float;
+    JsonValue j = scalar(JsonValue::Type::Float);
     j.float_value = v;
     return put(std::move(j));
   }
   bool string(string_t& v) override {
-    JsonValue j;
-    j.offset = unset;
-    j.type = JsonValue::Type::String;
+    JsonValue j = scalar(JsonValue::Type::String);
     j.string = std::move(v);
     return put(std::move(j));
   }
@@ -100,6 +86,13 @@ public:
   std::string error_;
 
 private:
+  // A scalar takes its position when it is put in place.
+  static JsonValue scalar(JsonValue::Type type) {
+    JsonValue j;
+    j.type = type;
+    j.offset = unset;
+    return j;
+  }
   std::size_t here() const { return static_cast<std::size_t>(*reached_ - begin_); }
 
   bool put(JsonValue v) {

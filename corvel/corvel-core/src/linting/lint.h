@@ -2,7 +2,9 @@
 // Findings of lint rules and their suggested edits.
 
 #include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/chars.h"
@@ -35,6 +37,17 @@ struct Suggestion {
   /// One case-matched replacement per candidate, in order.
   static std::vector<Suggestion> list_matching_case_from(const std::vector<std::string>& candidates,
                                                          CharSlice matched);
+
+  /// A replacement choice of the noun-countability rule: which parts are
+  /// joined (with single spaces) before the case is matched.
+  struct KeepCaseChoice {
+    enum class Shape : std::uint8_t { Base = 0, WordBase = 1, PrefixWordBase = 2, PrefixWord = 3 };
+    Shape shape;
+    std::string_view word;
+  };
+  /// Appends one case-matched replacement per choice, in order.
+  static void replace_keep_case(std::span<const KeepCaseChoice> choices, std::string_view base,
+                                std::string_view prefix, CharSlice matched, std::vector<Suggestion>& out);
 
   bool operator==(const Suggestion&) const = default;
 };

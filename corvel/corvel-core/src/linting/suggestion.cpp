@@ -27,4 +27,20 @@ std::vector<Suggestion> Suggestion::list_matching_case_from(const std::vector<st
   return out;
 }
 
+void Suggestion::replace_keep_case(std::span<const KeepCaseChoice> choices, std::string_view base,
+                                   std::string_view prefix, CharSlice matched, std::vector<Suggestion>& out) {
+  using Shape = KeepCaseChoice::Shape;
+  for (const auto& choice : choices) {
+    std::string text;
+    auto add = [&](std::string_view part) {
+      if (!text.empty()) text += ' ';
+      text += part;
+    };
+    if (choice.shape == Shape::PrefixWordBase || choice.shape == Shape::PrefixWord) add(prefix);
+    if (choice.shape != Shape::Base) add(choice.word);
+    if (choice.shape != Shape::PrefixWord) add(base);
+    out.push_back(replacement_matching_case_str(text, matched));
+  }
+}
+
 }  // namespace corvel
