@@ -1,5 +1,6 @@
 #include "document/number.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -38,10 +39,11 @@ Result<std::string> format_number(const Number& number) {
     return std::string(buf);
   }
   if (number.precision > 65535) return fail("Formatting argument out of range");
-  int needed = std::snprintf(nullptr, 0, "%.*f", static_cast<int>(number.precision), number.value);
-  std::vector<char> buf(static_cast<std::size_t>(needed) + 1);
-  std::snprintf(buf.data(), buf.size(), "%.*f", static_cast<int>(number.precision), number.value);
-  std::string text(buf.data(), static_cast<std::size_t>(needed));
+  // Room for the largest double's 309 integer digits, sign, point and digits.
+  std::vector<char> buf(number.precision + 320);
+  auto written = std::to_chars(buf.data(), buf.data() + buf.size(), number.value, std::chars_format::fixed,
+                               static_cast<int>(number.precision));
+  std::string text(buf.data(), written.ptr);
   if (number.suffix) text += ordinal_suffix_text(*number.suffix);
   return text;
 }
