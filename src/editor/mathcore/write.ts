@@ -1,0 +1,115 @@
+// Writing the formula tree back to LaTeX.
+import { type Atom, type Cell, isSizingName, textCommands } from "./atoms";
+
+const escaped = new Set(["{", "}", "%", "#", "&", "$"]);
+
+// A command word at the end, or a kern whose dimension ends in letters.
+function endsInCommandWord(text: string): boolean {
+  return /\\[A-Za-z]+$/.test(text) || /^\\(?:kern|mkern|mskip|hskip)[^{}\\]*[A-Za-z]$/.test(text);
+}
+function startsWithLetter(text: string): boolean { return /^[A-Za-z]/.test(text); }
+
+/// Joins written atoms, putting one blank where a command word would
+/// otherwise run into a following letter.
+function join(parts: string[]): string {
+  let out = "";
+  let prev = "";
+  for (const p of parts) {
+    if (prev && p && startsWithLetter(p) && endsInCommandWord(prev)) out += " ";
+    out += p;
+    if (p) prev = p;
+  }
+  return out;
+}
+
+function cellText(cell: Cell): string {
+  if (!cell.atoms.length) return cell.owner ? "\\placeholder{}" : "";
+  return writeAtoms(cell.atoms);
+}
+
+/// The LaTeX of a run of atoms.
+export function writeAtoms(atoms: readonly Atom[]): string {
+  return join(atoms.map(writeAtom));
+}
+
+function isCommandDelim(d: string): boolean { return /^\\[A-Za-z]+$/.test(d); }
+
+/// The LaTeX of a prose cell: characters as they are, mathematics in
+/// `\ensuremath{...}`.
+export function writeProse(cell: Cell): string {
+  return join(cell.atoms.map((a) => {
+    if (a.kind === "char") return a.text;
+    if (a.kind === "macro" && textCommands.has(a.name)) return "\\" + a.name + "{" + writeProse(a.args[0]) + "}";
+    if (a.kind === "macro" && a.name === "ensuremath") return "\\ensuremath{" + writeAtoms(a.args[0].atoms) + "}";
+    return writeAtom(a);
+  }));
+}
+
+/// The LaTeX of one atom.
+export function writeAtom(a: Atom): string {
+  switch (a.kind) {
+    case "char":
+      if (a.text === "\\") return "\\backslash ";
+      return escaped.has(a.text) ? "\\" + a.text : a.text;
+    case "cmd":
+      return "\\" + a.name + (isSizingName(a.name) ? "." : "");
+    case "frac":
+      return "\\frac{" + cellText(a.num) + "}{" + cellText(a.den) + "}";
+    case "sqrt":
+      return "\\sqrt" + (a.index ? "[" + cellText(a.index) + "]" : "") + "{" + cellText(a.body) + "}";
+    case "script": {
+      // A nucleus of several atoms, or one that is itself a script, needs braces.
+      const nuc = a.nuc.atoms;
+      let out = nuc.length === 1 && nuc[0].kind !== "script" ? writeAtom(nuc[0]) : "{" + writeAtoms(nuc) + "}";
+      if (a.sub) out += "_{" + cellText(a.sub) + "}";
+      if (a.sup) out += "^{" + cellText(a.sup) + "}";
+      return out;
+    }
+    case "group":
+      // An empty group is TeX's empty ordinary ({}^{14}C), not a blank to fill.
+      return "{" + (a.body.atoms.length ? writeAtoms(a.body.atoms) : "") + "}";
+    case "delim": {
+      const body = cellText(a.body);
+      if (a.sized) {
+        const gap = isCommandDelim(a.left) && startsWithLetter(body) ? " " : "";
+        return "\\left" + a.left + gap + body + "\\right" + a.right;
+      }
+      const gap = isCommandDelim(a.left) && body ? " " : "";
+      const rgap = endsInCommandWord(body) && startsWithLetter(a.right) ? " " : "";
+      return a.left + gap + body + rgap + a.right;
+    }
+    case "array": {
+      const hl = a.hlines ?? [];
+      const rules = (r: number) => "\\hline ".repeat(hl.filter((x) => x === r).length);
+      const rows = a.rows.map((row, r) => rules(r) + row.map(arrayCellText).join(" & "));
+      const after = rules(a.rows.length);
+      return "\\begin{" + a.env + "}" + (a.arg !== undefined ? "{" + a.arg + "}" : "") + rows.join("\\\\") +
+        (after ? "\\\\" + after : "") + "\\end{" + a.env + "}";
+    }
+    case "macro": {
+      let out = "\\" + a.name;
+      if (a.opt) out += "[" + cellText(a.opt) + "]";
+      const prose = textCommands.has(a.name) || a.name === "operatorname*";
+      a.args.forEach((arg, i) => {
+        if ((a.name === "textcolor" || a.name === "colorbox") && i === 0) out += "{" + arg.atoms.map(plainText).join("") + "}";
+        else if (prose) out += "{" + writeProse(arg) + "}";
+        else out += "{" + cellText(arg) + "}";
+      });
+      return out;
+    }
+  }
+}
+
+// Empty columns are part of real layouts (`& = b`), so an array cell is
+// written empty unless it was an explicit placeholder.
+function arrayCellText(c: Cell): string {
+  return c.atoms.length ? writeAtoms(c.atoms) : c.slot ? "\\placeholder{}" : "";
+}
+
+function plainText(a: Atom): string { return a.kind === "char" ? a.text : writeAtom(a); }
+
+/// The LaTeX of a cell; the root's text is the whole formula (with any text
+/// that followed a stray closer kept at its end).
+export function writeFormula(cell: Cell): string {
+  return cellText(cell) + (cell.tail ?? "");
+}
