@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { type Cell, type Point, charAtom, insertAtoms, removeAtoms, allPoints } from "./atoms";
+import { type Atom, type Cell, type Point, charAtom, insertAtoms, removeAtoms, allPoints } from "./atoms";
 import { FormulaEditor } from "./editor";
 import { executeCommand } from "./commands";
 import { writeFormula } from "./write";
@@ -223,10 +223,11 @@ describe("moving", () => {
 function structuralY(p: Point): number {
   let y = 0;
   for (let c: Cell | null = p.cell; c && c.owner; c = c.owner.parent) {
-    const o = c.owner;
+    const o: Atom = c.owner;
+    const here: Cell = c;
     if (c.name === "sup" || c.name === "num") y -= 10;
     if (c.name === "sub" || c.name === "den") y += 10;
-    if (o.kind === "array") y += 20 * o.rows.findIndex((row) => row.includes(c!));
+    if (o.kind === "array") y += 20 * o.rows.findIndex((row) => row.includes(here));
     if (o.kind === "macro" && o.name === "overset" && c === o.args[0]) y -= 10;
   }
   return y;

@@ -10,10 +10,15 @@ const plainMatrices = ["matrix", "pmatrix", "bmatrix", "Bmatrix", "vmatrix", "Vm
 const literalArgs: Record<string, number> = {
   macroarg: 1, hspace: 1, mspace: 1, kern: 1, mkern: 1, mskip: 1, hskip: 1, rule: 2, color: 1, tag: 1, charfusion: 2,
 };
+// Commands besides the extensible arrows that take an optional argument first.
+const optionalArgCommands = new Set(["cfrac", "smash", "hdotsfor"]);
 const columnArgEnvs = new Set(["array", "alignedat", "alignat", "subarray"]);
 const textSymbols = new Set(("textbackslash textasciicircum textasciitilde textless textgreater textbar textbraceleft " +
   "textbraceright textunderscore textdollar textquoteleft textquoteright textquotedblleft textquotedblright textendash " +
   "textemdash textbullet textdagger textdegree textregistered textellipsis textsection textparagraph").split(" "));
+// Text-mode switches keep their place in prose as they are written.
+const textSwitches = new Set(("tiny scriptsize footnotesize small normalsize large Large LARGE huge Huge bf it rm sf tt em sl sc " +
+  "upshape itshape bfseries mdseries normalfont rmfamily sffamily ttfamily scshape slshape").split(" "));
 const symbolAccents = new Set(["'", '"', "`", "^", "~", "=", "."]);
 const letterAccents = new Set(["c", "v", "u", "H", "d", "b", "r", "k", "t"]);
 
@@ -339,7 +344,7 @@ function readAtom(r: Reader, cell: Cell): void {
   const count = argCount(name === "operatorname*" ? "operatorname" : name);
   if (count > 0) {
     const m = macroAtom(name, count);
-    if (extensibleArrows.has(name)) {
+    if (extensibleArrows.has(name) || optionalArgCommands.has(name)) {
       r.skipWs();
       if (s[r.i] === "[") {
         r.i++;
@@ -483,7 +488,7 @@ function readProse(r: Reader, cell: Cell, closer: string): void {
       proseChar(cell, "\\" + name, start, r.i);
       continue;
     }
-    if (!isLetter(name[0])) {
+    if (!isLetter(name[0]) || textSwitches.has(name)) {
       r.i += 1 + name.length;
       proseChar(cell, s.slice(start, r.i), start, r.i);
       continue;

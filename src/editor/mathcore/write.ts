@@ -1,6 +1,7 @@
 // Writing the formula tree back to LaTeX.
 import { type Atom, type Cell, isSizingName, textCommands } from "./atoms";
 
+const mathProse = new Set(["mathrm", "operatorname", "operatorname*"]);
 const escaped = new Set(["{", "}", "%", "#", "&", "$"]);
 
 // A command word at the end, or a kern whose dimension ends in letters.
@@ -37,10 +38,16 @@ function isCommandDelim(d: string): boolean { return /^\\[A-Za-z]+$/.test(d); }
 /// The LaTeX of a prose cell: characters as they are, mathematics in
 /// `\ensuremath{...}`.
 export function writeProse(cell: Cell): string {
+  // The arguments of \mathrm and \operatorname are mathematics already, so
+  // their runs of mathematics need no \ensuremath around them.
+  const owner = cell.owner;
+  const inMath = owner?.kind === "macro" && mathProse.has(owner.name);
   return join(cell.atoms.map((a) => {
     if (a.kind === "char") return a.text;
     if (a.kind === "macro" && textCommands.has(a.name)) return "\\" + a.name + "{" + writeProse(a.args[0]) + "}";
-    if (a.kind === "macro" && a.name === "ensuremath") return "\\ensuremath{" + writeAtoms(a.args[0].atoms) + "}";
+    if (a.kind === "macro" && a.name === "ensuremath") {
+      return inMath ? writeAtoms(a.args[0].atoms) : "\\ensuremath{" + writeAtoms(a.args[0].atoms) + "}";
+    }
     return writeAtom(a);
   }));
 }
