@@ -360,3 +360,40 @@ describe("structure operations", () => {
     expect(editorAt("\\frac{‸}{b}").hole()).toBeNull();
   });
 });
+
+describe("keys by platform and prefix", () => {
+  it("uses Alt for words and Meta for lines on macOS", () => {
+    const ed = editorAt("‸ab+c");
+    ed.mac = true;
+    ed.press("Alt+ArrowRight");
+    expect(shown(ed)).toBe("ab+‸c");
+    ed.press("Meta+ArrowRight");
+    expect(shown(ed)).toBe("ab+c‸");
+    const pc = editorAt("‸ab+c");
+    pc.press("Meta+ArrowRight");
+    expect(shown(pc)).toBe("a‸b+c");
+  });
+
+  it("opens a superscript around the selection after Alt+M e", () => {
+    const ed = editorAt("ab");
+    ed.select(ed.root, 0, 2);
+    ed.press("Alt+m");
+    ed.press("e");
+    expect(shown(ed)).toBe("{ab}^{‸}");
+  });
+});
+
+describe("user macros", () => {
+  it("reads the argument count and the relation of the document's macros", async () => {
+    const { setParserMacros } = await import("./argCounts");
+    const { parseFormula } = await import("./parse");
+    setParserMacros({ counts: new Map([["pair", 2]]), aliases: new Map([["half", "frac"]]), bodies: new Map([["eqdef", "\\coloneqq"]]) });
+    try {
+      expect(writeFormula(parseFormula("\\pair ab \\half 12"))).toBe("\\pair{a}{b}\\half{1}{2}");
+      const row = parseFormula("x \\eqdef y \\\\ z").atoms[0];
+      expect(row.kind === "array" && writeFormula({ ...row.rows[0][1], owner: null })).toBe("\\eqdef y");
+    } finally {
+      setParserMacros({ counts: new Map(), aliases: new Map() });
+    }
+  });
+});

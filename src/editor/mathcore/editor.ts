@@ -4,11 +4,11 @@
 import {
   type ArrayAtom, type Atom, type Cell, type DelimAtom, type MacroAtom, type Point, type ScriptAtom, allCells,
   allPoints, arrayAtom, cellInsideAtom, cellWithin, charAtom, childCells, cmdAtom, comparePoints, delimAtom,
-  fracAtom, hasChildren, indexOfAtom, insertAtoms, isRelation, isSizingName, lineEnvironments, makeCell, removeAtoms,
+  fracAtom, hasChildren, indexOfAtom, insertAtoms, isSizingName, lineEnvironments, makeCell, removeAtoms,
   samePoint, scriptAtom, spacingClass, sqrtAtom, textCommands,
 } from "./atoms";
 import { argCount, isRendererCommand } from "./argCounts";
-import { delimText, delimiterNames, pairDelimiters, parseAtoms, parseFormula } from "./parse";
+import { delimText, delimiterNames, isRelationAtom, pairDelimiters, parseAtoms, parseFormula } from "./parse";
 import { writeAtoms, writeFormula } from "./write";
 
 /// What an operation did: handled inside, or the caret leaves the formula.
@@ -92,6 +92,8 @@ export class FormulaEditor {
   prefix: "alt-m" | null = null;
   verticalX: number | null = null;
   hooks: EditorHooks = {};
+  /// Whether the keys follow macOS (word key Alt, line key Meta); set by the surface.
+  mac = false;
 
   /// Parses `text`; the caret starts at the end.
   constructor(text: string, display = true) {
@@ -225,7 +227,7 @@ export class FormulaEditor {
       if (row[0]?.kind === "cmd" && (row[0].name === "quad" || row[0].name === "qquad")) row.shift();
       const prev = pieces[r - 1];
       const last = prev[prev.length - 1];
-      if (last && row[0] && isRelation(last) && writeAtoms([last]) === writeAtoms([row[0]])) prev.pop();
+      if (last && row[0] && isRelationAtom(last) && writeAtoms([last]) === writeAtoms([row[0]])) prev.pop();
     }
     return pieces.map((p) => writeAtoms(p)).join("");
   }
@@ -299,11 +301,8 @@ export class FormulaEditor {
   /// Selects every child cell of the caret's owner.
   selectAllCells(): void {
     const owner = this.focus.cell.owner;
-    if (!owner) { this.selectCell(); return; }
-    const kids = childCells(owner);
-    const last = kids[kids.length - 1];
-    this.anchor = { cell: kids[0], index: 0 };
-    this.focus = { cell: last, index: last.atoms.length };
+    if (!owner) this.selectCell();
+    else this.selectAllCellsOf(owner);
   }
   private selectAtom(a: Atom): void {
     const i = indexOfAtom(a);
@@ -337,7 +336,7 @@ export class FormulaEditor {
       if (sel.cell.owner?.kind === "array") {
         const kids = childCells(sel.cell.owner);
         const whole = samePoint(this.ends()[0], { cell: kids[0], index: 0 });
-        if (!whole && kids.length > 1) { this.focus = sel.cell.owner ? this.focus : this.focus; this.selectAllCellsOf(sel.cell.owner); return "handled"; }
+        if (!whole && kids.length > 1) { this.selectAllCellsOf(sel.cell.owner); return "handled"; }
       }
       return this.selectAbove(sel.cell);
     }
@@ -604,17 +603,20 @@ export class FormulaEditor {
     if (key === "" ) key = "+";
     const mods = new Set(parts.slice(0, -1));
     const shift = mods.has("Shift"), ctrl = mods.has("Control"), alt = mods.has("Alt"), meta = mods.has("Meta");
+    // The word key is Control (Alt on macOS); the line key is Meta alone on macOS.
+    const wordKey = this.mac ? alt && !ctrl && !meta : ctrl;
+    const lineKey = this.mac && meta && !ctrl && !alt;
     if (key !== "ArrowUp" && key !== "ArrowDown") this.verticalX = null;
     if (this.prefix === "alt-m") {
       this.prefix = null;
       const k = key.toLowerCase();
       if (k === "f") this.wrap("frac");
       else if (k === "s") this.wrap("sqrt");
-      else if (k === "e") this.script("sup");
-      else if (k === "x") this.script("sub");
+      else if (k === "e") this.insert("^");
+      else if (k === "x") this.insert("_");
       return "handled";
     }
-    if (alt && !ctrl && key.toLowerCase() === "m") { this.prefix = "alt-m"; return "handled"; }
+    if (alt && !ctrl && !meta && key.toLowerCase() === "m") { this.prefix = "alt-m"; return "handled"; }
     if (this.pendingCommand !== null) {
       if (key === "Backspace") {
         if (this.pendingCommand.length) this.pendingCommand = this.pendingCommand.slice(0, -1);
@@ -631,13 +633,13 @@ export class FormulaEditor {
     if (ctrl && key.toLowerCase() === "a") return this.selectWider();
     if (key === "ArrowLeft" || key === "ArrowRight") {
       const dir = key === "ArrowRight" ? 1 : -1;
-      if (meta && !ctrl) return this.lineEdge(dir, shift);
+      if (lineKey) return this.lineEdge(dir, shift);
       if (!shift && !samePoint(this.anchor, this.focus)) {
         const [s, e] = this.ends();
         this.collapse(dir > 0 ? e : s);
         return "handled";
       }
-      if (!shift) return this.move(ctrl ? this.word(this.focus, dir) : dir > 0 ? this.forward(this.focus) : this.backward(this.focus));
+      if (!shift) return this.move(wordKey ? this.word(this.focus, dir) : dir > 0 ? this.forward(this.focus) : this.backward(this.focus));
       const before = this.selectedLatex();
       for (let n = 0; n < 400; n++) {
         const r = this.move(dir > 0 ? this.forward(this.focus, true) : this.backward(this.focus, true), true);
@@ -1366,7 +1368,7 @@ export class FormulaEditor {
       if (!this.display) return;
       const atoms = removeAtoms(this.root, 0, this.root.atoms.length);
       const caretAt = this.focus.cell === this.root ? this.focus.index : atoms.length;
-      const k = atoms.findIndex((x) => isRelation(x));
+      const k = atoms.findIndex((x) => isRelationAtom(x));
       const a = arrayAtom("aligned", 1, k >= 0 || withRelation ? 2 : 1);
       if (k >= 0) {
         insertAtoms(a.rows[0][0], 0, atoms.slice(0, k));

@@ -2,9 +2,9 @@
 // be understood becomes a plain command or character.
 import {
   type Atom, type Cell, type CellRole, type ScriptAtom, arrayAtom, charAtom, cmdAtom, delimAtom, extensibleArrows,
-  fracAtom, groupAtom, isRelation, isSizingName, macroAtom, makeCell, scriptAtom, sqrtAtom, textCommands,
+  type RelationContext, fracAtom, groupAtom, isRelation, isSizingName, macroAtom, makeCell, scriptAtom, sqrtAtom, textCommands,
 } from "./atoms";
-import { argCount } from "./argCounts";
+import { argCount, parserMacros } from "./argCounts";
 
 const plainMatrices = ["matrix", "pmatrix", "bmatrix", "Bmatrix", "vmatrix", "Vmatrix", "cases"];
 const literalArgs: Record<string, number> = {
@@ -585,7 +585,7 @@ export function pairDelimiters(cell: Cell): void {
 function splitBeforeRelation(cells: Cell[], a: Atom & { kind: "array" }): Cell[] {
   if (cells.length !== 1) return cells;
   const only = cells[0];
-  const k = only.atoms.findIndex((x) => isRelation(x));
+  const k = only.atoms.findIndex((x) => isRelationAtom(x));
   const left = makeCell("cell", a), right = makeCell("cell", a);
   const atoms = only.atoms;
   const cut = k < 0 ? 0 : k;
@@ -624,3 +624,12 @@ export function parseAtoms(text: string): Atom[] {
 }
 
 export type { CellRole };
+
+/// Reads user macros without arguments for the relation test.
+export const relationContext: RelationContext = {
+  macroBody: (name) => parserMacros().bodies?.get(name),
+  parse: (text) => parseFormula(text),
+};
+
+/// Whether an atom is a relation, user macros included.
+export function isRelationAtom(a: Atom): boolean { return isRelation(a, relationContext); }
