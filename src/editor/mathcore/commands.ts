@@ -8,12 +8,6 @@ export interface FormulaCommand { name: string; run(ed: FormulaEditor, arg?: str
 
 function textcolorAround(ed: FormulaEditor): boolean { return ed.dissolveNamed("textcolor", 1); }
 
-/// Re-joins lines the automatic breaker made at the caret before a delete;
-/// set by the line breaker, which owns that structure.
-export let joinMadeLinesAtCaret: (ed: FormulaEditor) => void = () => {};
-/// @internal Installs the line breaker's joiner.
-export function setLineJoiner(f: (ed: FormulaEditor) => void): void { joinMadeLinesAtCaret = f; }
-
 const table: FormulaCommand[] = [
   { name: "insert", run: (ed, arg) => { if (arg === undefined) return false; ed.insertLatex(arg, false); return true; } },
   { name: "insertAround", run: (ed, arg) => { if (arg === undefined) return false; ed.insertLatex(arg, true); return true; } },
@@ -31,8 +25,8 @@ const table: FormulaCommand[] = [
   { name: "moveToPreviousChar", run: (ed) => ed.press("ArrowLeft") },
   { name: "moveToMathfieldEnd", run: (ed) => { ed.toEnd(); return true; } },
   { name: "moveToMathfieldStart", run: (ed) => { ed.toStart(); return true; } },
-  { name: "deleteBackward", run: (ed) => { joinMadeLinesAtCaret(ed); return ed.press("Backspace"); } },
-  { name: "deleteForward", run: (ed) => { joinMadeLinesAtCaret(ed); return ed.press("Delete"); } },
+  { name: "deleteBackward", run: (ed) => { ed.hooks.rejoinLines?.(); return ed.press("Backspace"); } },
+  { name: "deleteForward", run: (ed) => { ed.hooks.rejoinLines?.(); return ed.press("Delete"); } },
   { name: "complete", run: (ed) => ed.press("Enter") },
 ];
 

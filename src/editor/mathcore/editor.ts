@@ -29,6 +29,9 @@ export interface EditorHooks {
   onCommand?(name: string): boolean;
   takesDigit?(name: string): boolean;
   handlesCommand?(name: string): boolean;
+  /// Joins lines the automatic breaker made, at the caret (or all of them
+  /// for a selection across them), so that a delete acts on the joined text.
+  rejoinLines?(): void;
 }
 
 const matrixEnvs = new Set(["matrix", "pmatrix", "bmatrix", "Bmatrix", "vmatrix", "Vmatrix", "smallmatrix"]);
@@ -1061,8 +1064,9 @@ export class FormulaEditor {
     const atoms = kept ? removeAtoms(kept, 0, kept.atoms.length) : [];
     insertAtoms(m.args[0], 0, atoms);
     this.putAtoms([m]);
-    const inner = atoms.length === 1 ? emptyCellsOf(atoms[0])[0] : undefined;
-    this.collapse(inner ? { cell: inner, index: 0 } : { cell: m.args[0], index: atoms.length });
+    // Tidying may have dissolved the one structure (a script with empty parts).
+    const inner = atoms.length === 1 && atoms[0].parent ? emptyCellsOf(atoms[0])[0] : undefined;
+    this.collapse(inner ? { cell: inner, index: 0 } : { cell: m.args[0], index: m.args[0].atoms.length });
   }
 
   /// Removes the selection; with `keep` its atoms are returned in a detached cell.
@@ -1087,8 +1091,15 @@ export class FormulaEditor {
     return keep ? kept : null;
   }
 
-  // Joins lines the automatic breaker made, so that an edit acts on one line.
+  // Joins lines the automatic breaker made, so that an edit acts on one
+  // line: through the breaker's own joiner when there is one, else by
+  // running the rows' cells together.
   private joinMadeLines(): void {
+    if (this.hooks.rejoinLines) {
+      this.hooks.rejoinLines();
+      this.madeLines = false;
+      return;
+    }
     const a = this.root.atoms[0];
     this.madeLines = false;
     if (this.root.atoms.length !== 1 || a?.kind !== "array") return;
@@ -1323,7 +1334,9 @@ export class FormulaEditor {
     }
     const next = atoms.flatMap((a) => emptyCellsOf(a))[0];
     if (next) this.collapse({ cell: next, index: 0 });
-    if (cell.atoms.some((a) => a.kind === "char" && (a.text === ")" || a.text === "]"))) pairDelimiters(cell);
+    const last = atoms[atoms.length - 1];
+    if (last?.kind === "char" && (last.text === ")" || last.text === "]" || last.text === "|") &&
+        this.focus.cell === cell && cell.atoms[this.focus.index - 1] === last) this.pairAtCaret();
   }
 
   private takeOrErase(keep: boolean): Cell | null {
@@ -1498,12 +1511,52 @@ export class FormulaEditor {
 
   // ---- tidying ----
 
+  // Prose holds characters, text commands and \ensuremath only: mathematics
+  // that was moved or typed into it goes into an \ensuremath, and special
+  // characters become their escapes, so that the prose is written soundly.
+  private tidyProse(cell: Cell): void {
+    const isText = (a: Atom) => a.kind === "char" ||
+      (a.kind === "macro" && (a.name === "ensuremath" || textCommands.has(a.name) || a.name === "operatorname*"));
+    for (const a of cell.atoms) if (a.kind === "char" && proseEscapes[a.text]) a.text = proseEscapes[a.text];
+    if (cell.atoms.every(isText)) return;
+    const old = cell.atoms.slice();
+    const where = new Map<number, Point>();
+    const atoms: Atom[] = [];
+    let run: MacroAtom | null = null;
+    old.forEach((a, i) => {
+      if (isText(a)) {
+        run = null;
+        where.set(i, { cell, index: atoms.length });
+        atoms.push(a);
+        return;
+      }
+      if (!run) {
+        run = parseAtoms("\\ensuremath{}")[0] as MacroAtom;
+        where.set(i, { cell, index: atoms.length });
+        atoms.push(run);
+      } else where.set(i, { cell: run.args[0], index: run.args[0].atoms.length });
+      a.parent = run.args[0];
+      run.args[0].atoms.push(a);
+    });
+    where.set(old.length, { cell, index: atoms.length });
+    for (const a of atoms) a.parent = cell;
+    cell.atoms = atoms;
+    for (const p of ["focus", "anchor"] as const) {
+      const pt = this[p];
+      if (pt.cell === cell) this[p] = where.get(pt.index) ?? { cell, index: atoms.length };
+    }
+  }
+
   /// Drops empty script parts that hold neither end of the selection.
   tidyScripts(): void {
     const visit = (cell: Cell) => {
       for (let i = 0; i < cell.atoms.length; i++) {
         const a = cell.atoms[i];
-        for (const c of childCells(a)) { if (c.atoms.length) c.slot = false; visit(c); }
+        for (const c of childCells(a)) {
+          if (c.atoms.length) c.slot = false;
+          if (isProse(c)) this.tidyProse(c);
+          visit(c);
+        }
         if (a.kind !== "script") continue;
         if (cellInsideAtom(this.focus.cell, a) || cellInsideAtom(this.anchor.cell, a)) continue;
         const emptyPart = (c: Cell | null) => !!c && !c.atoms.length && !c.slot;

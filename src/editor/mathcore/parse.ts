@@ -435,13 +435,17 @@ function readProseArg(r: Reader, cell: Cell): void {
 // "\)" for inline mathematics cannot occur here (those open mathematics).
 function readProse(r: Reader, cell: Cell, closer: string): void {
   const s = r.s;
-  let depth = 0;
   while (r.i < s.length) {
     const start = r.i;
     const c = s[r.i];
-    if (c === "}" && depth === 0 && closer === "}") { r.i++; break; }
-    if (c === "{") { depth++; r.i++; proseChar(cell, "{", start, r.i); continue; }
-    if (c === "}") { depth--; r.i++; proseChar(cell, "}", start, r.i); continue; }
+    if (c === "}" && closer === "}") { r.i++; break; }
+    // A braced run inside prose stays one piece, so that every lone brace
+    // character in prose is a literal one.
+    if (c === "{") {
+      r.i = Math.min(matchingBrace(s, r.i) + 1, s.length);
+      proseChar(cell, s.slice(start, r.i), start, r.i);
+      continue;
+    }
     if (c === "$") {
       if (s[r.i + 1] === "$") { r.i += 2; proseChar(cell, "$", start, start + 1); proseChar(cell, "$", start + 1, r.i); continue; }
       r.i++;
@@ -451,7 +455,7 @@ function readProse(r: Reader, cell: Cell, closer: string): void {
       push(cell, m, start, r.i);
       continue;
     }
-    if ((c === "^" || c === "_") && depth === 0 && s[r.i + 1] === "{") {
+    if ((c === "^" || c === "_") && s[r.i + 1] === "{") {
       const close = matchingBrace(s, r.i + 1);
       r.i = Math.min(close + 1, s.length);
       proseChar(cell, s.slice(start, r.i), start, r.i);

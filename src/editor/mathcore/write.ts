@@ -57,6 +57,8 @@ export function writeAtom(a: Atom): string {
   switch (a.kind) {
     case "char":
       if (a.text === "\\") return "\\backslash ";
+      // A blank brought out of prose would be lost in mathematics.
+      if (a.text === " ") return "\\ ";
       return escaped.has(a.text) ? "\\" + a.text : a.text;
     case "cmd":
       return "\\" + a.name + (isSizingName(a.name) ? "." : "");
@@ -76,7 +78,8 @@ export function writeAtom(a: Atom): string {
       // An empty group is TeX's empty ordinary ({}^{14}C), not a blank to fill.
       return "{" + (a.body.atoms.length ? writeAtoms(a.body.atoms) : "") + "}";
     case "delim": {
-      const body = cellText(a.body);
+      // An empty plain pair is the two characters, as in f().
+      const body = a.sized || a.body.atoms.length ? cellText(a.body) : "";
       if (a.sized) {
         const gap = isCommandDelim(a.left) && startsWithLetter(body) ? " " : "";
         return "\\left" + a.left + gap + body + "\\right" + a.right;
@@ -88,17 +91,24 @@ export function writeAtom(a: Atom): string {
     case "array": {
       const hl = a.hlines ?? [];
       const rules = (r: number) => "\\hline ".repeat(hl.filter((x) => x === r).length);
-      const rows = a.rows.map((row, r) => rules(r) + row.map(arrayCellText).join(" & "));
+      // A last row of one empty cell would read back as nothing: mark it.
+      const lastBlank = (r: number, row: Cell[]) => r > 0 && r === a.rows.length - 1 && row.length === 1 && !row[0].atoms.length;
+      const rows = a.rows.map((row, r) =>
+        rules(r) + (lastBlank(r, row) ? "\\placeholder{}" : row.map(arrayCellText).join(" & ")));
       const after = rules(a.rows.length);
       return "\\begin{" + a.env + "}" + (a.arg !== undefined ? "{" + a.arg + "}" : "") + rows.join("\\\\") +
         (after ? "\\\\" + after : "") + "\\end{" + a.env + "}";
     }
     case "macro": {
+      // \ensuremath inside mathematics changes nothing, so only its content is written.
+      const home = a.parent?.owner;
+      const inProse = home?.kind === "macro" && (textCommands.has(home.name) || home.name === "operatorname*");
+      if (a.name === "ensuremath" && a.parent && !inProse) return writeAtoms(a.args[0].atoms);
       let out = "\\" + a.name;
       if (a.opt) out += "[" + cellText(a.opt) + "]";
       const prose = textCommands.has(a.name) || a.name === "operatorname*";
       a.args.forEach((arg, i) => {
-        if ((a.name === "textcolor" || a.name === "colorbox") && i === 0) out += "{" + arg.atoms.map(plainText).join("") + "}";
+        if ((a.name === "textcolor" || a.name === "colorbox") && i === 0) out += "{" + colourText(arg) + "}";
         else if (prose) out += "{" + writeProse(arg) + "}";
         else out += "{" + cellText(arg) + "}";
       });
@@ -113,7 +123,11 @@ function arrayCellText(c: Cell): string {
   return c.atoms.length ? writeAtoms(c.atoms) : c.slot ? "\\placeholder{}" : "";
 }
 
-function plainText(a: Atom): string { return a.kind === "char" ? a.text : writeAtom(a); }
+// A colour is written as its plain name when it is one (`red`, `#ff8800`, `0.5,0,1`).
+function colourText(c: Cell): string {
+  const plain = c.atoms.every((a) => a.kind === "char" && /^[A-Za-z0-9#!.,\- ]$/.test(a.text));
+  return plain ? c.atoms.map((a) => (a as { text: string }).text).join("") : cellText(c);
+}
 
 /// The LaTeX of a cell; the root's text is the whole formula (with any text
 /// that followed a stray closer kept at its end).
