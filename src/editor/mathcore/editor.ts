@@ -1457,7 +1457,10 @@ export class FormulaEditor {
         return go(r, 0);
       case "removeColumn":
         if (n < 2) return false;
-        for (const row of a.rows) if (row.length > k) row.splice(k, 1);
+        for (const row of a.rows) {
+          if (row.length > k) row.splice(k, 1);
+          if (!row.length) row.push(fresh()); // a short row keeps one cell
+        }
         this.fixColumnArg(a);
         return go(r, k);
       case "copyRow":
@@ -1547,6 +1550,23 @@ export class FormulaEditor {
     }
   }
 
+  // A piece of prose brought into mathematics (an escape such as \'e, a raw
+  // ^{...} run) is read again as the mathematics it writes.
+  private tidyMath(cell: Cell): void {
+    for (let i = 0; i < cell.atoms.length; i++) {
+      const a = cell.atoms[i];
+      if (a.kind !== "char" || [...a.text].length < 2) continue;
+      const atoms = parseAtoms(a.text);
+      removeAtoms(cell, i, i + 1);
+      insertAtoms(cell, i, atoms);
+      for (const p of ["focus", "anchor"] as const) {
+        const pt = this[p];
+        if (pt.cell === cell && pt.index > i) this[p] = { cell, index: pt.index + atoms.length - 1 };
+      }
+      i += atoms.length - 1;
+    }
+  }
+
   /// Drops empty script parts that hold neither end of the selection.
   tidyScripts(): void {
     const visit = (cell: Cell) => {
@@ -1555,6 +1575,7 @@ export class FormulaEditor {
         for (const c of childCells(a)) {
           if (c.atoms.length) c.slot = false;
           if (isProse(c)) this.tidyProse(c);
+          else this.tidyMath(c);
           visit(c);
         }
         if (a.kind !== "script") continue;

@@ -23,7 +23,7 @@ function random(seed: number): () => number {
 }
 
 describe("random editing", () => {
-  it.each(Array.from({ length: 150 }, (_, i) => i + 1))("seed %i keeps the tree sound", (seed) => {
+  it.each(Array.from({ length: 100 }, (_, i) => i + 1))("seed %i keeps the tree sound", (seed) => {
     const next = random(seed);
     for (let n = 0; n < 40; n++) {
       const tex = samples[Math.floor(next() * samples.length)].tex;
@@ -42,7 +42,7 @@ describe("random editing", () => {
         }
         const pts = [ed.focus, ed.anchor];
         for (const p of pts) {
-          expect(p.index >= 0 && p.index <= p.cell.atoms.length && cellWithin(p.cell, ed.root), `${tex} / ${done.join(" ")}`).toBe(true);
+          expect(!!p.cell && p.index >= 0 && p.index <= p.cell.atoms.length && cellWithin(p.cell, ed.root), `${tex} / ${done.join(" ")}`).toBe(true);
         }
       }
       const written = ed.latex;

@@ -67,9 +67,10 @@ export function writeAtom(a: Atom): string {
     case "sqrt":
       return "\\sqrt" + (a.index ? "[" + cellText(a.index) + "]" : "") + "{" + cellText(a.body) + "}";
     case "script": {
-      // A nucleus of several atoms, or one that is itself a script, needs braces.
+      // A nucleus of several atoms, or one that may write scripts of its own, needs braces.
       const nuc = a.nuc.atoms;
-      let out = nuc.length === 1 && nuc[0].kind !== "script" ? writeAtom(nuc[0]) : "{" + writeAtoms(nuc) + "}";
+      const bare = nuc.length === 1 && nuc[0].kind !== "script" && !(nuc[0].kind === "macro" && nuc[0].name === "ensuremath");
+      let out = bare ? writeAtom(nuc[0]) : "{" + writeAtoms(nuc) + "}";
       if (a.sub) out += "_{" + cellText(a.sub) + "}";
       if (a.sup) out += "^{" + cellText(a.sup) + "}";
       return out;
