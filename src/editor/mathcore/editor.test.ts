@@ -305,6 +305,17 @@ describe("selections", () => {
     expect(ed.selection()).toMatchObject({ type: "run", cell: f.num, from: 1, to: 2 });
   });
 
+  it("reads a run across automatic lines without the carried relation and indent", () => {
+    const ed = editorAt("\\begin{aligned}a & =b+c=\\\\ & \\quad=d\\end{aligned}");
+    ed.madeLines = true;
+    const m = ed.root.atoms[0];
+    if (m.kind !== "array") throw new Error("no array");
+    ed.anchor = { cell: m.rows[0][0], index: 0 };
+    ed.focus = { cell: m.rows[1][1], index: m.rows[1][1].atoms.length };
+    expect(ed.selection().type).toBe("lines");
+    expect(ed.selectedLatex()).toBe("a=b+c=d");
+  });
+
   it("raises an end inside a structure to the whole structure", () => {
     const ed = editorAt("a+\\sqrt{xy}");
     const q = ed.root.atoms[2];

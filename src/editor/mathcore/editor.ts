@@ -2,13 +2,13 @@
 // operation on it. It draws nothing; the surface feeds measurements back
 // through the hooks.
 import {
-  type ArrayAtom, type Atom, type Cell, type DelimAtom, type MacroAtom, type Point, type ScriptAtom, allCells,
+  type ArrayAtom, type Atom, type Cell, type MacroAtom, type Point, type ScriptAtom, allCells,
   allPoints, arrayAtom, cellInsideAtom, cellWithin, charAtom, childCells, cmdAtom, comparePoints, delimAtom,
   fracAtom, hasChildren, indexOfAtom, insertAtoms, isSizingName, lineEnvironments, makeCell, removeAtoms,
   samePoint, scriptAtom, spacingClass, sqrtAtom, textCommands,
 } from "./atoms";
 import { argCount, isRendererCommand } from "./argCounts";
-import { delimText, delimiterNames, isRelationAtom, pairDelimiters, parseAtoms, parseFormula } from "./parse";
+import { delimText, delimiterNames, isRelationAtom, parseAtoms, parseFormula } from "./parse";
 import { writeAtoms, writeFormula } from "./write";
 
 /// What an operation did: handled inside, or the caret leaves the formula.
@@ -1605,12 +1605,19 @@ export class FormulaEditor {
 /// Whether the text holds `\\` or `&` outside groups and is not one whole environment.
 function splitsIntoGrid(text: string): boolean {
   const t = text.trim();
-  const whole = /^\\begin\{([^}]*)\}[\s\S]*\\end\{\1\}$/.exec(t);
-  if (whole) {
-    const inner = t.slice(whole[0].indexOf("}") + 1, t.length - whole[1].length - 6);
-    if (!/\\end\{/.test(inner) || inner.split("\\begin{").length === inner.split("\\end{").length) return false;
+  if (isOneEnvironment(t)) return false;
+  const rows = splitGrid(t);
+  return rows.length > 1 || rows[0].length > 1;
+}
+
+function isOneEnvironment(t: string): boolean {
+  if (!t.startsWith("\\begin{")) return false;
+  let depth = 0;
+  for (const m of t.matchAll(/\\(begin|end)\{[^}]*\}/g)) {
+    depth += m[1] === "begin" ? 1 : -1;
+    if (depth === 0) return m.index + m[0].length === t.length;
   }
-  return splitGrid(t).some((row, i, all) => row.length > 1 || all.length > 1);
+  return false;
 }
 
 /// Splits text into rows (at `\\`) and cells (at `&`) outside groups and environments.
