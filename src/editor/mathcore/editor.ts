@@ -1556,15 +1556,20 @@ export class FormulaEditor {
     for (let i = 0; i < cell.atoms.length; i++) {
       const a = cell.atoms[i];
       if (a.kind !== "char" || [...a.text].length < 2) continue;
-      const atoms = parseAtoms(a.text);
-      removeAtoms(cell, i, i + 1);
-      insertAtoms(cell, i, atoms);
-      for (const p of ["focus", "anchor"] as const) {
-        const pt = this[p];
-        if (pt.cell === cell && pt.index > i) this[p] = { cell, index: pt.index + atoms.length - 1 };
-      }
-      i += atoms.length - 1;
+      i += this.replaceAtom(cell, i, parseAtoms(a.text)) - 1;
     }
+  }
+
+  // Puts `atoms` in place of atom i, the caret ends staying beside the same
+  // atoms; returns how many atoms came in.
+  private replaceAtom(cell: Cell, i: number, atoms: Atom[]): number {
+    removeAtoms(cell, i, i + 1);
+    insertAtoms(cell, i, atoms);
+    for (const p of ["focus", "anchor"] as const) {
+      const pt = this[p];
+      if (pt.cell === cell && pt.index > i) this[p] = { cell, index: pt.index + atoms.length - 1 };
+    }
+    return atoms.length;
   }
 
   /// Drops empty script parts that hold neither end of the selection.
@@ -1587,17 +1592,11 @@ export class FormulaEditor {
         }
         const bare = (c: Cell | null) => !c || (!c.atoms.length && !c.slot);
         if (bare(a.sup) && bare(a.sub)) {
-          const nuc = removeAtoms(a.nuc, 0, a.nuc.atoms.length);
-          removeAtoms(cell, i, i + 1);
-          insertAtoms(cell, i, nuc);
-          for (const p of ["focus", "anchor"] as const) {
-            const pt = this[p];
-            if (pt.cell === cell && pt.index > i) this[p] = { cell, index: pt.index + nuc.length - 1 };
-          }
-          i += nuc.length - 1;
+          i += this.replaceAtom(cell, i, removeAtoms(a.nuc, 0, a.nuc.atoms.length)) - 1;
         }
       }
     };
+    this.tidyMath(this.root);
     visit(this.root);
   }
 }
