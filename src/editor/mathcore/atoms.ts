@@ -28,14 +28,23 @@ interface AtomBase {
   cls?: SpacingClass;
 }
 
+/// One character, or one escape or raw run inside prose.
 export interface CharAtom extends AtomBase { kind: "char"; text: string }
+/// A command without arguments (literal arguments glued to the name).
 export interface CmdAtom extends AtomBase { kind: "cmd"; name: string }
+/// A nucleus with an optional superscript and subscript.
 export interface ScriptAtom extends AtomBase { kind: "script"; nuc: Cell; sup: Cell | null; sub: Cell | null }
+/// A braced group.
 export interface GroupAtom extends AtomBase { kind: "group"; body: Cell }
+/// A fraction.
 export interface FracAtom extends AtomBase { kind: "frac"; num: Cell; den: Cell }
+/// A root, with an index for `\\sqrt[n]`.
 export interface SqrtAtom extends AtomBase { kind: "sqrt"; body: Cell; index: Cell | null }
+/// A delimited run: `\\left...\\right` when sized, else a matched plain pair.
 export interface DelimAtom extends AtomBase { kind: "delim"; left: string; right: string; sized: boolean; body: Cell }
+/// An environment of rows of cells, with its column argument and rules.
 export interface ArrayAtom extends AtomBase { kind: "array"; env: string; rows: Cell[][]; arg?: string; hlines?: number[] }
+/// A command with arguments, one cell each, and an optional bracketed one.
 export interface MacroAtom extends AtomBase { kind: "macro"; name: string; args: Cell[]; opt?: Cell | null }
 
 /// One element of a formula.
@@ -51,26 +60,32 @@ export function makeCell(name: CellRole, owner: Atom | null = null, atoms: Atom[
   return cell;
 }
 
+/// A detached character atom.
 export function charAtom(text: string): CharAtom { return { kind: "char", text, parent: null }; }
+/// A detached command atom.
 export function cmdAtom(name: string): CmdAtom { return { kind: "cmd", name, parent: null }; }
 
+/// A detached group holding `atoms`.
 export function groupAtom(atoms: Atom[] = []): GroupAtom {
   const a: GroupAtom = { kind: "group", parent: null, body: null! };
   a.body = makeCell("body", a, atoms);
   return a;
 }
+/// A detached fraction.
 export function fracAtom(num: Atom[] = [], den: Atom[] = []): FracAtom {
   const a: FracAtom = { kind: "frac", parent: null, num: null!, den: null! };
   a.num = makeCell("num", a, num);
   a.den = makeCell("den", a, den);
   return a;
 }
+/// A detached root (with an index cell when `index` is given).
 export function sqrtAtom(body: Atom[] = [], index: Atom[] | null = null): SqrtAtom {
   const a: SqrtAtom = { kind: "sqrt", parent: null, body: null!, index: null };
   a.body = makeCell("body", a, body);
   if (index) a.index = makeCell("index", a, index);
   return a;
 }
+/// A detached script; a null part is absent.
 export function scriptAtom(nuc: Atom[], sup: Atom[] | null, sub: Atom[] | null): ScriptAtom {
   const a: ScriptAtom = { kind: "script", parent: null, nuc: null!, sup: null, sub: null };
   a.nuc = makeCell("nuc", a, nuc);
@@ -78,11 +93,13 @@ export function scriptAtom(nuc: Atom[], sup: Atom[] | null, sub: Atom[] | null):
   if (sub) a.sub = makeCell("sub", a, sub);
   return a;
 }
+/// A detached delimited run.
 export function delimAtom(left: string, right: string, sized: boolean, body: Atom[] = []): DelimAtom {
   const a: DelimAtom = { kind: "delim", parent: null, left, right, sized, body: null! };
   a.body = makeCell("body", a, body);
   return a;
 }
+/// A detached macro with `argCount` empty arguments.
 export function macroAtom(name: string, argCount: number, opt = false): MacroAtom {
   const a: MacroAtom = { kind: "macro", parent: null, name, args: [] };
   for (let i = 0; i < argCount; i++) a.args.push(makeCell(`arg${i}`, a));
@@ -121,6 +138,7 @@ export function childCells(a: Atom): Cell[] {
   }
 }
 
+/// Whether the atom has child cells.
 export function hasChildren(a: Atom): boolean { return childCells(a).length > 0; }
 
 /// Puts `atoms` into `cell` at `index` (re-parenting them).
@@ -136,6 +154,7 @@ export function removeAtoms(cell: Cell, from: number, to: number): Atom[] {
   return out;
 }
 
+/// The atom's index in its cell, -1 when detached.
 export function indexOfAtom(a: Atom): number { return a.parent ? a.parent.atoms.indexOf(a) : -1; }
 
 /// The root cell above `cell`.
@@ -179,6 +198,7 @@ export function comparePoints(a: Point, b: Point): number {
   return ka.length - kb.length;
 }
 
+/// Whether two points are the same gap.
 export function samePoint(a: Point, b: Point): boolean { return a.cell === b.cell && a.index === b.index; }
 
 /// Every point of the tree under `cell` in document order.

@@ -130,6 +130,7 @@ export class FormulaEditor {
 
   /// The caret's offset: the number of caret points before it in document order.
   caretOffset(): number { return this.offsetOf(this.focus); }
+  /// The offset of a point (0 for a point not in the tree).
   offsetOf(p: Point): number {
     const pts = allPoints(this.root);
     const i = pts.findIndex((q) => samePoint(q, p));
@@ -140,10 +141,12 @@ export class FormulaEditor {
     const pts = allPoints(this.root);
     return pts[Math.max(0, Math.min(pts.length - 1, Math.floor(n)))];
   }
+  /// Puts the caret at offset `n` (clamped to the formula).
   placeAt(n: number): void { this.collapse(this.toOffset(n)); }
 
   // ---- reading ----
 
+  /// The whole formula as LaTeX.
   get latex(): string { return writeFormula(this.root); }
 
   /// The two ends of the selection in document order.
@@ -151,6 +154,7 @@ export class FormulaEditor {
     return comparePoints(this.anchor, this.focus) <= 0 ? [this.anchor, this.focus] : [this.focus, this.anchor];
   }
 
+  /// The selection: a caret, a run of one cell, cells of one atom, or a run across automatic lines.
   selection(): Selection {
     if (samePoint(this.anchor, this.focus)) return { type: "caret" };
     const [s, e] = this.ends();
@@ -262,22 +266,29 @@ export class FormulaEditor {
     }
     return null;
   }
+  /// Whether the caret lies in an array cell.
   inArray(): boolean { return this.enclosingArrayCell() !== null; }
   /// The row of the enclosing array holding the caret, or -1.
   caretLine(): number {
     const c = this.enclosingArrayCell();
     return c ? rowOf(c.owner as ArrayAtom, c)[0] : -1;
   }
+  /// Whether a command name or a column argument is being typed.
   halfTyped(): boolean { return this.pendingCommand !== null || this.argFor !== null; }
   /// True when the caret cell is the root or a cell of a top-level array.
   atLineLevel(): boolean {
     const c = this.focus.cell;
     return c === this.root || (c.owner?.kind === "array" && c.owner.parent === this.root);
   }
+  /// At the start of a line (root or top-level array cell).
   atLineStart(): boolean { return this.atLineLevel() && this.focus.index === 0; }
+  /// At the end of a line (root or top-level array cell).
   atLineEnd(): boolean { return this.atLineLevel() && this.focus.index === this.focus.cell.atoms.length; }
+  /// Whether Tab (Shift+Tab with `back`) has somewhere to go.
   hasNextCell(back = false): boolean { return typeof this.nextCellTarget(back) === "object"; }
+  /// Whether a structure is selected after a delete and waits for a second one.
   awaitingConfirm(): boolean { return this.confirming; }
+  /// The command name being typed, or null.
   typing(): string | null { return this.pendingCommand; }
 
   // ---- caret and selection ----
@@ -288,18 +299,22 @@ export class FormulaEditor {
     this.confirming = false;
     this.tidyScripts();
   }
+  /// Moves (or extends) to a point; a result passes through unchanged.
   move(to: Point | OpResult, extend = false): OpResult {
     if (typeof to === "string") return to;
     if (extend) this.extendTo(to);
     else this.collapse(to);
     return "handled";
   }
+  /// Moves the focus only, keeping the anchor.
   extendTo(p: Point): void { this.focus = p; this.confirming = false; }
+  /// Selects atoms [from, to) of `cell`.
   select(cell: Cell, from: number, to: number): void {
     this.anchor = { cell, index: from };
     this.focus = { cell, index: to };
     this.confirming = false;
   }
+  /// Selects the whole caret cell.
   selectCell(): void { const c = this.focus.cell; this.select(c, 0, c.atoms.length); }
   /// Selects every child cell of the caret's owner.
   selectAllCells(): void {
@@ -317,6 +332,7 @@ export class FormulaEditor {
     this.selectAtom(cell.owner);
     return "handled";
   }
+  /// Control+A: the caret cell, then the owning atom, up to `out-select` at the top.
   selectWider(): OpResult {
     if (this.madeLines && (this.focus.cell !== this.root || !samePoint(this.anchor, this.focus))) {
       this.select(this.root, 0, this.root.atoms.length);
@@ -374,7 +390,9 @@ export class FormulaEditor {
     }
     return p;
   }
+  /// Caret to the start of the formula (into a lone array's first cell).
   toStart(): void { this.collapse(this.snap({ cell: this.root, index: 0 })); }
+  /// Caret to the end of the formula (into a lone array's last cell).
   toEnd(): void { this.collapse(this.snap({ cell: this.root, index: this.root.atoms.length })); }
   /// Moves to the first empty cell (breadth first, the root excepted).
   toFirstSlot(): boolean {
@@ -387,6 +405,7 @@ export class FormulaEditor {
     return false;
   }
 
+  /// One step forwards from `p`: into a structure, past an atom, or out of the cell.
   forward(p: Point, extend = false): Point | OpResult {
     const { cell, index } = p;
     if (index < cell.atoms.length) {
@@ -396,6 +415,7 @@ export class FormulaEditor {
     }
     return this.leave(cell, 1);
   }
+  /// One step backwards from `p` (into a script by its nucleus).
   backward(p: Point, extend = false): Point | OpResult {
     const { cell, index } = p;
     if (index > 0) {

@@ -1,7 +1,7 @@
 // Reading LaTeX into the formula tree. Reading never fails: whatever cannot
 // be understood becomes a plain command or character.
 import {
-  type Atom, type Cell, type CellRole, type ScriptAtom, arrayAtom, charAtom, cmdAtom, delimAtom, extensibleArrows,
+  type Atom, type Cell, type ScriptAtom, arrayAtom, charAtom, cmdAtom, delimAtom, extensibleArrows,
   type RelationContext, fracAtom, groupAtom, isRelation, isSizingName, macroAtom, makeCell, scriptAtom, sqrtAtom, textCommands,
 } from "./atoms";
 import { argCount, parserMacros } from "./argCounts";
@@ -627,7 +627,6 @@ export function parseAtoms(text: string): Atom[] {
   return atoms;
 }
 
-export type { CellRole };
 
 /// Reads user macros without arguments for the relation test.
 export const relationContext: RelationContext = {
