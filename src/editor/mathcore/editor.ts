@@ -10,6 +10,7 @@ import {
 import { argCount, isRendererCommand } from "./argCounts";
 import { delimText, delimiterNames, isRelationAtom, parseAtoms, parseFormula } from "./parse";
 import { writeAtoms, writeFormula } from "./write";
+import * as lines from "./lines";
 
 /// What an operation did: handled inside, or the caret leaves the formula.
 export type OpResult = "handled" | "out-forward" | "out-backward" | "out-select" | "delete-formula";
@@ -1531,6 +1532,23 @@ export class FormulaEditor {
     }
     return false;
   }
+
+  // ---- lines (the automatic breaker decides where; these change the tree) ----
+
+  /// Breaks the line at `point` (cutting text commands and delimiters there).
+  breakLineAt(point: Point): void { lines.breakLineAt(this, point); }
+  /// Breaks at `point` and indents the continuation rows by a quad.
+  breakStepAt(point: Point): void { lines.breakStepAt(this, point); }
+  /// Breaks before each atom; `fullWidth` makes one indented column.
+  breakChain(atoms: Atom[], fullWidth: boolean): void { lines.breakChain(this, atoms, fullWidth); }
+  /// A relation typed at the end of the last line starts the next one.
+  stepOnNewLine(): boolean { return lines.stepOnNewLine(this); }
+  /// Joins a chain of relations broken over `aligned` rows into one line.
+  unbreakChain(): boolean { return lines.unbreakChain(this); }
+  /// Joins any lines: one statement to one line, several to one row each.
+  joinLines(keepCases = false): boolean { return lines.joinLines(this, keepCases); }
+  /// Turns the lines into one column indented by quads.
+  toFullWidth(): void { lines.toFullWidth(this); }
 
   // ---- tidying ----
 

@@ -5,4 +5,5 @@ export { delimiterNames, isRelationAtom, pairDelimiters, parseAtoms, parseFormul
 export { writeAtom, writeAtoms, writeFormula, writeProse } from "./write";
 export { FormulaEditor, splitGrid, type EditorHooks, type OpResult, type Selection } from "./editor";
 export { executeCommand, tableCommandNames, type FormulaCommand } from "./commands";
+export { lineRoot } from "./lines";
 export { katexCommandNames } from "./katexCommands";
