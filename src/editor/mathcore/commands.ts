@@ -25,8 +25,8 @@ const table: FormulaCommand[] = [
   { name: "moveToPreviousChar", run: (ed) => ed.press("ArrowLeft") },
   { name: "moveToMathfieldEnd", run: (ed) => { ed.toEnd(); return true; } },
   { name: "moveToMathfieldStart", run: (ed) => { ed.toStart(); return true; } },
-  { name: "deleteBackward", run: (ed) => { ed.hooks.rejoinLines?.(); return ed.press("Backspace"); } },
-  { name: "deleteForward", run: (ed) => { ed.hooks.rejoinLines?.(); return ed.press("Delete"); } },
+  { name: "deleteBackward", run: (ed) => { if (ed.madeLines && ed.atLineStart()) ed.joinMadeLines(); return ed.press("Backspace"); } },
+  { name: "deleteForward", run: (ed) => { if (ed.madeLines && ed.atLineEnd()) ed.joinMadeLines(); return ed.press("Delete"); } },
   { name: "complete", run: (ed) => ed.press("Enter") },
 ];
 

@@ -1112,23 +1112,18 @@ export class FormulaEditor {
     return keep ? kept : null;
   }
 
-  // Joins lines the automatic breaker made, so that an edit acts on one
-  // line: through the breaker's own joiner when there is one, else by
-  // running the rows' cells together.
-  private joinMadeLines(): void {
-    if (this.hooks.rejoinLines) {
-      this.hooks.rejoinLines();
-      this.madeLines = false;
-      return;
-    }
-    const a = this.root.atoms[0];
+  /// Joins lines the automatic breaker made, so that an edit acts on one
+  /// line: through the surface's joiner when it has one, else as a chain or
+  /// as statements.
+  joinMadeLines(): void {
+    const { cell, index } = this.focus;
+    const after = cell.atoms[index], before = cell.atoms[index - 1];
+    if (this.hooks.rejoinLines) this.hooks.rejoinLines();
+    else if (!lines.unbreakChain(this)) lines.joinLines(this, true);
     this.madeLines = false;
-    if (this.root.atoms.length !== 1 || a?.kind !== "array") return;
-    const offsetAtoms: Atom[] = [];
-    for (const row of a.rows) for (const c of row) offsetAtoms.push(...removeAtoms(c, 0, c.atoms.length));
-    removeAtoms(this.root, 0, 1);
-    insertAtoms(this.root, 0, offsetAtoms);
-    this.collapse({ cell: this.root, index: 0 });
+    // The caret stays beside the atom it was beside.
+    if (after?.parent) this.collapse({ cell: after.parent, index: indexOfAtom(after) });
+    else if (before?.parent) this.collapse({ cell: before.parent, index: indexOfAtom(before) + 1 });
   }
 
   /// Backspace (-1) or Delete (1).

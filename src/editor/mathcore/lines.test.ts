@@ -72,3 +72,17 @@ describe("joining lines", () => {
     expect(ed.unbreakChain()).toBe(false);
   });
 });
+
+describe("deleting across automatic lines", () => {
+  it("joins the lines first, so that Backspace acts on the joined text", async () => {
+    const { executeCommand } = await import("./commands");
+    const ed = new FormulaEditor("\\begin{aligned}a & =b+c=\\\\ & =d\\end{aligned}");
+    ed.madeLines = true;
+    const m = ed.root.atoms[0];
+    if (m.kind !== "array") throw new Error("no array");
+    ed.collapse({ cell: m.rows[1][1], index: 0 });
+    executeCommand(ed, "deleteBackward");
+    expect(ed.latex).toBe("a=b+=d");
+    expect(ed.madeLines).toBe(false);
+  });
+});
