@@ -1,0 +1,89 @@
+// How many braced arguments a command takes when the formula is read.
+import katex from "katex";
+import { extensibleArrows, textCommands } from "./atoms";
+import { katexCommandNames } from "./katexCommands";
+
+const builtinCounts = new Map<string, number>();
+for (const n of ("acute bar breve check ddot dot grave hat tilde vec mathring dddot ddddot overline underline widehat widetilde " +
+  "overbrace underbrace overrightarrow overleftarrow boxed cancel mathbb mathcal mathfrak mathrm mathbf mathit mathsf mathtt " +
+  "mathscr boldsymbol text textrm mathrel mathbin mathop mathord smash phantom hphantom vphantom mathllap mathrlap mathclap " +
+  "operatorname cal frak Bbb bold bm bra ket braket Bra Ket Braket").split(" ")) builtinCounts.set(n, 1);
+for (const n of "textcolor root binom dbinom tbinom overset underset stackrel".split(" ")) builtinCounts.set(n, 2);
+for (const n of ["ensuremath", "mod", "pmod", ...textCommands, ...extensibleArrows]) if (!builtinCounts.has(n)) builtinCounts.set(n, 1);
+
+/// The renderer macros every document has, with their argument counts (the
+/// highest `#n` of their bodies); names without arguments are listed with 0.
+const builtinMacroCounts: Record<string, number> = {
+  ensuremath: 1, slash: 0, textsc: 1, textsl: 1, stackrelthree: 3, mathds: 1, mathbbm: 1, mbox: 1, hbox: 1,
+  widebar: 1, normalfont: 0, upshape: 0, rmfamily: 0, qedhere: 0, xspace: 0, leavevmode: 0, textsuperscript: 1,
+  pazocal: 1, lefteqn: 1, nicefrac: 2, accentset: 2, textless: 0, textgreater: 0, boxast: 0, iddots: 0, override: 0,
+};
+/// Built-in macros whose body is one command: they read as that command.
+const builtinAliases: Record<string, string> = { EuScript: "mathscr", varoplus: "oplus", varodot: "odot" };
+
+/// The symbol macros, drawn as one character each.
+export const symbolMacros: Record<string, string> = {
+  aries: "♈", taurus: "♉", gemini: "♊", cancer: "♋", leo: "♌", virgo: "♍", libra: "♎", scorpio: "♏",
+  sagittarius: "♐", capricornus: "♑", aquarius: "♒", pisces: "♓", mercury: "☿", venus: "♀", earth: "♁",
+  mars: "♂", jupiter: "♃", saturn: "♄", uranus: "♅", neptune: "♆", pluto: "♇", sun: "☼", astrosun: "☉",
+  leftmoon: "☾", rightmoon: "☽", ascnode: "☊", descnode: "☋", conjunction: "☌", opposition: "☍", male: "♂",
+  female: "♀", smiley: "☺", blacksmiley: "☻", frownie: "☹", Square: "☐", CheckedBox: "☑", XBox: "☒",
+  Circle: "○", CIRCLE: "●", LEFTcircle: "◐", RIGHTcircle: "◑", LEFTCIRCLE: "◖", RIGHTCIRCLE: "◗",
+  LEFTarrow: "◄", RIGHTarrow: "►", pointer: "⇨", quarternote: "♩", twonotes: "♫", AC: "∿", lightning: "↯",
+  diameter: "⌀", recorder: "⌕",
+};
+
+const rendererNames = new Set(katexCommandNames);
+
+/// Whether the formula renderer has its own command of this name.
+export function isRendererCommand(name: string): boolean { return rendererNames.has(name); }
+
+/// The macros of the open documents as the parser sees them: argument counts
+/// of definitions with arguments, and aliases (definitions without arguments
+/// whose body is one command). Set by the macros plugin whenever the effective
+/// set changes.
+export interface ParserMacros { counts: ReadonlyMap<string, number>; aliases: ReadonlyMap<string, string>; bodies?: ReadonlyMap<string, string> }
+let userMacros: ParserMacros = { counts: new Map(), aliases: new Map() };
+
+/// Replaces the user macros the parser knows.
+export function setParserMacros(m: ParserMacros): void { userMacros = m; }
+/// The user macros the parser knows.
+export function parserMacros(): ParserMacros { return userMacros; }
+
+const probeCache = new Map<string, number>();
+
+/// The smallest count 0 to 3 of `{x}` arguments with which the renderer
+/// draws `\name` without an error (0 when none works); cached per name.
+export function probeArgCount(name: string): number {
+  const known = probeCache.get(name);
+  if (known !== undefined) return known;
+  let found = 0;
+  for (let k = 0; k <= 3; k++) {
+    try {
+      katex.renderToString("\\" + name + "{x}".repeat(k), { throwOnError: true, strict: false });
+      found = k;
+      break;
+    } catch {
+      // try one argument more
+    }
+  }
+  probeCache.set(name, found);
+  return found;
+}
+
+/// The number of braced arguments `\name` takes, in this order: its alias's
+/// count, the built-in count, a user or built-in macro's count, then the
+/// renderer's answer for its own commands; 0 for anything else.
+export function argCount(name: string, depth = 0): number {
+  const alias = userMacros.aliases.get(name) ?? builtinAliases[name];
+  if (alias !== undefined && alias !== name && depth < 8) return argCount(alias, depth + 1);
+  const builtin = builtinCounts.get(name);
+  if (builtin !== undefined) return builtin;
+  const user = userMacros.counts.get(name);
+  if (user !== undefined) return user;
+  const macro = builtinMacroCounts[name];
+  if (macro !== undefined) return macro;
+  if (name in symbolMacros) return 0;
+  if (rendererNames.has(name)) return probeArgCount(name);
+  return 0;
+}

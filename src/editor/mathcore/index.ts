@@ -1,0 +1,9 @@
+// The formula editor core: the tree, its reading and writing, and the editor.
+export * from "./atoms";
+export { argCount, isRendererCommand, parserMacros, probeArgCount, setParserMacros, symbolMacros, type ParserMacros } from "./argCounts";
+export { delimiterNames, isRelationAtom, pairDelimiters, parseAtoms, parseFormula, rewriteFormula } from "./parse";
+export { writeAtom, writeAtoms, writeFormula, writeProse } from "./write";
+export { FormulaEditor, splitGrid, type EditorHooks, type OpResult, type Selection } from "./editor";
+export { executeCommand, tableCommandNames, type FormulaCommand } from "./commands";
+export { lineRoot } from "./lines";
+export { katexCommandNames } from "./katexCommands";
