@@ -1,0 +1,7 @@
+#include "base/invariant.h"
+
+namespace corvel {
+
+void invariant_failure(const std::string& message) { throw InvariantError(message); }
+
+}  // namespace corvel

@@ -1,0 +1,13 @@
+#include "document/document.h"
+
+#include "base/invariant.h"
+
+namespace corvel {
+
+CharSlice Document::span_content(const Span& span) const { return corvel::span_content(span, *source_); }
+
+std::string Document::span_text(const Span& span) const {
+  return chars_to_string(corvel::span_content(span, *source_));
+}
+
+}  // namespace corvel

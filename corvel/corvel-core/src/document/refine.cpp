@@ -1,0 +1,308 @@
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include "base/char_compare.h"
+#include "document/document.h"
+#include "expr/sequence.h"
+#include "lexing/lexer.h"
+
+namespace corvel {
+
+namespace {
+
+// Each step queues the indices it removes (ascending) and applies them
+// when it ends, so the next step sees a list without them.
+class Removals {
+public:
+  explicit Removals(std::vector<Token>& tokens) : tokens_(tokens), gone_(tokens.size(), false) {}
+  void remove(std::size_t i) { gone_[i] = true; }
+  bool removed(std::size_t i) const { return gone_[i]; }
+  /// Gives token `first` the span up to `last`'s end and removes (first, last].
+  void join(std::size_t first, std::size_t last) {
+    tokens_[first].span.end = tokens_[last].span.end;
+    for (std::size_t k = first + 1; k <= last; ++k) remove(k);
+  }
+  ~Removals() {
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < tokens_.size(); ++i) {
+      if (!gone_[i]) {
+        if (out != i) tokens_[out] = std::move(tokens_[i]);
+        ++out;
+      }
+    }
+    tokens_.resize(out);
+  }
+
+private:
+  std::vector<Token>& tokens_;
+  std::vector<bool> gone_;
+};
+
+CharSlice text_of(const Token& t, CharSlice source) { return span_content(t.span, source); }
+
+bool is_word_of_len(const Token& t, std::size_t n) { return t.kind.is_word() && t.span.len() == n; }
+
+void merge_runs(std::vector<Token>& tokens, TokenTag tag) {
+  Removals r(tokens);
+  for (std::size_t i = 0; i < tokens.size();) {
+    if (tokens[i].kind.tag != tag) {
+      ++i;
+      continue;
+    }
+    std::size_t j = i + 1;
+    while (j < tokens.size() && tokens[j].kind.tag == tag && tokens[j].span.start == tokens[j - 1].span.end) {
+      tokens[i].kind.count += tokens[j].kind.count;
+      ++j;
+    }
+    r.join(i, j - 1);
+    i = j;
+  }
+}
+
+void paragraph_breaks(std::vector<Token>& tokens) {
+  for (auto& t : tokens) {
+    if (t.kind.tag == TokenTag::Newline && t.kind.count >= 2) t.kind = TokenKind::of(TokenTag::ParagraphBreak);
+  }
+}
+
+void initialisms(std::vector<Token>& tokens) {
+  if (tokens.size() < 2) return;
+  auto pair_at = [&](std::size_t i) {
+    return i + 1 < tokens.size() && is_word_of_len(tokens[i], 1) && tokens[i + 1].kind.is_punct(PunctKind::Period);
+  };
+  Removals r(tokens);
+  for (std::size_t i = 0; i < tokens.size();) {
+    if (!pair_at(i)) {
+      ++i;
+      continue;
+    }
+    std::size_t j = i + 2;
+    while (pair_at(j)) j += 2;
+    r.join(i, j - 1);
+    i = j;
+  }
+}
+
+void ordinals(std::vector<Token>& tokens, CharSlice source) {
+  if (tokens.size() < 2) return;
+  Removals r(tokens);
+  for (std::size_t i = 0; i + 1 < tokens.size(); ++i) {
+    if (tokens[i].kind.tag != TokenTag::Number || !is_word_of_len(tokens[i + 1], 2)) continue;
+    CharSlice w = text_of(tokens[i + 1], source);
+    std::optional<OrdinalSuffix> suffix;
+    if (chars_eq_str(w, "th")) suffix = OrdinalSuffix::Th;
+    if (chars_eq_str(w, "st")) suffix = OrdinalSuffix::St;
+    if (chars_eq_str(w, "nd")) suffix = OrdinalSuffix::Nd;
+    if (chars_eq_str(w, "rd")) suffix = OrdinalSuffix::Rd;
+    if (!suffix) continue;
+    tokens[i].kind.number.suffix = suffix;
+    r.join(i, i + 1);
+    ++i;
+  }
+}
+
+// The two per-thread expressions of the refinement, built on first use.
+const Expr& ellipsis_expr() {
+  thread_local const Repeat expr(box(PunctuationStep(Punctuation::of(PunctKind::Period))), 2);
+  return expr;
+}
+
+const Expr& abbreviation_expr() {
+  thread_local const FirstOf expr = [] {
+    ExprSequence short_form = ExprSequence::of_word_set({"esp", "etc", "vs"});
+    short_form.then(PunctuationStep(Punctuation::of(PunctKind::Period)));
+    ExprSequence et_al = ExprSequence::of_word("et");
+    et_al.then_spaces().then_word("al").then(PunctuationStep(Punctuation::of(PunctKind::Period)));
+    return FirstOf(alternatives_pair(box(std::move(short_form)), box(std::move(et_al))));
+  }();
+  return expr;
+}
+
+void join_matches(std::vector<Token>& tokens, CharSlice source, const Expr& expr, bool make_ellipsis) {
+  auto matches = collect_matches(expr.iter_matches(tokens, source));
+  Removals r(tokens);
+  for (const TokenSpan& m : matches) {
+    if (m.empty()) continue;
+    std::size_t start = tokens[m.start].span.start;
+    std::size_t end = tokens[m.start].span.end;
+    for (std::size_t k = m.start; k < m.end; ++k) {
+      start = std::min(start, tokens[k].span.start);
+      end = std::max(end, tokens[k].span.end);
+    }
+    if (make_ellipsis) tokens[m.start].kind = TokenKind::punct(Punctuation::of(PunctKind::Ellipsis));
+    tokens[m.start].span = Span(start, end);
+    for (std::size_t k = m.start + 1; k < m.end; ++k) r.remove(k);
+  }
+}
+
+constexpr std::array<std::string_view, 106> domain_endings = {
+    "ai",   "app",  "blog", "co",   "com", "dev",  "edu", "gov", "info", "io",  "me",  "mil",  "net", "org",
+    "shop", "tech", "uk",   "us",   "xyz", "jp",   "de",  "fr",  "br",   "it",  "ru",  "es",   "pl",  "ca",
+    "au",   "cn",   "in",   "nl",   "eu",  "ch",   "id",  "at",  "kr",   "cz",  "mx",  "be",   "tv",  "se",
+    "tr",   "tw",   "al",   "ua",   "ir",  "vn",   "cl",  "sk",  "ly",   "cc",  "to",  "no",   "fi",  "pt",
+    "dk",   "ar",   "hu",   "tk",   "gr",  "il",   "news", "ro", "my",   "biz", "ie",  "za",   "nz",  "sg",
+    "ee",   "th",   "pe",   "bg",   "hk",  "rs",   "lt",  "link", "ph",  "club", "si", "site", "mobi", "by",
+    "cat",  "wiki", "la",   "ga",   "xxx", "cf",   "hr",  "ng",  "jobs", "online", "kz", "ug", "gq",  "ae",
+    "is",   "lv",   "pro",  "fm",   "tips", "ms",  "sa",  "int"};
+
+bool all_ascii_letters(CharSlice w) {
+  return !w.empty() && std::all_of(w.begin(), w.end(), [](Char c) { return c < 0x80 && ((c | 0x20) >= 'a' && (c | 0x20) <= 'z'); });
+}
+
+bool is_domain_ending(CharSlice w) {
+  if (!all_ascii_letters(w)) return false;
+  return std::any_of(domain_endings.begin(), domain_endings.end(), [&](std::string_view e) { return chars_eq_str(w, e); });
+}
+
+bool is_extension(CharSlice w) {
+  if (w.empty() || w.size() > 3) return false;
+  bool lower = std::all_of(w.begin(), w.end(), [](Char c) { return c >= 'a' && c <= 'z'; });
+  bool upper = std::all_of(w.begin(), w.end(), [](Char c) { return c >= 'A' && c <= 'Z'; });
+  return lower || upper;
+}
+
+// A period at i-1 and a word at i, standing alone between white space (or
+// the list's ends), or inside parentheses.
+bool standalone_ending_context(const std::vector<Token>& t, std::size_t i) {
+  bool before = i - 1 == 0 || t[i - 2].kind.is_whitespace();
+  bool after = i + 1 == t.size() || t[i + 1].kind.is_whitespace();
+  bool parens = i >= 2 && i + 1 < t.size() && t[i - 2].kind.is_punct(PunctKind::OpenParen) &&
+                t[i + 1].kind.is_punct(PunctKind::CloseParen);
+  return (before && after) || parens;
+}
+
+template <typename WordTest>
+void opaque_endings(std::vector<Token>& tokens, CharSlice source, WordTest&& test, bool skip_after_join) {
+  if (tokens.size() < 2) return;
+  Removals r(tokens);
+  for (std::size_t i = 1; i < tokens.size();) {
+    bool joined = !r.removed(i - 1) && tokens[i - 1].kind.is_punct(PunctKind::Period) && tokens[i].kind.is_word() &&
+                  test(text_of(tokens[i], source)) && standalone_ending_context(tokens, i);
+    if (joined) {
+      tokens[i - 1].kind = TokenKind::of(TokenTag::Opaque);
+      r.join(i - 1, i);
+    }
+    i += (joined && skip_after_join) ? 2 : 1;
+  }
+}
+
+// Joins word, separator, word triples. A token already joined is never
+// joined again, so a chain such as "r&r&b" keeps whole tokens.
+template <typename Test>
+void join_triples(std::vector<Token>& tokens, Test&& test) {
+  if (tokens.size() < 3) return;
+  Removals r(tokens);
+  for (std::size_t i = 2; i < tokens.size(); ++i) {
+    if (r.removed(i - 2) || r.removed(i - 1)) continue;
+    if (test(tokens[i - 2], tokens[i - 1], tokens[i])) r.join(i - 2, i);
+  }
+}
+
+bool letter_pair(CharSlice a, CharSlice b, std::initializer_list<std::string_view> pairs) {
+  for (auto p : pairs) {
+    if (ascii_fold(a[0]) == static_cast<Char>(p[0]) && ascii_fold(b[0]) == static_cast<Char>(p[1])) return true;
+  }
+  return false;
+}
+
+bool opens_quote_context(const Token& t) {
+  if (t.kind.is_whitespace()) return true;
+  if (!t.kind.is_punctuation()) return false;
+  switch (t.kind.punctuation.kind) {
+    case PunctKind::OpenSquare:
+    case PunctKind::OpenParen:
+    case PunctKind::OpenBrace:
+    case PunctKind::Apostrophe:
+    case PunctKind::LessThan:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool is_wordlike_for_quotes(const Token& t) {
+  switch (t.kind.tag) {
+    case TokenTag::Word:
+    case TokenTag::Decade:
+    case TokenTag::Number:
+    case TokenTag::EmailAddress:
+    case TokenTag::Hostname:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void pair_quotes_in(std::vector<Token>& tokens, std::size_t a, std::size_t b) {
+  std::vector<std::size_t> candidates;
+  bool word_seen = false;
+  for (std::size_t k = a; k < b; ++k) {
+    const Token& t = tokens[k];
+    if (t.kind.is_punct(PunctKind::Quote)) {
+      if (k == a || !word_seen || opens_quote_context(tokens[k - 1])) candidates.push_back(k);
+    }
+    if (is_wordlike_for_quotes(t)) word_seen = true;
+  }
+  for (auto it = candidates.rbegin(); it != candidates.rend(); ++it) {
+    std::size_t open = *it;
+    for (std::size_t k = open + 1; k < b; ++k) {
+      if (!tokens[k].kind.is_punct(PunctKind::Quote)) continue;
+      if (!tokens[k].kind.punctuation.twin && !tokens[open].kind.punctuation.twin) {
+        tokens[open].kind.punctuation.twin = k;
+        tokens[k].kind.punctuation.twin = open;
+      }
+      break;
+    }
+  }
+}
+
+void pair_quotes(std::vector<Token>& tokens) {
+  std::size_t start = 0;
+  for (std::size_t k = 0; k <= tokens.size(); ++k) {
+    if (k == tokens.size() || (k > start && tokens[k].kind.tag == TokenTag::ParagraphBreak)) {
+      pair_quotes_in(tokens, start, k);
+      start = k;
+    }
+  }
+}
+
+}  // namespace
+
+void Document::refine_tokens() {
+  std::vector<Token>& tokens = tokens_;
+  CharSlice src = source();
+  merge_runs(tokens, TokenTag::Space);
+  merge_runs(tokens, TokenTag::Newline);
+  paragraph_breaks(tokens);
+  initialisms(tokens);
+  ordinals(tokens, src);
+  join_matches(tokens, src, ellipsis_expr(), true);
+  join_matches(tokens, src, abbreviation_expr(), false);
+  opaque_endings(tokens, src, is_domain_ending, false);
+  opaque_endings(tokens, src, is_extension, true);
+  join_triples(tokens, [&](const Token& a, const Token& s, const Token& b) {
+    if (!is_word_of_len(a, 2) || !s.kind.is_punct(PunctKind::Semicolon) || !b.kind.is_word()) return false;
+    CharSlice second = text_of(b, src);
+    return chars_eq_str(text_of(a, src), "tl") && (chars_eq_str(second, "dr") || chars_eq_str(second, "drs"));
+  });
+  join_triples(tokens, [&](const Token& a, const Token& s, const Token& b) {
+    return is_word_of_len(a, 1) && s.kind.is_punct(PunctKind::Ampersand) && is_word_of_len(b, 1) &&
+           letter_pair(text_of(a, src), text_of(b, src), {"bb", "bw", "gt", "kr", "qa", "rb", "rd", "rr", "sp"});
+  });
+  join_triples(tokens, [&](const Token& a, const Token& s, const Token& b) {
+    return is_word_of_len(a, 1) && s.kind.is_punct(PunctKind::Slash) && is_word_of_len(b, 1) &&
+           letter_pair(text_of(a, src), text_of(b, src),
+                       {"ac", "bw", "co", "dc", "dl", "io", "jk", "na", "rc", "sn", "yn", "yo"});
+  });
+  pair_quotes(tokens);
+}
+
+Document Document::from_phrase(std::string_view text) {
+  auto source = std::make_shared<const CharVec>(chars_from_str(text));
+  Document doc(source, lex_tokens(*source));
+  doc.refine_tokens();
+  return doc;
+}
+
+}  // namespace corvel

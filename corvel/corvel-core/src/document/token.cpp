@@ -1,0 +1,46 @@
+#include "document/token.h"
+
+#include <algorithm>
+
+namespace corvel {
+
+bool TokenKind::operator==(const TokenKind& other) const {
+  if (tag != other.tag) return false;
+  switch (tag) {
+    case TokenTag::Word: return metadata == other.metadata;
+    case TokenTag::Punctuation: return punctuation == other.punctuation;
+    case TokenTag::Number: return number == other.number;
+    case TokenTag::Space:
+    case TokenTag::Newline: return count == other.count;
+    default: return true;
+  }
+}
+
+std::optional<Span> tokens_span(TokenSlice tokens) {
+  if (tokens.empty()) return std::nullopt;
+  std::size_t start = tokens.front().span.start;
+  std::size_t end = tokens.front().span.end;
+  for (const auto& t : tokens) {
+    start = std::min(start, t.span.start);
+    end = std::max(end, t.span.end);
+  }
+  return Span(start, end);
+}
+
+const Token* first_non_whitespace_token(TokenSlice tokens) {
+  for (const auto& t : tokens) {
+    if (!t.kind.is_whitespace()) return &t;
+  }
+  return nullptr;
+}
+
+std::string tokens_to_string(TokenSlice tokens, CharSlice source) {
+  std::string out;
+  for (const auto& t : tokens) {
+    if (t.kind.tag == TokenTag::Opaque) continue;
+    for (Char c : span_content(t.span, source)) append_utf8(out, c);
+  }
+  return out;
+}
+
+}  // namespace corvel

@@ -1,0 +1,72 @@
+#pragma once
+// One lexed unit of text: its char span and its kind with the kind's payload.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "document/number.h"
+#include "document/punctuation.h"
+#include "span/span.h"
+#include "spell/word_metadata.h"
+
+namespace corvel {
+
+/// The variants of a token, in their fixed order.
+enum class TokenTag : std::uint8_t {
+  Word, Punctuation, Decade, Number, Space, Newline, EmailAddress, Url, Hostname, Opaque, ParagraphBreak,
+  CharClass, HeadingStart,
+};
+
+/// A token's kind with its payload. Only the payload of the current tag
+/// is meaningful; equality compares only that.
+struct TokenKind {
+  TokenTag tag = TokenTag::Opaque;
+  /// `Word`: the word's metadata, absent for unknown words.
+  std::optional<DictWordMetadata> metadata;
+  /// `Punctuation`.
+  Punctuation punctuation;
+  /// `Number`.
+  Number number;
+  /// `Space` (spaces, a tab counting 2) and `Newline` (line feeds).
+  std::uint64_t count = 0;
+
+  static TokenKind of(TokenTag tag) { return TokenKind{tag, std::nullopt, {}, {}, 0}; }
+  static TokenKind word(std::optional<DictWordMetadata> m = std::nullopt) {
+    return TokenKind{TokenTag::Word, m, {}, {}, 0};
+  }
+  static TokenKind punct(Punctuation p) { return TokenKind{TokenTag::Punctuation, std::nullopt, p, {}, 0}; }
+  static TokenKind num(Number n) { return TokenKind{TokenTag::Number, std::nullopt, {}, n, 0}; }
+  static TokenKind space(std::uint64_t n) { return TokenKind{TokenTag::Space, std::nullopt, {}, {}, n}; }
+  static TokenKind newline(std::uint64_t n) { return TokenKind{TokenTag::Newline, std::nullopt, {}, {}, n}; }
+
+  bool is_word() const { return tag == TokenTag::Word; }
+  bool is_punctuation() const { return tag == TokenTag::Punctuation; }
+  bool is_punct(PunctKind k) const { return tag == TokenTag::Punctuation && punctuation.kind == k; }
+  /// `Space` or `Newline` (a `ParagraphBreak` is not white space).
+  bool is_whitespace() const { return tag == TokenTag::Space || tag == TokenTag::Newline; }
+  /// The word's metadata, when this is a word the dictionary knew.
+  const DictWordMetadata* word_metadata() const {
+    return tag == TokenTag::Word && metadata ? &*metadata : nullptr;
+  }
+
+  bool operator==(const TokenKind& other) const;
+};
+
+struct Token {
+  Span span;
+  TokenKind kind;
+  bool operator==(const Token&) const = default;
+};
+
+using TokenSlice = std::span<const Token>;
+
+/// The span from the smallest start to the largest end; none when empty.
+std::optional<Span> tokens_span(TokenSlice tokens);
+/// The first token that is neither `Space` nor `Newline`.
+const Token* first_non_whitespace_token(TokenSlice tokens);
+/// The tokens' texts joined without separators, `Opaque` tokens left out.
+std::string tokens_to_string(TokenSlice tokens, CharSlice source);
+
+}  // namespace corvel

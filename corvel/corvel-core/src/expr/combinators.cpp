@@ -1,0 +1,98 @@
+#include "expr/combinators.h"
+
+#include <algorithm>
+
+namespace corvel {
+
+std::optional<TokenSpan> FirstOf::run(std::size_t c, TokenSlice tokens, CharSlice source) const {
+  for (const auto& a : alternatives_) {
+    if (auto m = a->run(c, tokens, source)) return m;
+  }
+  return std::nullopt;
+}
+
+std::optional<TokenSpan> LongestOf::run(std::size_t c, TokenSlice tokens, CharSlice source) const {
+  std::optional<TokenSpan> best;
+  for (const auto& a : alternatives_) {
+    auto m = a->run(c, tokens, source);
+    if (m && (!best || m->len() >= best->len())) best = m;
+  }
+  return best;
+}
+
+std::optional<TokenSpan> AllMatch::run(std::size_t c, TokenSlice tokens, CharSlice source) const {
+  std::optional<TokenSpan> best;
+  for (const auto& e : exprs_) {
+    auto m = e->run(c, tokens, source);
+    if (!m) return std::nullopt;
+    if (!best || m->len() > best->len()) best = m;
+  }
+  return best;
+}
+
+std::optional<TokenSpan> Optional::run(std::size_t c, TokenSlice tokens, CharSlice source) const {
+  if (auto m = inner_->run(c, tokens, source)) return m;
+  return TokenSpan(c, c);
+}
+
+std::optional<TokenSpan> Repeat::run(std::size_t c, TokenSlice tokens, CharSlice source) const {
+  TokenSpan window(c, c);
+  std::size_t p = c;
+  std::size_t count = 0;
+  while (true) {
+    auto r = inner_->run(p, tokens, source);
+    if (!r) break;
+    if (r->empty()) return window;
+    window.start = std::min(window.start, r->start);
+    window.end = std::max(window.end, r->end);
+    ++count;
+    p = r->start < p ? r->start : r->end;
+  }
+  if (count >= min_) return window;
+  return std::nullopt;
+}
+
+std::optional<TokenSpan> Not::run(std::size_t c, TokenSlice tokens, CharSlice source) const {
+  if (inner_->run(c, tokens, source)) return std::nullopt;
+  if (c < tokens.size()) return TokenSpan(c, c + 1);
+  return std::nullopt;
+}
+
+namespace {
+bool word_like(const Token& t) {
+  switch (t.kind.tag) {
+    case TokenTag::Word:
+    case TokenTag::Decade:
+    case TokenTag::Number:
+    case TokenTag::EmailAddress:
+    case TokenTag::Hostname:
+      return true;
+    default:
+      return false;
+  }
+}
+}  // namespace
+
+std::optional<TokenSpan> AnchorStart::run(std::size_t c, TokenSlice tokens, CharSlice) const {
+  auto it = std::find_if(tokens.begin(), tokens.end(), word_like);
+  if (it != tokens.end() && static_cast<std::size_t>(it - tokens.begin()) == c) return TokenSpan(c, c);
+  return std::nullopt;
+}
+
+std::optional<TokenSpan> AnchorEnd::run(std::size_t c, TokenSlice tokens, CharSlice) const {
+  for (std::size_t i = tokens.size(); i-- > 0;) {
+    if (tokens[i].kind.is_whitespace()) continue;
+    if (i == c) return TokenSpan(c, c);
+    return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+std::vector<ExprBox> alternatives_pair(ExprBox a, ExprBox b) {
+  std::vector<ExprBox> out;
+  out.push_back(std::move(a));
+  out.push_back(std::move(b));
+  return out;
+}
+
+}  // namespace corvel

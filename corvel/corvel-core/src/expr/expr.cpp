@@ -1,0 +1,50 @@
+#include "expr/expr.h"
+
+#include "base/invariant.h"
+
+namespace corvel {
+
+std::unique_ptr<MatchIter> Expr::iter_matches(TokenSlice tokens, CharSlice source) const {
+  return std::make_unique<MatchIter>(*this, tokens, source);
+}
+
+std::optional<TokenSpan> ExprStep::run(std::size_t cursor, TokenSlice tokens, CharSlice source) const {
+  if (cursor > tokens.size()) invariant_failure("An expression was run beyond the end of its tokens.");
+  auto n = step(tokens.subspan(cursor), source);
+  if (!n) return std::nullopt;
+  if (*n >= 0) return TokenSpan(cursor, cursor + static_cast<std::size_t>(*n));
+  std::size_t back = static_cast<std::size_t>(-*n);
+  if (back > cursor) invariant_failure("A step reached back before the start of its tokens.");
+  return TokenSpan(cursor - back, cursor);
+}
+
+std::optional<TokenSpan> MatchIter::next() {
+  while (cursor_ < end_) {
+    std::size_t c = cursor_++;
+    auto m = run_at(c);
+    if (!m || m->start < last_end_) continue;
+    last_end_ = m->end;
+    return m;
+  }
+  return std::nullopt;
+}
+
+std::size_t MatchIter::advance_by(std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!next()) return n - i;
+  }
+  return 0;
+}
+
+std::optional<TokenSpan> MatchIter::nth(std::size_t n) {
+  if (advance_by(n) != 0) return std::nullopt;
+  return next();
+}
+
+std::vector<TokenSpan> collect_matches(std::unique_ptr<MatchIter> iter) {
+  std::vector<TokenSpan> out;
+  while (auto m = iter->next()) out.push_back(*m);
+  return out;
+}
+
+}  // namespace corvel

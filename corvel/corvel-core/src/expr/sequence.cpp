@@ -1,0 +1,110 @@
+#include "expr/sequence.h"
+
+#include <algorithm>
+
+#include "base/invariant.h"
+#include "document/document.h"
+
+namespace corvel {
+
+std::optional<TokenSpan> ExprSequence::run(std::size_t c, TokenSlice tokens, CharSlice source) const {
+  TokenSpan window(c, c);
+  std::size_t p = c;
+  for (const auto& step : steps_) {
+    auto r = step->run(p, tokens, source);
+    if (!r) return std::nullopt;
+    if (r->end > r->start) {
+      window.start = std::min(window.start, r->start);
+      window.end = std::max(window.end, r->end);
+    }
+    if (r->end > p) {
+      p = r->end;
+    } else if (r->start < p) {
+      p = r->start;
+    }
+  }
+  return window;
+}
+
+ExprSequence&& ExprSequence::then(ExprBox expr) {
+  steps_.push_back(std::move(expr));
+  return std::move(*this);
+}
+
+ExprSequence&& ExprSequence::then_maybe(ExprBox expr) { return then(Optional(std::move(expr))); }
+ExprSequence&& ExprSequence::then_word(std::string_view word) { return then(WordStep(word)); }
+ExprSequence&& ExprSequence::then_any_word_of(std::initializer_list<std::string_view> words) {
+  return then(WordSet(words));
+}
+ExprSequence&& ExprSequence::then_phrase(std::string_view phrase) { return then(FixedPhrase::of_text(phrase)); }
+ExprSequence&& ExprSequence::then_spaces() { return then(WhitespaceStep()); }
+
+ExprSequence&& ExprSequence::then_spaced_list(ExprSequence sequence) {
+  auto shared = std::make_shared<const ExprSequence>(std::move(sequence));
+  ExprSequence rest;
+  rest.then(WhitespaceStep()).then(SharedSequence(shared));
+  ExprSequence list;
+  list.then(SharedSequence(shared)).then(Repeat(box(std::move(rest)), 0));
+  return then(std::move(list));
+}
+
+ExprSequence&& ExprSequence::extend(ExprSequence other) {
+  for (auto& s : other.steps_) steps_.push_back(std::move(s));
+  return std::move(*this);
+}
+
+ExprSequence&& ExprSequence::then_whitespace_or_hyphen() {
+  return then(FirstOf(alternatives_pair(box(WhitespaceStep()), box(TokenStep(token_pred::hyphen)))));
+}
+ExprSequence&& ExprSequence::then_indefinite_article() { return then(WordSet{"a", "an"}); }
+ExprSequence&& ExprSequence::then_maybe_anything() { return then_maybe(box(AnyToken())); }
+ExprSequence&& ExprSequence::then_maybe_spaces() { return then_maybe(box(WhitespaceStep())); }
+ExprSequence&& ExprSequence::then_maybe_comma() { return then_maybe(box(TokenStep(token_pred::comma))); }
+ExprSequence&& ExprSequence::then_maybe_hyphen() { return then_maybe(box(TokenStep(token_pred::hyphen))); }
+
+ExprSequence ExprSequence::of_word(std::string_view word) { return std::move(ExprSequence().then_word(word)); }
+ExprSequence ExprSequence::of_word_set(std::initializer_list<std::string_view> words) {
+  return std::move(ExprSequence().then_any_word_of(words));
+}
+ExprSequence ExprSequence::of_first(std::vector<ExprBox> alternatives) {
+  return std::move(ExprSequence().then(FirstOf(std::move(alternatives))));
+}
+ExprSequence ExprSequence::of_longest(std::vector<ExprBox> alternatives) {
+  return std::move(ExprSequence().then(LongestOf(std::move(alternatives))));
+}
+ExprSequence ExprSequence::of_anything() { return std::move(ExprSequence().then(AnyToken())); }
+ExprSequence ExprSequence::then(WordSet set, WordStep word) {
+  return std::move(ExprSequence().then(std::move(set)).then(std::move(word)));
+}
+ExprSequence ExprSequence::then(WordSet set, ExprSequence sequence) {
+  return std::move(ExprSequence().then(std::move(set)).then(std::move(sequence)));
+}
+
+ExprSequence FixedPhrase::of_text(std::string_view phrase) { return of_document(Document::from_phrase(phrase)); }
+
+ExprSequence FixedPhrase::of_document(const Document& document) {
+  ExprSequence seq;
+  for (const Token& t : document.tokens()) {
+    (void)document.span_content(t.span);  // the phrase's text must lie in its source
+    switch (t.kind.tag) {
+      case TokenTag::Word:
+        seq.then(WordStep(document.span_text(t.span)));
+        break;
+      case TokenTag::Punctuation:
+        seq.then(PunctuationStep(t.kind.punctuation));
+        break;
+      case TokenTag::Number:
+        seq.then(TokenStep(token_pred::number));
+        break;
+      case TokenTag::Space:
+      case TokenTag::ParagraphBreak:
+        seq.then(WhitespaceStep());
+        break;
+      default:
+        invariant_failure("Fell out of expected document formats.");
+    }
+  }
+  return seq;
+}
+
+}  // namespace corvel

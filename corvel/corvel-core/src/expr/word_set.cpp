@@ -1,0 +1,46 @@
+#include "expr/word_set.h"
+
+#include "base/char_compare.h"
+#include "spell/word_hash.h"
+
+namespace corvel {
+
+WordSet::WordSet(std::initializer_list<std::string_view> words) {
+  for (auto w : words) add(w);
+}
+
+WordSet::WordSet(const std::vector<std::string_view>& words) {
+  for (auto w : words) add(w);
+}
+
+void WordSet::add(std::string_view word) {
+  InlineChars chars = InlineChars::from_str(word);
+  for (const auto& w : words_) {
+    if (w == chars) return;
+  }
+  words_.push_back(std::move(chars));
+}
+
+void WordSet::extend_from_words(std::span<const InlineChars> words) {
+  for (const auto& w : words) words_.push_back(w);
+}
+
+bool WordSet::contains_chars(CharSlice chars) const {
+  auto fold = [](Char c) { return ascii_fold(normalize_word_char(c)); };
+  for (const auto& w : words_) {
+    CharSlice word = w.content();
+    if (word.size() != chars.size()) continue;
+    bool equal = true;
+    for (std::size_t i = 0; i < word.size() && equal; ++i) equal = fold(word[i]) == fold(chars[i]);
+    if (equal) return true;
+  }
+  return false;
+}
+
+std::optional<std::ptrdiff_t> WordSet::step(TokenSlice from, CharSlice source) const {
+  if (from.empty() || !from[0].kind.is_word()) return std::nullopt;
+  if (contains_chars(span_content(from[0].span, source))) return 1;
+  return std::nullopt;
+}
+
+}  // namespace corvel

@@ -1,0 +1,30 @@
+#include "base/inline_chars.h"
+#include "linting/case_iter.h"
+#include "linting/lint.h"
+
+namespace corvel {
+
+Suggestion Suggestion::replacement_matching_case(CharSlice template_chars, CharSlice matched) {
+  InlineChars produced = InlineChars::from_case_iter(CaseIter(template_chars, matched));
+  return replace_with(produced.to_vec());
+}
+
+Suggestion Suggestion::replacement_matching_case_str(std::string_view template_text, CharSlice matched) {
+  InlineChars t = InlineChars::from_str(template_text);
+  return replacement_matching_case(t.content(), matched);
+}
+
+Suggestion Suggestion::replacement_matching_case_of_str(std::string_view template_text, std::string_view matched) {
+  InlineChars m = InlineChars::from_str(matched);
+  return replacement_matching_case_str(template_text, m.content());
+}
+
+std::vector<Suggestion> Suggestion::list_matching_case_from(const std::vector<std::string>& candidates,
+                                                            CharSlice matched) {
+  std::vector<Suggestion> out;
+  out.reserve(candidates.size());
+  for (const auto& c : candidates) out.push_back(replacement_matching_case_str(c, matched));
+  return out;
+}
+
+}  // namespace corvel

@@ -1,0 +1,93 @@
+#include "spell/orthography.h"
+
+#include "lexing/lexer.h"
+#include "unicode/char_props.h"
+
+namespace corvel {
+
+namespace {
+
+bool is_roman_numeral(CharSlice w) {
+  if (w.empty()) return false;
+  auto lower = [](Char c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; };
+  bool first_upper = w[0] >= 'A' && w[0] <= 'Z';
+  CharVec s;
+  for (Char c : w) {
+    Char l = lower(c);
+    if (l != 'm' && l != 'd' && l != 'c' && l != 'l' && l != 'x' && l != 'v' && l != 'i') return false;
+    if ((c >= 'A' && c <= 'Z') != first_upper) return false;
+    s.push_back(l);
+  }
+  std::size_t i = 0;
+  auto take_run = [&](Char c, int max) {
+    int n = 0;
+    while (i < s.size() && s[i] == c && n < max) ++i, ++n;
+  };
+  auto take_pair = [&](Char a, Char b) {
+    if (i + 1 < s.size() && s[i] == a && s[i + 1] == b) {
+      i += 2;
+      return true;
+    }
+    return false;
+  };
+  // thousands, then each decimal place: nine, four, or optional five and up to three ones
+  take_run('m', 4);
+  const Char places[3][3] = {{'c', 'd', 'm'}, {'x', 'l', 'c'}, {'i', 'v', 'x'}};
+  for (const auto& p : places) {
+    Char one = p[0], five = p[1], ten = p[2];
+    if (take_pair(one, ten) || take_pair(one, five)) continue;
+    if (i < s.size() && s[i] == five) ++i;
+    take_run(one, 3);
+  }
+  return i == s.size();
+}
+
+}  // namespace
+
+OrthographyFlags orthography_flags(CharSlice w) {
+  OrthographyFlags flags;
+  if (w.empty()) return flags;
+  std::size_t letters = 0;
+  bool no_upper = true, no_lower = true, first_upper = false, first_lower = false, later_upper = false,
+       later_lower = false, at_first = true;
+  for (Char c : w) {
+    if (c == ' ') {
+      flags |= orth::MULTIWORD;
+      continue;
+    }
+    if (c == '\'' || c == 0x02BC || c == 0x2018 || c == 0x2019 || c == 0xFF07) {
+      flags |= orth::APOSTROPHE;
+      continue;
+    }
+    if (c == '-') {
+      flags |= orth::HYPHENATED;
+      continue;
+    }
+    if (!is_lexer_letter(c)) continue;
+    ++letters;
+    bool lower = (c >= 'a' && c <= 'z') || (c > 0xA9 && unicode::is_lowercase(c));
+    bool upper = (c >= 'A' && c <= 'Z') || (c >= 0xC0 && unicode::is_uppercase(c));
+    if (lower) {
+      no_lower = false;
+      (at_first ? first_lower : later_lower) = true;
+    } else if (upper) {
+      no_upper = false;
+      (at_first ? first_upper : later_upper) = true;
+    } else {
+      first_upper = false;
+      first_lower = false;
+    }
+    at_first = false;
+  }
+  if (letters > 0) {
+    if (no_upper) flags |= orth::LOWERCASE;
+    if (no_lower) flags |= orth::ALLCAPS;
+    if (first_upper && !later_upper && letters > 1) flags |= orth::TITLECASE;
+    if (first_lower && later_upper) flags |= orth::LOWER_CAMEL;
+    if (first_upper && later_lower && later_upper) flags |= orth::UPPER_CAMEL;
+  }
+  if (is_roman_numeral(w)) flags |= orth::ROMAN_NUMERALS;
+  return flags;
+}
+
+}  // namespace corvel

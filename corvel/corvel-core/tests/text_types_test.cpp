@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include "base/char_compare.h"
+#include "base/inline_chars.h"
+#include "base/invariant.h"
+#include "document/number.h"
+#include "document/punctuation.h"
+#include "document/token.h"
+#include "lexing/lexer.h"
+#include "linting/lint.h"
+#include "spell/word_hash.h"
+
+namespace corvel {
+namespace {
+
+CharVec C(const char* s) { return chars_from_str(s); }
+std::string S(CharSlice c) { return chars_to_string(c); }
+
+TEST(InlineChars, StaysInlineUpTo16AndGrowsByPowersOfTwo) {
+  InlineChars b = InlineChars::from_str("abcdefghijklmnop");
+  EXPECT_EQ(b.len(), 16u);
+  EXPECT_TRUE(b.is_inline());
+  b.push('q');
+  EXPECT_FALSE(b.is_inline());
+  EXPECT_EQ(b.capacity(), 32u);
+  EXPECT_EQ(S(b.content()), "abcdefghijklmnopq");
+
+  InlineChars twenty = InlineChars::from_chars(CharVec(20, 'x'));
+  EXPECT_EQ(twenty.capacity(), 32u);
+  InlineChars thirty_three = InlineChars::from_chars(CharVec(33, 'x'));
+  EXPECT_EQ(thirty_three.capacity(), 64u);
+
+  InlineChars empty;
+  empty.extend_from_str("");
+  empty.extend_from_chars({});
+  EXPECT_TRUE(empty.is_inline());
+  EXPECT_EQ(empty.len(), 0u);
+}
+
+TEST(InlineChars, CountsCharsNotBytesAndComparesExactly) {
+  InlineChars accented = InlineChars::from_str("éèêëēĕėęě");
+  EXPECT_EQ(accented.len(), 9u);
+  EXPECT_TRUE(accented.is_inline());
+  EXPECT_FALSE(InlineChars::from_str("Word") == InlineChars::from_str("word"));
+  // U+0130 lower-cases to "i" and a combining dot: two chars.
+  EXPECT_EQ(InlineChars::from_chars_lowercase(C("\u0130")).to_vec(), (CharVec{U'i', U'\u0307'}));
+  InlineChars copy = accented;
+  InlineChars spilled = InlineChars::from_chars(CharVec(40, 'z'));
+  InlineChars spilled_copy = spilled;
+  EXPECT_EQ(copy, accented);
+  EXPECT_EQ(spilled_copy, spilled);
+}
+
+TEST(WordHash, FoldsCaseAndTypographicVariants) {
+  const std::vector<std::vector<const char*>> same = {
+      {"ABC", "Abc", "abc"},
+      {"don't", "don\u2019t", "don\u02BCt", "don\u2018t", "don\uFF07t"},
+      {"well-known", "well\u2013known", "well\u2014known", "well\u2212known", "well\uFF0Dknown"},
+      {"\"x\"", "\u201Cx\u201D", "\uFF02x\uFF02"},
+      {"STRASSE", "strasse"},
+      {"ÉCOLE", "école"}};
+  for (const auto& group : same) {
+    for (const char* w : group) EXPECT_EQ(word_hash_str(w), word_hash_str(group[0])) << w;
+  }
+  EXPECT_NE(word_hash_str("don\u201At"), word_hash_str("don't"));
+  EXPECT_NE(word_hash_str("well\u2015known"), word_hash_str("well-known"));
+  EXPECT_NE(word_hash_str("abc"), word_hash_str("abd"));
+  EXPECT_NE(word_hash_str(""), word_hash_str("a"));
+}
+
+TEST(WordHash, ThreeFormsAgreeAlsoBeyondSixteenChars) {
+  for (const char* w : {"Hello", "Antidisestablishmentarianism", "Ünïcödé\u2019s"}) {
+    CharVec chars = C(w);
+    EXPECT_EQ(word_hash_str(w), word_hash(chars));
+    EXPECT_EQ(InlineChars::from_str(w).normalized_hash(), word_hash(chars));
+  }
+  // A word whose lower-case form is longer hashes with the longer count.
+  EXPECT_EQ(word_hash(C("\u0130")), word_hash(CharVec{U'i', U'\u0307'}));
+  EXPECT_EQ(chars_to_lowercase(C("\u0130x")).size(), 3u);
+  EXPECT_EQ(normalize_word_chars(C("a\u2014b")), C("a-b"));
+}
+
+TEST(CharCompare, FoldsOnlyAsciiOfTheTokenSide) {
+  EXPECT_TRUE(chars_eq_str(C("The"), "the"));
+  EXPECT_FALSE(chars_eq_str(C("the"), "The"));
+  EXPECT_FALSE(chars_eq_str(C("É"), "é"));
+  EXPECT_FALSE(chars_eq_str(C("the"), "th"));
+  EXPECT_FALSE(chars_eq_str(C("the"), "thee"));
+  EXPECT_TRUE(chars_eq_str(C("café"), "café"));
+  EXPECT_TRUE(chars_ends_with_str(C("misspelled"), "ed"));
+  EXPECT_FALSE(chars_ends_with_str(C("ed"), "led"));
+  EXPECT_TRUE(chars_ends_with_str(C("naïve"), "ïve"));
+  EXPECT_TRUE(chars_starts_with_str(C("Unhappy"), "un"));
+  EXPECT_TRUE(chars_starts_with_str(C("x"), ""));
+  EXPECT_FALSE(chars_starts_with_str(C("x"), "xy"));
+  CharVec empty_entry, ed = C("ed");
+  std::vector<CharSlice> with_empty = {ed, empty_entry};
+  std::vector<CharSlice> only_ed = {ed};
+  EXPECT_TRUE(chars_ends_with_any(C("word"), with_empty));
+  EXPECT_TRUE(chars_ends_with_any({}, with_empty));
+  EXPECT_FALSE(chars_ends_with_any(C("word"), only_ed));
+  EXPECT_FALSE(chars_ends_with_any(C("d"), only_ed));
+  EXPECT_TRUE(chars_in_list({}, with_empty));
+  EXPECT_FALSE(chars_in_list({}, only_ed));
+  EXPECT_FALSE(chars_in_list(C("ed"), {}));
+  std::vector<std::string_view> words = {"a", "an"};
+  EXPECT_TRUE(chars_eq_any_str(C("AN"), words));
+  EXPECT_FALSE(chars_eq_any_str(C("the"), words));
+  EXPECT_EQ(chars_to_ascii_lowercase_string(C("ÉCOLE Ab")), "École ab");
+}
+
+TEST(TokensToString, KeepsSpacesAndDropsOpaque) {
+  CharVec source = C("a b\u00A0c");
+  auto tokens = lex_tokens(source);
+  EXPECT_EQ(tokens_to_string(tokens, source), "a bc");
+  EXPECT_EQ(tokens_to_string({}, source), "");
+}
+
+TEST(Span, EmptySpansAnywhereAndBrokenOnesThrow) {
+  CharVec source = C("0123456789");
+  EXPECT_TRUE(Span::make(3, 3).empty());
+  try {
+    (void)Span::make(4, 3);
+    FAIL();
+  } catch (const InvariantError& e) {
+    EXPECT_STREQ(e.what(), "4 > 3");
+  }
+  EXPECT_TRUE(span_content(Span(1000, 1000), source).empty());
+  EXPECT_EQ(S(span_content(Span(2, 5), source)), "234");
+  try {
+    (void)span_content(Span(5, 11), source);
+    FAIL();
+  } catch (const InvariantError& e) {
+    EXPECT_STREQ(e.what(), "Failed to get content for span.");
+  }
+  try {
+    (void)span_text(Span(5, 11), C("ab"));
+    FAIL();
+  } catch (const InvariantError& e) {
+    EXPECT_STREQ(e.what(), "Could not get position Span { start: 5, end: 11, span_type: Char } within \"ab\"");
+  }
+}
+
+TEST(Punctuation, FromChar) {
+  EXPECT_EQ(Punctuation::from_char(U'\u00B4'), Punctuation::of(PunctKind::AcuteAccent));
+  EXPECT_EQ(Punctuation::from_char(U'\u2019'), Punctuation::of(PunctKind::Apostrophe));
+  EXPECT_EQ(Punctuation::from_char(U'\uFF0C'), Punctuation::of(PunctKind::Comma));
+  EXPECT_EQ(Punctuation::from_char(U'\u0E3F'), Punctuation::money(Currency::Baht));
+  for (Char c : {U'`', U'\u201E', U'\u2018', U'"', U'a'}) EXPECT_FALSE(Punctuation::from_char(c)) << int(c);
+  EXPECT_FALSE(Punctuation::money(Currency::Dollar) == Punctuation::money(Currency::Euro));
+  EXPECT_FALSE(Punctuation::quote(1) == Punctuation::quote());
+  EXPECT_TRUE(Punctuation::quote(1) == Punctuation::quote(1));
+  EXPECT_TRUE(Punctuation::of(PunctKind::Comma).is_any_of({Punctuation::of(PunctKind::Period),
+                                                            Punctuation::of(PunctKind::Comma)}));
+}
+
+TEST(FormatNumber, Forms) {
+  struct Case {
+    Number n;
+    const char* text;
+  };
+  for (const Case& c : {Case{{255, 0, 16, {}}, "0xFF"}, Case{{3, 0, 10, OrdinalSuffix::Rd}, "3rd"},
+                        Case{{2.5, 2, 10, {}}, "2.50"}, Case{{-4, 0, 16, {}}, "0x0"},
+                        Case{{1e30, 0, 16, {}}, "0xFFFFFFFFFFFFFFFF"}, Case{{21, 0, 10, OrdinalSuffix::St}, "21st"},
+                        Case{{1500, 3, 10, {}}, "1500.000"}, Case{{7, 0, 10, {}}, "7"}}) {
+    auto text = format_number(c.n);
+    ASSERT_TRUE(text) << c.text;
+    EXPECT_EQ(text.value(), c.text);
+  }
+  auto refused = format_number(Number{1, 65536, 10, {}});
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error(), "Formatting argument out of range");
+}
+
+TEST(CaseMatching, TemplatesTakeTheMatchedCase) {
+  struct Case {
+    const char* tmpl;
+    const char* matched;
+    const char* expected;
+  };
+  for (const Case& c : {Case{"worried", "Worry", "Worried"}, Case{"worried", "WORRY", "WORRIED"},
+                        Case{"worried", "worry", "worried"}, Case{"it's", "ITS", "IT'S"},
+                        Case{"a lot", "Alot", "A lot"}, Case{"a lot", "ALOT", "A LOT"},
+                        Case{"Paris", "paris", "paris"}, Case{"word", "123", "word"},
+                        Case{"straße", "STRASSE", "STRASSE"}, Case{"", "Word", ""}}) {
+    Suggestion s = Suggestion::replacement_matching_case_of_str(c.tmpl, c.matched);
+    EXPECT_EQ(s.kind, Suggestion::Kind::ReplaceWith);
+    EXPECT_EQ(S(s.chars), c.expected) << c.tmpl << " on " << c.matched;
+  }
+  auto list = Suggestion::list_matching_case_from({"one", "two"}, C("Three"));
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(S(list[1].chars), "Two");
+}
+
+}  // namespace
+}  // namespace corvel
