@@ -1,0 +1,17 @@
+#pragma once
+// Levenshtein distance with unit costs (no transpositions), in 8 bits.
+
+#include <cstdint>
+#include <vector>
+
+#include "base/chars.h"
+
+namespace corvel {
+
+/// The edit distance from source to target. The two rows are the caller's
+/// working buffers, reused between calls; their contents do not matter.
+/// The source must be shorter than 255 chars (the rows hold bytes).
+std::uint8_t edit_distance(CharSlice source, CharSlice target, std::vector<std::uint8_t>& previous,
+                           std::vector<std::uint8_t>& current);
+
+}  // namespace corvel
