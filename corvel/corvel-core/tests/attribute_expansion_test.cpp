@@ -28,8 +28,8 @@ std::map<std::string, DictWordMetadata> expand_all(const std::vector<std::string
     curated_attributes().expand(chars_from_str(word), chars_from_str(flags), table);
   }
   std::map<std::string, DictWordMetadata> out;
-  for (const auto& [id, entry] : table) {
-    EXPECT_EQ(id, word_hash(entry.spelling.content()));
+  for (const WordEntry& entry : table.entries()) {
+    EXPECT_EQ(table.find(word_hash(entry.spelling.content())), &entry);
     out[chars_to_string(entry.spelling.content())] = entry.metadata;
   }
   return out;

@@ -14,4 +14,9 @@ namespace corvel {
 std::uint8_t edit_distance(CharSlice source, CharSlice target, std::vector<std::uint8_t>& previous,
                            std::vector<std::uint8_t>& current);
 
+/// The edit distance when it is at most `limit`, else some value above
+/// `limit`: the search stops as soon as every cell of a row exceeds it.
+std::uint8_t edit_distance_within(CharSlice source, CharSlice target, std::uint8_t limit,
+                                  std::vector<std::uint8_t>& previous, std::vector<std::uint8_t>& current);
+
 }  // namespace corvel

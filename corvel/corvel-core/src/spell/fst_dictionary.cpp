@@ -42,7 +42,7 @@ std::shared_ptr<const FstDictionary> FstDictionary::shared_curated() {
     {
       auto source = MutableDictionary::shared_curated();
       words.reserve(source->word_count());
-      for (const auto& [id, entry] : source->table()) words.emplace_back(entry.spelling, entry.metadata);
+      for (const WordEntry& entry : source->table().entries()) words.emplace_back(entry.spelling, entry.metadata);
     }
     return std::make_shared<const FstDictionary>(std::move(words));
   }();

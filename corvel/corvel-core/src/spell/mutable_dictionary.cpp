@@ -19,10 +19,11 @@ constexpr std::size_t row_room = 53;
 
 class TableIterator final : public WordIterator {
 public:
-  explicit TableIterator(const WordTable& table) : it_(table.begin()), end_(table.end()), left_(table.size()) {}
+  explicit TableIterator(const WordTable& table)
+      : it_(table.entries().begin()), end_(table.entries().end()), left_(table.size()) {}
   std::optional<CharSlice> next() override {
     if (it_ == end_) return std::nullopt;
-    CharSlice word = it_->second.spelling.content();
+    CharSlice word = it_->spelling.content();
     ++it_;
     --left_;
     return word;
@@ -30,7 +31,7 @@ public:
   std::size_t remaining() const override { return left_; }
 
 private:
-  WordTable::const_iterator it_, end_;
+  std::vector<WordEntry>::const_iterator it_, end_;
   std::size_t left_;
 };
 
@@ -59,21 +60,19 @@ std::shared_ptr<const MutableDictionary> MutableDictionary::shared_curated() {
 }
 
 void MutableDictionary::insert(CharSlice word, const DictWordMetadata& metadata) {
-  words_.insert_or_assign(word_hash(word), WordEntry{metadata, InlineChars::from_chars(word)});
+  words_.put(word_hash(word), WordEntry{metadata, InlineChars::from_chars(word)});
 }
 
 void MutableDictionary::add_word(std::string_view word, const DictWordMetadata& metadata) {
   CharVec chars = chars_from_str(word);
   const std::uint64_t id = word_hash(chars);
   DictWordMetadata merged = metadata;
-  auto it = words_.find(id);
-  if (it != words_.end()) merged.fill_unset_from(it->second.metadata);
-  words_.insert_or_assign(id, WordEntry{merged, InlineChars::from_chars(chars)});
+  if (const WordEntry* old = words_.find(id)) merged.fill_unset_from(old->metadata);
+  words_.put(id, WordEntry{merged, InlineChars::from_chars(chars)});
 }
 
 const WordEntry* MutableDictionary::find(CharSlice word) const {
-  auto it = words_.find(word_hash(word));
-  return it == words_.end() ? nullptr : &it->second;
+  return words_.find(word_hash(word));
 }
 
 bool MutableDictionary::has_word(CharSlice word) const { return find(word) != nullptr; }
@@ -104,11 +103,11 @@ std::vector<SimilarWord> MutableDictionary::similar_words(CharSlice word, std::u
   previous.reserve(row_room);
   current.reserve(row_room);
   std::vector<std::pair<const WordEntry*, std::uint8_t>> kept;
-  for (const auto& [id, entry] : words_) {
+  for (const WordEntry& entry : words_.entries()) {
     CharSlice stored = entry.spelling.content();
     if (stored.size() < low || stored.size() > high) continue;
-    std::uint8_t d = edit_distance(folded, stored, previous, current);
-    if (has_upper) d = std::min(d, edit_distance(lower, stored, previous, current));
+    std::uint8_t d = edit_distance_within(folded, stored, max_distance, previous, current);
+    if (has_upper && d > 0) d = std::min(d, edit_distance_within(lower, stored, max_distance, previous, current));
     if (d <= max_distance) kept.emplace_back(&entry, d);
   }
   // Equal distances are ordered by spelling, so the answer never depends
@@ -138,14 +137,14 @@ const DictWordMetadata* MutableDictionary::word_metadata(CharSlice word) const {
 std::unique_ptr<WordIterator> MutableDictionary::words_iter() const { return std::make_unique<TableIterator>(words_); }
 
 std::optional<CharSlice> MutableDictionary::word_by_id(WordId id) const {
-  auto it = words_.find(id.hash);
-  if (it == words_.end()) return std::nullopt;
-  return it->second.spelling.content();
+  const WordEntry* e = words_.find(id.hash);
+  if (e == nullptr) return std::nullopt;
+  return e->spelling.content();
 }
 
 std::vector<CharSlice> MutableDictionary::words_starting_with(CharSlice prefix) const {
   std::vector<CharSlice> out;
-  for (const auto& [id, entry] : words_) {
+  for (const WordEntry& entry : words_.entries()) {
     CharSlice w = entry.spelling.content();
     if (w.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), w.begin())) out.push_back(w);
   }
@@ -154,7 +153,7 @@ std::vector<CharSlice> MutableDictionary::words_starting_with(CharSlice prefix) 
 
 std::vector<CharSlice> MutableDictionary::prefixes_of(CharSlice word) const {
   std::vector<CharSlice> out;
-  for (const auto& [id, entry] : words_) {
+  for (const WordEntry& entry : words_.entries()) {
     CharSlice w = entry.spelling.content();
     if (w.size() <= word.size() && std::equal(w.begin(), w.end(), word.begin())) out.push_back(w);
   }

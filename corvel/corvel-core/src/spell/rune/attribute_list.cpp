@@ -62,13 +62,13 @@ std::optional<CharVec> apply(const AffixReplacement& r, AffixKind kind, CharSlic
 }
 
 WordEntry& existing_entry(WordTable& dest, CharSlice word) {
-  auto it = dest.find(word_hash(word));
-  if (it == dest.end()) {
+  WordEntry* entry = dest.find(word_hash(word));
+  if (entry == nullptr) {
     // The expansion itself inserted this word a moment ago.
     std::fputs("internal error: a derived word vanished from the word table\n", stderr);
     std::abort();
   }
-  return it->second;
+  return *entry;
 }
 
 struct Deferred {
@@ -149,11 +149,10 @@ void AttributeList::expand(CharSlice word, CharSlice flags, WordTable& dest) con
       for (auto& [d, m] : derived) {
         m.derived_from = word_id;
         const std::uint64_t id = word_hash(d);
-        auto found = dest.find(id);
-        if (found != dest.end()) {
-          found->second.metadata.fill_unset_from(m);
+        if (WordEntry* found = dest.find(id)) {
+          found->metadata.fill_unset_from(m);
         } else {
-          dest.emplace(id, WordEntry{m, InlineChars::from_chars(d)});
+          dest.put(id, WordEntry{m, InlineChars::from_chars(d)});
         }
       }
       continue;
@@ -179,13 +178,8 @@ void AttributeList::expand(CharSlice word, CharSlice flags, WordTable& dest) con
     }
   }
 
-  auto found = dest.find(word_id.hash);
-  if (found != dest.end()) {
-    base.fill_unset_from(found->second.metadata);
-    found->second = WordEntry{base, InlineChars::from_chars(word)};
-  } else {
-    dest.emplace(word_id.hash, WordEntry{base, InlineChars::from_chars(word)});
-  }
+  if (const WordEntry* found = dest.find(word_id.hash)) base.fill_unset_from(found->metadata);
+  dest.put(word_id.hash, WordEntry{base, InlineChars::from_chars(word)});
 
   for (const auto& d : deferred) {
     if (base.fill_unset_into(d.if_base) == base) existing_entry(dest, d.word).metadata.fill_unset_from(d.metadata);

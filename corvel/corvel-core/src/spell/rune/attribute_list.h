@@ -3,6 +3,7 @@
 // dictionary words: property flags give the listed word its metadata,
 // affix flags derive further words with the metadata their targets name.
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -36,8 +37,40 @@ struct WordIdHasher {
   }
 };
 
-/// The word table keyed by `WordId::hash`.
-using WordTable = std::unordered_map<std::uint64_t, WordEntry, WordIdHasher>;
+/// The word table keyed by `WordId::hash`. Entries sit side by side in
+/// insertion order, so scans over every word (similar words, prefixes) read
+/// memory in sequence; the index maps each identity to its entry.
+class WordTable {
+public:
+  WordEntry* find(std::uint64_t id) {
+    auto it = index_.find(id);
+    return it == index_.end() ? nullptr : &entries_[it->second];
+  }
+  const WordEntry* find(std::uint64_t id) const {
+    auto it = index_.find(id);
+    return it == index_.end() ? nullptr : &entries_[it->second];
+  }
+  /// Sets the entry of an identity, replacing one that is there.
+  WordEntry& put(std::uint64_t id, WordEntry entry) {
+    auto [it, added] = index_.try_emplace(id, entries_.size());
+    if (added) return entries_.emplace_back(std::move(entry));
+    return entries_[it->second] = std::move(entry);
+  }
+  /// Makes room for n entries, growing geometrically so that many small
+  /// reservations stay linear overall.
+  void reserve(std::size_t n) {
+    if (n <= entries_.capacity()) return;
+    const std::size_t room = std::max(n, 2 * entries_.capacity());
+    entries_.reserve(room);
+    index_.reserve(room);
+  }
+  std::size_t size() const { return entries_.size(); }
+  const std::vector<WordEntry>& entries() const { return entries_; }
+
+private:
+  std::vector<WordEntry> entries_;
+  std::unordered_map<std::uint64_t, std::size_t, WordIdHasher> index_;
+};
 
 struct AffixReplacement {
   CharVec remove;
