@@ -10,7 +10,7 @@ namespace corvel {
 
 /// The edit distance from source to target. The two rows are the caller's
 /// working buffers, reused between calls; their contents do not matter.
-/// The source must be shorter than 255 chars (the rows hold bytes).
+/// Both words must be shorter than 256 chars (the rows hold bytes).
 std::uint8_t edit_distance(CharSlice source, CharSlice target, std::vector<std::uint8_t>& previous,
                            std::vector<std::uint8_t>& current);
 

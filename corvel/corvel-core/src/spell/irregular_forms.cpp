@@ -53,6 +53,13 @@ std::optional<std::string_view> scan(const std::vector<std::array<std::string, N
   return std::nullopt;
 }
 
+template <typename Table, std::size_t N>
+Result<Table> parse_table(std::string_view text) {
+  auto rows = read_rows<N>(text);
+  if (!rows) return Error{rows.error()};
+  return Table(std::move(rows).value());
+}
+
 template <typename Table>
 std::shared_ptr<const Table> load_or_stop(std::string_view text, const char* what) {
   auto table = Table::parse(text);
@@ -65,13 +72,7 @@ std::shared_ptr<const Table> load_or_stop(std::string_view text, const char* wha
 
 }  // namespace
 
-Result<IrregularNouns> IrregularNouns::parse(std::string_view json_text) {
-  auto rows = read_rows<2>(json_text);
-  if (!rows) return Error{rows.error()};
-  IrregularNouns t;
-  t.rows_ = std::move(rows).value();
-  return t;
-}
+Result<IrregularNouns> IrregularNouns::parse(std::string_view json_text) { return parse_table<IrregularNouns, 2>(json_text); }
 
 std::shared_ptr<const IrregularNouns> IrregularNouns::get() {
   static const auto table = load_or_stop<IrregularNouns>(embedded::irregular_nouns, "irregular nouns");
@@ -85,13 +86,7 @@ std::optional<std::string_view> IrregularNouns::singular_of(std::string_view plu
   return scan(rows_, 1, 0, plural);
 }
 
-Result<IrregularVerbs> IrregularVerbs::parse(std::string_view json_text) {
-  auto rows = read_rows<3>(json_text);
-  if (!rows) return Error{rows.error()};
-  IrregularVerbs t;
-  t.rows_ = std::move(rows).value();
-  return t;
-}
+Result<IrregularVerbs> IrregularVerbs::parse(std::string_view json_text) { return parse_table<IrregularVerbs, 3>(json_text); }
 
 std::shared_ptr<const IrregularVerbs> IrregularVerbs::get() {
   static const auto table = load_or_stop<IrregularVerbs>(embedded::irregular_verbs, "irregular verbs");

@@ -18,6 +18,7 @@ namespace corvel {
 class IrregularNouns {
 public:
   using Row = std::array<std::string, 2>;  // singular, plural
+  explicit IrregularNouns(std::vector<Row> rows) : rows_(std::move(rows)) {}
 
   /// The shared table, loaded on first use.
   static std::shared_ptr<const IrregularNouns> get();
@@ -36,6 +37,7 @@ private:
 class IrregularVerbs {
 public:
   using Row = std::array<std::string, 3>;  // lemma, preterite, past participle
+  explicit IrregularVerbs(std::vector<Row> rows) : rows_(std::move(rows)) {}
 
   static std::shared_ptr<const IrregularVerbs> get();
   /// Reads a table text whose rows are arrays of exactly three strings.

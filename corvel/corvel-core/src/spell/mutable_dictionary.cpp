@@ -97,7 +97,9 @@ std::vector<SimilarWord> MutableDictionary::similar_words(CharSlice word, std::u
   const bool has_upper = lower != folded;
   const std::size_t n = folded.size();
   const std::size_t low = n > max_distance ? n - max_distance : 1;
-  const std::size_t high = n + max_distance;
+  // Byte rows count at most 255 edits; a longer stored word is farther
+  // from any representable query than such rows can say.
+  const std::size_t high = std::min<std::size_t>(n + max_distance, 255);
 
   std::vector<std::uint8_t> previous, current;
   previous.reserve(row_room);
