@@ -60,11 +60,17 @@ Result<Table> parse_table(std::string_view text) {
   return Table(std::move(rows).value());
 }
 
+// A compiled-in table that cannot be read stops the process: a syntax
+// error with `parse_message`, any later failure with `load_message`.
 template <typename Table>
-std::shared_ptr<const Table> load_or_stop(std::string_view text, const char* what) {
+std::shared_ptr<const Table> load_or_stop(std::string_view text, const char* parse_message, const char* load_message) {
+  if (auto tree = json::parse_json_tree(text); !tree) {
+    std::fprintf(stderr, "%s: %s\n", parse_message, tree.error().c_str());
+    std::abort();
+  }
   auto table = Table::parse(text);
   if (!table) {
-    std::fprintf(stderr, "Failed to parse %s JSON: %s\n", what, table.error().c_str());
+    std::fprintf(stderr, "%s%s\n", load_message, table.error().c_str());
     std::abort();
   }
   return std::make_shared<const Table>(std::move(table).value());
@@ -75,7 +81,8 @@ std::shared_ptr<const Table> load_or_stop(std::string_view text, const char* wha
 Result<IrregularNouns> IrregularNouns::parse(std::string_view json_text) { return parse_table<IrregularNouns, 2>(json_text); }
 
 std::shared_ptr<const IrregularNouns> IrregularNouns::get() {
-  static const auto table = load_or_stop<IrregularNouns>(embedded::irregular_nouns, "irregular nouns");
+  static const auto table = load_or_stop<IrregularNouns>(embedded::irregular_nouns, "Failed to parse irregular nouns JSON",
+                                                          "Failed to load irregular noun table: ");
   return table;
 }
 
@@ -89,7 +96,8 @@ std::optional<std::string_view> IrregularNouns::singular_of(std::string_view plu
 Result<IrregularVerbs> IrregularVerbs::parse(std::string_view json_text) { return parse_table<IrregularVerbs, 3>(json_text); }
 
 std::shared_ptr<const IrregularVerbs> IrregularVerbs::get() {
-  static const auto table = load_or_stop<IrregularVerbs>(embedded::irregular_verbs, "irregular verbs");
+  static const auto table = load_or_stop<IrregularVerbs>(embedded::irregular_verbs, "Failed to parse irregular verbs JSON",
+                                                          "Failed to load irregular verb table: ");
   return table;
 }
 
