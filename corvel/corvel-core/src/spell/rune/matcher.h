@@ -20,6 +20,8 @@ public:
 
   /// Exactly as many chars as positions, each matched by its position.
   bool matches(CharSlice chars) const;
+  /// The number of chars the condition matches.
+  std::size_t len() const { return positions_.size(); }
 
 private:
   enum class Kind { Literal, Any, Set, NegatedSet };

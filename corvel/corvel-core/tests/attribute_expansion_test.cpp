@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "spell/embedded_data.h"
+#include "spell/rune/attribute_list.h"
+#include "spell/word_hash.h"
+#include "spell/word_metadata_json.h"
+
+namespace corvel {
+namespace {
+
+const AttributeList& curated_attributes() {
+  static const AttributeList list = [] {
+    auto r = AttributeList::parse(embedded::annotations);
+    EXPECT_TRUE(r) << r.error();
+    return std::move(r).value();
+  }();
+  return list;
+}
+
+// word -> record for every word the listed entries expand to.
+std::map<std::string, DictWordMetadata> expand_all(const std::vector<std::string>& lines) {
+  WordTable table;
+  for (const auto& line : lines) {
+    std::string word = line.substr(0, line.find('/'));
+    std::string flags = line.find('/') == std::string::npos ? "" : line.substr(line.find('/') + 1);
+    curated_attributes().expand(chars_from_str(word), chars_from_str(flags), table);
+  }
+  std::map<std::string, DictWordMetadata> out;
+  for (const WordEntry& entry : table.entries()) {
+    EXPECT_EQ(table.find(word_hash(entry.spelling.content())), &entry);
+    out[chars_to_string(entry.spelling.content())] = entry.metadata;
+  }
+  return out;
+}
+
+DictWordMetadata record(const std::string& json, const char* derived_from = nullptr) {
+  auto r = read_word_metadata_json(json);
+  EXPECT_TRUE(r) << json << ": " << (r ? "" : r.error());
+  DictWordMetadata m = r ? r.value() : DictWordMetadata{};
+  if (derived_from != nullptr) m.derived_from = WordId{word_hash_str(derived_from)};
+  return m;
+}
+
+struct Expected {
+  const char* word;
+  const char* record;
+  const char* derived_from;
+};
+
+void expect_words(const std::map<std::string, DictWordMetadata>& got, const std::vector<Expected>& want) {
+  EXPECT_EQ(got.size(), want.size());
+  for (const auto& w : want) {
+    auto it = got.find(w.word);
+    ASSERT_NE(it, got.end()) << w.word;
+    EXPECT_EQ(it->second, record(w.record, w.derived_from)) << w.word;
+  }
+}
+
+TEST(AttributeExpansion, FixtureWords) {
+  expect_words(expand_all({"twenty/~NSgH"}),
+               {{"twenty", R"({"common": true, "noun": {}, "orth_info": "LOWERCASE"})", nullptr},
+                {"twenties", R"({"noun": {"is_plural": true}, "orth_info": "LOWERCASE"})", "twenty"},
+                {"twenty's", R"({"noun": {"is_possessive": true}, "orth_info": "LOWERCASE | APOSTROPHE"})", "twenty"},
+                {"twentieth", "{}", "twenty"}});
+
+  expect_words(
+      expand_all({"walk/~Vbd>GSNgZ"}),
+      {{"walk", R"({"common": true, "noun": {}, "verb": {"verb_form": "LEMMA"}, "orth_info": "LOWERCASE"})", nullptr},
+       {"walked", R"({"adjective": {"degree": "Positive"}, "verb": {"verb_form": "PAST"}, "orth_info": "LOWERCASE"})",
+        "walk"},
+       {"walking",
+        R"({"verb": {"verb_form": "PROGRESSIVE"}, "noun": {"is_mass": true}, "adjective": {}, "orth_info": "LOWERCASE"})",
+        "walk"},
+       {"walks",
+        R"({"noun": {"is_plural": true}, "verb": {"verb_form": "THIRD_PERSON_SINGULAR"}, "orth_info": "LOWERCASE"})",
+        "walk"},
+       {"walker", R"({"noun": {}, "orth_info": "LOWERCASE"})", "walk"},
+       {"walk's", R"({"noun": {"is_possessive": true}, "orth_info": "LOWERCASE | APOSTROPHE"})", "walk"},
+       {"walkers", R"({"orth_info": "LOWERCASE"})", "walk"}});
+
+  expect_words(
+      expand_all({"happy/~J^>pNVU"}),
+      {{"happy", R"({"common": true, "adjective": {}, "noun": {}, "verb": {}, "orth_info": "LOWERCASE"})", nullptr},
+       {"happiest", R"({"adjective": {"degree": "Superlative"}})", "happy"},
+       {"happier", R"({"adjective": {"degree": "Comparative"}, "noun": {}, "orth_info": "LOWERCASE"})", "happy"},
+       {"happiness", R"({"orth_info": "LOWERCASE"})", "happy"},
+       {"unhappy", R"({"common": true, "adjective": {}, "noun": {}, "verb": {}, "orth_info": "LOWERCASE"})", "happy"},
+       {"unhappiest", R"({"adjective": {"degree": "Superlative"}})", "unhappy"},
+       {"unhappier", R"({"adjective": {"degree": "Comparative"}, "noun": {}, "orth_info": "LOWERCASE"})", "unhappy"},
+       {"unhappiness", R"({"orth_info": "LOWERCASE"})", "unhappy"}});
+}
+
+TEST(AttributeExpansion, EntriesThatMeet) {
+  // Polish and polish share one identity: the later listing's spelling,
+  // its record winning conflicts and the earlier one filling gaps.
+  auto words = expand_all({"Polish/JNg", "polish/~NVbSd"});
+  ASSERT_EQ(words.count("Polish"), 0u);
+  ASSERT_EQ(words.count("polish"), 1u);
+  EXPECT_EQ(words["polish"], record(R"({"common": true, "noun": {}, "verb": {"verb_form": "LEMMA"}, "adjective": {},
+                                        "orth_info": "LOWERCASE | TITLECASE"})"));
+  EXPECT_EQ(words["Polish's"], record(R"({"noun": {"is_possessive": true}, "orth_info": "TITLECASE | APOSTROPHE"})",
+                                      "Polish"));
+
+  // The proper-noun and dialect marks travel to suffixed words; others do not.
+  auto paris = expand_all({"Paris/NOg", "colour/~NS!"});
+  EXPECT_EQ(paris["Paris's"], record(R"({"noun": {"is_proper": true, "is_possessive": true},
+                                         "orth_info": "TITLECASE | APOSTROPHE"})", "Paris"));
+  EXPECT_EQ(paris["colours"], record(R"({"noun": {"is_plural": true}, "dialects": "BRITISH",
+                                         "orth_info": "LOWERCASE"})", "colour"));
+
+  // A listed word keeps the link an earlier derivation gave it.
+  auto later = expand_all({"walk/VS", "walks/N"});
+  EXPECT_EQ(later["walks"].derived_from, WordId{word_hash_str("walk")});
+  EXPECT_TRUE(later["walks"].noun);
+}
+
+TEST(AttributeExpansion, EdgeCases) {
+  expect_words(expand_all({"xyz"}), {{"xyz", R"({"orth_info": "LOWERCASE"})", nullptr}});
+  // Unknown flags (a space, a comma) change nothing.
+  expect_words(expand_all({"xyz/ ,"}), {{"xyz", R"({"orth_info": "LOWERCASE"})", nullptr}});
+  // A one-letter word is shorter than the two-position condition of -ness.
+  expect_words(expand_all({"y/p"}), {{"y", R"({"orth_info": "LOWERCASE"})", nullptr}});
+
+  auto verb_only = expand_all({"run/VS", "book/NVS"});
+  EXPECT_EQ(verb_only["runs"], record(R"({"verb": {"verb_form": "THIRD_PERSON_SINGULAR"}, "orth_info": "LOWERCASE"})",
+                                      "run"));
+  EXPECT_EQ(verb_only["books"], record(R"({"noun": {"is_plural": true},
+                                          "verb": {"verb_form": "THIRD_PERSON_SINGULAR"}, "orth_info": "LOWERCASE"})",
+                                       "book"));
+  auto able = expand_all({"fix/NB", "drink/VB"});
+  EXPECT_EQ(able["fixable"], record(R"({"orth_info": "LOWERCASE"})", "fix"));
+  EXPECT_EQ(able["drinkable"], record(R"({"adjective": {"degree": "Positive"}, "orth_info": "LOWERCASE"})", "drink"));
+
+  // Two bases with one identity give their possessive one record, spelled
+  // as the later insertion.
+  auto possessive = expand_all({"Nice/Ng", "nice/Jg"});
+  ASSERT_EQ(possessive.count("nice's"), 1u);
+  EXPECT_EQ(possessive.count("Nice's"), 0u);
+  EXPECT_EQ(possessive["nice's"].noun->is_possessive, true);
+}
+
+}  // namespace
+}  // namespace corvel
