@@ -47,6 +47,11 @@ bool InterimCommands::dispatch(CommandRequest request, Resolver resolve) {
     }).detach();
     return true;
   }
+  if (request.name == "test_close_window") {
+    resolve(CommandAnswer::json("null"));
+    if (close_window_) close_window_();
+    return true;
+  }
 #endif
   return false;
 }
