@@ -1,7 +1,6 @@
-import { createRoot } from "react-dom/client";
+import { bootSteps, browserPage } from "./boot/boot";
+import { runBoot } from "./boot/steps";
+import { native } from "./native/bridge";
 
-function App() {
-  return <main id="tessarel-app">Tessarel</main>;
-}
-
-createRoot(document.getElementById("root")!).render(<App />);
+performance.mark("tessarel:modules");
+void runBoot(bootSteps(native, browserPage()));

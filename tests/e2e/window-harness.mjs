@@ -3,7 +3,7 @@
 // time-out: a session request to a program that never allows automation
 // would otherwise hang.
 import { spawn } from "node:child_process";
-import { mkdtempSync, rmSync } from "node:fs";
+import { mkdirSync, mkdtempSync, rmSync } from "node:fs";
 import net from "node:net";
 import { tmpdir } from "node:os";
 import path from "node:path";
@@ -56,11 +56,15 @@ function withTimeout(promise, ms, what) {
  */
 export async function startApp({ args = [], cwd = root, env: extraEnv = {} } = {}) {
   const home = mkdtempSync(path.join(tmpdir(), "tessarel-e2e-home-"));
+  // Its own runtime folder: the session's program is the one running
+  // instance there, whatever else this user runs.
+  mkdirSync(path.join(home, "run"), { mode: 0o700 });
   const port = await freePort();
   const env = {
     ...process.env,
     XDG_DATA_HOME: path.join(home, "data"),
     XDG_CACHE_HOME: path.join(home, "cache"),
+    XDG_RUNTIME_DIR: path.join(home, "run"),
     ...extraEnv,
   };
   for (const [k, v] of Object.entries(env)) if (v === undefined) delete env[k];
@@ -89,6 +93,7 @@ export async function startApp({ args = [], cwd = root, env: extraEnv = {} } = {
     return {
       driver,
       home,
+      env,
       async close() {
         try {
           await withTimeout(driver.quit(), 10000, "Ending the session");
@@ -109,6 +114,29 @@ async function waitForPage(driver) {
     async () => driver.executeScript("return document.readyState === 'complete' && !!window.__TESSAREL__"),
     10000,
   );
+}
+
+/**
+ * Starts the program once more, as a later launch beside `app`, and
+ * answers {code, ms, output} when it has ended (or been killed after
+ * `limit` ms). `env` changes the session's environment as in startApp.
+ */
+export function launchAgain(app, args, { cwd = root, env: extraEnv = {}, limit = 10000 } = {}) {
+  const env = { ...app.env, ...extraEnv };
+  for (const [k, v] of Object.entries(env)) if (v === undefined) delete env[k];
+  return new Promise((resolve, reject) => {
+    const started = performance.now();
+    const child = spawn(binary, args, { cwd, env, stdio: ["ignore", "pipe", "pipe"] });
+    let output = "";
+    child.stdout.on("data", (d) => (output += d));
+    child.stderr.on("data", (d) => (output += d));
+    const timer = setTimeout(() => child.kill("SIGKILL"), limit);
+    child.on("error", reject);
+    child.on("exit", (code, signal) => {
+      clearTimeout(timer);
+      resolve({ code, signal, ms: Math.round(performance.now() - started), output });
+    });
+  });
 }
 
 /** Runs `body` (a function source using `bridge`) in the page; resolves with {ok} or {err}. */

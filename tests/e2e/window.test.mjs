@@ -4,7 +4,24 @@ import { existsSync, mkdirSync, mkdtempSync, realpathSync, renameSync, rmSync, w
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { after, before, describe, it } from "node:test";
-import { inPage, repoRoot, startApp } from "./window-harness.mjs";
+import { inPage, launchAgain, repoRoot, startApp } from "./window-harness.mjs";
+
+// The paths the page's launch-file watcher has handed on to be opened.
+async function openedPaths(driver) {
+  return driver.executeScript(
+    "return performance.getEntriesByName('tessarel:open-path').map((m) => m.detail.path)",
+  );
+}
+
+async function waitFor(what, check, ms = 10000) {
+  const deadline = Date.now() + ms;
+  for (;;) {
+    const value = await check();
+    if (value) return value;
+    if (Date.now() > deadline) throw new Error(`${what} did not happen within ${ms} ms`);
+    await new Promise((r) => setTimeout(r, 50));
+  }
+}
 
 // The page's scripts draw the interface after the document has loaded.
 async function shownPage(driver) {
@@ -35,11 +52,69 @@ describe("window", { timeout: 120000 }, () => {
       rmSync(dir, { recursive: true, force: true });
     });
 
-    it("answers the two documents once, absolute, in argument order", async () => {
-      const first = await inPage(app.driver, `return bridge.invoke("launch_files", {});`);
-      assert.deepEqual(first, { ok: [path.join(dir, "Paper.TSRL"), path.join(dir, "Thesis.tsrlbook")] });
-      const second = await inPage(app.driver, `return bridge.invoke("launch_files", {});`);
-      assert.deepEqual(second, { ok: [] });
+    it("hands the page the two documents once, absolute, in argument order", async () => {
+      const expected = [path.join(dir, "Paper.TSRL"), path.join(dir, "Thesis.tsrlbook")];
+      await waitFor("opening the launch files", async () => (await openedPaths(app.driver)).length >= 2);
+      assert.deepEqual(await openedPaths(app.driver), expected);
+      // The page's boot took them; they are not answered again.
+      assert.deepEqual(await inPage(app.driver, `return bridge.invoke("launch_files", {});`), { ok: [] });
+    });
+  });
+
+  describe("launched again while it runs", () => {
+    let app;
+    let dir;
+    before(async () => {
+      dir = realpathSync(mkdtempSync(path.join(tmpdir(), "tessarel-again-")));
+      for (const name of ["First.tsrl", "Second.tsrl", "notes.txt", "Later.tsrl"]) writeFileSync(path.join(dir, name), "{}");
+      app = await startApp();
+      await shownPage(app.driver);
+    });
+    after(async () => {
+      await app?.close();
+      rmSync(dir, { recursive: true, force: true });
+    });
+
+    it("hands its documents to the open window in one event and ends without a window", async () => {
+      const listening = await inPage(
+        app.driver,
+        `window.heardOpenFiles = [];
+         await bridge.listen("tessarel://open-files", (p) => window.heardOpenFiles.push(p));
+         return true;`,
+      );
+      assert.deepEqual(listening, { ok: true });
+      // Without a display: a later launch that tried to open a window would
+      // fail instead of ending with 0.
+      const again = await launchAgain(app, ["First.tsrl", "notes.txt", "Second.tsrl"], {
+        cwd: dir,
+        env: { DISPLAY: undefined, WAYLAND_DISPLAY: undefined },
+      });
+      console.log(`later launch ended after ${again.ms} ms`);
+      assert.deepEqual([again.code, again.output], [0, ""]);
+      const expected = [path.join(dir, "First.tsrl"), path.join(dir, "Second.tsrl")];
+      await waitFor("the open-files event", () => app.driver.executeScript("return window.heardOpenFiles.length > 0"));
+      await new Promise((r) => setTimeout(r, 300));
+      assert.deepEqual(await app.driver.executeScript("return window.heardOpenFiles"), [expected]);
+      await waitFor("opening them", async () => (await openedPaths(app.driver)).length >= 2);
+      assert.deepEqual(await openedPaths(app.driver), expected);
+      assert.equal((await app.driver.getAllWindowHandles()).length, 1);
+    });
+
+    it("builds the main window anew when it was closed, and its page gets the documents once", async () => {
+      // Not waited for in the page: the page goes with its window.
+      await app.driver.executeScript(`window.__TESSAREL__.invoke("test_close_window", {}); return true;`);
+      await waitFor("the window to close", async () => (await app.driver.getAllWindowHandles()).length === 0);
+      const again = await launchAgain(app, [path.join(dir, "Later.tsrl"), path.join(dir, "notes.txt")]);
+      assert.deepEqual([again.code, again.output], [0, ""]);
+      const [handle] = await waitFor("the rebuilt window", async () => {
+        const handles = await app.driver.getAllWindowHandles();
+        return handles.length === 1 && handles;
+      });
+      await app.driver.switchTo().window(handle);
+      await shownPage(app.driver);
+      await waitFor("opening the queued document", async () => (await openedPaths(app.driver)).length >= 1);
+      assert.deepEqual(await openedPaths(app.driver), [path.join(dir, "Later.tsrl")]);
+      assert.deepEqual(await inPage(app.driver, `return bridge.invoke("launch_files", {});`), { ok: [] });
     });
   });
 

@@ -1,14 +1,19 @@
-// The program's entry: process-wide state, the built-in configuration on
+// The program's entry: the single-instance check (a later launch hands
+// over and ends here), process-wide state, the built-in configuration on
 // its own thread, then the window shell's event loop for the rest of the
 // run.
 
 #include <gtk/gtk.h>
 
+#include <nlohmann/json.hpp>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "lib/agent_mailbox.h"
@@ -16,6 +21,8 @@
 #include "lib/built_in_context.h"
 #include "lib/data_folders.h"
 #include "lib/launch_document.h"
+#include "launch/second_launch.h"
+#include "launch/single_instance.h"
 #include "window/asset_table.h"
 #include "command_table.h"
 #include "window/window_commands.h"
@@ -45,9 +52,52 @@ void setup_step(AppState& state, AgentMailboxPoller& mailbox) {
   }
 }
 
+// The main window as a later launch's documents need it.
+class MainWindowForLaunches final : public LaunchWindows {
+public:
+  explicit MainWindowForLaunches(Shell& shell) : shell_(shell) {}
+  bool main_window_exists() override { return shell_.main_window() != nullptr; }
+  void send_open_files(const std::vector<std::string>& paths) override {
+    shell_.emit("tessarel://open-files", nlohmann::json(paths).dump(), "main");
+  }
+  void raise_main_window() override {
+    GtkWindow* window = shell_.main_window();
+    if (!window) return;
+    gtk_window_deiconify(window);
+    gtk_widget_show(GTK_WIDGET(window));
+    gtk_window_present(window);
+  }
+  void rebuild_main_window() override {
+    shell_.create_main_window();
+    if (GtkWindow* window = shell_.main_window()) gtk_window_present(window);
+  }
+
+private:
+  Shell& shell_;
+};
+
+// This process's arguments and folder, for the running instance.
+LaunchMessage launch_message(int argc, char** argv) {
+  LaunchMessage message{std::vector<std::string>(argv, argv + argc), {}};
+  std::error_code ec;
+  message.working_dir = std::filesystem::current_path(ec).string();
+  return message;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before anything else is built: a later launch must end quickly and
+  // without a window.
+  std::unique_ptr<InstanceServer> instance;
+  if (const auto folder = instance_folder()) {
+    InstanceClaim claim = claim_instance(*folder, launch_message(argc, argv));
+    if (claim.kind == InstanceClaim::Kind::HandedOver) return 0;
+    if (claim.kind == InstanceClaim::Kind::Alone)
+      std::fprintf(stderr, "tessarel: running without the single-instance service: %s\n", claim.reason.c_str());
+    instance = std::move(claim.server);
+  }
+
   AppState state;
   record_program_file(state);
 
@@ -74,12 +124,34 @@ int main(int argc, char** argv) {
   AgentMailboxPoller mailbox;
   Shell shell(context, state, commands, automated);
   commands.attach(make_command_table(state, shell, shell), &shell);
-  shell.on_main_window_gone([] { gtk_main_quit(); });
+  // Ending the run when the main window goes; a test may close the window
+  // with the process left running, as a later launch then finds it.
+  bool keep_running = false;
+  shell.on_main_window_gone([&keep_running] {
+    if (!std::exchange(keep_running, false)) gtk_main_quit();
+  });
+  commands.set_window_closer([&] {
+    shell.post([&] {
+      if (!shell.main_window()) return;
+      keep_running = true;
+      gtk_widget_destroy(GTK_WIDGET(shell.main_window()));
+    });
+  });
+  MainWindowForLaunches launch_windows(shell);
+  if (instance) {
+    instance->start([&](LaunchMessage message) {
+      shell.post([&launch_windows, &state, message = std::move(message)] {
+        handle_second_launch(launch_windows, state, message.arguments, message.working_dir);
+      });
+    });
+  }
   shell.post([&] {
     shell.create_main_window();
     setup_step(state, mailbox);
   });
   gtk_main();
+  // No later launch may reach the shell while it is taken down.
+  instance.reset();
   mailbox.stop();
   return 0;
 }

@@ -34,6 +34,11 @@ bool WindowCommands::dispatch(CommandRequest request, Resolver resolve) {
     }).detach();
     return true;
   }
+  if (request.name == "test_close_window") {
+    resolve(CommandAnswer::json("null"));
+    if (close_window_) close_window_();
+    return true;
+  }
 #endif
   return table_ && table_->dispatch(std::move(request), std::move(resolve));
 }

@@ -3,8 +3,10 @@
 // the shell exists (the table sends its events through the shell). In test
 // builds two more commands come first: `test_echo`, which sends a binary body
 // and its "x-name" header back, and `test_emit`, which sends an event to the
-// page from another thread.
+// page from another thread, and `test_close_window`, which destroys the main
+// window while the process goes on running.
 
+#include <functional>
 #include <memory>
 
 #include "lib/bridge.h"
@@ -20,10 +22,13 @@ public:
     emitter_ = emitter;
   }
   bool dispatch(CommandRequest request, Resolver resolve) override;
+  /// What `test_close_window` runs on the main thread.
+  void set_window_closer(std::function<void()> closer) { close_window_ = std::move(closer); }
 
 private:
   std::unique_ptr<CommandDispatcher> table_;
   EventEmitter* emitter_ = nullptr;
+  std::function<void()> close_window_;
 };
 
 }  // namespace tessarel

@@ -80,7 +80,8 @@ export function nativeFrom(bridge: ShellBridge | undefined): Native {
   };
 }
 
-const native = nativeFrom(typeof window === "undefined" ? undefined : window.__TESSAREL__);
+/** The page's own native side, fixed when the page loads. */
+export const native = nativeFrom(typeof window === "undefined" ? undefined : window.__TESSAREL__);
 
 export const isDesktop = native.isDesktop;
 export const invoke = native.invoke;

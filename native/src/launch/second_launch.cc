@@ -1,0 +1,33 @@
+#include "launch/second_launch.h"
+
+#include <filesystem>
+#include <mutex>
+
+#include "lib/launch_document.h"
+
+namespace tessarel {
+
+void handle_second_launch(LaunchWindows& windows, AppState& state, std::span<const std::string> arguments,
+                          const std::string& working_dir) {
+  // Tested here, the test would read "notes.tsrl" in this process's
+  // folder: a relative name is first put in the folder it was typed in.
+  const std::filesystem::path base(working_dir);
+  std::vector<std::string> named;
+  for (std::size_t i = 1; i < arguments.size(); ++i) {
+    const std::filesystem::path argument(arguments[i]);
+    named.push_back(argument.is_relative() && base.is_absolute() ? (base / argument).string() : arguments[i]);
+  }
+  const std::vector<std::string> documents = launch_documents(named);
+  if (windows.main_window_exists()) {
+    if (!documents.empty()) windows.send_open_files(documents);
+    windows.raise_main_window();
+    return;
+  }
+  {
+    std::lock_guard lock(state.launch_mutex);
+    state.launch_files.insert(state.launch_files.end(), documents.begin(), documents.end());
+  }
+  windows.rebuild_main_window();
+}
+
+}  // namespace tessarel

@@ -1,0 +1,34 @@
+#pragma once
+// What the running instance does when a later launch hands it arguments.
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "lib/app_state.h"
+
+namespace tessarel {
+
+/// What the handler needs of the window shell. Every call is made on the
+/// main thread; failures inside them are the shell's to swallow.
+class LaunchWindows {
+public:
+  virtual ~LaunchWindows() = default;
+  virtual bool main_window_exists() = 0;
+  /// Sends `tessarel://open-files` with the paths to the main window.
+  virtual void send_open_files(const std::vector<std::string>& paths) = 0;
+  /// Unminimizes the main window, shows it and gives it the focus.
+  virtual void raise_main_window() = 0;
+  /// Builds the main window of the configuration anew, with the focus.
+  virtual void rebuild_main_window() = 0;
+};
+
+/// `arguments` start with the program path. The documents among the rest go
+/// to the open main window as an event, or, with the window gone, join the
+/// launch files behind those already queued and the window is built again.
+/// A relative argument names a file in the later launch's `working_dir`,
+/// not in this process's.
+void handle_second_launch(LaunchWindows& windows, AppState& state, std::span<const std::string> arguments,
+                          const std::string& working_dir);
+
+}  // namespace tessarel

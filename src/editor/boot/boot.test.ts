@@ -1,0 +1,114 @@
+// @vitest-environment jsdom
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { act } from "react";
+import { nativeFrom, type Native } from "../native/bridge";
+import { bootSteps, type BootPage } from "./boot";
+import { fakeShell, settle } from "./fake-shell";
+import { OPEN_FILES_EVENT } from "./launch-files";
+import { pendingOpens } from "./open-path";
+import { runBoot } from "./steps";
+
+(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
+
+function page(coarse = false): BootPage {
+  return { document, coarsePointerOnly: () => coarse };
+}
+
+beforeEach(() => {
+  document.body.innerHTML = '<div id="root"></div>';
+  document.body.className = "";
+  pendingOpens.length = 0;
+  performance.clearMarks();
+});
+afterEach(() => {
+  document.body.innerHTML = "";
+});
+
+async function boot(native: Native, coarse = false) {
+  const order: string[] = [];
+  await act(async () => {
+    await runBoot(bootSteps(native, page(coarse)), (name) => order.push(name));
+  });
+  // The subscriptions the mounted root made complete a round trip later.
+  await act(settle);
+  return order;
+}
+
+describe("boot", () => {
+  it("runs its steps in the fixed order, the interface last", async () => {
+    const order = await boot(nativeFrom(fakeShell({ launch_files: [] }).bridge));
+    expect(order).toEqual([
+      "user functions",
+      "window material, theme and icon",
+      "page-wide behaviours",
+      "responsiveness watch and resting mode",
+      "added fonts",
+      "problem reports",
+      "maker's messages and queued suggestions",
+      "window blur",
+      "interface language",
+      "layout-independent shortcuts",
+      "assistant settings, ignored issues and own words",
+      "render",
+    ]);
+    expect(document.getElementById("tessarel-app")?.textContent).toBe("Tessarel");
+    expect(performance.getEntriesByName("tessarel:render")).toHaveLength(1);
+    expect(performance.getEntriesByName("tessarel:mounted").length).toBeGreaterThan(0);
+  });
+
+  it("starts a step only when the one before has finished, and goes on past a failure", async () => {
+    const seen: string[] = [];
+    const error = vi.spyOn(console, "error").mockImplementation(() => {});
+    await runBoot([
+      { name: "slow", run: () => new Promise<void>((r) => setTimeout(() => (seen.push("slow done"), r()), 20)) },
+      { name: "fails", run: () => Promise.reject(new Error("unreadable")) },
+      { name: "last", run: () => void seen.push("last ran") },
+    ], (name) => seen.push(name));
+    expect(seen).toEqual(["slow", "slow done", "fails", "last", "last ran"]);
+    expect(error).toHaveBeenCalledTimes(1);
+    error.mockRestore();
+  });
+
+  it.each([
+    [false, false],
+    [true, true],
+  ])("on the desktop, chrome_can_blur answering %s gives solid chrome: %s", async (canBlur, solid) => {
+    await boot(nativeFrom(fakeShell({ launch_files: [], chrome_can_blur: canBlur }).bridge));
+    expect(document.body.classList.contains("solid-chrome")).toBe(!solid);
+  });
+
+  it("in the browser build asks nothing of the native side and hears no native event", async () => {
+    const invoke = vi.fn();
+    const listen = vi.fn();
+    const browser: Native = { ...nativeFrom(undefined), invoke, invokeBytes: invoke, listenNative: listen };
+    await boot(browser);
+    expect(invoke).not.toHaveBeenCalled();
+    expect(listen).not.toHaveBeenCalled();
+    expect(document.getElementById("tessarel-app")).not.toBeNull();
+    expect(nativeFrom(undefined).listenNative("tessarel://open-files", () => {
+      throw new Error("heard");
+    })).toBeTypeOf("function");
+  });
+
+  it("in the browser build on a phone draws the notice instead of the interface", async () => {
+    await boot(nativeFrom(undefined), true);
+    const root = document.getElementById("root")!;
+    expect(root.querySelector("h1")?.textContent).toBe("Tessarel needs a computer, for now");
+    expect(root.querySelector("a")?.textContent).toBe("About Tessarel");
+    expect(document.getElementById("tessarel-app")).toBeNull();
+  });
+
+  it("opens the launch files once under strict mode, and each event's paths once", async () => {
+    const shell = fakeShell({ launch_files: ["/p/Paper.tsrl", "/p/Thesis.TSRLBOOK"] });
+    await boot(nativeFrom(shell.bridge));
+    await act(async () => {
+      shell.send(OPEN_FILES_EVENT, ["/p/Later.tsrl"]);
+    });
+    expect(pendingOpens).toEqual([
+      { path: "/p/Paper.tsrl", as: "document" },
+      { path: "/p/Thesis.TSRLBOOK", as: "notebook" },
+      { path: "/p/Later.tsrl", as: "document" },
+    ]);
+    expect(shell.invoke.mock.calls.filter(([name]) => name === "launch_files")).toHaveLength(1);
+  });
+});

@@ -1,0 +1,89 @@
+// The page's boot, in its fixed order. Steps whose services are not in the
+// page yet are present by name and do nothing.
+import { createElement, StrictMode } from "react";
+import { createRoot } from "react-dom/client";
+import { type Native } from "../native/bridge";
+import { launchFileWatcher } from "./launch-files";
+import { openLaunchPath } from "./open-path";
+import { AppRoot } from "./root";
+import { type BootStep } from "./steps";
+
+/** Where "About Tessarel" leads from the notice shown on phones and tablets. */
+export const PRODUCT_PAGE = "https://tessarel.app/";
+
+export interface BootPage {
+  readonly document: Document;
+  /** Whether the only pointer is a coarse one (a phone or a tablet). */
+  coarsePointerOnly(): boolean;
+}
+
+export function browserPage(): BootPage {
+  return {
+    document,
+    coarsePointerOnly: () =>
+      typeof matchMedia === "function" &&
+      matchMedia("(pointer: coarse)").matches &&
+      !matchMedia("(any-pointer: fine)").matches,
+  };
+}
+
+const later = () => {};
+
+/** The notice drawn instead of the interface on a device without a fine pointer. */
+export function renderNoComputerNotice(root: HTMLElement): void {
+  const doc = root.ownerDocument;
+  const page = doc.createElement("main");
+  page.className = "no-computer";
+  const title = doc.createElement("h1");
+  title.textContent = "Tessarel needs a computer, for now";
+  const text = doc.createElement("p");
+  text.textContent = "Open this link on a computer to write in it. An app for phones and tablets is on the way.";
+  const link = doc.createElement("a");
+  link.href = PRODUCT_PAGE;
+  link.textContent = "About Tessarel";
+  page.append(title, text, link);
+  root.replaceChildren(page);
+}
+
+export function bootSteps(native: Native, page: BootPage): BootStep[] {
+  const watchLaunchFiles = launchFileWatcher(native);
+  return [
+    { name: "user functions", run: later },
+    { name: "window material, theme and icon", run: later },
+    { name: "page-wide behaviours", run: later },
+    { name: "responsiveness watch and resting mode", run: later },
+    { name: "added fonts", run: later },
+    { name: "problem reports", run: later },
+    { name: "maker's messages and queued suggestions", run: later },
+    {
+      name: "window blur",
+      run: async () => {
+        if (!native.isDesktop) return;
+        try {
+          if ((await native.invoke<boolean>("chrome_can_blur")) === false)
+            page.document.body.classList.add("solid-chrome");
+        } catch {
+          // Without an answer the window keeps its blur.
+        }
+      },
+    },
+    { name: "interface language", run: later },
+    { name: "layout-independent shortcuts", run: later },
+    { name: "assistant settings, ignored issues and own words", run: later },
+    {
+      name: "render",
+      run: () => {
+        const root = page.document.getElementById("root");
+        if (!root) throw new Error("The page has no root element.");
+        performance.mark("tessarel:render");
+        if (!native.isDesktop && page.coarsePointerOnly()) {
+          renderNoComputerNotice(root);
+          return;
+        }
+        createRoot(root).render(
+          createElement(StrictMode, null, createElement(AppRoot, { watchLaunchFiles, openPath: openLaunchPath })),
+        );
+      },
+    },
+  ];
+}
