@@ -1,0 +1,7 @@
+/// The one place where stored formula sources are tidied when a document is
+/// read. The formula editor owns what "tidy" means; until its clean-up is
+/// wired in here, a source passes through unchanged (a stored source is
+/// already valid LaTeX, so nothing is lost meanwhile).
+export function cleanFormulaSource(tex: string): string {
+  return tex;
+}
