@@ -57,6 +57,13 @@ export function compileFixtures(): Record<string, PMNode> {
       ],
       { columns: 2 },
     ),
+    hebrewtwocolumn: doc(
+      [
+        h(2, "עמודות"),
+        ...Array.from({ length: 6 }, (_, i) => p([text(`פסקה מספר ${i + 1} בעמודה עם הערה`), footnote("הערה קצרה."), text(" ועוד טקסט כדי למלא את העמודה.")])),
+      ],
+      { columns: 2 },
+    ),
   };
 }
 

@@ -191,7 +191,23 @@ export function latexPreamble(s: DocSettings, f: ContentFacts): string {
   out.push(`\\documentclass[${s.fontSize || 12}pt${s.columns === 2 ? ",twocolumn" : ""}]{${f.docClass}}`);
   // 2. Columns.
   if (s.columns > 2) out.push("\\usepackage{multicol}");
-  if (s.columns === 2) out.push("\\IfFileExists{flushend.sty}{\\usepackage{flushend}}{}");
+  if (s.columns === 2) {
+    out.push("\\IfFileExists{flushend.sty}{\\usepackage{flushend}}{}");
+    // flushend sets the balanced last page left to right; a right-to-left
+    // document reads its first column on the right, so the two boxes trade
+    // places (\tessarel@first holds the first one's place while they do).
+    if (f.language !== "english")
+      out.push("\\usepackage{etoolbox}", "\\makeatletter", "\\newbox\\tessarel@first",
+        "\\AtBeginDocument{\\@ifpackageloaded{flushend}{%",
+        "  \\patchcmd{\\last@outputdblcol}{\\fmt@box@adds{\\box\\@leftcolumn}}{\\fmt@box@adds{\\box\\tessarel@first}}{%",
+        "    \\patchcmd{\\last@outputdblcol}{\\fmt@box@adds{\\box\\@outputbox}}{\\fmt@box@adds{\\box\\@leftcolumn}}{%",
+        "      \\patchcmd{\\last@outputdblcol}{\\fmt@box@adds{\\box\\tessarel@first}}{\\fmt@box@adds{\\box\\@outputbox}}{}{\\tessarel@flushendchanged}%",
+        "    }{\\tessarel@flushendchanged}%",
+        "  }{\\tessarel@flushendchanged}%",
+        "}{}}",
+        "\\def\\tessarel@flushendchanged{\\PackageWarning{tessarel}{flushend changed: the last page's columns may run left to right}}",
+        "\\makeatother");
+  }
   // 3. Paper.
   out.push(`\\usepackage[${geometryOptions(s)}]{geometry}`);
   // 4. Page style.

@@ -62,6 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Fixture{"hebrew", {"מבוא", "המשפט", "Euler"}},
                       Fixture{"arabic", {}},
                       Fixture{"twocolumn", {"Columns"}},
+                      Fixture{"hebrewtwocolumn", {"עמודות"}},
                       Fixture{"macros", {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
