@@ -15,6 +15,7 @@
 #include "export/data_url.h"
 #include "process/output_text.h"
 #include "process/run_hidden.h"
+#include "process/work_folder.h"
 
 namespace tessarel {
 namespace {
@@ -24,54 +25,6 @@ constexpr std::string_view kCommand = "compile_tex_pdf";
 Error invalid(std::string_view key, std::string_view reason) {
   return fail("invalid args `" + std::string(key) + "` for command `" + std::string(kCommand) + "`: " +
               std::string(reason));
-}
-
-/// The working folder of one compilation, removed with everything in it
-/// when this goes out of scope, whatever happened; a failure to remove it
-/// changes no answer.
-class WorkFolder {
-public:
-  static Result<WorkFolder> make(const std::filesystem::path& root) {
-    std::error_code error;
-    std::filesystem::create_directories(root, error);
-    if (error) return fail("Could not make a working folder: " + error.message());
-    const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
-    const auto nanos = since_epoch.count() < 0
-                           ? 0ull
-                           : static_cast<unsigned long long>(
-                                 std::chrono::duration_cast<std::chrono::nanoseconds>(since_epoch).count());
-    // The process id and the clock keep folders of compilations started
-    // together apart and readable; mkdtemp's tail makes the name one no one
-    // can prepare beforehand.
-    std::string pattern = (root / ("tessarel-texpdf-" + std::to_string(static_cast<unsigned>(::getpid())) + "-" +
-                                   std::to_string(nanos) + "-XXXXXX"))
-                              .string();
-    if (::mkdtemp(pattern.data()) == nullptr)
-      return fail(std::string("Could not make a working folder: ") + std::strerror(errno));
-    return WorkFolder(pattern);
-  }
-
-  WorkFolder(WorkFolder&& other) noexcept : path_(std::move(other.path_)) { other.path_.clear(); }
-  WorkFolder(const WorkFolder&) = delete;
-  WorkFolder& operator=(const WorkFolder&) = delete;
-  WorkFolder& operator=(WorkFolder&&) = delete;
-  ~WorkFolder() {
-    if (path_.empty()) return;
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-
-  const std::filesystem::path& path() const { return path_; }
-
-private:
-  explicit WorkFolder(std::filesystem::path path) : path_(std::move(path)) {}
-  std::filesystem::path path_;
-};
-
-std::filesystem::path temporary_folder() {
-  std::error_code error;
-  std::filesystem::path folder = std::filesystem::temp_directory_path(error);
-  return error ? std::filesystem::path("/tmp") : folder;
 }
 
 /// The name's parts, split at "/" and "\".
@@ -128,7 +81,17 @@ Status compile(const CompileTexPdfArgs& args, const ProgramSearch& search, const
   std::optional<std::filesystem::path> xelatex = find_program("xelatex", search);
   if (!xelatex) return fail("XeLaTeX is needed for a PDF through LaTeX, and it is not installed.");
 
-  Result<WorkFolder> made = WorkFolder::make(options.temp_root.empty() ? temporary_folder() : options.temp_root);
+  const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
+  const unsigned long long nanos =
+      since_epoch.count() < 0
+          ? 0ull
+          : static_cast<unsigned long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(since_epoch).count());
+  // The process id and the clock keep the folders of compilations started
+  // together apart and readable; mkdtemp's tail makes the name unguessable.
+  const std::string prefix =
+      "tessarel-texpdf-" + std::to_string(static_cast<unsigned>(::getpid())) + "-" + std::to_string(nanos) + "-";
+  Result<WorkFolder> made = WorkFolder::make(options.temp_root.empty() ? temporary_folder() : options.temp_root, prefix,
+                                             "Could not make a working folder: ");
   if (!made) return fail(made.error());
   const WorkFolder& work = made.value();
 
