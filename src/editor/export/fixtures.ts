@@ -4,6 +4,7 @@ import { schema } from "../document/schema";
 
 type Attrs = Record<string, unknown>;
 const n = schema.nodes;
+export { schema };
 const m = schema.marks;
 
 export const text = (t: string, ...marks: string[]) => schema.text(t, marks.map((name) => m[name].create()));
@@ -56,6 +57,45 @@ export function compileFixtures(): Record<string, PMNode> {
         p([text("Another note"), footnote("A second note."), text(".")]),
       ],
       { columns: 2 },
+    ),
+    // Every setting and inline node that brings a preamble block of its own.
+    everything: doc(
+      [
+        p("All Things", { layout: "Title" }),
+        p("Someone", { layout: "Author" }),
+        h(1, "Chapter one", { label: "ch:one" }),
+        h(2, "Section", { short: "Sec" }),
+        p([
+          text("A link", "em"),
+          text(" here ").mark([schema.marks.link.create({ href: "https://example.org" })]),
+          n.ref.create({ target: "ch:one", kind: "autoref" }), text(" "), n.ref.create({ target: "ch:one", kind: "vref" }),
+          text(" "), n.nomenclature.create({ symbol: "x", description: "a value" }),
+          n.indexentry.create({ term: "term", sub: "sub", see: "other", seeKind: "seealso" }),
+          n.contentsentry.create({ text: "Hidden row", layout: "Subsection" }),
+          text(" phonetic ʃəˈɹɛt "), text("faced").mark([schema.marks.family.create({ family: "face", face: "DejaVu Sans" })]),
+          text(" marked").mark([schema.marks.highlight.create()]),
+          text(" coloured").mark([schema.marks.textcolor.create({ color: "#336699" })]),
+          n.hspace.create({ size: "negthin" }), n.hspace.create({ size: "dotfill" }),
+          footnote("A note."), text(" "), n.field.create({ kind: "date" }),
+        ]),
+        ...(["hebrew", "alpha", "Alpha", "roman", "Roman"] as const).map((label) => list("ordered_list", ["one", "two"], { label, order: 2 })),
+        p("Remark text.", { layout: "Remark" }),
+        p("Lemma text.", { layout: "Lemma" }),
+        p("هذه جملة عربية", { indent: 1 }),
+        n.note.create({ kind: "greyed" }, p("Greyed.")),
+        n.vspace.create({ size: "halfline" }),
+        display("a\\\\b", { numbered: true }),
+        n.contents.create(),
+        n.nomenclist.create(),
+        n.indexlist.create(),
+      ],
+      {
+        columns: 3, runningHead: true, lineNumbers: true, lineSpacing: 1.3, numberDepth: 3, listDepth: 2,
+        blockSpace: { paragraph: 0.5, heading: 1, formula: 0.25, figure: 1 }, bullets: ["✓", "◦", "▪", "‣"],
+        headingColor: "#224466", tableColor: "blue", noteColor: "#886600", citeStyle: "authoryear",
+        captionNames: { figure: "Picture", listing: "Code" }, twoSided: true, docClass: "report", docAlign: "center",
+        paraSep: "indent", fontSize: 11, preamble: "\\usepackage{xspace}",
+      },
     ),
     hebrewtwocolumn: doc(
       [

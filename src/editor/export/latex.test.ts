@@ -65,6 +65,8 @@ describe("formulas", () => {
       "\\begin{multline}\na\\\\b\\label{m}\n\\end{multline}"],
     ["plain numbered", { ...f, tex: "x", numbered: true, label: "x" }, "\\begin{equation}\nx\\label{x}\n\\end{equation}"],
     ["plain unnumbered", { ...f, tex: "x" }, "\\[\nx\n\\]"],
+    ["lines broken without an environment are gathered", { ...f, tex: "a\\\\b", numbered: true },
+      "\\begin{equation}\n\\begin{gathered}a\\\\b\\end{gathered}\n\\end{equation}"],
     ["qedhere before the closing", { ...f, tex: "x", qedhere: true }, "\\[\nx \\qedhere\n\\]"],
     ["colour on every cell", { ...f, tex: "\\begin{align}a&=b\\end{align}", colour: "blue" },
       "\\begin{align*}\n\\textcolor{blue}{a}&\\textcolor{blue}{=b}\n\\end{align*}"],

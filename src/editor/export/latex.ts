@@ -648,14 +648,16 @@ export function documentToLatex(doc: PMNode): string {
 }
 
 /// The caption package, when the source uses its commands and nothing
-/// loads it: before the first preamble line that uses `\captionsetup`, or
-/// at the preamble's end.
+/// loads it: before polyglossia (bidi, which it loads for Hebrew and
+/// Arabic, refuses a caption package after it), else before the first
+/// preamble line that uses `\captionsetup`, or at the preamble's end.
 function withCaptionPackage(preamble: string, body: string): string {
   const uses = /\\captionsetup|\\caption\*|\\captionof/;
   if (!uses.test(preamble) && !uses.test(body)) return preamble;
   if (/\\usepackage(\[[^\]]*\])?\{caption\}/.test(preamble)) return preamble;
   const lines = preamble.split("\n");
-  const at = lines.findIndex((l) => l.includes("\\captionsetup"));
+  let at = lines.indexOf("\\usepackage{polyglossia}");
+  if (at < 0) at = lines.findIndex((l) => l.includes("\\captionsetup"));
   if (at < 0) return preamble + "\n\\usepackage{caption}";
   lines.splice(at, 0, "\\usepackage{caption}");
   return lines.join("\n");

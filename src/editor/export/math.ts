@@ -180,7 +180,10 @@ export function displayToLatex(f: DisplayFormula, rtlDocument: boolean): string 
       return `\\begin{${name}*}${columns}\n${body}${qed}\n\\end{${name}*}`;
     }
   }
-  const body = colour(tex);
+  // Lines broken at the top level, which the renderer stacks: LaTeX takes
+  // a line break in an equation only inside an environment of lines.
+  const coloured = f.colour ? colourCells(tex, f.colour) : tex;
+  const body = splitLines(tex).length > 1 ? `\\begin{gathered}${coloured}\\end{gathered}` : coloured;
   if (f.numbered) return `\\begin{equation}\n${body}${label}${qed}\n\\end{equation}`;
   return `\\[\n${body}${qed}\n\\]`;
 }

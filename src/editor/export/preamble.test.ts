@@ -118,6 +118,16 @@ describe("layout extras", () => {
   });
 });
 
+describe("packages bidi must see first", () => {
+  it("load before the languages, their settings staying in place", () => {
+    const pre = preambleOf(documentToLatex(doc([p("x")], { tableColor: "blue", captionNames: { figure: "Pic" } })));
+    const languages = pre.indexOf("\\setmainlanguage");
+    for (const line of ["\\usepackage{caption}", "\\usepackage{colortbl}"]) expect(pre.indexOf(line)).toBeLessThan(languages);
+    expect(pre.indexOf("\\captionsetup[figure]{name={Pic}}")).toBeGreaterThan(languages);
+    expect(pre).toContain("% Every table's lines in one color (R83).\n\\arrayrulecolor{blue}");
+  });
+});
+
 describe("font choosers", () => {
   it("nest one level per face and close in reverse", () => {
     expect(fontChoice(["A", "B", "A"], (f) => `\\setmainfont{${f}}`, "% none")).toEqual([

@@ -378,7 +378,9 @@ export function latexPreamble(s: DocSettings, f: ContentFacts): string {
   if (named.length || names.listing) {
     block("% Captions named by the writer.", "\\usepackage{caption}");
     for (const k of named) out.push(`\\captionsetup[${k}]{name={${escapeLatex(names[k]!)}}}`);
-    if (names.listing) out.push(`\\AtBeginDocument{\\renewcommand{\\lstlistingname}{${escapeLatex(names.listing)}}}`);
+    if (names.listing)
+      // A document without programs has no listings package to rename.
+      out.push(`\\AtBeginDocument{\\ifdefined\\lstlistingname\\renewcommand{\\lstlistingname}{${escapeLatex(names.listing)}}\\fi}`);
   }
   const colour = (c: string | null) => {
     if (!c) return null;
@@ -408,5 +410,30 @@ export function latexPreamble(s: DocSettings, f: ContentFacts): string {
   if (f.macros.trim())
     out.push("", "% Document maths macros.",
       f.macros.replace(/\\newcommand(\*?)(\s*)(\{\\([A-Za-z]+)\}|\\([A-Za-z]+))/g, (all, _star, _sp, _g, a, b) => `\\let\\${a ?? b}\\relax${all}`));
-  return out.join("\n");
+  return beforeBidi(out).join("\n");
+}
+
+/// Packages that bidi (loaded by polyglossia with Hebrew, which every
+/// export sets up) refuses to see loaded after it, directly or through a
+/// package they load (nomencl loads tocbasic).
+const bidiFirst = new Set([
+  "array", "caption", "colortbl", "fancybox", "fancyhdr", "float", "framed", "lineno", "listings", "longtable", "multicol",
+  "natbib", "newfloat", "nomencl", "pgf", "soul", "supertabular", "tikz", "titlesec", "wrapfig", "xcolor",
+]);
+
+/// Moves each such package's line from after the language lines to just
+/// before them; its settings stay where they are.
+function beforeBidi(lines: string[]): string[] {
+  const languages = lines.findIndex((l) => l.startsWith("\\setmainlanguage"));
+  const moved: string[] = [];
+  const rest = lines.filter((line, i) => {
+    const m = /^\\usepackage(?:\[[^\]]*\])?\{([^}]*)\}$/.exec(line);
+    if (i > languages && m && m[1].split(",").some((pkg) => bidiFirst.has(pkg.trim()))) {
+      moved.push(line);
+      return false;
+    }
+    return true;
+  });
+  rest.splice(languages, 0, ...moved);
+  return rest;
 }

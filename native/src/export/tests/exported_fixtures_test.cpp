@@ -63,7 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Fixture{"arabic", {}},
                       Fixture{"twocolumn", {"Columns"}},
                       Fixture{"hebrewtwocolumn", {"עמודות"}},
-                      Fixture{"macros", {}}),
+                      Fixture{"macros", {}},
+                      Fixture{"everything", {"Chapter one"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
