@@ -11,6 +11,7 @@
 
 #include "process/output_text.h"
 #include "process/run_hidden.h"
+#include "process/work_folder.h"
 #include "tikz/base64.h"
 #include "tikz/picture_source.h"
 #include "tikz/svg_size.h"
@@ -18,44 +19,6 @@
 
 namespace tessarel {
 namespace {
-
-/// A working folder made by `mkdtemp` (mode 0700, a name no one can guess
-/// beforehand), removed with everything in it when this goes out of scope.
-/// A failure to remove it is ignored: the answer matters more.
-class WorkFolder {
-public:
-  static Result<WorkFolder> make(const std::filesystem::path& root) {
-    std::error_code error;
-    std::filesystem::create_directories(root, error);
-    if (error) return fail("Could not make a working directory: " + error.message());
-    std::string pattern = (root / "tessarel-tikz-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr)
-      return fail(std::string("Could not make a working directory: ") + std::strerror(errno));
-    return WorkFolder(pattern);
-  }
-
-  WorkFolder(WorkFolder&& other) noexcept : path_(std::move(other.path_)) { other.path_.clear(); }
-  WorkFolder(const WorkFolder&) = delete;
-  WorkFolder& operator=(const WorkFolder&) = delete;
-  WorkFolder& operator=(WorkFolder&&) = delete;
-  ~WorkFolder() {
-    if (path_.empty()) return;
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-
-  const std::filesystem::path& path() const { return path_; }
-
-private:
-  explicit WorkFolder(std::filesystem::path path) : path_(std::move(path)) {}
-  std::filesystem::path path_;
-};
-
-std::filesystem::path temporary_folder() {
-  std::error_code error;
-  std::filesystem::path folder = std::filesystem::temp_directory_path(error);
-  return error ? std::filesystem::path("/tmp") : folder;
-}
 
 /// Writes `text` to the new file `file`; the error is the system's reason.
 Status write_new_file(const std::filesystem::path& file, std::string_view text) {
@@ -118,7 +81,8 @@ Result<RenderedPicture> render_tikz_svg(std::string_view code,
     return fail("`dvisvgm` is not installed (it comes with TeX Live), so a picture cannot be drawn.");
 
   Result<WorkFolder> made =
-      WorkFolder::make(options.temp_root.empty() ? temporary_folder() : options.temp_root);
+      WorkFolder::make(options.temp_root.empty() ? temporary_folder() : options.temp_root, "tessarel-tikz-",
+                       "Could not make a working directory: ");
   if (!made) return fail(made.error());
   const WorkFolder& work = made.value();
   const std::filesystem::path& folder = work.path();

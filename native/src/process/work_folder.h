@@ -1,0 +1,57 @@
+#pragma once
+// The working folder of one run of an outside program: made by `mkdtemp`
+// (mode 0700, a name no one can prepare beforehand) and removed with
+// everything in it when it goes out of scope, whatever happened. A failure
+// to remove it is ignored: the answer matters more.
+#include <stdlib.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "lib/result.h"
+
+namespace tessarel {
+
+class WorkFolder {
+public:
+  /// Makes `root` (with any missing parents) and in it a folder named
+  /// `prefix` and six random characters. A failure is `failure` followed
+  /// by the system's reason.
+  static Result<WorkFolder> make(const std::filesystem::path& root, std::string_view prefix, std::string_view failure) {
+    std::error_code error;
+    std::filesystem::create_directories(root, error);
+    if (error) return fail(std::string(failure) + error.message());
+    std::string pattern = (root / (std::string(prefix) + "XXXXXX")).string();
+    if (::mkdtemp(pattern.data()) == nullptr) return fail(std::string(failure) + std::strerror(errno));
+    return WorkFolder(pattern);
+  }
+
+  WorkFolder(WorkFolder&& other) noexcept : path_(std::move(other.path_)) { other.path_.clear(); }
+  WorkFolder(const WorkFolder&) = delete;
+  WorkFolder& operator=(const WorkFolder&) = delete;
+  WorkFolder& operator=(WorkFolder&&) = delete;
+  ~WorkFolder() {
+    if (path_.empty()) return;
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+
+  const std::filesystem::path& path() const { return path_; }
+
+private:
+  explicit WorkFolder(std::filesystem::path path) : path_(std::move(path)) {}
+  std::filesystem::path path_;
+};
+
+/// The system's temporary folder, "/tmp" when it cannot be told.
+inline std::filesystem::path temporary_folder() {
+  std::error_code error;
+  std::filesystem::path folder = std::filesystem::temp_directory_path(error);
+  return error ? std::filesystem::path("/tmp") : folder;
+}
+
+}  // namespace tessarel

@@ -1,0 +1,121 @@
+/// Small documents for the export's tests, built with the schema.
+import type { Node as PMNode } from "prosemirror-model";
+import { schema } from "../document/schema";
+
+type Attrs = Record<string, unknown>;
+const n = schema.nodes;
+export { schema };
+const m = schema.marks;
+
+export const text = (t: string, ...marks: string[]) => schema.text(t, marks.map((name) => m[name].create()));
+export const p = (content: string | PMNode[], attrs: Attrs = {}) =>
+  n.paragraph.create(attrs, typeof content === "string" ? (content ? schema.text(content) : null) : content);
+export const h = (level: number, content: string, attrs: Attrs = {}) => n.heading.create({ level, ...attrs }, schema.text(content));
+export const math = (tex: string) => n.math_inline.create({ tex });
+export const display = (tex: string, attrs: Attrs = {}) => n.math_display.create({ tex, ...attrs });
+export const footnote = (t: string) => n.footnote.create(null, schema.text(t));
+export const list = (kind: "bullet_list" | "ordered_list", items: string[], attrs: Attrs = {}) =>
+  n[kind].create(attrs, items.map((i) => n.list_item.create(null, p(i))));
+export const doc = (blocks: PMNode[], settings: Attrs = {}) => n.doc.create(settings, blocks);
+
+/// The documents the compile test sets with the real XeLaTeX.
+export function compileFixtures(): Record<string, PMNode> {
+  return {
+    english: doc([
+      p("On Primes", { layout: "Title" }),
+      p("A. Writer", { layout: "Author" }),
+      h(2, "Introduction", { label: "sec:intro" }),
+      p([text("Let "), math("p"), text(" be a prime with 50% of $x & more — “quoted” text_here.")]),
+      p([text("Every integer "), math("n>1"), text(" factors.")], { layout: "Theorem", label: "thm:fta", title: "Fundamental" }),
+      display("n = \\prod_i p_i^{e_i}", { numbered: true, label: "eq:prod" }),
+      p("Unique up to order.", { layout: "Theorem" }),
+      p([text("By induction on "), math("n"), text(".")], { layout: "Proof" }),
+      display("n = ab"),
+      display("\\begin{align}a &= b\\\\ c &= d\\end{align}", { numbered: true, label: "eq:al" }),
+      p([text("See "), n.ref.create({ target: "eq:prod", kind: "eqref" }), text(" and "), math("\\R \\times \\set{x} \\coloncolonequals \\blue{y}")]),
+      list("ordered_list", ["first", "second"], { label: "alpha", start: 1 }),
+      p("Indented twice.", { indent: 2 }),
+      p([text("Bold", "strong"), text(" and "), text("emphasis", "em"), text(" with "), text("strike", "strikeout")]),
+    ]),
+    hebrew: doc([
+      h(2, "מבוא"),
+      p([text("המשפט של "), text("Euler"), text(" אומר ש־"), math("e^{i\\pi}+1=0"), text(" תמיד.")]),
+      p([text("הגדרה חשובה מאוד")], { layout: "Definition" }),
+      p("An English paragraph in a Hebrew document."),
+      list("bullet_list", ["פריט ראשון", "פריט שני"]),
+      p("שורה מוזחת", { indent: 1 }),
+    ]),
+    arabic: doc([
+      h(2, "مقدمة"),
+      p([text("هذه جملة عربية مع "), math("x^2"), text(" ومع English كلمة.")]),
+      p([text("مبرهنة مهمة")], { layout: "Theorem" }),
+    ]),
+    twocolumn: doc(
+      [
+        h(2, "Columns"),
+        p([text("Text with a note"), footnote("The note's text."), text(" and more text to fill the column.")]),
+        p([text("Another note"), footnote("A second note."), text(".")]),
+      ],
+      { columns: 2 },
+    ),
+    // Every setting and inline node that brings a preamble block of its own.
+    everything: doc(
+      [
+        p("All Things", { layout: "Title" }),
+        p("Someone", { layout: "Author" }),
+        h(1, "Chapter one", { label: "ch:one" }),
+        h(2, "Section", { short: "Sec" }),
+        p([
+          text("A link", "em"),
+          text(" here ").mark([schema.marks.link.create({ href: "https://example.org" })]),
+          n.ref.create({ target: "ch:one", kind: "autoref" }), text(" "), n.ref.create({ target: "ch:one", kind: "vref" }),
+          text(" "), n.nomenclature.create({ symbol: "x", description: "a value" }),
+          n.indexentry.create({ term: "term", sub: "sub", see: "other", seeKind: "seealso" }),
+          n.contentsentry.create({ text: "Hidden row", layout: "Subsection" }),
+          text(" phonetic ʃəˈɹɛt "), text("faced").mark([schema.marks.family.create({ family: "face", face: "DejaVu Sans" })]),
+          text(" marked").mark([schema.marks.highlight.create()]),
+          text(" coloured").mark([schema.marks.textcolor.create({ color: "#336699" })]),
+          n.hspace.create({ size: "negthin" }), n.hspace.create({ size: "dotfill" }),
+          footnote("A note."), text(" "), n.field.create({ kind: "date" }),
+        ]),
+        ...(["hebrew", "alpha", "Alpha", "roman", "Roman"] as const).map((label) => list("ordered_list", ["one", "two"], { label, order: 2 })),
+        p("Remark text.", { layout: "Remark" }),
+        p("Lemma text.", { layout: "Lemma" }),
+        p("هذه جملة عربية", { indent: 1 }),
+        n.note.create({ kind: "greyed" }, p("Greyed.")),
+        n.vspace.create({ size: "halfline" }),
+        display("a\\\\b", { numbered: true }),
+        n.contents.create(),
+        n.nomenclist.create(),
+        n.indexlist.create(),
+      ],
+      {
+        columns: 3, runningHead: true, lineNumbers: true, lineSpacing: 1.3, numberDepth: 3, listDepth: 2,
+        blockSpace: { paragraph: 0.5, heading: 1, formula: 0.25, figure: 1 }, bullets: ["✓", "◦", "▪", "‣"],
+        headingColor: "#224466", tableColor: "blue", noteColor: "#886600", citeStyle: "authoryear",
+        captionNames: { figure: "Picture", listing: "Code" }, twoSided: true, docClass: "report", docAlign: "center",
+        paraSep: "indent", fontSize: 11, preamble: "\\usepackage{xspace}",
+      },
+    ),
+    hebrewtwocolumn: doc(
+      [
+        h(2, "עמודות"),
+        ...Array.from({ length: 6 }, (_, i) => p([text(`פסקה מספר ${i + 1} בעמודה עם הערה`), footnote("הערה קצרה."), text(" ועוד טקסט כדי למלא את העמודה.")])),
+      ],
+      { columns: 2 },
+    ),
+  };
+}
+
+/// A document whose one formula uses every named macro once, each with
+/// as many arguments as it takes.
+export function everyMacroFixture(macros: readonly (readonly [string, string])[]): PMNode {
+  const uses = macros.map(([name, definition]) => {
+    const count = /^\[(\d)\](\[\])?/.exec(definition);
+    const args = count ? Number(count[1]) - (count[2] !== undefined ? 1 : 0) : 0;
+    return `\\${name}` + "{x}".repeat(args);
+  });
+  const rows: PMNode[] = [];
+  for (let i = 0; i < uses.length; i += 12) rows.push(p([math(uses.slice(i, i + 12).join(" \\; "))]));
+  return doc([h(2, "Every named macro"), ...rows]);
+}

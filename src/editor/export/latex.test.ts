@@ -1,0 +1,206 @@
+import { describe, expect, it } from "vitest";
+import { schema } from "../document/schema";
+import { escapeLatex, wrapScripts } from "./escape";
+import { repairFootnotes } from "./footnotes";
+import { doc, display, footnote, h, list, math, p, text } from "./fixtures";
+import { documentToLatex, sliceToLatex } from "./latex";
+import { displayToLatex, mathToLatex } from "./math";
+
+const body = (source: string) => source.slice(source.indexOf("\\begin{document}") + "\\begin{document}\n".length, source.lastIndexOf("\\end{document}")).trim();
+
+describe("escaping", () => {
+  it.each([
+    ["50% of $x", "50\\% of \\$x"],
+    ["a & b # c _ d { e }", "a \\& b \\# c \\_ d \\{ e \\}"],
+    ["\\ ~ ^", "\\textbackslash{} \\textasciitilde{} \\textasciicircum{}"],
+    ["it’s “so” ‘so’", "it's ``so'' `so'"],
+    ["a–b—c…", "a--b---c\\ldots{}"],
+    ["a\u00a0b\u2009c\u00add\u2011e\u200cf", "a~b\\,c\\-d\\nobreakdash-e\\textcompwordmark{}f"],
+  ])("%s", (input, expected) => expect(escapeLatex(input)).toBe(expected));
+});
+
+describe("script runs", () => {
+  it.each([
+    ["שלום עולם and more", "\\texthebrew{שלום עולם} and more"],
+    ["مرحبا بكم ok", "\\textarabic{مرحبا بكم} ok"],
+    ["already \\texthebrew{שלום}", "already \\texthebrew{שלום}"],
+    ["plain", "plain"],
+  ])("%s", (input, expected) => expect(wrapScripts(input)).toBe(expected));
+
+  it("marks an English word in a Hebrew paragraph, trailing space outside", () => {
+    const out = body(documentToLatex(doc([p("המשפט של Euler אומר")])));
+    expect(out).toBe("המשפט של \\textenglish{Euler} אומר");
+  });
+
+  it("wraps an English paragraph of a Hebrew document in its environment", () => {
+    const out = body(documentToLatex(doc([p("שלום לכולם כאן"), p("An English line.")], { docLanguage: "he" })));
+    expect(out).toContain("\\begin{english}\nAn English line.\n\\end{english}");
+  });
+
+  it("uses the capitalised Arabic environment, and Arabic runs in an English document", () => {
+    const en = body(documentToLatex(doc([p("English text here"), p("هذه جملة عربية")])));
+    expect(en).toContain("\\begin{Arabic}\nهذه جملة عربية\n\\end{Arabic}");
+    expect(body(documentToLatex(doc([p("the word سلام here")])))).toBe("the word \\textarabic{سلام} here");
+  });
+});
+
+describe("formulas", () => {
+  it.each([
+    ["\\displaylines{a\\\\b}", false, "\\begin{gathered}a\\\\b\\end{gathered}"],
+    ["x+\\placeholder{}", false, "x+"],
+    ["x\u200f=1", false, "x=1"],
+    ["x = שלום", false, "x = \\text{\\texthebrew{שלום}}"],
+    ["\\text{if } x", true, "\\text{\\textenglish{if }} x"],
+    ["\\text{אם } x", true, "\\text{\\texthebrew{אם} } x"],
+  ])("%s (rtl %s)", (tex, rtl, expected) => expect(mathToLatex(tex, rtl)).toBe(expected));
+
+  const f = { numbered: false, label: null, unnumbered: [], colour: null, qedhere: false };
+  it.each([
+    ["numbered align: one number around aligned", { ...f, tex: "\\begin{align}a&=b\\\\c&=d\\end{align}", numbered: true, label: "e" },
+      "\\begin{equation}\n\\begin{aligned}\na&=b\\\\c&=d\n\\end{aligned}\\label{e}\n\\end{equation}"],
+    ["unnumbered align is starred", { ...f, tex: "\\begin{align}a&=b\\end{align}" }, "\\begin{align*}\na&=b\n\\end{align*}"],
+    ["alignat keeps its columns", { ...f, tex: "\\begin{alignat}{2}a&=b\\end{alignat}", numbered: true },
+      "\\begin{equation}\n\\begin{alignedat}{2}\na&=b\n\\end{alignedat}\n\\end{equation}"],
+    ["multline keeps itself, label inside", { ...f, tex: "\\begin{multline}a\\\\b\\end{multline}", numbered: true, label: "m" },
+      "\\begin{multline}\na\\\\b\\label{m}\n\\end{multline}"],
+    ["plain numbered", { ...f, tex: "x", numbered: true, label: "x" }, "\\begin{equation}\nx\\label{x}\n\\end{equation}"],
+    ["plain unnumbered", { ...f, tex: "x" }, "\\[\nx\n\\]"],
+    ["lines broken without an environment are gathered", { ...f, tex: "a\\\\b", numbered: true },
+      "\\begin{equation}\n\\begin{gathered}a\\\\b\\end{gathered}\n\\end{equation}"],
+    ["qedhere before the closing", { ...f, tex: "x", qedhere: true }, "\\[\nx \\qedhere\n\\]"],
+    ["colour on every cell", { ...f, tex: "\\begin{align}a&=b\\end{align}", colour: "blue" },
+      "\\begin{align*}\n\\textcolor{blue}{a}&\\textcolor{blue}{=b}\n\\end{align*}"],
+    ["flalign numbers its lines; unnumbered ones say so", { ...f, tex: "\\begin{flalign}a\\\\b\\end{flalign}", numbered: true, unnumbered: [0] },
+      "\\begin{flalign}\na \\nonumber\\\\b\n\\end{flalign}"],
+  ])("%s", (_name, formula, expected) => expect(displayToLatex(formula, false)).toBe(expected));
+
+  it("writes a strong formula in bold maths, and the formula colour", () => {
+    const bold = schema.nodes.math_inline.create({ tex: "x" }, null, [schema.marks.strong.create()]);
+    expect(body(documentToLatex(doc([p([bold])])))).toBe("{\\boldmath$x$}");
+    expect(body(documentToLatex(doc([p([math("x")])], { formulaColor: "red" })))).toBe("$\\textcolor{red}{x}$");
+  });
+});
+
+describe("theorem groups", () => {
+  it("gathers a theorem, its formula and a second paragraph into one environment", () => {
+    const out = body(documentToLatex(doc([p("First.", { layout: "Theorem" }), display("x"), p("Second.", { layout: "Theorem" })])));
+    expect(out).toBe("\\begin{thm}\nFirst.\n\n\\[\nx\n\\]\n\nSecond.\n\\end{thm}");
+  });
+
+  it("starts a new environment at a label, and at opens", () => {
+    for (const attrs of [{ label: "t2" }, { opens: true }]) {
+      const out = body(documentToLatex(doc([p("A.", { layout: "Theorem" }), p("B.", { layout: "Theorem", ...attrs })])));
+      expect(out.match(/\\begin\{thm\}/g)).toHaveLength(2);
+    }
+  });
+
+  it("puts \\qedhere into a proof that ends with a formula, and titles in braces when they hold ]", () => {
+    const out = body(documentToLatex(doc([p("Clear.", { layout: "Proof", title: "of [1]" }), display("x=y")])));
+    expect(out).toBe("\\begin{proof}[{of [1]}]\nClear.\n\n\\[\nx=y \\qedhere\n\\]\n\\end{proof}");
+  });
+
+  it("writes a starred layout's starred environment", () => {
+    expect(body(documentToLatex(doc([p("A.", { layout: "Lemma*" })])))).toBe("\\begin{lem*}\nA.\n\\end{lem*}");
+  });
+});
+
+describe("indentation", () => {
+  it.each([
+    ["an English block in an English document", "Indented", {}, "l"],
+    ["a Hebrew block in a Hebrew document (LaTeX mirrors its margins)", "שורה מוזחת", {}, "l"],
+    ["an English block in a Hebrew document", "English", { docLanguage: "he" }, "r"],
+  ])("%s", (_name, line, settings, side) => {
+    const out = body(documentToLatex(doc([p(line, { indent: 2 })], settings)));
+    expect(out).toContain(`\\begin{tessarelindent}{3.00em}{${side}}`);
+  });
+
+  it("shares one environment between consecutive blocks of one step", () => {
+    const out = body(documentToLatex(doc([p("a", { indent: 1 }), p("b", { indent: 1 }), p("c")])));
+    expect(out).toBe("\\begin{tessarelindent}{1.50em}{l}\na\n\nb\n\\end{tessarelindent}\n\nc");
+  });
+});
+
+describe("notes", () => {
+  it("moves a caption's footnote after its float, counter stepped back", () => {
+    const src = "\\begin{figure}\n\\caption{A cat\\footnote{Mine.}}\n\\end{figure}";
+    expect(repairFootnotes(src)).toBe(
+      "\\begin{figure}\n\\caption[A cat]{A cat\\protect\\footnotemark{}}\n\\end{figure}\n\\addtocounter{footnote}{-1}\\stepcounter{footnote}\\footnotetext{Mine.}");
+  });
+
+  it("gives a heading holding a note a short title without it", () => {
+    const out = body(documentToLatex(doc([schema.nodes.heading.create({ level: 2 }, [text("Intro"), footnote("n")])])));
+    expect(out).toBe("\\section[Intro]{Intro\\footnote{n}}");
+  });
+
+  it("collects notes at the end when asked, and in two columns", () => {
+    for (const settings of [{ footnotes: "end" }, { columns: 2 }]) {
+      const src = documentToLatex(doc([p([text("x"), footnote("n")])], settings));
+      expect(body(src)).toBe("x\\endnote{n}\n\n\\theendnotes");
+      expect(src).toContain("\\IfFileExists{endnotes.sty}");
+    }
+  });
+});
+
+describe("blocks and inline nodes", () => {
+  it.each([
+    ["heading with label and short title", h(2, "Long", { label: "s", short: "S" }), "\\section[S]{Long}\n\\label{s}"],
+    ["starred heading listed in the contents", h(3, "Aside", { starred: true, contents: true }), "\\subsection*{Aside}\n\\addcontentsline{toc}{subsection}{Aside}"],
+    ["numbered list with a start", list("ordered_list", ["a", "b"], { order: 3 }), "\\begin{enumerate}[start=3]\n  \\item a\n  \\item b\n\\end{enumerate}"],
+    ["bullets", list("bullet_list", ["a"]), "\\begin{itemize}\n  \\item a\n\\end{itemize}"],
+    ["a centred paragraph", p("c", { align: "center" }), "\\begin{center}\nc\n\\end{center}"],
+    ["a page break", schema.nodes.pagebreak.create({ kind: "clearpage" }), "\\clearpage"],
+    ["a rule", schema.nodes.hrule.create(), "\\noindent\\rule{\\linewidth}{0.4pt}"],
+    ["a custom vertical space", schema.nodes.vspace.create({ size: "custom", length: "1.23456 cm" }), "\\vspace{1.2346cm}"],
+    ["an unusable length writes nothing", schema.nodes.vspace.create({ size: "custom", length: "wide" }), ""],
+    ["a comment note", schema.nodes.note.create({ kind: "note" }, p("line")), "% line"],
+    ["a greyed note", schema.nodes.note.create({ kind: "greyed" }, p("grey")), "{\\color{tessarelnote}\ngrey\n}"],
+    ["a switched-off branch", schema.nodes.branch.create({ name: "Draft" }, p("x")), "% Branch Draft — switched off in this document.\n% x"],
+    ["a figure is marked as left out", schema.nodes.figure.createAndFill()!, "% [Not exported] a figure stood here; this version of the LaTeX export does not write it yet."],
+  ])("%s", (_name, node, expected) => {
+    const settings = _name.includes("branch") ? { branchesOff: ["Draft"] } : {};
+    expect(body(documentToLatex(doc([node], settings)))).toBe(expected);
+  });
+
+  it.each([
+    ["link equal to its address", text("example.org"), "link", { href: "https://example.org" }, "\\url{https://example.org}"],
+    ["link with words", text("see"), "link", { href: "https://x.org/a#b%c" }, "\\href{https://x.org/a\\#b\\%c}{see}"],
+    ["hex colour", text("c"), "textcolor", { color: "#a0b1c2" }, "\\textcolor[HTML]{A0B1C2}{c}"],
+    ["named size", text("s"), "fontsize", { size: "larger" }, "{\\Large s}"],
+    ["points", text("s"), "fontsize", { size: "10pt" }, "{\\fontsize{10pt}{12pt}\\selectfont s}"],
+    ["a named face", text("f"), "family", { family: "face", face: "Noto Sans 2" }, "{\\qxfaceNotoSansX f}"],
+  ])("%s", (_name, node, mark, attrs, expected) => {
+    const marked = node.mark([schema.marks[mark].create(attrs)]);
+    expect(body(documentToLatex(doc([p([marked])])))).toBe(expected);
+  });
+
+  it("puts \\leavevmode before a break that opens a blank paragraph", () => {
+    expect(body(documentToLatex(doc([p([schema.nodes.hard_break.create(), text("x")])])))).toBe("\\leavevmode\\\\\nx");
+  });
+
+  it("joins a displayed formula to the paragraph before it, and steps back the skip after it", () => {
+    expect(body(documentToLatex(doc([p("a"), display("x"), p("b")])))).toBe("a\n\\[\nx\n\\]\n\n\\vspace{-\\parskip}\nb");
+  });
+});
+
+describe("the whole source", () => {
+  it("writes the title block after the preamble and \\maketitle first", () => {
+    const src = documentToLatex(doc([p("T", { layout: "Title" }), p("Me", { layout: "Author" }), p("Uni", { layout: "Address" }), p("x")]));
+    expect(src).toContain("% The title block.\n\\title{T}\n\\author{Me \\\\ Uni}\n\n\\begin{document}\n\\maketitle\n\nx\n\n\\end{document}\n");
+  });
+
+  it("adds the document's own preamble and the alignment command", () => {
+    const src = documentToLatex(doc([p("x")], { preamble: "\\usepackage{xspace}", docAlign: "left" }));
+    expect(src).toContain("% The document's own preamble (Document › LaTeX preamble).\n\\usepackage{xspace}");
+    expect(src).toContain("\\begin{document}\n\\raggedright\nx");
+  });
+
+  it("wraps more than two columns in multicols", () => {
+    expect(body(documentToLatex(doc([p("x")], { columns: 3 })))).toBe("\\begin{multicols}{3}\nx\n\\end{multicols}");
+  });
+});
+
+describe("copying a selection", () => {
+  const d = doc([p("Hello 50% world"), p("second")]);
+  it("inside one paragraph gives its inline LaTeX only", () => expect(sliceToLatex(d, 7, 11)).toBe("50\\%"));
+  it("across blocks gives the blocks joined by blank lines", () => expect(sliceToLatex(d, 2, d.content.size - 2)).toBe("Hello 50\\% world\n\nsecond"));
+});

@@ -1,0 +1,685 @@
+/// The LaTeX export of a document: XeLaTeX source with polyglossia, so that
+/// a document mixing English, Hebrew and Arabic sets as a LaTeX document.
+/// One pass keeps what every writer below needs to know about the document.
+import type { Mark, Node as PMNode } from "prosemirror-model";
+import { documentLanguage, layoutKind, ownTheoremKinds, type OwnTheoremKind } from "../document/derived";
+import { firstStrongDir, textLanguage } from "../document/direction";
+import { formatLength, parseLength } from "../document/length";
+import { headingLayout } from "../document/schema";
+import { readSettings, type DocSettings } from "../document/settings";
+import type { TheoremKind } from "../document/tables";
+import { escapeHref, escapeLatex, isArabicChar, isHebrewChar, isLatinChar, wrapScripts } from "./escape";
+import { displayToLatex, groupEnd, mathToLatex } from "./math";
+import { contentFacts, latexPreamble } from "./preamble";
+import { repairFootnotes } from "./footnotes";
+
+export type Language = "english" | "hebrew" | "arabic";
+
+const languageOf = { en: "english", he: "hebrew", ar: "arabic" } as const;
+/// The environment that switches a block's language.
+export const languageEnvironment: Record<Language, string> = { english: "english", hebrew: "hebrew", arabic: "Arabic" };
+
+/// What one export pass knows about the document it writes.
+export interface Pass {
+  settings: DocSettings;
+  language: Language;
+  rtl: boolean;
+  own: OwnTheoremKind[];
+  branchesOff: Set<string>;
+  endnotes: boolean;
+  formulaColor: string | null;
+}
+
+export function startPass(doc: PMNode): Pass {
+  const settings = readSettings(doc.attrs);
+  const language = languageOf[documentLanguage(doc, settings)];
+  return {
+    settings,
+    language,
+    rtl: language !== "english",
+    own: ownTheoremKinds(doc),
+    branchesOff: new Set(settings.branchesOff),
+    endnotes: settings.footnotes === "end" || settings.columns > 1,
+    formulaColor: typeof settings.formulaColor === "string" && /^[a-z]+$/.test(settings.formulaColor) ? settings.formulaColor : null,
+  };
+}
+
+// ---------------------------------------------------------------- languages
+
+/// A block's language: English when it reads left to right; when it reads
+/// right to left, the script of its first strong letter (else the
+/// document's right-to-left language); with no direction of its own, the
+/// language of its first strong letter, else the document's.
+export function blockLanguage(node: PMNode, pass: Pass): Language {
+  const dir = node.attrs.dir;
+  const first = textLanguage(node.textContent);
+  if (dir === "ltr") return "english";
+  if (dir === "rtl") {
+    if (first === "ar") return "arabic";
+    if (first === "he") return "hebrew";
+    return pass.language === "arabic" ? "arabic" : "hebrew";
+  }
+  return first ? languageOf[first] : pass.language;
+}
+
+function blockDirection(node: PMNode, pass: Pass): "ltr" | "rtl" {
+  if (node.attrs.dir === "ltr" || node.attrs.dir === "rtl") return node.attrs.dir;
+  return firstStrongDir(node.textContent) ?? (pass.rtl ? "rtl" : "ltr");
+}
+
+function inLanguage(body: string, language: Language, pass: Pass): string {
+  if (language === pass.language || body.trim() === "") return body;
+  const env = languageEnvironment[language];
+  return `\\begin{${env}}\n${body}\n\\end{${env}}`;
+}
+
+// ---------------------------------------------------------------- inline content
+
+const isIpa = (ch: string) => {
+  const c = ch.codePointAt(0)!;
+  return (c >= 0x0250 && c <= 0x02af) || (c >= 0x1d00 && c <= 0x1dbf);
+};
+
+/// Plain text split into runs by script, each run escaped; a run in another
+/// language than the block's is marked with `\text<language>`.
+export function textToLatex(text: string, blockLang: Language): string {
+  const runs: { lang: Language; text: string }[] = [];
+  for (const ch of text) {
+    const lang: Language | null = isHebrewChar(ch) ? "hebrew" : isArabicChar(ch) ? "arabic" : isLatinChar(ch) ? "english" : null;
+    const last = runs[runs.length - 1];
+    if (last && (lang === null || lang === last.lang)) last.text += ch;
+    else runs.push({ lang: lang ?? blockLang, text: ch });
+  }
+  return runs
+    .map((run) => {
+      let body = "";
+      for (const piece of run.text.match(/[\u0250-\u02af\u1d00-\u1dbf]+|[^\u0250-\u02af\u1d00-\u1dbf]+/gu) ?? []) {
+        body += isIpa(piece[0]) ? `{\\ipafont ${escapeLatex(piece)}}` : escapeLatex(piece);
+      }
+      if (run.lang === blockLang) return body;
+      const trailing = /\s*$/.exec(body)![0];
+      return `\\text${run.lang}{${body.slice(0, body.length - trailing.length)}}${trailing}`;
+    })
+    .join("");
+}
+
+/// The command that selects a named face: `\qxface` and the face's name
+/// with digits as letters and everything else that is no letter dropped.
+export function faceCommand(face: string): string {
+  const digits = "ZYXWVUTSRQ";
+  return "\\qxface" + face.replace(/[0-9]/g, (d) => digits[Number(d)]).replace(/[^A-Za-z]/g, "");
+}
+
+const namedSizes: Record<string, string> = {
+  tiny: "tiny", scriptsize: "scriptsize", footnotesize: "footnotesize", small: "small", normal: "normalsize",
+  large: "large", larger: "Large", largest: "LARGE", huge: "huge", giant: "Huge",
+};
+
+function applyMark(mark: Mark, body: string, plainText: string): string {
+  const a = mark.attrs;
+  switch (mark.type.name) {
+    case "strong": return `\\textbf{${body}}`;
+    case "em": return `\\emph{${body}}`;
+    case "underline": return `\\underline{${body}}`;
+    case "strikeout": return `\\st{${body}}`;
+    case "noun": return `\\textsc{${body}}`;
+    case "family":
+      if (a.family === "sans") return `\\textsf{${body}}`;
+      if (a.family === "typewriter") return `\\texttt{${body}}`;
+      if (a.family === "face" && typeof a.face === "string" && a.face) return `{${faceCommand(a.face)} ${body}}`;
+      return `\\textrm{${body}}`;
+    case "fontsize": {
+      const m = /^(\d+(?:\.\d+)?)pt$/.exec(String(a.size));
+      if (m) {
+        const n = Number(m[1]);
+        return `{\\fontsize{${n}pt}{${Math.round(n * 1.2 * 100) / 100}pt}\\selectfont ${body}}`;
+      }
+      return `{\\${namedSizes[String(a.size)] ?? "normalsize"} ${body}}`;
+    }
+    case "textcolor": {
+      const c = String(a.color);
+      const hex = /^#([0-9a-fA-F]{6})$/.exec(c);
+      if (hex) return `\\textcolor[HTML]{${hex[1].toUpperCase()}}{${body}}`;
+      return /^[A-Za-z]+$/.test(c) ? `\\textcolor{${c}}{${body}}` : body;
+    }
+    case "highlight": return `\\tessarelmark{${body}}`;
+    case "link": {
+      const href = String(a.href ?? "");
+      if (!href) return body;
+      if (plainText === href || "https://" + plainText === href) return `\\url{${escapeHref(href)}}`;
+      return `\\href{${escapeHref(href)}}{${body}}`;
+    }
+    default: return body;
+  }
+}
+
+function withMarks(node: PMNode, body: string): string {
+  let out = body;
+  for (const mark of node.marks) out = applyMark(mark, out, node.textContent);
+  return out;
+}
+
+const refCommands = new Set(["ref", "eqref", "pageref", "autoref", "nameref", "vpageref", "vref"]);
+const hspaceNames = new Set([
+  "hfill", "dotfill", "hrulefill", "leftarrowfill", "rightarrowfill", "upbracefill", "downbracefill", "quad", "qquad", "enskip", "enspace",
+]);
+const negativeSpaces: Record<string, number> = { negthin: -1 / 6, negmed: -2 / 9, negthick: -5 / 18 };
+const round4 = (n: number) => String(Math.round(n * 10000) / 10000);
+
+function validLength(text: unknown): string | null {
+  const l = typeof text === "string" ? parseLength(text) : null;
+  return l ? formatLength(l) : null;
+}
+
+function inlineNode(node: PMNode, lang: Language, pass: Pass): string {
+  const a = node.attrs;
+  switch (node.type.name) {
+    case "text": return withMarks(node, textToLatex(node.text ?? "", lang));
+    case "math_inline": {
+      let tex = mathToLatex(String(a.tex ?? ""), pass.rtl).trim();
+      if (!tex) return "";
+      if (pass.formulaColor) tex = `\\textcolor{${pass.formulaColor}}{${tex}}`;
+      const strong = node.marks.some((m) => m.type.name === "strong");
+      let out = strong ? `{\\boldmath$${tex}$}` : `$${tex}$`;
+      for (const mark of node.marks) if (mark.type.name !== "strong") out = applyMark(mark, out, "");
+      return out;
+    }
+    case "hard_break": return a.kind === "linebreak" ? "\\linebreak\n" : "\\\\\n";
+    case "ref": {
+      const target = String(a.target ?? "");
+      if (a.kind === "labelonly") return escapeLatex(target);
+      return `\\${refCommands.has(String(a.kind)) ? a.kind : "ref"}{${target}}`;
+    }
+    case "field":
+      if (a.kind === "date") return "\\today";
+      if (a.kind === "filename") return "\\jobname";
+      if (a.kind === "time") return escapeLatex(new Date().toTimeString().slice(0, 5));
+      return escapeLatex(String(a.value || "not set"));
+    case "hspace": {
+      const size = String(a.size);
+      if (size === "custom") {
+        const l = validLength(a.length);
+        return l ? `\\hspace{${l}}` : "";
+      }
+      if (size === "hfillstar") return "\\hspace*{\\fill}";
+      if (hspaceNames.has(size)) return `\\${size}{}`;
+      if (size === "visible") return "\\textvisiblespace{}";
+      if (size in negativeSpaces) return `\\hspace{${round4(negativeSpaces[size])}em}`;
+      return "";
+    }
+    case "cite": {
+      const keys = String(a.keys ?? "").split(/[,\s]+/).filter(Boolean).join(",");
+      if (!keys) return "";
+      if (pass.settings.citeStyle === "authoryear") return `\\${a.kind === "textual" ? "citet" : "citep"}{${keys}}`;
+      return `\\cite{${keys}}`;
+    }
+    case "footnote": {
+      const body = inlineToLatex(node, lang, pass).trim();
+      return `\\${pass.endnotes ? "endnote" : "footnote"}{${body}}`;
+    }
+    case "nomenclature": return `\\nomenclature{${escapeLatex(String(a.symbol))}}{${escapeLatex(String(a.description))}}`;
+    case "indexentry": {
+      let entry = escapeLatex(String(a.term));
+      if (a.sub) entry += "!" + escapeLatex(String(a.sub));
+      if (a.see) entry += `|${a.seeKind === "seealso" ? "seealso" : "see"}{${escapeLatex(String(a.see))}}`;
+      return `\\index{${entry}}`;
+    }
+    case "phantom": {
+      const cmd = a.kind === "h" ? "hphantom" : a.kind === "v" ? "vphantom" : "phantom";
+      return `\\${cmd}{${escapeLatex(String(a.text))}}`;
+    }
+    case "contentsentry": {
+      const text = String(a.text ?? "");
+      if (!text.trim()) return "";
+      return `\\phantomsection\\addcontentsline{toc}{${String(a.layout).toLowerCase()}}{${wrapScripts(escapeLatex(text))}}`;
+    }
+    case "marginal": return `\\marginpar{${inlineToLatex(node, lang, pass).trim()}}`;
+    default: return "";
+  }
+}
+
+/// The inline content of a text block, node by node.
+export function inlineToLatex(node: PMNode, lang: Language, pass: Pass): string {
+  let out = "";
+  let blankSoFar = true;
+  node.forEach((child) => {
+    if (child.type.name === "hard_break" && blankSoFar) out += "\\leavevmode";
+    out += inlineNode(child, lang, pass);
+    if (!(child.isText && (child.text ?? "").trim() === "")) blankSoFar = false;
+  });
+  return out;
+}
+
+// ---------------------------------------------------------------- blocks
+
+const aligned: Record<string, string> = { left: "flushleft", right: "flushright", center: "center" };
+
+function align(node: PMNode, body: string, pass: Pass): string {
+  const a = node.attrs.align;
+  if (a in aligned) return `\\begin{${aligned[a]}}\n${body}\n\\end{${aligned[a]}}`;
+  if (a === "justify" && pass.settings.docAlign !== "default" && pass.settings.docAlign !== "justify")
+    return `{\\leftskip=0pt\\rightskip=0pt\\parfillskip=0pt plus 1fil\\relax\n${body}\n\\par}`;
+  return body;
+}
+
+/// The theorem environment of a layout ("thm", "thm*", "proof"), or null.
+export function theoremEnvironment(layout: string, pass: Pass): string | null {
+  const found = layoutKind(layout, pass.own);
+  if (!found) return null;
+  const tex = found.kind.tex;
+  if (tex === "proof") return "proof";
+  const numbered = (found.kind as TheoremKind | OwnTheoremKind).numbered;
+  return found.starred || !numbered ? tex + "*" : tex;
+}
+
+function theoremOpening(env: string, node: PMNode, pass: Pass): string {
+  let out = `\\begin{${env}}`;
+  const title = typeof node.attrs.title === "string" ? node.attrs.title.trim() : "";
+  if (title) {
+    const t = wrapScripts(escapeLatex(title));
+    out += t.includes("]") ? `[{${t}}]` : `[${t}]`;
+  }
+  if (node.attrs.label) out += `\\label{${node.attrs.label}}`;
+  void pass;
+  return out;
+}
+
+const letterLayouts: Record<string, string> = {
+  Opening: "opening", Closing: "closing", Signature: "signature", Telephone: "telephone", Encl: "encl", Cc: "cc",
+};
+
+function paragraphToLatex(node: PMNode, pass: Pass, topLevel: boolean): string {
+  const lang = blockLanguage(node, pass);
+  const text = inlineToLatex(node, lang, pass);
+  const layout = String(node.attrs.layout);
+  const env = theoremEnvironment(layout, pass);
+  if (env) return inLanguage(`${theoremOpening(env, node, pass)}\n${text.trim()}\n\\end{${env}}`, lang, pass);
+  const wrapEnv = (name: string, prefix = "") => inLanguage(`\\begin{${name}}${prefix}\n${text.trim()}\n\\end{${name}}`, lang, pass);
+  switch (layout) {
+    case "Abstract": return wrapEnv("abstract");
+    case "Quotation": return wrapEnv("quotation");
+    case "Verse": return wrapEnv("verse");
+    case "Dedication": return inLanguage(`\\begin{center}\\itshape\n${text.trim()}\n\\end{center}`, lang, pass);
+    case "Epigraph": return inLanguage(`\\begin{flushright}\\small\\itshape\n${text.trim()}\n\\end{flushright}`, lang, pass);
+    case "Author":
+      if (!topLevel) return inLanguage(`\\begin{center}\n\\large ${text.trim()}\n\\end{center}`, lang, pass);
+      break;
+    case "Address":
+      if (!topLevel) return inLanguage(`\\begin{center}\n${text.trim()}\n\\end{center}`, lang, pass);
+      break;
+  }
+  if (layout in letterLayouts) return inLanguage(`\\${letterLayouts[layout]}{${text.trim()}}`, lang, pass);
+  return align(node, inLanguage(text, lang, pass), pass);
+}
+
+function headingToLatex(node: PMNode, pass: Pass): string {
+  const lang = blockLanguage(node, pass);
+  const layout = headingLayout(node.attrs);
+  const starred = layout.endsWith("*");
+  const command = layout.replace(/\*$/, "").toLowerCase();
+  let entries = "";
+  let text = "";
+  node.forEach((child) => {
+    if (child.type.name === "contentsentry") entries += inlineNode(child, lang, pass);
+    else text += inlineNode(child, lang, pass);
+  });
+  text = text.trim();
+  const short = typeof node.attrs.short === "string" && node.attrs.short.trim() ? escapeLatex(node.attrs.short.trim()) : null;
+  let out = `\\${command}${starred ? "*" : ""}${short && !starred ? `[${short}]` : ""}{${text}}`;
+  if (starred && node.attrs.contents) out += `\n\\addcontentsline{toc}{${command}}{${short ?? text}}`;
+  if (node.attrs.label) out += `\n\\label{${node.attrs.label}}`;
+  if (entries) out += "\n" + entries;
+  return align(node, inLanguage(out, lang, pass), pass);
+}
+
+const listLabels: Record<string, string> = {
+  decimal: "\\arabic*.", alpha: "\\latalph*.", Alpha: "\\LatAlph*.", hebrew: "\\hebnum*.", roman: "\\latroman*.", Roman: "\\LatRoman*.",
+};
+
+/// The one language of every non-empty text block of a list, or null.
+function listLanguage(node: PMNode, pass: Pass): Language | null {
+  const langs = new Set<Language>();
+  node.descendants((child) => {
+    if (child.isTextblock) {
+      if (child.textContent.trim()) langs.add(blockLanguage(child, pass));
+      return false;
+    }
+    return true;
+  });
+  return langs.size === 1 ? [...langs][0] : null;
+}
+
+function listToLatex(node: PMNode, pass: Pass, surroundings: Language): string {
+  const lang = listLanguage(node, pass) ?? surroundings;
+  const listPass = lang === surroundings ? pass : { ...pass, language: lang };
+  const items: string[] = [];
+  node.forEach((item) => {
+    const blocks: string[] = [];
+    item.forEach((b) => blocks.push(blockToLatex(b, listPass, false)));
+    items.push("  \\item " + blocks.filter((b) => b.trim() !== "").join("\n").trim());
+  });
+  let env = "itemize";
+  let options = "";
+  if (node.type.name === "ordered_list") {
+    env = "enumerate";
+    const opts: string[] = [];
+    const label = listLabels[String(node.attrs.label)];
+    if (label) opts.push(`label=${label}`);
+    if (Number(node.attrs.order) > 1) opts.push(`start=${Math.trunc(Number(node.attrs.order))}`);
+    if (opts.length) options = `[${opts.join(",")}]`;
+  }
+  let out = `\\begin{${env}}${options}\n${items.join("\n")}\n\\end{${env}}`;
+  if (lang !== "english") out = "\\renewcommand{\\labelitemi}{\\textenglish{\\textbullet}}\\renewcommand{\\labelitemii}{\\textenglish{\\textendash}}\n" + out;
+  if (lang !== surroundings) {
+    const e = languageEnvironment[lang];
+    out = `\\begin{${e}}\n${out}\n\\end{${e}}`;
+  }
+  return out;
+}
+
+const commented = (text: string) => text.split("\n").map((l) => "% " + l).join("\n");
+
+/// Blocks whose LaTeX this version does not write yet: a marked comment,
+/// so the source still compiles and says what it left out.
+const notWrittenYet: Record<string, string> = {
+  figure: "a figure", table: "a table", table_float: "a table float", code_block: "a program",
+  code_float: "a program float", box: "a box", bibliography: "the bibliography",
+};
+
+const vspaceNames = new Set(["smallskip", "medskip", "bigskip"]);
+
+function mathDisplayToLatex(node: PMNode, pass: Pass, qedhere = false): string {
+  const a = node.attrs;
+  const body = displayToLatex(
+    {
+      tex: String(a.tex ?? ""),
+      numbered: a.numbered === true,
+      label: typeof a.label === "string" && a.label ? a.label : null,
+      unnumbered: Array.isArray(a.unnumbered) ? a.unnumbered : [],
+      colour: pass.formulaColor,
+      qedhere,
+    },
+    pass.rtl,
+  );
+  if (node.marks.some((m) => m.type.name === "highlight")) return `\\begin{tessarelmarkbox}\n${body}\n\\end{tessarelmarkbox}`;
+  return body;
+}
+
+function childBlocks(node: PMNode, pass: Pass): string {
+  const parts: string[] = [];
+  node.forEach((b) => parts.push(blockToLatex(b, pass, false)));
+  return parts.filter((p) => p.trim() !== "").join("\n\n");
+}
+
+/// One block, in its language.
+export function blockToLatex(node: PMNode, pass: Pass, topLevel = true): string {
+  const a = node.attrs;
+  switch (node.type.name) {
+    case "heading": return headingToLatex(node, pass);
+    case "paragraph": return paragraphToLatex(node, pass, topLevel);
+    case "bullet_list":
+    case "ordered_list": return listToLatex(node, pass, pass.language);
+    case "description_list": {
+      const items: string[] = [];
+      node.forEach((item) => {
+        const term = item.child(0);
+        const body = item.childCount > 1 ? childBlocks(item.child(1), pass).split("\n\n").join("\n") : "";
+        items.push(`  \\item[${inlineToLatex(term, blockLanguage(term, pass), pass).trim()}] ${body.trim()}`);
+      });
+      return `\\begin{description}\n${items.join("\n")}\n\\end{description}`;
+    }
+    case "blockquote": {
+      const parts: string[] = [];
+      node.forEach((b) => parts.push(blockToLatex(b, pass, false)));
+      return `\\begin{quote}\n${parts.filter((p) => p.trim()).join("\n")}\n\\end{quote}`;
+    }
+    case "pagebreak": return `\\${a.kind === "clearpage" || a.kind === "cleardoublepage" ? a.kind : "newpage"}\n`;
+    case "appendix": return "\\appendix\n";
+    case "setcounter": {
+      const v = Number(a.value);
+      return Number.isFinite(v) && String(a.value).trim() !== "" ? `\\setcounter{${a.counter}}{${Math.trunc(v)}}\n` : "";
+    }
+    case "hrule": return "\\noindent\\rule{\\linewidth}{0.4pt}\n";
+    case "vspace": {
+      const size = String(a.size);
+      if (size === "custom") {
+        const l = validLength(a.length);
+        return l ? `\\vspace{${l}}\n` : "";
+      }
+      if (size === "halfline") return "\\vspace{0.5\\baselineskip}\n";
+      if (size === "line") return "\\vspace{\\baselineskip}\n";
+      if (size === "vfill") return "\\vfill\n";
+      return `\\${vspaceNames.has(size) ? size : "medskip"}\n`;
+    }
+    case "nomenclist": return "\\printnomenclature";
+    case "indexlist": return "\\printindex";
+    case "contents":
+      return a.of === "figures" ? "\\listoffigures" : a.of === "tables" ? "\\listoftables" : a.of === "listings" ? "\\lstlistoflistings" : "\\tableofcontents";
+    case "child": {
+      const head = "% " + String(a.path ?? "").replace(/[\r\n]+/g, " ");
+      if (node.childCount === 0) return head + "\n% (this chapter's file could not be read)";
+      return head + "\n" + childBlocks(node, pass);
+    }
+    case "branch": {
+      const body = childBlocks(node, pass);
+      if (pass.branchesOff.has(String(a.name))) return `% Branch ${a.name} — switched off in this document.\n${commented(body)}`;
+      return body;
+    }
+    case "note": {
+      if (a.kind === "greyed") return `{\\color{tessarelnote}\n${childBlocks(node, pass)}\n}`;
+      const text = node.textBetween(0, node.content.size, "\n", "\n").trim();
+      return text ? commented(text) : "";
+    }
+    case "ert": return node.textContent;
+    case "macros": return "";
+    case "math_display": return mathDisplayToLatex(node, pass);
+    default:
+      if (node.type.name in notWrittenYet)
+        return `% [Not exported] ${notWrittenYet[node.type.name]} stood here; this version of the LaTeX export does not write it yet.`;
+      return "";
+  }
+}
+
+// ---------------------------------------------------------------- the whole document
+
+const titleLayouts = new Set(["Title", "Subtitle", "Author", "Address", "Date"]);
+
+interface TitleBlock {
+  commands: string;
+  titles: string[];
+  authors: string[];
+}
+
+function titleBlock(doc: PMNode, pass: Pass): TitleBlock | null {
+  const titles: string[] = [];
+  const subtitles: string[] = [];
+  const authors: string[] = [];
+  const dates: string[] = [];
+  const plainTitles: string[] = [];
+  const plainAuthors: string[] = [];
+  let any = false;
+  doc.forEach((node) => {
+    if (node.type.name !== "paragraph" || !titleLayouts.has(node.attrs.layout)) return;
+    const text = inlineToLatex(node, blockLanguage(node, pass), pass).trim();
+    if (!text) return;
+    any = true;
+    switch (node.attrs.layout) {
+      case "Title": titles.push(text); plainTitles.push(node.textContent.trim()); break;
+      case "Subtitle": subtitles.push(text); break;
+      case "Author": authors.push(text); plainAuthors.push(node.textContent.trim()); break;
+      case "Address":
+        if (authors.length) authors[authors.length - 1] += " \\\\ " + text;
+        else authors.push(text);
+        break;
+      case "Date": dates.push(text); break;
+    }
+  });
+  if (!any) return null;
+  let title = titles.join(" ");
+  if (subtitles.length) title += "\\\\[0.4em]\\large " + subtitles.join(" ");
+  const lines = [`\\title{${title}}`];
+  if (authors.length) lines.push(`\\author{${authors.join(" \\and ")}}`);
+  if (dates.length) lines.push(`\\date{${dates.join(" ")}}`);
+  return { commands: lines.join("\n"), titles: plainTitles, authors: plainAuthors };
+}
+
+interface Part {
+  text: string;
+  indent: number;
+  side: "l" | "r";
+  kind: string;
+}
+
+function indentSide(node: PMNode, pass: Pass): "l" | "r" {
+  const type = node.type.name;
+  const dir = type === "code_block" ? "ltr"
+    : type === "math_display" || type === "figure" || type === "table" || type === "table_float" ? (pass.rtl ? "rtl" : "ltr")
+    : node.isTextblock ? blockDirection(node, pass) : "ltr";
+  // In a right-to-left document LaTeX's own left margin is on the right.
+  return (dir === "rtl") !== pass.rtl ? "r" : "l";
+}
+
+const indentLength = (k: number) => (1.5 * k).toFixed(2) + "em";
+
+/// The body: every top-level block but the title block, theorem groups
+/// gathered, formulas joined to the paragraph they follow, indented runs
+/// set inside `tessarelindent`.
+function bodyParts(doc: PMNode, pass: Pass): Part[] {
+  const blocks: PMNode[] = [];
+  doc.forEach((node) => {
+    if (node.type.name === "paragraph" && titleLayouts.has(node.attrs.layout)) return;
+    if (node.type.name === "macros") return;
+    blocks.push(node);
+  });
+  const parts: Part[] = [];
+  const latexLook = pass.settings.textLook === "latex";
+  for (let i = 0; i < blocks.length; i++) {
+    const node = blocks[i];
+    const indent = Math.max(0, Math.min(8, Number(node.attrs.indent) || 0));
+    const env = node.type.name === "paragraph" ? theoremEnvironment(String(node.attrs.layout), pass) : null;
+    if (env) {
+      // A theorem group: members of one layout, with the formulas between.
+      const layout = node.attrs.layout;
+      const members: PMNode[] = [node];
+      let j = i + 1;
+      for (; j < blocks.length; j++) {
+        const b = blocks[j];
+        if (b.type.name === "paragraph" && b.attrs.layout === layout && !b.attrs.opens && !b.attrs.label) members.push(b);
+        else if (b.type.name === "math_display") members.push(b);
+        else break;
+      }
+      const written = members.map((m, k) => {
+        const lang = blockLanguage(m, pass);
+        let text = m.type.name === "math_display"
+          ? mathDisplayToLatex(m, pass, env === "proof" && k === members.length - 1)
+          : inlineToLatex(m, lang, pass).trim();
+        if (m.type.name !== "math_display") text = inLanguage(text, lang, pass);
+        const mIndent = Math.max(0, Math.min(8, Number(m.attrs.indent) || 0));
+        if (mIndent > indent) text = `\\begin{tessarelindent}{${indentLength(mIndent - indent)}}{${indentSide(m, pass)}}\n${text}\n\\end{tessarelindent}`;
+        return text;
+      });
+      const group = `${theoremOpening(env, node, pass)}\n${written.join("\n\n")}\n\\end{${env}}`;
+      parts.push({ text: inLanguage(group, blockLanguage(node, pass), pass), indent, side: indentSide(node, pass), kind: "theorem" });
+      i = j - 1;
+      continue;
+    }
+    const text = blockToLatex(node, pass);
+    if (text.trim() === "") continue;
+    const prev = parts[parts.length - 1];
+    const kind = node.type.name;
+    if (kind === "math_display" && prev && (prev.kind === "paragraph" || prev.kind === "math_display") && prev.indent === indent) {
+      prev.text += "\n" + text;
+      prev.kind = "math_display";
+      continue;
+    }
+    const prefix = kind === "paragraph" && prev?.kind === "math_display" && !latexLook ? "\\vspace{-\\parskip}\n" : "";
+    parts.push({ text: prefix + text, indent, side: indentSide(node, pass), kind });
+  }
+  return parts;
+}
+
+function joinParts(parts: Part[]): string {
+  const out: string[] = [];
+  for (let i = 0; i < parts.length; i++) {
+    const p = parts[i];
+    if (p.indent === 0) {
+      out.push(p.text);
+      continue;
+    }
+    const run = [p.text];
+    while (i + 1 < parts.length && parts[i + 1].indent === p.indent && parts[i + 1].side === p.side) run.push(parts[++i].text);
+    out.push(`\\begin{tessarelindent}{${indentLength(p.indent)}}{${p.side}}\n${run.join("\n\n")}\n\\end{tessarelindent}`);
+  }
+  return out.join("\n\n");
+}
+
+function macrosText(doc: PMNode): string {
+  const texts: string[] = [];
+  doc.descendants((node) => {
+    if (node.type.name === "macros") {
+      if (node.textContent.trim()) texts.push(node.textContent);
+      return false;
+    }
+    return true;
+  });
+  return texts.join("\n");
+}
+
+const alignCommands: Record<string, string> = { left: "\\raggedright", right: "\\raggedleft", center: "\\centering" };
+
+/// The whole document as XeLaTeX source.
+export function documentToLatex(doc: PMNode): string {
+  const pass = startPass(doc);
+  const macros = macrosText(doc);
+  const title = titleBlock(doc, pass);
+  let body = joinParts(bodyParts(doc, pass));
+  const facts = contentFacts(doc, pass, macros, title ? { titles: title.titles, authors: title.authors } : null);
+  if (title) body = "\\maketitle\n\n" + body;
+  if (pass.settings.columns > 2) body = `\\begin{multicols}{${pass.settings.columns}}\n${body}\n\\end{multicols}`;
+  if (pass.endnotes && facts.footnotes) body += "\n\n\\theendnotes";
+  body = repairFootnotes(body);
+  let preamble = latexPreamble(pass.settings, facts);
+  const own = pass.settings.preamble.trim() ? `\n% The document's own preamble (Document › LaTeX preamble).\n${pass.settings.preamble}` : "";
+  preamble += own;
+  if (title) preamble += "\n% The title block.\n" + title.commands;
+  preamble = withCaptionPackage(preamble, body);
+  const alignment = alignCommands[pass.settings.docAlign] ? alignCommands[pass.settings.docAlign] + "\n" : "";
+  return `${preamble}\n\n\\begin{document}\n${alignment}${body}\n\n\\end{document}\n`;
+}
+
+/// The caption package, when the source uses its commands and nothing
+/// loads it: before polyglossia (bidi, which it loads for Hebrew and
+/// Arabic, refuses a caption package after it), else before the first
+/// preamble line that uses `\captionsetup`, or at the preamble's end.
+function withCaptionPackage(preamble: string, body: string): string {
+  const uses = /\\captionsetup|\\caption\*|\\captionof/;
+  if (!uses.test(preamble) && !uses.test(body)) return preamble;
+  if (/\\usepackage(\[[^\]]*\])?\{caption\}/.test(preamble)) return preamble;
+  const lines = preamble.split("\n");
+  let at = lines.indexOf("\\usepackage{polyglossia}");
+  if (at < 0) at = lines.findIndex((l) => l.includes("\\captionsetup"));
+  if (at < 0) return preamble + "\n\\usepackage{caption}";
+  lines.splice(at, 0, "\\usepackage{caption}");
+  return lines.join("\n");
+}
+
+/// A selection as LaTeX: inside one paragraph its inline content, else
+/// each top-level block it touches; no preamble either way.
+export function sliceToLatex(doc: PMNode, from: number, to: number): string {
+  const pass = startPass(doc);
+  const $from = doc.resolve(from);
+  if ($from.parent.isTextblock && $from.parent.type.name === "paragraph" && $from.sameParent(doc.resolve(to))) {
+    const para = $from.parent;
+    const slice = para.cut($from.parentOffset, doc.resolve(to).parentOffset);
+    return inlineToLatex(slice, blockLanguage(para, pass), pass).trim();
+  }
+  const parts: string[] = [];
+  doc.nodesBetween(from, to, (node, pos) => {
+    if (pos < 0) return false;
+    parts.push(blockToLatex(node, pass));
+    return false;
+  });
+  return repairFootnotes(parts.filter((p) => p.trim() !== "").join("\n\n"));
+}
+
+export { groupEnd };

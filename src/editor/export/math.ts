@@ -1,0 +1,189 @@
+/// Formula LaTeX as the export writes it: what the on-screen renderer
+/// accepts and LaTeX does not is turned into what LaTeX sets the same way.
+import { isArabicChar, isHebrewChar, isLatinChar, wrapScripts } from "./escape";
+
+const textLike = /^\\(text|mbox|textrm|textbf|textit|textsf|texttt)(?![A-Za-z])/;
+const bidiControls = /[\u200e\u200f\u202a-\u202e\u2066-\u2069\u061c]/g;
+
+/// The index just after the group that opens at `open` (a "{"), or -1.
+export function groupEnd(tex: string, open: number): number {
+  let depth = 0;
+  for (let i = open; i < tex.length; i++) {
+    const c = tex[i];
+    if (c === "\\") {
+      i++;
+      continue;
+    }
+    if (c === "{") depth++;
+    else if (c === "}" && --depth === 0) return i + 1;
+  }
+  return -1;
+}
+
+const isRtlChar = (ch: string) => isHebrewChar(ch) || isArabicChar(ch);
+
+/// Replaces `\name{…}` by what `wrap` makes of its argument.
+function replaceCommand(tex: string, name: string, wrap: (inner: string) => string): string {
+  const pattern = new RegExp(`\\\\${name}(?![A-Za-z])\\s*\\{`, "g");
+  let out = "";
+  let at = 0;
+  for (let m = pattern.exec(tex); m; m = pattern.exec(tex)) {
+    const open = m.index + m[0].length - 1;
+    const end = groupEnd(tex, open);
+    if (end < 0) break;
+    out += tex.slice(at, m.index) + wrap(tex.slice(open + 1, end - 1));
+    at = end;
+    pattern.lastIndex = end;
+  }
+  return out + tex.slice(at);
+}
+
+/// A formula's LaTeX for XeLaTeX: `\displaylines` as `gathered`, empty
+/// slots and direction marks dropped, Hebrew and Arabic outside text
+/// commands put into `\text{…}`, and the text inside text commands set in
+/// its own script (Latin text marked English in a right-to-left document).
+export function mathToLatex(source: string, rtlDocument: boolean): string {
+  let tex = source.replace(bidiControls, "").replace(/\\placeholder(\[[^\]]*\])?\{\}/g, "");
+  tex = replaceCommand(tex, "displaylines", (inner) => `\\begin{gathered}${inner}\\end{gathered}`);
+  let out = "";
+  let i = 0;
+  while (i < tex.length) {
+    const rest = tex.slice(i);
+    const cmd = textLike.exec(rest);
+    if (cmd) {
+      let j = i + cmd[0].length;
+      while (tex[j] === " ") j++;
+      if (tex[j] === "{") {
+        const end = groupEnd(tex, j);
+        if (end > 0) {
+          let inner = wrapScripts(tex.slice(j + 1, end - 1));
+          const chars = Array.from(inner);
+          if (rtlDocument && chars.some(isLatinChar) && !Array.from(tex.slice(j + 1, end - 1)).some(isRtlChar))
+            inner = `\\textenglish{${inner}}`;
+          out += cmd[0] + "{" + inner + "}";
+          i = end;
+          continue;
+        }
+      }
+    }
+    if (tex[i] === "\\") {
+      const name = /^\\([A-Za-z]+|.)/.exec(rest);
+      const len = name ? name[0].length : 1;
+      out += tex.slice(i, i + len);
+      i += len;
+      continue;
+    }
+    const ch = String.fromCodePoint(tex.codePointAt(i)!);
+    if (isRtlChar(ch)) {
+      let end = i;
+      let last = i;
+      while (end < tex.length) {
+        const c = String.fromCodePoint(tex.codePointAt(end)!);
+        if (isRtlChar(c)) last = end + c.length;
+        else if (c !== " ") break;
+        end += c.length;
+      }
+      out += `\\text{${wrapScripts(tex.slice(i, last))}}`;
+      i = last;
+      continue;
+    }
+    out += ch;
+    i += ch.length;
+  }
+  return out;
+}
+
+/// The cut points of a formula at its top level: "\\" between lines and
+/// "&" between cells, outside every group and inner environment.
+function topLevelCuts(tex: string, cells: boolean): { at: number; len: number }[] {
+  const cuts: { at: number; len: number }[] = [];
+  let depth = 0;
+  for (let i = 0; i < tex.length; i++) {
+    const c = tex[i];
+    if (c === "\\") {
+      if (tex.startsWith("\\begin", i)) depth++;
+      else if (tex.startsWith("\\end", i)) depth--;
+      else if (tex[i + 1] === "\\" && depth === 0) {
+        cuts.push({ at: i, len: 2 });
+      }
+      i++;
+      continue;
+    }
+    if (c === "{") depth++;
+    else if (c === "}") depth--;
+    else if (c === "&" && cells && depth === 0) cuts.push({ at: i, len: 1 });
+  }
+  return cuts;
+}
+
+/// The formula's top-level lines (split at "\\").
+export function splitLines(tex: string): string[] {
+  const lines: string[] = [];
+  let at = 0;
+  for (const cut of topLevelCuts(tex, false)) {
+    lines.push(tex.slice(at, cut.at));
+    at = cut.at + cut.len;
+  }
+  lines.push(tex.slice(at));
+  return lines;
+}
+
+/// Every top-level cell (between "&" and "\\") coloured.
+export function colourCells(tex: string, colour: string): string {
+  let out = "";
+  let at = 0;
+  const wrap = (piece: string) => (piece.trim() === "" ? piece : `\\textcolor{${colour}}{${piece}}`);
+  for (const cut of topLevelCuts(tex, true)) {
+    out += wrap(tex.slice(at, cut.at)) + tex.slice(cut.at, cut.at + cut.len);
+    at = cut.at + cut.len;
+  }
+  return out + wrap(tex.slice(at));
+}
+
+export interface DisplayFormula {
+  tex: string;
+  numbered: boolean;
+  label: string | null;
+  unnumbered: readonly number[];
+  colour: string | null;
+  /// Put `\qedhere` before the closing: the formula ends a proof.
+  qedhere: boolean;
+}
+
+const environmentPattern = /^\s*\\begin\{([A-Za-z]+)\*?\}(\{\d+\})?([\s\S]*)\\end\{\1\*?\}\s*$/;
+
+/// A displayed formula: one number for the whole formula (an `align` set
+/// as `aligned` inside `equation`), its own lines kept in `multline` and
+/// `flalign`, or `\[ … \]` without a number.
+export function displayToLatex(f: DisplayFormula, rtlDocument: boolean): string {
+  const tex = mathToLatex(f.tex, rtlDocument).trim();
+  const env = environmentPattern.exec(tex);
+  const label = f.numbered && f.label ? `\\label{${f.label}}` : "";
+  const qed = f.qedhere ? " \\qedhere" : "";
+  const colour = (body: string) => (f.colour ? colourCells(body, f.colour) : body);
+  if (env) {
+    const [, name, columns = "", inner] = env;
+    let body = inner.trim();
+    if (name === "flalign" && f.numbered && f.unnumbered.length > 0)
+      body = splitLines(body)
+        .map((line, i) => (f.unnumbered.includes(i) ? line.trimEnd() + " \\nonumber" : line))
+        .join("\\\\");
+    body = colour(body);
+    if (name === "multline" || name === "flalign") {
+      const star = f.numbered ? "" : "*";
+      return `\\begin{${name}${star}}\n${body}${label}${qed}\n\\end{${name}${star}}`;
+    }
+    const inside: Record<string, string> = { align: "aligned", gather: "gathered", alignat: "alignedat" };
+    if (name in inside) {
+      if (f.numbered)
+        return `\\begin{equation}\n\\begin{${inside[name]}}${columns}\n${body}\n\\end{${inside[name]}}${label}${qed}\n\\end{equation}`;
+      return `\\begin{${name}*}${columns}\n${body}${qed}\n\\end{${name}*}`;
+    }
+  }
+  // Lines broken at the top level, which the renderer stacks: LaTeX takes
+  // a line break in an equation only inside an environment of lines.
+  const coloured = f.colour ? colourCells(tex, f.colour) : tex;
+  const body = splitLines(tex).length > 1 ? `\\begin{gathered}${coloured}\\end{gathered}` : coloured;
+  if (f.numbered) return `\\begin{equation}\n${body}${label}${qed}\n\\end{equation}`;
+  return `\\[\n${body}${qed}\n\\]`;
+}

@@ -1,0 +1,439 @@
+/// The preamble of the LaTeX export, built from the document's settings and
+/// from what it actually holds: a package is loaded only when something
+/// needs it, each such block says why in a comment, and every choice that
+/// depends on the compiling machine (fonts, optional packages) is asked at
+/// compile time, so the source builds elsewhere too.
+import type { Node as PMNode } from "prosemirror-model";
+import { bulletSymbols, latinFaceFamily, type DocSettings } from "../document/settings";
+import { effectiveClass, geometryOptions, layoutKind, lineSpacingFactor } from "../document/derived";
+import { theoremKinds, type TheoremKind } from "../document/tables";
+import { isArabicLetter } from "../document/direction";
+import { escapeLatex } from "./escape";
+import { faceCommand, type Language, type Pass } from "./latex";
+import { namedMacros } from "./namedMacros";
+
+/// What the preamble needs to know of the document's content.
+export interface ContentFacts {
+  language: Language;
+  docClass: string;
+  titles: string[];
+  authors: string[];
+  footnotes: boolean;
+  endnotes: boolean;
+  hyperref: boolean;
+  varioref: boolean;
+  arabic: boolean;
+  theorems: TheoremKind[];
+  indent: boolean;
+  listLabels: Set<string>;
+  enumitem: boolean;
+  /// Every formula's LaTeX, with the macros text, for the maths packages.
+  maths: string;
+  macros: string;
+  faces: string[];
+  ipa: boolean;
+  nomenclature: boolean;
+  index: boolean;
+  contentsEntries: boolean;
+  authorYear: boolean;
+}
+
+/// The facts of one document, read in one walk.
+export function contentFacts(doc: PMNode, pass: Pass, macros: string, title: { titles: string[]; authors: string[] } | null): ContentFacts {
+  const facts: ContentFacts = {
+    language: pass.language,
+    docClass: effectiveClass(doc, pass.settings),
+    titles: title?.titles ?? [],
+    authors: title?.authors ?? [],
+    footnotes: false,
+    endnotes: pass.endnotes,
+    hyperref: false,
+    varioref: false,
+    arabic: pass.language === "arabic",
+    theorems: [],
+    indent: false,
+    listLabels: new Set(),
+    enumitem: false,
+    maths: macros,
+    macros,
+    faces: [],
+    ipa: false,
+    nomenclature: false,
+    index: false,
+    contentsEntries: false,
+    authorYear: false,
+  };
+  const kinds = new Set<TheoremKind>();
+  const formulas: string[] = [];
+  doc.descendants((node, _pos, parent) => {
+    const t = node.type.name;
+    if (node.attrs.indent > 0 && parent === doc) facts.indent = true;
+    if (t === "footnote") facts.footnotes = true;
+    if (t === "math_inline" || t === "math_display") formulas.push(String(node.attrs.tex ?? ""));
+    if (t === "ref") {
+      if (node.attrs.kind === "autoref" || node.attrs.kind === "nameref") facts.hyperref = true;
+      if (node.attrs.kind === "vref" || node.attrs.kind === "vpageref") facts.varioref = true;
+    }
+    if (t === "cite") facts.authorYear = pass.settings.citeStyle === "authoryear";
+    if (t === "nomenclature") facts.nomenclature = true;
+    if (t === "indexentry") facts.index = true;
+    if (t === "contentsentry") facts.contentsEntries = true;
+    if (t === "ordered_list") {
+      const label = String(node.attrs.label);
+      if (label && label !== "decimal") facts.listLabels.add(label);
+      if (label || Number(node.attrs.order) > 1) facts.enumitem = true;
+    }
+    if (t === "paragraph" && parent === doc) {
+      const found = layoutKind(String(node.attrs.layout), pass.own);
+      if (found && (theoremKinds as readonly unknown[]).includes(found.kind) && found.kind.numbered) kinds.add(found.kind as TheoremKind);
+    }
+    if (node.isText) {
+      const text = node.text ?? "";
+      for (const ch of text) {
+        const c = ch.codePointAt(0)!;
+        if (isArabicLetter(c)) facts.arabic = true;
+        if ((c >= 0x0250 && c <= 0x02af) || (c >= 0x1d00 && c <= 0x1dbf)) facts.ipa = true;
+      }
+      for (const mark of node.marks) {
+        if (mark.type.name === "link" && mark.attrs.href) facts.hyperref = true;
+        if (mark.type.name === "family" && mark.attrs.family === "face" && mark.attrs.face && !facts.faces.includes(mark.attrs.face))
+          facts.faces.push(mark.attrs.face);
+      }
+    }
+    return true;
+  });
+  if (formulas.some((f) => /[\u0600-\u06ff]/.test(f))) facts.arabic = true;
+  facts.maths = [...formulas, macros].join("\n");
+  facts.theorems = theoremKinds.filter((k) => kinds.has(k));
+  return facts;
+}
+
+// ---------------------------------------------------------------- fonts
+
+export const latinFallbacks = ["Latin Modern Roman", "TeX Gyre Termes", "Times New Roman", "Georgia"];
+export const hebrewFallbacks = ["Frank Ruehl CLM", "David CLM", "Taamey Frank CLM", "Noto Serif Hebrew", "Noto Sans Hebrew", "Arial Hebrew", "David"];
+export const arabicFallbacks = ["Amiri", "Noto Naskh Arabic", "Scheherazade New", "Noto Sans Arabic", "Traditional Arabic", "Simplified Arabic", "Geeza Pro", "Arial"];
+export const phoneticFonts = ["Charis SIL", "Doulos SIL", "Gentium Plus", "Gentium", "DejaVu Serif", "FreeSerif", "Noto Serif"];
+
+/// A chain that loads the first installed face of `faces` with `command`
+/// (a function of the face), else writes `last`.
+export function fontChoice(faces: readonly string[], command: (face: string) => string, last: string): string[] {
+  const unique = faces.filter((f, i) => f && faces.indexOf(f) === i);
+  const lines: string[] = [];
+  unique.forEach((face, level) => {
+    lines.push("  ".repeat(level) + `\\IfFontExistsTF{${face}}{${command(face)}}{%`);
+  });
+  lines.push("  ".repeat(unique.length) + last);
+  for (let level = unique.length - 1; level >= 0; level--) lines.push("  ".repeat(level) + "}");
+  return lines;
+}
+
+// ---------------------------------------------------------------- helpers
+
+const bulletLatex: Record<string, string> = {
+  "•": "\\ensuremath{\\bullet}", "◦": "\\ensuremath{\\circ}", "–": "\\textendash", "∗": "\\ensuremath{\\ast}",
+  "·": "\\ensuremath{\\cdot}", "▪": "\\ensuremath{\\scriptscriptstyle\\blacksquare}",
+  "‣": "\\ensuremath{\\scriptstyle\\blacktriangleright}", "✓": "\\ensuremath{\\checkmark}",
+};
+const defaultBulletList = ["•", "–", "∗", "·"];
+const itemLevels = ["labelitemi", "labelitemii", "labelitemiii", "labelitemiv"];
+
+const spaceValue = (s: number) => (s === 0 ? "0pt" : `${s.toFixed(3)}\\baselineskip`);
+
+const listCounters: Record<string, { body: string; widest: string }> = {
+  hebrew: { body: "\\texthebrew{\\hebrewnumeral{#1}}", widest: "ט" },
+  alpha: { body: `\\textenglish{\\ifcase#1\\or ${"abcdefghijklmnopqrstuvwxyz".split("").join("\\or ")}\\fi}`, widest: "m" },
+  Alpha: { body: `\\textenglish{\\ifcase#1\\or ${"ABCDEFGHIJKLMNOPQRSTUVWXYZ".split("").join("\\or ")}\\fi}`, widest: "M" },
+  roman: { body: "\\textenglish{\\romannumeral#1}", widest: "viii" },
+  Roman: { body: "\\textenglish{\\uppercase\\expandafter{\\romannumeral#1}}", widest: "VIII" },
+};
+const counterNames: Record<string, string> = { hebrew: "hebnum", alpha: "latalph", Alpha: "LatAlph", roman: "latroman", Roman: "LatRoman" };
+
+const tikzLibraries =
+  "arrows.meta,positioning,calc,shapes.geometric,shapes.misc,fit,patterns,decorations.pathmorphing,decorations.pathreplacing," +
+  "matrix,intersections,through,backgrounds,automata,quotes,angles,petri,mindmap,trees,shadows,decorations.markings," +
+  "decorations.text,shapes.arrows,shapes.multipart,shapes.callouts,shapes.symbols,arrows,3d,chains,spy,graphs";
+
+const mathtoolsFamily = /\\(coloneqq|Coloneqq|coloneq|Coloneq|eqqcolon|Eqqcolon|eqcolon|Eqcolon|colonapprox|Colonapprox|colonsim|Colonsim|dblcolon|vcentcolon|mathclap|mathllap|mathrlap|xLeftarrow|xRightarrow|xLeftrightarrow|xleftrightarrow|xmapsto|xhookleftarrow|xhookrightarrow|xleftharpoonup|xrightharpoonup|xleftharpoondown|xrightharpoondown|xleftrightharpoons|xrightleftharpoons|xlongequal|xtwoheadrightarrow|xtwoheadleftarrow)(?![A-Za-z])/;
+const stmaryrdFamily = /\\(boxast|boxbar|boxbox|boxbslash|boxcircle|boxdot|boxempty|boxslash|varoplus|varominus|varotimes|varoslash|varobslash|varodot|varocircle|llbracket|rrbracket|mapsfrom|Mapsfrom|Mapsto|llparenthesis|rrparenthesis|shortleftarrow|shortrightarrow|lightning|moo|oblong|talloblong|curlyveedownarrow|curlywedgeuparrow|ssearrow|sslash|bbslash|fatsemi|fatslash|fatbslash|interleave|leftarrowtriangle|rightarrowtriangle|nnearrow|nnwarrow|merge|obar|ovee|owedge|Yleft|Yright|Ydown|Yup)(?![A-Za-z])/;
+
+const uses = (text: string, name: string) => new RegExp(`\\\\${name}(?![A-Za-z])`).test(text);
+const defines = (text: string, name: string) =>
+  new RegExp(`\\\\(?:(?:re)?newcommand|providecommand|DeclareMathOperator|DeclareRobustCommand)\\*?\\s*\\{?\\\\${name}(?![A-Za-z])|\\\\def\\\\${name}(?![A-Za-z])`).test(text);
+
+/// `\providecommand` lines for the named macros the formulas use and
+/// neither the macros nor the document's preamble define.
+export function namedMacroLines(maths: string, definedIn: string): string[] {
+  const lines: string[] = [];
+  const seen = new Set<string>();
+  const visit = (text: string) => {
+    for (const [name, definition] of namedMacros) {
+      if (seen.has(name) || !uses(text, name) || defines(definedIn, name)) continue;
+      seen.add(name);
+      lines.push(`\\providecommand{\\${name}}${definition.startsWith("[") ? definition : `{${definition}}`}`);
+      visit(definition);
+    }
+  };
+  visit(maths);
+  return lines;
+}
+
+// ---------------------------------------------------------------- the preamble
+
+/// The preamble, lines joined by line feeds.
+export function latexPreamble(s: DocSettings, f: ContentFacts): string {
+  const out: string[] = [];
+  const block = (comment: string, ...lines: string[]) => out.push("", comment, ...lines);
+  const rtl = f.language !== "english";
+  const userPreamble = s.preamble ?? "";
+
+  // 1. Class.
+  out.push(`\\documentclass[${s.fontSize || 12}pt${s.columns === 2 ? ",twocolumn" : ""}]{${f.docClass}}`);
+  // 2. Columns.
+  if (s.columns > 2) out.push("\\usepackage{multicol}");
+  if (s.columns === 2) {
+    out.push("\\IfFileExists{flushend.sty}{\\usepackage{flushend}}{}");
+    // flushend sets the balanced last page left to right; a right-to-left
+    // document reads its first column on the right, so the two boxes trade
+    // places (\tessarel@first holds the first one's place while they do).
+    if (f.language !== "english")
+      out.push("\\usepackage{etoolbox}", "\\makeatletter", "\\newbox\\tessarel@first",
+        "\\AtBeginDocument{\\@ifpackageloaded{flushend}{%",
+        "  \\patchcmd{\\last@outputdblcol}{\\fmt@box@adds{\\box\\@leftcolumn}}{\\fmt@box@adds{\\box\\tessarel@first}}{%",
+        "    \\patchcmd{\\last@outputdblcol}{\\fmt@box@adds{\\box\\@outputbox}}{\\fmt@box@adds{\\box\\@leftcolumn}}{%",
+        "      \\patchcmd{\\last@outputdblcol}{\\fmt@box@adds{\\box\\tessarel@first}}{\\fmt@box@adds{\\box\\@outputbox}}{}{\\tessarel@flushendchanged}%",
+        "    }{\\tessarel@flushendchanged}%",
+        "  }{\\tessarel@flushendchanged}%",
+        "}{}}",
+        "\\def\\tessarel@flushendchanged{\\PackageWarning{tessarel}{flushend changed: the last page's columns may run left to right}}",
+        "\\makeatother");
+  }
+  // 3. Paper.
+  out.push(`\\usepackage[${geometryOptions(s)}]{geometry}`);
+  // 4. Page style.
+  if (s.runningHead) {
+    out.push("\\usepackage{fancyhdr}", "\\pagestyle{fancy}", "\\fancyhf{}", `\\fancyhead[C]{${escapeLatex(f.titles[0] ?? "")}}`);
+    if (s.pageNumbers) out.push("\\fancyfoot[C]{\\thepage}");
+    out.push("\\renewcommand{\\headrulewidth}{0pt}");
+  } else out.push(s.pageNumbers ? "\\pagestyle{plain}" : "\\pagestyle{empty}");
+  // 5. Settings.
+  const bullets = bulletSymbols(s);
+  bullets.forEach((b, i) => {
+    if (b !== defaultBulletList[i] || f.language === "hebrew")
+      out.push(`\\renewcommand{\\${itemLevels[i]}}{${bulletLatex[b] ?? escapeLatex(b)}}`);
+  });
+  if (s.textLook !== "latex") {
+    const r = s.fontSize === 10 ? 11 / 9 : s.fontSize === 11 ? 12 / 10 : 13.6 / 10.95;
+    out.push("\\usepackage{etoolbox}", `\\AtBeginEnvironment{lstlisting}{\\linespread{${(1.55 / r).toFixed(3)}}}`);
+  }
+  if (s.lineSpacing === "double" || s.lineSpacing === "onehalf")
+    out.push("\\usepackage{setspace}", s.lineSpacing === "double" ? "\\doublespacing" : "\\onehalfspacing");
+  else if (lineSpacingFactor(s.lineSpacing) !== 1) out.push("\\usepackage{setspace}", `\\setstretch{${lineSpacingFactor(s.lineSpacing)}}`);
+  if (s.paraSep === "skip") out.push("\\usepackage{parskip}");
+  const space = s.blockSpace ?? {};
+  if (typeof space.paragraph === "number") out.push(`\\setlength{\\parskip}{${spaceValue(space.paragraph)}}`);
+  if (typeof space.heading === "number") {
+    const v = spaceValue(space.heading);
+    const half = spaceValue(space.heading / 2);
+    out.push("\\usepackage{titlesec}", `\\ifdefined\\chapter\\titlespacing*{\\chapter}{0pt}{${v}}{${half}}\\fi`);
+    for (const level of ["part", "section", "subsection", "subsubsection", "paragraph", "subparagraph"])
+      out.push(`\\titlespacing*{\\${level}}{0pt}{${v}}{${half}}`);
+  }
+  if (typeof space.formula === "number") {
+    const v = spaceValue(space.formula);
+    out.push("\\usepackage{etoolbox}",
+      `\\appto\\normalsize{\\setlength{\\abovedisplayskip}{${v}}\\setlength{\\belowdisplayskip}{${v}}\\setlength{\\abovedisplayshortskip}{${v}}\\setlength{\\belowdisplayshortskip}{${v}}}`);
+  }
+  if (typeof space.figure === "number") {
+    const v = spaceValue(space.figure);
+    out.push(`\\setlength{\\intextsep}{${v}}`, `\\setlength{\\textfloatsep}{${v}}`, `\\setlength{\\floatsep}{${v}}`);
+  }
+  if (s.numberDepth !== 4) out.push(`\\setcounter{secnumdepth}{${s.numberDepth - 1}}`);
+  if (s.lineNumbers) out.push("\\usepackage{lineno}", "\\linenumbers");
+  if (s.listDepth !== 4) out.push(`\\setcounter{tocdepth}{${s.listDepth - 1}}`);
+  // 6. Always.
+  out.push("\\usepackage{amsmath,amssymb}", "\\allowdisplaybreaks", "\\usepackage{amsthm}",
+    "\\renewcommand{\\qedsymbol}{\\ensuremath{\\blacksquare}}", "\\usepackage{graphicx}", "\\usepackage{fontspec}");
+  if (f.hyperref) out.push("\\usepackage{hyperref}");
+  out.push("\\usepackage{polyglossia}", "\\usepackage{xcolor}",
+    "\\definecolor{orange}{HTML}{FFA500}\\definecolor{brown}{HTML}{A52A2A}\\definecolor{green}{HTML}{008000}\\definecolor{violet}{HTML}{EE82EE}\\definecolor{purple}{HTML}{800080}\\definecolor{pink}{HTML}{FFC0CB}",
+    "\\usepackage{soul}");
+  // 7. Drawings, graphs and maths.
+  if (/\\(usetikzlibrary|tikzset|tikzstyle)(?![A-Za-z])/.test(userPreamble))
+    block("% Drawings, written as TikZ in the document.", "\\usepackage{tikz}", `\\usetikzlibrary{${tikzLibraries}}`);
+  if (/\\pgfplotsset/.test(userPreamble) && !/\{pgfplots\}/.test(userPreamble))
+    block("% Graphs, plotted by TeX from their expressions.", "\\usepackage{pgfplots}", "\\pgfplotsset{compat=1.18}");
+  const definedIn = f.macros + "\n" + userPreamble;
+  const macroLines = namedMacroLines(f.maths, definedIn);
+  const maths = [f.maths, ...macroLines].join("\n");
+  const mathLines: string[] = [];
+  if (uses(maths, "mathds")) mathLines.push("% Double-struck letters, as the document writes them.", "\\usepackage{dsfont}");
+  if (uses(maths, "mathbbm")) mathLines.push("\\usepackage{bbm}");
+  if (uses(maths, "iddots")) mathLines.push("\\usepackage{mathdots}");
+  if (uses(maths, "nicefrac")) mathLines.push("\\usepackage{nicefrac}");
+  if (/\\(cancel|bcancel|xcancel|cancelto)(?![A-Za-z])/.test(maths)) mathLines.push("\\usepackage{cancel}");
+  if (mathtoolsFamily.test(maths)) mathLines.push("\\usepackage{mathtools}");
+  if (uses(maths, "mathscr")) mathLines.push("\\usepackage{mathrsfs}");
+  if (/\\oiint(?![A-Za-z])/.test(maths)) mathLines.push("\\usepackage{esint}");
+  if (uses(maths, "sout")) mathLines.push("\\usepackage[normalem]{ulem}");
+  if (uses(maths, "bm")) mathLines.push("\\usepackage{bm}");
+  if (uses(maths, "charfusion"))
+    mathLines.push("\\providecommand{\\charfusion}[3][\\mathord]{#1{\\ifx#1\\mathop\\vphantom{#2}\\fi\\mathpalette\\tessarel@fuse{{#2}{#3}}}}",
+      "\\makeatletter\\providecommand{\\tessarel@fuse}[2]{\\tessarel@@fuse#1#2}\\providecommand{\\tessarel@@fuse}[3]{\\vcenter{\\ialign{\\hfil$#1##$\\hfil\\cr#2\\cr#3\\crcr}}}\\makeatother");
+  if (/\\stackrel\[/.test(maths)) mathLines.push("\\usepackage{stackrel}");
+  mathLines.push(...macroLines);
+  if (stmaryrdFamily.test(maths)) mathLines.push("\\usepackage{stmaryrd}");
+  if (mathLines.length) out.push("", ...mathLines);
+  // 8. Citations and notes.
+  if (f.authorYear) block("% Citations by author and year.", "\\usepackage[round,authoryear]{natbib}");
+  if (f.footnotes) {
+    if (f.endnotes)
+      block("% Notes collected at the end, which is what the editor draws for this document.",
+        "\\IfFileExists{endnotes.sty}{\\usepackage{endnotes}}{\\newcommand{\\endnote}[1]{\\footnote{#1}}\\newcommand{\\theendnotes}{}}");
+    else out.push("\\usepackage[bottom]{footmisc}");
+  }
+  // 9. Languages.
+  out.push(f.language === "arabic" ? "\\setmainlanguage[numerals=maghrib]{arabic}" : `\\setmainlanguage{${f.language}}`);
+  const others: string[] = ["english", "hebrew"];
+  if (f.arabic) others.push("arabic");
+  for (const lang of others) {
+    if (lang === f.language) continue;
+    out.push(lang === "arabic" ? "\\setotherlanguage[numerals=maghrib]{arabic}" : `\\setotherlanguage{${lang}}`);
+  }
+  out.push("\\AtBeginDocument{\\XeTeXcharclass`\\.=0 }");
+  // 10. Fonts.
+  out.push("", "% The first face that is actually installed, asked at compile time — so this",
+    "% file builds on a machine other than the one that wrote it. A face whose",
+    "% files the export wrote into fonts/ beside this file is loaded from them.");
+  out.push(...fontChoice([latinFaceFamily(s.docFace), ...latinFallbacks], (face) => `\\setmainfont{${face}}`, "% none found: LaTeX's default serif stands"));
+  out.push(...fontChoice([s.docFaceHe ?? hebrewFallbacks[0], ...hebrewFallbacks], (face) => `\\newfontfamily\\hebrewfont{${face}}[Script=Hebrew]`,
+    "\\PackageWarning{fontspec}{No Hebrew face found: install one of Frank Ruehl CLM, David CLM, Taamey Frank CLM. Hebrew text will not be drawn.}"));
+  out.push(...fontChoice(["Liberation Mono", "Courier New", "FreeMono"], (face) => `\\newfontfamily\\hebrewfonttt[Script=Hebrew]{${face}}`,
+    "% no monospace face with Hebrew found"));
+  if (f.arabic) {
+    out.push(...fontChoice([s.docFaceAr ?? arabicFallbacks[0], ...arabicFallbacks], (face) => `\\newfontfamily\\arabicfont{${face}}[Script=Arabic]`,
+      "\\PackageWarning{fontspec}{No Arabic face found: install one of Amiri, Noto Naskh Arabic, Scheherazade New. Arabic text will not be drawn.}"));
+    out.push(...fontChoice(["DejaVu Sans Mono", "FreeMono"], (face) => `\\newfontfamily\\arabicfonttt[Script=Arabic]{${face}}`,
+      "% no monospace face with Arabic found"));
+  }
+  for (const face of f.faces) {
+    const cmd = faceCommand(face);
+    out.push(...fontChoice([face], (x) => `\\newfontfamily${cmd}{${x}}`, `\\let${cmd}\\relax`));
+  }
+  // 11. Highlight and colours.
+  out.push("", "% Opt-in highlight (the Mark tool).", "\\definecolor{tessarelhl}{RGB}{227,239,236}", "\\sethlcolor{tessarelhl}",
+    "\\newcommand{\\tessarelmark}[1]{\\hl{#1}}", "\\newsavebox{\\tessarelmarked}", "\\newenvironment{tessarelmarkbox}",
+    "  {\\begin{center}\\begin{lrbox}{\\tessarelmarked}\\begin{minipage}{.94\\linewidth}}",
+    "  {\\end{minipage}\\end{lrbox}\\colorbox{tessarelhl}{\\usebox{\\tessarelmarked}}\\end{center}}",
+    "% The ink a greyed-out note prints in, matching the editor.", "\\definecolor{tessarelnote}{RGB}{110,113,120}",
+    "% Muted equation numbers, matching the editor.", "\\definecolor{tessareleqnum}{RGB}{154,157,164}");
+  // 12. Theorems.
+  if (f.theorems.length) {
+    out.push("", "% Theorem environments.");
+    let style = "";
+    const first = f.theorems[0].tex;
+    f.theorems.forEach((k, i) => {
+      const next = k.body === "italic" ? (rtl ? "definition" : "plain") : k.labelFont === "italic" ? "remark" : "definition";
+      if (next !== style) out.push(`\\theoremstyle{${next}}`);
+      style = next;
+      const label = f.language === "hebrew" ? k.he : f.language === "arabic" ? k.ar : k.layout;
+      out.push(i === 0 || s.numberByKind ? `\\newtheorem{${k.tex}}{${label}}` : `\\newtheorem{${k.tex}}[${first}]{${label}}`);
+      out.push(`\\newtheorem*{${k.tex}*}{${label}}`);
+    });
+  }
+  // 14 and 17. Cross-references and links.
+  if (f.hyperref) {
+    block("% Hyperlinks.", "\\hypersetup{colorlinks=true,linkcolor=black,urlcolor=[RGB]{43,74,111},citecolor=black}");
+    if (f.titles.length || f.authors.length)
+      out.push(`\\hypersetup{pdftitle={${escapeLatex(f.titles.join(", "))}},pdfauthor={${escapeLatex(f.authors.join(", "))}}}`);
+  }
+  if (f.varioref) block("% A reference that says \"on this page\" when it is on this page.", "\\usepackage{varioref}");
+  // 16. Nomenclature, index, contents entries.
+  if (f.nomenclature) block("% A nomenclature. `makeindex` builds it; the editor draws its own.", "\\usepackage{nomencl}", "\\makenomenclature");
+  if (f.index) block("% An index. `makeindex` builds it; the editor draws its own.", "\\usepackage{makeidx}", "\\makeindex");
+  if (f.contentsEntries)
+    block("% Rows in the contents with nothing printed (\\phantomsection is hyperref's, when it is loaded).", "\\providecommand{\\phantomsection}{}");
+  // 18. Layout extras.
+  if (f.indent)
+    block("% Indented blocks: a run set in by its first argument, from the side its second names.",
+      "\\makeatletter",
+      "\\newenvironment{tessarelindent}[2]{%",
+      "  \\@listdepth=\\z@",
+      "  \\list{}{\\if l#2\\leftmargin=#1\\rightmargin=0pt\\else\\leftmargin=0pt\\rightmargin=#1\\fi",
+      "    \\listparindent=\\parindent\\itemindent=0pt\\parsep=\\parskip\\topsep=0pt\\partopsep=0pt}%",
+      "  \\item\\relax\\@listdepth=\\z@}{\\endlist}",
+      "\\makeatother");
+  if (f.enumitem) {
+    block("% Lists numbered with letters.", "\\usepackage{enumitem}", "\\makeatletter");
+    for (const label of ["hebrew", "alpha", "Alpha", "roman", "Roman"]) {
+      if (!f.listLabels.has(label)) continue;
+      const name = counterNames[label];
+      const { body, widest } = listCounters[label];
+      out.push(`\\newcommand\\@${name}[1]{${body}}`, `\\newcommand\\${name}[1]{\\@${name}{\\value{#1}}}`, `\\AddEnumerateCounter{\\${name}}{\\@${name}}{${widest}}`);
+    }
+    out.push("\\makeatother");
+  }
+  const names = s.captionNames ?? {};
+  const named = (["figure", "table", "algorithm"] as const).filter((k) => typeof names[k] === "string" && names[k]);
+  if (named.length || names.listing) {
+    block("% Captions named by the writer.", "\\usepackage{caption}");
+    for (const k of named) out.push(`\\captionsetup[${k}]{name={${escapeLatex(names[k]!)}}}`);
+    if (names.listing)
+      // A document without programs has no listings package to rename.
+      out.push(`\\AtBeginDocument{\\ifdefined\\lstlistingname\\renewcommand{\\lstlistingname}{${escapeLatex(names.listing)}}\\fi}`);
+  }
+  const colour = (c: string | null) => {
+    if (!c) return null;
+    const hex = /^#([0-9a-fA-F]{6})$/.exec(c);
+    return hex ? `[HTML]{${hex[1].toUpperCase()}}` : /^[A-Za-z]+$/.test(c) ? `{${c}}` : null;
+  };
+  const heading = colour(s.headingColor);
+  if (heading) block("% Every heading in one color (R83).", "\\usepackage{sectsty}", `\\allsectionsfont{\\color${heading}}`);
+  const table = colour(s.tableColor);
+  if (table) block("% Every table's lines in one color (R83).", "\\usepackage{colortbl}", `\\arrayrulecolor${table}`);
+  const note = colour(s.noteColor);
+  if (note)
+    block("% Every note in one color (R83).", "\\makeatletter",
+      "\\let\\tessarel@thefootnote\\thefootnote",
+      `\\renewcommand{\\thefootnote}{\\textcolor${note}{\\tessarel@thefootnote}}`,
+      "\\let\\tessarel@makefntext\\@makefntext",
+      `\\renewcommand{\\@makefntext}[1]{\\tessarel@makefntext{\\color${note}#1}}`,
+      "\\makeatother");
+  // 19. Phonetic symbols.
+  if (f.ipa) {
+    block("% The phonetic alphabet. Latin Modern has almost none of it, so the",
+      "% symbols are drawn from a face that does — and stay real characters in",
+      "% the PDF, which `tipa` would not (its glyphs are not searchable text).");
+    out.push(...fontChoice(phoneticFonts, (face) => `\\newfontfamily\\ipafont{${face}}`, "\\newcommand{\\ipafont}{}% none found: the main font stands"));
+  }
+  // 20. Document macros.
+  if (f.macros.trim())
+    out.push("", "% Document maths macros.",
+      f.macros.replace(/\\newcommand(\*?)(\s*)(\{\\([A-Za-z]+)\}|\\([A-Za-z]+))/g, (all, _star, _sp, _g, a, b) => `\\let\\${a ?? b}\\relax${all}`));
+  return beforeBidi(out).join("\n");
+}
+
+/// Packages that bidi (loaded by polyglossia with Hebrew, which every
+/// export sets up) refuses to see loaded after it, directly or through a
+/// package they load (nomencl loads tocbasic).
+const bidiFirst = new Set([
+  "array", "caption", "colortbl", "fancybox", "fancyhdr", "float", "framed", "lineno", "listings", "longtable", "multicol",
+  "natbib", "newfloat", "nomencl", "pgf", "soul", "supertabular", "tikz", "titlesec", "wrapfig", "xcolor",
+]);
+
+/// Moves each such package's line from after the language lines to just
+/// before them; its settings stay where they are.
+function beforeBidi(lines: string[]): string[] {
+  const languages = lines.findIndex((l) => l.startsWith("\\setmainlanguage"));
+  const moved: string[] = [];
+  const rest = lines.filter((line, i) => {
+    const m = /^\\usepackage(?:\[[^\]]*\])?\{([^}]*)\}$/.exec(line);
+    if (i > languages && m && m[1].split(",").some((pkg) => bidiFirst.has(pkg.trim()))) {
+      moved.push(line);
+      return false;
+    }
+    return true;
+  });
+  rest.splice(languages, 0, ...moved);
+  return rest;
+}

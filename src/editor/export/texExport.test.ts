@@ -1,0 +1,93 @@
+import { describe, expect, it, vi } from "vitest";
+import { doc, p } from "./fixtures";
+import { copyAsLatex, exportTex, exportTexPdf, type ExportServices } from "./texExport";
+
+function services(overrides: Partial<ExportServices> & { desktop?: boolean; answer?: (name: string) => Promise<unknown> } = {}) {
+  const notices: [string, string][] = [];
+  const calls: [string, Record<string, unknown>][] = [];
+  const s: ExportServices = {
+    native: {
+      isDesktop: overrides.desktop ?? true,
+      invoke: (async (name: string, args: Record<string, unknown> = {}) => {
+        calls.push([name, args]);
+        return overrides.answer ? overrides.answer(name) : null;
+      }) as ExportServices["native"]["invoke"],
+    },
+    notify: (kind, text) => void notices.push([kind, text]),
+    saveDialog: async () => "/home/me/out/report.pdf",
+    tellIfProgramMissing: () => false,
+    offerDesktop: vi.fn(),
+    writeClipboard: async () => {},
+    download: vi.fn(),
+    ...overrides,
+  };
+  return { s, notices, calls };
+}
+
+const d = doc([p("Hello")]);
+
+describe("export PDF through LaTeX", () => {
+  it("compiles document.tex to the chosen place and says so", async () => {
+    const { s, notices, calls } = services();
+    await exportTexPdf(d, "report.tsrl", s);
+    expect(calls[0][0]).toBe("compile_tex_pdf");
+    expect(calls[0][1].main).toBe("document.tex");
+    expect(calls[0][1].dest).toBe("/home/me/out/report.pdf");
+    expect((calls[0][1].files as { name: string; text: string }[])[0].text).toContain("\\begin{document}");
+    expect(notices).toEqual([["info", "Setting it with LaTeX…"], ["success", "Saved report.pdf, set by LaTeX"]]);
+  });
+
+  it("shows LaTeX's words when it fails, unless a missing program is offered", async () => {
+    const failing = services({ answer: async () => Promise.reject("LaTeX stopped: ! Undefined control sequence.") });
+    await exportTexPdf(d, null, failing.s);
+    expect(failing.notices[1]).toEqual(["error", "LaTeX could not set it — LaTeX stopped: ! Undefined control sequence."]);
+    const missing = services({ answer: async () => Promise.reject("XeLaTeX is needed"), tellIfProgramMissing: () => true });
+    await exportTexPdf(d, null, missing.s);
+    expect(missing.notices).toHaveLength(1);
+  });
+
+  it("offers the desktop app in a browser", async () => {
+    const { s, calls } = services({ desktop: false });
+    await exportTexPdf(d, null, s);
+    expect(s.offerDesktop).toHaveBeenCalledWith("This works with files on your computer, which the desktop app can reach.");
+    expect(calls).toHaveLength(0);
+  });
+});
+
+describe("export LaTeX", () => {
+  it("writes the source where the user chose", async () => {
+    const { s, notices, calls } = services({ saveDialog: async () => "/x/paper.tex" });
+    await exportTex(d, "paper.tsrl", s);
+    expect(calls[0][0]).toBe("write_text_file");
+    expect(calls[0][1].path).toBe("/x/paper.tex");
+    expect(notices).toEqual([["success", "Exported paper.tex"]]);
+  });
+
+  it("downloads it in a browser", async () => {
+    const { s, notices } = services({ desktop: false });
+    await exportTex(d, "paper.tsrl", s);
+    expect(s.download).toHaveBeenCalledWith("paper.tex", expect.stringContaining("\\documentclass"), "application/x-tex");
+    expect(notices).toEqual([["success", "Downloaded paper.tex"]]);
+  });
+});
+
+describe("copy as LaTeX", () => {
+  it.each([
+    ["a selection", 2, 4, "success", "The selection is on the clipboard as LaTeX."],
+    ["nothing selected", 1, 1, "success", "The document is on the clipboard as LaTeX."],
+  ])("%s", async (_n, from, to, kind, message) => {
+    const { s, notices } = services();
+    await copyAsLatex(d, from, to, s);
+    expect(notices).toEqual([[kind, message]]);
+  });
+
+  it("tells when the clipboard refuses and when there is nothing", async () => {
+    const refused = services({ writeClipboard: async () => Promise.reject(new Error("no")) });
+    await copyAsLatex(d, 2, 4, refused.s);
+    expect(refused.notices).toEqual([["error", "The clipboard refused it."]]);
+    const empty = services();
+    const blank = doc([p(""), p("")]);
+    await copyAsLatex(blank, 0, blank.content.size, empty.s);
+    expect(empty.notices).toEqual([["info", "There is nothing to copy."]]);
+  });
+});

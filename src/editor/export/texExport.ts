@@ -1,0 +1,105 @@
+/// "Copy as LaTeX", "Export LaTeX" and "Export PDF through LaTeX" on the
+/// page. The notices, dialogs and the missing-program offer belong to other
+/// parts of the interface; they reach these commands as services, so each
+/// command is the same in the application and under test.
+import type { Node as PMNode } from "prosemirror-model";
+import type { Native } from "../native/bridge";
+import { documentToLatex, sliceToLatex } from "./latex";
+
+export type NoticeKind = "info" | "success" | "error";
+
+export interface ExportServices {
+  native: Pick<Native, "isDesktop" | "invoke">;
+  notify(kind: NoticeKind, text: string, action?: { label: string; run: () => void }): void;
+  /// The window shell's save dialog; null when the user cancels.
+  saveDialog(options: { defaultPath: string; filters: { name: string; extensions: string[] }[] }): Promise<string | null>;
+  /// Shows the offer to install a program the error names; false when it names none.
+  tellIfProgramMissing(error: string): boolean;
+  /// The offer of the desktop application for what a page cannot do.
+  offerDesktop(text: string): void;
+  writeClipboard(text: string): Promise<void>;
+  /// Hands a file to the browser's downloads.
+  download(name: string, text: string, type: string): void;
+}
+
+/// One file of a compilation, as `compile_tex_pdf` takes it.
+export interface TexFile {
+  name: string;
+  text?: string;
+  data_url?: string;
+}
+
+/// The files of one compilation: the source first. The export writes no
+/// pictures or shipped fonts yet, so the source is all it needs.
+export function texFiles(doc: PMNode): TexFile[] {
+  return [{ name: "document.tex", text: documentToLatex(doc) }];
+}
+
+const errorText = (e: unknown) => (e instanceof Error ? e.message : String(e));
+const baseName = (path: string) => path.split(/[\\/]/).pop() ?? path;
+const withoutExtension = (name: string) => name.replace(/\.[^.]+$/, "") || "untitled";
+
+/// The selection's LaTeX on the clipboard, or the whole document's when
+/// nothing is selected.
+export async function copyAsLatex(doc: PMNode, from: number, to: number, services: ExportServices): Promise<void> {
+  const whole = from === to;
+  const latex = whole ? documentToLatex(doc) : sliceToLatex(doc, from, to);
+  if (latex.trim() === "") {
+    services.notify("info", "There is nothing to copy.");
+    return;
+  }
+  try {
+    await services.writeClipboard(latex);
+  } catch {
+    services.notify("error", "The clipboard refused it.");
+    return;
+  }
+  services.notify("success", whole ? "The document is on the clipboard as LaTeX." : "The selection is on the clipboard as LaTeX.");
+}
+
+/// "Export PDF through LaTeX": the document compiled by XeLaTeX on this
+/// computer, written where the user chooses.
+export async function exportTexPdf(doc: PMNode, fileName: string | null, services: ExportServices): Promise<void> {
+  if (!services.native.isDesktop) {
+    services.offerDesktop("This works with files on your computer, which the desktop app can reach.");
+    return;
+  }
+  const dest = await services.saveDialog({
+    defaultPath: withoutExtension(fileName ?? "untitled") + ".pdf",
+    filters: [{ name: "PDF", extensions: ["pdf"] }],
+  });
+  if (!dest) return;
+  const files = texFiles(doc);
+  services.notify("info", "Setting it with LaTeX…");
+  try {
+    await services.native.invoke("compile_tex_pdf", { files, main: "document.tex", dest });
+  } catch (e) {
+    const error = errorText(e);
+    if (!services.tellIfProgramMissing(error)) services.notify("error", `LaTeX could not set it — ${error}`);
+    return;
+  }
+  services.notify("success", `Saved ${baseName(dest)}, set by LaTeX`, {
+    label: "Show",
+    run: () => void services.native.invoke("reveal_in_folder", { path: dest }).catch((e) => services.notify("error", errorText(e))),
+  });
+}
+
+/// "Export LaTeX": the source saved as a file (downloaded in a browser).
+export async function exportTex(doc: PMNode, fileName: string | null, services: ExportServices): Promise<void> {
+  const name = withoutExtension(fileName ?? "untitled") + ".tex";
+  const [source] = texFiles(doc);
+  if (!services.native.isDesktop) {
+    services.download(name, source.text!, "application/x-tex");
+    services.notify("success", `Downloaded ${name}`);
+    return;
+  }
+  const path = await services.saveDialog({ defaultPath: name, filters: [{ name: "LaTeX source", extensions: ["tex"] }] });
+  if (!path) return;
+  try {
+    await services.native.invoke("write_text_file", { path, contents: source.text });
+  } catch (e) {
+    services.notify("error", `Could not export — ${errorText(e)}`);
+    return;
+  }
+  services.notify("success", `Exported ${baseName(path)}`);
+}
