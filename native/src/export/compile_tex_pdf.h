@@ -11,19 +11,12 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "export/tex_file.h"
 #include "lib/result.h"
 #include "process/find_program.h"
 
 namespace tessarel {
 
-/// One file of a compilation. `name` is relative to the working folder,
-/// its parts separated by "/" or "\"; `text` holds a source file's text and
-/// `data_url` a binary file as a data URL. `text` wins when both are given.
-struct TexFile {
-  std::string name;
-  std::optional<std::string> text;
-  std::optional<std::string> data_url;
-};
 
 /// The command's arguments: the files in the order they are written, the
 /// name of the file given to XeLaTeX, and the full path of the PDF to write.

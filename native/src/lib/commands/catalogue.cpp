@@ -2,6 +2,7 @@
 
 #include "host_commands.h"
 #include "setup_guide.h"
+#include "export/compile_tex_pdf.h"
 #include "tikz/render_tikz.h"
 
 namespace tessarel {
@@ -105,8 +106,13 @@ void shortcuts(std::vector<Command>& table) {
 void export_and_tex(std::vector<Command>& table) {
   table.push_back(define("export_pdf", Runs::Pool, later("Exporting PDF through the browser"), text("html"),
                          text("dest"), optional_text("pages")));
-  table.push_back(define("compile_tex_pdf", Runs::Pool, later("Setting PDF files with LaTeX"), tex_files("files"),
-                         text("main"), text("dest")));
+  table.push_back(define("compile_tex_pdf", Runs::Pool,
+                         [](CallContext& call, std::vector<TexFile> files, std::string main, std::string dest) {
+                           CompileTexPdfArgs args{std::move(files), std::move(main), std::move(dest)};
+                           auto done = compile_tex_pdf(args, ProgramSearch::from_environment(call.state.tools_dir));
+                           return done ? answer::null() : answer::error(done.error());
+                         },
+                         tex_files("files"), text("main"), text("dest")));
   table.push_back(define("convert_with_office", Runs::Task, later("Converting office documents"), text("path")));
   table.push_back(convert_picture_command());
   table.push_back(define("check_tex", Runs::Pool, later("Checking LaTeX with chktex"), text("source")));

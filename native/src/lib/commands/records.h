@@ -25,6 +25,7 @@
 #include "json_write.h"
 #include "lib/result.h"
 
+#include "export/tex_file.h"        // TexFile: one file of a LaTeX compilation
 #include "tikz/rendered_picture.h"  // RenderedPicture: a TikZ picture drawn as SVG
 
 namespace tessarel {
@@ -65,13 +66,6 @@ struct CompletionRequest {
   std::string language;
 };
 
-/// One file of a TeX compilation: a source text or a picture as a data URL
-/// (both may be none).
-struct TexFile {
-  std::string name;
-  std::optional<std::string> text;
-  std::optional<std::string> data_url;
-};
 
 /// An unsaved document kept for recovery. `doc` is any JSON value, null
 /// included; `path` none means never saved; `at` is milliseconds since 1970.

@@ -112,7 +112,7 @@ const std::vector<Row>& catalogue() {
       {"fetch_shared_binds", K, {{"system", T::Text}}, later},
       // Export, import and TeX tools
       {"export_pdf", P, {{"html", T::Text}, {"dest", T::Text}, {"pages", T::OptText}}, later},
-      {"compile_tex_pdf", P, {{"files", T::Files}, {"main", T::Text}, {"dest", T::Text}}, later},
+      {"compile_tex_pdf", P, {{"files", T::Files}, {"main", T::Text}, {"dest", T::Text}}, "error-prefix:LaTeX stopped: "},
       {"convert_with_office", K, {{"path", T::Text}}, later},
       {"convert_picture", K, {}, later},  // given bytes; a JSON body is refused
       {"check_tex", P, {{"source", T::Text}}, later},
