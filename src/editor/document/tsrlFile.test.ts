@@ -119,6 +119,14 @@ describe("pictures stored once", () => {
     expect(read.ok && read.doc).toEqual({ type: "doc", attrs: { "data:k": "data:v" } });
   });
 
+  it("keeps a member named __proto__ through packing and reading", () => {
+    const stored = JSON.parse('{"type": "doc", "attrs": {"__proto__": {"src": "data:p"}}}') as Json;
+    const text = packFile(stored, []);
+    expect(text).toContain('"__proto__": {');
+    const read = unpackFile(text);
+    expect(read.ok && JSON.stringify(read.doc)).toBe(JSON.stringify(stored));
+  });
+
   it("reads a reference whose picture is missing as the empty text", () => {
     const stored = JSON.stringify({
       tessarel: 1,

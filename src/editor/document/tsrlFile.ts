@@ -147,11 +147,8 @@ function replacePictures(value: Json, blobs: Record<string, string>, refs: Map<s
     return ref;
   }
   if (Array.isArray(value)) return value.map((v) => replacePictures(v, blobs, refs));
-  if (isObject(value)) {
-    const out: JsonObject = {};
-    for (const [k, v] of Object.entries(value)) out[k] = replacePictures(v, blobs, refs);
-    return out;
-  }
+  // fromEntries defines each member, so a stored "__proto__" stays a member.
+  if (isObject(value)) return Object.fromEntries(Object.entries(value).map(([k, v]) => [k, replacePictures(v, blobs, refs)]));
   return value;
 }
 
@@ -165,11 +162,7 @@ function restorePictures(value: Json, blobs: JsonObject): Json {
     return typeof url === "string" ? url : "";
   }
   if (Array.isArray(value)) return value.map((v) => restorePictures(v, blobs));
-  if (isObject(value)) {
-    const out: JsonObject = {};
-    for (const [k, v] of Object.entries(value)) out[k] = restorePictures(v, blobs);
-    return out;
-  }
+  if (isObject(value)) return Object.fromEntries(Object.entries(value).map(([k, v]) => [k, restorePictures(v, blobs)]));
   return value;
 }
 
