@@ -23,6 +23,10 @@ Result<const Json*> member(const Json& map, const char* key, const std::string& 
   if (!var##_r) return Error{var##_r.error()}; \
   auto var = std::move(var##_r).value()
 
+// For steps that only succeed or fail.
+#define CORVEL_CHECK(expr)                        \
+  if (auto check_r = (expr); !check_r) return Error{check_r.error()}
+
 // Copies one parameter of the given shape into `out` (row-major floats).
 Result<tessarel::Unit> read_param(const Json& holder, const char* key, const std::string& where,
                                   std::initializer_list<std::size_t> shape, float* out) {
@@ -68,10 +72,10 @@ Result<tessarel::Unit> read_direction(const Json& lstm, const char* key, NpLstmD
     // data into a row-major temporary and assign.
     Eigen::Matrix<float, kNpInput, kNpHidden, Eigen::RowMajor> tmp;
     CORVEL_TRY(it, member(*g, "input_transform", gw));
-    CORVEL_TRY(r1, read_param(*it, "weight", gw + ".input_transform", {kNpInput, kNpHidden}, tmp.data()));
+    CORVEL_CHECK(read_param(*it, "weight", gw + ".input_transform", {kNpInput, kNpHidden}, tmp.data()));
     gate->input_transform = tmp;
     CORVEL_TRY(ht, member(*g, "hidden_transform", gw));
-    CORVEL_TRY(r2, read_param(*ht, "weight", gw + ".hidden_transform", {kNpHidden, kNpHidden}, tmp.data()));
+    CORVEL_CHECK(read_param(*ht, "weight", gw + ".hidden_transform", {kNpHidden, kNpHidden}, tmp.data()));
     gate->hidden_transform = tmp;
   }
   return tessarel::Unit{};
@@ -108,15 +112,15 @@ Result<NpModel> read_np_model_record(std::span<const std::byte> record, std::siz
 
   NpModel m = NpModel::zeros(vocab_rows);
   CORVEL_TRY(ew, member(item_map, "embedding_words", "the item"));
-  CORVEL_TRY(r1, read_param(*ew, "weight", "embedding_words", {vocab_rows, kNpWordFeatures}, m.embedding_words.data()));
+  CORVEL_CHECK(read_param(*ew, "weight", "embedding_words", {vocab_rows, kNpWordFeatures}, m.embedding_words.data()));
   CORVEL_TRY(eu, member(item_map, "embedding_upos", "the item"));
-  CORVEL_TRY(r2, read_param(*eu, "weight", "embedding_upos", {kNpTagRows, kNpTagFeatures}, m.embedding_upos.data()));
+  CORVEL_CHECK(read_param(*eu, "weight", "embedding_upos", {kNpTagRows, kNpTagFeatures}, m.embedding_upos.data()));
   CORVEL_TRY(lstm, member(item_map, "lstm", "the item"));
-  CORVEL_TRY(r3, read_direction(*lstm, "forward", m.forward));
-  CORVEL_TRY(r4, read_direction(*lstm, "reverse", m.reverse));
+  CORVEL_CHECK(read_direction(*lstm, "forward", m.forward));
+  CORVEL_CHECK(read_direction(*lstm, "reverse", m.reverse));
   CORVEL_TRY(lo, member(item_map, "linear_out", "the item"));
-  CORVEL_TRY(r5, read_param(*lo, "weight", "linear_out", {2 * kNpHidden, 1}, m.linear_out.data()));
-  CORVEL_TRY(r6, read_param(*lo, "bias", "linear_out", {1}, &m.linear_bias));
+  CORVEL_CHECK(read_param(*lo, "weight", "linear_out", {2 * kNpHidden, 1}, m.linear_out.data()));
+  CORVEL_CHECK(read_param(*lo, "bias", "linear_out", {1}, &m.linear_bias));
   return m;
 }
 
