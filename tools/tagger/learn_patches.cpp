@@ -234,9 +234,9 @@ int main(int argc, char** argv) {
     std::cerr << "usage: corvel_brill_learn TRAIN.tsv HELDOUT.tsv OUT.json TRAIN_TAGGED.tsv HELDOUT_TAGGED.tsv\n";
     return 2;
   }
-  constexpr std::size_t kMaxPatches = 200;
+  constexpr std::size_t kMaxPatches = 120;
   constexpr long kMinGain = 3;
-  constexpr std::size_t kScored = 400;
+  constexpr std::size_t kScored = 4000;
 
   Corpus c;
   c.sentences = read_tsv(argv[1]);

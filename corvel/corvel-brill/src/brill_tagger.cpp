@@ -1,6 +1,8 @@
 #include "corvel/brill/brill_tagger.h"
 
 #include <cstdio>
+
+#include "corvel/brill/try.h"
 #include <cstdlib>
 #include <mutex>
 
@@ -36,10 +38,6 @@ Result<PatchCriteria> read_variant(const JsonValue& v, std::string_view name, st
   return make(f.value());
 }
 
-#define CORVEL_TRY(var, expr)                \
-  auto var##_r = (expr);                     \
-  if (!var##_r) return Error{var##_r.error()}; \
-  auto var = std::move(var##_r).value()
 
 Result<PatchCriteria> read_criteria(const JsonValue& v) {
   if (!v.is_object() || v.object().size() != 1)

@@ -15,7 +15,9 @@ const std::vector<testing::HeldOutSentence>& sentences() {
   return s;
 }
 
-void BM_TagAndChunk(benchmark::State& state) {
+// `cached`: through the per-thread cache (every sentence is met again once
+// the held-out set has been gone through); otherwise the network runs.
+void tag_and_chunk(benchmark::State& state, bool cached) {
   auto tagger = shared_tagger();
   auto chunker = thread_chunker();
   const auto& all = sentences();
@@ -23,27 +25,16 @@ void BM_TagAndChunk(benchmark::State& state) {
   for (auto _ : state) {
     const auto& s = all[k++ % all.size()];
     auto tags = tagger->tag_sentence(s.words);
-    benchmark::DoNotOptimize(chunker->chunker().chunk_sentence(s.words, tags));
+    if (cached)
+      benchmark::DoNotOptimize(chunker->chunk_sentence(s.words, tags));
+    else
+      benchmark::DoNotOptimize(chunker->chunker().chunk_sentence(s.words, tags));
     ++done;
   }
   state.counters["sentences"] = benchmark::Counter(double(done), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_TagAndChunk);
-
-void BM_TagAndChunkCached(benchmark::State& state) {
-  auto tagger = shared_tagger();
-  auto chunker = thread_chunker();
-  const auto& all = sentences();
-  std::size_t k = 0, done = 0;
-  for (auto _ : state) {
-    const auto& s = all[k++ % all.size()];
-    auto tags = tagger->tag_sentence(s.words);
-    benchmark::DoNotOptimize(chunker->chunk_sentence(s.words, tags));
-    ++done;
-  }
-  state.counters["sentences"] = benchmark::Counter(double(done), benchmark::Counter::kIsRate);
-}
-BENCHMARK(BM_TagAndChunkCached);
+BENCHMARK_CAPTURE(tag_and_chunk, network, false);
+BENCHMARK_CAPTURE(tag_and_chunk, cached, true);
 
 }  // namespace
 }  // namespace corvel

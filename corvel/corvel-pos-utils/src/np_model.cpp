@@ -4,6 +4,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "corvel/brill/try.h"
+
 namespace corvel {
 namespace {
 
@@ -18,14 +20,7 @@ Result<const Json*> member(const Json& map, const char* key, const std::string& 
   return &*it;
 }
 
-#define CORVEL_TRY(var, expr)                  \
-  auto var##_r = (expr);                       \
-  if (!var##_r) return Error{var##_r.error()}; \
-  auto var = std::move(var##_r).value()
 
-// For steps that only succeed or fail.
-#define CORVEL_CHECK(expr)                        \
-  if (auto check_r = (expr); !check_r) return Error{check_r.error()}
 
 // Copies one parameter of the given shape into `out` (row-major floats).
 Result<tessarel::Unit> read_param(const Json& holder, const char* key, const std::string& where,

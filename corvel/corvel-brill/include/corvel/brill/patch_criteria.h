@@ -60,8 +60,10 @@ class PatchCriteria {
 public:
   using Variant = std::variant<WordIsTaggedWith, AnyWordIsTaggedWith, SandwichTaggedWith, WordIs, NounPhraseAt, Combined>;
 
+  /// A condition of one variant.
   PatchCriteria(Variant v) : v_(std::move(v)) {}
 
+  /// The variant with its fields.
   const Variant& variant() const { return v_; }
 
   /// Whether the condition holds at word `i` of a sentence given as its
