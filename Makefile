@@ -3,7 +3,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all setup build frontend native run test test-native test-frontend test-e2e clean
+.PHONY: all setup build frontend native run test test-native test-frontend test-e2e clean train-tagger
 
 all: build
 
@@ -38,6 +38,10 @@ test-e2e: build
 	TESSAREL_BUILD_DIR=$(BUILD) bash tests/e2e/run
 
 test: test-frontend test-native test-e2e
+
+# Retrains the tagger and chunker models (outside CI; see tools/tagger/README.md).
+train-tagger:
+	BUILD=$(abspath $(BUILD)) bash tools/tagger/train
 
 clean:
 	rm -rf $(BUILD) $(APP_BUILD) dist

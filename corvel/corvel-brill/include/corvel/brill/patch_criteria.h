@@ -1,0 +1,83 @@
+#pragma once
+// The condition under which a transformation patch rewrites a tag.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "corvel/brill/upos.h"
+
+namespace corvel {
+
+class PatchCriteria;
+
+/// The word at `relative` from the position carries the tag `is_tagged`.
+struct WordIsTaggedWith {
+  std::int64_t relative = 0;
+  UPOS is_tagged = UPOS::NOUN;
+};
+
+/// Some word of the window from the position to `max_relative` (the far end
+/// excluded, the position itself included only when `max_relative` > 0)
+/// carries the tag `is_tagged`.
+struct AnyWordIsTaggedWith {
+  std::int64_t max_relative = 0;
+  UPOS is_tagged = UPOS::NOUN;
+};
+
+/// The word before carries `prev_word_tagged` and the word after carries
+/// `post_word_tagged`.
+struct SandwichTaggedWith {
+  UPOS prev_word_tagged = UPOS::NOUN;
+  UPOS post_word_tagged = UPOS::NOUN;
+};
+
+/// The word at `relative` agrees with `word` over the length of the shorter
+/// of the two, folding only ASCII A-Z.
+struct WordIs {
+  std::int64_t relative = 0;
+  std::string word;
+};
+
+/// The noun-phrase flag at `relative` equals `is_np`.
+struct NounPhraseAt {
+  bool is_np = false;
+  std::int64_t relative = 0;
+};
+
+/// Both conditions hold; `b` is not evaluated when `a` fails.
+struct Combined {
+  std::shared_ptr<const PatchCriteria> a;
+  std::shared_ptr<const PatchCriteria> b;
+};
+
+/// A condition on the neighbourhood of one word of a sentence.
+class PatchCriteria {
+public:
+  using Variant = std::variant<WordIsTaggedWith, AnyWordIsTaggedWith, SandwichTaggedWith, WordIs, NounPhraseAt, Combined>;
+
+  /// A condition of one variant.
+  PatchCriteria(Variant v) : v_(std::move(v)) {}
+
+  /// The variant with its fields.
+  const Variant& variant() const { return v_; }
+
+  /// Whether the condition holds at word `i` of a sentence given as its
+  /// words, current tags and noun-phrase flags (empty while tagging).
+  /// Positions that fall before the start or past the end, or whose offset
+  /// would overflow, make the condition false; it never fails.
+  bool eval(std::span<const std::string> words, std::span<const OptionalUpos> tags, const std::vector<bool>& np_flags,
+            std::size_t i) const;
+
+private:
+  Variant v_;
+};
+
+/// Combines two conditions into one that needs both.
+PatchCriteria combine(PatchCriteria a, PatchCriteria b);
+
+}  // namespace corvel

@@ -1,0 +1,153 @@
+#include "corvel/brill/brill_tagger.h"
+
+#include <cstdio>
+
+#include "corvel/brill/try.h"
+#include <cstdlib>
+#include <mutex>
+
+extern "C" {
+extern const char corvel_builtin_tagger_json_start[];
+extern const char corvel_builtin_tagger_json_end[];
+}
+
+namespace corvel {
+namespace {
+
+Result<UPOS> read_tag(const JsonValue& v, std::string_view where) {
+  if (!v.is_string()) return Error{std::string(where) + " must be a tag name."};
+  auto tag = upos_from_name(v.string());
+  if (!tag) return Error{"\"" + v.string() + "\" in " + std::string(where) + " is not a tag name."};
+  return *tag;
+}
+
+Result<std::int64_t> read_offset(const JsonValue& v, std::string_view where) {
+  auto n = v.as_int64();
+  if (!n) return Error{std::string(where) + " must be an integer within the signed 64-bit range."};
+  return *n;
+}
+
+Result<PatchCriteria> read_criteria(const JsonValue& v);
+
+// Reads the fields of one variant, then builds it with `make`.
+template <typename Make>
+Result<PatchCriteria> read_variant(const JsonValue& v, std::string_view name, std::vector<std::string_view> fields,
+                                   Make make) {
+  auto f = record_fields(v, name, fields);
+  if (!f) return Error{f.error()};
+  return make(f.value());
+}
+
+
+Result<PatchCriteria> read_criteria(const JsonValue& v) {
+  if (!v.is_object() || v.object().size() != 1)
+    return Error{"A patch criteria must be an object with exactly one variant name as its key."};
+  const auto& [name, body] = v.object().front();
+  using F = std::vector<const JsonValue*>;
+  if (name == "WordIsTaggedWith")
+    return read_variant(body, name, {"relative", "is_tagged"}, [](const F& f) -> Result<PatchCriteria> {
+      CORVEL_TRY(rel, read_offset(*f[0], "WordIsTaggedWith.relative"));
+      CORVEL_TRY(tag, read_tag(*f[1], "WordIsTaggedWith.is_tagged"));
+      return PatchCriteria(WordIsTaggedWith{rel, tag});
+    });
+  if (name == "AnyWordIsTaggedWith")
+    return read_variant(body, name, {"max_relative", "is_tagged"}, [](const F& f) -> Result<PatchCriteria> {
+      CORVEL_TRY(rel, read_offset(*f[0], "AnyWordIsTaggedWith.max_relative"));
+      CORVEL_TRY(tag, read_tag(*f[1], "AnyWordIsTaggedWith.is_tagged"));
+      return PatchCriteria(AnyWordIsTaggedWith{rel, tag});
+    });
+  if (name == "SandwichTaggedWith")
+    return read_variant(body, name, {"prev_word_tagged", "post_word_tagged"}, [](const F& f) -> Result<PatchCriteria> {
+      CORVEL_TRY(prev, read_tag(*f[0], "SandwichTaggedWith.prev_word_tagged"));
+      CORVEL_TRY(post, read_tag(*f[1], "SandwichTaggedWith.post_word_tagged"));
+      return PatchCriteria(SandwichTaggedWith{prev, post});
+    });
+  if (name == "WordIs")
+    return read_variant(body, name, {"relative", "word"}, [](const F& f) -> Result<PatchCriteria> {
+      CORVEL_TRY(rel, read_offset(*f[0], "WordIs.relative"));
+      if (!f[1]->is_string()) return Error{"WordIs.word must be a string."};
+      return PatchCriteria(WordIs{rel, f[1]->string()});
+    });
+  if (name == "NounPhraseAt")
+    return read_variant(body, name, {"is_np", "relative"}, [](const F& f) -> Result<PatchCriteria> {
+      const bool* np = std::get_if<bool>(&f[0]->value);
+      if (!np) return Error{"NounPhraseAt.is_np must be true or false."};
+      CORVEL_TRY(rel, read_offset(*f[1], "NounPhraseAt.relative"));
+      return PatchCriteria(NounPhraseAt{*np, rel});
+    });
+  if (name == "Combined")
+    return read_variant(body, name, {"a", "b"}, [](const F& f) -> Result<PatchCriteria> {
+      CORVEL_TRY(a, read_criteria(*f[0]));
+      CORVEL_TRY(b, read_criteria(*f[1]));
+      return combine(std::move(a), std::move(b));
+    });
+  return Error{"\"" + name + "\" is not a patch criteria variant."};
+}
+
+Result<Patch> read_patch(const JsonValue& v) {
+  CORVEL_TRY(f, record_fields(v, "Patch", {"from", "to", "criteria"}));
+  CORVEL_TRY(from, read_tag(*f[0], "Patch.from"));
+  CORVEL_TRY(to, read_tag(*f[1], "Patch.to"));
+  CORVEL_TRY(criteria, read_criteria(*f[2]));
+  return Patch{from, to, std::move(criteria)};
+}
+
+}  // namespace
+
+Result<BrillTagger> BrillTagger::from_json(std::string_view text) {
+  CORVEL_TRY(root, parse_lenient_json(text));
+  CORVEL_TRY(top, record_fields(root, "BrillTagger", {"base", "patches"}));
+  CORVEL_TRY(base, record_fields(*top[0], "FreqDict", {"mapping"}));
+  if (!base[0]->is_object()) return Error{"FreqDict.mapping must be an object of words and tag names."};
+  BrillTagger tagger;
+  for (const auto& [word, tag_name] : base[0]->object()) {
+    CORVEL_TRY(tag, read_tag(tag_name, "FreqDict.mapping"));
+    tagger.base.mapping.insert_or_assign(word, tag);  // a later entry replaces an earlier one
+  }
+  if (!top[1]->is_array()) return Error{"BrillTagger.patches must be an array."};
+  for (const auto& p : top[1]->array()) {
+    CORVEL_TRY(patch, read_patch(p));
+    tagger.patches.push_back(std::move(patch));
+  }
+  return tagger;
+}
+
+std::string_view builtin_tagger_json() {
+  return {corvel_builtin_tagger_json_start,
+          static_cast<std::size_t>(corvel_builtin_tagger_json_end - corvel_builtin_tagger_json_start)};
+}
+
+BrillTagger BrillTagger::load_builtin() {
+  auto tagger = from_json(builtin_tagger_json());
+  if (!tagger) {
+    // The data is part of the program: a fault here is a broken build.
+    std::fprintf(stderr, "The built-in tagger data could not be read: %s\n", tagger.error().c_str());
+    std::abort();
+  }
+  return std::move(tagger).value();
+}
+
+void apply_patch(const Patch& patch, std::span<const std::string> words, std::span<OptionalUpos> tags) {
+  static const std::vector<bool> no_np_flags;
+  for (std::size_t i = 0; i < tags.size(); ++i)
+    if (tags[i].is(patch.from) && patch.criteria.eval(words, tags, no_np_flags, i)) tags[i] = patch.to;
+}
+
+void BrillTagger::apply_patches(std::span<const std::string> words, std::span<OptionalUpos> tags) const {
+  for (const auto& patch : patches) apply_patch(patch, words, tags);
+}
+
+std::vector<OptionalUpos> BrillTagger::tag_sentence(std::span<const std::string> words) const {
+  auto tags = base.tag_words(words);
+  apply_patches(words, tags);
+  return tags;
+}
+
+std::shared_ptr<const BrillTagger> shared_tagger() {
+  // A function-local static is built once; concurrent first callers wait.
+  static const std::shared_ptr<const BrillTagger> tagger =
+      std::make_shared<const BrillTagger>(BrillTagger::load_builtin());
+  return tagger;
+}
+
+}  // namespace corvel

@@ -1,0 +1,84 @@
+#include "corvel/brill/patch_criteria.h"
+
+#include <cstdint>
+#include <limits>
+#include <optional>
+
+namespace corvel {
+namespace {
+
+// i + offset, or nothing when it reaches before 0 or past the largest index.
+std::optional<std::size_t> offset_position(std::size_t i, std::int64_t offset) {
+  if (offset < 0) {
+    // Negate in unsigned arithmetic so that the smallest int64 does not overflow.
+    std::uint64_t back = 0 - static_cast<std::uint64_t>(offset);
+    if (back > i) return std::nullopt;
+    return i - static_cast<std::size_t>(back);
+  }
+  auto ahead = static_cast<std::uint64_t>(offset);
+  if (ahead > std::numeric_limits<std::size_t>::max() - i) return std::nullopt;
+  return i + static_cast<std::size_t>(ahead);
+}
+
+bool tagged_at(std::span<const OptionalUpos> tags, std::size_t j, UPOS tag) {
+  return j < tags.size() && tags[j].is(tag);
+}
+
+char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Byte-wise comparison over the shorter length is the same as comparing
+// scalar values over the shorter number of chars, for UTF-8 text: the
+// encoding is prefix-free and only ASCII bytes are folded.
+bool agrees_over_shorter(std::string_view x, std::string_view y) {
+  std::size_t n = std::min(x.size(), y.size());
+  for (std::size_t k = 0; k < n; ++k)
+    if (ascii_lower(x[k]) != ascii_lower(y[k])) return false;
+  return true;
+}
+
+}  // namespace
+
+bool PatchCriteria::eval(std::span<const std::string> words, std::span<const OptionalUpos> tags,
+                         const std::vector<bool>& np_flags, std::size_t i) const {
+  struct Visitor {
+    std::span<const std::string> words;
+    std::span<const OptionalUpos> tags;
+    const std::vector<bool>& np_flags;
+    std::size_t i;
+
+    bool operator()(const WordIsTaggedWith& c) const {
+      auto j = offset_position(i, c.relative);
+      return j && tagged_at(tags, *j, c.is_tagged);
+    }
+    bool operator()(const AnyWordIsTaggedWith& c) const {
+      auto e = offset_position(i, c.max_relative);
+      if (!e) return false;
+      std::size_t lo = std::min(i, *e), hi = std::max(i, *e);
+      for (std::size_t j = lo; j < hi && j < tags.size(); ++j)
+        if (tags[j].is(c.is_tagged)) return true;
+      return false;
+    }
+    bool operator()(const SandwichTaggedWith& c) const {
+      return i >= 1 && i + 1 < tags.size() && tags[i - 1].is(c.prev_word_tagged) && tags[i + 1].is(c.post_word_tagged);
+    }
+    bool operator()(const WordIs& c) const {
+      auto j = offset_position(i, c.relative);
+      return j && *j < words.size() && agrees_over_shorter(words[*j], c.word);
+    }
+    bool operator()(const NounPhraseAt& c) const {
+      auto j = offset_position(i, c.relative);
+      return j && *j < np_flags.size() && np_flags[*j] == c.is_np;
+    }
+    bool operator()(const Combined& c) const {
+      return c.a->eval(words, tags, np_flags, i) && c.b->eval(words, tags, np_flags, i);
+    }
+  };
+  return std::visit(Visitor{words, tags, np_flags, i}, v_);
+}
+
+PatchCriteria combine(PatchCriteria a, PatchCriteria b) {
+  return PatchCriteria(Combined{std::make_shared<const PatchCriteria>(std::move(a)),
+                                std::make_shared<const PatchCriteria>(std::move(b))});
+}
+
+}  // namespace corvel

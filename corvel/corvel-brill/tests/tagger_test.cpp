@@ -1,0 +1,236 @@
+// The tagger's JSON form, lexicon and patch semantics.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "corvel/brill/brill_tagger.h"
+
+namespace corvel {
+namespace {
+
+using Words = std::vector<std::string>;
+using Tags = std::vector<OptionalUpos>;
+const std::vector<bool> kNoFlags;
+
+BrillTagger parse(const std::string& json) {
+  auto t = BrillTagger::from_json(json);
+  EXPECT_TRUE(t.ok()) << t.error();
+  return t.ok() ? std::move(t).value() : BrillTagger{};
+}
+
+// --- JSON form -----------------------------------------------------------
+
+struct JsonCase {
+  const char* name;
+  std::string json;
+  const char* error_part;  // nullptr: must load
+};
+
+void PrintTo(const JsonCase& c, std::ostream* os) { *os << c.name; }
+
+std::string with_patch(const std::string& patch) {
+  return R"({"base": {"mapping": {"to": "PART"}}, "patches": [)" + patch + "]}";
+}
+
+class TaggerJson : public ::testing::TestWithParam<JsonCase> {};
+
+TEST_P(TaggerJson, LoadsOrNamesTheFault) {
+  const auto& c = GetParam();
+  auto t = BrillTagger::from_json(c.json);
+  if (!c.error_part) {
+    EXPECT_TRUE(t.ok()) << t.error();
+  } else {
+    ASSERT_FALSE(t.ok());
+    EXPECT_NE(t.error().find(c.error_part), std::string::npos) << t.error();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TaggerJson,
+    ::testing::Values(
+        JsonCase{"FieldsInAnyOrderUnknownSkipped",
+                 R"({"patches": [{"#": "note", "criteria": {"WordIs": {"word": "to", "relative": 0}}, "to": "ADP", "from": "PART"}],
+                    "//": [1, {"x": 2}], "base": {"mapping": {"to": "PART"}}})",
+                 nullptr},
+        JsonCase{"ArraysInDeclaredOrder", R"([[{"to": "PART"}], [["PART", "ADP", {"Combined": [{"WordIs": [0, "to"]}, {"AnyWordIsTaggedWith": [2, "DET"]}]}]]])", nullptr},
+        JsonCase{"BareVariantName", with_patch(R"({"from": "PART", "to": "ADP", "criteria": "WordIs"})"), "exactly one variant"},
+        JsonCase{"TwoVariants", with_patch(R"({"from": "PART", "to": "ADP", "criteria": {"WordIs": [0, "to"], "NounPhraseAt": [true, 0]}})"), "exactly one variant"},
+        JsonCase{"UnknownVariant", with_patch(R"({"from": "PART", "to": "ADP", "criteria": {"WordWas": [0, "to"]}})"), "WordWas"},
+        JsonCase{"LowerCaseTag", with_patch(R"({"from": "part", "to": "ADP", "criteria": {"WordIs": [0, "to"]}})"), "\"part\""},
+        JsonCase{"OtherTag", R"({"base": {"mapping": {"x": "X"}}, "patches": []})", "\"X\""},
+        JsonCase{"FractionOffset", with_patch(R"({"from": "PART", "to": "ADP", "criteria": {"WordIs": [0.5, "to"]}})"), "64-bit"},
+        JsonCase{"OffsetBeyondInt64", with_patch(R"({"from": "PART", "to": "ADP", "criteria": {"WordIs": [9223372036854775808, "to"]}})"), "64-bit"},
+        JsonCase{"SmallestInt64", with_patch(R"({"from": "PART", "to": "ADP", "criteria": {"WordIs": [-9223372036854775808, "to"]}})"), nullptr},
+        JsonCase{"RepeatedField", with_patch(R"({"from": "PART", "from": "ADP", "to": "ADP", "criteria": {"WordIs": [0, "to"]}})"), "twice"},
+        JsonCase{"MissingField", with_patch(R"({"from": "PART", "criteria": {"WordIs": [0, "to"]}})"), "\"to\""},
+        JsonCase{"ShortArray", with_patch(R"(["PART", "ADP"])"), "exactly 3"},
+        JsonCase{"IsNpNotBool", with_patch(R"({"from": "PART", "to": "ADP", "criteria": {"NounPhraseAt": [1, 0]}})"), "true or false"},
+        JsonCase{"TrailingText", R"({"base": {"mapping": {}}, "patches": []} x)", "malformed"},
+        JsonCase{"TrailingWhiteSpace", "{\"base\": {\"mapping\": {}}, \"patches\": []}\r\n\t ", nullptr},
+        JsonCase{"NestedTooDeep", "{\"base\": {\"mapping\": {}}, \"patches\": [], \"#\": " + std::string(128, '[') + std::string(128, ']') + "}", "deeper"},
+        JsonCase{"NestedAtTheLimit", "{\"base\": {\"mapping\": {}}, \"patches\": [], \"#\": " + std::string(127, '[') + std::string(127, ']') + "}", nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TaggerJsonMapping, LaterEntryReplacesEarlier) {
+  auto t = parse(R"({"base": {"mapping": {"run": "NOUN", "run": "VERB"}}, "patches": []})");
+  EXPECT_EQ(t.base.get("run"), OptionalUpos(UPOS::VERB));
+}
+
+// --- Lexicon -------------------------------------------------------------
+
+TEST(FreqDict, LowerCasesTheWholeWordBeforeLookingUp) {
+  FreqDict d;
+  d.mapping = {{"the", UPOS::DET}, {"λόγος", UPOS::NOUN}, {"don't", UPOS::AUX}};
+  for (const char* w : {"The", "THE", "the"}) EXPECT_EQ(d.get(w), OptionalUpos(UPOS::DET)) << w;
+  EXPECT_EQ(d.get("ΛΌΓΟΣ"), OptionalUpos(UPOS::NOUN));  // the final capital sigma becomes ς
+  EXPECT_EQ(d.get("DON'T"), OptionalUpos(UPOS::AUX));
+  EXPECT_EQ(d.get("dont"), OptionalUpos());  // apostrophes are not normalised
+  EXPECT_EQ(d.get("zzyzx"), OptionalUpos());
+}
+
+TEST(BrillTagger, EmptySentenceGivesNoTags) { EXPECT_TRUE(BrillTagger{}.tag_sentence({}).empty()); }
+
+TEST(BrillTagger, UnknownWordKeepsNoTagThroughEveryPatch) {
+  BrillTagger t;
+  t.base.mapping = {{"dog", UPOS::NOUN}};
+  // A patch that fires on every NOUN; the unknown word has no tag to match.
+  t.patches.push_back({UPOS::NOUN, UPOS::VERB, PatchCriteria(AnyWordIsTaggedWith{2, UPOS::NOUN})});
+  Words w{"dog", "xyzzy"};
+  EXPECT_EQ(t.tag_sentence(w), (Tags{UPOS::VERB, OptionalUpos()}));
+}
+
+// --- Conditions ----------------------------------------------------------
+
+struct EvalCase {
+  const char* name;
+  PatchCriteria criteria;
+  Tags tags;
+  std::size_t position;
+  bool holds;
+};
+
+void PrintTo(const EvalCase& c, std::ostream* os) { *os << c.name; }
+
+class CriteriaEval : public ::testing::TestWithParam<EvalCase> {};
+
+TEST_P(CriteriaEval, HoldsExactlyWhereExpected) {
+  const auto& c = GetParam();
+  Words words(c.tags.size(), "w");
+  EXPECT_EQ(c.criteria.eval(words, c.tags, kNoFlags, c.position), c.holds);
+}
+
+const OptionalUpos D = UPOS::DET, N = UPOS::NOUN, V = UPOS::VERB;
+PatchCriteria any(std::int64_t m) { return PatchCriteria(AnyWordIsTaggedWith{m, UPOS::DET}); }
+PatchCriteria at(std::int64_t r) { return PatchCriteria(WordIsTaggedWith{r, UPOS::DET}); }
+PatchCriteria sandwich() { return PatchCriteria(SandwichTaggedWith{UPOS::DET, UPOS::DET}); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CriteriaEval,
+    ::testing::Values(
+        // A positive window covers the word itself and the word after it only.
+        EvalCase{"AnyPlus2SeesSelf", any(2), {N, D, N, N}, 1, true},
+        EvalCase{"AnyPlus2SeesNext", any(2), {N, N, D, N}, 1, true},
+        EvalCase{"AnyPlus2MissesTwoAhead", any(2), {N, N, N, D}, 1, false},
+        // A negative window covers the words before, not the word itself.
+        EvalCase{"AnyMinus2SeesTwoBack", any(-2), {N, D, N, N}, 3, true},
+        EvalCase{"AnyMinus2SeesOneBack", any(-2), {N, N, D, N}, 3, true},
+        EvalCase{"AnyMinus2MissesSelf", any(-2), {N, N, N, D}, 3, false},
+        EvalCase{"AnyMinus2MissesThreeBack", any(-2), {D, N, N, N}, 3, false},
+        EvalCase{"AnyMinus1AtStart", any(-1), {D, D}, 0, false},
+        EvalCase{"AnyMinus2AtOneIsNotCutShort", any(-2), {D, D}, 1, false},
+        EvalCase{"AnyZeroNeverHolds", any(0), {D, D, D}, 1, false},
+        EvalCase{"AnyPastTheEndSkipped", any(4), {N, D}, 1, true},
+        EvalCase{"AnyHugeWindowStopsAtTheEnd", any(INT64_MAX), {N, D}, 1, true},
+        EvalCase{"SandwichInside", sandwich(), {D, N, D}, 1, true},
+        EvalCase{"SandwichAtFirstWord", sandwich(), {N, D, D}, 0, false},
+        EvalCase{"SandwichAtLastWord", sandwich(), {D, D, N}, 2, false},
+        EvalCase{"TaggedBeforeFirstWord", at(-1), {D, D}, 0, false},
+        EvalCase{"TaggedAfterLastWord", at(1), {D, D}, 1, false},
+        EvalCase{"TaggedOneBack", at(-1), {D, N}, 1, true},
+        EvalCase{"TaggedSmallestOffset", at(INT64_MIN), {D, D}, 1, false},
+        EvalCase{"TaggedUntaggedWord", at(1), {N, OptionalUpos()}, 0, false},
+        EvalCase{"CombinedFailingAIsFalse", combine(at(-1), at(1)), {N, N, D}, 1, false},
+        EvalCase{"CombinedBothHold", combine(at(-1), at(1)), {D, N, D}, 1, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(WordIs, ComparesOverTheShorterLengthFoldingOnlyAscii) {
+  PatchCriteria to(WordIs{0, "to"});
+  struct Case {
+    const char* word;
+    bool holds;
+  } cases[] = {{"to", true}, {"TO", true}, {"To", true}, {"tomorrow", true}, {"t", true},
+               {"ot", false}, {"a", false}, {"Tó", false}, {"Ťo", false}};
+  for (const auto& c : cases) {
+    Words w{c.word};
+    Tags t{N};
+    EXPECT_EQ(to.eval(w, t, kNoFlags, 0), c.holds) << c.word;
+  }
+  PatchCriteria accented(WordIs{0, "émile"});
+  Words upper{"ÉMILE"};
+  Tags t{N};
+  EXPECT_FALSE(accented.eval(upper, t, kNoFlags, 0));  // É is not ASCII: it must match exactly
+}
+
+TEST(WordIs, LooksAtTheOffsetWordAndNotPastTheEnd) {
+  PatchCriteria next(WordIs{1, "to"});
+  Words w{"go", "to"};
+  Tags t{V, N};
+  EXPECT_TRUE(next.eval(w, t, kNoFlags, 0));
+  EXPECT_FALSE(next.eval(w, t, kNoFlags, 1));
+}
+
+TEST(NounPhraseAt, ReadsTheFlagsAndNeverFiresWhileTagging) {
+  PatchCriteria np(NounPhraseAt{true, 0});
+  Words w{"dog"};
+  Tags t{N};
+  EXPECT_TRUE(np.eval(w, t, std::vector<bool>{true}, 0));
+  EXPECT_FALSE(np.eval(w, t, std::vector<bool>{false}, 0));
+  BrillTagger tagger;
+  tagger.base.mapping = {{"dog", UPOS::NOUN}};
+  tagger.patches.push_back({UPOS::NOUN, UPOS::VERB, PatchCriteria(NounPhraseAt{true, 0})});
+  tagger.patches.push_back({UPOS::NOUN, UPOS::VERB, PatchCriteria(NounPhraseAt{false, 0})});
+  EXPECT_EQ(tagger.tag_sentence(w), (Tags{N}));
+}
+
+// --- Patch application ---------------------------------------------------
+
+TEST(BrillTagger, ARewriteIsSeenAtOnceByTheNextPosition) {
+  BrillTagger t;
+  t.base.mapping = {{"a", UPOS::DET}, {"b", UPOS::NOUN}};
+  // NOUN after DET becomes DET: the change cascades left to right.
+  t.patches.push_back({UPOS::NOUN, UPOS::DET, PatchCriteria(WordIsTaggedWith{-1, UPOS::DET})});
+  Words w{"a", "b", "b", "b"};
+  EXPECT_EQ(t.tag_sentence(w), (Tags{D, D, D, D}));
+}
+
+TEST(BrillTagger, PatchesApplyOnceEachInTheirOrder) {
+  BrillTagger t;
+  t.base.mapping = {{"x", UPOS::NOUN}};
+  t.patches.push_back({UPOS::NOUN, UPOS::VERB, PatchCriteria(WordIs{0, "x"})});
+  t.patches.push_back({UPOS::VERB, UPOS::ADJ, PatchCriteria(WordIs{0, "x"})});
+  t.patches.push_back({UPOS::NOUN, UPOS::DET, PatchCriteria(WordIs{0, "x"})});  // nothing is NOUN any more
+  Words w{"x"};
+  EXPECT_EQ(t.tag_sentence(w), (Tags{UPOS::ADJ}));
+}
+
+TEST(SharedTagger, IsBuiltOnceForEveryThread) {
+  std::shared_ptr<const BrillTagger> other;
+  std::thread th([&] { other = shared_tagger(); });
+  auto mine = shared_tagger();
+  th.join();
+  EXPECT_EQ(mine.get(), other.get());
+  EXPECT_EQ(mine.get(), shared_tagger().get());
+}
+
+TEST(BuiltinTagger, TagsAPlainSentence) {
+  Words w{"The", "dog", "wants", "to", "run", "to", "the", "park", "."};
+  auto tags = shared_tagger()->tag_sentence(w);
+  Tags expected{D, N, V, UPOS::PART, V, UPOS::ADP, D, N, UPOS::PUNCT};
+  EXPECT_EQ(tags, expected);
+}
+
+}  // namespace
+}  // namespace corvel
