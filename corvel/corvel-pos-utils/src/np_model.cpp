@@ -23,7 +23,7 @@ Result<const Json*> member(const Json& map, const char* key, const std::string& 
 
 
 // Copies one parameter of the given shape into `out` (row-major floats).
-Result<tessarel::Unit> read_param(const Json& holder, const char* key, const std::string& where,
+Result<Unit> read_param(const Json& holder, const char* key, const std::string& where,
                                   std::initializer_list<std::size_t> shape, float* out) {
   const std::string name = where + "." + key;
   CORVEL_TRY(param_holder, member(holder, key, where));
@@ -51,10 +51,10 @@ Result<tessarel::Unit> read_param(const Json& holder, const char* key, const std
                  std::to_string(count * sizeof(float)) + " are needed."};
   static_assert(std::endian::native == std::endian::little, "the record stores little-endian floats");
   std::memcpy(out, data.data(), data.size());
-  return tessarel::Unit{};
+  return Unit{};
 }
 
-Result<tessarel::Unit> read_direction(const Json& lstm, const char* key, NpLstmDirection& dir) {
+Result<Unit> read_direction(const Json& lstm, const char* key, NpLstmDirection& dir) {
   CORVEL_TRY(d, member(lstm, key, "lstm"));
   const std::string where = std::string("lstm.") + key;
   std::pair<const char*, NpLstmDirection::Gate*> gates[] = {
@@ -73,7 +73,7 @@ Result<tessarel::Unit> read_direction(const Json& lstm, const char* key, NpLstmD
     CORVEL_CHECK(read_param(*ht, "weight", gw + ".hidden_transform", {kNpHidden, kNpHidden}, tmp.data()));
     gate->hidden_transform = tmp;
   }
-  return tessarel::Unit{};
+  return Unit{};
 }
 
 }  // namespace

@@ -13,12 +13,9 @@
 #include <variant>
 #include <vector>
 
-#include "result.h"
+#include "base/result.h"
 
 namespace corvel {
-
-using tessarel::Error;
-using tessarel::Result;
 
 /// @internal One JSON value of built-in data.
 struct JsonValue {

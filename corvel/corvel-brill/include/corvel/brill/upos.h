@@ -1,36 +1,21 @@
 #pragma once
-// The part-of-speech tag set of the grammar engine.
+// The tagger's view of the engine's part-of-speech tags: the tag type and
+// its names come from the word metadata; a tag-or-none is one byte.
 
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <string_view>
 
+#include "spell/upos.h"
+
 namespace corvel {
 
-/// A universal part-of-speech tag, one byte. The order is significant: tags
-/// compare and sort by it. There is no "other" tag.
-enum class UPOS : std::uint8_t {
-  ADJ, ADP, ADV, AUX, CCONJ, DET, INTJ, NOUN, NUM, PART, PRON, PROPN, PUNCT, SCONJ, SYM, VERB,
-};
-
 /// Number of tags.
-inline constexpr std::size_t kUposCount = 16;
+inline constexpr std::size_t kUposCount = upos_names.size();
 
 /// The JSON names of the tags, indexed by value.
-inline constexpr std::array<std::string_view, kUposCount> kUposNames = {
-    "ADJ", "ADP", "ADV", "AUX", "CCONJ", "DET", "INTJ", "NOUN",
-    "NUM", "PART", "PRON", "PROPN", "PUNCT", "SCONJ", "SYM", "VERB"};
-
-/// The JSON name of a tag ("NOUN").
-constexpr std::string_view upos_name(UPOS tag) { return kUposNames[static_cast<std::size_t>(tag)]; }
-
-/// The tag with this exact upper-case name, or nothing ("noun" is not a tag).
-constexpr std::optional<UPOS> upos_from_name(std::string_view name) {
-  for (std::size_t k = 0; k < kUposCount; ++k)
-    if (kUposNames[k] == name) return static_cast<UPOS>(k);
-  return std::nullopt;
-}
+inline constexpr const auto& kUposNames = upos_names;
 
 /// A tag or no tag, kept in one byte with 255 for none, as stored in tag
 /// arrays and in word metadata.

@@ -7,12 +7,9 @@
 #include <span>
 #include <string_view>
 
-#include "result.h"
+#include "base/result.h"
 
 namespace corvel {
-
-using tessarel::Error;
-using tessarel::Result;
 
 inline constexpr int kNpWordFeatures = 6;
 inline constexpr int kNpTagFeatures = 8;
