@@ -3,7 +3,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all setup build frontend native run test test-native test-frontend test-e2e clean
+.PHONY: all setup build frontend native run test test-native test-frontend test-e2e clean wordlist
 
 all: build
 
@@ -38,6 +38,12 @@ test-e2e: build
 	TESSAREL_BUILD_DIR=$(BUILD) bash tests/e2e/run
 
 test: test-frontend test-native test-e2e
+
+# Rebuilds the committed English word list from Debian's dictionaries,
+# installing those packages first when they are missing.
+wordlist:
+	bash tools/wordlist/install-packages
+	python3 tools/wordlist/build_wordlist.py corvel/corvel-core/data/curated_words.txt
 
 clean:
 	rm -rf $(BUILD) $(APP_BUILD) dist
