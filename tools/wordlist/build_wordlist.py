@@ -106,6 +106,13 @@ def read_wordnet():
                 continue
             lemma = line.split(" ", 1)[0].replace("_", " ")
             pos[lemma] = pos.get(lemma, "") + flags
+    # Irregular comparatives and superlatives (bigger, best) are listed in
+    # WordNet's exception file, not in its index.
+    for line in read_lines(os.path.join(WORDNET, "adj.exc"), "latin-1"):
+        form = line.split(" ", 1)[0].replace("_", " ")
+        degree = "c" if form.endswith("er") else "u" if form.endswith("est") else ""
+        if degree:
+            pos[form] = pos.get(form, "") + "J" + degree
     return pos
 
 
@@ -187,8 +194,8 @@ def main():
 
     def part_of_speech(word, affix_flags):
         flags = wordnet.get(word, "") or wordnet.get(word.lower(), "")
-        if word[:1].isupper() and not flags:
-            flags = "NO"
+        if word[:1].isupper() and not word.isupper():
+            flags = "NO" + flags
         if not flags:
             if any(f in affix_flags for f in "dG"):
                 flags += "Vb"
@@ -206,7 +213,7 @@ def main():
         if word not in allowed:
             continue
         flags = ("~" if word in common else "") + part_of_speech(word, affix_flags)
-        entries[word] = add_flags(flags, affix_flags + dialects(word))
+        entries[word] = add_flags("", flags + affix_flags + dialects(word))
 
     # Dialect spellings that the American dictionary does not hold: keep the
     # base forms (those no other listed spelling derives) with the suffixes
@@ -240,7 +247,7 @@ def main():
         flags = inferred[word]
         if not pos:
             pos = part_of_speech(word, flags)
-        entries[word] = add_flags(("~" if word in common else "") + pos, flags + dialects(word))
+        entries[word] = add_flags("", ("~" if word in common else "") + pos + flags + dialects(word))
 
     # A hand-written spelling replaces every generated spelling that folds to
     # it, so "I" is not overridden by the letter name "i".
