@@ -118,17 +118,16 @@ const Fact kFacts[] = {
     {"London", "proper noun", true}, {"don't", "apostrophe", true}, {"don't", "verb", true},
 };
 
-class CuratedFacts : public ::testing::TestWithParam<Fact> {};
-
-TEST_P(CuratedFacts, Hold) {
-  const Fact& f = GetParam();
+// One test over the whole table: every case needs the curated dictionary,
+// which takes about a second to build in each test process.
+TEST(CuratedWords, MetadataFactsHold) {
   auto dict = MutableDictionary::shared_curated();
-  const DictWordMetadata* m = dict->word_metadata_from_str(f.word);
-  ASSERT_NE(m, nullptr) << f.word << " is not in the dictionary";
-  EXPECT_EQ(facts().at(f.fact)(*m), f.expected) << f.word << ": " << f.fact;
+  for (const Fact& f : kFacts) {
+    const DictWordMetadata* m = dict->word_metadata_from_str(f.word);
+    ASSERT_NE(m, nullptr) << f.word << " is not in the dictionary";
+    EXPECT_EQ(facts().at(f.fact)(*m), f.expected) << f.word << ": " << f.fact;
+  }
 }
-
-INSTANTIATE_TEST_SUITE_P(Words, CuratedFacts, ::testing::ValuesIn(kFacts));
 
 TEST(CuratedWords, StoredSpellings) {
   auto dict = MutableDictionary::shared_curated();
