@@ -113,6 +113,22 @@ def read_wordnet():
         degree = "c" if form.endswith("er") else "u" if form.endswith("est") else ""
         if degree:
             pos[form] = pos.get(form, "") + "J" + degree
+    # Inflected forms hunspell lists as words of their own (abetted,
+    # abaci): WordNet's exception files name their lemma.
+    for part, flags in (("verb", None), ("noun", "N9")):
+        for line in read_lines(os.path.join(WORDNET, part + ".exc"), "latin-1"):
+            form = line.split(" ", 1)[0].replace("_", " ")
+            if flags is None:
+                if form.endswith("ing"):
+                    more = "V6"
+                elif form.endswith("s") and not form.endswith("ss"):
+                    more = "Vh"
+                else:
+                    more = "Vj"
+            else:
+                more = flags
+            if form not in pos:
+                pos[form] = more
     return pos
 
 
@@ -203,7 +219,28 @@ def main():
                 flags += "N"
             if any(f in affix_flags for f in "^>"):
                 flags += "J"
+        if "V" not in flags:
+            flags += regular_verb_form(word)
         return add_flags(flags, irregular_flags.get(word, ""))
+
+    def is_verb(lemma):
+        return "V" in wordnet.get(lemma, "")
+
+    def regular_verb_form(word):
+        """Past or progressive marks of a regular form listed on its own
+        (travelled, traveling): its lemma is a verb in WordNet."""
+        for ending, marks in (("ed", "Vj"), ("ing", "V6")):
+            if not word.endswith(ending) or len(word) < len(ending) + 3:
+                continue
+            stem = word[:-len(ending)]
+            lemmas = [stem, stem + "e"]
+            if len(stem) > 2 and stem[-1] == stem[-2]:
+                lemmas.append(stem[:-1])
+            if ending == "ed" and stem.endswith("i"):
+                lemmas.append(stem[:-1] + "y")
+            if any(is_verb(lemma) for lemma in lemmas):
+                return marks
+        return ""
 
     def dialects(word):
         return "".join(flag for words, flag in dialect_sets if word in words)
@@ -242,7 +279,7 @@ def main():
             if i >= 0:
                 twin = word[:i] + american + word[i + len(british):]
                 if twin in entries:
-                    pos = "".join(f for f in entries[twin] if f in "NVbJR")
+                    pos = "".join(f for f in entries[twin] if f in "NOVbjtT6h9JcuR")
                     break
         flags = inferred[word]
         if not pos:
