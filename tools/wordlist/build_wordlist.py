@@ -221,7 +221,27 @@ def main():
                 flags += "J"
         if "V" not in flags:
             flags += regular_verb_form(word)
+        if not flags:
+            flags = regular_other_form(word)
         return add_flags(flags, irregular_flags.get(word, ""))
+
+    def regular_other_form(word):
+        """Parts of speech of other forms listed on their own: possessives,
+        plurals and third-person forms, -ly adverbs."""
+        if word.endswith("'s"):
+            return "N"
+        if word.endswith("men") and "N" in wordnet.get(word[:-3] + "man", ""):
+            return "N9"
+        if word.endswith("ly") and len(word) > 4:
+            stem = word[:-2]
+            if any("J" in wordnet.get(a, "") for a in (stem, stem[:-1] + "y", stem + "e", stem + "le")):
+                return "Ry"
+        if word.endswith("s") and not word.endswith("ss"):
+            for stem in (word[:-1], word[:-2], word[:-3] + "y"):
+                lemma_flags = wordnet.get(stem, "")
+                if lemma_flags:
+                    return ("N9" if "N" in lemma_flags else "") + ("Vh" if "V" in lemma_flags else "")
+        return ""
 
     def is_verb(lemma):
         return "V" in wordnet.get(lemma, "")
