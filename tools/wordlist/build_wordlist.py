@@ -132,6 +132,24 @@ def read_wordnet():
     return pos
 
 
+BRAND_GLOSS = re.compile(r"\b(company|corporation|manufacturer|trade ?name|trademark|brand)\b")
+
+
+def read_brand_names():
+    """Capitalised nouns whose every WordNet sense is a company or a brand."""
+    brand, other = set(), set()
+    for line in read_lines(os.path.join(WORDNET, "data.noun"), "latin-1"):
+        if line.startswith(" ") or "|" not in line:
+            continue
+        fields, gloss = line.split("|", 1)
+        parts = fields.split()
+        count = int(parts[3], 16)
+        names = [parts[4 + 2 * i].replace("_", " ") for i in range(count)]
+        target = brand if BRAND_GLOSS.search(gloss) else other
+        target.update(n for n in names if n[:1].isupper())
+    return brand - other
+
+
 class Affixes:
     """The annotation file's suffix rules, applied as the engine applies them."""
 
@@ -193,6 +211,8 @@ def main():
     hunspell = read_hunspell()
     wordnet = read_wordnet()
     closed = read_hand_list(os.path.join(HERE, "closed_class.txt"))
+    excluded = read_brand_names() | {
+        w for w in read_lines(os.path.join(HERE, "excluded.txt")) if w and not w.startswith("#")}
     examples = read_hand_list(os.path.join(HERE, "examples.txt"))
 
     allowed = scowl_words("english", LEVEL) | scowl_words("american", LEVEL)
@@ -267,7 +287,7 @@ def main():
 
     entries = {}
     for word, affix_flags in hunspell.items():
-        if word not in allowed:
+        if word not in allowed or word in excluded:
             continue
         flags = ("~" if word in common else "") + part_of_speech(word, affix_flags)
         entries[word] = add_flags("", flags + affix_flags + dialects(word))
