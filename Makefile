@@ -3,7 +3,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all setup build frontend native run test test-native test-frontend test-e2e clean train-tagger
+.PHONY: all setup build frontend native run test test-native test-frontend test-e2e clean train-tagger wordlist
 
 all: build
 
@@ -42,6 +42,12 @@ test: test-frontend test-native test-e2e
 # Retrains the tagger and chunker models (outside CI; see tools/tagger/README.md).
 train-tagger:
 	BUILD=$(abspath $(BUILD)) bash tools/tagger/train
+
+# Rebuilds the committed English word list from Debian's dictionaries,
+# installing those packages first when they are missing.
+wordlist:
+	bash tools/wordlist/install-packages
+	python3 tools/wordlist/build_wordlist.py corvel/corvel-core/data/curated_words.txt
 
 clean:
 	rm -rf $(BUILD) $(APP_BUILD) dist

@@ -54,6 +54,18 @@ void BM_BuildFrom50000Words(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildFrom50000Words)->Unit(benchmark::kMillisecond);
 
+// The real curated list, as the engine builds it once per process.
+void BM_BuildCurated(benchmark::State& state) {
+  std::size_t words = 0;
+  for (auto _ : state) {
+    auto dict = MutableDictionary::from_word_list(corvel::embedded::curated_words, corvel::embedded::annotations);
+    words = dict.value().word_count();
+    benchmark::DoNotOptimize(words);
+  }
+  state.counters["dictionary_words"] = static_cast<double>(words);
+}
+BENCHMARK(BM_BuildCurated)->Unit(benchmark::kMillisecond);
+
 void BM_Suggest100Misspellings(benchmark::State& state) {
   static const MutableDictionary dict =
       std::move(MutableDictionary::from_word_list(word_list(), corvel::embedded::annotations)).value();

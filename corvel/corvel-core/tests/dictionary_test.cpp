@@ -142,10 +142,10 @@ TEST(SharedCurated, OneInstanceForAllThreads) {
   EXPECT_TRUE(curated->has_exact_word_str("unhappiness"));
   MutableDictionary copy = *curated;
   const std::size_t before = curated->word_count();
-  copy.add_word("tessellation", {});
+  copy.add_word("tessarelese", {});
   copy.add_word("Walk", record(R"({"swear": true})"));
-  EXPECT_TRUE(copy.has_word_str("tessellation"));
-  EXPECT_FALSE(curated->has_word_str("tessellation"));
+  EXPECT_TRUE(copy.has_word_str("tessarelese"));
+  EXPECT_FALSE(curated->has_word_str("tessarelese"));
   EXPECT_EQ(curated->word_count(), before);
   EXPECT_EQ(str(*curated->stored_spelling(chars_from_str("walk"))), "walk");
   EXPECT_FALSE(curated->word_metadata_from_str("walk")->swear);
@@ -165,8 +165,8 @@ TEST(FstDictionary, SharedAndSorted) {
   EXPECT_EQ(fst->position_of("notaword"), std::nullopt);
 
   MutableDictionary copy = *MutableDictionary::shared_curated();
-  copy.add_word("tessellation", {});
-  EXPECT_FALSE(fst->has_word_str("tessellation"));
+  copy.add_word("tessarelese", {});
+  EXPECT_FALSE(fst->has_word_str("tessarelese"));
   EXPECT_TRUE(fst->word_map()->has_word_str("walk"));
 }
 
