@@ -80,7 +80,9 @@ Status replace_file(const fs::path& target, std::string_view bytes, const Before
   // rename() replaces a file whatever its own permissions; a file the user
   // protected must fail as it would where a read-only file cannot be
   // replaced.
-  if (exists && S_ISREG(existing.st_mode) && (existing.st_mode & 0222) == 0) return fail(os_error_text(EACCES));
+  if (exists && S_ISREG(existing.st_mode) &&
+      ((existing.st_mode & 0222) == 0 || (::access(target.c_str(), W_OK) != 0 && errno == EACCES)))
+    return fail(os_error_text(EACCES));
 
   fs::path temporary = temporary_path_for(target);
   auto abandon = [&](int number) {

@@ -23,8 +23,8 @@ using BeforeRename = std::function<void(const std::filesystem::path& temporary)>
 
 /// Replaces `target` with `bytes`, or fails with the system's error text
 /// ("Permission denied (os error 13)"). A target without any write
-/// permission bit counts as read-only and is refused before anything is
-/// written, because a rename would replace it. In every failure the target
+/// permission bit, or that this user may not write, counts as read-only and
+/// is refused before anything is written, because a rename would replace it. In every failure the target
 /// is untouched and the temporary file is removed.
 Status replace_file(const std::filesystem::path& target, std::string_view bytes,
                     const BeforeRename& before_rename = {});

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include <glib.h>
 #include <gtest/gtest.h>
 
 #include "files/json_text.h"
@@ -73,6 +74,35 @@ TEST(JsonText, EscapesAsThePageWritesStrings) {
   std::string out;
   append_json_string(out, std::string("a\"b\\c\b\f\n\r\t\x01\x1f\x7f/\xd7\x90\0z", 18));
   EXPECT_EQ(out, std::string("\"a\\\"b\\\\c\\b\\f\\n\\r\\t\\u0001\\u001f\x7f/\xd7\x90\\u0000z\""));
+}
+
+// The page writes its strings with JSON.stringify, whose output the
+// language standard fixes to the byte: ask Node for the text of every ASCII
+// character and a few beyond, and compare.
+TEST(JsonText, MatchesJsonStringifyOverEveryAsciiCharacter) {
+  gchar* node = g_find_program_in_path("node");
+  if (node == nullptr) GTEST_SKIP() << "node is not installed";
+  std::string sample;
+  for (int c = 1; c < 128; ++c) sample += static_cast<char>(c);
+  sample += "\xd7\xa9\xd9\x84\xe2\x80\xa8\xe2\x80\xa9\xf0\x9f\x98\x80\xef\xbb\xbf";
+  TempFolder folder;
+  auto input = folder.write("sample.txt", sample);
+  const gchar* argv[] = {node, "-e",
+                         "process.stdout.write(JSON.stringify(require('fs').readFileSync(process.argv[1], 'utf8')))",
+                         input.c_str(), nullptr};
+  gchar* out = nullptr;
+  gint status = 0;
+  GError* error = nullptr;
+  ASSERT_TRUE(g_spawn_sync(nullptr, const_cast<gchar**>(argv), nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, &out,
+                           nullptr, &status, &error))
+      << error->message;
+  std::string expected = out;
+  g_free(out);
+  g_free(node);
+  ASSERT_EQ(status, 0);
+  std::string written;
+  append_json_string(written, sample);
+  EXPECT_EQ(written, expected);
 }
 
 class WriteTsrl : public ::testing::Test {
