@@ -41,8 +41,8 @@ Result<Unit> show_items(const std::string& uri) {
   GVariant* reply = g_dbus_connection_call_sync(
       bus.get(), "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1", "org.freedesktop.FileManager1",
       "ShowItems", g_variant_new("(ass)", &uris, ""), nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &error);
-  if (reply == nullptr) return fail(take_message(error));
-  g_variant_unref(reply);
+  std::unique_ptr<GVariant, decltype(&g_variant_unref)> answered(reply, g_variant_unref);
+  if (!answered) return fail(take_message(error));
   return ok_status();
 }
 

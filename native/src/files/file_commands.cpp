@@ -14,6 +14,7 @@
 #include <set>
 #include <string_view>
 
+#include "files/replace_file.h"
 #include "files/system_error.h"
 #include "lib/commands/records.h"
 #include "tikz/base64.h"
@@ -180,33 +181,7 @@ Status write_data_url(const std::string& path, const std::string& data_url) {
   if (at == std::string::npos) return fail("not a base64 data URI");
   auto bytes = base64_decode(std::string_view(data_url).substr(at + marker.size()));
   if (!bytes) return fail(bytes.error());
-
-  std::string part = path + ".part";
-  int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return fail(os_error_text(errno));
-  auto abandon = [&](int number) {
-    ::unlink(part.c_str());
-    return fail(os_error_text(number));
-  };
-  std::string_view rest = bytes.value();
-  while (!rest.empty()) {
-    ssize_t written = ::write(fd, rest.data(), rest.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      int number = errno;
-      ::close(fd);
-      return abandon(number);
-    }
-    rest.remove_prefix(static_cast<std::size_t>(written));
-  }
-  if (::fsync(fd) != 0) {
-    int number = errno;
-    ::close(fd);
-    return abandon(number);
-  }
-  if (::close(fd) != 0) return abandon(errno);
-  if (::rename(part.c_str(), path.c_str()) != 0) return abandon(errno);
-  return ok_status();
+  return replace_file_through(path, path + ".part", bytes.value());
 }
 
 Result<std::string> read_image_data_url(const std::string& path) {

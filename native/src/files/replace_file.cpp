@@ -75,6 +75,11 @@ fs::path temporary_path_for(const fs::path& target) {
 }
 
 Status replace_file(const fs::path& target, std::string_view bytes, const BeforeRename& before_rename) {
+  return replace_file_through(target, temporary_path_for(target), bytes, before_rename);
+}
+
+Status replace_file_through(const fs::path& target, const fs::path& temporary, std::string_view bytes,
+                            const BeforeRename& before_rename) {
   struct stat existing{};
   bool exists = ::stat(target.c_str(), &existing) == 0;
   // rename() replaces a file whatever its own permissions; a file the user
@@ -84,7 +89,6 @@ Status replace_file(const fs::path& target, std::string_view bytes, const Before
       ((existing.st_mode & 0222) == 0 || (::access(target.c_str(), W_OK) != 0 && errno == EACCES)))
     return fail(os_error_text(EACCES));
 
-  fs::path temporary = temporary_path_for(target);
   auto abandon = [&](int number) {
     ::unlink(temporary.c_str());
     return fail(os_error_text(number));

@@ -29,4 +29,9 @@ using BeforeRename = std::function<void(const std::filesystem::path& temporary)>
 Status replace_file(const std::filesystem::path& target, std::string_view bytes,
                     const BeforeRename& before_rename = {});
 
+/// The same replacement through the given temporary file (stores that
+/// name theirs "….part").
+Status replace_file_through(const std::filesystem::path& target, const std::filesystem::path& temporary,
+                            std::string_view bytes, const BeforeRename& before_rename = {});
+
 }  // namespace tessarel
