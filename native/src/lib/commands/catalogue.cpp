@@ -1,8 +1,16 @@
 #include "catalogue.h"
 
+#include <cstdint>
+#include <map>
+#include <memory>
+
 #include "host_commands.h"
 #include "setup_guide.h"
 #include "export/compile_tex_pdf.h"
+#include "files/desktop.h"
+#include "files/file_commands.h"
+#include "files/replace_file.h"
+#include "files/write_tsrl.h"
 #include "tikz/render_tikz.h"
 
 namespace tessarel {
@@ -39,26 +47,74 @@ Command convert_picture_command() {
   return command;
 }
 
+// The answer of a file command without a value of its own.
+CommandAnswer done_or_error(const Status& status) { return status ? answer::null() : answer::error(status.error()); }
+
+// The answer of a file command giving a text.
+CommandAnswer text_or_error(const Result<std::string>& text) {
+  return text ? answer::text(text.value()) : answer::error(text.error());
+}
+
 void documents_and_files(std::vector<Command>& table) {
-  table.push_back(define("write_tsrl", Runs::Task, later("Saving documents"), text("path"), text("head"),
-                         text_list("order"), text_map("blobs")));
-  table.push_back(define("write_text_file", Runs::Task, later("Writing text files"), text("path"), text("contents")));
-  table.push_back(define("read_text_file", Runs::Task, later("Reading text files"), text("path")));
-  table.push_back(define("read_file_bytes", Runs::Task, later("Reading files"), text("path")));
-  table.push_back(define("write_data_url", Runs::Task, later("Writing pictures to files"), text("path"),
-                         text("dataUrl")));
-  table.push_back(define("read_image_data_url", Runs::Task, later("Reading pictures"), text("path")));
-  table.push_back(define("read_image_beside", Runs::Task, later("Reading pictures beside a document"),
-                         text("document"), text("filename")));
-  table.push_back(define("read_folder_files", Runs::Task, later("Reading the files of a folder"), text("dir"),
-                         text_list("exts"), u32("depth"), u64("budget")));
-  table.push_back(define("list_dir", Runs::Task, later("Listing folders"), text("path")));
-  table.push_back(define("make_dir", Runs::Task, later("Making folders"), text("path")));
-  table.push_back(define("remove_file", Runs::Task, later("Removing files"), text("path")));
-  table.push_back(define("rename_file", Runs::Task, later("Renaming files"), text("path"), text("name")));
-  table.push_back(define("reveal_in_folder", Runs::Task, later("Showing files in the file manager"), text("path")));
-  table.push_back(define("open_exported", Runs::Task, later("Opening exported PDF files"), text("path")));
-  table.push_back(define("copy_files_to_clipboard", Runs::Main, later("Copying files to the clipboard"),
+  // The pictures of the last saved documents live as long as the table,
+  // which lives for the whole run.
+  auto pictures = std::make_shared<PictureCache>();
+  table.push_back(define("write_tsrl", Runs::Task,
+                         [pictures](CallContext&, std::string path, std::string head, std::vector<std::string> order,
+                                    std::map<std::string, std::string> blobs) {
+                           return done_or_error(write_tsrl(*pictures, path, head, order, std::move(blobs)));
+                         },
+                         text("path"), text("head"), text_list("order"), text_map("blobs")));
+  table.push_back(define("write_text_file", Runs::Task, [](CallContext&, std::string path, std::string contents) {
+    return done_or_error(replace_file(path, contents));
+  }, text("path"), text("contents")));
+  table.push_back(define("read_text_file", Runs::Task, [](CallContext&, std::string path) {
+    return text_or_error(read_text_file(path));
+  }, text("path")));
+  table.push_back(define("read_file_bytes", Runs::Task, [](CallContext&, std::string path) {
+    auto bytes = read_file_bytes(path);
+    return bytes ? CommandAnswer::bytes(std::move(bytes).value()) : answer::error(bytes.error());
+  }, text("path")));
+  table.push_back(define("write_data_url", Runs::Task, [](CallContext&, std::string path, std::string data_url) {
+    return done_or_error(write_data_url(path, data_url));
+  }, text("path"), text("dataUrl")));
+  table.push_back(define("read_image_data_url", Runs::Task, [](CallContext&, std::string path) {
+    return text_or_error(read_image_data_url(path));
+  }, text("path")));
+  table.push_back(define("read_image_beside", Runs::Task, [](CallContext&, std::string document, std::string filename) {
+    return text_or_error(read_image_beside(document, filename));
+  }, text("document"), text("filename")));
+  table.push_back(define("read_folder_files", Runs::Task,
+                         [](CallContext&, std::string dir, std::vector<std::string> exts, std::uint32_t depth,
+                            std::uint64_t budget) {
+                           return CommandAnswer::bytes(read_folder_files(dir, std::move(exts), {depth, budget}));
+                         },
+                         text("dir"), text_list("exts"), u32("depth"), u64("budget")));
+  table.push_back(define("list_dir", Runs::Task, [](CallContext&, std::string path) {
+    auto entries = list_dir(path);
+    return entries ? answer::record(entries.value()) : answer::error(entries.error());
+  }, text("path")));
+  table.push_back(define("make_dir", Runs::Task, [](CallContext&, std::string path) {
+    return done_or_error(make_dir(path));
+  }, text("path")));
+  table.push_back(define("remove_file", Runs::Task, [](CallContext&, std::string path) {
+    return done_or_error(remove_file(path));
+  }, text("path")));
+  table.push_back(define("rename_file", Runs::Task, [](CallContext&, std::string path, std::string name) {
+    return text_or_error(rename_file(path, name));
+  }, text("path"), text("name")));
+  table.push_back(define("reveal_in_folder", Runs::Task, [](CallContext&, std::string path) {
+    return done_or_error(reveal_in_folder(path));
+  }, text("path")));
+  table.push_back(define("open_exported", Runs::Task, [](CallContext&, std::string path) {
+    return done_or_error(open_exported(path));
+  }, text("path")));
+  // The clipboard belongs to the window's thread.
+  table.push_back(define("copy_files_to_clipboard", Runs::Main,
+                         [](CallContext&, std::vector<std::string> paths, bool cut, std::string label) {
+                           GtkFileClipboard clipboard;
+                           return done_or_error(copy_files_to_clipboard(paths, cut, label, clipboard));
+                         },
                          text_list("paths"), boolean("cut"), text("label")));
   table.push_back(define("home_dir", Runs::Main, [](CallContext&) { return answer::text(home_dir()); }));
   table.push_back(define("hold_files", Runs::Task, later("Holding files for other programs"), text_list("paths")));

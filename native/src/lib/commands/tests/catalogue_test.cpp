@@ -4,6 +4,7 @@
 // table: missing keys, wrong types, a bytes body, and the thread that ran it.
 
 #include <cstdlib>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <thread>
@@ -73,21 +74,25 @@ const char* later = "later";
 const std::vector<Row>& catalogue() {
   static const std::vector<Row> rows = {
       // Documents and files
-      {"write_tsrl", K, {{"path", T::Text}, {"head", T::Text}, {"order", T::TextList}, {"blobs", T::TextMap}}, later},
-      {"write_text_file", K, {{"path", T::Text}, {"contents", T::Text}}, later},
-      {"read_text_file", K, {{"path", T::Text}}, later},
-      {"read_file_bytes", K, {{"path", T::Text}}, later},
-      {"write_data_url", K, {{"path", T::Text}, {"dataUrl", T::Text}}, later},
-      {"read_image_data_url", K, {{"path", T::Text}}, later},
-      {"read_image_beside", K, {{"document", T::Text}, {"filename", T::Text}}, later},
-      {"read_folder_files", K, {{"dir", T::Text}, {"exts", T::TextList}, {"depth", T::U32}, {"budget", T::U64}}, later},
-      {"list_dir", K, {{"path", T::Text}}, later},
-      {"make_dir", K, {{"path", T::Text}}, later},
-      {"remove_file", K, {{"path", T::Text}}, later},
-      {"rename_file", K, {{"path", T::Text}, {"name", T::Text}}, later},
-      {"reveal_in_folder", K, {{"path", T::Text}}, later},
-      {"open_exported", K, {{"path", T::Text}}, later},
-      {"copy_files_to_clipboard", M, {{"paths", T::TextList}, {"cut", T::Bool}, {"label", T::Text}}, later},
+      {"write_tsrl", K, {{"path", T::Text}, {"head", T::Text}, {"order", T::TextList}, {"blobs", T::TextMap}},
+       "error:tessarel: pictures missing"},
+      {"write_text_file", K, {{"path", T::Text}, {"contents", T::Text}}, "json:null"},
+      {"read_text_file", K, {{"path", T::Text}}, "error:No such file or directory (os error 2)"},
+      {"read_file_bytes", K, {{"path", T::Text}}, "error:No such file or directory (os error 2)"},
+      {"write_data_url", K, {{"path", T::Text}, {"dataUrl", T::Text}}, "error:not a base64 data URI"},
+      {"read_image_data_url", K, {{"path", T::Text}},
+       "error:t is not an image Tessarel can embed (PNG, JPEG, GIF, WebP or SVG)."},
+      {"read_image_beside", K, {{"document", T::Text}, {"filename", T::Text}}, "error:t"},
+      {"read_folder_files", K, {{"dir", T::Text}, {"exts", T::TextList}, {"depth", T::U32}, {"budget", T::U64}}, "bytes:"},
+      {"list_dir", K, {{"path", T::Text}}, "error:No such file or directory (os error 2)"},
+      {"make_dir", K, {{"path", T::Text}}, "json:null"},
+      {"remove_file", K, {{"path", T::Text}},
+       "error:That file could not be removed: No such file or directory (os error 2)"},
+      {"rename_file", K, {{"path", T::Text}, {"name", T::Text}}, "error:That path has nowhere to be renamed in."},
+      {"reveal_in_folder", K, {{"path", T::Text}}, "error:That file is not there to show."},
+      {"open_exported", K, {{"path", T::Text}}, "error:Only a PDF that was just written can be opened."},
+      {"copy_files_to_clipboard", M, {{"paths", T::TextList}, {"cut", T::Bool}, {"label", T::Text}},
+       "error:a is not there to copy."},
       {"home_dir", M, {}, "json:\"/home/tester\""},
       {"hold_files", K, {{"paths", T::TextList}}, later},
       {"launch_files", K, {}, "json:[]"},
@@ -205,6 +210,20 @@ protected:
     delete table_;
     delete state_;
   }
+  // The file commands act on the current folder: give each test its own.
+  void SetUp() override {
+    previous_ = std::filesystem::current_path();
+    std::string pattern = (std::filesystem::temp_directory_path() / "tessarel-catalogue-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    folder_ = pattern;
+    std::filesystem::current_path(folder_);
+  }
+  void TearDown() override {
+    std::filesystem::current_path(previous_);
+    std::error_code ec;
+    std::filesystem::remove_all(folder_, ec);
+  }
+  std::filesystem::path previous_, folder_;
   static inline AppState* state_ = nullptr;
   static inline RecordingEmitter events_;
   static inline NoMainThread main_thread_;
@@ -297,6 +316,9 @@ TEST_P(Catalogue, RunsWhereTheCatalogueSaysAndAnswersHonestly) {
   } else if (expected.rfind("json-prefix:", 0) == 0) {
     EXPECT_EQ(outcome.answer->kind, CommandAnswer::Kind::Json) << body;
     EXPECT_EQ(body.rfind(expected.substr(12), 0), 0u) << body;
+  } else if (expected.rfind("bytes:", 0) == 0) {
+    EXPECT_EQ(outcome.answer->kind, CommandAnswer::Kind::Bytes) << body;
+    EXPECT_EQ(body, expected.substr(6));
   } else if (expected.rfind("error:", 0) == 0) {
     EXPECT_EQ(outcome.answer->kind, CommandAnswer::Kind::Error);
     EXPECT_EQ(body, expected.substr(6));

@@ -1,7 +1,12 @@
 // The table's own behaviour: exact lookup, the command trail, answers of
 // bodies that fault, and bodies that are not JSON objects.
 
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
 #include <future>
+#include <iterator>
 #include <stdexcept>
 
 #include <gtest/gtest.h>
@@ -152,6 +157,35 @@ TEST_F(Dispatch, ThePictureCommandTakesBytesAndItsName) {
   auto outcome = call(*table, std::move(request));
   EXPECT_EQ(outcome.answer->kind, CommandAnswer::Kind::Error);
   EXPECT_EQ(outcome.answer->body, not_available_yet("Converting pictures to PNG").body);
+}
+
+TEST_F(Dispatch, SavesOfOnePathShareThePicturesSentBefore) {
+  auto table = make_command_table(state, events, main_thread);
+  std::string pattern = (std::filesystem::temp_directory_path() / "tessarel-dispatch-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  std::string path = pattern + "/doc.tsrl";
+  std::string head = R"("{\n  \"tessarel\": 1,\n  \"blobs\": {}\n}")";
+  auto save = [&](const std::string& blobs) {
+    return call(*table, json_request("write_tsrl", R"({"path":")" + path + R"(","head":)" + head +
+                                                       R"(,"order":["k"],"blobs":)" + blobs + "}"));
+  };
+  auto first = save(R"({"k":"data:image/png;base64,AA=="})");
+  ASSERT_TRUE(first.answer);
+  EXPECT_EQ(first.answer->body, "null");
+  std::ifstream in(path, std::ios::binary);
+  std::string written((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(written, "{\n  \"tessarel\": 1,\n  \"blobs\": {\n    \"k\": \"data:image/png;base64,AA==\"\n  }\n}");
+  // The next save of the path sends no picture: the table kept it.
+  auto second = save("{}");
+  ASSERT_TRUE(second.answer);
+  EXPECT_EQ(second.answer->body, "null");
+  // Another table is another run: it holds nothing.
+  auto fresh = make_command_table(state, events, main_thread);
+  auto third = call(*fresh, json_request("write_tsrl", R"({"path":")" + path + R"(","head":)" + head +
+                                                          R"(,"order":["k"],"blobs":{}})"));
+  ASSERT_TRUE(third.answer);
+  EXPECT_EQ(third.answer->body, "tessarel: pictures missing");
+  std::filesystem::remove_all(pattern);
 }
 
 }  // namespace
