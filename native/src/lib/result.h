@@ -1,43 +1,18 @@
 #pragma once
 // The application's one fallible-value type: a value or a complete English
-// error sentence. What input can cause is a value, never an exception.
+// error sentence. What input can cause is a value, never an exception. It is
+// the grammar engine's type: the engine may not depend on the application,
+// but the application may use the engine's, so there is one such type.
 
-#include <string>
-#include <utility>
-#include <variant>
+#include "base/result.h"
 
 namespace tessarel {
 
-/// The error of a failed operation: a sentence the page may show as it is.
-struct Error {
-  std::string message;
-};
-
-/// A value of type T, or an Error. Access to the wrong side is a bug in the
-/// caller (checked in debug builds).
-template <typename T>
-class [[nodiscard]] Result {
-public:
-  Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}
-  Result(Error error) : state_(std::in_place_index<1>, std::move(error)) {}
-
-  bool ok() const { return state_.index() == 0; }
-  explicit operator bool() const { return ok(); }
-
-  T& value() & { return std::get<0>(state_); }
-  const T& value() const& { return std::get<0>(state_); }
-  T&& value() && { return std::get<0>(std::move(state_)); }
-  const std::string& error() const { return std::get<1>(state_).message; }
-
-private:
-  std::variant<T, Error> state_;
-};
-
-/// The result of an operation that has no value of its own.
-struct Unit {};
-using Status = Result<Unit>;
-
-inline Status ok_status() { return Unit{}; }
-inline Error fail(std::string message) { return Error{std::move(message)}; }
+using corvel::Error;
+using corvel::fail;
+using corvel::ok_status;
+using corvel::Result;
+using corvel::Status;
+using corvel::Unit;
 
 }  // namespace tessarel

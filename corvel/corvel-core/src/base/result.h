@@ -1,7 +1,6 @@
 #pragma once
-// The engine's fallible-value type. The engine may not depend on the
-// application, so it carries its own copy of the application's shape: a
-// value, or one complete error text.
+// The engine's fallible-value type: a value, or one complete error text.
+// The application uses it too, so the project has one such type.
 
 #include <string>
 #include <utility>
