@@ -1,0 +1,104 @@
+// @vitest-environment jsdom
+import { afterEach, describe, expect, it, vi } from "vitest";
+import { act, useCallback } from "react";
+import { createRoot, type Root } from "react-dom/client";
+import { TextSelection } from "prosemirror-state";
+import { undo } from "prosemirror-history";
+import { schema } from "../document/schema";
+import { newBlankDocument } from "../document/storedDocument";
+import { EditorProvider, useEditor, type EditorOperations } from "./EditorProvider";
+
+(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
+
+const doc = () => schema.node("doc", newBlankDocument().attrs, [schema.node("paragraph", null, [schema.text("hello world")])]);
+
+let root: Root | null = null;
+afterEach(() => {
+  act(() => root?.unmount());
+  root = null;
+  document.body.innerHTML = "";
+});
+
+function Surface() {
+  const { mount } = useEditor();
+  return <div ref={useCallback((el: HTMLDivElement | null) => mount(el), [mount])} />;
+}
+
+function render(onApi: (ops: EditorOperations | null) => void, onState = vi.fn()) {
+  const host = document.createElement("div");
+  document.body.append(host);
+  root = createRoot(host);
+  act(() => root!.render(
+    <EditorProvider docId="t1" initialDoc={doc()} onApi={onApi} onState={onState}>
+      <Surface />
+    </EditorProvider>,
+  ));
+  return { host, onState };
+}
+
+describe("EditorProvider", () => {
+  it("useEditor outside a context fails with its message", () => {
+    function Lost() {
+      useEditor();
+      return null;
+    }
+    const host = document.createElement("div");
+    root = createRoot(host);
+    const quiet = vi.spyOn(console, "error").mockImplementation(() => {});
+    expect(() => act(() => root!.render(<Lost />))).toThrow("useEditor must be used within <EditorProvider>");
+    quiet.mockRestore();
+  });
+
+  it("mounts one editable view without autocorrection and runs a mark through the run-command rule", () => {
+    let ops: EditorOperations | null = null;
+    const { host } = render((o) => (ops = o));
+    const editable = host.querySelector("[contenteditable]") as HTMLElement;
+    expect(editable.getAttribute("autocorrect")).toBe("off");
+    expect(editable.getAttribute("autocapitalize")).toBe("off");
+    act(() => ops!.core.apply(ops!.core.state.tr.setSelection(TextSelection.create(ops!.core.state.doc, 1, 6))));
+    let applied = false;
+    act(() => {
+      applied = ops!.toggleMark("strong");
+    });
+    expect(applied).toBe(true);
+    expect(ops!.snapshot.active.strong).toBe(true);
+    expect(document.activeElement).toBe(editable);
+  });
+
+  it("reports dirtiness to onState and clears it when undone", () => {
+    let ops: EditorOperations | null = null;
+    const { onState } = render((o) => (ops = o));
+    expect(onState).toHaveBeenLastCalledWith({ path: null, name: "Untitled", dirty: false });
+    act(() => ops!.core.apply(ops!.core.state.tr.insertText("!", 12)));
+    expect(onState).toHaveBeenLastCalledWith({ path: null, name: "Untitled", dirty: true });
+    act(() => {
+      ops!.run(undo);
+    });
+    expect(onState).toHaveBeenLastCalledWith({ path: null, name: "Untitled", dirty: false });
+  });
+
+  it("holdSelection puts the selection back only while the document is unchanged", () => {
+    let ops: EditorOperations | null = null;
+    render((o) => (ops = o));
+    const core = () => ops!.core;
+    const select = (a: number, b: number) => act(() => core().apply(core().state.tr.setSelection(TextSelection.create(core().state.doc, a, b))));
+    select(1, 3);
+    let restore = ops!.holdSelection();
+    select(5, 5);
+    act(() => restore());
+    expect([core().state.selection.from, core().state.selection.to]).toEqual([1, 3]);
+    restore = ops!.holdSelection();
+    act(() => core().apply(core().state.tr.insertText("x", 1)));
+    const after = core().state.selection.toJSON();
+    act(() => restore());
+    expect(core().state.selection.toJSON()).toEqual(after);
+  });
+
+  it("calls onApi with nothing when the context goes", () => {
+    const onApi = vi.fn();
+    render(onApi);
+    act(() => root!.unmount());
+    root = null;
+    expect(onApi).toHaveBeenLastCalledWith(null);
+  });
+});
