@@ -6,7 +6,8 @@ import { TextSelection } from "prosemirror-state";
 import { undo } from "prosemirror-history";
 import { schema } from "../document/schema";
 import { newBlankDocument } from "../document/storedDocument";
-import { EditorProvider, useEditor, type EditorOperations } from "./EditorProvider";
+import { EditorProvider, useEditor, type EditorOperations, type RestoredDocument } from "./EditorProvider";
+import type { Command } from "prosemirror-state";
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
@@ -24,12 +25,12 @@ function Surface() {
   return <div ref={useCallback((el: HTMLDivElement | null) => mount(el), [mount])} />;
 }
 
-function render(onApi: (ops: EditorOperations | null) => void, onState = vi.fn()) {
+function render(onApi: (ops: EditorOperations | null) => void, onState = vi.fn(), restore: RestoredDocument | null = null, onNotice = vi.fn()) {
   const host = document.createElement("div");
   document.body.append(host);
   root = createRoot(host);
   act(() => root!.render(
-    <EditorProvider docId="t1" initialDoc={doc()} onApi={onApi} onState={onState}>
+    <EditorProvider docId="t1" initialDoc={doc()} onApi={onApi} onState={onState} restore={restore} onNotice={onNotice}>
       <Surface />
     </EditorProvider>,
   ));
@@ -100,5 +101,40 @@ describe("EditorProvider", () => {
     act(() => root!.unmount());
     root = null;
     expect(onApi).toHaveBeenLastCalledWith(null);
+  });
+
+  it("leaves the focus where a command moved it outside the editor", () => {
+    let ops: EditorOperations | null = null;
+    render((o) => (ops = o));
+    const field = document.createElement("input");
+    document.body.append(field);
+    const opensField: Command = () => {
+      field.focus();
+      return true;
+    };
+    act(() => {
+      ops!.run(opensField);
+    });
+    expect(document.activeElement).toBe(field);
+  });
+
+  it.each([
+    ["a clean document with a name", { name: "Notes", clean: true }, { path: null, name: "Notes", dirty: false }],
+    ["a dirty one with a path", { path: "/home/a/paper.tsrl", name: "paper" }, { path: "/home/a/paper.tsrl", name: "paper.tsrl", dirty: true }],
+    ["one named Untitled", { name: "Untitled", clean: false }, { path: null, name: "Untitled", dirty: true }],
+  ])("brings back %s", (_name, given, expected) => {
+    let ops: EditorOperations | null = null;
+    const { onState } = render((o) => (ops = o), vi.fn(), { doc: doc().toJSON(), ...given });
+    expect(onState).toHaveBeenLastCalledWith(expected);
+    expect(ops!.docNonce).toBe(1);
+    act(() => ops!.newDoc());
+    expect(onState).toHaveBeenLastCalledWith({ path: null, name: "Untitled", dirty: false });
+    expect(ops!.core.state.doc.textContent).toBe("");
+  });
+
+  it("says so when an unsaved document cannot be read back", () => {
+    const onNotice = vi.fn();
+    render(() => {}, vi.fn(), { doc: { type: "paragraph" } }, onNotice);
+    expect(onNotice).toHaveBeenCalledWith({ kind: "error", text: "That unsaved document could not be read back" });
   });
 });

@@ -4,7 +4,7 @@ import { TextSelection, type Command } from "prosemirror-state";
 import { toggleMark as toggleMarkCommand } from "prosemirror-commands";
 import { EditorView } from "prosemirror-view";
 import { schema } from "../document/schema";
-import { newBlankDocument } from "../document/storedDocument";
+import { newBlankDocument, readStoredDocument } from "../document/storedDocument";
 import { EditorCore } from "./editorCore";
 import type { OperationName } from "./operations";
 import { runInView } from "./runCommand";
@@ -36,6 +36,8 @@ export interface ContextOperations {
   revealRange(from: number, to: number, keepFocus?: boolean): void;
   selectedText(): string;
   toggleMark(mark: ToggleableMark): boolean;
+  /// Replaces the document with a new blank one and forgets the path and name.
+  newDoc(): void;
   /// Records the document as saved (the current one when absent), with its path when given.
   markSaved(doc?: PMNode, path?: string | null): void;
   /// Runs any editor command under the run-command rule; for the areas that fill in their operations.
@@ -46,6 +48,21 @@ export interface ContextOperations {
 
 /// The operations object: the context's own, and those other areas fill in.
 export type EditorOperations = ContextOperations & Partial<Record<Exclude<OperationName, keyof ContextOperations>, unknown>>;
+
+/// A message for the user, shown by whoever holds the context.
+export interface Notice {
+  kind: "error" | "info" | "success";
+  text: string;
+}
+
+/// An unsaved document to bring back: its stored form, path or display name,
+/// and whether it had been saved as it is.
+export interface RestoredDocument {
+  doc: unknown;
+  path?: string | null;
+  name?: string | null;
+  clean?: boolean;
+}
 
 /// Props of one editor context.
 export interface EditorProviderProps {
@@ -58,6 +75,10 @@ export interface EditorProviderProps {
   onApi?(ops: EditorOperations | null): void;
   /// Called whenever the path, name or dirtiness changes.
   onState?(state: { path: string | null; name: string; dirty: boolean }): void;
+  /// An unsaved document to bring back, once.
+  restore?: RestoredDocument | null;
+  /// Shows a message to the user.
+  onNotice?(notice: Notice): void;
   /// Operations other areas fill in, given the context's own.
   extend?(own: ContextOperations): Partial<EditorOperations>;
   children?: ReactNode;
@@ -92,13 +113,28 @@ function editableAttributes(): Record<string, string> {
 /// One open document's editor context: owns the core, its views and the
 /// operations object; holds no document state of its own beyond the core.
 export function EditorProvider(props: EditorProviderProps) {
-  const { docId, onApi, onState, extend, children } = props;
+  const { docId, onApi, onState, onNotice, extend, children, restore } = props;
   const [core] = useState(() => new EditorCore({ doc: props.initialDoc ?? newBlankDocument() }));
   const views = useRef<EditorView[]>([]);
   const focused = useRef<EditorView | null>(null);
   const [readOnly, setReadOnlyState] = useState(props.readOnly ?? false);
   const readOnlyRef = useRef(readOnly);
   const [filePath, setFilePath] = useState<string | null>(null);
+  const [displayName, setDisplayName] = useState<string | null>(null);
+  const restored = useRef(false);
+
+  useEffect(() => {
+    if (!restore || restored.current) return;
+    restored.current = true;
+    const read = readStoredDocument(restore.doc);
+    if (!read.ok) {
+      onNotice?.({ kind: "error", text: "That unsaved document could not be read back" });
+      return;
+    }
+    core.replaceDocument(read.doc, !restore.clean);
+    if (restore.path) setFilePath(restore.path);
+    else if (restore.name && restore.name !== untitled) setDisplayName(restore.name);
+  }, [restore, core, onNotice]);
   const [mounted, setMounted] = useState(0);
 
   const version = useSyncExternalStore(
@@ -174,7 +210,7 @@ export function EditorProvider(props: EditorProviderProps) {
       snapshot: core.snapshot,
       dirty: core.dirty,
       filePath,
-      fileName: filePath ? baseName(filePath) : untitled,
+      fileName: filePath ? baseName(filePath) : displayName ?? untitled,
       readOnly,
       view: current(),
       mount,
@@ -209,6 +245,11 @@ export function EditorProvider(props: EditorProviderProps) {
         const type: MarkType | undefined = schema.marks[mark];
         return type ? run(toggleMarkCommand(type)) : false;
       },
+      newDoc() {
+        setFilePath(null);
+        setDisplayName(null);
+        core.replaceDocument(newBlankDocument());
+      },
       markSaved(doc, path) {
         if (path !== undefined) setFilePath(path);
         core.markSaved(doc);
@@ -217,7 +258,7 @@ export function EditorProvider(props: EditorProviderProps) {
     };
     // `version` and `mounted` stand for the core's changes and the views'.
     // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [core, docId, filePath, readOnly, version, mounted, mount, mountSplit]);
+  }, [core, docId, filePath, displayName, readOnly, version, mounted, mount, mountSplit]);
 
   const ops = useMemo<EditorOperations>(() => ({ ...own, ...(extend?.(own) ?? {}) }) as EditorOperations, [own, extend]);
 
