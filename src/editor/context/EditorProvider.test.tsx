@@ -2,7 +2,7 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { act, useCallback } from "react";
 import { createRoot, type Root } from "react-dom/client";
-import { TextSelection } from "prosemirror-state";
+import { NodeSelection, TextSelection } from "prosemirror-state";
 import { undo } from "prosemirror-history";
 import { schema } from "../document/schema";
 import { newBlankDocument } from "../document/storedDocument";
@@ -136,5 +136,22 @@ describe("EditorProvider", () => {
     const onNotice = vi.fn();
     render(() => {}, vi.fn(), { doc: { type: "paragraph" } }, onNotice);
     expect(onNotice).toHaveBeenCalledWith({ kind: "error", text: "That unsaved document could not be read back" });
+  });
+
+  it("an insertion over a selected formula goes after it", () => {
+    let ops: EditorOperations | null = null;
+    render((o) => (ops = o));
+    const core = () => ops!.core;
+    act(() => core().apply(core().state.tr.insert(1, schema.node("math_inline", { tex: "x" }))));
+    act(() => core().apply(core().state.tr.setSelection(NodeSelection.create(core().state.doc, 1))));
+    const star: Command = (state, dispatch) => {
+      dispatch?.(state.tr.insertText("*"));
+      return true;
+    };
+    act(() => {
+      expect(ops!.runInsert(star)).toBe(true);
+    });
+    const para = core().state.doc.firstChild!;
+    expect([para.child(0).type.name, para.textContent]).toEqual(["math_inline", "*hello world"]);
   });
 });

@@ -8,6 +8,7 @@ import { newBlankDocument, readStoredDocument } from "../document/storedDocument
 import { EditorCore } from "./editorCore";
 import type { OperationName } from "./operations";
 import { runInView } from "./runCommand";
+import { caretOffSelectedFormula } from "./insertAtCaret";
 import type { StatusSnapshot } from "./snapshot";
 
 /// The marks `toggleMark` switches.
@@ -42,6 +43,9 @@ export interface ContextOperations {
   markSaved(doc?: PMNode, path?: string | null): void;
   /// Runs any editor command under the run-command rule; for the areas that fill in their operations.
   run(command: Command): boolean;
+  /// Runs a command inserting a node at the caret: a selected formula is
+  /// never replaced, the caret moving past it first; false when nothing is inserted.
+  runInsert(command: Command): boolean;
   /// The core behind the context, for the areas that fill in their operations.
   core: EditorCore;
 }
@@ -255,6 +259,12 @@ export function EditorProvider(props: EditorProviderProps) {
         core.markSaved(doc);
       },
       run,
+      runInsert(command) {
+        const move = caretOffSelectedFormula(core.state);
+        if (move === "blocked") return false;
+        if (move) core.apply(move);
+        return run(command);
+      },
     };
     // `version` and `mounted` stand for the core's changes and the views'.
     // eslint-disable-next-line react-hooks/exhaustive-deps
