@@ -56,6 +56,9 @@ describe("EditorProvider", () => {
     const editable = host.querySelector("[contenteditable]") as HTMLElement;
     expect(editable.getAttribute("autocorrect")).toBe("off");
     expect(editable.getAttribute("autocapitalize")).toBe("off");
+    expect(editable.getAttribute("dir")).toBe("ltr");
+    act(() => ops!.core.apply(ops!.core.state.tr.setDocAttribute("docLanguage", "he")));
+    expect(editable.getAttribute("dir")).toBe("rtl");
     act(() => ops!.core.apply(ops!.core.state.tr.setSelection(TextSelection.create(ops!.core.state.doc, 1, 6))));
     let applied = false;
     act(() => {

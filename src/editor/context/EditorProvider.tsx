@@ -146,6 +146,11 @@ export function EditorProvider(props: EditorProviderProps) {
     () => `${core.docNonce}:${core.dirty}:${snapshotId(core.snapshot)}`,
   );
 
+  // The views read the direction in their attributes; tell them when it turns.
+  useEffect(() => core.subscribe((e) => {
+    if (e === "direction") for (const v of views.current) v.setProps({});
+  }), [core]);
+
   useEffect(() => () => {
     for (const v of views.current) v.destroy();
     views.current = [];
@@ -156,7 +161,7 @@ export function EditorProvider(props: EditorProviderProps) {
     const view: EditorView = new EditorView(el, {
       state: core.state,
       editable: () => !readOnlyRef.current,
-      attributes: editableAttributes(),
+      attributes: () => ({ ...editableAttributes(), dir: core.direction, style: `direction: ${core.direction}` }),
       dispatchTransaction: (tr) => core.apply(tr),
       handleDOMEvents: {
         focus: () => {

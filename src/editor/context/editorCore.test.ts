@@ -173,3 +173,32 @@ describe("dirtiness and history", () => {
     expect(() => core.apply(stale)).toThrow(/current editor state/);
   });
 });
+
+describe("editor direction", () => {
+  beforeEach(() => vi.useFakeTimers());
+  afterEach(() => vi.useRealTimers());
+
+  it("follows the document's language, re-read at most once a second while typing", () => {
+    const { core } = coreWith(docOf(p("")));
+    const turns: number[] = [];
+    const start = Date.now();
+    core.subscribe((e) => e === "direction" && turns.push(Date.now() - start));
+    expect(core.direction).toBe("ltr");
+    // The first key is read at once (nothing read for a second); Hebrew
+    // letters typed after it wait for the next read a second later.
+    typeChar(core, "a");
+    for (let i = 0; i < 5; i++) {
+      vi.advanceTimersByTime(50);
+      typeChar(core, "ש");
+    }
+    expect(core.direction).toBe("ltr");
+    vi.advanceTimersByTime(1000);
+    expect([core.direction, turns]).toEqual(["rtl", [1000]]);
+  });
+
+  it("takes the language setting at once when it changes", () => {
+    const { core } = coreWith(docOf(p("english words")));
+    core.apply(core.state.tr.setDocAttribute("docLanguage", "ar"));
+    expect(core.direction).toBe("rtl");
+  });
+});

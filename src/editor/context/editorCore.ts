@@ -2,10 +2,12 @@ import type { Node as PMNode } from "prosemirror-model";
 import { EditorState, type Command, type Plugin, type Transaction } from "prosemirror-state";
 import { history } from "prosemirror-history";
 import { schema } from "../document/schema";
+import { readSetting } from "../document/settings";
+import { documentLanguage } from "../document/derived";
 import { newBlankDocument } from "../document/storedDocument";
 import { isPlainTyping } from "./plainTyping";
 import { computeSnapshot, type StatusSnapshot } from "./snapshot";
-import { SnapshotScheduler, type TimerHost } from "./snapshotTimer";
+import { SnapshotScheduler, realTimers, type TimerHost } from "./snapshotTimer";
 
 /// Something showing the editor state: each view takes every new state.
 export interface StateHolder {
@@ -23,7 +25,15 @@ export interface EditorCoreOptions {
 }
 
 /// What changed, for whoever shows the context.
-export type CoreEvent = "state" | "snapshot" | "dirty" | "document";
+export type CoreEvent = "state" | "snapshot" | "dirty" | "document" | "direction";
+
+/// How often, at most, typing re-reads the document's language for the editor's direction.
+export const directionPaceMs = 1000;
+
+/// The editor's text direction for a document: right to left for Hebrew and Arabic.
+export function editorDirection(doc: PMNode): "ltr" | "rtl" {
+  return documentLanguage(doc, { docLanguage: readSetting(doc.attrs, "docLanguage") }) === "en" ? "ltr" : "rtl";
+}
 
 /// Keeps out of the undo history a transaction that changed the document into
 /// an equal one: undoing it would look like nothing happened, which is an undo
@@ -44,6 +54,10 @@ export class EditorCore {
   private nonce = 0;
   private readonly plugins: readonly Plugin[];
   private readonly scheduler: SnapshotScheduler;
+  private readonly timers: TimerHost;
+  private dir: "ltr" | "rtl";
+  private dirReadAt = -Infinity;
+  private dirTimer: unknown = null;
   private readonly holders = new Set<StateHolder>();
   private readonly listeners = new Set<(e: CoreEvent) => void>();
 
@@ -53,7 +67,9 @@ export class EditorCore {
     this.current = EditorState.create({ schema, doc, plugins: [...this.plugins] });
     this.saved = doc;
     this.shown = computeSnapshot(this.current);
-    this.scheduler = new SnapshotScheduler(() => this.refreshSnapshot(), options.timers);
+    this.timers = options.timers ?? realTimers;
+    this.scheduler = new SnapshotScheduler(() => this.refreshSnapshot(), this.timers);
+    this.dir = editorDirection(doc);
   }
 
   /// The current editor state.
@@ -83,6 +99,12 @@ export class EditorCore {
     return this.nonce;
   }
 
+  /// The editor's text direction, following the document's language; while
+  /// typing it is re-read at most once a second.
+  get direction(): "ltr" | "rtl" {
+    return this.dir;
+  }
+
   /// Adds a view that takes every new state; returns the function removing it.
   attach(holder: StateHolder): () => void {
     this.holders.add(holder);
@@ -104,8 +126,10 @@ export class EditorCore {
     for (const h of this.holders) h.updateState(this.current);
     this.emit("state");
     if (tr.docChanged) this.setDirty(this.differsFromSaved());
-    if (isPlainTyping(tr)) this.scheduler.later();
+    const typing = isPlainTyping(tr);
+    if (typing) this.scheduler.later();
     else if (tr.docChanged || tr.selectionSet || tr.storedMarksSet) this.scheduler.now();
+    if (tr.docChanged) this.followLanguage(typing);
   }
 
   /// Runs an editor command against the current state under the run-command
@@ -127,6 +151,7 @@ export class EditorCore {
     this.emit("state");
     this.setDirty(dirty);
     this.scheduler.now();
+    this.followLanguage(false);
   }
 
   /// Records `doc` (the current document when absent) as saved, e.g. after
@@ -140,8 +165,36 @@ export class EditorCore {
   /// Stops the delayed refresh and forgets views and listeners.
   destroy(): void {
     this.scheduler.cancel();
+    if (this.dirTimer !== null) this.timers.clearTimeout(this.dirTimer);
+    this.dirTimer = null;
     this.holders.clear();
     this.listeners.clear();
+  }
+
+  // Reading the language scans the document's text, so typing re-reads it at
+  // most once a second, with one last read after the typing stops.
+  private followLanguage(typing: boolean): void {
+    const wait = this.dirReadAt + directionPaceMs - this.timers.now();
+    if (typing && wait > 0) {
+      if (this.dirTimer === null) {
+        this.dirTimer = this.timers.setTimeout(() => {
+          this.dirTimer = null;
+          this.readDirection();
+        }, wait);
+      }
+      return;
+    }
+    if (this.dirTimer !== null) this.timers.clearTimeout(this.dirTimer);
+    this.dirTimer = null;
+    this.readDirection();
+  }
+
+  private readDirection(): void {
+    this.dirReadAt = this.timers.now();
+    const dir = editorDirection(this.current.doc);
+    if (dir === this.dir) return;
+    this.dir = dir;
+    this.emit("direction");
   }
 
   private differsFromSaved(): boolean {

@@ -10,7 +10,8 @@ export interface TimerHost {
   clearTimeout(handle: unknown): void;
 }
 
-const realTimers: TimerHost = {
+/// The real clock and timers.
+export const realTimers: TimerHost = {
   now: () => Date.now(),
   setTimeout: (f, ms) => setTimeout(f, ms),
   clearTimeout: (h) => clearTimeout(h as ReturnType<typeof setTimeout>),
