@@ -157,4 +157,34 @@ describe("EditorProvider", () => {
     const para = core().state.doc.firstChild!;
     expect([para.child(0).type.name, para.textContent]).toEqual(["math_inline", "*hello world"]);
   });
+
+  it("a split shows one state in both views, and commands go to the view that had the focus", () => {
+    let ops: EditorOperations | null = null;
+    function Split() {
+      const { mountSplit } = useEditor();
+      return <div ref={useCallback((el: HTMLDivElement | null) => mountSplit(el), [mountSplit])} />;
+    }
+    const host = document.createElement("div");
+    document.body.append(host);
+    root = createRoot(host);
+    act(() => root!.render(
+      <EditorProvider docId="t2" initialDoc={doc()} onApi={(o) => (ops = o)}>
+        <Surface />
+        <Split />
+      </EditorProvider>,
+    ));
+    const [main, second] = Array.from(host.querySelectorAll("[contenteditable]")) as HTMLElement[];
+    act(() => ops!.core.apply(ops!.core.state.tr.insertText("!", 12)));
+    expect([main.textContent, second.textContent]).toEqual(["hello world!", "hello world!"]);
+    act(() => second.focus());
+    act(() => {
+      ops!.run((_state, dispatch) => {
+        dispatch?.(ops!.core.state.tr.insertText("?"));
+        return true;
+      });
+    });
+    expect(document.activeElement).toBe(second);
+    act(() => ops!.setReadOnly(true));
+    expect([main.getAttribute("contenteditable"), second.getAttribute("contenteditable")]).toEqual(["false", "false"]);
+  });
 });
