@@ -71,7 +71,7 @@ export interface RestoredDocument {
 /// Props of one editor context.
 export interface EditorProviderProps {
   docId: string;
-  active?: boolean;
+  /// Whether the views start read-only.
   readOnly?: boolean;
   /// The first document; a new blank one when absent.
   initialDoc?: PMNode;
