@@ -1,0 +1,304 @@
+import { createContext, useCallback, useContext, useEffect, useMemo, useRef, useState, useSyncExternalStore, type ReactNode } from "react";
+import type { MarkType, Node as PMNode } from "prosemirror-model";
+import { TextSelection, type Command } from "prosemirror-state";
+import { toggleMark as toggleMarkCommand } from "prosemirror-commands";
+import { EditorView } from "prosemirror-view";
+import { schema } from "../document/schema";
+import { newBlankDocument, readStoredDocument } from "../document/storedDocument";
+import { EditorCore } from "./editorCore";
+import type { OperationName } from "./operations";
+import { runInView } from "./runCommand";
+import { caretOffSelectedFormula } from "./insertAtCaret";
+import type { StatusSnapshot } from "./snapshot";
+
+/// The marks `toggleMark` switches.
+export type ToggleableMark = "strong" | "em" | "underline" | "highlight" | "strikeout" | "noun";
+
+/// The operations the editor context itself owns, with the status snapshot.
+export interface ContextOperations {
+  docId: string;
+  docNonce: number;
+  snapshot: StatusSnapshot;
+  dirty: boolean;
+  filePath: string | null;
+  fileName: string;
+  readOnly: boolean;
+  /// The view commands run against: the one that last had the focus.
+  view: EditorView | null;
+  /// Creates the main view in the element once; with nothing, destroys it.
+  mount(el: HTMLElement | null): void;
+  /// Adds a second view on the same state (only beside one view); with nothing, removes it.
+  mountSplit(el: HTMLElement | null): void;
+  setReadOnly(on: boolean): void;
+  /// Returns a function that later puts the selection back, only while the
+  /// document is unchanged and the selection has moved.
+  holdSelection(): () => void;
+  /// Clamps both ends to the document, selects the range, and focuses the editor unless asked not to.
+  revealRange(from: number, to: number, keepFocus?: boolean): void;
+  selectedText(): string;
+  toggleMark(mark: ToggleableMark): boolean;
+  /// Replaces the document with a new blank one and forgets the path and name.
+  newDoc(): void;
+  /// Records the document as saved (the current one when absent), with its path when given.
+  markSaved(doc?: PMNode, path?: string | null): void;
+  /// Runs any editor command under the run-command rule; for the areas that fill in their operations.
+  run(command: Command): boolean;
+  /// Runs a command inserting a node at the caret: a selected formula is
+  /// never replaced, the caret moving past it first; false when nothing is inserted.
+  runInsert(command: Command): boolean;
+  /// The core behind the context, for the areas that fill in their operations.
+  core: EditorCore;
+}
+
+/// The operations object: the context's own, and those other areas fill in.
+export type EditorOperations = ContextOperations & Partial<Record<Exclude<OperationName, keyof ContextOperations>, unknown>>;
+
+/// A message for the user, shown by whoever holds the context.
+export interface Notice {
+  kind: "error" | "info" | "success";
+  text: string;
+}
+
+/// An unsaved document to bring back: its stored form, path or display name,
+/// and whether it had been saved as it is.
+export interface RestoredDocument {
+  doc: unknown;
+  path?: string | null;
+  name?: string | null;
+  clean?: boolean;
+}
+
+/// Props of one editor context.
+export interface EditorProviderProps {
+  docId: string;
+  /// Whether the views start read-only.
+  readOnly?: boolean;
+  /// The first document; a new blank one when absent.
+  initialDoc?: PMNode;
+  /// Called with the operations object whenever it changes, and with nothing when the context goes.
+  onApi?(ops: EditorOperations | null): void;
+  /// Called whenever the path, name or dirtiness changes.
+  onState?(state: { path: string | null; name: string; dirty: boolean }): void;
+  /// An unsaved document to bring back, once.
+  restore?: RestoredDocument | null;
+  /// Shows a message to the user.
+  onNotice?(notice: Notice): void;
+  /// Operations other areas fill in, given the context's own.
+  extend?(own: ContextOperations): Partial<EditorOperations>;
+  children?: ReactNode;
+}
+
+const EditorContext = createContext<EditorOperations | null>(null);
+
+/// Gives children an operations object already made, as for the second view of a split.
+export const EditorOperationsProvider = EditorContext.Provider;
+
+/// The operations object of the nearest editor context.
+/// Throws "useEditor must be used within <EditorProvider>" outside one.
+export function useEditor(): EditorOperations {
+  const ops = useContext(EditorContext);
+  if (!ops) throw new Error("useEditor must be used within <EditorProvider>");
+  return ops;
+}
+
+const untitled = "Untitled";
+
+function baseName(path: string): string {
+  const parts = path.split(/[\\/]/);
+  return parts[parts.length - 1] || path;
+}
+
+function editableAttributes(): Record<string, string> {
+  // Autocorrection, capitalisation and writing suggestions would change a
+  // formula or a name behind the writer's back.
+  return { autocorrect: "off", autocapitalize: "off", writingsuggestions: "false", spellcheck: "false" };
+}
+
+/// One open document's editor context: owns the core, its views and the
+/// operations object; holds no document state of its own beyond the core.
+export function EditorProvider(props: EditorProviderProps) {
+  const { docId, onApi, onState, onNotice, extend, children, restore } = props;
+  const [core] = useState(() => new EditorCore({ doc: props.initialDoc ?? newBlankDocument() }));
+  const views = useRef<EditorView[]>([]);
+  const focused = useRef<EditorView | null>(null);
+  const [readOnly, setReadOnlyState] = useState(props.readOnly ?? false);
+  const readOnlyRef = useRef(readOnly);
+  const [filePath, setFilePath] = useState<string | null>(null);
+  const [displayName, setDisplayName] = useState<string | null>(null);
+  const restored = useRef(false);
+
+  useEffect(() => {
+    if (!restore || restored.current) return;
+    restored.current = true;
+    const read = readStoredDocument(restore.doc);
+    if (!read.ok) {
+      onNotice?.({ kind: "error", text: "That unsaved document could not be read back" });
+      return;
+    }
+    core.replaceDocument(read.doc, !restore.clean);
+    if (restore.path) setFilePath(restore.path);
+    else if (restore.name && restore.name !== untitled) setDisplayName(restore.name);
+  }, [restore, core, onNotice]);
+  const [mounted, setMounted] = useState(0);
+
+  const version = useSyncExternalStore(
+    useCallback((notify: () => void) => core.subscribe((e) => e !== "state" && notify()), [core]),
+    () => `${core.docNonce}:${core.dirty}:${snapshotId(core.snapshot)}`,
+  );
+
+  // The views read the direction in their attributes; tell them when it turns.
+  useEffect(() => core.subscribe((e) => {
+    if (e === "direction") for (const v of views.current) v.setProps({});
+  }), [core]);
+
+  useEffect(() => () => {
+    for (const v of views.current) v.destroy();
+    views.current = [];
+    core.destroy();
+  }, [core]);
+
+  const makeView = useCallback((el: HTMLElement): EditorView => {
+    const view: EditorView = new EditorView(el, {
+      state: core.state,
+      editable: () => !readOnlyRef.current,
+      attributes: () => ({ ...editableAttributes(), dir: core.direction, style: `direction: ${core.direction}` }),
+      dispatchTransaction: (tr) => core.apply(tr),
+      handleDOMEvents: {
+        focus: () => {
+          focused.current = view;
+          return false;
+        },
+      },
+    });
+    const detach = core.attach(view);
+    const destroy = view.destroy.bind(view);
+    view.destroy = () => {
+      detach();
+      destroy();
+    };
+    return view;
+  }, [core]);
+
+  // Stable across renders, so a ref callback using them is not called again
+  // (and the view rebuilt) on every render.
+  const mount = useCallback((el: HTMLElement | null) => {
+    if (el) {
+      if (views.current.length > 0) return;
+      views.current = [makeView(el)];
+    } else {
+      if (views.current.length === 0) return;
+      const [main, ...rest] = views.current;
+      main.destroy();
+      views.current = rest;
+      if (focused.current === main) focused.current = rest[0] ?? null;
+    }
+    setMounted((n) => n + 1);
+  }, [makeView]);
+
+  const mountSplit = useCallback((el: HTMLElement | null) => {
+    if (el) {
+      if (views.current.length !== 1) return;
+      views.current = [views.current[0], makeView(el)];
+    } else {
+      if (views.current.length !== 2) return;
+      const second = views.current[1];
+      second.destroy();
+      views.current = [views.current[0]];
+      if (focused.current === second) focused.current = views.current[0];
+    }
+    setMounted((n) => n + 1);
+  }, [makeView]);
+
+  const own = useMemo<ContextOperations>(() => {
+    const current = () => focused.current ?? views.current[0] ?? null;
+    const run = (command: Command) => runInView(core, current(), command);
+    return {
+      core,
+      docId,
+      docNonce: core.docNonce,
+      snapshot: core.snapshot,
+      dirty: core.dirty,
+      filePath,
+      fileName: filePath ? baseName(filePath) : displayName ?? untitled,
+      readOnly,
+      view: current(),
+      mount,
+      mountSplit,
+      setReadOnly(on) {
+        readOnlyRef.current = on;
+        setReadOnlyState(on);
+        for (const v of views.current) v.setProps({});
+        const v = current();
+        if (on) (v?.dom as HTMLElement | undefined)?.blur();
+        else v?.focus();
+      },
+      holdSelection() {
+        const doc = core.state.doc;
+        const sel = core.state.selection;
+        return () => {
+          if (core.state.doc === doc && !core.state.selection.eq(sel)) core.apply(core.state.tr.setSelection(sel));
+        };
+      },
+      revealRange(from, to, keepFocus = false) {
+        const size = core.state.doc.content.size;
+        const clamp = (n: number) => Math.max(0, Math.min(size, n));
+        const tr = core.state.tr.setSelection(TextSelection.create(core.state.doc, clamp(from), clamp(to))).scrollIntoView();
+        core.apply(tr);
+        if (!keepFocus) current()?.focus();
+      },
+      selectedText() {
+        const { from, to } = core.state.selection;
+        return core.state.doc.textBetween(from, to, "\n");
+      },
+      toggleMark(mark) {
+        const type: MarkType | undefined = schema.marks[mark];
+        return type ? run(toggleMarkCommand(type)) : false;
+      },
+      newDoc() {
+        setFilePath(null);
+        setDisplayName(null);
+        core.replaceDocument(newBlankDocument());
+      },
+      markSaved(doc, path) {
+        if (path !== undefined) setFilePath(path);
+        core.markSaved(doc);
+      },
+      run,
+      runInsert(command) {
+        const move = caretOffSelectedFormula(core.state);
+        if (move === "blocked") return false;
+        if (move) core.apply(move);
+        return run(command);
+      },
+    };
+    // `version` and `mounted` stand for the core's changes and the views'.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [core, docId, filePath, displayName, readOnly, version, mounted, mount, mountSplit]);
+
+  const ops = useMemo<EditorOperations>(() => ({ ...own, ...(extend?.(own) ?? {}) }) as EditorOperations, [own, extend]);
+
+  useEffect(() => {
+    onApi?.(ops);
+  }, [ops, onApi]);
+  useEffect(() => () => onApi?.(null), [onApi]);
+
+  const { fileName, dirty } = own;
+  useEffect(() => {
+    onState?.({ path: filePath, name: fileName, dirty });
+  }, [filePath, fileName, dirty, onState]);
+
+  return <EditorContext.Provider value={ops}>{children}</EditorContext.Provider>;
+}
+
+// A stable number per snapshot object, so React re-renders only when the
+// core refreshed its snapshot.
+const snapshotIds = new WeakMap<StatusSnapshot, number>();
+let nextSnapshotId = 1;
+function snapshotId(s: StatusSnapshot): number {
+  let id = snapshotIds.get(s);
+  if (id === undefined) {
+    id = nextSnapshotId++;
+    snapshotIds.set(s, id);
+  }
+  return id;
+}

@@ -1,0 +1,204 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import type { Node as PMNode } from "prosemirror-model";
+import { TextSelection, type Command } from "prosemirror-state";
+import { toggleMark } from "prosemirror-commands";
+import { undo, undoDepth } from "prosemirror-history";
+import { schema } from "../document/schema";
+import { newBlankDocument } from "../document/storedDocument";
+import { EditorCore } from "./editorCore";
+
+function docOf(...blocks: PMNode[]): PMNode {
+  return schema.node("doc", newBlankDocument().attrs, blocks);
+}
+const p = (text: string, attrs: Record<string, unknown> = {}) => schema.node("paragraph", attrs, text ? [schema.text(text)] : []);
+
+/// A core with a listener counting snapshot refreshes and when they came.
+function coreWith(doc: PMNode) {
+  const core = new EditorCore({ doc });
+  const refreshes: number[] = [];
+  const start = Date.now();
+  core.subscribe((e) => {
+    if (e === "snapshot") refreshes.push(Date.now() - start);
+  });
+  return { core, refreshes };
+}
+
+function typeChar(core: EditorCore, ch = "a") {
+  core.apply(core.state.tr.insertText(ch));
+}
+
+function putCaret(core: EditorCore, pos: number) {
+  core.apply(core.state.tr.setSelection(TextSelection.create(core.state.doc, pos)));
+}
+
+describe("status refresh timing", () => {
+  beforeEach(() => vi.useFakeTimers());
+  afterEach(() => vi.useRealTimers());
+
+  it("twenty keys at 50 ms refresh once, 300 ms after the last", () => {
+    const { core, refreshes } = coreWith(docOf(p("")));
+    for (let i = 0; i < 20; i++) {
+      typeChar(core);
+      vi.advanceTimersByTime(50);
+    }
+    expect(refreshes).toEqual([]);
+    expect(core.snapshot.stats.characters).toBe(0);
+    vi.advanceTimersByTime(250);
+    expect(refreshes).toEqual([19 * 50 + 300]);
+    expect(core.snapshot.stats.characters).toBe(20);
+    vi.advanceTimersByTime(5000);
+    expect(refreshes).toHaveLength(1);
+  });
+
+  it("typing that goes on refreshes every 1.5 s", () => {
+    const { core, refreshes } = coreWith(docOf(p("")));
+    for (let i = 0; i < 60; i++) {
+      typeChar(core);
+      vi.advanceTimersByTime(50);
+    }
+    vi.advanceTimersByTime(1000);
+    expect(refreshes).toEqual([1500, 3000]);
+  });
+
+  it.each([
+    ["a heading", schema.node("heading", { level: 1 }, [])],
+    ["a quotation-layout paragraph", p("", { layout: "Quotation" })],
+    ["a paragraph inside a box", schema.node("box", null, [p("")])],
+  ])("typing in %s refreshes at once", (_name, block) => {
+    const { core, refreshes } = coreWith(docOf(block));
+    putCaret(core, block.type.name === "box" ? 2 : 1);
+    refreshes.length = 0;
+    typeChar(core);
+    expect(refreshes).toEqual([0]);
+  });
+
+  it("typing in a Standard paragraph inside a quotation block waits", () => {
+    const { core, refreshes } = coreWith(docOf(schema.node("blockquote", null, [p("")])));
+    putCaret(core, 2);
+    refreshes.length = 0;
+    typeChar(core);
+    expect(refreshes).toEqual([]);
+    vi.advanceTimersByTime(300);
+    expect(refreshes).toEqual([300]);
+  });
+
+  it("bold on a selection refreshes at once, dropping the pending typing refresh", () => {
+    const { core, refreshes } = coreWith(docOf(p("")));
+    typeChar(core, "w");
+    typeChar(core, "x");
+    vi.advanceTimersByTime(100);
+    core.apply(core.state.tr.setSelection(TextSelection.create(core.state.doc, 1, 3)));
+    refreshes.length = 0;
+    expect(core.runCommand(toggleMark(schema.marks.strong))).toBe(true);
+    expect(refreshes).toEqual([100]);
+    expect(core.snapshot.active.strong).toBe(true);
+    vi.advanceTimersByTime(2000);
+    expect(refreshes).toHaveLength(1);
+  });
+
+  it("a new paragraph (Enter) refreshes at once", () => {
+    const { core, refreshes } = coreWith(docOf(p("ab")));
+    putCaret(core, 3);
+    refreshes.length = 0;
+    core.apply(core.state.tr.split(3));
+    expect(refreshes).toEqual([0]);
+  });
+});
+
+describe("dirtiness and history", () => {
+  it("an equal-document transaction adds no undo step and leaves the document clean", () => {
+    const core = new EditorCore({ doc: docOf(p("same")) });
+    // Replace the text with the same text: the document changed by step but is equal.
+    const sameAgain: Command = (state, dispatch) => {
+      dispatch?.(state.tr.insertText("same", 1, 5));
+      return true;
+    };
+    expect(core.runCommand(sameAgain)).toBe(true);
+    expect(undoDepth(core.state)).toBe(0);
+    expect(core.dirty).toBe(false);
+  });
+
+  it("undoing back to the saved state makes the document clean", () => {
+    const core = new EditorCore({ doc: docOf(p("saved")) });
+    putCaret(core, 6);
+    core.apply(core.state.tr.insertText("!"));
+    expect(core.dirty).toBe(true);
+    expect(core.runCommand(undo)).toBe(true);
+    expect(core.dirty).toBe(false);
+  });
+
+  it("typing the same text back makes it clean again without undo", () => {
+    const core = new EditorCore({ doc: docOf(p("ab")) });
+    core.apply(core.state.tr.delete(2, 3));
+    expect(core.dirty).toBe(true);
+    core.apply(core.state.tr.insertText("b", 2));
+    expect(core.dirty).toBe(false);
+  });
+
+  it("a selection move alone never makes the document dirty", () => {
+    const core = new EditorCore({ doc: docOf(p("ab")) });
+    putCaret(core, 2);
+    expect(core.dirty).toBe(false);
+  });
+
+  it("a change made while saving keeps the document dirty", () => {
+    const core = new EditorCore({ doc: docOf(p("a")) });
+    core.apply(core.state.tr.insertText("b", 2));
+    const written = core.state.doc;
+    core.apply(core.state.tr.insertText("c", 3));
+    core.markSaved(written);
+    expect(core.dirty).toBe(true);
+    core.markSaved();
+    expect(core.dirty).toBe(false);
+  });
+
+  it("replacing the document makes it the saved one and raises the nonce; a restored dirty one stays dirty", () => {
+    const core = new EditorCore();
+    const seen: PMNode[] = [];
+    core.attach({ updateState: (s) => seen.push(s.doc) });
+    const opened = docOf(p("opened"));
+    core.replaceDocument(opened);
+    expect([core.dirty, core.docNonce, core.snapshot.stats.words, seen.at(-1)]).toEqual([false, 1, 1, opened]);
+    core.replaceDocument(docOf(p("unsaved work")), true);
+    expect([core.dirty, core.docNonce]).toEqual([true, 2]);
+    // Deleting everything must not make a never-saved document look saved.
+    core.apply(core.state.tr.delete(1, core.state.doc.content.size - 1));
+    expect(core.dirty).toBe(true);
+  });
+
+  it("refuses a transaction made from another state", () => {
+    const core = new EditorCore({ doc: docOf(p("a")) });
+    const stale = core.state.tr.insertText("x", 1);
+    core.apply(core.state.tr.insertText("y", 1));
+    expect(() => core.apply(stale)).toThrow(/current editor state/);
+  });
+});
+
+describe("editor direction", () => {
+  beforeEach(() => vi.useFakeTimers());
+  afterEach(() => vi.useRealTimers());
+
+  it("follows the document's language, re-read at most once a second while typing", () => {
+    const { core } = coreWith(docOf(p("")));
+    const turns: number[] = [];
+    const start = Date.now();
+    core.subscribe((e) => e === "direction" && turns.push(Date.now() - start));
+    expect(core.direction).toBe("ltr");
+    // The first key is read at once (nothing read for a second); Hebrew
+    // letters typed after it wait for the next read a second later.
+    typeChar(core, "a");
+    for (let i = 0; i < 5; i++) {
+      vi.advanceTimersByTime(50);
+      typeChar(core, "ש");
+    }
+    expect(core.direction).toBe("ltr");
+    vi.advanceTimersByTime(1000);
+    expect([core.direction, turns]).toEqual(["rtl", [1000]]);
+  });
+
+  it("takes the language setting at once when it changes", () => {
+    const { core } = coreWith(docOf(p("english words")));
+    core.apply(core.state.tr.setDocAttribute("docLanguage", "ar"));
+    expect(core.direction).toBe("rtl");
+  });
+});
