@@ -1,11 +1,13 @@
 // Document construction over a 10,000-word English text made of held-out
-// tagged sentences; the counter "words/s" is the figure to watch.
+// tagged sentences; the counter "words/s" is the figure to watch. After the
+// first iteration the chunker's per-thread cache answers every sentence.
 
 #include <benchmark/benchmark.h>
 
 #include <string>
 
 #include "heldout_corpus.h"
+#include "linting/lint_group.h"
 #include "new_document.h"
 #include "spell/mutable_dictionary.h"
 
@@ -38,5 +40,20 @@ void BM_NewDocument(benchmark::State& state) {
                                                  benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_NewDocument)->Unit(benchmark::kMillisecond);
+
+// The same with an empty group run over the result: the chunking and the
+// cache lookups that every check pays before any rule runs.
+void BM_NewDocumentAndEmptyGroup(benchmark::State& state) {
+  const std::string text = english_text(10000);
+  const auto dictionary = corvel::MutableDictionary::shared_curated();
+  corvel::LintGroup group = corvel::LintGroup::new_empty();
+  for (auto _ : state) {
+    const corvel::Document doc = corvel::new_document(text, *dictionary);
+    benchmark::DoNotOptimize(group.lint(doc));
+  }
+  state.counters["words/s"] = benchmark::Counter(10000.0 * static_cast<double>(state.iterations()),
+                                                 benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_NewDocumentAndEmptyGroup)->Unit(benchmark::kMillisecond);
 
 }  // namespace
