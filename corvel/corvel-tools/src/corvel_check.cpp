@@ -1,7 +1,8 @@
-// corvel_check: reads a text on standard input and, with --dump, prints the
-// engine's document for it as JSON, one object per token: its kind (and
-// punctuation kind), its char span, its text, its part-of-speech tag and its
-// noun-phrase flag.
+// corvel_check: reads a text on standard input and prints the findings of
+// the lint group as JSON (span, kind, message, priority, suggestions). With
+// --dump it prints the engine's document instead, one object per token: its
+// kind (and punctuation kind), its char span, its text, its part-of-speech
+// tag and its noun-phrase flag.
 
 #include <array>
 #include <cstdio>
@@ -13,6 +14,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "linting/lint_group.h"
+#include "linting/linter.h"
 #include "new_document.h"
 #include "spell/mutable_dictionary.h"
 
@@ -49,6 +52,28 @@ nlohmann::json token_json(const Document& doc, const Token& token) {
   return out;
 }
 
+nlohmann::json lint_json(const Lint& lint) {
+  nlohmann::json suggestions = nlohmann::json::array();
+  for (const Suggestion& s : lint.suggestions) {
+    switch (s.kind) {
+      case Suggestion::Kind::ReplaceWith:
+        suggestions.push_back({{"kind", "Replace"}, {"text", chars_to_string(s.chars)}});
+        break;
+      case Suggestion::Kind::InsertAfter:
+        suggestions.push_back({{"kind", "Insert"}, {"text", chars_to_string(s.chars)}});
+        break;
+      case Suggestion::Kind::Remove:
+        suggestions.push_back({{"kind", "Remove"}});
+        break;
+    }
+  }
+  return {{"span", {lint.span.start, lint.span.end}},
+          {"kind", std::string(lint_kind_name(lint.lint_kind))},
+          {"message", lint.message},
+          {"priority", lint.priority},
+          {"suggestions", suggestions}};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -62,14 +87,16 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  if (!dump) {
-    std::cerr << "usage: corvel_check --dump < text\n";
-    return 2;
-  }
   std::string text((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
   const Document doc = new_document(text, *MutableDictionary::shared_curated());
-  nlohmann::json tokens = nlohmann::json::array();
-  for (const Token& token : doc.tokens()) tokens.push_back(token_json(doc, token));
-  std::cout << tokens.dump(1) << "\n";
+  nlohmann::json out = nlohmann::json::array();
+  if (dump) {
+    for (const Token& token : doc.tokens()) out.push_back(token_json(doc, token));
+  } else {
+    // No rules are registered yet: the group runs, and finds nothing.
+    LintGroup group = LintGroup::new_empty();
+    for (const Lint& lint : group.lint(doc)) out.push_back(lint_json(lint));
+  }
+  std::cout << out.dump(1) << "\n";
   return 0;
 }
