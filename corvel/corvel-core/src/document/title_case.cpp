@@ -9,18 +9,9 @@
 namespace corvel {
 namespace {
 
-bool is_content(const Token& token) {
-  switch (token.kind.tag) {
-    case TokenTag::Word:
-    case TokenTag::Decade:
-    case TokenTag::Number:
-    case TokenTag::EmailAddress:
-    case TokenTag::Hostname:
-      return true;
-    default:
-      return false;
-  }
-}
+// Words, decades, numbers, e-mail addresses and host names are the
+// heading's content; everything else is left as it stands.
+bool is_content(const Token& token) { return token_is_word_like(token); }
 
 bool is_letter(Char c) {
   if (c < 0x80) return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
