@@ -1,0 +1,182 @@
+#include "linting/lint_group.h"
+
+#include <algorithm>
+#include <random>
+
+#include "document/sentence_iter.h"
+
+namespace corvel {
+namespace {
+
+std::uint64_t fresh_seed() {
+  std::random_device device;
+  return (static_cast<std::uint64_t>(device()) << 32) ^ device();
+}
+
+// FNV-1a over bytes, started from a seed.
+struct Hasher {
+  std::uint64_t state;
+  void bytes(const void* data, std::size_t n) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < n; ++i) {
+      state ^= p[i];
+      state *= 0x100000001b3ULL;
+    }
+  }
+};
+
+void shift(RuleResults& results, std::size_t by) {
+  for (auto& [name, lints] : results) {
+    for (Lint& lint : lints) {
+      lint.span.start += by;
+      lint.span.end += by;
+    }
+  }
+}
+
+}  // namespace
+
+void LintGroupSettings::set_rule(const std::string& name, bool on) {
+  states_[name] = on ? RuleState::On : RuleState::Off;
+}
+
+void LintGroupSettings::set_all(LintGroup& group, RuleState state) {
+  std::vector<std::string> names;
+  for (const auto& [name, rule] : group.linters) names.push_back(name);
+  for (const auto& [name, rule] : group.expr_linters) names.push_back(name);
+  for (const std::string& name : names) {
+    if (state == RuleState::Unset) {
+      group.settings.states_.erase(name);
+    } else {
+      group.settings.states_[name] = state;
+    }
+  }
+}
+
+bool LintGroupSettings::is_enabled(const std::string& name) const {
+  auto it = states_.find(name);
+  return it != states_.end() && it->second == RuleState::On;
+}
+
+void LintGroupSettings::merge_from(LintGroupSettings& other) {
+  for (auto& [name, state] : other.states_) {
+    if (state != RuleState::Unset) states_[name] = state;
+    state = RuleState::Unset;
+  }
+}
+
+std::uint64_t LintGroupSettings::digest(std::uint64_t seed) const {
+  std::vector<const std::pair<const std::string, RuleState>*> entries;
+  for (const auto& entry : states_) entries.push_back(&entry);
+  std::sort(entries.begin(), entries.end(), [](auto* a, auto* b) { return a->first < b->first; });
+  Hasher h{seed ^ 0xcbf29ce484222325ULL};
+  for (const auto* entry : entries) {
+    const std::uint64_t len = entry->first.size();
+    h.bytes(&len, sizeof len);
+    h.bytes(entry->first.data(), entry->first.size());
+    const auto state = static_cast<std::uint8_t>(entry->second);
+    h.bytes(&state, 1);
+  }
+  return h.state;
+}
+
+std::size_t ChunkCache::KeyHash::operator()(const ChunkKey& key) const {
+  Hasher h{0xcbf29ce484222325ULL ^ key.settings_digest};
+  h.bytes(key.chars.data(), key.chars.size() * sizeof(Char));
+  return static_cast<std::size_t>(h.state);
+}
+
+const RuleResults* ChunkCache::get(const ChunkKey& key) {
+  auto it = index_.find(key);
+  if (it == index_.end()) return nullptr;
+  recency_.splice(recency_.begin(), recency_, it->second);
+  return &it->second->second;
+}
+
+void ChunkCache::put(ChunkKey key, RuleResults value) {
+  if (auto it = index_.find(key); it != index_.end()) {
+    it->second->second = std::move(value);
+    recency_.splice(recency_.begin(), recency_, it->second);
+    return;
+  }
+  if (index_.size() >= kCapacity) {
+    index_.erase(recency_.back().first);
+    recency_.pop_back();
+  }
+  recency_.emplace_front(key, std::move(value));
+  index_.emplace(std::move(key), recency_.begin());
+}
+
+LintGroup LintGroup::new_empty() {
+  LintGroup group;
+  group.digest_seed = fresh_seed();
+  return group;
+}
+
+bool LintGroup::insert_linter(const std::string& name, std::unique_ptr<Linter> rule) {
+  if (linters.contains(name) || expr_linters.contains(name)) return false;
+  linters.emplace(name, std::move(rule));
+  return true;
+}
+
+bool LintGroup::insert_expr_linter(const std::string& name, std::unique_ptr<ExprLinter> rule) {
+  if (linters.contains(name) || expr_linters.contains(name)) return false;
+  expr_linters.emplace(name, std::move(rule));
+  return true;
+}
+
+void LintGroup::merge_from(LintGroup& other) {
+  settings.merge_from(other.settings);
+  auto taken = std::move(other.linters);
+  other.linters.clear();
+  for (auto& [name, rule] : taken) linters[name] = std::move(rule);
+  auto taken_expr = std::move(other.expr_linters);
+  other.expr_linters.clear();
+  for (auto& [name, rule] : taken_expr) expr_linters[name] = std::move(rule);
+}
+
+RuleResults LintGroup::lints_by_rule(const Document& document) {
+  RuleResults results;
+  for (const auto& [name, rule] : linters) {
+    if (settings.is_enabled(name)) results[name] = rule->lint(document);
+  }
+  // The settings cannot change during a run: one digest serves every chunk.
+  const std::uint64_t digest = settings.digest(digest_seed);
+  ClauseIter chunks(document.tokens());
+  while (auto chunk = chunks.next()) {
+    const Span span = *tokens_span(*chunk);
+    const CharSlice chars = document.span_content(span);
+    ChunkKey key{CharVec(chars.begin(), chars.end()), digest};
+    RuleResults found;
+    if (const RuleResults* cached = chunk_cache.get(key)) {
+      found = *cached;
+    } else {
+      for (const auto& [name, rule] : expr_linters) {
+        if (!settings.is_enabled(name)) continue;
+        std::vector<Lint> lints = collect_expr_linter_lints(*rule, *chunk, document.source());
+        for (Lint& lint : lints) {
+          lint.span.start -= span.start;
+          lint.span.end -= span.start;
+        }
+        found[name] = std::move(lints);
+      }
+      chunk_cache.put(std::move(key), found);
+    }
+    shift(found, span.start);
+    for (auto& [name, lints] : found) {
+      auto& into = results[name];
+      into.insert(into.end(), std::make_move_iterator(lints.begin()), std::make_move_iterator(lints.end()));
+    }
+  }
+  return results;
+}
+
+std::vector<Lint> LintGroup::lint(const Document& document) {
+  std::vector<Lint> out;
+  for (auto& [name, lints] : lints_by_rule(document)) {
+    out.insert(out.end(), std::make_move_iterator(lints.begin()), std::make_move_iterator(lints.end()));
+  }
+  return out;
+}
+
+}  // namespace corvel

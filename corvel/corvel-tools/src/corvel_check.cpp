@@ -1,0 +1,102 @@
+// corvel_check: reads a text on standard input and prints the findings of
+// the lint group as JSON (span, kind, message, priority, suggestions). With
+// --dump it prints the engine's document instead, one object per token: its
+// kind (and punctuation kind), its char span, its text, its part-of-speech
+// tag and its noun-phrase flag.
+
+#include <array>
+#include <cstdio>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "linting/lint_group.h"
+#include "linting/linter.h"
+#include "new_document.h"
+#include "spell/mutable_dictionary.h"
+
+namespace {
+
+using namespace corvel;
+
+constexpr std::array<std::string_view, 13> kTokenTagNames = {
+    "Word",   "Punctuation", "Decade",   "Number",         "Space",     "Newline",     "EmailAddress",
+    "Url",    "Hostname",    "Opaque",   "ParagraphBreak", "CharClass", "HeadingStart",
+};
+
+constexpr std::array<std::string_view, 36> kPunctNames = {
+    "DegreeSign", "Ellipsis",     "EnDash",     "EmDash",     "Ampersand",  "Period",    "Exclamation",
+    "QuestionMark", "Colon",      "Semicolon",  "Quote",      "Comma",      "Hyphen",    "OpenSquare",
+    "CloseSquare", "OpenParen",   "CloseParen", "OpenBrace",  "CloseBrace", "Hash",      "Apostrophe",
+    "Percent",    "Slash",        "Backslash",  "LessThan",   "GreaterThan", "Equals",   "Asterisk",
+    "Tilde",      "At",           "Caret",      "Plus",       "Currency",   "Pipe",      "Underscore",
+    "AcuteAccent",
+};
+
+nlohmann::json token_json(const Document& doc, const Token& token) {
+  nlohmann::json out;
+  out["kind"] = kTokenTagNames.at(static_cast<std::size_t>(token.kind.tag));
+  if (token.kind.is_punctuation()) {
+    out["punct"] = kPunctNames.at(static_cast<std::size_t>(token.kind.punctuation.kind));
+  }
+  out["span"] = {token.span.start, token.span.end};
+  out["text"] = doc.span_text(token.span);
+  const DictWordMetadata* meta = token.kind.word_metadata();
+  out["tag"] = meta != nullptr && meta->pos_tag ? nlohmann::json(std::string(upos_name(*meta->pos_tag)))
+                                                : nlohmann::json(nullptr);
+  out["np"] = meta != nullptr && meta->np_member ? nlohmann::json(*meta->np_member) : nlohmann::json(nullptr);
+  return out;
+}
+
+nlohmann::json lint_json(const Lint& lint) {
+  nlohmann::json suggestions = nlohmann::json::array();
+  for (const Suggestion& s : lint.suggestions) {
+    switch (s.kind) {
+      case Suggestion::Kind::ReplaceWith:
+        suggestions.push_back({{"kind", "Replace"}, {"text", chars_to_string(s.chars)}});
+        break;
+      case Suggestion::Kind::InsertAfter:
+        suggestions.push_back({{"kind", "Insert"}, {"text", chars_to_string(s.chars)}});
+        break;
+      case Suggestion::Kind::Remove:
+        suggestions.push_back({{"kind", "Remove"}});
+        break;
+    }
+  }
+  return {{"span", {lint.span.start, lint.span.end}},
+          {"kind", std::string(lint_kind_name(lint.lint_kind))},
+          {"message", lint.message},
+          {"priority", lint.priority},
+          {"suggestions", suggestions}};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool dump = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    if (arg == "--dump") {
+      dump = true;
+    } else {
+      std::cerr << "corvel_check: unknown option " << arg << "\n";
+      return 2;
+    }
+  }
+  std::string text((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
+  const Document doc = new_document(text, *MutableDictionary::shared_curated());
+  nlohmann::json out = nlohmann::json::array();
+  if (dump) {
+    for (const Token& token : doc.tokens()) out.push_back(token_json(doc, token));
+  } else {
+    // No rules are registered yet: the group runs, and finds nothing.
+    LintGroup group = LintGroup::new_empty();
+    for (const Lint& lint : group.lint(doc)) out.push_back(lint_json(lint));
+  }
+  std::cout << out.dump(1) << "\n";
+  return 0;
+}

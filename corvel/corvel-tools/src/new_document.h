@@ -1,0 +1,24 @@
+#pragma once
+// Builds the engine's document for one proofing text: lexed and refined
+// tokens, each known word with its dictionary metadata, its part-of-speech
+// tag and its noun-phrase flag.
+//
+// This lives apart from corvel_core because it needs the tagger and the
+// chunker, which themselves link corvel_core.
+
+#include <string_view>
+
+#include "document/document.h"
+#include "spell/dictionary.h"
+
+namespace corvel {
+
+/// Lexes and refines `text`, then tags and chunks it sentence by sentence.
+/// White-space tokens are never shown to the tagger or chunker. A word the
+/// dictionary does not know stays without metadata (its tag and flag are
+/// dropped); a known word gets a copy of the dictionary's record with the
+/// tagger's tag (or the record's implied tag when the tagger gave none) and
+/// its noun-phrase flag.
+Document new_document(std::string_view text, const Dictionary& dictionary);
+
+}  // namespace corvel
