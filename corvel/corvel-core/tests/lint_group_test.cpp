@@ -109,7 +109,8 @@ TEST(LintGroupCache, SameTextOtherSettingsMisses) {
 
 TEST(LintGroupCache, EvictsTheLeastRecentlyUsed) {
   ChunkCache cache;
-  auto key = [](std::size_t i) { return ChunkKey{CharVec{static_cast<Char>(i)}, 7}; };
+  auto key = [](std::size_t i) { const Char c = static_cast<Char>(i);
+    return ChunkKey{InlineChars::from_chars(CharSlice(&c, 1)), 7}; };
   for (std::size_t i = 0; i < ChunkCache::kCapacity; ++i) cache.put(key(i), {});
   ASSERT_NE(cache.get(key(0)), nullptr);  // now the most recent
   cache.put(key(5000), {});
