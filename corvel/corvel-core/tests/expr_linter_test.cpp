@@ -305,30 +305,29 @@ TEST(CompositeMerge, NestedCompositeMergesBeforeTheOuterOne) {
 }
 
 TEST(CompositeMerge, TwoLevelsInPartOrder) {
-  // Shaped like a composite of [a, [b, c]], d: the same span from every
-  // part, equal priorities, so the earliest part in run order stays.
+  // Shaped like [[a, [b, c]], d]: every part flags the same span. With equal
+  // priorities the earliest part in run order stays, however deep it sits;
+  // a lower value in the last part wins over all of them.
   const Document doc = grid(10);
-  auto level = [&](const char* first, const char* second, const char* third) {
+  auto two_levels = [](std::uint8_t a, std::uint8_t b, std::uint8_t c, std::uint8_t d) {
     std::vector<CompositePart> deepest;
-    deepest.push_back(placed({{2, 4, 9, second}}));
-    deepest.push_back(placed({{2, 4, 9, third}}));
+    deepest.push_back(placed({{2, 4, b, "b"}}));
+    deepest.push_back(placed({{2, 4, c, "c"}}));
     std::vector<CompositePart> inner;
-    inner.push_back(placed({{2, 4, 9, first}}));
+    inner.push_back(placed({{2, 4, a, "a"}}));
     inner.push_back(CompositePart::nested(CompositeLinter("", std::move(deepest))));
     std::vector<CompositePart> outer;
     outer.push_back(CompositePart::nested(CompositeLinter("", std::move(inner))));
-    outer.push_back(placed({{2, 4, 8, "last part, lower value"}}));
+    outer.push_back(placed({{2, 4, d, "d"}}));
     return CompositeLinter("Two levels.", std::move(outer));
   };
-  EXPECT_EQ(messages(level("a", "b", "c").lint(doc)), std::vector<std::string>{"last part, lower value"});
-
-  std::vector<CompositePart> deepest;
-  deepest.push_back(placed({{2, 4, 9, "b"}}));
-  deepest.push_back(placed({{2, 4, 9, "c"}}));
-  std::vector<CompositePart> outer;
-  outer.push_back(placed({{2, 4, 9, "a"}}));
-  outer.push_back(CompositePart::nested(CompositeLinter("", std::move(deepest))));
-  EXPECT_EQ(messages(CompositeLinter("", std::move(outer)).lint(doc)), std::vector<std::string>{"a"});
+  struct Case {
+    std::uint8_t a, b, c, d;
+    const char* kept;
+  };
+  for (const Case& k : {Case{9, 9, 9, 9, "a"}, Case{9, 9, 9, 8, "d"}, Case{9, 8, 8, 9, "b"}, Case{9, 9, 8, 9, "c"}}) {
+    EXPECT_EQ(messages(two_levels(k.a, k.b, k.c, k.d).lint(doc)), std::vector<std::string>{k.kept}) << k.kept;
+  }
 }
 
 TEST(CompositeMerge, PartsKeepTheirScopes) {

@@ -79,6 +79,19 @@ double seconds_on_fresh_thread(Work&& work) {
   return seconds;
 }
 
+// Times each iteration's work, made afresh by `make_work`, on a fresh thread.
+template <typename MakeWork>
+void time_cold(benchmark::State& state, MakeWork&& make_work) {
+  double total = 0;
+  for (auto _ : state) {
+    auto work = make_work();
+    const double seconds = seconds_on_fresh_thread(work);
+    state.SetIterationTime(seconds);
+    total += seconds;
+  }
+  count_words(state, total);
+}
+
 void BM_NewDocumentWarm(benchmark::State& state) {
   const std::string& text = english_text();
   const auto dictionary = corvel::MutableDictionary::shared_curated();
@@ -92,14 +105,7 @@ BENCHMARK(BM_NewDocumentWarm)->Unit(benchmark::kMillisecond);
 void BM_NewDocumentCold(benchmark::State& state) {
   const std::string& text = english_text();
   const auto dictionary = corvel::MutableDictionary::shared_curated();
-  double total = 0;
-  for (auto _ : state) {
-    const double seconds =
-        seconds_on_fresh_thread([&] { benchmark::DoNotOptimize(corvel::new_document(text, *dictionary)); });
-    state.SetIterationTime(seconds);
-    total += seconds;
-  }
-  count_words(state, total);
+  time_cold(state, [&] { return [&] { benchmark::DoNotOptimize(corvel::new_document(text, *dictionary)); }; });
 }
 BENCHMARK(BM_NewDocumentCold)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -120,17 +126,12 @@ BENCHMARK(BM_NewDocumentAndEmptyGroupWarm)->Unit(benchmark::kMillisecond);
 void BM_NewDocumentAndEmptyGroupCold(benchmark::State& state) {
   const std::string& text = english_text();
   const auto dictionary = corvel::MutableDictionary::shared_curated();
-  double total = 0;
-  for (auto _ : state) {
-    corvel::LintGroup group = corvel::LintGroup::new_empty();
-    const double seconds = seconds_on_fresh_thread([&] {
+  time_cold(state, [&] {
+    return [&, group = corvel::LintGroup::new_empty()]() mutable {
       const corvel::Document doc = corvel::new_document(text, *dictionary);
       benchmark::DoNotOptimize(group.lint(doc));
-    });
-    state.SetIterationTime(seconds);
-    total += seconds;
-  }
-  count_words(state, total);
+    };
+  });
 }
 BENCHMARK(BM_NewDocumentAndEmptyGroupCold)->UseManualTime()->Unit(benchmark::kMillisecond);
 
