@@ -99,7 +99,9 @@ struct CompositePart {
   };
   std::variant<Scoped, std::unique_ptr<CompositeLinter>> part;
 
+  /// A part that runs `rule` over each run of `scope`, without context.
   static CompositePart expr(std::unique_ptr<ExprLinter> rule, ExprScope scope);
+  /// A part whose findings are the nested composite's merged list.
   static CompositePart nested(CompositeLinter composite);
 };
 
