@@ -97,8 +97,9 @@ TEST(LintChunk, SpansAreRelativeToTheChunk) {
 class ContextRule : public ExprLinter {
 public:
   const Expr& expr() const override { return expr_; }
-  std::optional<Lint> lint_from_match_with_context(TokenSlice matched, CharSlice, const MatchContext& ctx) const override {
-    return lint(ctx.before.size(), ctx.after.size(), static_cast<std::uint8_t>(matched.size()));
+  std::optional<Lint> lint_from_match_with_context(TokenSlice matched, CharSlice, const std::optional<MatchContext>& ctx) const override {
+    if (!ctx) return std::nullopt;
+    return lint(ctx->before.size(), ctx->after.size(), static_cast<std::uint8_t>(matched.size()));
   }
 
 private:

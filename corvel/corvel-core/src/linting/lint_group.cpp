@@ -82,7 +82,8 @@ std::uint64_t LintGroupSettings::digest(std::uint64_t seed) const {
 
 std::size_t ChunkCache::KeyHash::operator()(const ChunkKey& key) const {
   Hasher h{0xcbf29ce484222325ULL ^ key.settings_digest};
-  h.bytes(key.chars.data(), key.chars.size() * sizeof(Char));
+  const CharSlice chars = key.chars.content();
+  h.bytes(chars.data(), chars.size() * sizeof(Char));
   return static_cast<std::size_t>(h.state);
 }
 
@@ -146,19 +147,16 @@ RuleResults LintGroup::lints_by_rule(const Document& document) {
   while (auto chunk = chunks.next()) {
     const Span span = *tokens_span(*chunk);
     const CharSlice chars = document.span_content(span);
-    ChunkKey key{CharVec(chars.begin(), chars.end()), digest};
+    ChunkKey key{InlineChars::from_chars(chars), digest};
     RuleResults found;
     if (const RuleResults* cached = chunk_cache.get(key)) {
+      // The stored lists stay relative to their chunk; only the copy moves.
       found = *cached;
     } else {
       for (const auto& [name, rule] : expr_linters) {
         if (!settings.is_enabled(name)) continue;
-        std::vector<Lint> lints = collect_expr_linter_lints(*rule, *chunk, document.source());
-        for (Lint& lint : lints) {
-          lint.span.start -= span.start;
-          lint.span.end -= span.start;
-        }
-        found[name] = std::move(lints);
+        found[name] = rule->lint_chunk(*chunk, document.source(), span.start,
+                                       rule->expr().iter_matches(*chunk, document.source()));
       }
       chunk_cache.put(std::move(key), found);
     }

@@ -10,6 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/inline_chars.h"
+#include "linting/expr_linter.h"
 #include "linting/linter.h"
 
 namespace corvel {
@@ -41,8 +43,9 @@ private:
 };
 
 /// A chunk's chars and the digest of the settings it was linted under.
+/// Chunks of up to 16 chars make their key without a heap allocation.
 struct ChunkKey {
-  CharVec chars;
+  InlineChars chars;
   std::uint64_t settings_digest = 0;
   bool operator==(const ChunkKey&) const = default;
 };

@@ -1,7 +1,6 @@
 #pragma once
-// The two faces of a rule: a `Linter` looks at a whole document; an
-// expression rule is run unit by unit (clauses or sentences) and turns
-// each kept match into at most one finding.
+// Whole-document rules and the names of lint kinds. Expression rules and
+// their driver are in expr_linter.h.
 
 #include <optional>
 #include <ostream>
@@ -10,7 +9,7 @@
 #include <vector>
 
 #include "document/document.h"
-#include "linting/expr_linter.h"
+#include "linting/lint.h"
 
 namespace corvel {
 
@@ -29,17 +28,5 @@ public:
   /// What the rule checks; the same text on every call.
   virtual std::string description() const = 0;
 };
-
-/// The units an expression rule runs over; matches never cross a unit.
-enum class ExprUnit : std::uint8_t { Chunk, Sentence };
-
-/// The rule's findings in one unit: the expression is tried at every
-/// index; a match that starts before the end of the last kept one is
-/// dropped. Findings keep document positions and match order.
-std::vector<Lint> collect_expr_linter_lints(const ExprLinter& rule, TokenSlice unit, CharSlice source);
-
-/// The rule over a whole document: its units in order, each unit's
-/// findings in match order; nothing sorted, merged or removed.
-std::vector<Lint> lint_expr_rule(const ExprLinter& rule, ExprUnit unit, const Document& document);
 
 }  // namespace corvel
