@@ -8,7 +8,7 @@ import { useFileHost } from "../files/fileOps";
 import { OpeningBoard } from "../files/progress";
 import { RecentFiles } from "../files/recent";
 import { nativeFrom } from "../native/bridge";
-import { DocumentFiles, type FileNotice, type ForeignReaders } from "./documentFiles";
+import { DocumentFiles, type FileNotice, type ForeignReaders, type Question } from "./documentFiles";
 import { EditorCore } from "./editorCore";
 
 const p = (text: string) => schema.node("paragraph", null, text ? [schema.text(text)] : []);
@@ -29,7 +29,7 @@ beforeEach(() => {
 });
 afterEach(() => useFileHost(nativeFrom(undefined)));
 
-function open(doc: PMNode = docOf(p("")), readers?: ForeignReaders) {
+function open(doc: PMNode = docOf(p("")), readers?: ForeignReaders, ask?: (q: Question) => Promise<0 | 1 | null>) {
   const core = new EditorCore({ doc });
   const notices: FileNotice[] = [];
   const files = new DocumentFiles(core, {
@@ -39,6 +39,7 @@ function open(doc: PMNode = docOf(p("")), readers?: ForeignReaders) {
     openings: new OpeningBoard(),
     nextFrame: () => Promise.resolve(),
     readers,
+    ask,
   });
   return { core, files, notices, texts: () => notices.map((n) => n.text) };
 }
@@ -202,6 +203,26 @@ describe("documents of other formats", () => {
     expect([a.core.dirty, a.files.filePath, a.files.fileName]).toEqual([true, null, "Report"]);
     expect(a.files.recent.map((r) => r.path)).toEqual(["/d/Report.odt"]);
     expect(a.notices).toEqual([{ kind: "success", text: "Opened Report.odt. Save it to keep it as a Tessarel document." }]);
+  });
+
+  it.each<[string, 0 | 1 | null, string | null]>([
+    ["its source", 0, "From the source"],
+    ["the PDF", 1, null],
+    ["nothing (dismissed)", null, null],
+  ])("a PDF with a LyX file beside it asks first; choosing %s", async (_what, answer, text) => {
+    desk.put("/d/talk.pdf", "%PDF-1.7");
+    desk.put("/d/talk.lyx", lyx(para("From the source")));
+    const asked: Question[] = [];
+    const a = open(docOf(p("before")), undefined, async (q) => (asked.push(q), answer));
+    await a.files.openFile("/d/talk.pdf");
+    expect(asked).toEqual([{
+      title: "Open talk.lyx instead?",
+      message: "It is beside this PDF, and keeps its formulas exactly. A PDF keeps only how they look, and they are rebuilt from it piece by piece.",
+      choices: ["Open talk.lyx", "Open the PDF"],
+    }]);
+    expect(a.core.state.doc.textContent).toBe(text ?? "before");
+    if (answer === 1) expect(a.texts()).toEqual(["Could not open that document — Opening .pdf files is not available yet in this version of Tessarel."]);
+    if (answer === null) expect(a.notices).toEqual([]);
   });
 
   const lyx = (body: string, preamble = "") =>
