@@ -13,6 +13,7 @@ import { extname, join, normalize } from 'node:path';
 import { createInterface } from 'node:readline';
 import { chromium } from 'playwright-core';
 import { build as viteBuild } from 'vite';
+import { lineMatching } from './lines.mjs';
 import { repoRoot } from './window-harness.mjs';
 
 const buildDir = process.env.TESSAREL_BUILD_DIR ?? 'build';
@@ -32,28 +33,14 @@ const writes = [];
 const PIC1 = 'data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg==';
 const PIC2 = 'data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==';
 
-function lineMatching(lines, match, what) {
-  return new Promise((resolve, reject) => {
-    const timer = setTimeout(() => reject(new Error(`no ${what} within 20 s`)), 20000);
-    lines.on('line', function seen(line) {
-      const found = match(line);
-      if (found) {
-        clearTimeout(timer);
-        lines.off('line', seen);
-        resolve(found);
-      }
-    });
-  });
-}
-
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css' };
 
-// Serves the built page; `/invoke/*` and `/events` go on to the bridge with
-// its token, as the bridge's own page would send them.
+// Serves the built page; the bridge's client (`/bridge.js`), `/invoke/*` and
+// `/events` go on to the bridge with its token, as its own page sends them.
 function serve() {
   return http.createServer(async (req, res) => {
     const url = new URL(req.url, 'http://localhost');
-    if (url.pathname.startsWith('/invoke/') || url.pathname === '/events') {
+    if (url.pathname.startsWith('/invoke/') || url.pathname === '/events' || url.pathname === '/bridge.js') {
       const chunks = [];
       for await (const c of req) chunks.push(c);
       const body = Buffer.concat(chunks);
