@@ -166,10 +166,11 @@ describe("chapters", () => {
   const child = (path: string) => ({ type: "child", attrs: { path, title: "" } });
   const master = (...children: object[]) => JSON.stringify({ tessarel: 1, doc: { type: "doc", attrs: newBlankDocument().attrs, content: [{ type: "paragraph" }, ...children] }, versions: [], blobs: {} });
 
-  it("fills the chapters from their files, marks a gone one missing, and names it in one notice", async () => {
+  it("fills the chapters from their files, marks a gone or unfit one missing, and names them in one notice", async () => {
     desk.put("/thesis/ch/one.tsrl", packFile(docOf(p("Chapter one")), []));
     desk.put("/thesis/empty.tsrl", JSON.stringify({ type: "doc", content: [] }));
-    desk.put("/thesis/main.tsrl", master(child("ch/one.tsrl"), child("gone.tsrl"), child("empty.tsrl"), child("")));
+    desk.put("/thesis/bad.tsrl", '{"doc": {"type": "doc", "content": [{"type": "no_such_block"}]}}');
+    desk.put("/thesis/main.tsrl", master(child("ch/one.tsrl"), child("gone.tsrl"), child("empty.tsrl"), child(""), child("bad.tsrl")));
     const a = open();
     expect(await a.files.openFile("/thesis/main.tsrl")).toBe(true);
     const states: [string, string, string][] = [];
@@ -181,8 +182,9 @@ describe("chapters", () => {
       ["gone.tsrl", "missing", ""],
       ["empty.tsrl", "empty", ""],
       ["", "missing", ""],
+      ["bad.tsrl", "missing", ""],
     ]);
-    expect(a.notices).toEqual([{ kind: "info", text: "Chapters that could not be read (1): gone.tsrl" }]);
+    expect(a.notices).toEqual([{ kind: "info", text: "Chapters that could not be read (2): gone.tsrl, bad.tsrl" }]);
     expect(a.core.dirty).toBe(false);
     // The chapters' content is not written into the master.
     desk.failing.clear();
@@ -251,6 +253,15 @@ describe("documents of other formats", () => {
     ]);
     expect(a.notices[1].action?.label).toBe("Choose nowhere.lyx…");
     expect([a.core.dirty, a.files.fileName]).toEqual([true, "main"]);
+
+    // Choosing the missing file brings its macros in, the block's sources growing by its name.
+    desk.put("/elsewhere/nowhere.lyx", lyx("", "\\newcommand{\\Q}{\\mathbb{Q}}\n\\newcommand{\\Z}{Y}"));
+    desk.dialogAnswers.push("/elsewhere/nowhere.lyx");
+    a.notices[1].action!.onChoose();
+    await new Promise((r) => setTimeout(r, 10));
+    const after = a.core.state.doc.firstChild!;
+    expect(after.textContent.split("\n").slice(-2)).toEqual(["\\newcommand{\\Z}{\\mathbb{Z}}", "\\newcommand{\\Q}{\\mathbb{Q}}"]);
+    expect(after.attrs.from).toBe("defs.lyx, deeper.lyx, old/shared/more.lyx, nowhere.lyx");
   });
 });
 

@@ -437,8 +437,9 @@ export class DocumentFiles {
         text = utf8Text(chosen.name, new Uint8Array(await chosen.arrayBuffer()));
         file = chosen.name;
       }
-      const definitions = isLyx(text)
-        ? splitDefinitions(readLyx(text).doc.firstChild?.type.name === "macros" ? readLyx(text).doc.firstChild!.textContent : "")
+      const lyxMacros = isLyx(text) ? readLyx(text).doc.firstChild : null;
+      const definitions = lyxMacros
+        ? splitDefinitions(lyxMacros.type.name === "macros" ? lyxMacros.textContent : "")
         : splitDefinitions(macroDefinitions(text));
       const doc = this.core.state.doc;
       const merged = withIncludedMacros(doc, definitions, [file]);
