@@ -48,17 +48,25 @@ function withTimeout(promise, ms, what) {
   ]).finally(() => clearTimeout(timer));
 }
 
-/**
- * Starts the app with `args` (working folder `cwd`, more environment in
- * `env`, where undefined removes a variable) under a new driver and
- * answers {driver, close}. `close` ends the session (the app closes its
- * window and exits), stops the driver and removes the data folders.
- */
-export async function startApp({ args = [], cwd = root, env: extraEnv = {} } = {}) {
+/** A fresh folder for a session's data, cache and runtime folders. */
+export function sessionHome() {
   const home = mkdtempSync(path.join(tmpdir(), "tessarel-e2e-home-"));
   // Its own runtime folder: the session's program is the one running
   // instance there, whatever else this user runs.
   mkdirSync(path.join(home, "run"), { mode: 0o700 });
+  return home;
+}
+
+/**
+ * Starts the app with `args` (working folder `cwd`, more environment in
+ * `env`, where undefined removes a variable) under a new driver and
+ * answers {driver, close}. `close` ends the session (the app closes its
+ * window and exits), stops the driver and removes the data folders, unless
+ * they were given as `home` (from `sessionHome`), which a later session
+ * may then use again.
+ */
+export async function startApp({ args = [], cwd = root, env: extraEnv = {}, home: given } = {}) {
+  const home = given ?? sessionHome();
   const port = await freePort();
   const env = {
     ...process.env,
@@ -73,7 +81,7 @@ export async function startApp({ args = [], cwd = root, env: extraEnv = {} } = {
   server.stderr.on("data", (d) => (log += d));
   const stop = () => {
     if (server.exitCode === null) server.kill("SIGTERM");
-    rmSync(home, { recursive: true, force: true });
+    if (!given) rmSync(home, { recursive: true, force: true });
   };
   try {
     await waitForDriver(port, Date.now() + 10000);

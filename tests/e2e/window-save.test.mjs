@@ -1,0 +1,107 @@
+// The real window: a document named on the command line opens in the view,
+// is typed into and saved with real key presses, and is there again after
+// the program has quit and started anew.
+import assert from "node:assert/strict";
+import { existsSync, mkdtempSync, readFileSync, realpathSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import path from "node:path";
+import { after, before, describe, it } from "node:test";
+import { By, Key } from "selenium-webdriver";
+import { sessionHome, startApp } from "./window-harness.mjs";
+
+async function waitFor(what, check, ms = 10000) {
+  const deadline = Date.now() + ms;
+  for (;;) {
+    const value = await check();
+    if (value) return value;
+    if (Date.now() > deadline) throw new Error(`${what} did not happen within ${ms} ms`);
+    await new Promise((r) => setTimeout(r, 50));
+  }
+}
+
+// A small document written by hand as the file format lays it out: the
+// top object with the format number, the document, no versions, and the
+// empty pictures object as its last member.
+const opening = "The first line";
+const fileText = `{
+  "tessarel": 1,
+  "doc": {
+    "type": "doc",
+    "content": [
+      {
+        "type": "paragraph",
+        "content": [
+          {
+            "type": "text",
+            "text": "${opening}"
+          }
+        ]
+      }
+    ]
+  },
+  "versions": [],
+  "blobs": {}
+}`;
+
+// What the page shows: the document's name (with its mark while unsaved)
+// and the text of the editable view.
+async function shown(driver) {
+  return driver.executeScript(`
+    const name = document.querySelector(".document:not([hidden]) .document-head");
+    const text = document.querySelector(".document:not([hidden]) .ProseMirror");
+    return name && text ? { name: name.textContent, text: text.innerText, editable: text.isContentEditable } : null;`);
+}
+
+describe("saving in the window", { timeout: 120000 }, () => {
+  let dir;
+  let file;
+  let home;
+  let app;
+  before(() => {
+    dir = realpathSync(mkdtempSync(path.join(tmpdir(), "tessarel-save-")));
+    file = path.join(dir, "Paper.tsrl");
+    writeFileSync(file, fileText);
+    home = sessionHome();
+  });
+  after(async () => {
+    await app?.close();
+    rmSync(dir, { recursive: true, force: true });
+    rmSync(home, { recursive: true, force: true });
+  });
+
+  it("opens the document on the command line, saves what was typed with Ctrl+S, and has it after a restart", async () => {
+    app = await startApp({ args: [file], home });
+    const { driver } = app;
+    await waitFor("the document to open", async () => (await shown(driver))?.name === "Paper.tsrl");
+    assert.deepEqual(await shown(driver), { name: "Paper.tsrl", text: opening, editable: true });
+
+    // Real key presses: the caret to the end of the text, then a word.
+    const text = await driver.findElement(By.css(".document:not([hidden]) .ProseMirror"));
+    await text.click();
+    await text.sendKeys(Key.chord(Key.CONTROL, Key.END), " and a saved word");
+    await waitFor("the unsaved mark", async () => (await shown(driver)).name === "Paper.tsrl•");
+    assert.equal((await shown(driver)).text, `${opening} and a saved word`);
+
+    await driver.actions().keyDown(Key.CONTROL).sendKeys("s").keyUp(Key.CONTROL).perform();
+    await waitFor("the save", async () => (await shown(driver)).name === "Paper.tsrl");
+
+    // On disk: a document file whose head holds the new text.
+    const saved = JSON.parse(readFileSync(file, "utf8"));
+    assert.equal(saved.tessarel, 1);
+    assert.deepEqual(saved.doc.content.map((block) => block.content?.map((t) => t.text).join("")), [
+      `${opening} and a saved word`,
+    ]);
+
+    // Quitting: the session closes the window, and the program ends with
+    // it; its single-instance socket goes when it has left its event loop.
+    const socket = path.join(home, "run", "tessarel", "instance.sock");
+    assert.ok(existsSync(socket));
+    await app.close();
+    app = null;
+    await waitFor("the program to end", () => !existsSync(socket));
+
+    app = await startApp({ args: [file], home });
+    await waitFor("the document to open again", async () => (await shown(app.driver))?.name === "Paper.tsrl");
+    assert.deepEqual(await shown(app.driver), { name: "Paper.tsrl", text: `${opening} and a saved word`, editable: true });
+  });
+});
