@@ -10,6 +10,10 @@ import type { OperationName } from "./operations";
 import { runInView } from "./runCommand";
 import { caretOffSelectedFormula } from "./insertAtCaret";
 import type { StatusSnapshot } from "./snapshot";
+import { DocumentFiles, type FileNotice, type ForeignReaders, type GivenFile } from "./documentFiles";
+import type { RecentFile } from "../files/recent";
+import type { VersionEntry } from "../document/tsrlFile";
+import { toast } from "../notices/notices";
 
 /// The marks `toggleMark` switches.
 export type ToggleableMark = "strong" | "em" | "underline" | "highlight" | "strikeout" | "noun";
@@ -41,6 +45,31 @@ export interface ContextOperations {
   newDoc(): void;
   /// Records the document as saved (the current one when absent), with its path when given.
   markSaved(doc?: PMNode, path?: string | null): void;
+  /// Opens a document from `path`, from `given` content, or from a file the
+  /// user picks; answers whether it opened.
+  openFile(path?: string | null, fresh?: boolean, given?: GivenFile, markClean?: boolean): Promise<boolean>;
+  /// Saves to the path, or asks for one; answers whether it was written.
+  save(quiet?: boolean): Promise<boolean>;
+  /// Asks for a place and saves there (a download in a browser).
+  saveAs(): Promise<boolean>;
+  /// Opens the saved file again; only while there is a path.
+  revertToSaved(): Promise<boolean>;
+  /// Renames the document's file; answers whether it was renamed.
+  renameDocument(name: string): Promise<boolean>;
+  /// Sets the name shown while there is no path; an empty name clears it.
+  nameAs(name: string): void;
+  /// The document packed as a whole file text with its versions and bin.
+  fileText(): string;
+  /// The recent files, newest first.
+  recent: readonly RecentFile[];
+  /// Forgets one recent file, or all of them without a path.
+  forgetRecent(path?: string): void;
+  /// The kept versions, as read from the file.
+  versions: readonly VersionEntry[];
+  /// The bin of deleted versions, as read from the file.
+  deletedVersions: readonly VersionEntry[];
+  /// The file side behind these operations.
+  files: DocumentFiles;
   /// Runs any editor command under the run-command rule; for the areas that fill in their operations.
   run(command: Command): boolean;
   /// Runs a command inserting a node at the caret: a selected formula is
@@ -54,10 +83,7 @@ export interface ContextOperations {
 export type EditorOperations = ContextOperations & Partial<Record<Exclude<OperationName, keyof ContextOperations>, unknown>>;
 
 /// A message for the user, shown by whoever holds the context.
-export interface Notice {
-  kind: "error" | "info" | "success";
-  text: string;
-}
+export type Notice = FileNotice;
 
 /// An unsaved document to bring back: its stored form, path or display name,
 /// and whether it had been saved as it is.
@@ -81,8 +107,14 @@ export interface EditorProviderProps {
   onState?(state: { path: string | null; name: string; dirty: boolean }): void;
   /// An unsaved document to bring back, once.
   restore?: RestoredDocument | null;
-  /// Shows a message to the user.
+  /// Shows a message to the user; the page's notices when absent.
   onNotice?(notice: Notice): void;
+  /// A path to open once (per distinct value).
+  openAt?: string | null;
+  /// Opens `openAt` as a new document (a template).
+  openAsTemplate?: boolean;
+  /// The readers of documents of other formats.
+  readers?: ForeignReaders;
   /// Operations other areas fill in, given the context's own.
   extend?(own: ContextOperations): Partial<EditorOperations>;
   children?: ReactNode;
@@ -103,9 +135,8 @@ export function useEditor(): EditorOperations {
 
 const untitled = "Untitled";
 
-function baseName(path: string): string {
-  const parts = path.split(/[\\/]/);
-  return parts[parts.length - 1] || path;
+function pageNotice(notice: Notice): void {
+  toast(notice.text, notice.kind, notice.action);
 }
 
 function editableAttributes(): Record<string, string> {
@@ -117,28 +148,49 @@ function editableAttributes(): Record<string, string> {
 /// One open document's editor context: owns the core, its views and the
 /// operations object; holds no document state of its own beyond the core.
 export function EditorProvider(props: EditorProviderProps) {
-  const { docId, onApi, onState, onNotice, extend, children, restore } = props;
+  const { docId, onApi, onState, onNotice, extend, children, restore, openAt, openAsTemplate } = props;
   const [core] = useState(() => new EditorCore({ doc: props.initialDoc ?? newBlankDocument() }));
   const views = useRef<EditorView[]>([]);
   const focused = useRef<EditorView | null>(null);
   const [readOnly, setReadOnlyState] = useState(props.readOnly ?? false);
   const readOnlyRef = useRef(readOnly);
-  const [filePath, setFilePath] = useState<string | null>(null);
-  const [displayName, setDisplayName] = useState<string | null>(null);
   const restored = useRef(false);
+  // The latest props the file side reads, so it is made once.
+  const live = useRef({ onNotice, readers: props.readers });
+  live.current = { onNotice, readers: props.readers };
+  const [files] = useState(() => new DocumentFiles(core, {
+    docId,
+    notify: (n) => (live.current.onNotice ?? pageNotice)(n),
+    get readers() {
+      return live.current.readers;
+    },
+    focusEditor: () => {
+      const v = focused.current ?? views.current[0];
+      const active = typeof document === "undefined" ? null : document.activeElement;
+      if (v && (!active || active === document.body)) v.focus();
+    },
+  }));
+  const [filesVersion, setFilesVersion] = useState(0);
+  useEffect(() => files.subscribe(() => setFilesVersion((n) => n + 1)), [files]);
+  const filePath = files.filePath;
+  const openedAt = useRef<string | null>(null);
+  useEffect(() => {
+    if (!openAt || openedAt.current === openAt) return;
+    openedAt.current = openAt;
+    void files.openFile(openAt, openAsTemplate ?? false);
+  }, [openAt, openAsTemplate, files]);
 
   useEffect(() => {
     if (!restore || restored.current) return;
     restored.current = true;
     const read = readStoredDocument(restore.doc);
     if (!read.ok) {
-      onNotice?.({ kind: "error", text: "That unsaved document could not be read back" });
+      (onNotice ?? pageNotice)({ kind: "error", text: "That unsaved document could not be read back" });
       return;
     }
     core.replaceDocument(read.doc, !restore.clean);
-    if (restore.path) setFilePath(restore.path);
-    else if (restore.name && restore.name !== untitled) setDisplayName(restore.name);
-  }, [restore, core, onNotice]);
+    files.place(restore.path ?? null, restore.name && restore.name !== untitled ? restore.name : null);
+  }, [restore, core, files]);
   const [mounted, setMounted] = useState(0);
 
   const version = useSyncExternalStore(
@@ -219,7 +271,7 @@ export function EditorProvider(props: EditorProviderProps) {
       snapshot: core.snapshot,
       dirty: core.dirty,
       filePath,
-      fileName: filePath ? baseName(filePath) : displayName ?? untitled,
+      fileName: files.fileName,
       readOnly,
       view: current(),
       mount,
@@ -255,14 +307,22 @@ export function EditorProvider(props: EditorProviderProps) {
         return type ? run(toggleMarkCommand(type)) : false;
       },
       newDoc() {
-        setFilePath(null);
-        setDisplayName(null);
+        files.forgetAll();
         core.replaceDocument(newBlankDocument());
       },
-      markSaved(doc, path) {
-        if (path !== undefined) setFilePath(path);
-        core.markSaved(doc);
-      },
+      markSaved: (doc, path) => files.markSaved(doc, path),
+      openFile: (path, fresh, given, markClean) => files.openFile(path, fresh, given, markClean),
+      save: (quiet) => files.save(quiet),
+      saveAs: () => files.saveAs(),
+      revertToSaved: () => files.revertToSaved(),
+      renameDocument: (name) => files.renameDocument(name),
+      nameAs: (name) => files.nameAs(name),
+      fileText: () => files.fileText(),
+      recent: files.recent,
+      forgetRecent: (path) => files.forgetRecent(path),
+      versions: files.versions,
+      deletedVersions: files.deletedVersions,
+      files,
       run,
       runInsert(command) {
         const move = caretOffSelectedFormula(core.state);
@@ -273,7 +333,7 @@ export function EditorProvider(props: EditorProviderProps) {
     };
     // `version` and `mounted` stand for the core's changes and the views'.
     // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [core, docId, filePath, displayName, readOnly, version, mounted, mount, mountSplit]);
+  }, [core, files, docId, filesVersion, readOnly, version, mounted, mount, mountSplit]);
 
   const ops = useMemo<EditorOperations>(() => ({ ...own, ...(extend?.(own) ?? {}) }) as EditorOperations, [own, extend]);
 
