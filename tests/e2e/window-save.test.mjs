@@ -44,12 +44,14 @@ const fileText = `{
 }`;
 
 // What the page shows: the document's name (with its mark while unsaved)
-// and the text of the editable view.
+// and the text of each paragraph of the editable view.
 async function shown(driver) {
   return driver.executeScript(`
     const name = document.querySelector(".document:not([hidden]) .document-head");
     const text = document.querySelector(".document:not([hidden]) .ProseMirror");
-    return name && text ? { name: name.textContent, text: text.innerText, editable: text.isContentEditable } : null;`);
+    if (!name || !text) return null;
+    const paragraphs = Array.from(text.querySelectorAll("p"), (p) => p.textContent);
+    return { name: name.textContent, text: paragraphs, editable: text.isContentEditable };`);
 }
 
 describe("saving in the window", { timeout: 120000 }, () => {
@@ -73,17 +75,27 @@ describe("saving in the window", { timeout: 120000 }, () => {
     app = await startApp({ args: [file], home });
     const { driver } = app;
     await waitFor("the document to open", async () => (await shown(driver))?.name === "Paper.tsrl");
-    assert.deepEqual(await shown(driver), { name: "Paper.tsrl", text: opening, editable: true });
+    assert.deepEqual(await shown(driver), { name: "Paper.tsrl", text: [opening], editable: true });
 
     // Real key presses: the caret to the end of the text, then a word.
     const text = await driver.findElement(By.css(".document:not([hidden]) .ProseMirror"));
     await text.click();
-    await text.sendKeys(Key.chord(Key.CONTROL, Key.END), " and a saved word");
+    await text.sendKeys(Key.chord(Key.CONTROL, Key.END));
+    await text.sendKeys(" and a saved word");
     await waitFor("the unsaved mark", async () => (await shown(driver)).name === "Paper.tsrl•");
-    assert.equal((await shown(driver)).text, `${opening} and a saved word`);
+    assert.deepEqual((await shown(driver)).text, [`${opening} and a saved word`]);
 
     await driver.actions().keyDown(Key.CONTROL).sendKeys("s").keyUp(Key.CONTROL).perform();
     await waitFor("the save", async () => (await shown(driver)).name === "Paper.tsrl");
+    const notices = () =>
+      driver.executeScript(
+        `return Array.from(document.querySelectorAll(".notices .notice:not(.opening)"), (n) => [n.querySelector(".notice-text").textContent, Array.from(n.querySelectorAll("button"), (b) => b.textContent)])`,
+      );
+    const notice = await waitFor("the notice of the save", async () => {
+      const list = await notices();
+      return list.length > 0 && list;
+    });
+    assert.deepEqual(notice, [["Saved Paper.tsrl", ["Show"]]]);
 
     // On disk: a document file whose head holds the new text.
     const saved = JSON.parse(readFileSync(file, "utf8"));
@@ -102,6 +114,6 @@ describe("saving in the window", { timeout: 120000 }, () => {
 
     app = await startApp({ args: [file], home });
     await waitFor("the document to open again", async () => (await shown(app.driver))?.name === "Paper.tsrl");
-    assert.deepEqual(await shown(app.driver), { name: "Paper.tsrl", text: `${opening} and a saved word`, editable: true });
+    assert.deepEqual(await shown(app.driver), { name: "Paper.tsrl", text: [`${opening} and a saved word`], editable: true });
   });
 });

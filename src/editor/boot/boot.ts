@@ -4,7 +4,7 @@ import { createElement, StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import { type Native } from "../native/bridge";
 import { launchFileWatcher } from "./launch-files";
-import { AppRoot, type AppRootProps } from "./root";
+import { AppRoot } from "./root";
 import { type BootStep } from "./steps";
 
 /** Where "About Tessarel" leads from the notice shown on phones and tablets. */
@@ -44,7 +44,7 @@ export function renderNoComputerNotice(root: HTMLElement): void {
   root.replaceChildren(page);
 }
 
-export function bootSteps(native: Native, page: BootPage, pickOpenPath?: AppRootProps["pickOpenPath"]): BootStep[] {
+export function bootSteps(native: Native, page: BootPage): BootStep[] {
   const watchLaunchFiles = launchFileWatcher(native);
   return [
     { name: "user functions", run: later },
@@ -80,7 +80,7 @@ export function bootSteps(native: Native, page: BootPage, pickOpenPath?: AppRoot
           return;
         }
         createRoot(root).render(
-          createElement(StrictMode, null, createElement(AppRoot, { native, watchLaunchFiles, pickOpenPath })),
+          createElement(StrictMode, null, createElement(AppRoot, { native, watchLaunchFiles })),
         );
       },
     },

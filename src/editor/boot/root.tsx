@@ -1,59 +1,51 @@
 // The application root: the open documents, each in its own editor
-// context with only the shown one visible, the window's file keys, and,
-// once, the watcher that opens launch files.
+// context with only the shown one visible, the window's file keys, the
+// notices, and, once, the watcher that opens launch files.
 import { useCallback, useEffect, useRef, useState, useSyncExternalStore } from "react";
-import { EditorProvider, type EditorOperations, type Notice } from "../context/EditorProvider";
+import { EditorProvider, type EditorOperations } from "../context/EditorProvider";
+import { pickOpenPath as pickWithDialog } from "../files/fileOps";
+import { pageOpenings } from "../files/progress";
 import { type Native } from "../native/bridge";
 import { DocumentView, DIRTY_MARK } from "../view/DocumentView";
 import { fileKeyAction } from "../view/fileKeys";
-import { OpenDocuments, type DocumentFiles } from "../view/openDocuments";
+import { NoticeStack } from "../view/NoticeStack";
+import { OpenDocuments } from "../view/openDocuments";
 import { openLaunchPath } from "./open-path";
 
 export interface AppRootProps {
   native: Native;
   watchLaunchFiles(handler: (path: string) => void): () => void;
-  /// Asks for a document to open with the open dialog; none when the user cancels.
+  /// Asks for a document to open with the open dialog; none when the user
+  /// cancels. The system's open dialog when absent.
   pickOpenPath?(): Promise<string | null | undefined>;
 }
 
-type FileOperations = DocumentFiles & {
-  save?(): unknown;
-  saveAs?(): unknown;
-};
-
-function fileOperations(ops: EditorOperations): FileOperations {
-  return ops as unknown as FileOperations;
-}
-
-/// One document's context, reporting its operations and state to the list.
 interface OpenDocumentViewProps {
   id: string;
   shown: boolean;
   list: OpenDocuments;
   apis: Map<string, EditorOperations>;
-  onNotice(n: Notice): void;
 }
 
-function OpenDocumentView({ id, shown, list, apis, onNotice }: OpenDocumentViewProps) {
+/// One document's context, reporting its operations and state to the list.
+function OpenDocumentView({ id, shown, list, apis }: OpenDocumentViewProps) {
   const onApi = useCallback((ops: EditorOperations | null) => {
     if (ops) apis.set(id, ops);
     else apis.delete(id);
-    list.setFiles(id, ops && fileOperations(ops));
+    list.setFiles(id, ops);
   }, [id, list, apis]);
   const onState = useCallback((s: { name: string; dirty: boolean }) => list.setState(id, s), [id, list]);
   return (
-    <EditorProvider docId={id} onApi={onApi} onState={onState} onNotice={onNotice}>
+    <EditorProvider docId={id} onApi={onApi} onState={onState}>
       <DocumentView shown={shown} />
     </EditorProvider>
   );
 }
 
-export function AppRoot({ native, watchLaunchFiles, pickOpenPath }: AppRootProps) {
+export function AppRoot({ native, watchLaunchFiles, pickOpenPath = pickWithDialog }: AppRootProps) {
   const [list] = useState(() => new OpenDocuments());
   const [apis] = useState(() => new Map<string, EditorOperations>());
   const shown = useSyncExternalStore(list.subscribe, () => list.current);
-  const [notices, setNotices] = useState<Notice[]>([]);
-  const onNotice = useCallback((n: Notice) => setNotices((all) => [...all, n]), []);
 
   useEffect(() => {
     performance.mark("tessarel:mounted");
@@ -71,13 +63,13 @@ export function AppRoot({ native, watchLaunchFiles, pickOpenPath }: AppRootProps
       if (!action) return;
       e.preventDefault();
       if (action === "open") {
-        void list.openChosen(async () => (await pick.current?.()) ?? null);
+        void list.openChosen(() => pick.current());
         return;
       }
       const ops = apis.get(list.current.activeId);
-      const files = ops && fileOperations(ops);
-      const act = action === "save" ? files?.save : files?.saveAs;
-      if (typeof act === "function") void Promise.resolve(act.call(files)).catch(() => {});
+      if (!ops) return;
+      // The operations tell the user about a failure themselves.
+      void (action === "save" ? ops.save() : ops.saveAs()).catch(() => {});
     };
     window.addEventListener("keydown", onKey);
     return () => window.removeEventListener("keydown", onKey);
@@ -108,15 +100,9 @@ export function AppRoot({ native, watchLaunchFiles, pickOpenPath }: AppRootProps
         </nav>
       ) : null}
       {shown.documents.map((d) => (
-        <OpenDocumentView key={d.id} id={d.id} shown={d.id === shown.activeId} list={list} apis={apis} onNotice={onNotice} />
+        <OpenDocumentView key={d.id} id={d.id} shown={d.id === shown.activeId} list={list} apis={apis} />
       ))}
-      <ol className="notices" aria-live="polite">
-        {notices.map((n, i) => (
-          <li key={i} className={`notice notice-${n.kind}`}>
-            {n.text}
-          </li>
-        ))}
-      </ol>
+      <NoticeStack openings={pageOpenings()} />
     </main>
   );
 }

@@ -7,6 +7,8 @@
 /// A context's operations arrive a render after the document is added, so a
 /// path asked for before then waits for them.
 
+import { samePath } from "../files/fileOps";
+
 /// What the list needs of one document's editor context.
 export interface DocumentFiles {
   readonly filePath: string | null;
@@ -14,7 +16,7 @@ export interface DocumentFiles {
   /// replaced (a file opened in it) and whether it has unsaved changes.
   readonly core: { readonly docNonce: number; readonly dirty: boolean };
   /// Opens `path`, or asks for one with the open dialog when absent.
-  openFile?(path?: string): unknown;
+  openFile(path?: string): Promise<unknown>;
 }
 
 /// One open document as the interface lists it.
@@ -46,12 +48,6 @@ interface Entry {
   opening: number;
 }
 
-/// Compares two paths as the file system here does: exactly, apart from a
-/// trailing separator.
-function samePath(a: string, b: string): boolean {
-  const trim = (p: string) => (p.length > 1 ? p.replace(/\/+$/, "") : p);
-  return trim(a) === trim(b);
-}
 
 export class OpenDocuments {
   private entries: Entry[] = [];
@@ -156,7 +152,6 @@ export class OpenDocuments {
   }
 
   private call(entry: Entry, files: DocumentFiles, path: string | null): void {
-    if (typeof files.openFile !== "function") return;
     entry.opening++;
     const done = () => {
       entry.opening--;
@@ -164,7 +159,7 @@ export class OpenDocuments {
     };
     // The context tells the user about a failure itself.
     void Promise.resolve()
-      .then(() => (path === null ? files.openFile!() : files.openFile!(path)))
+      .then(() => (path === null ? files.openFile() : files.openFile(path)))
       .catch(() => {})
       .finally(done);
   }
