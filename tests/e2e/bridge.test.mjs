@@ -8,6 +8,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { createInterface } from 'node:readline';
 import { chromium } from 'playwright-core';
+import { lineMatching } from './lines.mjs';
 
 const build = process.env.TESSAREL_BUILD_DIR ?? 'build';
 const bridgeBinary = join(build, 'bin', 'tessarel-loopback-bridge');
@@ -19,21 +20,6 @@ let browserProcess;
 let browser;
 let page;
 let profile;
-
-// Resolves with the first line of `lines` that `match` accepts.
-function lineMatching(lines, match, what) {
-  return new Promise((resolve, reject) => {
-    const timer = setTimeout(() => reject(new Error(`no ${what} within 20 s`)), 20000);
-    lines.on('line', function seen(line) {
-      const found = match(line);
-      if (found) {
-        clearTimeout(timer);
-        lines.off('line', seen);
-        resolve(found);
-      }
-    });
-  });
-}
 
 before(async () => {
   bridge = spawn(bridgeBinary, ['--launch', '/documents/Thesis.tsrl'], { stdio: ['pipe', 'pipe', 'inherit'] });

@@ -8,7 +8,7 @@ import { useFileHost } from "../files/fileOps";
 import { OpeningBoard } from "../files/progress";
 import { RecentFiles } from "../files/recent";
 import { nativeFrom } from "../native/bridge";
-import { DocumentFiles, type FileNotice, type ForeignReaders } from "./documentFiles";
+import { DocumentFiles, type FileNotice, type ForeignReaders, type Question } from "./documentFiles";
 import { EditorCore } from "./editorCore";
 
 const p = (text: string) => schema.node("paragraph", null, text ? [schema.text(text)] : []);
@@ -29,7 +29,7 @@ beforeEach(() => {
 });
 afterEach(() => useFileHost(nativeFrom(undefined)));
 
-function open(doc: PMNode = docOf(p("")), readers?: ForeignReaders) {
+function open(doc: PMNode = docOf(p("")), readers?: ForeignReaders, ask?: (q: Question) => Promise<0 | 1 | null>) {
   const core = new EditorCore({ doc });
   const notices: FileNotice[] = [];
   const files = new DocumentFiles(core, {
@@ -39,6 +39,7 @@ function open(doc: PMNode = docOf(p("")), readers?: ForeignReaders) {
     openings: new OpeningBoard(),
     nextFrame: () => Promise.resolve(),
     readers,
+    ask,
   });
   return { core, files, notices, texts: () => notices.map((n) => n.text) };
 }
@@ -165,10 +166,11 @@ describe("chapters", () => {
   const child = (path: string) => ({ type: "child", attrs: { path, title: "" } });
   const master = (...children: object[]) => JSON.stringify({ tessarel: 1, doc: { type: "doc", attrs: newBlankDocument().attrs, content: [{ type: "paragraph" }, ...children] }, versions: [], blobs: {} });
 
-  it("fills the chapters from their files, marks a gone one missing, and names it in one notice", async () => {
+  it("fills the chapters from their files, marks a gone or unfit one missing, and names them in one notice", async () => {
     desk.put("/thesis/ch/one.tsrl", packFile(docOf(p("Chapter one")), []));
     desk.put("/thesis/empty.tsrl", JSON.stringify({ type: "doc", content: [] }));
-    desk.put("/thesis/main.tsrl", master(child("ch/one.tsrl"), child("gone.tsrl"), child("empty.tsrl"), child("")));
+    desk.put("/thesis/bad.tsrl", '{"doc": {"type": "doc", "content": [{"type": "no_such_block"}]}}');
+    desk.put("/thesis/main.tsrl", master(child("ch/one.tsrl"), child("gone.tsrl"), child("empty.tsrl"), child(""), child("bad.tsrl")));
     const a = open();
     expect(await a.files.openFile("/thesis/main.tsrl")).toBe(true);
     const states: [string, string, string][] = [];
@@ -180,8 +182,9 @@ describe("chapters", () => {
       ["gone.tsrl", "missing", ""],
       ["empty.tsrl", "empty", ""],
       ["", "missing", ""],
+      ["bad.tsrl", "missing", ""],
     ]);
-    expect(a.notices).toEqual([{ kind: "info", text: "Chapters that could not be read (1): gone.tsrl" }]);
+    expect(a.notices).toEqual([{ kind: "info", text: "Chapters that could not be read (2): gone.tsrl, bad.tsrl" }]);
     expect(a.core.dirty).toBe(false);
     // The chapters' content is not written into the master.
     desk.failing.clear();
@@ -202,6 +205,26 @@ describe("documents of other formats", () => {
     expect([a.core.dirty, a.files.filePath, a.files.fileName]).toEqual([true, null, "Report"]);
     expect(a.files.recent.map((r) => r.path)).toEqual(["/d/Report.odt"]);
     expect(a.notices).toEqual([{ kind: "success", text: "Opened Report.odt. Save it to keep it as a Tessarel document." }]);
+  });
+
+  it.each<[string, 0 | 1 | null, string | null]>([
+    ["its source", 0, "From the source"],
+    ["the PDF", 1, null],
+    ["nothing (dismissed)", null, null],
+  ])("a PDF with a LyX file beside it asks first; choosing %s", async (_what, answer, text) => {
+    desk.put("/d/talk.pdf", "%PDF-1.7");
+    desk.put("/d/talk.lyx", lyx(para("From the source")));
+    const asked: Question[] = [];
+    const a = open(docOf(p("before")), undefined, async (q) => (asked.push(q), answer));
+    await a.files.openFile("/d/talk.pdf");
+    expect(asked).toEqual([{
+      title: "Open talk.lyx instead?",
+      message: "It is beside this PDF, and keeps its formulas exactly. A PDF keeps only how they look, and they are rebuilt from it piece by piece.",
+      choices: ["Open talk.lyx", "Open the PDF"],
+    }]);
+    expect(a.core.state.doc.textContent).toBe(text ?? "before");
+    if (answer === 1) expect(a.texts()).toEqual(["Could not open that document — Opening .pdf files is not available yet in this version of Tessarel."]);
+    if (answer === null) expect(a.notices).toEqual([]);
   });
 
   const lyx = (body: string, preamble = "") =>
@@ -230,6 +253,15 @@ describe("documents of other formats", () => {
     ]);
     expect(a.notices[1].action?.label).toBe("Choose nowhere.lyx…");
     expect([a.core.dirty, a.files.fileName]).toEqual([true, "main"]);
+
+    // Choosing the missing file brings its macros in, the block's sources growing by its name.
+    desk.put("/elsewhere/nowhere.lyx", lyx("", "\\newcommand{\\Q}{\\mathbb{Q}}\n\\newcommand{\\Z}{Y}"));
+    desk.dialogAnswers.push("/elsewhere/nowhere.lyx");
+    a.notices[1].action!.onChoose();
+    await new Promise((r) => setTimeout(r, 10));
+    const after = a.core.state.doc.firstChild!;
+    expect(after.textContent.split("\n").slice(-2)).toEqual(["\\newcommand{\\Z}{\\mathbb{Z}}", "\\newcommand{\\Q}{\\mathbb{Q}}"]);
+    expect(after.attrs.from).toBe("defs.lyx, deeper.lyx, old/shared/more.lyx, nowhere.lyx");
   });
 });
 

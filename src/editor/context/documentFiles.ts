@@ -6,7 +6,7 @@ import type { Node as PMNode } from "prosemirror-model";
 import { readStoredDocument } from "../document/storedDocument";
 import { packFile, packParts, unpackFile, type VersionEntry } from "../document/tsrlFile";
 import { isLyx, readLyx } from "../import/lyx";
-import { importNotice, isImportable, readForeign, withPicture, type ForeignServices } from "../import/foreign";
+import { importNotice, isImportable, readForeign, sourceCandidates, withPicture, type ForeignServices } from "../import/foreign";
 import { macroDefinitions } from "../import/macroText";
 import * as files from "../files/fileOps";
 import { chaptersNotice, hasChildren, loadChildren } from "../files/chapters";
@@ -46,6 +46,16 @@ export interface DocumentFilesEnv {
   chooseFile?(accept: string): Promise<File | null>;
   /// In a browser: hands the user a file to keep.
   download?(name: string, text: string): void;
+  /// Asks the user to choose between two buttons; null when the question is
+  /// dismissed. Where nothing can ask, a PDF opens as it is.
+  ask?(question: Question): Promise<0 | 1 | null>;
+}
+
+/** A question with two answers. */
+export interface Question {
+  title: string;
+  message: string;
+  choices: [string, string];
 }
 
 const UNTITLED = "Untitled";
@@ -232,6 +242,14 @@ export class DocumentFiles {
     }
 
     const opening = this.openings.start(this.env.docId, source.name);
+    if (source.path && /\.pdf$/i.test(source.path)) {
+      const instead = await this.offerSource(source.path);
+      if (instead === null) {
+        opening.finish("cancelled");
+        return false;
+      }
+      source = { path: instead, name: files.baseName(instead) };
+    }
     try {
       const foreign = isImportable(source.name);
       if (source.path) {
@@ -292,6 +310,24 @@ export class DocumentFiles {
       opening.finish(error);
       return false;
     }
+  }
+
+  /// For a PDF with its LyX or LaTeX source beside it, asks which to open;
+  /// answers the path to open, or null when the question was dismissed.
+  private async offerSource(pdf: string): Promise<string | null> {
+    if (!this.env.ask) return pdf;
+    for (const candidate of sourceCandidates(pdf)) {
+      const exists = await files.readFileBytes(candidate).then(() => true, () => false);
+      if (!exists) continue;
+      const file = files.baseName(candidate);
+      const answer = await this.env.ask({
+        title: `Open ${file} instead?`,
+        message: "It is beside this PDF, and keeps its formulas exactly. A PDF keeps only how they look, and they are rebuilt from it piece by piece.",
+        choices: [`Open ${file}`, "Open the PDF"],
+      });
+      return answer === null ? null : answer === 0 ? candidate : pdf;
+    }
+    return pdf;
   }
 
   private async laterStages(opening: ReturnType<OpeningBoard["start"]>): Promise<void> {
@@ -401,8 +437,9 @@ export class DocumentFiles {
         text = utf8Text(chosen.name, new Uint8Array(await chosen.arrayBuffer()));
         file = chosen.name;
       }
-      const definitions = isLyx(text)
-        ? splitDefinitions(readLyx(text).doc.firstChild?.type.name === "macros" ? readLyx(text).doc.firstChild!.textContent : "")
+      const lyxMacros = isLyx(text) ? readLyx(text).doc.firstChild : null;
+      const definitions = lyxMacros
+        ? splitDefinitions(lyxMacros.type.name === "macros" ? lyxMacros.textContent : "")
         : splitDefinitions(macroDefinitions(text));
       const doc = this.core.state.doc;
       const merged = withIncludedMacros(doc, definitions, [file]);

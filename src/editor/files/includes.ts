@@ -75,8 +75,10 @@ function foldersUp(folder: string): string[] {
   while (out.length < SEARCH_FOLDERS) {
     const last = out[out.length - 1];
     const up = parentDir(last);
-    if (up === last || up === "" || out.includes(up)) break;
+    if (up === last || out.includes(up)) break;
     out.push(up);
+    // "" is the root of a POSIX path; nothing is above it.
+    if (up === "") break;
   }
   return out;
 }
