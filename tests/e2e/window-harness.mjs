@@ -3,7 +3,7 @@
 // time-out: a session request to a program that never allows automation
 // would otherwise hang.
 import { spawn } from "node:child_process";
-import { mkdirSync, mkdtempSync, rmSync } from "node:fs";
+import { mkdirSync, mkdtempSync, readdirSync, readFileSync, readlinkSync, realpathSync, rmSync } from "node:fs";
 import net from "node:net";
 import { tmpdir } from "node:os";
 import path from "node:path";
@@ -46,6 +46,35 @@ function withTimeout(promise, ms, what) {
       timer = setTimeout(() => reject(new Error(`${what} took longer than ${ms} ms`)), ms);
     }),
   ]).finally(() => clearTimeout(timer));
+}
+
+/**
+ * The ids of the running programs whose runtime folder is the one under
+ * `home`: the session's program and any later launch beside it.
+ */
+export function programsOf(home) {
+  const wanted = `XDG_RUNTIME_DIR=${path.join(home, "run")}`;
+  const program = realpathSync(binary);
+  const found = [];
+  for (const name of readdirSync("/proc")) {
+    if (!/^\d+$/.test(name)) continue;
+    try {
+      const env = readFileSync(`/proc/${name}/environ`, "latin1").split("\0");
+      if (env.includes(wanted) && readlinkSync(`/proc/${name}/exe`) === program) found.push(Number(name));
+    } catch {
+      // gone meanwhile, or not ours to read
+    }
+  }
+  return found;
+}
+
+/** Resolves once no program of `home` runs any more (rejects after `ms`). */
+export async function programsEnded(home, ms = 10000) {
+  const deadline = Date.now() + ms;
+  while (programsOf(home).length > 0) {
+    if (Date.now() > deadline) throw new Error(`The program was still running ${ms} ms after its session ended`);
+    await new Promise((r) => setTimeout(r, 50));
+  }
 }
 
 /** A fresh folder for a session's data, cache and runtime folders. */
@@ -105,6 +134,8 @@ export async function startApp({ args = [], cwd = root, env: extraEnv = {}, home
       async close() {
         try {
           await withTimeout(driver.quit(), 10000, "Ending the session");
+          // Its folders are removed only once it no longer writes there.
+          await programsEnded(home);
         } finally {
           stop();
         }

@@ -5,9 +5,9 @@ import assert from "node:assert/strict";
 import { existsSync, mkdtempSync, readFileSync, realpathSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
-import { after, before, describe, it } from "node:test";
+import { after, afterEach, before, describe, it } from "node:test";
 import { By, Key } from "selenium-webdriver";
-import { sessionHome, startApp } from "./window-harness.mjs";
+import { programsOf, sessionHome, startApp } from "./window-harness.mjs";
 
 async function waitFor(what, check, ms = 10000) {
   const deadline = Date.now() + ms;
@@ -23,17 +23,17 @@ async function waitFor(what, check, ms = 10000) {
 // top object with the format number, the document, no versions, and the
 // empty pictures object as its last member.
 const opening = "The first line";
-const fileText = `{
+const fileText = (text, attrs = "") => `{
   "tessarel": 1,
   "doc": {
-    "type": "doc",
+    "type": "doc",${attrs}
     "content": [
       {
         "type": "paragraph",
         "content": [
           {
             "type": "text",
-            "text": "${opening}"
+            "text": "${text}"
           }
         ]
       }
@@ -62,11 +62,14 @@ describe("saving in the window", { timeout: 120000 }, () => {
   before(() => {
     dir = realpathSync(mkdtempSync(path.join(tmpdir(), "tessarel-save-")));
     file = path.join(dir, "Paper.tsrl");
-    writeFileSync(file, fileText);
+    writeFileSync(file, fileText(opening));
     home = sessionHome();
   });
-  after(async () => {
+  afterEach(async () => {
     await app?.close();
+    app = null;
+  });
+  after(() => {
     rmSync(dir, { recursive: true, force: true });
     rmSync(home, { recursive: true, force: true });
   });
@@ -105,15 +108,34 @@ describe("saving in the window", { timeout: 120000 }, () => {
     ]);
 
     // Quitting: the session closes the window, and the program ends with
-    // it; its single-instance socket goes when it has left its event loop.
+    // it, taking its single-instance socket away as it leaves.
     const socket = path.join(home, "run", "tessarel", "instance.sock");
+    assert.equal(programsOf(home).length, 1);
     assert.ok(existsSync(socket));
     await app.close();
     app = null;
-    await waitFor("the program to end", () => !existsSync(socket));
+    assert.deepEqual([programsOf(home), existsSync(socket)], [[], false]);
 
     app = await startApp({ args: [file], home });
     await waitFor("the document to open again", async () => (await shown(app.driver))?.name === "Paper.tsrl");
     assert.deepEqual(await shown(app.driver), { name: "Paper.tsrl", text: [`${opening} and a saved word`], editable: true });
+  });
+
+  it("edits a Hebrew document right to left and saves its Hebrew words", async () => {
+    const hebrew = path.join(dir, "מאמר.tsrl");
+    writeFileSync(hebrew, fileText("שורה ראשונה", `\n    "attrs": {\n      "docLanguage": "he"\n    },`));
+    app = await startApp({ args: [hebrew] });
+    const { driver } = app;
+    await waitFor("the document to open", async () => (await shown(driver))?.name === "מאמר.tsrl");
+    const text = await driver.findElement(By.css(".document:not([hidden]) .ProseMirror"));
+    assert.deepEqual(await driver.executeScript("return [arguments[0].dir, getComputedStyle(arguments[0]).direction]", text), ["rtl", "rtl"]);
+    await text.click();
+    await text.sendKeys(Key.chord(Key.CONTROL, Key.END));
+    await text.sendKeys(" ומילה");
+    await waitFor("the unsaved mark", async () => (await shown(driver)).name === "מאמר.tsrl•");
+    await driver.actions().keyDown(Key.CONTROL).sendKeys("s").keyUp(Key.CONTROL).perform();
+    await waitFor("the save", async () => (await shown(driver)).name === "מאמר.tsrl");
+    const saved = JSON.parse(readFileSync(hebrew, "utf8"));
+    assert.deepEqual([saved.doc.attrs.docLanguage, saved.doc.content[0].content[0].text], ["he", "שורה ראשונה ומילה"]);
   });
 });
