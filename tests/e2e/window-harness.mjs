@@ -48,19 +48,30 @@ function withTimeout(promise, ms, what) {
   ]).finally(() => clearTimeout(timer));
 }
 
+/** Resolves with the first truthy answer of `check`, polled every 50 ms; rejects after `ms`. */
+export async function waitFor(what, check, ms = 10000) {
+  const deadline = Date.now() + ms;
+  for (;;) {
+    const value = await check();
+    if (value) return value;
+    if (Date.now() > deadline) throw new Error(`${what} did not happen within ${ms} ms`);
+    await new Promise((r) => setTimeout(r, 50));
+  }
+}
+
 /**
- * The ids of the running programs whose runtime folder is the one under
- * `home`: the session's program and any later launch beside it.
+ * The running processes whose runtime folder is the one under `home`:
+ * the session's driver, program and the web processes it starts, and any
+ * later launch beside it. Each as {pid, exe}.
  */
-export function programsOf(home) {
+function processesOf(home) {
   const wanted = `XDG_RUNTIME_DIR=${path.join(home, "run")}`;
-  const program = realpathSync(binary);
   const found = [];
   for (const name of readdirSync("/proc")) {
     if (!/^\d+$/.test(name)) continue;
     try {
       const env = readFileSync(`/proc/${name}/environ`, "latin1").split("\0");
-      if (env.includes(wanted) && readlinkSync(`/proc/${name}/exe`) === program) found.push(Number(name));
+      if (env.includes(wanted)) found.push({ pid: Number(name), exe: readlinkSync(`/proc/${name}/exe`) });
     } catch {
       // gone meanwhile, or not ours to read
     }
@@ -68,11 +79,16 @@ export function programsOf(home) {
   return found;
 }
 
-/** Resolves once no program of `home` runs any more (rejects after `ms`). */
-export async function programsEnded(home, ms = 10000) {
+/** The ids of the running copies of the program under `home`. */
+export function programsOf(home) {
+  const program = realpathSync(binary);
+  return processesOf(home).filter((p) => p.exe === program).map((p) => p.pid);
+}
+
+async function until(what, done, ms = 10000) {
   const deadline = Date.now() + ms;
-  while (programsOf(home).length > 0) {
-    if (Date.now() > deadline) throw new Error(`The program was still running ${ms} ms after its session ended`);
+  while (!done()) {
+    if (Date.now() > deadline) throw new Error(`${what} ${ms} ms after its session ended`);
     await new Promise((r) => setTimeout(r, 50));
   }
 }
@@ -110,7 +126,6 @@ export async function startApp({ args = [], cwd = root, env: extraEnv = {}, home
   server.stderr.on("data", (d) => (log += d));
   const stop = () => {
     if (server.exitCode === null) server.kill("SIGTERM");
-    if (!given) rmSync(home, { recursive: true, force: true });
   };
   try {
     await waitForDriver(port, Date.now() + 10000);
@@ -134,16 +149,21 @@ export async function startApp({ args = [], cwd = root, env: extraEnv = {}, home
       async close() {
         try {
           await withTimeout(driver.quit(), 10000, "Ending the session");
-          // Its folders are removed only once it no longer writes there.
-          await programsEnded(home);
+          await until("The program was still running", () => programsOf(home).length === 0);
         } finally {
           stop();
+          // Its folders go once nothing started for it writes there any more.
+          if (!given) {
+            await until("Processes of the session were still running", () => processesOf(home).length === 0).catch(() => {});
+            rmSync(home, { recursive: true, force: true, maxRetries: 5 });
+          }
         }
       },
       log: () => log,
     };
   } catch (e) {
     stop();
+    if (!given) rmSync(home, { recursive: true, force: true, maxRetries: 5 });
     throw new Error(`${e.message}\n${log}`);
   }
 }

@@ -7,17 +7,7 @@ import { tmpdir } from "node:os";
 import path from "node:path";
 import { after, afterEach, before, describe, it } from "node:test";
 import { By, Key } from "selenium-webdriver";
-import { programsOf, sessionHome, startApp } from "./window-harness.mjs";
-
-async function waitFor(what, check, ms = 10000) {
-  const deadline = Date.now() + ms;
-  for (;;) {
-    const value = await check();
-    if (value) return value;
-    if (Date.now() > deadline) throw new Error(`${what} did not happen within ${ms} ms`);
-    await new Promise((r) => setTimeout(r, 50));
-  }
-}
+import { programsOf, sessionHome, startApp, waitFor } from "./window-harness.mjs";
 
 // A small document written by hand as the file format lays it out: the
 // top object with the format number, the document, no versions, and the

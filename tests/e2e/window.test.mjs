@@ -4,23 +4,13 @@ import { existsSync, mkdirSync, mkdtempSync, realpathSync, renameSync, rmSync, w
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { after, before, describe, it } from "node:test";
-import { inPage, launchAgain, repoRoot, startApp } from "./window-harness.mjs";
+import { inPage, launchAgain, repoRoot, startApp, waitFor } from "./window-harness.mjs";
 
 // The paths the page's launch-file watcher has handed on to be opened.
 async function openedPaths(driver) {
   return driver.executeScript(
     "return performance.getEntriesByName('tessarel:open-path').map((m) => m.detail.path)",
   );
-}
-
-async function waitFor(what, check, ms = 10000) {
-  const deadline = Date.now() + ms;
-  for (;;) {
-    const value = await check();
-    if (value) return value;
-    if (Date.now() > deadline) throw new Error(`${what} did not happen within ${ms} ms`);
-    await new Promise((r) => setTimeout(r, 50));
-  }
 }
 
 // The page's scripts draw the interface after the document has loaded:

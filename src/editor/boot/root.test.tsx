@@ -86,7 +86,7 @@ describe("application root", () => {
     await until(() => names(host)[0] === "Paper.tsrl");
     expect(names(host)).toEqual(["Paper.tsrl"]);
     expect(JSON.parse(desk.text("/p/Paper.tsrl")).doc.content[0].content[0].text).toBe("First word");
-    const unsaved = shell.invoke.mock.calls.filter(([name]) => name === "set_unsaved").map(([, args]) => args);
+    const unsaved = (shell.invoke.mock.calls as unknown[][]).filter(([name]) => name === "set_unsaved").map(([, args]) => args);
     expect(unsaved).toEqual([{ unsaved: false }, { unsaved: true }, { unsaved: false }]);
   });
 
