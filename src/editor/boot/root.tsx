@@ -76,7 +76,7 @@ export function AppRoot({ native, watchLaunchFiles, pickOpenPath = pickWithDialo
   }, [list, apis]);
 
   // The native side holds a request to quit while something is unsaved.
-  const anyDirty = shown.documents.some((d) => d.dirty);
+  const anyDirty = list.anyDirty;
   useEffect(() => {
     if (native.isDesktop) void native.invoke("set_unsaved", { unsaved: anyDirty }).catch(() => {});
   }, [native, anyDirty]);

@@ -48,7 +48,7 @@ interface Entry {
   opening: number;
 }
 
-
+/// The open documents of one page; starts with one blank document, shown.
 export class OpenDocuments {
   private entries: Entry[] = [];
   private active = "";
