@@ -1,3 +1,5 @@
+import "prosemirror-view/style/prosemirror.css";
+import "./view/view.css";
 import { bootSteps, browserPage } from "./boot/boot";
 import { runBoot } from "./boot/steps";
 import { native } from "./native/bridge";

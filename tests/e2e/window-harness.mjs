@@ -3,7 +3,7 @@
 // time-out: a session request to a program that never allows automation
 // would otherwise hang.
 import { spawn } from "node:child_process";
-import { mkdirSync, mkdtempSync, rmSync } from "node:fs";
+import { mkdirSync, mkdtempSync, readdirSync, readFileSync, readlinkSync, realpathSync, rmSync } from "node:fs";
 import net from "node:net";
 import { tmpdir } from "node:os";
 import path from "node:path";
@@ -48,17 +48,70 @@ function withTimeout(promise, ms, what) {
   ]).finally(() => clearTimeout(timer));
 }
 
+/** Resolves with the first truthy answer of `check`, polled every 50 ms; rejects after `ms`. */
+export async function waitFor(what, check, ms = 10000) {
+  const deadline = Date.now() + ms;
+  for (;;) {
+    const value = await check();
+    if (value) return value;
+    if (Date.now() > deadline) throw new Error(`${what} did not happen within ${ms} ms`);
+    await new Promise((r) => setTimeout(r, 50));
+  }
+}
+
 /**
- * Starts the app with `args` (working folder `cwd`, more environment in
- * `env`, where undefined removes a variable) under a new driver and
- * answers {driver, close}. `close` ends the session (the app closes its
- * window and exits), stops the driver and removes the data folders.
+ * The running processes whose runtime folder is the one under `home`:
+ * the session's driver, program and the web processes it starts, and any
+ * later launch beside it. Each as {pid, exe}.
  */
-export async function startApp({ args = [], cwd = root, env: extraEnv = {} } = {}) {
+function processesOf(home) {
+  const wanted = `XDG_RUNTIME_DIR=${path.join(home, "run")}`;
+  const found = [];
+  for (const name of readdirSync("/proc")) {
+    if (!/^\d+$/.test(name)) continue;
+    try {
+      const env = readFileSync(`/proc/${name}/environ`, "latin1").split("\0");
+      if (env.includes(wanted)) found.push({ pid: Number(name), exe: readlinkSync(`/proc/${name}/exe`) });
+    } catch {
+      // gone meanwhile, or not ours to read
+    }
+  }
+  return found;
+}
+
+/** The ids of the running copies of the program under `home`. */
+export function programsOf(home) {
+  const program = realpathSync(binary);
+  return processesOf(home).filter((p) => p.exe === program).map((p) => p.pid);
+}
+
+async function until(what, done, ms = 10000) {
+  const deadline = Date.now() + ms;
+  while (!done()) {
+    if (Date.now() > deadline) throw new Error(`${what} ${ms} ms after its session ended`);
+    await new Promise((r) => setTimeout(r, 50));
+  }
+}
+
+/** A fresh folder for a session's data, cache and runtime folders. */
+export function sessionHome() {
   const home = mkdtempSync(path.join(tmpdir(), "tessarel-e2e-home-"));
   // Its own runtime folder: the session's program is the one running
   // instance there, whatever else this user runs.
   mkdirSync(path.join(home, "run"), { mode: 0o700 });
+  return home;
+}
+
+/**
+ * Starts the app with `args` (working folder `cwd`, more environment in
+ * `env`, where undefined removes a variable) under a new driver and
+ * answers {driver, close}. `close` ends the session (the app closes its
+ * window and exits), stops the driver and removes the data folders, unless
+ * they were given as `home` (from `sessionHome`), which a later session
+ * may then use again.
+ */
+export async function startApp({ args = [], cwd = root, env: extraEnv = {}, home: given } = {}) {
+  const home = given ?? sessionHome();
   const port = await freePort();
   const env = {
     ...process.env,
@@ -73,7 +126,6 @@ export async function startApp({ args = [], cwd = root, env: extraEnv = {} } = {
   server.stderr.on("data", (d) => (log += d));
   const stop = () => {
     if (server.exitCode === null) server.kill("SIGTERM");
-    rmSync(home, { recursive: true, force: true });
   };
   try {
     await waitForDriver(port, Date.now() + 10000);
@@ -97,14 +149,21 @@ export async function startApp({ args = [], cwd = root, env: extraEnv = {} } = {
       async close() {
         try {
           await withTimeout(driver.quit(), 10000, "Ending the session");
+          await until("The program was still running", () => programsOf(home).length === 0);
         } finally {
           stop();
+          // Its folders go once nothing started for it writes there any more.
+          if (!given) {
+            await until("Processes of the session were still running", () => processesOf(home).length === 0).catch(() => {});
+            rmSync(home, { recursive: true, force: true, maxRetries: 5 });
+          }
         }
       },
       log: () => log,
     };
   } catch (e) {
     stop();
+    if (!given) rmSync(home, { recursive: true, force: true, maxRetries: 5 });
     throw new Error(`${e.message}\n${log}`);
   }
 }

@@ -4,7 +4,7 @@ import { existsSync, mkdirSync, mkdtempSync, realpathSync, renameSync, rmSync, w
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { after, before, describe, it } from "node:test";
-import { inPage, launchAgain, repoRoot, startApp } from "./window-harness.mjs";
+import { inPage, launchAgain, repoRoot, startApp, waitFor } from "./window-harness.mjs";
 
 // The paths the page's launch-file watcher has handed on to be opened.
 async function openedPaths(driver) {
@@ -13,21 +13,12 @@ async function openedPaths(driver) {
   );
 }
 
-async function waitFor(what, check, ms = 10000) {
-  const deadline = Date.now() + ms;
-  for (;;) {
-    const value = await check();
-    if (value) return value;
-    if (Date.now() > deadline) throw new Error(`${what} did not happen within ${ms} ms`);
-    await new Promise((r) => setTimeout(r, 50));
-  }
-}
-
-// The page's scripts draw the interface after the document has loaded.
+// The page's scripts draw the interface after the document has loaded:
+// here the name of the blank document it starts with.
 async function shownPage(driver) {
-  await driver.wait(async () => driver.executeScript("return !!document.getElementById('tessarel-app')"), 10000);
+  await driver.wait(async () => driver.executeScript("return !!document.querySelector('#tessarel-app .document-name')"), 10000);
   return driver.executeScript(
-    "return [document.title, document.getElementById('tessarel-app').textContent, location.href, innerWidth, innerHeight]",
+    "return [document.title, document.querySelector('#tessarel-app .document-name').textContent, location.href, innerWidth, innerHeight]",
   );
 }
 
@@ -126,7 +117,7 @@ describe("window", { timeout: 120000 }, () => {
     after(async () => app?.close());
 
     it("opens at the configured size with the embedded page", async () => {
-      assert.deepEqual(await shownPage(app.driver), ["Tessarel", "Tessarel", "tessarel://app/index.html", 1280, 820]);
+      assert.deepEqual(await shownPage(app.driver), ["Tessarel", "Untitled", "tessarel://app/index.html", 1280, 820]);
     });
 
     it("carries a binary body and a header both ways", async () => {
@@ -217,7 +208,7 @@ describe("window", { timeout: 120000 }, () => {
     after(async () => app?.close());
 
     it("still opens the page and answers commands", async () => {
-      assert.deepEqual(await shownPage(app.driver), ["Tessarel", "Tessarel", "tessarel://app/index.html", 1280, 820]);
+      assert.deepEqual(await shownPage(app.driver), ["Tessarel", "Untitled", "tessarel://app/index.html", 1280, 820]);
       assert.deepEqual(await inPage(app.driver, `return bridge.invoke("launch_files", {});`), { ok: [] });
     });
   });
@@ -238,7 +229,7 @@ describe("window", { timeout: 120000 }, () => {
     it("still shows the page, its scripts running", async () => {
       assert.equal(existsSync(dist), false);
       // The text is drawn by the page's script, so the script was served too.
-      assert.deepEqual(await shownPage(app.driver), ["Tessarel", "Tessarel", "tessarel://app/index.html", 1280, 820]);
+      assert.deepEqual(await shownPage(app.driver), ["Tessarel", "Untitled", "tessarel://app/index.html", 1280, 820]);
     });
   });
 });

@@ -51,7 +51,8 @@ describe("boot", () => {
       "assistant settings, ignored issues and own words",
       "render",
     ]);
-    expect(document.getElementById("tessarel-app")?.textContent).toBe("Tessarel");
+    expect(document.querySelector("#tessarel-app .document-name")?.textContent).toBe("Untitled");
+    expect(document.querySelector("#tessarel-app .ProseMirror")).not.toBeNull();
     expect(performance.getEntriesByName("tessarel:render")).toHaveLength(1);
     expect(performance.getEntriesByName("tessarel:mounted").length).toBeGreaterThan(0);
   });
@@ -98,17 +99,21 @@ describe("boot", () => {
     expect(document.getElementById("tessarel-app")).toBeNull();
   });
 
-  it("opens the launch files once under strict mode, and each event's paths once", async () => {
+  it("hands the launch files on once under strict mode, and each event's paths once", async () => {
     const shell = fakeShell({ launch_files: ["/p/Paper.tsrl", "/p/Thesis.TSRLBOOK"] });
     await boot(nativeFrom(shell.bridge));
     await act(async () => {
-      shell.send(OPEN_FILES_EVENT, ["/p/Later.tsrl"]);
+      shell.send(OPEN_FILES_EVENT, ["/p/Later.tsrl", "/p/Second.tsrlbook"]);
     });
-    expect(pendingOpens).toEqual([
+    const handed = performance.getEntriesByName("tessarel:open-path").map((m) => (m as PerformanceMark).detail);
+    expect(handed).toEqual([
       { path: "/p/Paper.tsrl", as: "document" },
       { path: "/p/Thesis.TSRLBOOK", as: "notebook" },
       { path: "/p/Later.tsrl", as: "document" },
+      { path: "/p/Second.tsrlbook", as: "notebook" },
     ]);
+    // Notebooks wait for the notebook panel; documents open in the window.
+    expect(pendingOpens).toEqual([handed[1], handed[3]]);
     expect(shell.invoke.mock.calls.filter(([name]) => name === "launch_files")).toHaveLength(1);
   });
 });

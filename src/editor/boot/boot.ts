@@ -4,7 +4,6 @@ import { createElement, StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import { type Native } from "../native/bridge";
 import { launchFileWatcher } from "./launch-files";
-import { openLaunchPath } from "./open-path";
 import { AppRoot } from "./root";
 import { type BootStep } from "./steps";
 
@@ -81,7 +80,7 @@ export function bootSteps(native: Native, page: BootPage): BootStep[] {
           return;
         }
         createRoot(root).render(
-          createElement(StrictMode, null, createElement(AppRoot, { watchLaunchFiles, openPath: openLaunchPath })),
+          createElement(StrictMode, null, createElement(AppRoot, { native, watchLaunchFiles })),
         );
       },
     },

@@ -1,8 +1,9 @@
 // Opening one path named by a launch: a notebook folder or a document.
 //
-// The notebooks and the document tabs are not in the page yet; until they
-// are, each request is kept in `pendingOpens` for them and marked on the
-// page's performance timeline ("tessarel:open-path", the path as detail),
+// Documents open in the window's open documents. Notebooks are not in the
+// page yet; until they are, each notebook request is kept in
+// `pendingOpens` for them. Every request is marked on the page's
+// performance timeline ("tessarel:open-path", the request as detail),
 // where it can be seen from outside the page.
 
 export type OpenAs = "notebook" | "document";
@@ -18,8 +19,10 @@ export function openAs(path: string): OpenAs {
   return path.toLowerCase().endsWith(".tsrlbook") ? "notebook" : "document";
 }
 
-export function openLaunchPath(path: string): void {
+/** Hands `path` on: a document to `openDocument`, a notebook to `pendingOpens`. */
+export function openLaunchPath(path: string, openDocument: (path: string) => void): void {
   const request: OpenRequest = { path, as: openAs(path) };
-  pendingOpens.push(request);
   performance.mark("tessarel:open-path", { detail: request });
+  if (request.as === "notebook") pendingOpens.push(request);
+  else openDocument(path);
 }

@@ -1,0 +1,120 @@
+// @vitest-environment jsdom
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { act } from "react";
+import { createRoot, type Root } from "react-dom/client";
+import { fakeDesktop, type FakeDesktop } from "../files/fakeDesktop";
+import { useFileHost } from "../files/fileOps";
+import { nativeFrom, type Native } from "../native/bridge";
+import { dismissToast, onToasts } from "../notices/notices";
+import { fakeShell, settle } from "./fake-shell";
+import { OPEN_FILES_EVENT, launchFileWatcher } from "./launch-files";
+import { AppRoot } from "./root";
+
+(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
+
+// jsdom lays nothing out; the view measures the caret to scroll it into view.
+Range.prototype.getClientRects ??= () => [] as unknown as DOMRectList;
+Range.prototype.getBoundingClientRect ??= () => ({ left: 0, right: 0, top: 0, bottom: 0, width: 0, height: 0, x: 0, y: 0 }) as DOMRect;
+
+/// Lets the page work until `check` holds (at most 2 s).
+async function until(check: () => boolean) {
+  const deadline = Date.now() + 2000;
+  while (!check() && Date.now() < deadline) await act(settle);
+}
+
+const fileText = (text: string) =>
+  JSON.stringify({ tessarel: 1, doc: { type: "doc", content: [{ type: "paragraph", content: [{ type: "text", text }] }] }, versions: [], blobs: {} }, null, 2);
+
+let desk: FakeDesktop;
+let root: Root | null = null;
+beforeEach(() => {
+  desk = fakeDesktop();
+  useFileHost(desk.native);
+});
+afterEach(() => {
+  act(() => root?.unmount());
+  root = null;
+  document.body.innerHTML = "";
+  useFileHost(nativeFrom(undefined));
+  onToasts((list) => list.forEach((t) => dismissToast(t.id)))();
+});
+
+/// The root on a desktop whose files are `desk` and whose launch paths and
+/// open-files events come from `shell`.
+async function show(launch: string[] = [], pick = vi.fn(async () => null as string | null)) {
+  const shell = fakeShell({ launch_files: launch, set_unsaved: null });
+  const native: Native = nativeFrom(shell.bridge);
+  const host = document.createElement("div");
+  document.body.append(host);
+  root = createRoot(host);
+  await act(async () => root!.render(<AppRoot native={native} watchLaunchFiles={launchFileWatcher(native)} pickOpenPath={pick} />));
+  await act(settle);
+  return { host, shell, pick };
+}
+
+const names = (host: HTMLElement) => Array.from(host.querySelectorAll(".document:not([hidden]) .document-head"), (h) => h.textContent);
+const texts = (host: HTMLElement) => Array.from(host.querySelectorAll(".document:not([hidden]) .ProseMirror"), (t) => t.textContent);
+
+function press(init: KeyboardEventInit) {
+  act(() => void document.activeElement!.dispatchEvent(new KeyboardEvent("keydown", { bubbles: true, cancelable: true, ...init })));
+}
+
+describe("application root", () => {
+  it("opens a launch document in the view, and a later launch's document beside it", async () => {
+    desk.put("/p/Paper.tsrl", fileText("First"));
+    desk.put("/p/Later.tsrl", fileText("Second"));
+    const { host, shell } = await show(["/p/Paper.tsrl"]);
+    await until(() => texts(host)[0] === "First");
+    expect([names(host), texts(host)]).toEqual([["Paper.tsrl"], ["First"]]);
+    await act(async () => shell.send(OPEN_FILES_EVENT, ["/p/Later.tsrl"]));
+    await until(() => texts(host)[0] === "Second");
+    expect([names(host), texts(host)]).toEqual([["Later.tsrl"], ["Second"]]);
+    expect(Array.from(host.querySelectorAll(".document-tab"), (b) => b.textContent)).toEqual(["Paper.tsrl", "Later.tsrl"]);
+  });
+
+  it("saves the shown document with Ctrl+S and tells the native side whether anything is unsaved", async () => {
+    desk.put("/p/Paper.tsrl", fileText("First"));
+    const { host, shell } = await show(["/p/Paper.tsrl"]);
+    await until(() => texts(host)[0] === "First");
+    const text = host.querySelector(".ProseMirror") as HTMLElement;
+    text.focus();
+    // Typed text as the view reads it back from the page.
+    act(() => void text.querySelector("p")!.append(" word"));
+    await until(() => names(host)[0] === "Paper.tsrl•");
+    expect(names(host)).toEqual(["Paper.tsrl•"]);
+    press({ key: "s", code: "KeyS", ctrlKey: true });
+    await until(() => names(host)[0] === "Paper.tsrl");
+    expect(names(host)).toEqual(["Paper.tsrl"]);
+    expect(JSON.parse(desk.text("/p/Paper.tsrl")).doc.content[0].content[0].text).toBe("First word");
+    const unsaved = (shell.invoke.mock.calls as unknown[][]).filter(([name]) => name === "set_unsaved").map(([, args]) => args);
+    expect(unsaved).toEqual([{ unsaved: false }, { unsaved: true }, { unsaved: false }]);
+  });
+
+  it("Ctrl+O opens in the fresh blank document through its dialog, and beside a document worked on", async () => {
+    desk.put("/p/One.tsrl", fileText("One"));
+    desk.put("/p/Two.tsrl", fileText("Two"));
+    const pick = vi.fn(async () => "/p/Two.tsrl");
+    const { host } = await show([], pick);
+    desk.dialogAnswers.push("/p/One.tsrl");
+    (host.querySelector(".ProseMirror") as HTMLElement).focus();
+    press({ key: "o", code: "KeyO", ctrlKey: true });
+    await until(() => texts(host)[0] === "One");
+    expect(pick).not.toHaveBeenCalled();
+    press({ key: "o", code: "KeyO", ctrlKey: true });
+    await until(() => texts(host)[0] === "Two");
+    expect(pick).toHaveBeenCalledTimes(1);
+    expect(host.querySelectorAll(".document")).toHaveLength(2);
+  });
+
+  it("shows the failure of an opening in the notices and keeps the blank document", async () => {
+    desk.put("/p/Broken.tsrl", "{ not json");
+    const { host } = await show(["/p/Broken.tsrl"]);
+    await until(() => host.querySelector(".notice") !== null);
+    expect(Array.from(host.querySelectorAll(".notice:not(.opening) .notice-text"), (n) => n.textContent)).toEqual([
+      "Could not open that document — It is damaged, or not a Tessarel document.",
+    ]);
+    expect(names(host)).toEqual(["Untitled"]);
+    act(() => (host.querySelector(".notice:not(.opening)") as HTMLElement).click());
+    expect(host.querySelector(".notice:not(.opening)")).toBeNull();
+  });
+});
