@@ -6,7 +6,18 @@ import type { Node as PMNode } from "prosemirror-model";
 import { readStoredDocument } from "../document/storedDocument";
 import { packFile, packParts, unpackFile, type VersionEntry } from "../document/tsrlFile";
 import { isLyx, readLyx } from "../import/lyx";
-import { importNotice, isImportable, readForeign, sourceCandidates, withPicture, type ForeignServices } from "../import/foreign";
+import { errorText } from "../native/errors";
+import {
+  extensionOf,
+  importableExtensions,
+  importNotice,
+  isImportable,
+  officeExtensions,
+  readForeign,
+  sourceCandidates,
+  withPicture,
+  type ForeignServices,
+} from "../import/foreign";
 import { macroDefinitions } from "../import/macroText";
 import * as files from "../files/fileOps";
 import { chaptersNotice, hasChildren, loadChildren } from "../files/chapters";
@@ -61,18 +72,10 @@ export interface Question {
 const UNTITLED = "Untitled";
 const PAGES_WAIT_MS = 8000;
 /// What the browser's file chooser offers for opening.
-const BROWSER_ACCEPT = ".tsrl,.quvex,.lyx,.tex,.ltx,.latex,.zip,.docx,.docm,.dotx,.odt,.ott,.md,.markdown,.mdown,.mkd,.mkdn,.qmd,.rmd,.ipynb,.html,.htm,.xhtml,.typ,.org,.tm,.nb,.rst,.rest,.adoc,.asciidoc,.pdf,.doc,.dot,.rtf,.wpd,.wps,.sxw,.pages,application/json,text/plain";
-
-function errorText(e: unknown): string {
-  if (e instanceof Error) return e.message;
-  return typeof e === "string" ? e : String(e);
-}
-
-function extensionOf(name: string): string {
-  const base = files.baseName(name);
-  const dot = base.lastIndexOf(".");
-  return dot > 0 ? base.slice(dot + 1).toLowerCase() : "";
-}
+const BROWSER_ACCEPT = ["tsrl", "quvex", "lyx", ...importableExtensions, ...officeExtensions]
+  .map((ext) => `.${ext}`)
+  .concat("application/json", "text/plain")
+  .join(",");
 
 function frame(): Promise<void> {
   return new Promise((resolve) => {
@@ -92,7 +95,7 @@ function utf8Text(name: string, bytes: Uint8Array): string {
     const text = new TextDecoder("utf-8", { fatal: true }).decode(bytes);
     return text.charCodeAt(0) === 0xfeff ? text.slice(1) : text;
   } catch {
-    throw new Error(`${files.baseName(name)} is not saved as UTF-8 text, so it cannot be read.`);
+    throw new Error(files.notUtf8Text(name));
   }
 }
 

@@ -3,6 +3,7 @@
 /// the order of every picture key, and only the pictures the native side
 /// has not yet been sent for that path.
 import { invoke as nativeInvoke } from "../native/bridge";
+import { errorText } from "../native/errors";
 import { joinParts, type PackedParts } from "./tsrlFile";
 
 /** The arguments of `write_tsrl`. */
@@ -29,10 +30,6 @@ export function writeRequest(path: string, parts: PackedParts, held?: ReadonlySe
 }
 
 const PICTURES_MISSING = "tessarel: pictures missing";
-
-function errorText(e: unknown): string {
-  return e instanceof Error ? e.message : String(e);
-}
 
 /// Whether a command's failure says that `write_tsrl` itself is not there
 /// (an older or restricted native side), rather than that writing failed.

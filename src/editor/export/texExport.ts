@@ -4,6 +4,7 @@
 /// command is the same in the application and under test.
 import type { Node as PMNode } from "prosemirror-model";
 import type { Native } from "../native/bridge";
+import { errorText } from "../native/errors";
 import { documentToLatex, sliceToLatex } from "./latex";
 
 export type NoticeKind = "info" | "success" | "error";
@@ -35,7 +36,6 @@ export function texFiles(doc: PMNode): TexFile[] {
   return [{ name: "document.tex", text: documentToLatex(doc) }];
 }
 
-const errorText = (e: unknown) => (e instanceof Error ? e.message : String(e));
 const baseName = (path: string) => path.split(/[\\/]/).pop() ?? path;
 const withoutExtension = (name: string) => name.replace(/\.[^.]+$/, "") || "untitled";
 

@@ -6,6 +6,7 @@
 /// In a plain browser there is no file system to reach: every wrapper of a
 /// native command fails with `DESKTOP_ONLY`, which callers show as it is.
 import { native as pageNative, type Native } from "../native/bridge";
+import { errorText } from "../native/errors";
 import { documentWriter, type DocumentWriter } from "../document/tsrlWrite";
 import { isTessarelFile as isTessarelName, withoutBom, type PackedParts } from "../document/tsrlFile";
 
@@ -77,11 +78,6 @@ export function useFileHost(next: Native): void {
 /// Whether files on the computer can be reached (the page is in the desktop app).
 export function canReachFiles(): boolean {
   return host.isDesktop;
-}
-
-function errorText(e: unknown): string {
-  if (e instanceof Error) return e.message;
-  return typeof e === "string" ? e : String(e);
 }
 
 async function call<T>(name: string, args: Record<string, unknown> = {}): Promise<T> {
@@ -195,6 +191,11 @@ export async function pickImageInBrowser(): Promise<{ name: string; dataUrl: str
 
 // ------------------------------------------------------------------ native commands
 
+/// What a file that is not UTF-8 text becomes in the words shown to the user.
+export function notUtf8Text(path: string): string {
+  return `${baseName(path)} is not saved as UTF-8 text, so it cannot be read.`;
+}
+
 /// A text file's content without its byte-order mark. A file that is not
 /// UTF-8 fails with "{name} is not saved as UTF-8 text, so it cannot be read.";
 /// other failures carry the system's reason.
@@ -203,7 +204,7 @@ export async function readTextFile(path: string): Promise<string> {
     return withoutBom(await call<string>("read_text_file", { path }));
   } catch (e) {
     const text = errorText(e);
-    if (text.includes("valid UTF-8")) throw new Error(`${baseName(path)} is not saved as UTF-8 text, so it cannot be read.`);
+    if (text.includes("valid UTF-8")) throw new Error(notUtf8Text(path));
     throw new Error(text);
   }
 }

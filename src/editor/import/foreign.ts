@@ -4,6 +4,7 @@
 /// the office conversion are reached through the services passed in.
 import { Fragment, Slice, type Node as PMNode } from "prosemirror-model";
 import { schema } from "../document/schema";
+import { errorText } from "../native/errors";
 import { readLyx } from "./lyx";
 
 /// Extensions read directly by a foreign-format reader.
@@ -30,7 +31,8 @@ export const siblingExtensions: Readonly<Record<string, readonly string[]>> = Ob
   asciidoc: ["adoc", "asciidoc", "png", "jpg", "jpeg", "gif", "svg", "webp", "pdf"],
 });
 
-function extension(name: string): string {
+/// The lower-cased extension of a path's file name, without its dot ("" for none or a dot file).
+export function extensionOf(name: string): string {
   const base = name.replace(/^.*[\\/]/, "");
   const dot = base.lastIndexOf(".");
   return dot <= 0 ? "" : base.slice(dot + 1).toLowerCase();
@@ -38,13 +40,13 @@ function extension(name: string): string {
 
 /// True for a file a foreign-format reader (or the office step) can open.
 export function isImportable(name: string): boolean {
-  const ext = extension(name);
+  const ext = extensionOf(name);
   return importableExtensions.has(ext) || officeExtensions.has(ext);
 }
 
 /// What a dropped or opened path is, by its extension.
 export function kindOfPath(path: string, pictureExtensions: ReadonlySet<string>): "pdf" | "document" | "picture" | "other" {
-  const ext = extension(path);
+  const ext = extensionOf(path);
   if (ext === "pdf") return "pdf";
   if (ext === "tsrl" || ext === "quvex" || ext === "lyx" || importableExtensions.has(ext) || officeExtensions.has(ext)) return "document";
   if (pictureExtensions.has(ext)) return "picture";
@@ -178,7 +180,7 @@ function picturesWithoutData(doc: PMNode): string[] {
 export async function readForeign(file: { name: string; bytes: Uint8Array }, path: string | null, services: ForeignServices): Promise<ForeignResult | null> {
   let { name, bytes } = file;
   try {
-    if (officeExtensions.has(extension(name))) {
+    if (officeExtensions.has(extensionOf(name))) {
       if (!services.convertOffice) return null;
       ({ name, bytes } = await services.convertOffice(name, bytes));
     }
@@ -200,7 +202,7 @@ export async function readForeign(file: { name: string; bytes: Uint8Array }, pat
     }
     return { ok: true, doc, skipped };
   } catch (e) {
-    const reason = e instanceof Error ? e.message : String(e);
+    const reason = errorText(e);
     return { ok: false, message: e instanceof ReaderRefusal ? reason : `${file.name} could not be read: ${reason}` };
   }
 }
