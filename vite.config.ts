@@ -1,11 +1,10 @@
-import { defineConfig } from "vite";
+import { defineConfig } from "vitest/config";
 
 // The page is built into dist/ and then embedded in the native executable;
 // relative asset addresses keep it working on the app's own URI scheme.
 export default defineConfig({
   root: "src/editor",
   base: "./",
-  esbuild: { jsx: "automatic" },
   build: {
     outDir: "../../dist",
     emptyOutDir: true,
