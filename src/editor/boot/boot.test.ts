@@ -10,6 +10,21 @@ import { runBoot } from "./steps";
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
+// The roots the boot creates, so each test unmounts its interface: an
+// editor view left mounted keeps timers that outlive the test's page.
+const roots = vi.hoisted(() => [] as { unmount(): void }[]);
+vi.mock("react-dom/client", async (actual) => {
+  const client = await actual<typeof import("react-dom/client")>();
+  return {
+    ...client,
+    createRoot: (...args: Parameters<typeof client.createRoot>) => {
+      const root = client.createRoot(...args);
+      roots.push(root);
+      return root;
+    },
+  };
+});
+
 function page(coarse = false): BootPage {
   return { document, coarsePointerOnly: () => coarse };
 }
@@ -21,6 +36,9 @@ beforeEach(() => {
   performance.clearMarks();
 });
 afterEach(() => {
+  act(() => {
+    for (const root of roots.splice(0)) root.unmount();
+  });
   document.body.innerHTML = "";
 });
 
