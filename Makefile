@@ -3,7 +3,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all setup build frontend native run test test-native test-frontend test-e2e clean train-tagger wordlist
+.PHONY: all setup build frontend native run test test-native test-frontend test-e2e clean train-tagger wordlist hebrew-tables
 
 all: build
 
@@ -46,8 +46,14 @@ train-tagger:
 # Rebuilds the committed English word list from Debian's dictionaries,
 # installing those packages first when they are missing.
 wordlist:
-	bash tools/wordlist/install-packages
+	bash tools/install-packages tools/wordlist/packages.apt
 	python3 tools/wordlist/build_wordlist.py corvel/corvel-core/data/curated_words.txt
 
 clean:
 	rm -rf $(BUILD) $(APP_BUILD) dist
+
+# Rebuilds the committed Unicode tables of the Hebrew checks from Debian's
+# Unicode data, installing that package first when it is missing.
+hebrew-tables:
+	bash tools/install-packages tools/hebrew/packages.apt
+	python3 tools/hebrew/alphanumeric.py /usr/share/unicode shared/hebrew/src/alphanumeric_ranges.inc
