@@ -409,7 +409,10 @@ export class DocumentFiles {
         kind: "info",
         text: `Macro definitions in this file: ${definitions}. They are in the Macros card.`,
         // The Macros card is not in the page yet; the button says so.
-        action: { label: "Open Macros", onChoose: () => this.env.notify({ kind: "error", text: notAvailableYet("Opening the Macros card") }) },
+        action: {
+          label: "Open Macros",
+          onChoose: () => this.env.notify({ kind: "error", text: notAvailableYet("Opening the Macros card") }),
+        },
       });
     }
     await this.laterStages(opening);
