@@ -9,7 +9,7 @@
 //   export   the LaTeX export
 //   files    the page's way to files, the recent files, openings
 //   context  one open document's editor context and its file side
-//   view     the React components
+//   view     what the window draws: its components, the open documents, its keys
 //   boot     the page's start and its root
 //
 // A file may import files of its own folder and of the folders below it,
