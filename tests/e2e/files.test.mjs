@@ -179,7 +179,7 @@ test('a file that is not UTF-8 gives its message', async () => {
   writeFileSync(path, Buffer.from([0x7b, 0x22, 0x63, 0x61, 0x66, 0xe9, 0x22, 0x7d]));
   assert.equal(await ops((p) => window.tessarelTest.ops.openFile(p), path), false);
   assert.deepEqual(await page.$$eval('#notices li', (els) => els.map((e) => [e.dataset.kind, e.textContent])), [
-    ['error', 'Could not open that document — latin.tsrl is not saved as UTF-8 text, so it cannot be read.'],
+    ['error', 'Could not open latin.tsrl — latin.tsrl is not saved as UTF-8 text, so it cannot be read.'],
   ]);
 });
 

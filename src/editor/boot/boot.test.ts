@@ -5,7 +5,7 @@ import { nativeFrom, type Native } from "../native/bridge";
 import { bootSteps, type BootPage } from "./boot";
 import { fakeShell, settle } from "./fake-shell";
 import { OPEN_FILES_EVENT } from "./launch-files";
-import { pendingOpens } from "./open-path";
+import { onToasts, type Toast } from "../notices/notices";
 import { runBoot } from "./steps";
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
@@ -13,6 +13,8 @@ import { runBoot } from "./steps";
 // The roots the boot creates, so each test unmounts its interface: an
 // editor view left mounted keeps timers that outlive the test's page.
 const roots = vi.hoisted(() => [] as { unmount(): void }[]);
+// Whether the window's chrome was solid when each root was created.
+const solidAtDraw = vi.hoisted(() => [] as boolean[]);
 vi.mock("react-dom/client", async (actual) => {
   const client = await actual<typeof import("react-dom/client")>();
   return {
@@ -20,6 +22,7 @@ vi.mock("react-dom/client", async (actual) => {
     createRoot: (...args: Parameters<typeof client.createRoot>) => {
       const root = client.createRoot(...args);
       roots.push(root);
+      solidAtDraw.push(document.body.classList.contains("solid-chrome"));
       return root;
     },
   };
@@ -32,7 +35,7 @@ function page(coarse = false): BootPage {
 beforeEach(() => {
   document.body.innerHTML = '<div id="root"></div>';
   document.body.className = "";
-  pendingOpens.length = 0;
+  solidAtDraw.length = 0;
   performance.clearMarks();
 });
 afterEach(() => {
@@ -43,32 +46,27 @@ afterEach(() => {
 });
 
 async function boot(native: Native, coarse = false) {
-  const order: string[] = [];
   await act(async () => {
-    await runBoot(bootSteps(native, page(coarse)), (name) => order.push(name));
+    await runBoot(bootSteps(native, page(coarse)));
   });
   // The subscriptions the mounted root made complete a round trip later.
   await act(settle);
-  return order;
 }
 
 describe("boot", () => {
-  it("runs its steps in the fixed order, the interface last", async () => {
-    const order = await boot(nativeFrom(fakeShell({ launch_files: [] }).bridge));
-    expect(order).toEqual([
-      "user functions",
-      "window material, theme and icon",
-      "page-wide behaviours",
-      "responsiveness watch and resting mode",
-      "added fonts",
-      "problem reports",
-      "maker's messages and queued suggestions",
-      "window blur",
-      "interface language",
-      "layout-independent shortcuts",
-      "assistant settings, ignored issues and own words",
-      "render",
-    ]);
+  it("draws the interface last, once every other step has finished and the window's look is set", async () => {
+    const steps = bootSteps(nativeFrom(fakeShell({ launch_files: [], chrome_can_blur: false }).bridge), page());
+    const rootsAfterStep: number[] = [];
+    await act(async () => {
+      await runBoot(steps.map((step) => ({ name: step.name, run: async () => {
+        await step.run();
+        rootsAfterStep.push(roots.length);
+      } })));
+    });
+    await act(settle);
+    expect(rootsAfterStep.slice(0, -1).every((n) => n === 0)).toBe(true);
+    expect(rootsAfterStep.at(-1)).toBe(1);
+    expect(solidAtDraw).toEqual([true]);
     expect(document.querySelector("#tessarel-app .document-name")?.textContent).toBe("Untitled");
     expect(document.querySelector("#tessarel-app .ProseMirror")).not.toBeNull();
     expect(performance.getEntriesByName("tessarel:render")).toHaveLength(1);
@@ -118,6 +116,8 @@ describe("boot", () => {
   });
 
   it("hands the launch files on once under strict mode, and each event's paths once", async () => {
+    let notices: readonly Toast[] = [];
+    const stop = onToasts((list) => (notices = list));
     const shell = fakeShell({ launch_files: ["/p/Paper.tsrl", "/p/Thesis.TSRLBOOK"] });
     await boot(nativeFrom(shell.bridge));
     await act(async () => {
@@ -130,8 +130,12 @@ describe("boot", () => {
       { path: "/p/Later.tsrl", as: "document" },
       { path: "/p/Second.tsrlbook", as: "notebook" },
     ]);
-    // Notebooks wait for the notebook panel; documents open in the window.
-    expect(pendingOpens).toEqual([handed[1], handed[3]]);
+    // A notebook is answered that it cannot open yet, once per request.
+    expect(notices.filter((n) => n.text.includes("notebooks")).map((n) => [n.kind, n.text])).toEqual([
+      ["error", "Opening notebooks is not available yet in this version of Tessarel."],
+      ["error", "Opening notebooks is not available yet in this version of Tessarel."],
+    ]);
+    stop();
     expect(shell.invoke.mock.calls.filter(([name]) => name === "launch_files")).toHaveLength(1);
   });
 });

@@ -111,7 +111,7 @@ describe("application root", () => {
     const { host } = await show(["/p/Broken.tsrl"]);
     await until(() => host.querySelector(".notice") !== null);
     expect(Array.from(host.querySelectorAll(".notice:not(.opening) .notice-text"), (n) => n.textContent)).toEqual([
-      "Could not open that document — It is damaged, or not a Tessarel document.",
+      "Could not open Broken.tsrl — It is damaged, or not a Tessarel document.",
     ]);
     expect(names(host)).toEqual(["Untitled"]);
     act(() => (host.querySelector(".notice:not(.opening)") as HTMLElement).click());

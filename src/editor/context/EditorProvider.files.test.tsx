@@ -7,6 +7,7 @@ import { newBlankDocument } from "../document/storedDocument";
 import { packFile } from "../document/tsrlFile";
 import { fakeDesktop, type FakeDesktop } from "../files/fakeDesktop";
 import { useFileHost } from "../files/fileOps";
+import { pageOpenings } from "../files/progress";
 import { onToasts, type Toast } from "../notices/notices";
 import { nativeFrom } from "../native/bridge";
 import { EditorProvider, useEditor, type EditorOperations } from "./EditorProvider";
@@ -32,7 +33,10 @@ function Surface() {
   return <div ref={useCallback((el: HTMLDivElement | null) => mount(el), [mount])} />;
 }
 
-const settle = () => act(() => new Promise((r) => setTimeout(r, 20)));
+/// Waits in act until the page's openings have timed an opening of `name`:
+/// it is in, and its later stages have run.
+const opened = (name: string) =>
+  act(() => vi.waitFor(() => expect(pageOpenings().times.map((t) => t.name)).toContain(name)));
 
 describe("EditorProvider's file operations", () => {
   it("opens its openAt path once, tells onState, and its save shows the page's notice", async () => {
@@ -49,9 +53,9 @@ describe("EditorProvider's file operations", () => {
       </EditorProvider>,
     );
     act(draw);
-    await settle();
+    await opened("Essay.tsrl");
+    // Drawn again with the same path, it does not open it again.
     act(draw);
-    await settle();
     expect(desk.calls.filter((c) => c.name === "read_text_file")).toHaveLength(1);
     expect(host.textContent).toBe("On disk");
     expect(onState).toHaveBeenLastCalledWith({ path: "/d/Essay.tsrl", name: "Essay.tsrl", dirty: false });

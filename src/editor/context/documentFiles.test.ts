@@ -1,4 +1,4 @@
-import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { Node as PMNode } from "prosemirror-model";
 import { schema } from "../document/schema";
 import { newBlankDocument } from "../document/storedDocument";
@@ -122,11 +122,11 @@ describe("what the user sees when it fails", () => {
   };
 
   it.each<[string, string, string | Uint8Array, ForeignReaders | undefined, string]>([
-    ["unreadable JSON", "/d/bad.tsrl", '{"tessarel": 1, "doc": {', undefined, "Could not open that document — It is damaged, or not a Tessarel document."],
-    ["a file that is not UTF-8", "/d/latin.tsrl", new Uint8Array([0x7b, 0xe9, 0x7d]), undefined, "Could not open that document — latin.tsrl is not saved as UTF-8 text, so it cannot be read."],
-    ["a foreign reader that gives nothing", "/d/notes.odt", "PK", nothingReads, "Could not open that document — It could not be read."],
-    ["a format with no reader yet", "/d/notes.odt", "PK", undefined, "Could not open that document — Opening .odt files is not available yet in this version of Tessarel."],
-    ["a file that is gone", "/d/gone.tsrl", "", undefined, "Could not open that document — No such file or directory (os error 2)"],
+    ["unreadable JSON", "/d/bad.tsrl", '{"tessarel": 1, "doc": {', undefined, "Could not open bad.tsrl — It is damaged, or not a Tessarel document."],
+    ["a file that is not UTF-8", "/d/latin.tsrl", new Uint8Array([0x7b, 0xe9, 0x7d]), undefined, "Could not open latin.tsrl — latin.tsrl is not saved as UTF-8 text, so it cannot be read."],
+    ["a foreign reader that gives nothing", "/d/notes.odt", "PK", nothingReads, "Could not open notes.odt — It could not be read."],
+    ["a format with no reader yet", "/d/notes.odt", "PK", undefined, "Could not open notes.odt — Opening .odt files is not available yet in this version of Tessarel."],
+    ["a file that is gone", "/d/gone.tsrl", "", undefined, "Could not open gone.tsrl — No such file or directory (os error 2)"],
   ])("%s", async (_what, path, content, readers, shown) => {
     if (!path.includes("gone")) desk.put(path, content);
     const a = open(docOf(p("kept")), readers);
@@ -134,6 +134,17 @@ describe("what the user sees when it fails", () => {
     expect(a.notices).toEqual([{ kind: "error", text: shown }]);
     expect(a.core.state.doc.textContent).toBe("kept");
     expect(a.files.recent).toEqual([]);
+  });
+
+  it("Show after a save says so when no file manager answers", async () => {
+    const a = open(docOf(p("x")));
+    await a.files.saveTo("/d/shown.tsrl");
+    const reason = "The folder could not be shown: No application is registered as handling this file";
+    desk.failing.set("reveal_in_folder", reason);
+    a.notices[0].action!.onChoose();
+    await vi.waitFor(() => expect(a.notices).toHaveLength(2));
+    expect(a.notices[1]).toEqual({ kind: "error", text: reason });
+    expect(desk.calls.at(-1)).toEqual({ name: "reveal_in_folder", args: { path: "/d/shown.tsrl" } });
   });
 
   it("a save that fails says so and leaves the document dirty", async () => {
@@ -223,7 +234,7 @@ describe("documents of other formats", () => {
       choices: ["Open talk.lyx", "Open the PDF"],
     }]);
     expect(a.core.state.doc.textContent).toBe(text ?? "before");
-    if (answer === 1) expect(a.texts()).toEqual(["Could not open that document — Opening .pdf files is not available yet in this version of Tessarel."]);
+    if (answer === 1) expect(a.texts()).toEqual(["Could not open talk.pdf — Opening .pdf files is not available yet in this version of Tessarel."]);
     if (answer === null) expect(a.notices).toEqual([]);
   });
 
@@ -231,6 +242,19 @@ describe("documents of other formats", () => {
     `#LyX 2.3 created this file. For more info see https://www.lyx.org/\n\\lyxformat 544\n\\begin_document\n\\begin_header\n${preamble ? `\\begin_preamble\n${preamble}\n\\end_preamble\n` : ""}\\end_header\n\n\\begin_body\n\n${body}\n\\end_body\n\\end_document\n`;
   const para = (text: string) => `\\begin_layout Standard\n${text}\n\\end_layout\n`;
   const include = (name: string) => `\\begin_layout Standard\n\\begin_inset CommandInset include\nLatexCommand input\nfilename "${name}"\n\n\\end_inset\n\n\\end_layout\n`;
+
+  it("a file of macros alone says where they are; Open Macros answers that the card is not there yet", async () => {
+    desk.put("/w/defs.lyx", lyx("", "\\newcommand{\\R}{\\mathbb{R}}\n\\newcommand{\\N}{\\mathbb{N}}"));
+    const a = open();
+    expect(await a.files.openFile("/w/defs.lyx")).toBe(true);
+    const told = a.notices.find((n) => n.action?.label === "Open Macros");
+    expect(told?.text).toBe("Macro definitions in this file: 2. They are in the Macros card.");
+    const before = a.notices.length;
+    told!.action!.onChoose();
+    expect(a.notices.slice(before)).toEqual([
+      { kind: "error", text: "Opening the Macros card is not available yet in this version of Tessarel." },
+    ]);
+  });
 
   it("brings in only the macros of included files, the first definition of a name winning, and finds a misplaced one", async () => {
     desk.put("/w/paper/main.lyx", lyx(para("Body") + include("defs.lyx") + include("old/shared/more.lyx") + include("nowhere.lyx"), "\\newcommand{\\R}{\\mathbb{R}}"));
@@ -258,10 +282,9 @@ describe("documents of other formats", () => {
     desk.put("/elsewhere/nowhere.lyx", lyx("", "\\newcommand{\\Q}{\\mathbb{Q}}\n\\newcommand{\\Z}{Y}"));
     desk.dialogAnswers.push("/elsewhere/nowhere.lyx");
     a.notices[1].action!.onChoose();
-    await new Promise((r) => setTimeout(r, 10));
+    await vi.waitFor(() => expect(a.core.state.doc.firstChild!.attrs.from).toBe("defs.lyx, deeper.lyx, old/shared/more.lyx, nowhere.lyx"));
     const after = a.core.state.doc.firstChild!;
     expect(after.textContent.split("\n").slice(-2)).toEqual(["\\newcommand{\\Z}{\\mathbb{Z}}", "\\newcommand{\\Q}{\\mathbb{Q}}"]);
-    expect(after.attrs.from).toBe("defs.lyx, deeper.lyx, old/shared/more.lyx, nowhere.lyx");
   });
 });
 

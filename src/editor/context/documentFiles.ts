@@ -7,6 +7,7 @@ import { readStoredDocument } from "../document/storedDocument";
 import { packFile, packParts, unpackFile, type VersionEntry } from "../document/tsrlFile";
 import { isLyx, readLyx } from "../import/lyx";
 import { errorText } from "../native/errors";
+import { notAvailableYet } from "../native/notYet";
 import {
   extensionOf,
   importableExtensions,
@@ -309,7 +310,8 @@ export class DocumentFiles {
       return true;
     } catch (e) {
       const error = files.openingError(e);
-      this.env.notify({ kind: "error", text: `Could not open that document — ${error}` });
+      const what = source.path !== null || typeof given !== "string" ? source.name : "that document";
+      this.env.notify({ kind: "error", text: `Could not open ${what} — ${error}` });
       opening.finish(error);
       return false;
     }
@@ -352,7 +354,7 @@ export class DocumentFiles {
   private async readForeignFile(name: string, bytes: Uint8Array, path: string | null): Promise<Imported | null> {
     const readers = this.env.readers;
     if (!readers) {
-      throw new Error(`Opening .${extensionOf(name)} files is not available yet in this version of Tessarel.`);
+      throw new Error(notAvailableYet(`Opening .${extensionOf(name)} files`));
     }
     const services: ForeignServices = {
       readImageBeside: files.readImageBeside,
@@ -406,7 +408,11 @@ export class DocumentFiles {
       this.env.notify({
         kind: "info",
         text: `Macro definitions in this file: ${definitions}. They are in the Macros card.`,
-        action: { label: "Open Macros", onChoose: () => openMacrosCard() },
+        // The Macros card is not in the page yet; the button says so.
+        action: {
+          label: "Open Macros",
+          onChoose: () => this.env.notify({ kind: "error", text: notAvailableYet("Opening the Macros card") }),
+        },
       });
     }
     await this.laterStages(opening);
@@ -508,7 +514,10 @@ export class DocumentFiles {
       this.env.notify({
         kind: "success",
         text: `Saved ${files.baseName(path)}`,
-        action: { label: "Show", onChoose: () => void files.revealInFolder(path) },
+        action: {
+          label: "Show",
+          onChoose: () => void files.revealInFolder(path).catch((e) => this.env.notify({ kind: "error", text: errorText(e) })),
+        },
       });
     }
     return true;
@@ -550,11 +559,6 @@ export class DocumentFiles {
   private changed(): void {
     for (const l of this.listeners) l();
   }
-}
-
-/// Asks the macros card to open.
-function openMacrosCard(): void {
-  if (typeof window !== "undefined") window.dispatchEvent(new CustomEvent("tessarel-macros", { detail: {} }));
 }
 
 function browserDownload(name: string, text: string): void {

@@ -19,10 +19,15 @@ const docWith = (blocks: ReturnType<typeof schema.node>[], attrs: Record<string,
 const para = (text: string) => schema.node("paragraph", null, text ? schema.text(text) : []);
 
 describe("reading settings", () => {
-  it("has 44 settings and reads wrong kinds as the default", () => {
-    expect(settingNames.length).toBe(44);
+  it("reads wrong kinds as the default", () => {
     const s = readSettings({ columns: 4, fontSize: "12", lineSpacing: 4, paper: 3, docFace: "", formulaColor: "Red", margins: { top: 1 } });
     expect(s).toEqual(settingDefaults);
+  });
+
+  it("finds every setting on a new document at its default, and reads nothing but settings", () => {
+    const attrs = schema.node("doc", null, [para("")]).attrs;
+    for (const name of settingNames) expect(attrs[name], name).toEqual(settingDefaults[name]);
+    expect(readSettings({ ...attrs, columns: 2, notASetting: true })).toEqual({ ...settingDefaults, columns: 2 });
   });
 
   it.each([

@@ -1,6 +1,8 @@
 /// Small documents for the export's tests, built with the schema.
 import type { Node as PMNode } from "prosemirror-model";
 import { schema } from "../document/schema";
+import { documentToLatex } from "./latex";
+import { namedMacros } from "./namedMacros";
 
 type Attrs = Record<string, unknown>;
 const n = schema.nodes;
@@ -118,4 +120,13 @@ export function everyMacroFixture(macros: readonly (readonly [string, string])[]
   const rows: PMNode[] = [];
   for (let i = 0; i < uses.length; i += 12) rows.push(p([math(uses.slice(i, i + 12).join(" \\; "))]));
   return doc([h(2, "Every named macro"), ...rows]);
+}
+
+/// The exported LaTeX of every document the compile test sets, by name:
+/// the `compileFixtures` and, as "macros", the every-named-macro document.
+export function compileFixtureSources(): Record<string, string> {
+  const sources: Record<string, string> = {};
+  for (const [name, fixture] of Object.entries(compileFixtures())) sources[name] = documentToLatex(fixture);
+  sources.macros = documentToLatex(everyMacroFixture(namedMacros));
+  return sources;
 }

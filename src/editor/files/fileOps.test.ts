@@ -2,8 +2,8 @@ import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { nativeFrom } from "../native/bridge";
 import { fakeDesktop, type FakeDesktop } from "./fakeDesktop";
 import {
-  DESKTOP_ONLY, baseName, isWindowsPath, joinPath, lastSeparator, openFilters, openingError, parentDir, pickOpenPaths,
-  readFileBytes, readTextFile, samePath, unpackFolder, useFileHost,
+  DESKTOP_ONLY, baseName, isWindowsPath, joinPath, lastSeparator, openExported, openFilters, openingError, parentDir,
+  pickOpenPaths, readFileBytes, readTextFile, revealInFolder, samePath, unpackFolder, useFileHost,
 } from "./fileOps";
 
 describe("path helpers", () => {
@@ -90,6 +90,16 @@ describe("native file commands", () => {
     expect(asked.filters[0].name).toBe("Documents and pictures");
     expect(openFilters(false)[0].name).toBe("Document");
     expect(openFilters(false).at(-1)!.name).toBe("Older documents (.doc, .rtf, WordPerfect, Works, Pages — through LibreOffice)");
+  });
+
+  // Nothing else tells the user that the file manager or the viewer did not come.
+  it.each([
+    ["revealInFolder", revealInFolder, "reveal_in_folder", "The folder could not be shown: No application is registered as handling this file"],
+    ["openExported", openExported, "open_exported", "Only a PDF that was just written can be opened."],
+  ])("%s fails with the native side's sentence", async (_name, run, command, sentence) => {
+    desk.failing.set(command, sentence);
+    await expect(run("/d/paper.pdf")).rejects.toThrow(sentence);
+    expect(desk.calls).toEqual([{ name: command, args: { path: "/d/paper.pdf" } }]);
   });
 
   it("in a browser fails with the desktop's words and calls nothing", async () => {

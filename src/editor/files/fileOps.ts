@@ -301,14 +301,17 @@ export async function copyFilesToClipboard(paths: readonly string[], cut = false
   await call<unknown>("copy_files_to_clipboard", { paths: [...paths], cut, label });
 }
 
-/// Opens an exported file in its usual program; a failure is ignored.
+/// Opens an exported PDF in its usual program; fails with the native side's
+/// sentence (not a PDF just written, or no program took it), for the user.
 export async function openExported(path: string): Promise<void> {
-  await call<unknown>("open_exported", { path }).catch(() => {});
+  await call<unknown>("open_exported", { path });
 }
 
-/// Shows a file in the file manager; a failure is ignored.
+/// Shows a file in the file manager; fails with the native side's sentence
+/// (the file is gone, or neither a file manager nor the folder's program
+/// answered), for the user.
 export async function revealInFolder(path: string): Promise<void> {
-  await call<unknown>("reveal_in_folder", { path }).catch(() => {});
+  await call<unknown>("reveal_in_folder", { path });
 }
 
 // ------------------------------------------------------------------ words and paths

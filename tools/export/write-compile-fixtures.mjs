@@ -1,0 +1,30 @@
+// Writes the exported LaTeX of the compile test's documents into a folder
+// of their own, made afresh (whatever it held before is removed), one
+// `{name}.tex` each. CTest runs it as the set-up step of the native test
+// that sets them with the real XeLaTeX.
+//   node tools/export/write-compile-fixtures.mjs FOLDER
+import { mkdirSync, rmSync, writeFileSync } from "node:fs";
+import { dirname, join, resolve } from "node:path";
+import { fileURLToPath } from "node:url";
+import { runnerImport } from "vite";
+
+const folder = process.argv[2];
+if (!folder) {
+  console.error("usage: node tools/export/write-compile-fixtures.mjs FOLDER");
+  process.exit(2);
+}
+
+// The page's modules are TypeScript; Vite's module runner reads them as the
+// tests do, without the page's build configuration.
+const repo = resolve(dirname(fileURLToPath(import.meta.url)), "../..");
+const { module } = await runnerImport(join(repo, "src/editor/export/fixtures.ts"), {
+  configFile: false,
+  root: repo,
+  logLevel: "error",
+});
+
+rmSync(folder, { recursive: true, force: true });
+mkdirSync(folder, { recursive: true });
+for (const [name, source] of Object.entries(module.compileFixtureSources())) {
+  writeFileSync(join(folder, `${name}.tex`), source);
+}
