@@ -1,6 +1,7 @@
 // The algebra system's public surface.
 
 export * from "./mathExpr";
+export { replaceSubexpression } from "./subexpression";
 export * from "./budget";
 export { readMath, MAX_READ_DEPTH } from "./readMath";
 export { printMath, printNumber } from "./printMath";
