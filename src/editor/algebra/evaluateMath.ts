@@ -53,25 +53,134 @@ function lookup(values: LetterValues | undefined, name: string): number | undefi
   return Object.prototype.hasOwnProperty.call(record, name) ? record[name] : undefined;
 }
 
+/// A value with a bound on the rounding error it carries, estimated to
+/// first order from the errors of its parts. @internal
+export interface Estimate {
+  readonly value: number;
+  readonly error: number;
+}
+
+const EPS = Number.EPSILON;
+
 /// The raw value of a tree (NaN where a letter has no value or a node has
-/// none); spends one step a node when given a budget.
+/// none); spends one step a node when given a budget. A part without a
+/// finite value leaves the whole without one: 1/(1/0) is no number, not 0,
+/// and only the tree itself may come out infinite (1/x at 0).
 /// @internal
 export function valueOf(
   e: MathExpr, letter: string, value: number, others: LetterValues | undefined, budget?: WorkBudget,
 ): number {
-  budget?.spend();
-  const at = (x: MathExpr): number => valueOf(x, letter, value, others, budget);
+  return walk(e, { letter, value, others, budget, withError: false }).value;
+}
+
+/// The value of a tree as `valueOf` gives it, with an estimate of its
+/// rounding error: what the comparison needs to tell a zero that rounding
+/// left behind (1e-13 out of sums of millions) from a small true value.
+/// @internal
+export function estimateOf(
+  e: MathExpr, letter: string, value: number, others: LetterValues | undefined, budget?: WorkBudget,
+): Estimate {
+  return walk(e, { letter, value, others, budget, withError: true });
+}
+
+interface Walk {
+  readonly letter: string;
+  readonly value: number;
+  readonly others: LetterValues | undefined;
+  readonly budget: WorkBudget | undefined;
+  /// Whether errors are estimated; without, every error is 0.
+  readonly withError: boolean;
+}
+
+const NONE: Estimate = { value: NaN, error: 0 };
+
+/// A value computed in one rounding step from exact operands.
+const rounded = (value: number, carried: number, w: Walk): Estimate =>
+  ({ value, error: w.withError ? carried + EPS * Math.abs(value) : 0 });
+
+function walk(e: MathExpr, w: Walk): Estimate {
+  w.budget?.spend();
   switch (e.kind) {
-    case "num": return e.value;
-    case "sym": return e.name === letter ? value : lookup(others, e.name) ?? NaN;
-    case "const": return e.name === "e" ? Math.E : e.name === "\\pi" ? Math.PI : NaN;
-    case "add": return e.terms.reduce((sum, t) => sum + at(t), 0);
-    case "mul": return e.factors.reduce((product, f) => product * at(f), 1);
-    case "div": return at(e.top) / at(e.bottom);
-    case "neg": return -at(e.of);
-    case "pow": return Math.pow(at(e.base), at(e.exponent));
-    case "fn": return applyFunction(e.name, at(e.arg));
-    case "deriv": return NaN;
+    case "num":
+      // A decimal such as 0.1 is already rounded when it is read.
+      return { value: e.value, error: w.withError && !Number.isInteger(e.value) ? EPS * Math.abs(e.value) : 0 };
+    case "sym": {
+      const v = e.name === w.letter ? w.value : lookup(w.others, e.name) ?? NaN;
+      return { value: v, error: 0 };
+    }
+    case "const": {
+      const v = e.name === "e" ? Math.E : e.name === "\\pi" ? Math.PI : NaN;
+      return { value: v, error: w.withError ? EPS * Math.abs(v) : 0 };
+    }
+    case "add": {
+      let sum = 0;
+      let error = 0;
+      for (const t of e.terms) {
+        const part = walk(t, w);
+        if (!Number.isFinite(part.value)) return NONE;
+        sum += part.value;
+        error += part.error;
+      }
+      return rounded(sum, error, w);
+    }
+    case "mul": {
+      const parts: Estimate[] = [];
+      for (const f of e.factors) {
+        const part = walk(f, w);
+        if (!Number.isFinite(part.value)) return NONE;
+        parts.push(part);
+      }
+      let product = 1;
+      for (const p of parts) product *= p.value;
+      if (!w.withError) return { value: product, error: 0 };
+      // Each factor's error times the size of all the others.
+      let error = 0;
+      parts.forEach((p, i) => {
+        if (p.error === 0) return;
+        let others = 1;
+        parts.forEach((q, j) => {
+          if (j !== i) others *= Math.abs(q.value);
+        });
+        error += p.error * others;
+      });
+      return rounded(product, error, w);
+    }
+    case "div": {
+      const t = walk(e.top, w);
+      const b = walk(e.bottom, w);
+      if (!Number.isFinite(t.value) || !Number.isFinite(b.value)) return NONE;
+      const q = t.value / b.value;
+      return rounded(q, w.withError ? (t.error + Math.abs(q) * b.error) / Math.abs(b.value) : 0, w);
+    }
+    case "neg": {
+      const of = walk(e.of, w);
+      return Number.isFinite(of.value) ? { value: -of.value, error: of.error } : NONE;
+    }
+    case "pow": {
+      const b = walk(e.base, w);
+      const x = walk(e.exponent, w);
+      if (!Number.isFinite(b.value) || !Number.isFinite(x.value)) return NONE;
+      const r = Math.pow(b.value, x.value);
+      if (!w.withError) return { value: r, error: 0 };
+      let carried = 0;
+      if (b.error > 0) carried += Math.abs(x.value * Math.pow(b.value, x.value - 1)) * b.error;
+      if (x.error > 0) carried += Math.abs(Math.log(Math.abs(b.value)) * r) * x.error;
+      return rounded(r, carried, w);
+    }
+    case "fn": {
+      const arg = walk(e.arg, w);
+      if (!Number.isFinite(arg.value)) return NONE;
+      const y = applyFunction(e.name, arg.value);
+      if (!w.withError || arg.error === 0) return rounded(y, 0, w);
+      // How far the function moves over the argument's error, either way.
+      let carried = 0;
+      for (const x of [arg.value - arg.error, arg.value + arg.error]) {
+        const moved = Math.abs(applyFunction(e.name, x) - y);
+        if (Number.isFinite(moved)) carried = Math.max(carried, moved);
+      }
+      return rounded(y, carried, w);
+    }
+    case "deriv": return NONE;
   }
 }
 

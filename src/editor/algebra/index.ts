@@ -11,6 +11,6 @@ export { polynomialCoefficients, dividePolynomials } from "./polynomial";
 export { simplifyOnce, simplifyMath, SIMPLIFY_PASSES } from "./simplify";
 export { expandMath, isMultipliedOut, MAX_EXPANDED_PRODUCTS, MAX_EXPANDED_POWER } from "./expand";
 export {
-  SAMPLE_POINTS, derivativeMatches, antiderivativeMatches, valuesMatch, compareSides, differByConstant,
+  SAMPLE_POINTS, DERIVATIVE_POINTS, derivativeMatches, antiderivativeMatches, valuesMatch, compareSides, differByConstant,
   type Comparison,
 } from "./compare";
