@@ -70,7 +70,7 @@ const EPS = Number.EPSILON;
 export function valueOf(
   e: MathExpr, letter: string, value: number, others: LetterValues | undefined, budget?: WorkBudget,
 ): number {
-  return walk(e, { letter, value, others, budget, withError: false }).value;
+  return walk(e, { letter, value, others, budget, withError: false, error: 0 });
 }
 
 /// The value of a tree as `valueOf` gives it, with an estimate of its
@@ -80,7 +80,9 @@ export function valueOf(
 export function estimateOf(
   e: MathExpr, letter: string, value: number, others: LetterValues | undefined, budget?: WorkBudget,
 ): Estimate {
-  return walk(e, { letter, value, others, budget, withError: true });
+  const w: Walk = { letter, value, others, budget, withError: true, error: 0 };
+  const v = walk(e, w);
+  return { value: v, error: w.error };
 }
 
 interface Walk {
@@ -90,97 +92,114 @@ interface Walk {
   readonly budget: WorkBudget | undefined;
   /// Whether errors are estimated; without, every error is 0.
   readonly withError: boolean;
+  /// The error of the value `walk` returned last: a second answer kept
+  /// here so that evaluating allocates nothing.
+  error: number;
 }
 
-const NONE: Estimate = { value: NaN, error: 0 };
+/// Answers `value`, computed in one rounding step from operands carrying
+/// `carried`.
+function rounded(value: number, carried: number, w: Walk): number {
+  w.error = w.withError ? carried + EPS * Math.abs(value) : 0;
+  return value;
+}
 
-/// A value computed in one rounding step from exact operands.
-const rounded = (value: number, carried: number, w: Walk): Estimate =>
-  ({ value, error: w.withError ? carried + EPS * Math.abs(value) : 0 });
-
-function walk(e: MathExpr, w: Walk): Estimate {
+function walk(e: MathExpr, w: Walk): number {
   w.budget?.spend();
   switch (e.kind) {
     case "num":
       // A decimal such as 0.1 is already rounded when it is read.
-      return { value: e.value, error: w.withError && !Number.isInteger(e.value) ? EPS * Math.abs(e.value) : 0 };
-    case "sym": {
-      const v = e.name === w.letter ? w.value : lookup(w.others, e.name) ?? NaN;
-      return { value: v, error: 0 };
-    }
+      w.error = w.withError && !Number.isInteger(e.value) ? EPS * Math.abs(e.value) : 0;
+      return e.value;
+    case "sym":
+      w.error = 0;
+      return e.name === w.letter ? w.value : lookup(w.others, e.name) ?? NaN;
     case "const": {
       const v = e.name === "e" ? Math.E : e.name === "\\pi" ? Math.PI : NaN;
-      return { value: v, error: w.withError ? EPS * Math.abs(v) : 0 };
+      return rounded(v, 0, w);
     }
     case "add": {
       let sum = 0;
       let error = 0;
       for (const t of e.terms) {
-        const part = walk(t, w);
-        if (!Number.isFinite(part.value)) return NONE;
-        sum += part.value;
-        error += part.error;
+        const v = walk(t, w);
+        if (!Number.isFinite(v)) return NaN;
+        sum += v;
+        error += w.error;
       }
       return rounded(sum, error, w);
     }
     case "mul": {
-      const parts: Estimate[] = [];
+      if (!w.withError) {
+        let product = 1;
+        for (const f of e.factors) {
+          const v = walk(f, w);
+          if (!Number.isFinite(v)) return NaN;
+          product *= v;
+        }
+        return product;
+      }
+      const values: number[] = [];
+      const errors: number[] = [];
       for (const f of e.factors) {
-        const part = walk(f, w);
-        if (!Number.isFinite(part.value)) return NONE;
-        parts.push(part);
+        const v = walk(f, w);
+        if (!Number.isFinite(v)) return NaN;
+        values.push(v);
+        errors.push(w.error);
       }
       let product = 1;
-      for (const p of parts) product *= p.value;
-      if (!w.withError) return { value: product, error: 0 };
+      for (const v of values) product *= v;
       // Each factor's error times the size of all the others.
       let error = 0;
-      parts.forEach((p, i) => {
-        if (p.error === 0) return;
+      errors.forEach((err, i) => {
+        if (err === 0) return;
         let others = 1;
-        parts.forEach((q, j) => {
-          if (j !== i) others *= Math.abs(q.value);
+        values.forEach((v, j) => {
+          if (j !== i) others *= Math.abs(v);
         });
-        error += p.error * others;
+        error += err * others;
       });
       return rounded(product, error, w);
     }
     case "div": {
       const t = walk(e.top, w);
+      const tError = w.error;
       const b = walk(e.bottom, w);
-      if (!Number.isFinite(t.value) || !Number.isFinite(b.value)) return NONE;
-      const q = t.value / b.value;
-      return rounded(q, w.withError ? (t.error + Math.abs(q) * b.error) / Math.abs(b.value) : 0, w);
+      if (!Number.isFinite(t) || !Number.isFinite(b)) return NaN;
+      const q = t / b;
+      return rounded(q, w.withError ? (tError + Math.abs(q) * w.error) / Math.abs(b) : 0, w);
     }
     case "neg": {
-      const of = walk(e.of, w);
-      return Number.isFinite(of.value) ? { value: -of.value, error: of.error } : NONE;
+      const v = walk(e.of, w);
+      return Number.isFinite(v) ? -v : NaN;
     }
     case "pow": {
       const b = walk(e.base, w);
+      const bError = w.error;
       const x = walk(e.exponent, w);
-      if (!Number.isFinite(b.value) || !Number.isFinite(x.value)) return NONE;
-      const r = Math.pow(b.value, x.value);
-      if (!w.withError) return { value: r, error: 0 };
+      if (!Number.isFinite(b) || !Number.isFinite(x)) return NaN;
+      const r = Math.pow(b, x);
+      if (!w.withError) return r;
       let carried = 0;
-      if (b.error > 0) carried += Math.abs(x.value * Math.pow(b.value, x.value - 1)) * b.error;
-      if (x.error > 0) carried += Math.abs(Math.log(Math.abs(b.value)) * r) * x.error;
+      if (bError > 0) carried += Math.abs(x * Math.pow(b, x - 1)) * bError;
+      if (w.error > 0) carried += Math.abs(Math.log(Math.abs(b)) * r) * w.error;
       return rounded(r, carried, w);
     }
     case "fn": {
       const arg = walk(e.arg, w);
-      if (!Number.isFinite(arg.value)) return NONE;
-      const y = applyFunction(e.name, arg.value);
-      if (!w.withError || arg.error === 0) return rounded(y, 0, w);
+      if (!Number.isFinite(arg)) return NaN;
+      const y = applyFunction(e.name, arg);
+      if (!w.withError || w.error === 0) return rounded(y, 0, w);
       // How far the function moves over the argument's error, either way.
+      const argError = w.error;
       let carried = 0;
-      for (const x of [arg.value - arg.error, arg.value + arg.error]) {
+      for (const x of [arg - argError, arg + argError]) {
         const moved = Math.abs(applyFunction(e.name, x) - y);
         if (Number.isFinite(moved)) carried = Math.max(carried, moved);
       }
       return rounded(y, carried, w);
     }
-    case "deriv": return NONE;
+    case "deriv": return NaN;
   }
 }
 
