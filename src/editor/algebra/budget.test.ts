@@ -7,7 +7,7 @@ import { expandMath, isMultipliedOut } from "./expand";
 import { compareSides, valuesMatch } from "./compare";
 import { polynomialCoefficients } from "./polynomial";
 import { evaluateMath } from "./evaluateMath";
-import { read } from "./testing";
+import { generator, read } from "./testing";
 import { add, sym, type MathExpr } from "./mathExpr";
 
 // Each level multiplies out 64 products of six copies of the level below,
@@ -92,16 +92,6 @@ describe("work budget", () => {
 });
 
 /// A small seeded generator (mulberry32), so a failure can be replayed.
-function generator(seed: number): () => number {
-  let a = seed >>> 0;
-  return () => {
-    a = (a + 0x6d2b79f5) >>> 0;
-    let t = a;
-    t = Math.imul(t ^ (t >>> 15), t | 1);
-    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-  };
-}
 
 // Pieces the reader knows and pieces it must refuse.
 const PIECES = [

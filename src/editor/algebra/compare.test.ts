@@ -12,8 +12,8 @@ describe("compareSides", () => {
     ["\\frac{x^{2}-1}{x-1}", "x + 1", { kind: "same" }],
     // They differ at the first negative sample; the simplest witness is -1.
     ["\\sqrt{x^{2}}", "x", { kind: "different", at: -1, left: 1, right: -1 }],
-    // Only the positive samples count, and there are enough of them.
-    ["\\sqrt{x} \\sqrt{x}", "x", { kind: "same" }],
+    // A side without a value where the other has one is a difference.
+    ["\\sqrt{x} \\sqrt{x}", "x", { kind: "different", at: -1, left: NaN, right: -1 }],
     // No sample has a value at all.
     ["\\sqrt{-1 - x^{2}}", "\\sqrt{-1 - x^{2}}", { kind: "unknown" }],
     // 0/x has no value at 0, which is no sample point.
@@ -25,7 +25,8 @@ describe("compareSides", () => {
   it("uses the sample itself as the witness when other letters occur", () => {
     const result = compareSides(read("x + y"), read("x + 2y"), "x");
     // Sample 0 gives the first other letter the second sample point.
-    expect(result).toEqual({ kind: "different", at: SAMPLE_POINTS[0], left: 0.317 + 0.734, right: 0.317 + 2 * 0.734 });
+    const [x, y] = SAMPLE_POINTS;
+    expect(result).toEqual({ kind: "different", at: x, left: x + y, right: x + 2 * y });
   });
 
   it("skips simple witnesses where a side has no value", () => {
@@ -33,6 +34,31 @@ describe("compareSides", () => {
     // 1/(x-1) is undefined at 1, so the witness is the next value.
     const result = compareSides(read("\\frac{1}{x - 1}"), read("\\frac{1}{x - 1} + x"), "x");
     expect(result).toEqual({ kind: "different", at: 2, left: 1, right: 3 });
+  });
+});
+
+describe("false identities", () => {
+  // Each agreed at the old ten points in [-2.8, 3.1], with a tolerance
+  // floored at 1 and infinities passing through the evaluator.
+  it.each<[string, string, string]>([
+    ["\\left|x-5\\right|", "5-x", "x"],
+    ["\\left|y-4\\right|", "4-y", "y"],
+    ["\\sin\\left(1000\\pi x\\right)", "0", "x"],
+    ["x", "x+10^{-10}", "x"],
+    ["\\frac{1}{\\frac{1}{x-x}}", "0", "x"],
+    ["e^{x}", "e^{x} + 10^{-12}", "x"],
+  ])("%s is not %s", (a, b, letter) => {
+    expect(compareSides(read(a), read(b), letter)).toMatchObject({ kind: "different" });
+    expect(valuesMatch(read(a), read(b), letter)).toBe(false);
+  });
+
+  it.each<[string, string]>([
+    // Rounding leaves a tiny remainder of large values: still the same.
+    ["\\left(x+1\\right)^{2} - x^{2} - 2x", "1"],
+    ["\\sin^{2} x + \\cos^{2} x - 1", "0"],
+    ["x^{3} - x^{3}", "0"],
+  ])("%s is %s within rounding", (a, b) => {
+    expect(compareSides(read(a), read(b), "x")).toEqual({ kind: "same" });
   });
 });
 
@@ -58,7 +84,7 @@ describe("numeric matches", () => {
   it.each<[string, string, boolean]>([
     ["\\frac{x^{2}-1}{x-1}", "x + 1", true],
     ["x", "x + 0.00000001", false],
-    ["x", "x + 0.0000000001", true],
+    ["x", "x + 0.0000000001", false],
     ["a x", "x a", true],
     ["\\ln\\left(-1 - x^{2}\\right)", "\\ln\\left(-1 - x^{2}\\right)", false],
   ])("valuesMatch(%s, %s)", (a, b, answer) => {

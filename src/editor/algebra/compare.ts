@@ -1,13 +1,24 @@
 // The numeric tests by which every answer is checked before it is shown:
 // two expressions are compared by evaluating them at fixed sample points,
-// never symbolically.
+// never symbolically. Agreement at samples is evidence, not a proof: the
+// points are spread over both signs and many sizes, with no round values,
+// so that the usual false identities (|x - 5| and 5 - x, sin(1000 pi x) and
+// 0, x and x + 1e-10) show a difference.
 
 import { otherLetters, type MathExpr } from "./mathExpr";
-import { valueOf } from "./evaluateMath";
+import { estimateOf, valueOf, type Estimate } from "./evaluateMath";
 import { WorkBudget, withinBudget, type OutOfWork } from "./budget";
 
-/// The values of the variable under test, in this order.
-export const SAMPLE_POINTS: readonly number[] = [0.317, 0.734, 1.213, 1.887, 2.409, -0.523, -1.109, 3.041, 0.061, -2.777];
+/// The values of the variable under test when two sides are compared, in
+/// this order: both signs, sizes from a few millionths to nearly a
+/// thousand, and digits that make no multiple of a round number or of pi.
+export const SAMPLE_POINTS: readonly number[] = [
+  0.3172937, -0.7341819, 1.2139071, -2.4091273, 13.729173,
+  -47.391731, 0.06137291, -0.004172937, 0.000003719231, 871.93713,
+];
+/// Where a derivative is checked by central differences: points of moderate
+/// size, where a step of 1e-5 is small beside the point itself.
+export const DERIVATIVE_POINTS: readonly number[] = [0.317, 0.734, 1.213, 1.887, 2.409, -0.523, -1.109, 3.041, 0.061, -2.777];
 /// Where two antiderivatives are compared.
 export const CONSTANT_POINTS: readonly number[] = [-2.3, -1.1, -0.4, 0.35, 0.8, 1.7, 2.6, 3.9];
 /// Simple values tried first for a witness when only the variable occurs.
@@ -18,18 +29,23 @@ const STEP = 1e-5;
 
 /// The outcome of comparing two sides: the same at three or more samples;
 /// unknown with fewer usable samples; different, with the value of the
-/// variable where they differ and both sides' values there.
+/// variable where they differ and both sides' values there (not a number
+/// for a side that has no value there).
 export type Comparison =
   | { readonly kind: "same" }
   | { readonly kind: "unknown" }
   | { readonly kind: "different"; readonly at: number; readonly left: number; readonly right: number };
 
+
 /// Evaluates trees at sample number `s`, the other letters taking their
-/// turn in `SAMPLE_POINTS`.
+/// turn in the given list of points.
 class Sampler {
   private readonly others: string[];
 
-  constructor(exprs: readonly MathExpr[], private readonly variable: string, private readonly budget: WorkBudget) {
+  constructor(
+    exprs: readonly MathExpr[], private readonly variable: string, private readonly budget: WorkBudget,
+    private readonly points: readonly number[],
+  ) {
     this.others = otherLetters(exprs, variable);
   }
 
@@ -40,15 +56,49 @@ class Sampler {
   /// The value of `e` with the variable at `x` and the other letters as in
   /// sample `s`; undefined when it has no finite value.
   at(e: MathExpr, s: number, x: number): number | undefined {
-    const values = new Map<string, number>();
-    this.others.forEach((name, k) => values.set(name, SAMPLE_POINTS[(s + k + 1) % SAMPLE_POINTS.length]));
-    const v = valueOf(e, this.variable, x, values, this.budget);
+    const v = valueOf(e, this.variable, x, this.valuesAt(s), this.budget);
     return Number.isFinite(v) ? v : undefined;
+  }
+
+  /// The raw value (NaN or infinite included) of `e` at sample `s`, with
+  /// the rounding error it carries.
+  estimated(e: MathExpr, s: number, x: number): Estimate {
+    return estimateOf(e, this.variable, x, this.valuesAt(s), this.budget);
+  }
+
+  private valuesAt(s: number): Map<string, number> {
+    const values = new Map<string, number>();
+    this.others.forEach((name, k) => values.set(name, this.points[(s + k + 1) % this.points.length]));
+    return values;
   }
 }
 
+/// Agreement to a tolerance relative to the larger value, with a floor of 1:
+/// the derivative and constant tests, whose differences carry the error of
+/// a difference quotient.
 const agrees = (a: number, b: number, tolerance: number): boolean =>
   Math.abs(a - b) <= tolerance * Math.max(1, Math.abs(a), Math.abs(b));
+
+/// How many times the estimated rounding errors two values may differ by
+/// and still count as equal: the estimate is first order, so it is given
+/// room.
+const ROUNDING_ROOM = 16;
+
+/// Whether two sides agree at a sample: both without a value (the sample
+/// says nothing, answered undefined); one without a value (a difference);
+/// otherwise to 1e-9 relative to the larger, with no floor, or within the
+/// rounding errors the two computations carry (a zero that rounding left
+/// behind: 1e-13 out of a sum of millions).
+function sidesAgree(left: Estimate, right: Estimate): boolean | undefined {
+  const l = Number.isFinite(left.value);
+  const r = Number.isFinite(right.value);
+  if (!l && !r) return undefined;
+  if (!l || !r) return false;
+  const difference = Math.abs(left.value - right.value);
+  if (difference <= 1e-9 * Math.max(Math.abs(left.value), Math.abs(right.value))) return true;
+  const rounding = ROUNDING_ROOM * (left.error + right.error);
+  return Number.isFinite(rounding) && difference <= rounding;
+}
 
 /// Whether `d` is the derivative of `f` in `letter`: at every usable sample
 /// the central difference with h = 1e-5 agrees with d to 1e-4 (relative);
@@ -57,10 +107,10 @@ export function derivativeMatches(
   f: MathExpr, d: MathExpr, letter: string, budget: WorkBudget = new WorkBudget(),
 ): boolean | OutOfWork {
   return withinBudget(budget, () => {
-    const sampler = new Sampler([f, d], letter, budget);
+    const sampler = new Sampler([f, d], letter, budget, DERIVATIVE_POINTS);
     let usable = 0;
-    for (let s = 0; s < SAMPLE_POINTS.length; s++) {
-      const p = SAMPLE_POINTS[s];
+    for (let s = 0; s < DERIVATIVE_POINTS.length; s++) {
+      const p = DERIVATIVE_POINTS[s];
       const above = sampler.at(f, s, p + STEP);
       const below = sampler.at(f, s, p - STEP);
       const slope = sampler.at(d, s, p);
@@ -82,31 +132,33 @@ export function antiderivativeMatches(
 /// Compares both sides at the samples, throwing when the budget runs out.
 /// @internal
 export function compareWithin(a: MathExpr, b: MathExpr, letter: string, budget: WorkBudget): Comparison {
-  const sampler = new Sampler([a, b], letter, budget);
+  const sampler = new Sampler([a, b], letter, budget, SAMPLE_POINTS);
   let agreeing = 0;
   for (let s = 0; s < SAMPLE_POINTS.length; s++) {
     const p = SAMPLE_POINTS[s];
-    const left = sampler.at(a, s, p);
-    const right = sampler.at(b, s, p);
-    if (left === undefined || right === undefined) continue;
-    if (agrees(left, right, 1e-9)) {
+    const left = sampler.estimated(a, s, p);
+    const right = sampler.estimated(b, s, p);
+    const agreement = sidesAgree(left, right);
+    if (agreement === undefined) continue;
+    if (agreement) {
       agreeing++;
       continue;
     }
     if (sampler.onlyVariable) {
       for (const x of SIMPLE_WITNESSES) {
-        const l = sampler.at(a, 0, x);
-        const r = sampler.at(b, 0, x);
-        if (l !== undefined && r !== undefined && !agrees(l, r, 1e-9)) return { kind: "different", at: x, left: l, right: r };
+        const l = sampler.estimated(a, 0, x);
+        const r = sampler.estimated(b, 0, x);
+        if (sidesAgree(l, r) === false) return { kind: "different", at: x, left: l.value, right: r.value };
       }
     }
-    return { kind: "different", at: p, left, right };
+    return { kind: "different", at: p, left: left.value, right: right.value };
   }
   return agreeing >= MIN_SAMPLES ? { kind: "same" } : { kind: "unknown" };
 }
 
-/// Whether `a` and `b` agree (to 1e-9, relative) at every usable sample,
-/// with at least three usable.
+/// Whether `a` and `b` agree at every sample where either has a value (to
+/// 1e-9 relative, or both zero within rounding; a side without a value
+/// where the other has one is a difference), with at least three usable.
 export function valuesMatch(
   a: MathExpr, b: MathExpr, letter: string, budget: WorkBudget = new WorkBudget(),
 ): boolean | OutOfWork {
@@ -129,7 +181,9 @@ export function differByConstant(
   a: MathExpr, b: MathExpr, letter: string, budget: WorkBudget = new WorkBudget(),
 ): boolean | OutOfWork {
   return withinBudget(budget, () => {
-    const sampler = new Sampler([a, b], letter, budget);
+    // The other letters take the derivative points' values, one list per
+    // test kept apart from the variable's own points.
+    const sampler = new Sampler([a, b], letter, budget, DERIVATIVE_POINTS);
     const differences: number[] = [];
     CONSTANT_POINTS.forEach((p, s) => {
       const left = sampler.at(a, s, p);

@@ -53,24 +53,152 @@ function lookup(values: LetterValues | undefined, name: string): number | undefi
   return Object.prototype.hasOwnProperty.call(record, name) ? record[name] : undefined;
 }
 
+/// A value with a bound on the rounding error it carries, estimated to
+/// first order from the errors of its parts. @internal
+export interface Estimate {
+  readonly value: number;
+  readonly error: number;
+}
+
+const EPS = Number.EPSILON;
+
 /// The raw value of a tree (NaN where a letter has no value or a node has
-/// none); spends one step a node when given a budget.
+/// none); spends one step a node when given a budget. A part without a
+/// finite value leaves the whole without one: 1/(1/0) is no number, not 0,
+/// and only the tree itself may come out infinite (1/x at 0).
 /// @internal
 export function valueOf(
   e: MathExpr, letter: string, value: number, others: LetterValues | undefined, budget?: WorkBudget,
 ): number {
-  budget?.spend();
-  const at = (x: MathExpr): number => valueOf(x, letter, value, others, budget);
+  return walk(e, { letter, value, others, budget, withError: false, error: 0 });
+}
+
+/// The value of a tree as `valueOf` gives it, with an estimate of its
+/// rounding error: what the comparison needs to tell a zero that rounding
+/// left behind (1e-13 out of sums of millions) from a small true value.
+/// @internal
+export function estimateOf(
+  e: MathExpr, letter: string, value: number, others: LetterValues | undefined, budget?: WorkBudget,
+): Estimate {
+  const w: Walk = { letter, value, others, budget, withError: true, error: 0 };
+  const v = walk(e, w);
+  return { value: v, error: w.error };
+}
+
+interface Walk {
+  readonly letter: string;
+  readonly value: number;
+  readonly others: LetterValues | undefined;
+  readonly budget: WorkBudget | undefined;
+  /// Whether errors are estimated; without, every error is 0.
+  readonly withError: boolean;
+  /// The error of the value `walk` returned last: a second answer kept
+  /// here so that evaluating allocates nothing.
+  error: number;
+}
+
+/// Answers `value`, computed in one rounding step from operands carrying
+/// `carried`.
+function rounded(value: number, carried: number, w: Walk): number {
+  w.error = w.withError ? carried + EPS * Math.abs(value) : 0;
+  return value;
+}
+
+function walk(e: MathExpr, w: Walk): number {
+  w.budget?.spend();
   switch (e.kind) {
-    case "num": return e.value;
-    case "sym": return e.name === letter ? value : lookup(others, e.name) ?? NaN;
-    case "const": return e.name === "e" ? Math.E : e.name === "\\pi" ? Math.PI : NaN;
-    case "add": return e.terms.reduce((sum, t) => sum + at(t), 0);
-    case "mul": return e.factors.reduce((product, f) => product * at(f), 1);
-    case "div": return at(e.top) / at(e.bottom);
-    case "neg": return -at(e.of);
-    case "pow": return Math.pow(at(e.base), at(e.exponent));
-    case "fn": return applyFunction(e.name, at(e.arg));
+    case "num":
+      // A decimal such as 0.1 is already rounded when it is read.
+      w.error = w.withError && !Number.isInteger(e.value) ? EPS * Math.abs(e.value) : 0;
+      return e.value;
+    case "sym":
+      w.error = 0;
+      return e.name === w.letter ? w.value : lookup(w.others, e.name) ?? NaN;
+    case "const": {
+      const v = e.name === "e" ? Math.E : e.name === "\\pi" ? Math.PI : NaN;
+      return rounded(v, 0, w);
+    }
+    case "add": {
+      let sum = 0;
+      let error = 0;
+      for (const t of e.terms) {
+        const v = walk(t, w);
+        if (!Number.isFinite(v)) return NaN;
+        sum += v;
+        error += w.error;
+      }
+      return rounded(sum, error, w);
+    }
+    case "mul": {
+      if (!w.withError) {
+        let product = 1;
+        for (const f of e.factors) {
+          const v = walk(f, w);
+          if (!Number.isFinite(v)) return NaN;
+          product *= v;
+        }
+        return product;
+      }
+      const values: number[] = [];
+      const errors: number[] = [];
+      for (const f of e.factors) {
+        const v = walk(f, w);
+        if (!Number.isFinite(v)) return NaN;
+        values.push(v);
+        errors.push(w.error);
+      }
+      let product = 1;
+      for (const v of values) product *= v;
+      // Each factor's error times the size of all the others.
+      let error = 0;
+      errors.forEach((err, i) => {
+        if (err === 0) return;
+        let others = 1;
+        values.forEach((v, j) => {
+          if (j !== i) others *= Math.abs(v);
+        });
+        error += err * others;
+      });
+      return rounded(product, error, w);
+    }
+    case "div": {
+      const t = walk(e.top, w);
+      const tError = w.error;
+      const b = walk(e.bottom, w);
+      if (!Number.isFinite(t) || !Number.isFinite(b)) return NaN;
+      const q = t / b;
+      return rounded(q, w.withError ? (tError + Math.abs(q) * w.error) / Math.abs(b) : 0, w);
+    }
+    case "neg": {
+      const v = walk(e.of, w);
+      return Number.isFinite(v) ? -v : NaN;
+    }
+    case "pow": {
+      const b = walk(e.base, w);
+      const bError = w.error;
+      const x = walk(e.exponent, w);
+      if (!Number.isFinite(b) || !Number.isFinite(x)) return NaN;
+      const r = Math.pow(b, x);
+      if (!w.withError) return r;
+      let carried = 0;
+      if (bError > 0) carried += Math.abs(x * Math.pow(b, x - 1)) * bError;
+      if (w.error > 0) carried += Math.abs(Math.log(Math.abs(b)) * r) * w.error;
+      return rounded(r, carried, w);
+    }
+    case "fn": {
+      const arg = walk(e.arg, w);
+      if (!Number.isFinite(arg)) return NaN;
+      const y = applyFunction(e.name, arg);
+      if (!w.withError || w.error === 0) return rounded(y, 0, w);
+      // How far the function moves over the argument's error, either way.
+      const argError = w.error;
+      let carried = 0;
+      for (const x of [arg - argError, arg + argError]) {
+        const moved = Math.abs(applyFunction(e.name, x) - y);
+        if (Number.isFinite(moved)) carried = Math.max(carried, moved);
+      }
+      return rounded(y, carried, w);
+    }
     case "deriv": return NaN;
   }
 }

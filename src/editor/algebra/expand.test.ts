@@ -25,6 +25,13 @@ describe("expandMath", () => {
     ["\\frac{\\left(x+1\\right)^{2}}{x}", "x + \\frac{1}{x} + 2"],
     ["\\sin\\left(\\left(x+1\\right)^{2}\\right)", "\\sin\\left(x^{2} + 2 x + 1\\right)"],
     ["\\left(a + b\\right)^{2}", "a^{2} + 2 a b + b^{2}"],
+    // Whole powers of products and negations.
+    ["\\left(-y\\right)^{2}", "y^{2}"],
+    ["\\left(-y\\right)^{3}", "-y^{3}"],
+    ["\\left(7x\\right)^{5}", "16807 x^{5}"],
+    ["\\left(-2x\\right)^{2}", "4 x^{2}"],
+    ["\\left(2\\left(x+1\\right)\\right)^{2}", "4 x^{2} + 8 x + 4"],
+    ["-\\left(-\\left(x + 1\\right)\\right)^{3}", "x^{3} + 3 x^{2} + 3 x + 1"],
   ])("%s multiplies out to %s", (text, result) => {
     expect(printed(simplifyMath(expanded(text)))).toBe(result);
   });

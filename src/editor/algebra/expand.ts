@@ -68,6 +68,19 @@ export function expandWithin(e: MathExpr, budget: WorkBudget): MathExpr {
         if (n === 0) return ONE;
         return multiplyOut(new Array<MathExpr>(n).fill(base), budget) ?? pow(base, exponent);
       }
+      if (n !== undefined && Number.isInteger(n)) {
+        // A whole power of a product is the product of the powers, and of
+        // a negation a sign: (7x)^5 is 16807 x^5, (-y)^2 is y^2.
+        if (base.kind === "mul") {
+          const powered = base.factors.map((f) => x(pow(f, exponent)));
+          return multiplyOut(powered, budget) ?? mul(powered);
+        }
+        if (base.kind === "neg") {
+          const inner = x(pow(base.of, exponent));
+          if (n % 2 === 0) return inner;
+          return inner.kind === "add" ? add(inner.terms.map((t) => neg(t))) : neg(inner);
+        }
+      }
       return pow(base, exponent);
     }
     case "div": {

@@ -1,6 +1,7 @@
 // The algebra system's public surface.
 
 export * from "./mathExpr";
+export { replaceSubexpression } from "./subexpression";
 export * from "./budget";
 export { readMath, MAX_READ_DEPTH } from "./readMath";
 export { printMath, printNumber } from "./printMath";
@@ -10,6 +11,6 @@ export { polynomialCoefficients, dividePolynomials } from "./polynomial";
 export { simplifyOnce, simplifyMath, SIMPLIFY_PASSES } from "./simplify";
 export { expandMath, isMultipliedOut, MAX_EXPANDED_PRODUCTS, MAX_EXPANDED_POWER } from "./expand";
 export {
-  SAMPLE_POINTS, derivativeMatches, antiderivativeMatches, valuesMatch, compareSides, differByConstant,
+  SAMPLE_POINTS, DERIVATIVE_POINTS, derivativeMatches, antiderivativeMatches, valuesMatch, compareSides, differByConstant,
   type Comparison,
 } from "./compare";

@@ -1,7 +1,8 @@
 import { describe, expect, it } from "vitest";
 import {
-  deriv, hasDerivative, hasLetter, lettersOf, num, otherLetters, replaceLetter, replaceSubexpression, sym, type MathExpr,
+  deriv, hasDerivative, hasLetter, lettersOf, num, otherLetters, replaceLetter, sym, type MathExpr,
 } from "./mathExpr";
+import { replaceSubexpression } from "./subexpression";
 import { readMath } from "./readMath";
 import { read } from "./testing";
 import { printMath } from "./printMath";

@@ -1,8 +1,6 @@
 // The algebra system's expression tree and the small walks over it that
 // every other part of the system shares.
 
-import { printMath } from "./printMath";
-
 /// Names of the functions of one argument the tree knows.
 export type FunctionName =
   | "sin" | "cos" | "tan" | "cot" | "sec" | "csc"
@@ -160,7 +158,8 @@ export function hasDerivative(e: MathExpr): boolean {
 }
 
 /// Rebuilds a tree bottom-up, each distinct node once.
-function rebuild(e: MathExpr, at: (node: MathExpr, again: (child: MathExpr) => MathExpr) => MathExpr): MathExpr {
+/// @internal
+export function rebuild(e: MathExpr, at: (node: MathExpr, again: (child: MathExpr) => MathExpr) => MathExpr): MathExpr {
   const done = new Map<MathExpr, MathExpr>();
   const walk = (n: MathExpr): MathExpr => {
     let result = done.get(n);
@@ -177,13 +176,6 @@ function rebuild(e: MathExpr, at: (node: MathExpr, again: (child: MathExpr) => M
 export function replaceLetter(e: MathExpr, letter: string, replacement: MathExpr): MathExpr {
   return rebuild(e, (n, again) =>
     n.kind === "sym" ? (n.name === letter ? replacement : n) : mapChildren(n, again));
-}
-
-/// The tree with every subtree that prints as `target` replaced; a node is
-/// compared before its parts are visited, so a match is replaced whole.
-export function replaceSubexpression(e: MathExpr, target: MathExpr, replacement: MathExpr): MathExpr {
-  const wanted = printMath(target);
-  return rebuild(e, (n, again) => (printMath(n) === wanted ? replacement : mapChildren(n, again)));
 }
 
 /// The letters of `exprs` other than `variable`, each once, in the order of

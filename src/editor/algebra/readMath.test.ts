@@ -53,6 +53,23 @@ describe("readMath", () => {
     ["\\ln^2 x", pow(fn("ln", x), num(2))],
     ["\\sin^{2} 2x", mul([pow(fn("sin", num(2)), num(2)), x])],
     ["\\exp{x}", fn("exp", x)],
+    // A bracketed argument followed by a power is the function's power, and
+    // a bracketed number takes no factors after it.
+    ["\\sin(x)^2", pow(fn("sin", x), num(2))],
+    ["\\ln(x)^2", pow(fn("ln", x), num(2))],
+    ["\\log{\\left(x \\right)}^{2}", pow(fn("log", x), num(2))],
+    ["\\sin\\left(x + 1\\right)^{3}", pow(fn("sin", add([x, num(1)])), num(3))],
+    ["\\exp(3) y", mul([fn("exp", num(3)), y])],
+    ["\\ln(2) y", mul([fn("ln", num(2)), y])],
+    ["\\sin(2)x", mul([fn("sin", num(2)), x])],
+    ["\\sin(x)!", fn("factorial", fn("sin", x))],
+    // As in TeX, an argument without braces is one digit.
+    ["x^23", mul([pow(x, num(2)), num(3)])],
+    ["\\frac12", div(num(1), num(2))],
+    ["\\frac12(1-\\cos 2x)", mul([div(num(1), num(2)), add([num(1), neg(fn("cos", mul([num(2), x])))])])],
+    ["\\frac{1}23", mul([div(num(1), num(2)), num(3)])],
+    ["\\sqrt23", mul([pow(num(2), HALF), num(3)])],
+    ["x^{23}", pow(x, num(23))],
   ])("reads %s", (text, tree) => {
     expect(readMath(text)).toEqual(tree);
   });
@@ -85,7 +102,7 @@ describe("readMath", () => {
     ["|x"],
     ["x ∈ y"],
     ["2^-1"],
-    ["\\frac12"],
+    ["x^2.5"],
   ])("refuses %j", (text) => {
     expect(readMath(text)).toBeUndefined();
   });

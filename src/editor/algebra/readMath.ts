@@ -8,7 +8,7 @@ import {
 import { WorkBudget, withinBudget, isOutOfWork } from "./budget";
 
 type Token =
-  | { readonly kind: "num"; readonly value: number }
+  | { readonly kind: "num"; readonly value: number; readonly text: string }
   | { readonly kind: "name"; readonly name: string }
   | { readonly kind: "op"; readonly op: string };
 
@@ -79,7 +79,7 @@ function tokenise(text: string, budget: WorkBudget): Token[] | undefined {
         j++;
         while (j < text.length && isDigit(text[j])) j++;
       }
-      tokens.push({ kind: "num", value: Number(text.slice(i, j)) });
+      tokens.push({ kind: "num", value: Number(text.slice(i, j)), text: text.slice(i, j) });
       i = j;
       continue;
     }
@@ -113,7 +113,12 @@ class Reader {
   private nesting = 0;
   private readonly depths = new WeakMap<MathExpr, number>();
 
-  constructor(private readonly tokens: readonly Token[], private readonly budget: WorkBudget) {}
+  /// The tokens are copied: reading an argument may split a number token.
+  private readonly tokens: Token[];
+
+  constructor(tokens: readonly Token[], private readonly budget: WorkBudget) {
+    this.tokens = [...tokens];
+  }
 
   read(): MathExpr {
     const e = this.expression();
@@ -215,7 +220,11 @@ class Reader {
   }
 
   private power(): MathExpr {
-    let base = this.primary();
+    return this.postfix(this.primary());
+  }
+
+  /// The factorials and the power written after `base`.
+  private postfix(base: MathExpr): MathExpr {
     while (this.isOp("!")) {
       this.at++;
       base = this.built(fn("factorial", base), base);
@@ -231,7 +240,20 @@ class Reader {
     return this.built(pow(base, exponent), base, exponent);
   }
 
+  /// The argument of "^", "\frac" or "\sqrt". As in TeX, an argument
+  /// without braces is one token, and of a number only its first digit:
+  /// "x^23" is x squared times 3 and "\frac12" is one half.
   private group(): MathExpr {
+    const t = this.peek();
+    if (t !== undefined && t.kind === "num" && t.text.length > 1) {
+      const rest = t.text.slice(1);
+      // What follows the digit is read on its own; a leading point is no
+      // number the reader knows, so "x^2.5" does not read.
+      this.tokens[this.at] = rest.startsWith(".")
+        ? { kind: "op", op: "." }
+        : { kind: "num", value: Number(rest), text: rest };
+      return this.built(num(Number(t.text[0])));
+    }
     return this.primary();
   }
 
@@ -298,6 +320,14 @@ class Reader {
       }
       const call = this.built(fn(name, arg), arg);
       return this.built(pow(call, exponent), call, exponent);
+    }
+    const next = this.peek();
+    if (next !== undefined && next.kind === "op" && (next.op === "(" || next.op === "{")) {
+      // A bracketed argument is the whole argument, and a power or
+      // factorial written after it is the function's: "\sin(x)^2" is the
+      // square of the sine, and "\ln(2) y" is ln 2 times y.
+      const inside = this.primary();
+      return this.postfix(this.built(fn(name, inside), inside));
     }
     let arg = this.power();
     if (arg.kind === "num") {

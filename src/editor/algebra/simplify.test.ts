@@ -81,6 +81,31 @@ describe("simplifyMath", () => {
     expect(printed(simplifyMath(read(text)))).toBe(result);
   });
 
+  // An even inner power loses the sign of its base, so its root is the
+  // absolute value; a whole outer power or an odd inner one keeps it.
+  it.each<[string, string]>([
+    ["\\sqrt{x^{2}}", "\\left|x\\right|"],
+    ["\\sqrt{x \\cdot x}", "\\left|x\\right|"],
+    ["\\sqrt{\\left(x-1\\right)^{2}}", "\\left|x - 1\\right|"],
+    ["\\sqrt{x^{6}}", "\\left|x\\right|^{3}"],
+    ["\\sqrt{x^{4}}", "x^{2}"],
+    ["\\left(x^{2}\\right)^{\\frac{3}{2}}", "\\left|x\\right|^{3}"],
+    ["\\left(x^{3}\\right)^{\\frac{1}{3}}", "x"],
+    ["\\sqrt{\\left|x\\right|^{2}}", "\\left|x\\right|"],
+    ["\\left|x\\right|^{2}", "x^{2}"],
+    ["\\left(\\sqrt{x}\\right)^{2}", "x"],
+  ])("%s simplifies to %s, keeping the sign", (text, result) => {
+    expect(printed(simplifyMath(read(text)))).toBe(result);
+  });
+
+  it.each<[string, string]>([
+    ["\\frac{1}{\\frac{1}{x-x}}", "\\frac{1}{\\frac{1}{0}}"],
+    ["0 \\cdot \\frac{1}{0}", "\\frac{0}{0}"],
+    ["\\frac{0}{\\frac{1}{0}}", "\\frac{0}{\\frac{1}{0}}"],
+  ])("keeps a division by zero in %s without a value", (text, result) => {
+    expect(printed(simplifyMath(read(text)))).toBe(result);
+  });
+
   it("leaves 0/0 without a value instead of calling it 0 or 1", () => {
     expect(printed(simplifyMath(read("\\frac{0}{0}")))).toBe("\\frac{0}{0}");
     expect(printed(simplifyMath(read("\\frac{0 x}{0}")))).toBe("\\frac{0}{0}");

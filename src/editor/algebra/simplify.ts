@@ -19,6 +19,11 @@ export const SIMPLIFY_PASSES = 6;
 const collator = new Intl.Collator("en");
 
 const isNum = (e: MathExpr, value: number): boolean => e.kind === "num" && e.value === value;
+const isEven = (n: number): boolean => Number.isInteger(n) && n % 2 === 0;
+const isAbs = (e: MathExpr): boolean => e.kind === "fn" && e.name === "abs";
+/// A fraction whose bottom is zero: it has no value, and no rule may turn it
+/// into one (1/(1/0) is not 0).
+const isZeroDivision = (e: MathExpr): boolean => e.kind === "div" && numericValue(e.bottom) === 0;
 const isEuler = (e: MathExpr): boolean => (e.kind === "const" || e.kind === "sym") && (e.name === "e" || e.name === "\\e");
 
 function tidyNeg(of: MathExpr): MathExpr {
@@ -131,14 +136,25 @@ function tidyMul(simplifiedFactors: readonly MathExpr[], budget: WorkBudget): Ma
   flattenInto("mul", simplifiedFactors, flat, budget);
   let a = 1;
   let rest: MathExpr[] = [];
+  const undefinedFactor = flat.some(isZeroDivision);
   for (const f of flat) {
     if (f.kind === "num") {
-      if (f.value === 0) return ZERO;
+      if (f.value === 0 && !undefinedFactor) return ZERO;
       a *= f.value;
     } else {
       rest.push(f);
     }
   }
+
+  // Signs come out before like factors merge, so (-x)(-x) is x^2 rather
+  // than a power of -x.
+  let negative = a < 0;
+  a = Math.abs(a);
+  rest = rest.map((f) => {
+    if (f.kind !== "neg") return f;
+    negative = !negative;
+    return f.of;
+  });
 
   // Same bases (by print) merge, adding their exponents; numbers,
   // constants and powers with a symbolic exponent never merge.
@@ -173,14 +189,6 @@ function tidyMul(simplifiedFactors: readonly MathExpr[], budget: WorkBudget): Ma
     if (m.count === 1) rest.push(m.first);
     else rest.push(m.power === 1 ? m.base : pow(m.base, niceNumber(m.power)));
   }
-
-  let negative = a < 0;
-  a = Math.abs(a);
-  rest = rest.map((f) => {
-    if (f.kind !== "neg") return f;
-    negative = !negative;
-    return f.of;
-  });
 
   let result: MathExpr;
   const fractionAt = rest.findIndex((f) => f.kind === "div");
@@ -270,6 +278,7 @@ function tidyDiv(t: MathExpr, b: MathExpr, budget: WorkBudget): MathExpr {
   budget.spend();
   if (isNum(b, 1)) return t;
   // 0/0 has no value, so only a zero over a non-zero bottom is 0.
+  if (isZeroDivision(t) || isZeroDivision(b)) return div(t, b);
   if (isNum(t, 0) && numericValue(b) !== 0) return ZERO;
   if (t.kind === "div") return tidyDiv(t.top, tidyMul([t.bottom, b], budget), budget);
   if (b.kind === "div") return tidyDiv(tidyMul([t, b.bottom], budget), b.top, budget);
@@ -327,9 +336,19 @@ function tidyPow(base: MathExpr, exponent: MathExpr, budget: WorkBudget): MathEx
     const r = Math.pow(base.value, n);
     if (Number.isFinite(r) && Math.abs(r - Math.round(r)) <= 1e-12) return num(Math.round(r));
   }
+  // An even power of an absolute value needs no bars: |u|^2 is u^2.
+  if (base.kind === "fn" && base.name === "abs" && n !== undefined && isEven(n)) return tidyPow(base.arg, exponent, budget);
   if (base.kind === "pow" && n !== undefined) {
     const m = numericValue(base.exponent);
-    if (m !== undefined) return tidyPow(base.base, niceNumber(m * n), budget);
+    if (m !== undefined) {
+      // (u^m)^n is u^(mn) for a whole n, and where the inner power keeps
+      // the sign of u (m odd, or not whole, when u must not be negative);
+      // an even m loses it: the square root of u^2 is |u|, not u.
+      if (isEven(m) && !Number.isInteger(n) && !isAbs(base.base)) {
+        return tidyPow(tidyFn("abs", base.base), niceNumber(m * n), budget);
+      }
+      return tidyPow(base.base, niceNumber(m * n), budget);
+    }
   }
   return pow(base, exponent);
 }

@@ -18,3 +18,15 @@ export function printed(answer: MathExpr | OutOfWork | undefined): string | unde
   if (isOutOfWork(answer)) throw new Error(answer.message);
   return printMath(answer);
 }
+
+/// A seeded source of numbers in [0, 1), so that a random test replays.
+export function generator(seed: number): () => number {
+  let a = seed >>> 0;
+  return () => {
+    a = (a + 0x6d2b79f5) >>> 0;
+    let t = a;
+    t = Math.imul(t ^ (t >>> 15), t | 1);
+    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
+    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
+  };
+}
