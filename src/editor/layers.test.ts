@@ -26,7 +26,6 @@ const ORDER = ["native", "notices", "algebra", "mathcore", "document", "import",
 // Circles that are being taken apart. This list is only ever emptied: a
 // circle gone from the code must leave it too.
 const KNOWN_CIRCLES: readonly (readonly string[])[] = [
-  ["algebra/mathExpr.ts", "algebra/printMath.ts"],
   ["export/latex.ts", "export/preamble.ts"],
   ["mathcore/editor.ts", "mathcore/lines.ts"],
 ];
