@@ -307,3 +307,22 @@ export const lineEnvironments = new Set(["aligned", "gathered", "align", "align*
 export const textCommands = new Set("text textrm textbf textit operatorname mathrm mbox textnormal textsf texttt textup textmd textsl textsc emph hbox".split(" "));
 /// Sizing commands: big, Big, bigg, Bigg with an optional l, r or m, and middle.
 export function isSizingName(name: string): boolean { return /^(?:[bB]igg?[lrm]?|middle)$/.test(name); }
+
+/// Whether an atom is an array holding lines of one formula.
+export function isLineArray(a: Atom | null | undefined): a is ArrayAtom { return !!a && a.kind === "array" && lineEnvironments.has(a.env); }
+
+/// The empty cells inside an atom, in document order.
+export function emptyCellsOf(a: Atom): Cell[] {
+  const out: Cell[] = [];
+  for (const c of childCells(a)) for (const d of allCells(c)) if (!d.atoms.length) out.push(d);
+  return out;
+}
+
+/// The row and column of `cell` in array `a`, or [-1, -1].
+export function rowOf(a: ArrayAtom, cell: Cell): [number, number] {
+  for (let r = 0; r < a.rows.length; r++) {
+    const k = a.rows[r].indexOf(cell);
+    if (k >= 0) return [r, k];
+  }
+  return [-1, -1];
+}

@@ -4,7 +4,7 @@ import {
   type Atom, type Cell, type ScriptAtom, arrayAtom, charAtom, cmdAtom, delimAtom, extensibleArrows,
   type RelationContext, fracAtom, groupAtom, isRelation, isSizingName, macroAtom, makeCell, scriptAtom, sqrtAtom, textCommands,
 } from "./atoms";
-import { argCount, parserMacros } from "./argCounts";
+import { type ParserMacros, argCount, noMacros } from "./argCounts";
 
 const plainMatrices = ["matrix", "pmatrix", "bmatrix", "Bmatrix", "vmatrix", "Vmatrix", "cases"];
 const literalArgs: Record<string, number> = {
@@ -116,7 +116,7 @@ function infixSplit(s: string): { op: string; before: string; after: string } | 
 
 class Reader {
   i = 0;
-  constructor(readonly s: string) {}
+  constructor(readonly s: string, readonly macros: ParserMacros) {}
 
   skipWs(): void {
     const s = this.s;
@@ -341,7 +341,7 @@ function readAtom(r: Reader, cell: Cell): void {
     return;
   }
   if (name === "operatorname" && s[r.i] === "*") { name += "*"; r.i++; }
-  const count = argCount(name === "operatorname*" ? "operatorname" : name);
+  const count = argCount(name === "operatorname*" ? "operatorname" : name, r.macros);
   if (count > 0) {
     const m = macroAtom(name, count);
     if (extensibleArrows.has(name) || optionalArgCommands.has(name)) {
@@ -497,7 +497,7 @@ function readProse(r: Reader, cell: Cell, closer: string): void {
       proseChar(cell, s.slice(start, r.i), start, r.i);
       continue;
     }
-    if (name === "ensuremath" || (textCommands.has(name) && argCount(name) === 1)) {
+    if (name === "ensuremath" || (textCommands.has(name) && argCount(name, r.macros) === 1)) {
       readAtom(r, cell);
       continue;
     }
@@ -586,10 +586,10 @@ export function pairDelimiters(cell: Cell): void {
   }
 }
 
-function splitBeforeRelation(cells: Cell[], a: Atom & { kind: "array" }): Cell[] {
+function splitBeforeRelation(cells: Cell[], a: Atom & { kind: "array" }, macros: ParserMacros): Cell[] {
   if (cells.length !== 1) return cells;
   const only = cells[0];
-  const k = only.atoms.findIndex((x) => isRelationAtom(x));
+  const k = only.atoms.findIndex((x) => isRelationAtom(x, macros));
   const left = makeCell("cell", a), right = makeCell("cell", a);
   const atoms = only.atoms;
   const cut = k < 0 ? 0 : k;
@@ -598,17 +598,17 @@ function splitBeforeRelation(cells: Cell[], a: Atom & { kind: "array" }): Cell[]
   return [left, right];
 }
 
-/// Reads a formula's LaTeX into its root cell.
-export function parseFormula(text: string): Cell {
+/// Reads a formula's LaTeX into its root cell, with the macros of its document.
+export function parseFormula(text: string, macros: ParserMacros = noMacros): Cell {
   const s = rewriteFormula(text);
-  const r = new Reader(s);
+  const r = new Reader(s, macros);
   let root = makeCell("body");
   readSeq(r, root);
   const name = r.command();
   if (s[r.i] === "&" || name === "\\" || name === "cr") {
-    const r2 = new Reader(s);
+    const r2 = new Reader(s, macros);
     const a = readEnvironment(r2, "aligned", false);
-    a.rows = a.rows.map((row) => splitBeforeRelation(row, a));
+    a.rows = a.rows.map((row) => splitBeforeRelation(row, a, macros));
     const width = Math.max(...a.rows.map((row) => row.length));
     for (const row of a.rows) while (row.length < width) row.push(makeCell("cell", a));
     a.src = [0, r2.i];
@@ -620,19 +620,20 @@ export function parseFormula(text: string): Cell {
 }
 
 /// Reads `text` as the atoms of one argument (for insertion and templates).
-export function parseAtoms(text: string): Atom[] {
-  const root = parseFormula(text);
+export function parseAtoms(text: string, macros: ParserMacros = noMacros): Atom[] {
+  const root = parseFormula(text, macros);
   const atoms = root.atoms;
   for (const a of atoms) a.parent = null;
   return atoms;
 }
 
 
-/// Reads user macros without arguments for the relation test.
-export const relationContext: RelationContext = {
-  macroBody: (name) => parserMacros().bodies?.get(name),
-  parse: (text) => parseFormula(text),
-};
+/// The relation test's view of a document's macros without arguments.
+export function relationContext(macros: ParserMacros): RelationContext {
+  return { macroBody: (name) => macros.bodies?.get(name), parse: (text) => parseFormula(text, macros) };
+}
 
-/// Whether an atom is a relation, user macros included.
-export function isRelationAtom(a: Atom): boolean { return isRelation(a, relationContext); }
+/// Whether an atom is a relation, the document's macros included.
+export function isRelationAtom(a: Atom, macros: ParserMacros = noMacros): boolean {
+  return isRelation(a, macros === noMacros ? {} : relationContext(macros));
+}
