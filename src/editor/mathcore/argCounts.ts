@@ -68,6 +68,13 @@ export function probeArgCount(name: string): number {
   return found;
 }
 
+/// Whether the reader knows command `name`: the renderer's, a built-in or
+/// symbol macro, or one of the document's macros.
+export function isKnownCommand(name: string, macros: ParserMacros = noMacros): boolean {
+  return rendererNames.has(name) || builtinCounts.has(name) || name in builtinMacroCounts || name in builtinAliases ||
+    name in symbolMacros || macros.counts.has(name) || macros.aliases.has(name) || !!macros.bodies?.has(name);
+}
+
 /// The number of braced arguments `\name` takes, in this order: its alias's
 /// count, the built-in count, a user (from `macros`) or built-in macro's
 /// count, then the renderer's answer for its own commands; 0 for anything else.

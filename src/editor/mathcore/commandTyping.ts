@@ -230,7 +230,7 @@ function templateFor(ed: EditorCore, n: string): string {
   }
   if (n === "root") return "\\sqrt[]{}";
   const name = n === "underbar" ? "underline" : n;
-  if (name === "frac" || name === "dfrac" || name === "tfrac") return "\\frac{}{}";
+  if (name === "frac" || name === "dfrac" || name === "tfrac") return "\\" + name + "{}{}";
   if (name === "sqrt") return "\\sqrt{}";
   return "\\" + name + "{}".repeat(argCount(name, ed.macros));
 }

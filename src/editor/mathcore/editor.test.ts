@@ -56,6 +56,7 @@ describe("typing", () => {
     ["", "\\frac␣a␣{b", "\\frac{a}{b‸}"],
     ["", "\\frac␣a␣{b}", "\\frac{a}{b}‸"],
     ["", "\\frac{a}{b}", "\\frac{a}{b}‸"],
+    ["", "\\dfrac␣", "\\dfrac{‸}{\\placeholder{}}"],
     ["", "\\sqrt{x}+1", "\\sqrt{x}+1‸"],
     ["", "\\alpha+\\beta␣", "\\alpha+\\beta‸"],
     ["", "\\alx<Backspace>pha␣", "\\alpha‸"],
@@ -330,6 +331,10 @@ describe("structure operations", () => {
     ["\\begin{array}{cc}a‸ & b\\end{array}", (ed: FormulaEditor) => ed.table("addColumnAfter"), "\\begin{array}{ccc}a & ‸ & b\\end{array}"],
     ["\\begin{array}{cc}a‸ & b\\end{array}", (ed: FormulaEditor) => ed.table("vlineRight"), "\\begin{array}{c|c}a‸ & b\\end{array}"],
     ["a\\quad‸b", (ed: FormulaEditor) => ed.renameCommands((n) => (n === "quad" ? null : n)), "a‸b"],
+    // a row spacing stays after its row
+    ["\\begin{pmatrix}a‸\\\\[2pt]b\\end{pmatrix}", (ed: FormulaEditor) => ed.table("addRowAfter"), "\\begin{pmatrix}a\\\\[2pt]‸\\\\b\\end{pmatrix}"],
+    ["\\begin{pmatrix}a‸\\\\[2pt]b\\end{pmatrix}", (ed: FormulaEditor) => ed.table("removeRow"), "\\begin{pmatrix}‸b\\end{pmatrix}"],
+    ["\\begin{aligned}a & =b‸+c\\\\[2pt]d\\end{aligned}", (ed: FormulaEditor) => ed.addRow(true), "\\begin{aligned}a & =b\\\\ & ‸+c\\\\[2pt]d\\end{aligned}"],
   ])("%j: %s gives %j", (start, op, want) => {
     const ed = editorAt(start);
     op(ed);

@@ -43,8 +43,17 @@ export function addRow(ed: EditorCore, withRelation: boolean): void {
   insertAtoms(fresh[k], 0, removeAtoms(arrCell, index, arrCell.atoms.length));
   for (let j = k + 1; j < row.length; j++) insertAtoms(fresh[j], 0, removeAtoms(row[j], 0, row[j].atoms.length));
   a.rows.splice(r + 1, 0, fresh);
+  // The row's own break, with its spacing, now ends the second half.
+  spliceGaps(a, r, 0, 1);
   if (a.hlines) a.hlines = a.hlines.map((h) => (h > r ? h + 1 : h));
   ed.collapse({ cell: fresh[k], index: 0 });
+}
+
+// Keeps the row spacings with their rows when rows are removed or inserted at `at`.
+function spliceGaps(a: ArrayAtom, at: number, remove: number, insert: number): void {
+  if (!a.gaps) return;
+  a.gaps.splice(at, remove, ...Array<undefined>(insert).fill(undefined));
+  if (!a.gaps.some((g) => g !== undefined)) delete a.gaps;
 }
 
 /// A row or column operation on the array around the caret; false when
@@ -69,6 +78,7 @@ export function table(ed: EditorCore, command: string): boolean {
     case "addRowAfter": case "addRowBefore": {
       const at = command === "addRowAfter" ? r + 1 : r;
       a.rows.splice(at, 0, Array.from({ length: n }, fresh));
+      spliceGaps(a, at, 0, 1);
       shiftRules(command === "addRowAfter" ? r + 1 : r + 1, 1);
       return go(at, k);
     }
@@ -81,6 +91,7 @@ export function table(ed: EditorCore, command: string): boolean {
     case "removeRow":
       if (a.rows.length < 2) return false;
       a.rows.splice(r, 1);
+      spliceGaps(a, r, 1, 0);
       if (a.hlines) a.hlines = a.hlines.filter((h) => h !== r + 1 || r + 1 <= a.rows.length).map((h) => (h > r ? h - 1 : h));
       return go(r, 0);
     case "removeColumn":
@@ -93,6 +104,7 @@ export function table(ed: EditorCore, command: string): boolean {
       return go(r, k);
     case "copyRow":
       a.rows.splice(r + 1, 0, a.rows[r].map(copyCell));
+      spliceGaps(a, r + 1, 0, 1);
       return go(r + 1, k);
     case "copyColumn":
       for (const row of a.rows) if (row[k]) row.splice(k + 1, 0, copyCell(row[k]));
@@ -192,6 +204,7 @@ export function gridEdge(ed: EditorCore, a: ArrayAtom, cell: Cell, direction: nu
   }
   if (row.every((c) => !c.atoms.length) && r < a.rows.length - 1) {
     a.rows.splice(r, 1);
+    spliceGaps(a, r, 1, 0);
     ed.collapse({ cell: a.rows[r][0], index: 0 });
     return "handled";
   }
@@ -205,6 +218,7 @@ export function gridEdge(ed: EditorCore, a: ArrayAtom, cell: Cell, direction: nu
   if (r + 1 < a.rows.length) {
     for (const c of a.rows[r + 1]) insertAtoms(cell, cell.atoms.length, removeAtoms(c, 0, c.atoms.length));
     a.rows.splice(r + 1, 1);
+    spliceGaps(a, r, 1, 0);
     if (a.hlines) a.hlines = a.hlines.filter((h) => h !== r + 1).map((h) => (h > r + 1 ? h - 1 : h));
   }
   return "handled";

@@ -1,7 +1,7 @@
 // Tidying after every edit: empty script parts go, prose holds only what can
 // be written as prose, and prose brought into mathematics is read again.
 import {
-  type Atom, type Cell, type MacroAtom, type Point, cellInsideAtom, childCells, insertAtoms, removeAtoms, textCommands,
+  type Atom, type Cell, type MacroAtom, type Point, cellInsideAtom, childCells, insertAtoms, removeAtoms, takesProse,
 } from "./atoms";
 import type { EditorCore } from "./editorCore";
 import { parseAtoms } from "./parse";
@@ -15,7 +15,7 @@ export const proseEscapes: Record<string, string> = {
 /// Whether a cell is prose (the argument of a text command).
 export function isProse(cell: Cell): boolean {
   const o = cell.owner;
-  return !!o && o.kind === "macro" && (textCommands.has(o.name) || o.name === "operatorname*");
+  return !!o && o.kind === "macro" && takesProse(o.name);
 }
 
 // Moves the caret ends that lie in `cell` through `place`.
@@ -29,7 +29,7 @@ function movePoints(ed: EditorCore, cell: Cell, place: (index: number) => Point)
 // characters become their escapes, so that the prose is written soundly.
 function tidyProse(ed: EditorCore, cell: Cell): void {
   const isText = (a: Atom) => a.kind === "char" ||
-    (a.kind === "macro" && (a.name === "ensuremath" || textCommands.has(a.name) || a.name === "operatorname*"));
+    (a.kind === "macro" && (a.name === "ensuremath" || takesProse(a.name)));
   for (const a of cell.atoms) if (a.kind === "char" && proseEscapes[a.text]) a.text = proseEscapes[a.text];
   if (cell.atoms.every(isText)) return;
   const old = cell.atoms.slice();
