@@ -3,7 +3,10 @@
 // literals in KaTeX's own sources; a candidate is kept when KaTeX, asked to
 // render it, does not answer "Undefined control sequence" (so internal
 // helper names such as \@char are dropped by their "@" and everything listed
-// is something a user can type). Run: node tools/katex-commands.mjs
+// is something a user can type). From KaTeX's function definitions it also
+// takes the commands with an optional argument, the extensible arrows, and
+// the commands whose one argument is read in text mode (with the macros that
+// hand their argument to \textrm). Run: node tools/katex-commands.mjs
 import fs from "node:fs";
 import path from "node:path";
 import { createRequire } from "node:module";
@@ -44,6 +47,35 @@ function known(name) {
   return false;
 }
 
+// The defineFunction entries of KaTeX's function files: their names and props.
+function definitions() {
+  const out = [];
+  const dir = path.join(root, "src", "functions");
+  for (const f of fs.readdirSync(dir).filter((n) => /\.ts$/.test(n)).sort()) {
+    const text = fs.readFileSync(path.join(dir, f), "utf8");
+    for (const block of text.split("defineFunction({").slice(1)) {
+      const names = /names:\s*\[([\s\S]*?)\]/.exec(block);
+      const props = /props:\s*\{([\s\S]*?)\}/.exec(block);
+      if (!names || !props) continue;
+      const list = [...names[1].matchAll(/["']\\\\([A-Za-z]+)["']/g)].map((m) => m[1]);
+      const type = /type:\s*"([^"]+)"/.exec(block)?.[1];
+      const num = (key) => Number(new RegExp(key + ":\\s*(\\d+)").exec(props[1])?.[1] ?? 0);
+      const argTypes = /argTypes:\s*\[([^\]]*)\]/.exec(props[1])?.[1].match(/"[a-z]+"/g)?.map((t) => t.slice(1, -1)) ?? [];
+      out.push({ type, names: list, numArgs: num("numArgs"), numOptionalArgs: num("numOptionalArgs"), argTypes });
+    }
+  }
+  return out;
+}
+
+const defs = definitions();
+const sorted = (xs) => [...new Set(xs)].sort((a, b) => (a < b ? -1 : a > b ? 1 : 0));
+const optionalArgNames = sorted(defs.filter((d) => d.numOptionalArgs > 0).flatMap((d) => d.names));
+const arrowNames = sorted(defs.filter((d) => d.type === "xArrow").flatMap((d) => d.names));
+const textArg = (d) => d.type !== "environment" && d.numArgs === 1 && d.argTypes.length === 1 && (d.argTypes[0] === "text" || d.argTypes[0] === "hbox");
+const lapMacros = [...fs.readFileSync(path.join(root, "src", "macros.ts"), "utf8")
+  .matchAll(/defineMacro\("\\\\([A-Za-z]+)",\s*"[^"]*\\\\textrm\{#1\}[^"]*"\)/g)].map((m) => m[1]);
+const proseArgNames = sorted([...defs.filter(textArg).flatMap((d) => d.names), ...lapMacros]);
+
 // Some probes (\\show, glyphs without metrics) print to the console.
 const quiet = { log: console.log, warn: console.warn };
 console.log = console.warn = () => {};
@@ -60,6 +92,14 @@ for (let i = 0; i < names.length; i += 8) {
   lines.push("  " + names.slice(i, i + 8).map((n) => JSON.stringify(n)).join(", ") + ",");
 }
 lines.push("];", "");
+function table(doc, name, list) {
+  lines.push(...doc.map((d) => "/// " + d), `export const ${name}: readonly string[] = [`);
+  for (let i = 0; i < list.length; i += 8) lines.push("  " + list.slice(i, i + 8).map((n) => JSON.stringify(n)).join(", ") + ",");
+  lines.push("];", "");
+}
+table(["The renderer's commands that take an optional bracketed argument."], "katexOptionalArgCommands", optionalArgNames);
+table(["The renderer's extensible arrows: an optional argument below, one above."], "katexExtensibleArrows", arrowNames);
+table(["The renderer's commands whose one argument is read as text."], "katexTextArgCommands", proseArgNames);
 Object.assign(console, quiet);
 fs.writeFileSync(out, lines.join("\n"));
 console.log(names.length + " names written to " + path.relative(process.cwd(), out));

@@ -38,17 +38,14 @@ const rendererNames = new Set(katexCommandNames);
 /// Whether the formula renderer has its own command of this name.
 export function isRendererCommand(name: string): boolean { return rendererNames.has(name); }
 
-/// The macros of the open documents as the parser sees them: argument counts
-/// of definitions with arguments, and aliases (definitions without arguments
-/// whose body is one command). Set by the macros plugin whenever the effective
-/// set changes.
+/// The macros of one document as the parser sees them: argument counts of
+/// definitions with arguments, aliases (definitions without arguments whose
+/// body is one command) and the bodies of those without arguments. Each
+/// reading is given its document's value, so that open documents never mix.
 export interface ParserMacros { counts: ReadonlyMap<string, number>; aliases: ReadonlyMap<string, string>; bodies?: ReadonlyMap<string, string> }
-let userMacros: ParserMacros = { counts: new Map(), aliases: new Map() };
 
-/// Replaces the user macros the parser knows.
-export function setParserMacros(m: ParserMacros): void { userMacros = m; }
-/// The user macros the parser knows.
-export function parserMacros(): ParserMacros { return userMacros; }
+/// A document without macros of its own.
+export const noMacros: ParserMacros = Object.freeze({ counts: new Map<string, number>(), aliases: new Map<string, string>() });
 
 const probeCache = new Map<string, number>();
 
@@ -71,15 +68,22 @@ export function probeArgCount(name: string): number {
   return found;
 }
 
+/// Whether the reader knows command `name`: the renderer's, a built-in or
+/// symbol macro, or one of the document's macros.
+export function isKnownCommand(name: string, macros: ParserMacros = noMacros): boolean {
+  return rendererNames.has(name) || builtinCounts.has(name) || name in builtinMacroCounts || name in builtinAliases ||
+    name in symbolMacros || macros.counts.has(name) || macros.aliases.has(name) || !!macros.bodies?.has(name);
+}
+
 /// The number of braced arguments `\name` takes, in this order: its alias's
-/// count, the built-in count, a user or built-in macro's count, then the
-/// renderer's answer for its own commands; 0 for anything else.
-export function argCount(name: string, depth = 0): number {
-  const alias = userMacros.aliases.get(name) ?? builtinAliases[name];
-  if (alias !== undefined && alias !== name && depth < 8) return argCount(alias, depth + 1);
+/// count, the built-in count, a user (from `macros`) or built-in macro's
+/// count, then the renderer's answer for its own commands; 0 for anything else.
+export function argCount(name: string, macros: ParserMacros = noMacros, depth = 0): number {
+  const alias = macros.aliases.get(name) ?? builtinAliases[name];
+  if (alias !== undefined && alias !== name && depth < 8) return argCount(alias, macros, depth + 1);
   const builtin = builtinCounts.get(name);
   if (builtin !== undefined) return builtin;
-  const user = userMacros.counts.get(name);
+  const user = macros.counts.get(name);
   if (user !== undefined) return user;
   const macro = builtinMacroCounts[name];
   if (macro !== undefined) return macro;

@@ -1,5 +1,6 @@
 // The formula tree: atoms held in cells, caret points between atoms, their
 // document order, and the spacing and relation classes read from atoms.
+import { katexExtensibleArrows, katexTextArgCommands } from "./katexCommands";
 
 /// The nine kinds of atom.
 export type AtomKind = "char" | "cmd" | "script" | "group" | "frac" | "sqrt" | "delim" | "array" | "macro";
@@ -36,14 +37,17 @@ export interface CmdAtom extends AtomBase { kind: "cmd"; name: string }
 export interface ScriptAtom extends AtomBase { kind: "script"; nuc: Cell; sup: Cell | null; sub: Cell | null }
 /// A braced group.
 export interface GroupAtom extends AtomBase { kind: "group"; body: Cell }
-/// A fraction.
-export interface FracAtom extends AtomBase { kind: "frac"; num: Cell; den: Cell }
+/// A fraction; `command` keeps a written `\dfrac` or `\tfrac` (absent for `\frac`).
+export interface FracAtom extends AtomBase { kind: "frac"; num: Cell; den: Cell; command?: FracCommand }
+/// The two fraction commands that fix the fraction's size.
+export type FracCommand = "dfrac" | "tfrac";
 /// A root, with an index for `\\sqrt[n]`.
 export interface SqrtAtom extends AtomBase { kind: "sqrt"; body: Cell; index: Cell | null }
 /// A delimited run: `\\left...\\right` when sized, else a matched plain pair.
 export interface DelimAtom extends AtomBase { kind: "delim"; left: string; right: string; sized: boolean; body: Cell }
-/// An environment of rows of cells, with its column argument and rules.
-export interface ArrayAtom extends AtomBase { kind: "array"; env: string; rows: Cell[][]; arg?: string; hlines?: number[] }
+/// An environment of rows of cells, with its column argument and rules;
+/// `gaps[r]` is the spacing written after row r's `\\` (`2pt` for `\\[2pt]`).
+export interface ArrayAtom extends AtomBase { kind: "array"; env: string; rows: Cell[][]; arg?: string; hlines?: number[]; gaps?: (string | undefined)[] }
 /// A command with arguments, one cell each, and an optional bracketed one.
 export interface MacroAtom extends AtomBase { kind: "macro"; name: string; args: Cell[]; opt?: Cell | null }
 
@@ -71,9 +75,10 @@ export function groupAtom(atoms: Atom[] = []): GroupAtom {
   a.body = makeCell("body", a, atoms);
   return a;
 }
-/// A detached fraction.
-export function fracAtom(num: Atom[] = [], den: Atom[] = []): FracAtom {
+/// A detached fraction (`\frac`, or the `command` given).
+export function fracAtom(num: Atom[] = [], den: Atom[] = [], command?: FracCommand): FracAtom {
   const a: FracAtom = { kind: "frac", parent: null, num: null!, den: null! };
+  if (command) a.command = command;
   a.num = makeCell("num", a, num);
   a.den = makeCell("den", a, den);
   return a;
@@ -249,8 +254,12 @@ export function spacingClass(a: Atom): SpacingClass {
 const relationCmds = new Set(("le leq ge geq ne neq equiv approx sim simeq cong propto subset subseteq supset supseteq in notin ni to " +
   "rightarrow leftarrow longrightarrow longleftarrow Rightarrow Leftarrow Longrightarrow Longleftarrow leftrightarrow " +
   "Leftrightarrow iff implies impliedby mapsto ll gg prec succ preceq succeq mid parallel perp models vdash coloneqq eqqcolon").split(" "));
-/// The extensible arrows, which take an optional argument below and one above.
-export const extensibleArrows = new Set("xrightarrow xleftarrow xRightarrow xLeftarrow xleftrightarrow xLeftrightarrow xmapsto xhookrightarrow xhookleftarrow xlongequal".split(" "));
+/// The extensible arrows, which take an optional argument below and one above
+/// (all the renderer draws, `\xtwoheadrightarrow` and the harpoons included).
+export const extensibleArrows = new Set([
+  ..."xrightarrow xleftarrow xRightarrow xLeftarrow xleftrightarrow xLeftrightarrow xmapsto xhookrightarrow xhookleftarrow xlongequal".split(" "),
+  ...katexExtensibleArrows,
+]);
 const firstArgBase = new Set("underbrace overbrace underbracket overbracket underline overline".split(" "));
 const operatorCmds = new Set("pm mp times div cdot cup cap oplus otimes odot wedge vee setminus circ ast".split(" "));
 
@@ -305,5 +314,32 @@ export function isBreakableSpace(a: Atom): boolean {
 export const lineEnvironments = new Set(["aligned", "gathered", "align", "align*", "gather", "gather*", "eqnarray", "split", "displaylines"]);
 /// Commands whose single argument is prose.
 export const textCommands = new Set("text textrm textbf textit operatorname mathrm mbox textnormal textsf texttt textup textmd textsl textsc emph hbox".split(" "));
+// Besides the text commands, the renderer's commands whose one argument it
+// reads as text (`\fbox`, `\rlap`, `\llap`, `\clap`): `$x$` there is mathematics.
+const textArgCommands = new Set(katexTextArgCommands);
+/// Whether the argument of macro `name` is prose: the text commands,
+/// `operatorname*`, and the commands the renderer reads a text argument for.
+export function takesProse(name: string): boolean {
+  return textCommands.has(name) || name === "operatorname*" || textArgCommands.has(name);
+}
 /// Sizing commands: big, Big, bigg, Bigg with an optional l, r or m, and middle.
 export function isSizingName(name: string): boolean { return /^(?:[bB]igg?[lrm]?|middle)$/.test(name); }
+
+/// Whether an atom is an array holding lines of one formula.
+export function isLineArray(a: Atom | null | undefined): a is ArrayAtom { return !!a && a.kind === "array" && lineEnvironments.has(a.env); }
+
+/// The empty cells inside an atom, in document order.
+export function emptyCellsOf(a: Atom): Cell[] {
+  const out: Cell[] = [];
+  for (const c of childCells(a)) for (const d of allCells(c)) if (!d.atoms.length) out.push(d);
+  return out;
+}
+
+/// The row and column of `cell` in array `a`, or [-1, -1].
+export function rowOf(a: ArrayAtom, cell: Cell): [number, number] {
+  for (let r = 0; r < a.rows.length; r++) {
+    const k = a.rows[r].indexOf(cell);
+    if (k >= 0) return [r, k];
+  }
+  return [-1, -1];
+}

@@ -1,14 +1,14 @@
 import { describe, expect, it } from "vitest";
 import { type Atom, type Cell, type Point, charAtom, insertAtoms, removeAtoms, allPoints } from "./atoms";
-import { FormulaEditor } from "./editor";
+import { type EditorOptions, FormulaEditor } from "./editor";
 import { executeCommand } from "./commands";
 import { writeFormula } from "./write";
 
 // The caret is shown as ‸ in the LaTeX (and given the same way).
 const MARK = "‸";
 
-function editorAt(tex: string, display = true): FormulaEditor {
-  const ed = new FormulaEditor(tex, display);
+function editorAt(tex: string, options: EditorOptions = {}): FormulaEditor {
+  const ed = new FormulaEditor(tex, options);
   for (const p of allPoints(ed.root)) {
     const a = p.cell.atoms[p.index];
     if (a?.kind === "char" && a.text === MARK) {
@@ -42,8 +42,8 @@ function keys(text: string): string[] {
   return out;
 }
 
-function run(start: string, ks: string, display = true): { ed: FormulaEditor; results: string[] } {
-  const ed = editorAt(start, display);
+function run(start: string, ks: string, options: EditorOptions = {}): { ed: FormulaEditor; results: string[] } {
+  const ed = editorAt(start, options);
   const results = keys(ks).map((k) => ed.press(k));
   return { ed, results };
 }
@@ -56,6 +56,7 @@ describe("typing", () => {
     ["", "\\frac␣a␣{b", "\\frac{a}{b‸}"],
     ["", "\\frac␣a␣{b}", "\\frac{a}{b}‸"],
     ["", "\\frac{a}{b}", "\\frac{a}{b}‸"],
+    ["", "\\dfrac␣", "\\dfrac{‸}{\\placeholder{}}"],
     ["", "\\sqrt{x}+1", "\\sqrt{x}+1‸"],
     ["", "\\alpha+\\beta␣", "\\alpha+\\beta‸"],
     ["", "\\alx<Backspace>pha␣", "\\alpha‸"],
@@ -101,9 +102,8 @@ describe("typing", () => {
   });
 
   it("hands a digit to a formula command that takes a level", () => {
-    const ed = editorAt("");
     const seen: string[] = [];
-    ed.hooks = { takesDigit: (n) => n === "calc", onCommand: (n) => (seen.push(n), n.startsWith("calc")) };
+    const ed = editorAt("", { hooks: { takesDigit: (n) => n === "calc", onCommand: (n) => (seen.push(n), n.startsWith("calc")) } });
     for (const k of keys("\\calc3␣")) ed.press(k);
     expect(seen).toEqual(["calc3"]);
     expect(ed.latex).toBe("");
@@ -112,28 +112,27 @@ describe("typing", () => {
 
 describe("kept selection", () => {
   const selectAll = (ed: FormulaEditor) => ed.select(ed.root, 0, ed.root.atoms.length);
+  // The last column is what is still selected afterwards.
   it.each([
-    ["x+1", "\\sqrt␣", "\\sqrt{x+1}‸"],
-    ["x+1", "\\frac␣", "\\frac{x+1}{‸}"],
-    ["x", "\\overset␣", "\\overset{‸}{x}"],
-    ["x", "\\textcolor␣red", "\\textcolor{red‸}{x}"],
-    ["x", "\\left[", "\\left[x‸\\right]"],
-    ["x", "\\hat␣", "\\hat{x}‸"],
-    ["ab", "^2", "{ab}^{2‸}"],
-    ["ab", "\\al<Backspace><Backspace><Backspace>", "ab‸"],
-    ["ab", "<Alt+m>f", "\\frac{ab}{‸}"],
-    ["ab", "<Alt+m>s", "\\sqrt{ab‸}"],
-    ["ab", "<Alt+m>q", "ab‸"],
-  ])("%j selected, %j gives %j", (start, ks, want) => {
+    ["x+1", "\\sqrt␣", "\\sqrt{x+1}‸", ""],
+    ["x+1", "\\frac␣", "\\frac{x+1}{‸}", ""],
+    ["x", "\\overset␣", "\\overset{‸}{x}", ""],
+    ["x", "\\textcolor␣red", "\\textcolor{red‸}{x}", ""],
+    ["x", "\\left[", "\\left[x‸\\right]", ""],
+    ["x", "\\hat␣", "\\hat{x}‸", ""],
+    ["ab", "^2", "{ab}^{2‸}", ""],
+    // a command given up puts the selection back, still selected
+    ["ab", "\\al<Backspace><Backspace><Backspace>", "ab‸", "ab"],
+    ["ab", "<Alt+m>f", "\\frac{ab}{‸}", ""],
+    ["ab", "<Alt+m>s", "\\sqrt{ab‸}", ""],
+    // a second key Alt+M does not know changes nothing
+    ["ab", "<Alt+m>q", "ab‸", "ab"],
+  ])("%j selected, %j gives %j", (start, ks, want, selected) => {
     const ed = editorAt(start);
     selectAll(ed);
     for (const k of keys(ks)) ed.press(k);
-    if (want === "ab‸" && ks.includes("Alt")) {
-      expect(ed.selectedLatex()).toBe("ab");
-      return;
-    }
-    if (ks.startsWith("\\al")) expect(ed.selectedLatex()).toBe("ab");
-    else expect(shown(ed)).toBe(want);
+    expect(shown(ed)).toBe(want);
+    expect(ed.selectedLatex()).toBe(selected);
   });
 });
 
@@ -248,22 +247,19 @@ describe("vertical moves", () => {
     ["\\begin{matrix}a & \\frac{b‸}{x}\\\\c & d\\end{matrix}", "<ArrowDown><ArrowDown>", "\\begin{matrix}a & \\frac{b}{x}\\\\c & ‸d\\end{matrix}"],
     ["\\overset{a}{b‸}", "<ArrowUp>", "\\overset{‸a}{b}"],
   ])("%j with %j gives %j", (start, ks, want) => {
-    const ed = editorAt(start);
-    ed.hooks = { caretY: structuralY };
+    const ed = editorAt(start, { hooks: { caretY: structuralY } });
     for (const k of keys(ks)) ed.press(k);
     expect(shown(ed)).toBe(want);
   });
 
   it("leaves the formula when nothing lies that way", () => {
-    const ed = editorAt("\\frac{a}{b‸}");
-    ed.hooks = { caretY: structuralY };
+    const ed = editorAt("\\frac{a}{b‸}", { hooks: { caretY: structuralY } });
     expect(ed.press("ArrowDown")).toBe("out-forward");
     expect(editorAt("a‸").press("ArrowUp")).toBe("out-backward");
   });
 
   it("refuses a target drawn the wrong way", () => {
-    const ed = editorAt("\\frac{a‸}{b}");
-    ed.hooks = { caretY: (p) => -structuralY(p) };
+    const ed = editorAt("\\frac{a‸}{b}", { hooks: { caretY: (p) => -structuralY(p) } });
     expect(ed.press("ArrowDown")).toBe("out-forward");
   });
 });
@@ -289,8 +285,7 @@ describe("selections", () => {
     const ed = editorAt("\\begin{pmatrix}a & b & c\\\\d & e & f\\end{pmatrix}");
     const m = ed.root.atoms[0];
     if (m.kind !== "array") throw new Error("no array");
-    ed.anchor = { cell: m.rows[0][1], index: 0 };
-    ed.focus = { cell: m.rows[1][2], index: 1 };
+    ed.setPoints({ cell: m.rows[1][2], index: 1 }, { cell: m.rows[0][1], index: 0 });
     const sel = ed.selection();
     expect(sel.type).toBe("cells");
     expect(ed.selectedLatex()).toBe("b & c \\\\ e & f");
@@ -300,18 +295,16 @@ describe("selections", () => {
     const ed = editorAt("\\frac{ab}{c}");
     const f = ed.root.atoms[0];
     if (f.kind !== "frac") throw new Error("no frac");
-    ed.anchor = { cell: f.num, index: 1 };
-    ed.focus = { cell: f.den, index: 0 };
+    ed.setPoints({ cell: f.den, index: 0 }, { cell: f.num, index: 1 });
     expect(ed.selection()).toMatchObject({ type: "run", cell: f.num, from: 1, to: 2 });
   });
 
   it("reads a run across automatic lines without the carried relation and indent", () => {
     const ed = editorAt("\\begin{aligned}a & =b+c=\\\\ & \\quad=d\\end{aligned}");
-    ed.madeLines = true;
+    ed.setMadeLines(true);
     const m = ed.root.atoms[0];
     if (m.kind !== "array") throw new Error("no array");
-    ed.anchor = { cell: m.rows[0][0], index: 0 };
-    ed.focus = { cell: m.rows[1][1], index: m.rows[1][1].atoms.length };
+    ed.setPoints({ cell: m.rows[1][1], index: m.rows[1][1].atoms.length }, { cell: m.rows[0][0], index: 0 });
     expect(ed.selection().type).toBe("lines");
     expect(ed.selectedLatex()).toBe("a=b+c=d");
   });
@@ -320,8 +313,7 @@ describe("selections", () => {
     const ed = editorAt("a+\\sqrt{xy}");
     const q = ed.root.atoms[2];
     if (q.kind !== "sqrt") throw new Error("no sqrt");
-    ed.anchor = { cell: ed.root, index: 0 };
-    ed.focus = { cell: q.body, index: 1 };
+    ed.setPoints({ cell: q.body, index: 1 }, { cell: ed.root, index: 0 });
     expect(ed.selectedLatex()).toBe("a+\\sqrt{xy}");
   });
 });
@@ -339,6 +331,10 @@ describe("structure operations", () => {
     ["\\begin{array}{cc}a‸ & b\\end{array}", (ed: FormulaEditor) => ed.table("addColumnAfter"), "\\begin{array}{ccc}a & ‸ & b\\end{array}"],
     ["\\begin{array}{cc}a‸ & b\\end{array}", (ed: FormulaEditor) => ed.table("vlineRight"), "\\begin{array}{c|c}a‸ & b\\end{array}"],
     ["a\\quad‸b", (ed: FormulaEditor) => ed.renameCommands((n) => (n === "quad" ? null : n)), "a‸b"],
+    // a row spacing stays after its row
+    ["\\begin{pmatrix}a‸\\\\[2pt]b\\end{pmatrix}", (ed: FormulaEditor) => ed.table("addRowAfter"), "\\begin{pmatrix}a\\\\[2pt]‸\\\\b\\end{pmatrix}"],
+    ["\\begin{pmatrix}a‸\\\\[2pt]b\\end{pmatrix}", (ed: FormulaEditor) => ed.table("removeRow"), "\\begin{pmatrix}‸b\\end{pmatrix}"],
+    ["\\begin{aligned}a & =b‸+c\\\\[2pt]d\\end{aligned}", (ed: FormulaEditor) => ed.addRow(true), "\\begin{aligned}a & =b\\\\ & ‸+c\\\\[2pt]d\\end{aligned}"],
   ])("%j: %s gives %j", (start, op, want) => {
     const ed = editorAt(start);
     op(ed);
@@ -374,8 +370,7 @@ describe("structure operations", () => {
 
 describe("keys by platform and prefix", () => {
   it("uses Alt for words and Meta for lines on macOS", () => {
-    const ed = editorAt("‸ab+c");
-    ed.mac = true;
+    const ed = editorAt("‸ab+c", { mac: true });
     ed.press("Alt+ArrowRight");
     expect(shown(ed)).toBe("ab+‸c");
     ed.press("Meta+ArrowRight");
@@ -396,15 +391,20 @@ describe("keys by platform and prefix", () => {
 
 describe("user macros", () => {
   it("reads the argument count and the relation of the document's macros", async () => {
-    const { setParserMacros } = await import("./argCounts");
     const { parseFormula } = await import("./parse");
-    setParserMacros({ counts: new Map([["pair", 2]]), aliases: new Map([["half", "frac"]]), bodies: new Map([["eqdef", "\\coloneqq"]]) });
-    try {
-      expect(writeFormula(parseFormula("\\pair ab \\half 12"))).toBe("\\pair{a}{b}\\half{1}{2}");
-      const row = parseFormula("x \\eqdef y \\\\ z").atoms[0];
-      expect(row.kind === "array" && writeFormula({ ...row.rows[0][1], owner: null })).toBe("\\eqdef y");
-    } finally {
-      setParserMacros({ counts: new Map(), aliases: new Map() });
-    }
+    const macros = { counts: new Map([["pair", 2]]), aliases: new Map([["half", "frac"]]), bodies: new Map([["eqdef", "\\coloneqq"]]) };
+    expect(writeFormula(parseFormula("\\pair ab \\half 12", macros))).toBe("\\pair{a}{b}\\half{1}{2}");
+    const row = parseFormula("x \\eqdef y \\\\ z", macros).atoms[0];
+    expect(row.kind === "array" && writeFormula({ ...row.rows[0][1], owner: null })).toBe("\\eqdef y");
+  });
+
+  it("keeps each document's macros to its own formulas", async () => {
+    const { parseFormula } = await import("./parse");
+    const pairs = { counts: new Map([["pair", 2]]), aliases: new Map<string, string>() };
+    const other = new FormulaEditor("\\pair ab");
+    const mine = new FormulaEditor("\\pair ab", { macros: pairs });
+    expect(mine.latex).toBe("\\pair{a}{b}");
+    expect(other.latex).toBe("\\pair ab");
+    expect(writeFormula(parseFormula("\\pair ab"))).toBe("\\pair ab");
   });
 });

@@ -27,7 +27,7 @@ describe("random editing", () => {
     const next = random(seed);
     for (let n = 0; n < 40; n++) {
       const tex = samples[Math.floor(next() * samples.length)].tex;
-      const ed = new FormulaEditor(tex, next() < 0.8);
+      const ed = new FormulaEditor(tex, { display: next() < 0.8 });
       const at = Math.floor(next() * 200);
       ed.placeAt(at);
       const done: string[] = ["at " + at];

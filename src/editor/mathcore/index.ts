@@ -1,9 +1,10 @@
 // The formula editor core: the tree, its reading and writing, and the editor.
 export * from "./atoms";
-export { argCount, isRendererCommand, parserMacros, probeArgCount, setParserMacros, symbolMacros, type ParserMacros } from "./argCounts";
+export { argCount, isRendererCommand, noMacros, probeArgCount, symbolMacros, type ParserMacros } from "./argCounts";
 export { delimiterNames, isRelationAtom, pairDelimiters, parseAtoms, parseFormula, rewriteFormula } from "./parse";
 export { writeAtom, writeAtoms, writeFormula, writeProse } from "./write";
-export { FormulaEditor, splitGrid, type EditorHooks, type OpResult, type Selection } from "./editor";
+export { FormulaEditor, splitGrid, type EditorHooks, type EditorOptions, type OpResult, type Selection } from "./editor";
+export { type EditorCore, type TypingState } from "./editorCore";
 export { executeCommand, tableCommandNames, type FormulaCommand } from "./commands";
 export { lineRoot } from "./lines";
 export { katexCommandNames } from "./katexCommands";

@@ -131,3 +131,24 @@ export const katexCommandNames: readonly string[] = [
   "xleftrightarrow", "xleftrightharpoons", "xlongequal", "xmapsto", "xrightarrow", "xrightequilibrium", "xrightharpoondown", "xrightharpoonup",
   "xrightleftarrows", "xrightleftharpoons", "xtofrom", "xtwoheadleftarrow", "xtwoheadrightarrow", "yen", "zeta",
 ];
+
+/// The renderer's commands that take an optional bracketed argument.
+export const katexOptionalArgCommands: readonly string[] = [
+  "includegraphics", "rule", "smash", "sqrt", "xLeftarrow", "xLeftrightarrow", "xRightarrow", "xhookleftarrow",
+  "xhookrightarrow", "xleftarrow", "xleftequilibrium", "xleftharpoondown", "xleftharpoonup", "xleftrightarrow", "xleftrightharpoons", "xlongequal",
+  "xmapsto", "xrightarrow", "xrightequilibrium", "xrightharpoondown", "xrightharpoonup", "xrightleftarrows", "xrightleftharpoons", "xtofrom",
+  "xtwoheadleftarrow", "xtwoheadrightarrow",
+];
+
+/// The renderer's extensible arrows: an optional argument below, one above.
+export const katexExtensibleArrows: readonly string[] = [
+  "xLeftarrow", "xLeftrightarrow", "xRightarrow", "xhookleftarrow", "xhookrightarrow", "xleftarrow", "xleftequilibrium", "xleftharpoondown",
+  "xleftharpoonup", "xleftrightarrow", "xleftrightharpoons", "xlongequal", "xmapsto", "xrightarrow", "xrightequilibrium", "xrightharpoondown",
+  "xrightharpoonup", "xrightleftarrows", "xrightleftharpoons", "xtofrom", "xtwoheadleftarrow", "xtwoheadrightarrow",
+];
+
+/// The renderer's commands whose one argument is read as text.
+export const katexTextArgCommands: readonly string[] = [
+  "angl", "clap", "emph", "fbox", "hbox", "llap", "rlap", "text",
+  "textbf", "textit", "textmd", "textnormal", "textrm", "textsf", "texttt", "textup",
+];

@@ -77,7 +77,7 @@ describe("deleting across automatic lines", () => {
   it("joins the lines first, so that Backspace acts on the joined text", async () => {
     const { executeCommand } = await import("./commands");
     const ed = new FormulaEditor("\\begin{aligned}a & =b+c=\\\\ & =d\\end{aligned}");
-    ed.madeLines = true;
+    ed.setMadeLines(true);
     const m = ed.root.atoms[0];
     if (m.kind !== "array") throw new Error("no array");
     ed.collapse({ cell: m.rows[1][1], index: 0 });

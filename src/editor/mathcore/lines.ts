@@ -5,27 +5,29 @@ import {
   type ArrayAtom, type Atom, type Cell, type DelimAtom, type MacroAtom, type Point, charAtom, cmdAtom, delimAtom, indexOfAtom,
   insertAtoms, isOperator, lineEnvironments, makeCell, removeAtoms, textCommands, arrayAtom,
 } from "./atoms";
-import type { FormulaEditor } from "./editor";
+import type { ParserMacros } from "./argCounts";
+import type { EditorCore } from "./editorCore";
+import { addRow } from "./grids";
 import { isRelationAtom, parseAtoms } from "./parse";
 import { writeAtoms } from "./write";
 
 const isQuad = (a: Atom | undefined) => a?.kind === "cmd" && (a.name === "quad" || a.name === "qquad");
 
 /// The root's lone line array, or null.
-export function lineRoot(ed: FormulaEditor): ArrayAtom | null {
+export function lineRoot(ed: Pick<EditorCore, "root">): ArrayAtom | null {
   const a = ed.root.atoms.length === 1 ? ed.root.atoms[0] : null;
   return a?.kind === "array" && lineEnvironments.has(a.env) ? a : null;
 }
 
 // Cuts the text command holding `p` in two at `p`; the point then lies between them.
-function splitText(p: Point): Point {
+function splitText(p: Point, macros: ParserMacros): Point {
   const t = p.cell.owner as MacroAtom;
   const parent = t.parent!;
   const i = indexOfAtom(t);
   const rest = removeAtoms(p.cell, p.index, p.cell.atoms.length);
   const last = p.cell.atoms[p.cell.atoms.length - 1];
   if (last?.kind === "char" && last.text === " ") removeAtoms(p.cell, p.cell.atoms.length - 1, p.cell.atoms.length);
-  const second = parseAtoms(`\\${t.name}{}`)[0] as MacroAtom;
+  const second = parseAtoms(`\\${t.name}{}`, macros)[0] as MacroAtom;
   insertAtoms(second.args[0], 0, rest);
   insertAtoms(parent, i + 1, [second]);
   return { cell: parent, index: i + 1 };
@@ -56,18 +58,18 @@ function splitDelim(p: Point): Point {
 
 /// Breaks the line at `point`: text commands and delimiters around it are cut
 /// in two, then a new row starts there; the caret stays beside its atom.
-export function breakLineAt(ed: FormulaEditor, point: Point): void {
+export function breakLineAt(ed: EditorCore, point: Point): void {
   const keep = ed.focus.cell.atoms[ed.focus.index] ?? null;
   const keepBefore = ed.focus.index > 0 ? ed.focus.cell.atoms[ed.focus.index - 1] : null;
   let p = point;
   for (;;) {
     const o = p.cell.owner;
-    if (o?.kind === "macro" && textCommands.has(o.name) && o.args.length === 1) p = splitText(p);
+    if (o?.kind === "macro" && textCommands.has(o.name) && o.args.length === 1) p = splitText(p, ed.macros);
     else if (o?.kind === "delim") p = splitDelim(p);
     else break;
   }
-  ed.focus = ed.anchor = p;
-  ed.addRow(false);
+  ed.setPoints(p);
+  addRow(ed, false);
   const back = keep ?? keepBefore;
   if (back?.parent) {
     const i = indexOfAtom(back);
@@ -75,38 +77,38 @@ export function breakLineAt(ed: FormulaEditor, point: Point): void {
   }
 }
 
-function rowsOf(ed: FormulaEditor): Cell[][] { return lineRoot(ed)?.rows ?? []; }
+function rowsOf(ed: EditorCore): Cell[][] { return lineRoot(ed)?.rows ?? []; }
 const lastCell = (row: Cell[]) => row[row.length - 1];
-const startsWithRelation = (c: Cell) => {
+const startsWithRelation = (c: Cell, macros: ParserMacros) => {
   const first = isQuad(c.atoms[0]) ? c.atoms[1] : c.atoms[0];
-  return !!first && isRelationAtom(first);
+  return !!first && isRelationAtom(first, macros);
 };
 
 /// Breaks at `point`, then indents by a quad every row after the first whose
 /// last cell begins with neither a quad nor a relation.
-export function breakStepAt(ed: FormulaEditor, point: Point): void {
+export function breakStepAt(ed: EditorCore, point: Point): void {
   breakLineAt(ed, point);
   rowsOf(ed).forEach((row, r) => {
     const c = lastCell(row);
-    if (r > 0 && !isQuad(c.atoms[0]) && !(c.atoms[0] && isRelationAtom(c.atoms[0]))) insertAtoms(c, 0, [cmdAtom("quad")]);
+    if (r > 0 && !isQuad(c.atoms[0]) && !(c.atoms[0] && isRelationAtom(c.atoms[0], ed.macros))) insertAtoms(c, 0, [cmdAtom("quad")]);
   });
 }
 
 // The relation a carried copy repeats: the atom itself, the base of a
 // stacked relation, else `=`.
-function carriedCopy(a: Atom): Atom {
-  if (a.kind === "macro" && ["underset", "overset", "stackrel"].includes(a.name)) return parseAtoms(writeAtoms(a.args[1].atoms))[0];
-  if (a.kind === "char" || a.kind === "cmd") return parseAtoms(writeAtoms([a]))[0];
+function carriedCopy(a: Atom, macros: ParserMacros): Atom {
+  if (a.kind === "macro" && ["underset", "overset", "stackrel"].includes(a.name)) return parseAtoms(writeAtoms(a.args[1].atoms), macros)[0];
+  if (a.kind === "char" || a.kind === "cmd") return parseAtoms(writeAtoms([a]), macros)[0];
   return parseAtoms("=")[0];
 }
 
 // `old` are the rows that stood before the break: only new rows carry a relation.
-function continuationRules(ed: FormulaEditor, quadRelations: boolean, old: Set<Cell[]>): void {
+function continuationRules(ed: EditorCore, quadRelations: boolean, old: Set<Cell[]>): void {
   const rows = rowsOf(ed);
   if (quadRelations && rows.every((row) => row.length === 2 && !row[0].atoms.length)) {
     rows.forEach((row, r) => {
       const c = lastCell(row);
-      if (r > 0 && c.atoms[0] && isRelationAtom(c.atoms[0])) insertAtoms(c, 0, [cmdAtom("quad")]);
+      if (r > 0 && c.atoms[0] && isRelationAtom(c.atoms[0], ed.macros)) insertAtoms(c, 0, [cmdAtom("quad")]);
     });
   }
   if (lineRoot(ed)?.env !== "aligned") return;
@@ -114,17 +116,17 @@ function continuationRules(ed: FormulaEditor, quadRelations: boolean, old: Set<C
     if (old.has(rows[r])) continue;
     const c = lastCell(rows[r]);
     const rel = isQuad(c.atoms[0]) ? c.atoms[1] : c.atoms[0];
-    if (!rel || !isRelationAtom(rel)) continue;
+    if (!rel || !isRelationAtom(rel, ed.macros)) continue;
     const prev = lastCell(rows[r - 1]);
     const end = prev.atoms[prev.atoms.length - 1];
-    const copy = carriedCopy(rel);
+    const copy = carriedCopy(rel, ed.macros);
     if (!end || writeAtoms([end]) !== writeAtoms([copy])) insertAtoms(prev, prev.atoms.length, [copy]);
   }
 }
 
 /// Breaks before each of `atoms` (last first); with `fullWidth` the formula
 /// becomes one column, else continuation rules are applied.
-export function breakChain(ed: FormulaEditor, atoms: Atom[], fullWidth: boolean): void {
+export function breakChain(ed: EditorCore, atoms: Atom[], fullWidth: boolean): void {
   const old = new Set(rowsOf(ed));
   for (const a of [...atoms].reverse()) if (a.parent) breakLineAt(ed, { cell: a.parent, index: indexOfAtom(a) });
   if (fullWidth) toFullWidth(ed, true);
@@ -132,12 +134,12 @@ export function breakChain(ed: FormulaEditor, atoms: Atom[], fullWidth: boolean)
 }
 
 /// A relation typed at the end of the last line starts the next line.
-export function stepOnNewLine(ed: FormulaEditor): boolean {
+export function stepOnNewLine(ed: EditorCore): boolean {
   const a = lineRoot(ed);
   if (!a || a.env !== "aligned" || a.rows.length < 2) return false;
   const c = lastCell(a.rows[a.rows.length - 1]);
   const n = c.atoms.length;
-  if (n < 2 || !isRelationAtom(c.atoms[n - 1]) || isRelationAtom(c.atoms[n - 2])) return false;
+  if (n < 2 || !isRelationAtom(c.atoms[n - 1], ed.macros) || isRelationAtom(c.atoms[n - 2], ed.macros)) return false;
   const old = new Set(a.rows);
   breakLineAt(ed, { cell: c, index: n - 1 });
   continuationRules(ed, true, old);
@@ -146,7 +148,7 @@ export function stepOnNewLine(ed: FormulaEditor): boolean {
 
 /// One column: every left cell moves to the front of its row's right cell,
 /// and continuation rows beginning with a relation are indented by a quad.
-export function toFullWidth(ed: FormulaEditor, chain = false): void {
+export function toFullWidth(ed: EditorCore, chain = false): void {
   const rows = rowsOf(ed);
   const swapFirst = chain && !rows.every((row) => !row[0].atoms.length);
   rows.forEach((row, r) => {
@@ -156,20 +158,20 @@ export function toFullWidth(ed: FormulaEditor, chain = false): void {
   });
   rows.forEach((row, r) => {
     const c = lastCell(row);
-    if (r > 0 && c.atoms[0] && isRelationAtom(c.atoms[0])) insertAtoms(c, 0, [cmdAtom("quad")]);
+    if (r > 0 && c.atoms[0] && isRelationAtom(c.atoms[0], ed.macros)) insertAtoms(c, 0, [cmdAtom("quad")]);
   });
 }
 
 const digitLike = (a: Atom | undefined) => a?.kind === "char" && /[0-9.]/.test(a.text);
 
 // The atoms of rows joined into one run, undoing what breaking added.
-function joinRows(rows: Cell[][]): Atom[] {
+function joinRows(rows: Cell[][], macros: ParserMacros): Atom[] {
   const out: Atom[] = [];
   rows.forEach((row, r) => {
     row.forEach((c, k) => {
       const atoms = removeAtoms(c, 0, c.atoms.length);
       if (r > 0 && k === row.length - 1 && isQuad(atoms[0]) && !(digitLike(out[out.length - 1]) && digitLike(atoms[1]))) atoms.shift();
-      if (r > 0 && k === row.length - 1 && atoms[0] && isRelationAtom(atoms[0])) {
+      if (r > 0 && k === row.length - 1 && atoms[0] && isRelationAtom(atoms[0], macros)) {
         const end = out[out.length - 1];
         if (end && writeAtoms([end]) === writeAtoms([atoms[0]])) out.pop();
       }
@@ -210,30 +212,30 @@ function mendDelims(atoms: Atom[]): Atom[] {
   return out;
 }
 
-function setRoot(ed: FormulaEditor, atoms: Atom[]): void {
+function setRoot(ed: EditorCore, atoms: Atom[]): void {
   removeAtoms(ed.root, 0, ed.root.atoms.length);
   insertAtoms(ed.root, 0, atoms);
-  ed.madeLines = false;
+  ed.setMadeLines(false);
   ed.collapse({ cell: ed.root, index: ed.root.atoms.length });
 }
 
 /// Joins an `aligned` root whose rows form one chain of relations back into
 /// one line; false when the rows are not such a chain.
-export function unbreakChain(ed: FormulaEditor): boolean {
+export function unbreakChain(ed: EditorCore): boolean {
   const a = lineRoot(ed);
   if (!a || a.env !== "aligned") return false;
   const rows = a.rows;
-  const chain = rows.length === 1 ? rows[0].some((c) => c.atoms.some((x) => isRelationAtom(x))) :
+  const chain = rows.length === 1 ? rows[0].some((c) => c.atoms.some((x) => isRelationAtom(x, ed.macros))) :
     rows.every((row, r) => row.length <= 2 && (r === 0 || (row.length === 2 && !row[0].atoms.length))) &&
-    rows.slice(1).some((row) => startsWithRelation(lastCell(row)));
+    rows.slice(1).some((row) => startsWithRelation(lastCell(row), ed.macros));
   if (!chain) return false;
-  setRoot(ed, joinRows(rows));
+  setRoot(ed, joinRows(rows, ed.macros));
   return true;
 }
 
 /// Joins any line-array root: one statement becomes one line, several
 /// statements one `aligned` row each.
-export function joinLines(ed: FormulaEditor, keepCases = false): boolean {
+export function joinLines(ed: EditorCore, keepCases = false): boolean {
   const a = lineRoot(ed);
   if (!a) return false;
   const statements: Cell[][][] = [];
@@ -243,13 +245,13 @@ export function joinLines(ed: FormulaEditor, keepCases = false): boolean {
     const first = c.atoms[0];
     const prev = r > 0 ? lastCell(a.rows[r - 1]).atoms : [];
     const end = prev[prev.length - 1];
-    const continues = r > 0 && ((lead && !!first && (isQuad(first) || isRelationAtom(first) || isOperator(first))) ||
-      (!!end && (isRelationAtom(end) || isOperator(end))));
+    const continues = r > 0 && ((lead && !!first && (isQuad(first) || isRelationAtom(first, ed.macros) || isOperator(first))) ||
+      (!!end && (isRelationAtom(end, ed.macros) || isOperator(end))));
     if (continues) statements[statements.length - 1].push(row);
     else statements.push([row]);
   });
   if (statements.length === 1) {
-    const atoms = joinRows(a.rows).filter((x) => !(x.kind === "cmd" && (x.name === "nonumber" || x.name === "notag")));
+    const atoms = joinRows(a.rows, ed.macros).filter((x) => !(x.kind === "cmd" && (x.name === "nonumber" || x.name === "notag")));
     const firstOf = (n: string) => atoms.findIndex((x) => x.kind === "cmd" && x.name.startsWith(n + "{"));
     const keepLabel = firstOf("label"), keepTag = firstOf("tag");
     setRoot(ed, atoms.filter((x, i) => !(x.kind === "cmd" && ((x.name.startsWith("label{") && i !== keepLabel) || (x.name.startsWith("tag{") && i !== keepTag)))));
@@ -258,7 +260,7 @@ export function joinLines(ed: FormulaEditor, keepCases = false): boolean {
   const env = keepCases && lineEnvironments.has(a.env) ? a.env : "aligned";
   const out = arrayAtom(env, 0, 2);
   for (const st of statements) {
-    const right = makeCell("cell", out, joinRows(st));
+    const right = makeCell("cell", out, joinRows(st, ed.macros));
     out.rows.push([makeCell("cell", out), right]);
   }
   setRoot(ed, [out]);

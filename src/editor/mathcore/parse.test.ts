@@ -11,7 +11,7 @@ describe("reading then writing", () => {
     ["x_3^2", "x_{3}^{2}"],
     ["\\frac{a}{}", "\\frac{a}{\\placeholder{}}"],
     ["\\frac12", "\\frac{1}{2}"],
-    ["\\dfrac{a}{b}", "\\frac{a}{b}"],
+    ["\\dfrac{a}{b}", "\\dfrac{a}{b}"],
     ["\\sqrt[3]{x}", "\\sqrt[3]{x}"],
     ["\\alpha b", "\\alpha b"],
     ["\\alpha+b", "\\alpha+b"],
@@ -51,6 +51,43 @@ describe("reading then writing", () => {
     ["\\%", "\\%"],
     ["x % note\n+1", "x+1"],
   ])("%s", (tex, want) => expect(roundTrip(tex)).toBe(want));
+});
+
+// Formulas of real documents that reading and writing once destroyed, in
+// their smallest form, with what a person expects back.
+describe("formulas once destroyed by reading and writing", () => {
+  const withPair = { counts: new Map([["pair", 1]]), aliases: new Map<string, string>() };
+  it.each([
+    // a row break inside a braced group breaks no row of the formula
+    ["\\sum_{i\\in K\\\\ i\\ne j} a_{ij}", "\\sum_{i\\in K\\\\i\\ne j}a_{ij}"],
+    ["\\begin{pmatrix}a\\\\b\\end{pmatrix}_{\\substack{i\\\\j}}", "\\begin{pmatrix}a\\\\b\\end{pmatrix}_{\\begin{subarray}{c}i\\\\j\\end{subarray}}"],
+    // the argument of a box the renderer reads as text is prose
+    ["\\fbox{$x^2$}", "\\fbox{\\ensuremath{x^{2}}}"],
+    ["\\rlap{$x^2$}", "\\rlap{\\ensuremath{x^{2}}}"],
+    ["\\hbox{$x^2$}", "\\hbox{\\ensuremath{x^{2}}}"],
+    // a bracket after a blank is the next row's text, not its spacing
+    ["\\begin{aligned}a&=b\\\\ [c,d]&=e\\end{aligned}", "\\begin{aligned}a & =b\\\\ [c,d] & =e\\end{aligned}"],
+    ["\\begin{aligned}a\\\\ [2pt]b\\end{aligned}", "\\begin{aligned}a\\\\ [2pt]b\\end{aligned}"],
+    // the optional argument of every extensible arrow
+    ["\\xtwoheadrightarrow[a]{b}", "\\xtwoheadrightarrow[a]{b}"],
+    ["\\xrightleftharpoons[a]{b}", "\\xrightleftharpoons[a]{b}"],
+    ["\\xleftharpoonup[a]{b}", "\\xleftharpoonup[a]{b}"],
+    // a command without an optional argument takes the bracket as its argument
+    ["\\hat[x]", "\\hat{[}x]"],
+    // row spacing, in an environment and at the top level
+    ["\\begin{aligned}a&=b\\\\[2pt]c&=d\\end{aligned}", "\\begin{aligned}a & =b\\\\[2pt]c & =d\\end{aligned}"],
+    ["\\begin{matrix}a\\\\[2pt]\\end{matrix}", "\\begin{matrix}a\\\\[2pt]\\end{matrix}"],
+    ["a=b\\\\[5pt]c=d", "\\begin{aligned}a & =b\\\\[5pt]c & =d\\end{aligned}"],
+    // a command inside text keeps its argument
+    ["\\text{by \\eqref{eq:C}}", "\\text{by \\eqref{eq:C}}"],
+    // the size of a fraction as written
+    ["\\dfrac{a}{b}+\\tfrac12", "\\dfrac{a}{b}+\\tfrac{1}{2}"],
+  ])("%s", (tex, want) => expect(roundTrip(tex)).toBe(want));
+
+  it("keeps the optional argument of a document's macro", () => {
+    expect(writeFormula(parseFormula("\\pair[a]{b}", withPair))).toBe("\\pair[a]{b}");
+    expect(writeFormula(parseFormula("\\pair[a]", withPair))).toBe("\\pair{[}a]");
+  });
 });
 
 describe("the tree read", () => {

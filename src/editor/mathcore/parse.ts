@@ -2,16 +2,18 @@
 // be understood becomes a plain command or character.
 import {
   type Atom, type Cell, type ScriptAtom, arrayAtom, charAtom, cmdAtom, delimAtom, extensibleArrows,
-  type RelationContext, fracAtom, groupAtom, isRelation, isSizingName, macroAtom, makeCell, scriptAtom, sqrtAtom, textCommands,
+  type RelationContext, fracAtom, groupAtom, isRelation, isSizingName, macroAtom, makeCell, scriptAtom, sqrtAtom, takesProse,
 } from "./atoms";
-import { argCount, parserMacros } from "./argCounts";
+import { type ParserMacros, argCount, isKnownCommand, isRendererCommand, noMacros } from "./argCounts";
+import { katexOptionalArgCommands } from "./katexCommands";
 
 const plainMatrices = ["matrix", "pmatrix", "bmatrix", "Bmatrix", "vmatrix", "Vmatrix", "cases"];
 const literalArgs: Record<string, number> = {
   macroarg: 1, hspace: 1, mspace: 1, kern: 1, mkern: 1, mskip: 1, hskip: 1, rule: 2, color: 1, tag: 1, charfusion: 2,
 };
-// Commands besides the extensible arrows that take an optional argument first.
-const optionalArgCommands = new Set(["cfrac", "smash", "hdotsfor"]);
+// Commands besides the extensible arrows that take an optional argument first:
+// those of amsmath the reader knows, and every one the renderer defines so.
+const optionalArgCommands = new Set(["cfrac", "smash", "hdotsfor", ...katexOptionalArgCommands]);
 const columnArgEnvs = new Set(["array", "alignedat", "alignat", "subarray"]);
 const textSymbols = new Set(("textbackslash textasciicircum textasciitilde textless textgreater textbar textbraceleft " +
   "textbraceright textunderscore textdollar textquoteleft textquoteright textquotedblleft textquotedblright textendash " +
@@ -116,7 +118,10 @@ function infixSplit(s: string): { op: string; before: string; after: string } | 
 
 class Reader {
   i = 0;
-  constructor(readonly s: string) {}
+  /// Braced groups open around the reading place since the innermost
+  /// environment (or the formula) began: inside one, `\\` breaks no row.
+  depth = 0;
+  constructor(readonly s: string, readonly macros: ParserMacros) {}
 
   skipWs(): void {
     const s = this.s;
@@ -137,7 +142,25 @@ class Reader {
     if (c === "}" || c === "&") return true;
     if (stop && s.startsWith(stop, i)) return true;
     const name = this.command();
-    return name === "right" || name === "end" || name === "\\" || name === "cr";
+    return name === "right" || name === "end" || ((name === "\\" || name === "cr") && this.depth === 0);
+  }
+
+  /// Reads `read` as the inside of a braced group.
+  inGroup(read: () => void): void {
+    this.depth++;
+    try { read(); } finally { this.depth--; }
+  }
+
+  /// Whether a `[...]` stands next, followed by a braced argument.
+  bracketThenArgument(): boolean {
+    let j = this.i;
+    while (j < this.s.length && /\s/.test(this.s[j])) j++;
+    if (this.s[j] !== "[") return false;
+    const close = this.s.indexOf("]", j);
+    if (close < 0) return false;
+    j = close + 1;
+    while (j < this.s.length && /\s/.test(this.s[j])) j++;
+    return this.s[j] === "{";
   }
 
   /// A raw braced group `{...}` at the caret (after white space), or "".
@@ -180,7 +203,7 @@ function readArg(r: Reader, cell: Cell): void {
   r.skipWs();
   if (r.s[r.i] === "{") {
     r.i++;
-    readSeq(r, cell);
+    r.inGroup(() => readSeq(r, cell));
     if (r.s[r.i] === "}") r.i++;
     return;
   }
@@ -255,7 +278,7 @@ function readAtom(r: Reader, cell: Cell): void {
   if (c === "{") {
     r.i++;
     const g = groupAtom();
-    readSeq(r, g.body);
+    r.inGroup(() => readSeq(r, g.body));
     if (s[r.i] === "}") r.i++;
     push(cell, g, start, r.i);
     return;
@@ -275,7 +298,7 @@ function readAtom(r: Reader, cell: Cell): void {
     return;
   }
   if (name === "frac" || name === "dfrac" || name === "tfrac") {
-    const f = fracAtom();
+    const f = fracAtom([], [], name === "frac" ? undefined : name);
     readArg(r, f.num);
     readArg(r, f.den);
     push(cell, f, start, r.i);
@@ -341,10 +364,15 @@ function readAtom(r: Reader, cell: Cell): void {
     return;
   }
   if (name === "operatorname" && s[r.i] === "*") { name += "*"; r.i++; }
-  const count = argCount(name === "operatorname*" ? "operatorname" : name);
+  const count = argCount(name === "operatorname*" ? "operatorname" : name, r.macros);
   if (count > 0) {
     const m = macroAtom(name, count);
-    if (extensibleArrows.has(name) || optionalArgCommands.has(name)) {
+    // A command the renderer does not define (a document's or the editor's
+    // own macro) may take an optional argument the reader does not know of:
+    // a bracket right before its argument is kept as one.
+    const optional = extensibleArrows.has(name) || optionalArgCommands.has(name) ||
+      (!isRendererCommand(name) && r.bracketThenArgument());
+    if (optional) {
       r.skipWs();
       if (s[r.i] === "[") {
         r.i++;
@@ -353,7 +381,7 @@ function readAtom(r: Reader, cell: Cell): void {
         if (s[r.i] === "]") r.i++;
       }
     }
-    const prose = textCommands.has(name) || name === "operatorname*";
+    const prose = takesProse(name);
     for (const arg of m.args) {
       if (prose) readProseArg(r, arg);
       else readArg(r, arg);
@@ -367,6 +395,13 @@ function readAtom(r: Reader, cell: Cell): void {
 /// Reads rows of cells up to `\end{...}` (consumed when `withEnd`); the
 /// reader stands after `\begin{env}`.
 function readEnvironment(r: Reader, env: string, withEnd: boolean) {
+  // The environment's rows are broken by its own `\\`, whatever groups it stands in.
+  const outer = r.depth;
+  r.depth = 0;
+  try { return readRows(r, env, withEnd); } finally { r.depth = outer; }
+}
+
+function readRows(r: Reader, env: string, withEnd: boolean) {
   const a = arrayAtom(env, 0, 0);
   const s = r.s;
   if (withEnd && columnArgEnvs.has(env)) {
@@ -377,6 +412,7 @@ function readEnvironment(r: Reader, env: string, withEnd: boolean) {
     a.arg = arg;
   }
   const hlines: number[] = [];
+  const gaps: (string | undefined)[] = [];
   let row: Cell[] = [];
   const rows: Cell[][] = [row];
   for (;;) {
@@ -391,9 +427,12 @@ function readEnvironment(r: Reader, env: string, withEnd: boolean) {
     if (s[r.i] === "&") { r.i++; continue; }
     if (name === "\\" || name === "cr") {
       r.i += 1 + name.length;
-      if (name === "\\") {
-        r.skipWs();
-        if (s[r.i] === "[" && /^\[\s*-?[\d.]+\s*[a-z]{2}\s*\]/.test(s.slice(r.i))) r.rawBracket();
+      // A row spacing stands right after the `\\`; after a blank, a bracket
+      // is the next row's text (`\\ [c,d]`).
+      const gap = name === "\\" ? /^\[\s*(-?[\d.]+\s*[a-z]{2})\s*\]/.exec(s.slice(r.i)) : null;
+      if (gap) {
+        gaps[rows.length - 1] = gap[1].replace(/\s+/g, "");
+        r.i += gap[0].length;
       }
       row = [];
       rows.push(row);
@@ -409,6 +448,7 @@ function readEnvironment(r: Reader, env: string, withEnd: boolean) {
   if (rows.length > 1 && last.length === 1 && last[0].atoms.length === 0 && !last[0].slot) rows.pop();
   a.rows = rows;
   if (hlines.length) a.hlines = hlines;
+  if (gaps.length) a.gaps = gaps;
   return a;
 }
 
@@ -497,8 +537,16 @@ function readProse(r: Reader, cell: Cell, closer: string): void {
       proseChar(cell, s.slice(start, r.i), start, r.i);
       continue;
     }
-    if (name === "ensuremath" || (textCommands.has(name) && argCount(name) === 1)) {
+    if (name === "ensuremath" || (takesProse(name) && argCount(name, r.macros) === 1)) {
       readAtom(r, cell);
+      continue;
+    }
+    // A command the reader does not know keeps the groups that follow it,
+    // as it may take them as its arguments (`\eqref{eq:C}`).
+    if (!isKnownCommand(name, r.macros) && s[r.i + 1 + name.length] === "{") {
+      r.i += 1 + name.length;
+      while (s[r.i] === "{") r.i = Math.min(matchingBrace(s, r.i) + 1, s.length);
+      proseChar(cell, s.slice(start, r.i), start, r.i);
       continue;
     }
     // Any other command is mathematics: it, its scripts and the commands
@@ -510,7 +558,7 @@ function readProse(r: Reader, cell: Cell, closer: string): void {
       while (s[r.i] === " ") r.i++; // TeX drops the blanks after a command word
       const next = r.command();
       if (s[r.i] === "^" || s[r.i] === "_") { readAtom(r, body); continue; }
-      if (next && isLetter(next[0]) && !textCommands.has(next) && !textSymbols.has(next) && next !== "ensuremath" &&
+      if (next && isLetter(next[0]) && !takesProse(next) && !textSymbols.has(next) && next !== "ensuremath" &&
           !(letterAccents.has(next))) { readAtom(r, body); continue; }
       break;
     }
@@ -586,10 +634,10 @@ export function pairDelimiters(cell: Cell): void {
   }
 }
 
-function splitBeforeRelation(cells: Cell[], a: Atom & { kind: "array" }): Cell[] {
+function splitBeforeRelation(cells: Cell[], a: Atom & { kind: "array" }, macros: ParserMacros): Cell[] {
   if (cells.length !== 1) return cells;
   const only = cells[0];
-  const k = only.atoms.findIndex((x) => isRelationAtom(x));
+  const k = only.atoms.findIndex((x) => isRelationAtom(x, macros));
   const left = makeCell("cell", a), right = makeCell("cell", a);
   const atoms = only.atoms;
   const cut = k < 0 ? 0 : k;
@@ -598,17 +646,17 @@ function splitBeforeRelation(cells: Cell[], a: Atom & { kind: "array" }): Cell[]
   return [left, right];
 }
 
-/// Reads a formula's LaTeX into its root cell.
-export function parseFormula(text: string): Cell {
+/// Reads a formula's LaTeX into its root cell, with the macros of its document.
+export function parseFormula(text: string, macros: ParserMacros = noMacros): Cell {
   const s = rewriteFormula(text);
-  const r = new Reader(s);
+  const r = new Reader(s, macros);
   let root = makeCell("body");
   readSeq(r, root);
   const name = r.command();
   if (s[r.i] === "&" || name === "\\" || name === "cr") {
-    const r2 = new Reader(s);
+    const r2 = new Reader(s, macros);
     const a = readEnvironment(r2, "aligned", false);
-    a.rows = a.rows.map((row) => splitBeforeRelation(row, a));
+    a.rows = a.rows.map((row) => splitBeforeRelation(row, a, macros));
     const width = Math.max(...a.rows.map((row) => row.length));
     for (const row of a.rows) while (row.length < width) row.push(makeCell("cell", a));
     a.src = [0, r2.i];
@@ -620,19 +668,20 @@ export function parseFormula(text: string): Cell {
 }
 
 /// Reads `text` as the atoms of one argument (for insertion and templates).
-export function parseAtoms(text: string): Atom[] {
-  const root = parseFormula(text);
+export function parseAtoms(text: string, macros: ParserMacros = noMacros): Atom[] {
+  const root = parseFormula(text, macros);
   const atoms = root.atoms;
   for (const a of atoms) a.parent = null;
   return atoms;
 }
 
 
-/// Reads user macros without arguments for the relation test.
-export const relationContext: RelationContext = {
-  macroBody: (name) => parserMacros().bodies?.get(name),
-  parse: (text) => parseFormula(text),
-};
+/// The relation test's view of a document's macros without arguments.
+export function relationContext(macros: ParserMacros): RelationContext {
+  return { macroBody: (name) => macros.bodies?.get(name), parse: (text) => parseFormula(text, macros) };
+}
 
-/// Whether an atom is a relation, user macros included.
-export function isRelationAtom(a: Atom): boolean { return isRelation(a, relationContext); }
+/// Whether an atom is a relation, the document's macros included.
+export function isRelationAtom(a: Atom, macros: ParserMacros = noMacros): boolean {
+  return isRelation(a, macros === noMacros ? {} : relationContext(macros));
+}

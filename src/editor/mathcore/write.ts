@@ -1,5 +1,5 @@
 // Writing the formula tree back to LaTeX.
-import { type Atom, type Cell, isSizingName, textCommands } from "./atoms";
+import { type Atom, type Cell, isSizingName, takesProse } from "./atoms";
 
 const mathProse = new Set(["mathrm", "operatorname", "operatorname*"]);
 const escaped = new Set(["{", "}", "%", "#", "&", "$"]);
@@ -44,7 +44,7 @@ export function writeProse(cell: Cell): string {
   const inMath = owner?.kind === "macro" && mathProse.has(owner.name);
   return join(cell.atoms.map((a) => {
     if (a.kind === "char") return a.text;
-    if (a.kind === "macro" && textCommands.has(a.name)) return "\\" + a.name + "{" + writeProse(a.args[0]) + "}";
+    if (a.kind === "macro" && takesProse(a.name) && a.args.length === 1) return "\\" + a.name + "{" + writeProse(a.args[0]) + "}";
     if (a.kind === "macro" && a.name === "ensuremath") {
       return inMath ? writeAtoms(a.args[0].atoms) : "\\ensuremath{" + writeAtoms(a.args[0].atoms) + "}";
     }
@@ -63,7 +63,7 @@ export function writeAtom(a: Atom): string {
     case "cmd":
       return "\\" + a.name + (isSizingName(a.name) ? "." : "");
     case "frac":
-      return "\\frac{" + cellText(a.num) + "}{" + cellText(a.den) + "}";
+      return "\\" + (a.command ?? "frac") + "{" + cellText(a.num) + "}{" + cellText(a.den) + "}";
     case "sqrt":
       return "\\sqrt" + (a.index ? "[" + cellText(a.index) + "]" : "") + "{" + cellText(a.body) + "}";
     case "script": {
@@ -97,17 +97,23 @@ export function writeAtom(a: Atom): string {
       const rows = a.rows.map((row, r) =>
         rules(r) + (lastBlank(r, row) ? "\\placeholder{}" : row.map(arrayCellText).join(" & ")));
       const after = rules(a.rows.length);
-      return "\\begin{" + a.env + "}" + (a.arg !== undefined ? "{" + a.arg + "}" : "") + rows.join("\\\\") +
-        (after ? "\\\\" + after : "") + "\\end{" + a.env + "}";
+      // A row spacing follows its `\\` directly; a row that begins with a
+      // bracket is kept apart from the `\\` by a blank, or it would be read as one.
+      const gap = (r: number) => (a.gaps?.[r] ? "[" + a.gaps[r] + "]" : "");
+      const rowBreak = (r: number, next: string) => "\\\\" + gap(r) + (!gap(r) && next.startsWith("[") ? " " : "");
+      const last = a.rows.length - 1;
+      const trailing = after || a.gaps?.[last] ? rowBreak(last, after) + after : "";
+      return "\\begin{" + a.env + "}" + (a.arg !== undefined ? "{" + a.arg + "}" : "") +
+        rows.map((text, r) => (r > 0 ? rowBreak(r - 1, text) : "") + text).join("") + trailing + "\\end{" + a.env + "}";
     }
     case "macro": {
       // \ensuremath inside mathematics changes nothing, so only its content is written.
       const home = a.parent?.owner;
-      const inProse = home?.kind === "macro" && (textCommands.has(home.name) || home.name === "operatorname*");
+      const inProse = home?.kind === "macro" && takesProse(home.name);
       if (a.name === "ensuremath" && a.parent && !inProse) return writeAtoms(a.args[0].atoms);
       let out = "\\" + a.name;
       if (a.opt) out += "[" + cellText(a.opt) + "]";
-      const prose = textCommands.has(a.name) || a.name === "operatorname*";
+      const prose = takesProse(a.name);
       a.args.forEach((arg, i) => {
         if ((a.name === "textcolor" || a.name === "colorbox") && i === 0) out += "{" + colourText(arg) + "}";
         else if (prose) out += "{" + writeProse(arg) + "}";
