@@ -27,7 +27,6 @@ const ORDER = ["native", "notices", "algebra", "mathcore", "document", "import",
 // circle gone from the code must leave it too.
 const KNOWN_CIRCLES: readonly (readonly string[])[] = [
   ["export/latex.ts", "export/preamble.ts"],
-  ["mathcore/editor.ts", "mathcore/lines.ts"],
 ];
 
 const ROOT = resolve(__dirname);
