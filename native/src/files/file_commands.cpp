@@ -181,7 +181,10 @@ Status write_data_url(const std::string& path, const std::string& data_url) {
   if (at == std::string::npos) return fail("not a base64 data URI");
   auto bytes = base64_decode(std::string_view(data_url).substr(at + marker.size()));
   if (!bytes) return fail(bytes.error());
-  return replace_file_through(path, path + ".part", bytes.value());
+  // Through the same unguessable temporary name as a saved document: the
+  // picture's folder may be shared, and a fixed "….part" name could be a
+  // link planted by someone else.
+  return replace_file(path, bytes.value());
 }
 
 Result<std::string> read_image_data_url(const std::string& path) {

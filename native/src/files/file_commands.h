@@ -21,9 +21,10 @@ Result<std::string> read_text_file(const std::string& path);
 Result<std::string> read_file_bytes(const std::string& path);
 
 /// Writes the bytes after the first ";base64," of `data_url` (standard
-/// alphabet, canonical padding) through `path` + ".part" and a rename, so
-/// the file is never seen half-written (a protected file is refused as by
-/// `replace_file`). Errors: "not a base64 data URI",
+/// alphabet, canonical padding) through `replace_file` (a temporary file
+/// of an unguessable name and a rename), so the file is never seen
+/// half-written; a protected file is refused and a link is written through
+/// as there. Errors: "not a base64 data URI",
 /// the decoder's reason, the system's reason.
 Status write_data_url(const std::string& path, const std::string& data_url);
 
