@@ -14,6 +14,8 @@
 #include <set>
 #include <string_view>
 
+#include "files/descriptor.h"
+#include "files/open_beneath.h"
 #include "files/replace_file.h"
 #include "files/system_error.h"
 #include "lib/commands/records.h"
@@ -60,25 +62,56 @@ bool valid_utf8(std::string_view bytes) {
   return true;
 }
 
-// The whole file, or the system's reason.
-Result<std::string> read_whole(const fs::path& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return fail(os_error_text(errno));
+std::string display_name(const fs::path& path) {
+  std::string name = path.filename().string();
+  return name.empty() ? path.string() : name;
+}
+
+std::string mebibytes(std::uint64_t bytes) { return std::to_string(bytes / (1024 * 1024)) + " MiB"; }
+
+// The whole of an opened file, which must be a regular one of at most `cap`
+// bytes. A FIFO, device or socket is refused from its descriptor's details,
+// so the open itself (made with O_NONBLOCK) never waits for a writer; the
+// size is checked before reading (a sparse file claims gigabytes it does
+// not hold) and again while reading (a file may grow).
+Result<std::string> read_opened(int fd, const fs::path& path, const ReadCap& cap) {
+  Descriptor file(fd);
+  struct stat details{};
+  if (::fstat(file.get(), &details) != 0) return fail(os_error_text(errno));
+  if (S_ISDIR(details.st_mode)) return fail(os_error_text(EISDIR));
+  if (!S_ISREG(details.st_mode))
+    return fail("\u201c" + display_name(path) + "\u201d is not an ordinary file, so Tessarel did not read it.");
+  auto too_big = [&] {
+    return fail("\u201c" + display_name(path) + "\u201d is larger than " + mebibytes(cap.bytes) + ", more than " +
+                cap.purpose + ".");
+  };
+  if (static_cast<std::uint64_t>(details.st_size) > cap.bytes) return too_big();
+  // Reads block again: a regular file never waits, and this keeps a
+  // file system that answers EAGAIN from cutting the read short.
+  ::fcntl(file.get(), F_SETFL, ::fcntl(file.get(), F_GETFL) & ~O_NONBLOCK);
   std::string bytes;
+  bytes.reserve(static_cast<std::size_t>(details.st_size));
   std::array<char, 65536> chunk;
   while (true) {
-    ssize_t got = ::read(fd, chunk.data(), chunk.size());
+    ssize_t got = ::read(file.get(), chunk.data(), chunk.size());
     if (got < 0) {
       if (errno == EINTR) continue;
-      int number = errno;
-      ::close(fd);
-      return fail(os_error_text(number));
+      return fail(os_error_text(errno));
     }
     if (got == 0) break;
+    if (bytes.size() + static_cast<std::size_t>(got) > cap.bytes) return too_big();
     bytes.append(chunk.data(), static_cast<std::size_t>(got));
   }
-  ::close(fd);
   return bytes;
+}
+
+constexpr int read_flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+
+// The whole file at `path` (links followed: the page names it), or why not.
+Result<std::string> read_whole(const fs::path& path, const ReadCap& cap) {
+  int fd = ::open(path.c_str(), read_flags);
+  if (fd < 0) return fail(os_error_text(errno));
+  return read_opened(fd, path, cap);
 }
 
 int base64_value(unsigned char c) {
@@ -132,13 +165,13 @@ std::string trim(std::string_view text) {
 }  // namespace
 
 Result<std::string> read_text_file(const std::string& path) {
-  auto bytes = read_whole(path);
+  auto bytes = read_whole(path, file_read_cap);
   if (!bytes) return bytes;
   if (!valid_utf8(bytes.value())) return fail("stream did not contain valid UTF-8");
   return bytes;
 }
 
-Result<std::string> read_file_bytes(const std::string& path) { return read_whole(path); }
+Result<std::string> read_file_bytes(const std::string& path) { return read_whole(path, file_read_cap); }
 
 Result<std::string> base64_decode(std::string_view encoded) {
   if (encoded.size() % 4 != 0) return fail("Invalid input length " + std::to_string(encoded.size()) + ".");
@@ -181,7 +214,10 @@ Status write_data_url(const std::string& path, const std::string& data_url) {
   if (at == std::string::npos) return fail("not a base64 data URI");
   auto bytes = base64_decode(std::string_view(data_url).substr(at + marker.size()));
   if (!bytes) return fail(bytes.error());
-  return replace_file_through(path, path + ".part", bytes.value());
+  // Through the same unguessable temporary name as a saved document: the
+  // picture's folder may be shared, and a fixed "….part" name could be a
+  // link planted by someone else.
+  return replace_file(path, bytes.value());
 }
 
 Result<std::string> read_image_data_url(const std::string& path) {
@@ -189,24 +225,34 @@ Result<std::string> read_image_data_url(const std::string& path) {
   std::string type = image_type(file);
   if (type.empty())
     return fail(file.filename().string() + " is not an image Tessarel can embed (PNG, JPEG, GIF, WebP or SVG).");
-  auto bytes = read_whole(file);
+  auto bytes = read_whole(file, picture_read_cap);
   if (!bytes) return fail(bytes.error());
   return "data:" + type + ";base64," + base64_encode(bytes.value());
 }
 
 Result<std::string> read_image_beside(const std::string& document, const std::string& filename) {
-  std::error_code ec;
   fs::path folder = fs::path(document).parent_path();
   if (folder.empty()) folder = ".";
-  fs::path base = fs::canonical(folder, ec);
-  if (ec) return fail(filename);
-  fs::path candidate(filename);
-  if (!fs::exists(fs::symlink_status(candidate, ec))) candidate = base / filename;
-  fs::path real = fs::canonical(candidate, ec);
-  if (ec || !lies_inside(real, base)) return fail(filename);
-  auto url = read_image_data_url(real.string());
-  if (!url) return fail(filename);
-  return url;
+  Descriptor base(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!base.valid() || filename.empty()) return fail(filename);
+  // Only ever beside the document, never in the process's own folder. An
+  // absolute name is taken only when it names a place inside the folder.
+  std::string relative = filename;
+  if (fs::path(filename).is_absolute()) {
+    std::error_code ec;
+    fs::path real_folder = fs::read_symlink("/proc/self/fd/" + std::to_string(base.get()), ec);
+    if (ec) return fail(filename);
+    fs::path inside = fs::path(filename).lexically_relative(real_folder);
+    if (inside.empty() || *inside.begin() == "..") return fail(filename);
+    relative = inside.string();
+  }
+  std::string type = image_type(fs::path(filename));
+  if (type.empty()) return fail(filename);
+  int fd = open_beneath(base.get(), relative, read_flags);
+  if (fd < 0) return fail(filename);
+  auto bytes = read_opened(fd, fs::path(filename), picture_read_cap);
+  if (!bytes) return fail(filename);
+  return "data:" + type + ";base64," + base64_encode(bytes.value());
 }
 
 std::string read_folder_files(const std::string& dir, std::vector<std::string> exts, FolderReadLimits limits) {
@@ -215,12 +261,24 @@ std::string read_folder_files(const std::string& dir, std::vector<std::string> e
   std::string packed;
   std::uint64_t taken = 0;
 
+  std::error_code root_ec;
+  const fs::path root = fs::canonical(dir, root_ec);
+  if (root_ec) return packed;
+  // Folders by device and inode: a link (or a bind mount) back into a folder
+  // already walked would otherwise be walked again, up to `depth` times over.
+  std::set<std::pair<dev_t, ino_t>> entered;
+  auto enter = [&](const fs::path& folder) {
+    struct stat details{};
+    return ::stat(folder.c_str(), &details) == 0 && entered.insert({details.st_dev, details.st_ino}).second;
+  };
+  enter(root);
+
   struct Pending {
-    fs::path folder;
+    fs::path folder;       // its real path, inside `root`
     std::string relative;  // "" for `dir` itself, else "a/b/"
     std::uint32_t level;
   };
-  std::vector<Pending> stack{{fs::path(dir), "", 0}};
+  std::vector<Pending> stack{{root, "", 0}};
   while (!stack.empty()) {
     Pending current = std::move(stack.back());
     stack.pop_back();
@@ -233,18 +291,30 @@ std::string read_folder_files(const std::string& dir, std::vector<std::string> e
       std::string name = entry.path().filename().string();
       if (name.starts_with(".")) continue;
       std::error_code kind_ec;
-      if (entry.is_directory(kind_ec)) {
-        if (current.level < limits.depth && !skipped_folders.contains(name))
-          stack.push_back({entry.path(), current.relative + name + "/", current.level + 1});
+      fs::path real = entry.path();
+      if (entry.is_symlink(kind_ec)) {
+        // A link counts only when it ends inside the folder being read.
+        real = fs::canonical(entry.path(), kind_ec);
+        if (kind_ec || !lies_inside(real, root)) continue;
+      } else if (kind_ec) {
         continue;
       }
-      if (kind_ec || !entry.is_regular_file(kind_ec)) continue;
+      fs::file_status status = fs::status(real, kind_ec);
+      if (kind_ec) continue;
+      if (fs::is_directory(status)) {
+        if (current.level < limits.depth && !skipped_folders.contains(name) && enter(real))
+          stack.push_back({real, current.relative + name + "/", current.level + 1});
+        continue;
+      }
+      if (!fs::is_regular_file(status)) continue;
       std::string ext = entry.path().extension().string();
       if (ext.size() < 2 || !wanted.contains(lower_ascii(ext.substr(1)))) continue;
-      std::uint64_t size = entry.file_size(kind_ec);
+      std::uint64_t size = fs::file_size(real, kind_ec);
       if (kind_ec || size > largest_folder_file || taken + size > limits.budget) continue;
-      auto bytes = read_whole(entry.path());
-      if (!bytes) continue;
+      int fd = ::open(real.c_str(), read_flags | O_NOFOLLOW);
+      if (fd < 0) continue;
+      auto bytes = read_opened(fd, real, ReadCap{largest_folder_file, "a folder's file is read"});
+      if (!bytes || taken + bytes.value().size() > limits.budget) continue;
       std::string relative = current.relative + name;
       std::replace(relative.begin(), relative.end(), '\\', '/');
       append_u32(packed, static_cast<std::uint32_t>(relative.size()));

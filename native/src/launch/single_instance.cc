@@ -9,10 +9,14 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -34,6 +38,14 @@ public:
   explicit Fd(int fd = -1) : fd_(fd) {}
   ~Fd() {
     if (fd_ >= 0) ::close(fd_);
+  }
+  Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  Fd& operator=(Fd&& other) noexcept {
+    if (this != &other) {
+      if (fd_ >= 0) ::close(fd_);
+      fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
   }
   Fd(const Fd&) = delete;
   Fd& operator=(const Fd&) = delete;
@@ -169,38 +181,76 @@ void InstanceServer::start(Handler handler, PeerUid peer_uid) {
   thread_ = std::thread([this] { run(); });
 }
 
-void InstanceServer::run() {
+namespace {
+
+// One later launch being heard: what it sent so far, and until when it may.
+struct Client {
+  Fd fd;
+  Clock::time_point deadline;
+  std::string text;
+};
+
+enum class Heard { More, Whole, Dropped };
+
+// Takes what `client` has sent without waiting for more.
+Heard take_what_came(Client& client) {
+  char buffer[4096];
   for (;;) {
-    pollfd fds[2] = {{listen_fd_, POLLIN, 0}, {wake_fd_, POLLIN, 0}};
-    const int ready = ::poll(fds, 2, -1);
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready < 0 || (fds[1].revents & POLLIN)) return;
-    if (!(fds[0].revents & POLLIN)) continue;
-    Fd connection(::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC));
-    if (connection.get() < 0) continue;
-    serve(connection.get());
+    const ssize_t n = ::recv(client.fd.get(), buffer, sizeof buffer, MSG_DONTWAIT);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno == EAGAIN || errno == EWOULDBLOCK ? Heard::More : Heard::Dropped;
+    if (n == 0) return Heard::Whole;
+    client.text.append(buffer, static_cast<std::size_t>(n));
+    if (client.text.size() > kMaxMessage) return Heard::Dropped;
   }
 }
 
-void InstanceServer::serve(int connection) const {
-  // Another user's process is not heard at all: nothing read, no answer.
-  if (!peer_allowed(peer_uid_, connection)) return;
-  set_timeout(connection, SO_RCVTIMEO, std::chrono::seconds(2));
-  set_timeout(connection, SO_SNDTIMEO, std::chrono::seconds(2));
-  std::string text;
-  char buffer[4096];
+}  // namespace
+
+void InstanceServer::run() {
+  std::vector<Client> clients;
   for (;;) {
-    const ssize_t n = ::recv(connection, buffer, sizeof buffer, 0);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return;  // too slow, or broken: not a launch
-    if (n == 0) break;
-    text.append(buffer, static_cast<std::size_t>(n));
-    if (text.size() > kMaxMessage) return;
+    std::vector<pollfd> fds = {{listen_fd_, POLLIN, 0}, {wake_fd_, POLLIN, 0}};
+    for (const Client& client : clients) fds.push_back({client.fd.get(), POLLIN, 0});
+    int timeout = -1;
+    const auto now = Clock::now();
+    for (const Client& client : clients) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(client.deadline - now).count();
+      const int ms = static_cast<int>(std::max<long long>(0, left));
+      timeout = timeout < 0 ? ms : std::min(timeout, ms);
+    }
+    const int ready = ::poll(fds.data(), fds.size(), timeout);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready < 0 || (fds[1].revents & POLLIN)) return;
+
+    // Clients first: each is heard as far as it has sent, and a whole message
+    // is handed on and acknowledged.
+    std::vector<Client> still;
+    const auto after = Clock::now();
+    for (std::size_t k = 0; k < clients.size(); ++k) {
+      Client& client = clients[k];
+      Heard heard = fds[k + 2].revents != 0 ? take_what_came(client) : Heard::More;
+      if (heard == Heard::Whole) {
+        if (auto message = decode(client.text)) {
+          handler_(std::move(*message));
+          const char ack = kAck;
+          ::send(client.fd.get(), &ack, 1, MSG_DONTWAIT | MSG_NOSIGNAL);
+        }
+        continue;
+      }
+      // Too slow, broken or too large: not a launch.
+      if (heard == Heard::More && after < client.deadline) still.push_back(std::move(client));
+    }
+    clients = std::move(still);
+
+    if (fds[0].revents & POLLIN) {
+      Fd connection(::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
+      // Another user's process is not heard at all: nothing read, no answer.
+      if (connection.get() < 0 || !peer_allowed(peer_uid_, connection.get())) continue;
+      if (clients.size() >= most_waiting_launches) clients.erase(clients.begin());
+      clients.push_back({std::move(connection), Clock::now() + launch_message_time_limit, {}});
+    }
   }
-  auto message = decode(text);
-  if (!message) return;
-  handler_(std::move(*message));
-  write_all(connection, std::string(1, kAck));
 }
 
 InstanceClaim claim_instance(const std::filesystem::path& folder, const LaunchMessage& message) {

@@ -9,6 +9,8 @@
 #include <sys/types.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -38,8 +40,17 @@ bool peer_allowed(const PeerUid& peer_uid, int fd);
 /// set or not absolute.
 std::optional<std::filesystem::path> instance_folder();
 
-/// The running instance's end: accepts connections on its own thread and
-/// calls the handler there (not on the main thread) with each message.
+/// How long a later launch may take to send its whole message, from the
+/// moment it is accepted; a client still sending then is dropped.
+inline constexpr std::chrono::milliseconds launch_message_time_limit{2000};
+
+/// The most later launches heard at one time; one more drops the oldest.
+inline constexpr std::size_t most_waiting_launches = 16;
+
+/// The running instance's end: hears connections on its own thread, all at
+/// once, so a slow or silent client never keeps the next launch waiting; each
+/// has `launch_message_time_limit` for its whole message. Calls the handler
+/// there (not on the main thread) with each message, one at a time.
 class InstanceServer {
 public:
   using Handler = std::function<void(LaunchMessage)>;
@@ -53,7 +64,6 @@ public:
   void start(Handler handler, PeerUid peer_uid = socket_peer_uid);
 
 private:
-  void serve(int connection) const;
   void run();
 
   int lock_fd_;

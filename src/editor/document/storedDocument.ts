@@ -3,6 +3,7 @@
 /// making a new blank document.
 import type { Node as PMNode } from "prosemirror-model";
 import { cleanFormulaSource } from "./formulaSource";
+import { STORED_NESTING_LIMIT, TOO_DEEP, valueNestsDeeperThan } from "./nesting";
 import { headingLayoutLevel, schema } from "./schema";
 import { settingDefaults } from "./settings";
 import { headingLevelNames } from "./tables";
@@ -45,8 +46,10 @@ function migrateNode(node: unknown): unknown {
 
 /// Reads a stored document, first bringing older documents up to date.
 /// Fails (as a value) when the JSON does not describe a document of this
-/// schema.
+/// schema, or nests deeper than `STORED_NESTING_LIMIT` (the documents of
+/// sessions and recovery copies come here without passing a file reader).
 export function readStoredDocument(json: unknown): ReadResult {
+  if (valueNestsDeeperThan(json, STORED_NESTING_LIMIT)) return { ok: false, error: TOO_DEEP };
   try {
     const migrated = migrateNode(json) as Json;
     if (!migrated || migrated.type !== "doc") return { ok: false, error: "The document has no top node." };

@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
 import fixture from "./fixtures/tsrl-joined.json";
+import { readStoredDocument } from "./storedDocument";
 import {
   DELETED_KEPT,
   isTessarelFile,
@@ -240,5 +241,51 @@ describe("names and ids", () => {
     const [time, tail] = versionId().split("-");
     expect(parseInt(time, 36)).toBeGreaterThanOrEqual(before);
     expect(tail).toMatch(/^[0-9a-z]{4}$/);
+  });
+});
+
+describe("files nested deeper than a reader goes", () => {
+  /// A file text whose document holds `levels` block quotes one inside the
+  /// other, written out as text (the engine's own JSON writer could not).
+  function nestedQuotes(levels: number, versions = "[]"): string {
+    const open = '{"type":"blockquote","content":['.repeat(levels);
+    const close = "]}".repeat(levels);
+    const inner = '{"type":"paragraph","content":[{"type":"text","text":"deep"}]}';
+    return `{"tessarel":1,"doc":{"type":"doc","content":[${open}${inner}${close}]},"versions":${versions},"blobs":{}}`;
+  }
+  const tooDeep = {
+    ok: false,
+    code: "too-deep",
+    error: "It nests deeper than 1000 levels, more than Tessarel reads, so it may be damaged.",
+  };
+
+  it.each([
+    ["3,000 nested nodes in the document", nestedQuotes(3000)],
+    ["5,000 nested arrays in a version", nestedQuotes(1, `[{"name":"v","doc":${"[".repeat(5000)}${"]".repeat(5000)}}]`)],
+    ["a bare document nested 2,000 nodes deep", nestedQuotes(2000).replace(/^\{"tessarel":1,"doc":/, "").replace(/,"versions":\[\],"blobs":\{\}\}$/, "")],
+    ["an unclosed run of 100,000 brackets", "[".repeat(100_000)],
+  ])("fails as a value, never throwing, for %s", (_, text) => {
+    expect(unpackFile(text)).toEqual(tooDeep);
+    expect(withKeys(text)).toEqual(tooDeep);
+    expect(readDocumentFile(text)).toEqual(tooDeep);
+  });
+
+  it("reads a document nested 400 nodes deep, and counts no bracket inside a string", () => {
+    const brackets = '[[{{\\"[[' + "[".repeat(3000);
+    const text = nestedQuotes(400).replace('"text":"deep"', `"text":"${brackets}"`);
+    const read = readDocumentFile(text);
+    expect(read.ok).toBe(true);
+    if (!read.ok) return;
+    let depth = 0;
+    for (let node = read.doc.firstChild; node && node.type.name === "blockquote"; node = node.firstChild) depth++;
+    expect(depth).toBe(400);
+    expect(read.doc.textContent).toBe('[[{{"[[' + "[".repeat(3000));
+  });
+
+  it("refuses a deep document that reaches the reader without passing through a file", () => {
+    let node: Record<string, unknown> = { type: "paragraph" };
+    for (let i = 0; i < 5000; i++) node = { type: "blockquote", content: [node] };
+    const read = readStoredDocument({ type: "doc", content: [node] });
+    expect(read).toEqual({ ok: false, error: tooDeep.error });
   });
 });

@@ -15,6 +15,7 @@
 ///
 /// The legacy `.quvex` extension holds the same format and is read the same way.
 import type { Node as PMNode } from "prosemirror-model";
+import { STORED_NESTING_LIMIT, TOO_DEEP, textNestsDeeperThan } from "./nesting";
 import { readStoredDocument } from "./storedDocument";
 
 /** A JSON value as stored in a file. */
@@ -48,7 +49,7 @@ export interface UnpackedFile {
 /** Why a file text could not be read: a stable code and one complete sentence. */
 export interface FileReadFailure {
   ok: false;
-  code: "damaged" | "no-document" | "unfit";
+  code: "damaged" | "no-document" | "unfit" | "too-deep";
   error: string;
   /** The JSON parser's own words, when parsing failed. */
   detail?: string;
@@ -226,6 +227,9 @@ export function packFile(doc: PMNode | Json, versions: VersionEntry[], deleted: 
 type Parsed = { ok: true; top: JsonObject } | FileReadFailure;
 
 function parseTop(text: string): Parsed {
+  // Checked on the text, before the parser or any walk over the parsed
+  // value can recurse into it.
+  if (textNestsDeeperThan(text, STORED_NESTING_LIMIT)) return { ok: false, code: "too-deep", error: TOO_DEEP };
   let top: unknown;
   try {
     top = JSON.parse(withoutBom(text));
@@ -273,7 +277,8 @@ function readBin(list: Json | undefined, blobs: JsonObject, kept: VersionEntry[]
 /// Reads a file text (a byte-order mark is dropped). A bare document (top
 /// `type` "doc") reads with no versions and an empty bin, its pictures left
 /// as they are. The format number is not checked. Fails (as a value) when
-/// the text is not JSON or holds no document.
+/// the text is not JSON, holds no document, or nests arrays and objects
+/// deeper than `STORED_NESTING_LIMIT` (code "too-deep"); it never throws.
 export function unpackFile(text: string): ({ ok: true } & UnpackedFile) | FileReadFailure {
   const parsed = parseTop(text);
   if (!parsed.ok) return parsed;

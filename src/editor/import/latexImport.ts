@@ -408,7 +408,10 @@ class Builder {
         }, content), ...moved];
       }
       case "list": {
-        const items = b.items.map((item) => {
+        const items = b.items.map((item, at) => {
+          // Each item's blocks are let go once built, so that a long list
+          // is never held whole in both forms at once.
+          b.items[at] = [];
           let blocks = item;
           const head = blocks[0];
           if (head && head.kind === "math" && !head.numbered) {
@@ -543,7 +546,8 @@ function countRepeats(lines: string[]): string[] {
 }
 
 /// Builds a document of the schema from a reader's tree. `customLayouts` are
-/// theorem-like layout names the document declares itself.
+/// theorem-like layout names the document declares itself. The items of the
+/// tree's lists are consumed (left empty) as they are built.
 export function build(parsed: Parsed, customLayouts: readonly string[] = []): Built {
   const b = new Builder(new Set(customLayouts), parsed.dir ?? null);
   const blocks: PMNode[] = [];

@@ -12,6 +12,15 @@ export type LyxResult = Built;
 
 const rtlLanguages = new Set(["hebrew", "arabic_arabtex", "arabic_arabi", "farsi"]);
 
+/// The deepest nesting read, of insets inside insets and of `\begin_deeper`
+/// levels alike: far beyond any document written by hand, and shallow
+/// enough that every later walk of the document stays well inside the
+/// stack. A file nested deeper is refused as a whole (`LYX_TOO_DEEP`).
+export const LYX_NESTING_LIMIT = 100;
+
+/// The one problem of a file nested deeper than `LYX_NESTING_LIMIT`.
+export const LYX_TOO_DEEP = `This file nests deeper than ${LYX_NESTING_LIMIT} levels, more than Tessarel reads — it may be damaged.`;
+
 /// True when the text starts like a LyX file.
 export function isLyx(text: string): boolean {
   const head = text.slice(0, 400);
@@ -168,6 +177,10 @@ class LyxReader {
   skipped: string[] = [];
   includes: string[] = [];
   formulaMacros: string[] = [];
+  /// Insets open around the line being read.
+  insets = 0;
+  /// Set once the nesting passes the limit; reading then stops.
+  tooDeep = false;
   constructor(readonly lines: string[], readonly docLang: string) {}
 
   skip(text: string) {
@@ -179,7 +192,7 @@ class LyxReader {
   }
 
   atEnd(): boolean {
-    return this.i >= this.lines.length || this.line.startsWith("\\end_body") || this.line.startsWith("\\end_document");
+    return this.tooDeep || this.i >= this.lines.length || this.line.startsWith("\\end_body") || this.line.startsWith("\\end_document");
   }
 
   /// Paragraphs up to (and taking) the `\end_inset` that closes the current
@@ -195,7 +208,9 @@ class LyxReader {
       }
       this.i++;
       if (line.startsWith("\\begin_layout ")) pars.push(this.readParagraph(line.slice(14).trim(), depth));
-      else if (line.startsWith("\\begin_deeper")) depth++;
+      else if (line.startsWith("\\begin_deeper")) {
+        if (++depth > LYX_NESTING_LIMIT) this.tooDeep = true;
+      }
       else if (line.startsWith("\\end_deeper")) depth = Math.max(0, depth - 1);
       else if (line.startsWith("\\begin_inset ")) this.skipInset();
     }
@@ -234,7 +249,13 @@ class LyxReader {
       this.i++;
       const line = raw.replace(/\\SpecialChar (\S+)/g, (_, name) => specialChars[name] ?? "");
       if (raw.startsWith("\\begin_inset ")) {
+        if (this.insets >= LYX_NESTING_LIMIT) {
+          this.tooDeep = true;
+          continue;
+        }
+        this.insets++;
         this.readInset(raw.slice(13).trim(), par, lang);
+        this.insets--;
         continue;
       }
       if (!raw.startsWith("\\") || raw.startsWith("\\SpecialChar")) {
@@ -658,29 +679,36 @@ class LyxReader {
   /// Paragraphs to blocks: runs of list layouts at one depth become lists,
   /// deeper paragraphs after an item nest in it, others are indented.
   convert(pars: LPar[], base = 0): Block[] {
+    return this.convertFrom(pars, { at: 0 }, base, -1);
+  }
+
+  /// The blocks of the paragraphs from `cursor.at` on, for as long as they
+  /// sit deeper than `above` (-1: to the end). Each paragraph is taken once,
+  /// the cursor moving past it, so a list nested n levels deep costs its
+  /// paragraphs once, not once per level.
+  private convertFrom(pars: LPar[], cursor: { at: number }, base: number, above: number): Block[] {
     const out: Block[] = [];
     const listKind = (l: string) => (l === "Itemize" ? "bullet" : l === "Enumerate" ? "ordered" : l === "Description" ? "desc" : null);
-    let i = 0;
-    while (i < pars.length) {
-      const p = pars[i];
+    while (cursor.at < pars.length && pars[cursor.at].depth > above) {
+      const p = pars[cursor.at];
       const kind = listKind(p.layout);
       if (kind) {
         const items: Block[][] = [];
         let label = "";
-        while (i < pars.length && pars[i].depth === p.depth && listKind(pars[i].layout) === kind) {
-          const item = pars[i++];
-          const children: LPar[] = [];
-          while (i < pars.length && pars[i].depth > p.depth) children.push(pars[i++]);
+        while (cursor.at < pars.length && pars[cursor.at].depth === p.depth && listKind(pars[cursor.at].layout) === kind) {
+          const item = pars[cursor.at++];
           if (!label && item.label) label = enumerateLabel(plainText(item.label));
           const lead: Inline[] = kind === "desc" && item.label ? [...item.label, { kind: "text", text: " " }] : [];
           const blocks = this.parBlocks({ ...item, layout: "Standard", left: 0, items: [...lead, ...item.items] }, 0);
-          items.push([...blocks, ...this.convert(children, p.depth + 1)]);
+          // The deeper paragraphs that follow the item nest inside it.
+          for (const child of this.convertFrom(pars, cursor, p.depth + 1, p.depth)) blocks.push(child);
+          items.push(blocks);
         }
         out.push({ kind: "list", items, ordered: kind === "ordered", ...(kind === "ordered" && label ? { label } : {}) });
         continue;
       }
       out.push(...this.parBlocks(p, Math.max(0, p.depth - base) + p.left));
-      i++;
+      cursor.at++;
     }
     return out;
   }
@@ -748,8 +776,13 @@ export function readLyx(text: string): LyxResult {
   }
   const reader = new LyxReader(lines, lang);
   reader.i = body;
-  const pars = reader.readPars();
+  let pars: LPar[] | null = reader.readPars();
+  if (reader.tooDeep) return build({ blocks: [], settings, skipped: [LYX_TOO_DEEP] });
+  // Each form of a large file is let go as soon as the next is made (lines,
+  // then paragraphs), so the reader never holds all of them at once.
+  lines.length = 0;
   const blocks = reader.convert(pars).filter((b) => !(b.kind === "para" && b.inl.length === 0 && (b.layout ?? "Standard") === "Standard"));
+  pars = null;
   const macroText = [...preamble, ...reader.formulaMacros].join("\n");
   const macros = macroText.trim() ? macroDefinitions(macroText) : "";
   const custom = theoremKindsIn(macros).map((k) => k.label);

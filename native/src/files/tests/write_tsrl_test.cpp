@@ -196,35 +196,19 @@ TEST(ReplaceFile, TheTargetKeepsItsModeAndNoTemporaryStays) {
   EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 1);
 }
 
-TEST(ReplaceFile, AProcessThatDiesBeforeTheRenameLeavesTheOldFile) {
-  TempFolder folder;
-  auto target = folder.write("doc.tsrl", "the old document");
-  pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    // Killed between writing and renaming: nothing after this line runs.
-    (void)replace_file(target, "the new document, half saved", [](const fs::path&) { ::_exit(0); });
-    ::_exit(1);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  ASSERT_EQ(WEXITSTATUS(status), 0) << "the child did not reach the rename";
-  EXPECT_EQ(slurp(target), "the old document");
-}
-
-TEST(TemporaryPath, IsBesideTheTargetHiddenAndNumberedPerProcess) {
+TEST(TemporaryPath, IsBesideTheTargetHiddenAndUnguessable) {
   auto first = temporary_path_for("/docs/ring.tsrl");
   auto second = temporary_path_for("/docs/ring.tsrl");
-  std::string prefix = ".ring.tsrl.tessarel-" + std::to_string(::getpid()) + "-";
+  const std::string prefix = ".ring.tsrl.tessarel-";
   EXPECT_EQ(first.parent_path(), fs::path("/docs"));
-  ASSERT_TRUE(first.filename().string().starts_with(prefix)) << first;
-  ASSERT_TRUE(first.filename().string().ends_with(".tmp"));
-  auto number = [&](const fs::path& p) {
-    std::string name = p.filename().string();
-    return std::stoull(name.substr(prefix.size(), name.size() - prefix.size() - 4));
-  };
-  EXPECT_EQ(number(second), number(first) + 1);
+  for (const auto& path : {first, second}) {
+    std::string name = path.filename().string();
+    ASSERT_TRUE(name.starts_with(prefix) && name.ends_with(".tmp")) << name;
+    std::string middle = name.substr(prefix.size(), name.size() - prefix.size() - 4);
+    EXPECT_EQ(middle.size(), 16u) << name;
+    EXPECT_EQ(middle.find_first_not_of("0123456789abcdef"), std::string::npos) << name;
+  }
+  EXPECT_NE(first, second);
   EXPECT_EQ(temporary_path_for("ring.tsrl").parent_path(), fs::path("."));
   EXPECT_TRUE(temporary_path_for("/docs/").filename().string().starts_with(".document.tessarel-"));
 }

@@ -7,7 +7,9 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <thread>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -145,6 +147,82 @@ INSTANTIATE_TEST_SUITE_P(
                       PeerCase{"Root", [] { return std::optional<uid_t>(0); }, ::geteuid() == 0},
                       PeerCase{"Unreadable", [] { return std::optional<uid_t>(); }, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A connection to the running instance that has sent nothing yet, or -1
+// when the instance's queue is full (the socket does not wait for room).
+int connect_to(const fs::path& socket_path) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string path = socket_path.string();
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+TEST_F(InstanceFolder, SilentClientsNeverMakeALaterLaunchStartASecondInstance) {
+  auto first = claim_instance(folder_, {});
+  ASSERT_EQ(first.kind, InstanceClaim::Kind::First) << first.reason;
+  Heard heard;
+  auto arrived = heard.first.get_future();
+  first.server->start([&](LaunchMessage m) { heard.add(std::move(m)); });
+
+  // More silent clients of this user than the server hears at once, and more
+  // than its socket's queue holds: one at a time, each kept to its limit,
+  // they would hold the next launch past its own patience.
+  std::vector<int> silent;
+  for (int i = 0; i < 40; ++i) {
+    int fd = connect_to(folder_ / "instance.sock");
+    if (fd >= 0) silent.push_back(fd);
+  }
+  ASSERT_GE(silent.size(), 16u);
+
+  const LaunchMessage sent{{"/usr/bin/tessarel", "later.tsrl"}, "/"};
+  auto later = claim_instance(folder_, sent);
+  EXPECT_EQ(later.kind, InstanceClaim::Kind::HandedOver) << later.reason;
+  ASSERT_EQ(arrived.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+  {
+    std::lock_guard lock(heard.mutex);
+    EXPECT_EQ(heard.messages[0].arguments, sent.arguments);
+  }
+  for (int fd : silent) ::close(fd);
+}
+
+TEST_F(InstanceFolder, AClientStillSendingAtTheTimeLimitIsDropped) {
+  auto first = claim_instance(folder_, {});
+  ASSERT_EQ(first.kind, InstanceClaim::Kind::First) << first.reason;
+  Heard heard;
+  first.server->start([&](LaunchMessage m) { heard.add(std::move(m)); });
+
+  // A client that keeps sending a byte now and then, never finishing: a
+  // limit on each wait alone would hear it for ever.
+  const int fd = connect_to(folder_ / "instance.sock");
+  ASSERT_GE(fd, 0);
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  std::atomic<bool> closed{false};
+  std::thread trickle([&] {
+    const char part[] = R"({"arguments":["/usr/bin/tessarel")";
+    for (std::size_t i = 0; !closed; i = (i + 1) % (sizeof part - 1)) {
+      if (::send(fd, part + i, 1, MSG_NOSIGNAL) != 1) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+  });
+  // The server ends the connection: an end of stream, well before the
+  // client's own patience of ten times the limit runs out.
+  timeval patience{static_cast<time_t>(launch_message_time_limit.count() * 10 / 1000), 0};
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
+  char answer = 0;
+  const ssize_t n = ::recv(fd, &answer, 1, 0);
+  closed = true;
+  trickle.join();
+  ::close(fd);
+  EXPECT_EQ(n, 0) << "the slow client was still heard";
+  std::lock_guard lock(heard.mutex);
+  EXPECT_TRUE(heard.messages.empty());
+}
 
 TEST(PeerUid, KernelReportsThisProcessOnALocalPair) {
   int pair[2];

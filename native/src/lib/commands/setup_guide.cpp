@@ -29,9 +29,43 @@ void init_curl_once() {
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-std::size_t append_body(char* data, std::size_t size, std::size_t count, void* body) {
-  static_cast<std::string*>(body)->append(data, size * count);
+// The body as it arrives, decompressed; a body that passes the cap stops
+// the transfer at once (a few kilobytes of gzip can unpack to gigabytes).
+struct Body {
+  std::string bytes;
+  bool too_large = false;
+};
+
+std::size_t append_body(char* data, std::size_t size, std::size_t count, void* target) {
+  auto& body = *static_cast<Body*>(target);
+  if (body.bytes.size() + size * count > setup_guide_largest_body) {
+    body.too_large = true;
+    return 0;  // the library ends the transfer with a write error
+  }
+  body.bytes.append(data, size * count);
   return size * count;
+}
+
+// Whether JSON text opens more than `limit` arrays and objects inside one
+// another (strings skipped). The JSON library writes values back out
+// recursively, so a deep one would end the process instead of failing.
+bool nests_deeper_than(std::string_view text, int limit) {
+  int depth = 0;
+  bool in_string = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (in_string) {
+      if (c == '\\') ++i;
+      else if (c == '"') in_string = false;
+    } else if (c == '"') {
+      in_string = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > limit) return true;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return false;
 }
 
 // The address's scheme in lower case, or the reason it is no address.
@@ -60,7 +94,7 @@ Result<std::string> fetch_setup_guide(const std::string& url, std::chrono::milli
 
   CurlEasy curl(curl_easy_init());
   if (!curl) return fail("The HTTP client could not be made.");
-  std::string body;
+  Body body;
   char reason[CURL_ERROR_SIZE] = "";
   curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
   curl_easy_setopt(curl.get(), CURLOPT_PROTOCOLS_STR, "http,https");
@@ -81,9 +115,15 @@ Result<std::string> fetch_setup_guide(const std::string& url, std::chrono::milli
 
   if (status == 0) return fail("offline: " + (rc == CURLE_OK ? std::string("no answer arrived") : failure));
   if (status < 200 || status > 299) return fail("The guide is not there (" + std::to_string(status) + ").");
+  if (body.too_large)
+    return fail("The guide could not be read: it is larger than " +
+                std::to_string(setup_guide_largest_body / 1024 / 1024) + " MiB, more than a setup guide can be.");
   if (rc != CURLE_OK) return fail("The guide could not be read: " + failure);
+  if (nests_deeper_than(body.bytes, setup_guide_deepest_nesting))
+    return fail("The guide could not be read: it nests deeper than " + std::to_string(setup_guide_deepest_nesting) +
+                " levels, more than a setup guide can.");
   try {
-    return Json::parse(body).dump(-1, ' ', false, Json::error_handler_t::replace);
+    return Json::parse(body.bytes).dump(-1, ' ', false, Json::error_handler_t::replace);
   } catch (const Json::exception& e) {
     return fail("The guide could not be read: " + std::string(e.what()));
   }

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include <asio/post.hpp>
+#include <asio/steady_timer.hpp>
 #include <asio/read.hpp>
 #include <asio/read_until.hpp>
 #include <asio/streambuf.hpp>
@@ -61,9 +62,18 @@ namespace {
 
 class Session final : public HttpExchange, public std::enable_shared_from_this<Session> {
 public:
-  Session(tcp::socket socket, const HttpHandler& handler) : socket_(std::move(socket)), handler_(handler) {}
+  Session(tcp::socket socket, const HttpHandler& handler, const HttpServerOptions& options)
+      : socket_(std::move(socket)), handler_(handler), options_(options), deadline_(socket_.get_executor()) {}
 
-  void start() { read_head(); }
+  void start() {
+    // A client that has not sent its whole request in time is closed.
+    deadline_.expires_after(options_.request_time_limit);
+    auto self = shared_from_this();
+    deadline_.async_wait([self](std::error_code error) {
+      if (!error && !self->handed_over_) self->close();
+    });
+    read_head();
+  }
 
   void respond(HttpResponse response) override {
     if (answered_.exchange(true)) return;
@@ -97,6 +107,13 @@ private:
                        asio::buffers_begin(self->buffer_.data()) + static_cast<std::ptrdiff_t>(length));
       self->buffer_.consume(length);
       if (!self->parse_head(head)) return self->close();
+      if (self->options_.check_head) {
+        if (auto refusal = self->options_.check_head(self->request_)) {
+          self->handed_over_ = true;
+          self->deadline_.cancel();
+          return self->respond(std::move(*refusal));
+        }
+      }
       self->read_body();
     });
   }
@@ -148,7 +165,11 @@ private:
                      });
   }
 
-  void handle() { handler_(request_, shared_from_this()); }
+  void handle() {
+    handed_over_ = true;
+    deadline_.cancel();
+    handler_(request_, shared_from_this());
+  }
 
   // A streamed answer ends when the client goes away: a read that ends.
   void watch_for_close() {
@@ -182,6 +203,7 @@ private:
 
   void close() {
     closed_ = true;
+    deadline_.cancel();
     std::error_code ignored;
     socket_.shutdown(tcp::socket::shutdown_both, ignored);
     socket_.close(ignored);
@@ -189,6 +211,9 @@ private:
 
   tcp::socket socket_;
   const HttpHandler& handler_;
+  const HttpServerOptions& options_;
+  asio::steady_timer deadline_;
+  bool handed_over_ = false;  // on the server's thread only
   asio::streambuf buffer_{max_header_bytes + max_body_bytes};
   HttpRequest request_;
   std::atomic<bool> answered_{false};
@@ -228,8 +253,10 @@ std::string status_reason(int status) {
   }
 }
 
-LoopbackHttpServer::LoopbackHttpServer(HttpHandler handler)
-    : acceptor_(io_, tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0)), handler_(std::move(handler)) {
+LoopbackHttpServer::LoopbackHttpServer(HttpHandler handler, HttpServerOptions options)
+    : acceptor_(io_, tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0)),
+      handler_(std::move(handler)),
+      options_(std::move(options)) {
   port_ = acceptor_.local_endpoint().port();
   accept();
   thread_ = std::thread([this] { io_.run(); });
@@ -244,7 +271,7 @@ std::string LoopbackHttpServer::base_url() const { return "http://127.0.0.1:" + 
 
 void LoopbackHttpServer::accept() {
   acceptor_.async_accept([this](std::error_code error, tcp::socket socket) {
-    if (!error) std::make_shared<Session>(std::move(socket), handler_)->start();
+    if (!error) std::make_shared<Session>(std::move(socket), handler_, options_)->start();
     accept();
   });
 }

@@ -4,10 +4,12 @@
 // once, streams an answer that stays open, or holds the connection without
 // answering (to stand for a server that never replies).
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -58,13 +60,28 @@ public:
 
 using HttpHandler = std::function<void(const HttpRequest&, std::shared_ptr<HttpExchange>)>;
 
+/// Looks at a request's line and headers (its `body` still empty) before
+/// any of the body is read or room is made for it. An answer given here is
+/// sent at once, and the body is never read.
+using HttpHeadCheck = std::function<std::optional<HttpResponse>(const HttpRequest& head)>;
+
+/// How the server guards itself against its clients.
+struct HttpServerOptions {
+  /// Checked before each body; none lets every request through.
+  HttpHeadCheck check_head;
+  /// How long a client may take to send its whole request (head and body),
+  /// counted from its connection; an idle or slow client is then closed.
+  /// Once the handler has the exchange, it decides how long it lasts.
+  std::chrono::milliseconds request_time_limit{30'000};
+};
+
 /// The server: listens on 127.0.0.1 on a port the system chooses, on one
 /// thread of its own, until destroyed. A handler that neither answers nor
 /// keeps the exchange lets the connection close without an answer.
 /// Exchanges a handler keeps must be dropped before the server is.
 class LoopbackHttpServer {
 public:
-  explicit LoopbackHttpServer(HttpHandler handler);
+  explicit LoopbackHttpServer(HttpHandler handler, HttpServerOptions options = {});
   ~LoopbackHttpServer();
   LoopbackHttpServer(const LoopbackHttpServer&) = delete;
   LoopbackHttpServer& operator=(const LoopbackHttpServer&) = delete;
@@ -78,6 +95,7 @@ private:
   asio::io_context io_;
   asio::ip::tcp::acceptor acceptor_;
   HttpHandler handler_;
+  HttpServerOptions options_;
   std::uint16_t port_ = 0;
   std::thread thread_;
 };

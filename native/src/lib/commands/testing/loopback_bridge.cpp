@@ -67,8 +67,18 @@ HttpResponse text_response(int status, std::string body, const char* kind = null
 }  // namespace
 
 LoopbackBridge::LoopbackBridge(MainThread& main_thread) : main_thread_(main_thread), token_(random_token()) {
+  HttpServerOptions options;
+  // A call without the token is refused on its headers, before its body
+  // (up to 64 MiB) is read or room is made for it.
+  options.check_head = [this](const HttpRequest& head) -> std::optional<HttpResponse> {
+    if (head.path.rfind("/invoke/", 0) != 0) return std::nullopt;
+    auto token = head.headers.find("x-tessarel-token");
+    if (authorised(head, token == head.headers.end() ? "" : token->second)) return std::nullopt;
+    return text_response(403, "Forbidden");
+  };
   server_ = std::make_unique<LoopbackHttpServer>(
-      [this](const HttpRequest& request, std::shared_ptr<HttpExchange> exchange) { handle(request, exchange); });
+      [this](const HttpRequest& request, std::shared_ptr<HttpExchange> exchange) { handle(request, exchange); },
+      std::move(options));
 }
 
 LoopbackBridge::~LoopbackBridge() {

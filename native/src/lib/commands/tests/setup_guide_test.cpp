@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include "command_table.h"
 #include "http_server.h"
@@ -15,6 +16,22 @@
 
 namespace tessarel::testing {
 namespace {
+
+// `text` compressed as gzip, as a server sends a body with
+// "Content-Encoding: gzip".
+std::string gzip(const std::string& text) {
+  z_stream stream{};
+  EXPECT_EQ(deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY), Z_OK);
+  std::string out(deflateBound(&stream, text.size()), '\0');
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+  stream.avail_in = static_cast<uInt>(text.size());
+  stream.next_out = reinterpret_cast<Bytef*>(out.data());
+  stream.avail_out = static_cast<uInt>(out.size());
+  EXPECT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
+  out.resize(stream.total_out);
+  deflateEnd(&stream);
+  return out;
+}
 
 class SetupGuide : public ::testing::Test {
 protected:
@@ -26,6 +43,13 @@ protected:
     if (request.path == "/list") return exchange->respond({200, "application/json", " [ ] ", {}});
     if (request.path == "/guide")
       return exchange->respond({200, "application/json", R"({"z":1,"install":{"latex":"apt"},"providers":[true,null,2.5]})", {}});
+    if (request.path == "/bomb")
+      return exchange->respond({200, "application/json", bomb(), {{"Content-Encoding", "gzip"}}});
+    if (request.path == "/small-gzip")
+      return exchange->respond({200, "application/json", gzip(R"({"install":{},"models":{},"providers":[]})"),
+                                {{"Content-Encoding", "gzip"}}});
+    if (request.path == "/deep")
+      return exchange->respond({200, "application/json", std::string(400'000, '[') + std::string(400'000, ']'), {}});
     if (request.path == "/to-file")
       return exchange->respond({302, "text/plain", "", {{"Location", "file://" + secret_.string()}}});
     if (request.path == "/cut") {
@@ -40,6 +64,12 @@ protected:
     held_.push_back(exchange);
   }
 
+  // 64 MiB of JSON in some 64 KiB: an empty array padded with spaces. Read
+  // whole, it would pass as the guide "[]". Made once for all the tests.
+  static const std::string& bomb() {
+    static const std::string made = gzip("[" + std::string(64 * 1024 * 1024, ' ') + "]");
+    return made;
+  }
   std::filesystem::path secret_ = std::filesystem::temp_directory_path() / "tessarel-guide-secret.json";
   LoopbackHttpServer server_{[this](const HttpRequest& r, std::shared_ptr<HttpExchange> e) { handle(r, e); }};
   std::mutex mutex_;
@@ -61,6 +91,21 @@ TEST_F(SetupGuide, AnyJsonPassesUnchanged) {
   EXPECT_EQ(fetch_setup_guide(server_.base_url() + "/list").value(), "[]");
   EXPECT_EQ(fetch_setup_guide(server_.base_url() + "/guide").value(),
             R"({"z":1,"install":{"latex":"apt"},"providers":[true,null,2.5]})");
+}
+
+TEST_F(SetupGuide, ABodyThatUnpacksPastTheCapIsStoppedWithASentence) {
+  ASSERT_LT(bomb().size(), 1024u * 1024);
+  auto guide = fetch_setup_guide(server_.base_url() + "/bomb");
+  ASSERT_FALSE(guide.ok());
+  EXPECT_EQ(guide.error(), "The guide could not be read: it is larger than 1 MiB, more than a setup guide can be.");
+  // A compressed guide of ordinary size still reads.
+  EXPECT_EQ(fetch_setup_guide(server_.base_url() + "/small-gzip").value(), R"({"install":{},"models":{},"providers":[]})");
+}
+
+TEST_F(SetupGuide, ABodyNestedDeepIsRefusedNotFollowed) {
+  auto guide = fetch_setup_guide(server_.base_url() + "/deep");
+  ASSERT_FALSE(guide.ok());
+  EXPECT_EQ(guide.error(), "The guide could not be read: it nests deeper than 64 levels, more than a setup guide can.");
 }
 
 TEST_F(SetupGuide, ServerThatNeverAnswersIsOfflineWithinTheLimit) {
