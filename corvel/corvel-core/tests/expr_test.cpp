@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <deque>
+
 #include "base/invariant.h"
 #include "document/document.h"
 #include "expr/sequence.h"
@@ -10,19 +12,24 @@
 namespace corvel {
 namespace {
 
-// A document from text whose words get the metadata given by word.
+// A document from text whose words get the metadata given by word (its
+// "pos_tag" and "np_member" go to the token, as tagging would set them).
 struct Doc {
   Document doc;
+  std::deque<DictWordMetadata> records;  // what the tokens refer to
   explicit Doc(const char* text, std::initializer_list<std::pair<const char*, const char*>> metadata = {})
       : doc(Document::from_phrase(text)) {
     for (auto& t : doc.tokens_mut()) {
       if (!t.kind.is_word()) continue;
       std::string w = doc.span_text(t.span);
       for (auto [word, json] : metadata) {
-        if (w == word) t.kind.metadata = read_word_metadata_json(json).value();
+        if (w != word) continue;
+        const DictWordMetadata& m = records.emplace_back(read_word_metadata_json(json).value());
+        t.kind.word_record = WordRecord{&m, m.pos_tag, m.np_member};
       }
     }
   }
+  Doc(const Doc&) = delete;
   std::optional<TokenSpan> run(const Expr& e, std::size_t c) const { return e.run(c, doc.tokens(), doc.source()); }
   std::vector<TokenSpan> all(const Expr& e) const { return collect_matches(e.iter_matches(doc.tokens(), doc.source())); }
 };

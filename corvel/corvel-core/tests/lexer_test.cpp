@@ -125,7 +125,7 @@ TEST(LexerPayloads, WordsCarryNoMetadataAndQuotesNoTwin) {
   auto tokens = lex_tokens(chars);
   ASSERT_EQ(tokens.size(), 3u);
   EXPECT_EQ(tokens[0].kind, TokenKind::punct(Punctuation::quote()));
-  EXPECT_FALSE(tokens[1].kind.metadata.has_value());
+  EXPECT_EQ(tokens[1].kind.word_metadata(), nullptr);
 }
 
 TEST(LexerLetters, LetterTest) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <deque>
+
 #include "document/token.h"
 #include "spell/metadata_predicates.h"
 #include "spell/word_metadata_json.h"
@@ -207,7 +209,8 @@ TEST(WordMetadataPredicates, InferredTags) {
 }
 
 TEST(TokenPredicates, VerbFormsAndNonWords) {
-  auto word = [](const char* json) { return TokenKind::word(read(json)); };
+  static std::deque<DictWordMetadata> records;  // what the tokens refer to
+  auto word = [](const char* json) { return TokenKind::word(&records.emplace_back(read(json))); };
   EXPECT_TRUE(token_kind::is_verb_lemma(word(R"({"verb": {}})")));
   EXPECT_TRUE(token_kind::is_verb_lemma(word(R"({"verb": {"verb_form": ""}})")));
   EXPECT_FALSE(token_kind::is_verb_lemma(word(R"({"verb": {"verb_form": "PAST"}})")));

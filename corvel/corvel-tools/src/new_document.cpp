@@ -42,17 +42,13 @@ Document new_document(std::string_view text, const Dictionary& dictionary) {
       if (!token.kind.is_word()) continue;
       const DictWordMetadata* record = dictionary.word_metadata(doc.token_chars(token));
       if (record == nullptr) {
-        token.kind.metadata.reset();
+        token.kind.word_record = {};
         continue;
       }
-      DictWordMetadata copy = *record;
-      if (at < tags.size() && tags[at].has_value()) {
-        copy.pos_tag = tags[at].value();
-      } else {
-        copy.pos_tag = record->infer_pos_tag();
-      }
-      copy.np_member = at < flags.size() ? std::optional<bool>(flags[at]) : std::nullopt;
-      token.kind.metadata = std::move(copy);
+      token.kind.word_record.entry = record;
+      token.kind.word_record.pos_tag =
+          at < tags.size() && tags[at].has_value() ? std::optional<UPOS>(tags[at].value()) : record->infer_pos_tag();
+      token.kind.word_record.np_member = at < flags.size() ? OptFlag(flags[at]) : std::nullopt;
     }
   }
   return doc;

@@ -16,7 +16,8 @@ namespace corvel {
 /// Lexes and refines `text`, then tags and chunks it sentence by sentence.
 /// White-space tokens are never shown to the tagger or chunker. A word the
 /// dictionary does not know stays without metadata (its tag and flag are
-/// dropped); a known word gets a copy of the dictionary's record with the
+/// dropped); a known word's token refers to the dictionary's record (the
+/// dictionary must outlive the document, unchanged) and carries the
 /// tagger's tag (or the record's implied tag when the tagger gave none) and
 /// its noun-phrase flag.
 Document new_document(std::string_view text, const Dictionary& dictionary);
