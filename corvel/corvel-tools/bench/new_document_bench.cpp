@@ -11,10 +11,11 @@
 // a worker does that once. "Warm" repeats the work on one thread, so from
 // the second iteration on the caches answer every sentence.
 //
-// "bytes/word" is the memory a document keeps per word: what is still
+// "bytes/word" is the memory a check keeps per word: what is still
 // allocated after `new_document` returns, less what was allocated before,
-// counted by this program's own allocation functions (the chunker's cache
-// included, since it grows with the text).
+// counted by this program's own allocation functions; it includes the
+// thread's chunker cache, which grows with the text (up to its capacity).
+// "doc bytes/word" is the document's own share: its token list and source.
 //
 // "Check" is what `corvel_check` does with a text once the engine is
 // loaded: the document, then the lint group over it.
@@ -24,7 +25,7 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -128,16 +129,24 @@ void count_words(benchmark::State& state, double seconds) {
   state.counters["words/s"] = static_cast<double>(kWords) * static_cast<double>(state.iterations()) / seconds;
 }
 
+double thread_seconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 // Runs `work` on a fresh thread whose chunker is built first, untimed, and
-// returns the seconds the work took.
+// returns the processor seconds the work took on that thread (like the
+// warm figures, which count the benchmark thread's processor time, so a
+// busy machine does not skew one against the other).
 template <typename Work>
 double seconds_on_fresh_thread(Work&& work) {
   double seconds = 0;
   std::thread worker([&] {
     corvel::thread_chunker();
-    const auto start = std::chrono::steady_clock::now();
+    const double start = thread_seconds();
     work();
-    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    seconds = thread_seconds() - start;
   });
   worker.join();
   return seconds;
@@ -159,16 +168,19 @@ void time_cold(benchmark::State& state, MakeWork&& make_work) {
 void BM_NewDocumentCold(benchmark::State& state) {
   const std::string& text = english_text();
   const auto dictionary = corvel::MutableDictionary::shared_curated();
-  double bytes = 0;
+  double bytes = 0, doc_bytes = 0;
   time_cold(state, [&] {
     return [&] {
       const long long before = live_bytes.load();
-      const corvel::Document doc = corvel::new_document(text, *dictionary);
+      corvel::Document doc = corvel::new_document(text, *dictionary);
       bytes = static_cast<double>(live_bytes.load() - before);
+      doc_bytes = static_cast<double>(doc.tokens_mut().capacity() * sizeof(corvel::Token) +
+                                      doc.shared_source()->capacity() * sizeof(corvel::Char));
       benchmark::DoNotOptimize(doc.tokens().data());
     };
   });
   state.counters["bytes/word"] = bytes / static_cast<double>(kWords);
+  state.counters["doc bytes/word"] = doc_bytes / static_cast<double>(kWords);
 }
 BENCHMARK(BM_NewDocumentCold)->UseManualTime()->Unit(benchmark::kMillisecond);
 

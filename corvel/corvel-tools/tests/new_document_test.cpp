@@ -52,6 +52,22 @@ INSTANTIATE_TEST_SUITE_P(Texts, SameTokensAsPhrase,
                          ::testing::Values("", "   ", "Plan A. Then go.", "in the U.S.A.", "Wait... what? Etc.",
                                            "a\r\n\r\nb", "one\n\ntwo \"x\" 3rd", "see (.com) and the .js file"));
 
+// Joined abbreviations and initialisms keep a dictionary record: the
+// usual ones are listed with their stops, others are known by their letters.
+TEST(NewDocument, JoinedAbbreviationsKeepTheirRecord) {
+  const Document doc =
+      new_document("Tools, e.g. grep, i.e. small ones, etc. are fine. The U.S.A. agrees. Plan A. Then go. Etc.", curated());
+  std::vector<std::string> joined;
+  for (const Token& token : doc.tokens()) {
+    if (!token.kind.is_word()) continue;
+    const std::string text = doc.span_text(token.span);
+    if (text.back() != '.') continue;
+    joined.push_back(text);
+    EXPECT_NE(token.kind.word_metadata(), nullptr) << text;
+  }
+  EXPECT_EQ(joined, (std::vector<std::string>{"e.g.", "i.e.", "etc.", "U.S.A.", "A.", "Etc."}));
+}
+
 TEST(NewDocument, EmptyAndBlankTexts) {
   EXPECT_TRUE(new_document("", curated()).tokens().empty());
   const Document blank = new_document("    ", curated());
