@@ -47,7 +47,8 @@ train-tagger:
 # installing those packages first when they are missing.
 wordlist:
 	bash tools/install-packages tools/wordlist/packages.apt
-	python3 tools/wordlist/build_wordlist.py corvel/corvel-core/data/curated_words.txt
+	python3 tools/wordlist/build_wordlist.py corvel/corvel-core/data/curated_words.txt \
+	  corvel/corvel-core/tests/fixtures/common_words.txt
 
 clean:
 	rm -rf $(BUILD) $(APP_BUILD) dist

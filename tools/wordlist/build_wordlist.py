@@ -7,11 +7,16 @@ levels and for its own per-dialect spelling lists, and the hand-written
 lists beside this script. The output is sorted and has no timestamps, so
 two runs over the same packages give the same bytes.
 
-Usage: build_wordlist.py OUTPUT
+Usage: build_wordlist.py OUTPUT [COMMON_WORDS]
+
+COMMON_WORDS, when given, receives the extract the word-list check reads:
+every lower-case word of SCOWL's sizes up to COMMON, each marked with
+whether the hunspell program accepts it with the en_US dictionary.
 """
 import json
 import os
 import re
+import subprocess
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -171,6 +176,25 @@ class Affixes:
             return ch in position[1:-1]
         return ch == position
 
+    def expand(self, word, flags):
+        """Every word the engine derives from a listed word and its flags:
+        each affix's forms, and after a cross-product affix the forms of
+        the other kind's affixes on each of them (at most one prefix and one
+        suffix). Properties derive nothing."""
+        out = {word}
+        for f in flags:
+            affix = self.affixes.get(f)
+            if affix is None:
+                continue
+            forms = self.derive(word, f)
+            if not affix["cross_product"]:
+                out.update(forms)
+                continue
+            other = [g for g in flags if g in self.affixes and self.affixes[g]["kind"] != affix["kind"]]
+            for form in forms:
+                out |= self.expand(form, other)
+        return out
+
     def derive(self, word, flag):
         affix = self.affixes[flag]
         out = []
@@ -201,8 +225,8 @@ def add_flags(flags, more):
 
 
 def main():
-    if len(sys.argv) != 2:
-        die("usage: build_wordlist.py OUTPUT")
+    if len(sys.argv) not in (2, 3):
+        die("usage: build_wordlist.py OUTPUT [COMMON_WORDS]")
     for path in (HUNSPELL + ".dic", os.path.join(WORDNET, "index.noun"), SCOWL):
         if not os.path.exists(path):
             die("missing %s (see tools/wordlist/README.md)" % path)
@@ -214,6 +238,7 @@ def main():
     excluded = read_brand_names() | {
         w for w in read_lines(os.path.join(HERE, "excluded.txt")) if w and not w.startswith("#")}
     examples = read_hand_list(os.path.join(HERE, "examples.txt"))
+    abbreviations = read_hand_list(os.path.join(HERE, "abbreviations.txt"))
 
     allowed = scowl_words("english", LEVEL) | scowl_words("american", LEVEL)
     common = set().union(*(scowl_words(name, COMMON) for name in ["english"] + [d for d, _ in DIALECT_LISTS]))
@@ -329,10 +354,35 @@ def main():
     # A hand-written spelling replaces every generated spelling that folds to
     # it, so "I" is not overridden by the letter name "i".
     hand = dict(closed)
+    hand.update(abbreviations)
     hand.update(examples)
     folded = {w.lower() for w in hand}
     entries = {w: f for w, f in entries.items() if w.lower() not in folded}
     entries.update(hand)
+
+    # Hunspell reaches many everyday words only through stems that are no
+    # words of their own (simply from "simp", passed from "passe", units from
+    # "un" + "it" + "s") or through stems a hand-written entry replaced
+    # (things and thing from "the"). Such a stem's forms that SCOWL lists and
+    # that no entry derives become entries of their own, with the parts of
+    # speech their spelling shows.
+    produced = set()
+    for word, flags in entries.items():
+        produced |= affixes.expand(word, flags)
+    recovered = {}
+    for stem in sorted(hunspell):
+        if stem in excluded:
+            continue
+        for form in sorted(affixes.expand(stem, hunspell[stem])):
+            if form in produced or form in recovered or form not in allowed or form in excluded:
+                continue
+            if form.lower() in folded:
+                continue
+            # WordNet lists some plurals as lemmas of their own (things):
+            # the regular ending still tells their number and verb form.
+            pos = add_flags(part_of_speech(form, ""), regular_other_form(form) + regular_verb_form(form))
+            recovered[form] = add_flags("", ("~" if form in common else "") + pos + dialects(form))
+    entries.update(recovered)
 
     def order(word):
         return (word.lower(), word)
@@ -342,11 +392,49 @@ def main():
              "# hand-written lists, not this file."]
     lines += ["%s/%s" % (w, entries[w]) for w in sorted(entries, key=order)]
     text = "%d\n" % len(entries) + "\n".join(lines) + "\n"
-    tmp = sys.argv[1] + ".part"
+    write_file(sys.argv[1], text)
+    sys.stderr.write("build_wordlist: %d entries, %d of them recovered from stems\n" % (len(entries), len(recovered)))
+    if len(sys.argv) == 3:
+        write_common_words(sys.argv[2])
+
+
+def write_file(path, text):
+    tmp = path + ".part"
     with open(tmp, "w", encoding="utf-8", newline="\n") as f:
         f.write(text)
-    os.replace(tmp, sys.argv[1])
-    sys.stderr.write("build_wordlist: %d entries\n" % len(entries))
+    os.replace(tmp, path)
+
+
+def hunspell_accepts(words):
+    """Which words the hunspell program accepts with the en_US dictionary,
+    asked one word a line in its pipe mode ("^" keeps a word from being
+    read as a command); a word hunspell splits must be accepted whole."""
+    text = "".join("^" + w + "\n" for w in words)
+    run = subprocess.run(["hunspell", "-d", HUNSPELL, "-a"], input=text.encode("utf-8"),
+                         stdout=subprocess.PIPE, check=True, env=dict(os.environ, LC_ALL="C.UTF-8"))
+    answers = run.stdout.decode("utf-8").split("\n")[1:]
+    accepted, i = {}, 0
+    for w in words:
+        ok = True
+        while i < len(answers) and answers[i] != "":
+            ok = ok and answers[i][:1] in "*+-"
+            i += 1
+        i += 1
+        accepted[w] = ok
+    return accepted
+
+
+def write_common_words(path):
+    words = sorted({w for w in scowl_words("english", COMMON) | scowl_words("american", COMMON)
+                    if w == w.lower() and w.isprintable()})
+    accepted = hunspell_accepts(words)
+    lines = ["# Every lower-case word of SCOWL's English and American lists at sizes up to %d," % COMMON,
+             "# then a tab and 1 when hunspell accepts it with its en_US dictionary, else 0.",
+             "# Generated by tools/wordlist/build_wordlist.py; do not edit."]
+    lines += ["%s\t%d" % (w, 1 if accepted[w] else 0) for w in words]
+    write_file(path, "\n".join(lines) + "\n")
+    sys.stderr.write("build_wordlist: %d common words, %d accepted by hunspell\n" %
+                     (len(words), sum(accepted.values())))
 
 
 if __name__ == "__main__":

@@ -29,7 +29,7 @@ std::map<std::string, DictWordMetadata> expand_all(const std::vector<std::string
   }
   std::map<std::string, DictWordMetadata> out;
   for (const WordEntry& entry : table.entries()) {
-    EXPECT_EQ(table.find(word_hash(entry.spelling.content())), &entry);
+    EXPECT_EQ(table.find_exact(word_hash(entry.spelling.content()), entry.spelling.content()), &entry);
     out[chars_to_string(entry.spelling.content())] = entry.metadata;
   }
   return out;
@@ -93,15 +93,23 @@ TEST(AttributeExpansion, FixtureWords) {
 }
 
 TEST(AttributeExpansion, EntriesThatMeet) {
-  // Polish and polish share one identity: the later listing's spelling,
-  // its record winning conflicts and the earlier one filling gaps.
+  // Polish and polish share one identity but stay two entries, each with
+  // the record of its own listing; so do their derived words.
   auto words = expand_all({"Polish/JNg", "polish/~NVbSd"});
-  ASSERT_EQ(words.count("Polish"), 0u);
-  ASSERT_EQ(words.count("polish"), 1u);
-  EXPECT_EQ(words["polish"], record(R"({"common": true, "noun": {}, "verb": {"verb_form": "LEMMA"}, "adjective": {},
-                                        "orth_info": "LOWERCASE | TITLECASE"})"));
+  EXPECT_EQ(words["Polish"], record(R"({"noun": {}, "adjective": {}, "orth_info": "TITLECASE"})"));
+  EXPECT_EQ(words["polish"], record(R"({"common": true, "noun": {}, "verb": {"verb_form": "LEMMA"},
+                                        "orth_info": "LOWERCASE"})"));
   EXPECT_EQ(words["Polish's"], record(R"({"noun": {"is_possessive": true}, "orth_info": "TITLECASE | APOSTROPHE"})",
                                       "Polish"));
+  EXPECT_EQ(words["polished"], record(R"({"adjective": {"degree": "Positive"}, "verb": {"verb_form": "PAST"},
+                                          "orth_info": "LOWERCASE"})",
+                                      "polish"));
+  // The same spelling listed twice is one entry: the later listing wins
+  // conflicts and the earlier one fills its gaps.
+  auto twice = expand_all({"walk/N", "walk/~Vb"});
+  EXPECT_EQ(twice.size(), 1u);
+  EXPECT_EQ(twice["walk"], record(R"({"common": true, "noun": {}, "verb": {"verb_form": "LEMMA"},
+                                      "orth_info": "LOWERCASE"})"));
 
   // The proper-noun and dialect marks travel to suffixed words; others do not.
   auto paris = expand_all({"Paris/NOg", "colour/~NS!"});
@@ -133,12 +141,13 @@ TEST(AttributeExpansion, EdgeCases) {
   EXPECT_EQ(able["fixable"], record(R"({"orth_info": "LOWERCASE"})", "fix"));
   EXPECT_EQ(able["drinkable"], record(R"({"adjective": {"degree": "Positive"}, "orth_info": "LOWERCASE"})", "drink"));
 
-  // Two bases with one identity give their possessive one record, spelled
-  // as the later insertion.
-  auto possessive = expand_all({"Nice/Ng", "nice/Jg"});
-  ASSERT_EQ(possessive.count("nice's"), 1u);
-  EXPECT_EQ(possessive.count("Nice's"), 0u);
-  EXPECT_EQ(possessive["nice's"].noun->is_possessive, true);
+  // Two bases with one identity give two possessives, each derived from
+  // its own base.
+  auto possessive = expand_all({"Nice/NOg", "nice/Jg"});
+  EXPECT_EQ(possessive["Nice's"], record(R"({"noun": {"is_proper": true, "is_possessive": true},
+                                             "orth_info": "TITLECASE | APOSTROPHE"})", "Nice"));
+  EXPECT_EQ(possessive["nice's"], record(R"({"noun": {"is_possessive": true}, "orth_info": "LOWERCASE | APOSTROPHE"})",
+                                         "nice"));
 }
 
 }  // namespace

@@ -129,6 +129,57 @@ TEST(CuratedWords, MetadataFactsHold) {
   }
 }
 
+// Everyday words hunspell's en_US dictionary reaches only through stems
+// that are no words of their own (simp + ly, passe + d, un + it + s) or
+// through stems a hand-written closed-class entry replaced (the, one, most).
+TEST(CuratedWords, EverydayInflectedWordsAreKnown) {
+  auto dict = MutableDictionary::shared_curated();
+  const Fact everyday[] = {
+      {"things", "plural noun", true}, {"simply", "adverb", true}, {"passed", "past", true},
+      {"alive", "adjective", true},    {"ones", "noun", true},     {"units", "plural noun", true},
+      {"mostly", "adverb", true},      {"nearly", "adverb", true}, {"hardly", "adverb", true},
+      {"forth", "adverb", true},       {"offers", "verb", true},   {"rebels", "plural noun", true},
+      {"bitten", "verb", true},        {"lesser", "adjective", true}, {"sideways", "adverb", true},
+  };
+  for (const Fact& f : everyday) {
+    EXPECT_TRUE(dict->has_exact_word_str(f.word)) << f.word;
+    const DictWordMetadata* m = dict->word_metadata_from_str(f.word);
+    ASSERT_NE(m, nullptr) << f.word;
+    EXPECT_EQ(facts().at(f.fact)(*m), f.expected) << f.word << ": " << f.fact;
+  }
+}
+
+// A proper noun beside a common word of the same letters keeps its own
+// entry and never displaces the common word.
+TEST(CuratedWords, ProperNounsStandBesideCommonWords) {
+  auto dict = MutableDictionary::shared_curated();
+  for (const char* word : {"numbers", "fields", "independence", "republicans", "parks", "chambers"}) {
+    auto stored = dict->stored_spelling(chars_from_str(word));
+    ASSERT_TRUE(stored) << word;
+    EXPECT_EQ(chars_to_string(*stored), word);
+    const DictWordMetadata* m = dict->word_metadata_from_str(word);
+    ASSERT_NE(m, nullptr) << word;
+    EXPECT_FALSE(facts().at("proper noun")(*m)) << word;
+  }
+  EXPECT_TRUE(facts().at("proper noun")(*dict->word_metadata_from_str("Numbers")));
+  EXPECT_FALSE(dict->has_exact_word_str("london"));
+  EXPECT_TRUE(dict->has_exact_word_str("London"));
+  EXPECT_FALSE(dict->has_exact_word_str("paris"));
+  EXPECT_FALSE(dict->has_exact_word_str("i"));
+  const auto wrong = chars_from_str("independece");
+  auto ranked = spell_check::suggest(wrong, dict->similar_words(wrong, 2, 100));
+  ASSERT_FALSE(ranked.empty());
+  EXPECT_EQ(chars_to_string(ranked[0]), "independence");
+}
+
+// Abbreviations that document construction joins with their full stops.
+TEST(CuratedWords, AbbreviationsWithFullStops) {
+  auto dict = MutableDictionary::shared_curated();
+  for (const char* word : {"e.g.", "i.e.", "etc.", "U.S.A.", "U.S.", "a.m.", "vs."}) {
+    EXPECT_TRUE(dict->has_exact_word_str(word)) << word;
+  }
+}
+
 TEST(CuratedWords, StoredSpellings) {
   auto dict = MutableDictionary::shared_curated();
   for (const char* word : {"Paris", "I", "London", "don't", "English", "colour"}) {
@@ -190,6 +241,41 @@ TEST(CuratedWords, CommonMisspellingsSuggestTheIntendedWord) {
     EXPECT_TRUE(found) << wrong << " -> " << meant << "; first three: " << top;
   }
   EXPECT_GE(pairs, 40);
+}
+
+// The committed extract lists every lower-case word of SCOWL's sizes up to
+// 35 with whether hunspell's en_US accepts it (tools/wordlist writes it
+// from the same packages as the word list). Each accepted word must be
+// known as written, and no such word may be known only capitalised.
+TEST(CuratedWords, EveryCommonWordHunspellAcceptsIsKnown) {
+  auto dict = MutableDictionary::shared_curated();
+  std::istringstream lines(read_fixture("common_words.txt"));
+  std::string line;
+  std::size_t checked = 0;
+  std::vector<std::string> unknown, capitalised_only;
+  while (std::getline(lines, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    const auto tab = line.find('\t');
+    ASSERT_NE(tab, std::string::npos) << line;
+    const std::string word = line.substr(0, tab);
+    const bool accepted = line.substr(tab + 1) == "1";
+    ++checked;
+    const bool exact = dict->has_exact_word_str(word);
+    if (!exact && dict->has_word_str(word)) {
+      capitalised_only.push_back(word);
+    } else if (accepted && !exact) {
+      unknown.push_back(word);
+    }
+  }
+  EXPECT_GT(checked, 40000u);
+  auto first = [](const std::vector<std::string>& words) {
+    std::string out;
+    for (std::size_t i = 0; i < words.size() && i < 40; ++i) out += words[i] + " ";
+    return out;
+  };
+  EXPECT_TRUE(unknown.empty()) << unknown.size() << " unknown, among them: " << first(unknown);
+  EXPECT_TRUE(capitalised_only.empty()) << capitalised_only.size() << " stored only capitalised, among them: "
+                                        << first(capitalised_only);
 }
 
 }  // namespace

@@ -101,12 +101,25 @@ TEST(MutableDictionary, LongWords) {
   EXPECT_TRUE(d.similar_words_str(std::string(300, 'q'), 2, 5).empty());
 }
 
-TEST(MutableDictionary, AddWordMergesWithWhatIsKnown) {
+TEST(MutableDictionary, AddWordKeepsEachSpelling) {
   MutableDictionary d = build("1\nParis/NO\n");
+  // Another letter case is a spelling of its own, with only its own record.
   d.add_word("paris", record(R"({"common": true, "noun": {"is_singular": true}})"));
-  EXPECT_EQ(d.word_count(), 1u);
-  EXPECT_EQ(str(*d.stored_spelling(chars_from_str("PARIS"))), "paris");
-  const DictWordMetadata* m = d.word_metadata_from_str("paris");
+  EXPECT_EQ(d.word_count(), 2u);
+  EXPECT_TRUE(d.has_exact_word_str("Paris"));
+  EXPECT_TRUE(d.has_exact_word_str("paris"));
+  EXPECT_EQ(str(*d.stored_spelling(chars_from_str("Paris"))), "Paris");
+  EXPECT_EQ(str(*d.stored_spelling(chars_from_str("PARIS"))), "paris");  // the one without capitals
+  const DictWordMetadata* lower = d.word_metadata_from_str("paris");
+  ASSERT_NE(lower, nullptr);
+  EXPECT_TRUE(lower->common);
+  EXPECT_EQ(lower->noun->is_proper, std::nullopt);
+  EXPECT_EQ(d.word_metadata_from_str("Paris")->noun->is_proper, true);
+
+  // The same spelling again merges with what is known of it.
+  d.add_word("Paris", record(R"({"common": true, "noun": {"is_singular": true}})"));
+  EXPECT_EQ(d.word_count(), 2u);
+  const DictWordMetadata* m = d.word_metadata_from_str("Paris");
   ASSERT_NE(m, nullptr);
   EXPECT_TRUE(m->common);
   EXPECT_EQ(m->noun->is_singular, true);
@@ -149,7 +162,8 @@ TEST(SharedCurated, OneInstanceForAllThreads) {
   EXPECT_EQ(curated->word_count(), before);
   EXPECT_EQ(str(*curated->stored_spelling(chars_from_str("walk"))), "walk");
   EXPECT_FALSE(curated->word_metadata_from_str("walk")->swear);
-  EXPECT_TRUE(copy.word_metadata_from_str("walk")->verb);  // merged, not wiped
+  EXPECT_TRUE(copy.word_metadata_from_str("walk")->verb);  // Walk is a spelling of its own
+  EXPECT_EQ(copy.word_metadata_from_str("Walk")->swear, true);
 }
 
 TEST(FstDictionary, SharedAndSorted) {
@@ -183,8 +197,10 @@ TEST(FstDictionary, FirstOfEqualSpellingsWins) {
   EXPECT_EQ(d.position_of("walk"), 2u);
   EXPECT_EQ(d.position_of("\u00e9t\u00e9"), 3u);
   EXPECT_EQ(d.words()[2].second, noun);
-  // Walk and walk share an identity: the table holds the later insertion.
-  EXPECT_EQ(d.word_count(), 3u);
+  // Walk and walk share an identity but are two spellings of the table.
+  EXPECT_EQ(d.word_count(), 4u);
+  EXPECT_EQ(*d.word_metadata_from_str("walk"), noun);
+  EXPECT_EQ(*d.word_metadata_from_str("Walk"), verb);
 }
 
 }  // namespace

@@ -1,27 +1,35 @@
 #include <gtest/gtest.h>
 
+#include <deque>
+
 #include "base/invariant.h"
 #include "document/document.h"
 #include "expr/sequence.h"
+#include "lexing/lexer.h"
 #include "spell/word_hash.h"
 #include "spell/word_metadata_json.h"
 
 namespace corvel {
 namespace {
 
-// A document from text whose words get the metadata given by word.
+// A document from text whose words get the metadata given by word (its
+// "pos_tag" and "np_member" go to the token, as tagging would set them).
 struct Doc {
   Document doc;
+  std::deque<DictWordMetadata> records;  // what the tokens refer to
   explicit Doc(const char* text, std::initializer_list<std::pair<const char*, const char*>> metadata = {})
       : doc(Document::from_phrase(text)) {
     for (auto& t : doc.tokens_mut()) {
       if (!t.kind.is_word()) continue;
       std::string w = doc.span_text(t.span);
       for (auto [word, json] : metadata) {
-        if (w == word) t.kind.metadata = read_word_metadata_json(json).value();
+        if (w != word) continue;
+        const DictWordMetadata& m = records.emplace_back(read_word_metadata_json(json).value());
+        t.kind.word_record = WordRecord{&m, m.pos_tag, m.np_member};
       }
     }
   }
+  Doc(const Doc&) = delete;
   std::optional<TokenSpan> run(const Expr& e, std::size_t c) const { return e.run(c, doc.tokens(), doc.source()); }
   std::vector<TokenSpan> all(const Expr& e) const { return collect_matches(e.iter_matches(doc.tokens(), doc.source())); }
 };
@@ -158,10 +166,41 @@ TEST(MatchIter, NonOverlappingLeftToRight) {
   EXPECT_EQ(three.all(ExprSequence()), (Spans{{0, 0}, {1, 1}, {2, 2}}));
 
   // The span's own start is compared: a match reaching back before the
-  // last end is dropped, and every cursor is tried once.
+  // last end is dropped. Cursors inside a returned match are not tried.
   Scripted scripted({TokenSpan(0, 2), TokenSpan(1, 3), TokenSpan(2, 3), TokenSpan(1, 4)});
   EXPECT_EQ(three.all(scripted), (Spans{{0, 2}, {2, 3}}));
-  EXPECT_EQ(scripted.calls, 3);  // one call per token of "a b"
+  EXPECT_EQ(scripted.calls, 2);  // cursors 0 and 2; 1 lies inside [0,2)
+
+  // A match that starts after its cursor breaks the iterator's invariant.
+  Scripted ahead({TokenSpan(1, 2)});
+  EXPECT_THROW(three.all(ahead), InvariantError);
+}
+
+// One period token, counting how often it is tried.
+struct CountedPeriod : ExprStep {
+  std::size_t* tries;
+  explicit CountedPeriod(std::size_t* tries) : tries(tries) {}
+  std::optional<std::ptrdiff_t> step(TokenSlice from, CharSlice) const override {
+    ++*tries;
+    if (!from.empty() && from[0].kind.is_punct(PunctKind::Period)) return 1;
+    return std::nullopt;
+  }
+};
+
+// A repetition that matches a whole run of periods is not run again at
+// every period inside the match it returned: the steps tried over a run
+// and over one twice its size grow linearly.
+TEST(MatchIter, WorkStaysLinearOverALongMatch) {
+  auto tries = [](std::size_t periods) {
+    const CharVec chars(periods, U'.');
+    const std::vector<Token> tokens = lex_tokens(chars);
+    std::size_t count = 0;
+    Repeat run(box(CountedPeriod(&count)), 2);
+    EXPECT_EQ(collect_matches(run.iter_matches(tokens, chars)), (Spans{{0, periods}}));
+    return count;
+  };
+  const std::size_t once = tries(4000), twice = tries(8000);
+  EXPECT_LE(twice, 2 * once + 4) << once << " then " << twice;
 }
 
 TEST(MatchIter, SizeHintSkippingAndEmptySlices) {

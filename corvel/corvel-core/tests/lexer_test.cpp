@@ -17,6 +17,8 @@ struct LexCase {
   const char* expected;  // tokens as "Kind:text", separated by "|"
 };
 
+void PrintTo(const LexCase& c, std::ostream* os) { *os << '"' << c.input << '"'; }
+
 class DocumentLexer : public ::testing::TestWithParam<LexCase> {};
 
 TEST_P(DocumentLexer, Tokens) {
@@ -60,7 +62,8 @@ LexCase{"2000s!", "Decade:2000s|Punct:!"},
         LexCase{"\u201Chi\u201D", "Punct:\u201C|Word:hi|Punct:\u201D"}, LexCase{"`x`", "Opaque:`|Word:x|Opaque:`"},
         LexCase{"\u00B4\u201E\u2018", "Punct:\u00B4|Opaque:\u201E|Opaque:\u2018"},
         LexCase{"e\u0301t\u00e9", "Word:e|Opaque:\u0301|Word:t\u00e9"},
-        LexCase{"$5 \u20AC", "Punct:$|Number:5|Space: |Punct:\u20AC"}));
+        LexCase{"$5 \u20AC", "Punct:$|Number:5|Space: |Punct:\u20AC"}),
+    [](const ::testing::TestParamInfo<LexCase>& info) { return testing::case_name(info.index, info.param.input); });
 
 // A quoted local part is reached only by calling the recogniser directly:
 // in running text the quote rule takes the opening quotation mark first.
@@ -122,7 +125,7 @@ TEST(LexerPayloads, WordsCarryNoMetadataAndQuotesNoTwin) {
   auto tokens = lex_tokens(chars);
   ASSERT_EQ(tokens.size(), 3u);
   EXPECT_EQ(tokens[0].kind, TokenKind::punct(Punctuation::quote()));
-  EXPECT_FALSE(tokens[1].kind.metadata.has_value());
+  EXPECT_EQ(tokens[1].kind.word_metadata(), nullptr);
 }
 
 TEST(LexerLetters, LetterTest) {
@@ -170,6 +173,27 @@ TEST(LexerProperty, RandomUnicodeIsCoveredExactly) {
       pos = t.span.end;
     }
     ASSERT_EQ(pos, chars.size());
+  }
+}
+
+// The work of lexing grows with the text, not with its square: the chars
+// the run scans examine for a long hyphen- or dot-joined run and for one
+// twice its size.
+TEST(DocumentLexerWork, LongRunsStayLinear) {
+  auto scanned = [](const std::string& unit, std::size_t tokens_per_unit, std::size_t repeats) {
+    std::string text;
+    for (std::size_t i = 0; i < repeats; ++i) text += unit;
+    const CharVec chars = chars_from_str(text);
+    LexCache cache;
+    const auto tokens = lex_all(chars, LexMode::Document, cache);
+    EXPECT_EQ(tokens.size(), tokens_per_unit * repeats) << unit;
+    return cache.scanned;
+  };
+  const std::pair<std::string, std::size_t> runs[] = {{"a-", 2}, {"ab.", 2}, {"x.y-", 4}};
+  for (const auto& [unit, tokens_per_unit] : runs) {
+    const std::size_t once = scanned(unit, tokens_per_unit, 5000), twice = scanned(unit, tokens_per_unit, 10000);
+    EXPECT_GT(once, 0u) << unit;
+    EXPECT_LE(twice, 2 * once + 8) << unit << ": " << once << " then " << twice;
   }
 }
 

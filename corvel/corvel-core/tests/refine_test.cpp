@@ -20,6 +20,8 @@ struct RefineCase {
   const char* expected;
 };
 
+void PrintTo(const RefineCase& c, std::ostream* os) { *os << '"' << c.input << '"'; }
+
 class Refinement : public ::testing::TestWithParam<RefineCase> {};
 
 TEST_P(Refinement, Tokens) {
@@ -53,7 +55,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefineCase{"r&r&b", "Word:r&r|Punct:&|Word:b"},
         RefineCase{"a\r\n\r\nb", "Word:a|Opaque:\r|Newline:\n|Opaque:\r|Newline:\n|Word:b"},
         RefineCase{"a\n\nb", "Word:a|Break:\n\n|Word:b"}, RefineCase{"a\n\n\nb", "Word:a|Break:\n\n\n|Word:b"},
-        RefineCase{"", ""}, RefineCase{"   ", "Space:   "}, RefineCase{"\t  x", "Space:\t  |Word:x"}));
+        RefineCase{"", ""}, RefineCase{"   ", "Space:   "}, RefineCase{"\t  x", "Space:\t  |Word:x"}),
+    [](const ::testing::TestParamInfo<RefineCase>& info) { return testing::case_name(info.index, info.param.input); });
 
 TEST(Refinement, CountsAndSuffixes) {
   Document doc = Document::from_phrase("\t  x 21ST");

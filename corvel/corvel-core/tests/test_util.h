@@ -1,7 +1,9 @@
 #pragma once
-// Shared helpers of the engine's tests: tokens written as "Kind:text".
+// Shared helpers of the engine's tests: tokens written as "Kind:text", and
+// readable names for table cases.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/chars.h"
@@ -33,6 +35,28 @@ inline std::vector<std::string> split(const std::string& s, char sep = '|') {
     if (p == std::string::npos) break;
     start = p + 1;
   }
+  return out;
+}
+
+/// A GoogleTest case name from a table row's index and its input text: the
+/// index keeps names unique, and the text's ASCII letters and digits (other
+/// chars become "_", at most 40 of them kept) say which row failed.
+inline std::string case_name(std::size_t index, std::string_view text) {
+  std::string out = std::to_string(index);
+  out += '_';
+  std::size_t kept = 0;
+  for (unsigned char c : text) {
+    if (kept == 40) break;
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    if (plain) {
+      out += static_cast<char>(c);
+    } else if (out.back() != '_') {
+      out += '_';
+    }
+    ++kept;
+  }
+  const std::size_t digits = std::to_string(index).size();
+  while (out.size() > digits + 1 && out.back() == '_') out.pop_back();
   return out;
 }
 

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <deque>
+
 #include "document/token.h"
 #include "spell/metadata_predicates.h"
 #include "spell/word_metadata_json.h"
+#include "test_util.h"
 
 namespace corvel {
 namespace {
@@ -76,6 +79,8 @@ struct ErrorCase {
   const char* message_start;
 };
 
+void PrintTo(const ErrorCase& c, std::ostream* os) { *os << '"' << c.input << '"'; }
+
 class WordMetadataJsonErrors : public ::testing::TestWithParam<ErrorCase> {};
 
 TEST_P(WordMetadataJsonErrors, FailWithTheirMessage) {
@@ -122,7 +127,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "invalid length 9, expected struct DictWordMetadata with 16 elements"},
         ErrorCase{R"([null, null, null, null, null, null, null, null, false, null, "", "", false, null, null, null, 1])",
                   "invalid length 17, expected fewer elements"},
-        ErrorCase{R"({"noun": {})", "parse error at line 1"}, ErrorCase{R"({} x)", "parse error at line 1"}));
+        ErrorCase{R"({"noun": {})", "parse error at line 1"}, ErrorCase{R"({} x)", "parse error at line 1"}),
+    [](const ::testing::TestParamInfo<ErrorCase>& info) { return testing::case_name(info.index, info.param.input); });
 
 TEST(WordMetadataMerge, LeftWinsAndUnsetIsFilled) {
   DictWordMetadata a = read(R"({"noun": {"is_plural": true}})");
@@ -203,7 +209,8 @@ TEST(WordMetadataPredicates, InferredTags) {
 }
 
 TEST(TokenPredicates, VerbFormsAndNonWords) {
-  auto word = [](const char* json) { return TokenKind::word(read(json)); };
+  static std::deque<DictWordMetadata> records;  // what the tokens refer to
+  auto word = [](const char* json) { return TokenKind::word(&records.emplace_back(read(json))); };
   EXPECT_TRUE(token_kind::is_verb_lemma(word(R"({"verb": {}})")));
   EXPECT_TRUE(token_kind::is_verb_lemma(word(R"({"verb": {"verb_form": ""}})")));
   EXPECT_FALSE(token_kind::is_verb_lemma(word(R"({"verb": {"verb_form": "PAST"}})")));

@@ -45,10 +45,10 @@ nlohmann::json token_json(const Document& doc, const Token& token) {
   }
   out["span"] = {token.span.start, token.span.end};
   out["text"] = doc.span_text(token.span);
-  const DictWordMetadata* meta = token.kind.word_metadata();
-  out["tag"] = meta != nullptr && meta->pos_tag ? nlohmann::json(std::string(upos_name(*meta->pos_tag)))
-                                                : nlohmann::json(nullptr);
-  out["np"] = meta != nullptr && meta->np_member ? nlohmann::json(*meta->np_member) : nlohmann::json(nullptr);
+  const std::optional<UPOS> tag = token.kind.pos_tag();
+  const OptFlag np = token.kind.np_member();
+  out["tag"] = tag ? nlohmann::json(std::string(upos_name(*tag))) : nlohmann::json(nullptr);
+  out["np"] = np ? nlohmann::json(*np) : nlohmann::json(nullptr);
   return out;
 }
 

@@ -40,19 +40,23 @@ Document new_document(std::string_view text, const Dictionary& dictionary) {
       if (token.kind.is_whitespace()) continue;
       const std::size_t at = i++;
       if (!token.kind.is_word()) continue;
-      const DictWordMetadata* record = dictionary.word_metadata(doc.token_chars(token));
+      const CharSlice chars = doc.token_chars(token);
+      const DictWordMetadata* record = dictionary.word_metadata(chars);
+      // Refinement joins initialisms and a few abbreviations with their
+      // full stop ("A.", "etc."). The word list holds the usual ones with
+      // their stops (e.g., U.S.A.); any other is known by what stands
+      // before its final stop.
+      if (record == nullptr && chars.size() > 1 && chars.back() == U'.') {
+        record = dictionary.word_metadata(chars.first(chars.size() - 1));
+      }
       if (record == nullptr) {
-        token.kind.metadata.reset();
+        token.kind.word_record = {};
         continue;
       }
-      DictWordMetadata copy = *record;
-      if (at < tags.size() && tags[at].has_value()) {
-        copy.pos_tag = tags[at].value();
-      } else {
-        copy.pos_tag = record->infer_pos_tag();
-      }
-      copy.np_member = at < flags.size() ? std::optional<bool>(flags[at]) : std::nullopt;
-      token.kind.metadata = std::move(copy);
+      token.kind.word_record.entry = record;
+      token.kind.word_record.pos_tag =
+          at < tags.size() && tags[at].has_value() ? std::optional<UPOS>(tags[at].value()) : record->infer_pos_tag();
+      token.kind.word_record.np_member = at < flags.size() ? OptFlag(flags[at]) : std::nullopt;
     }
   }
   return doc;

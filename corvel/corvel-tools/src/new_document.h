@@ -14,9 +14,12 @@
 namespace corvel {
 
 /// Lexes and refines `text`, then tags and chunks it sentence by sentence.
-/// White-space tokens are never shown to the tagger or chunker. A word the
-/// dictionary does not know stays without metadata (its tag and flag are
-/// dropped); a known word gets a copy of the dictionary's record with the
+/// White-space tokens are never shown to the tagger or chunker. A joined
+/// word ending in a full stop ("A.", "Etc.") that the dictionary lacks is
+/// looked up without that stop. A word the dictionary does not know stays
+/// without metadata (its tag and flag are
+/// dropped); a known word's token refers to the dictionary's record (the
+/// dictionary must outlive the document, unchanged) and carries the
 /// tagger's tag (or the record's implied tag when the tagger gave none) and
 /// its noun-phrase flag.
 Document new_document(std::string_view text, const Dictionary& dictionary);

@@ -25,8 +25,10 @@ std::vector<std::string> word_marks(const Document& doc) {
       out.push_back(mark + "?");
       continue;
     }
-    mark += meta->pos_tag ? std::string(upos_name(*meta->pos_tag)) : "-";
-    mark += meta->np_member ? (*meta->np_member ? "/np" : "/-") : "/unset";
+    const auto tag = token.kind.pos_tag();
+    const auto np = token.kind.np_member();
+    mark += tag ? std::string(upos_name(*tag)) : "-";
+    mark += np ? (*np ? "/np" : "/-") : "/unset";
     out.push_back(mark);
   }
   return out;
@@ -49,6 +51,22 @@ TEST_P(SameTokensAsPhrase, KindsAndSpans) {
 INSTANTIATE_TEST_SUITE_P(Texts, SameTokensAsPhrase,
                          ::testing::Values("", "   ", "Plan A. Then go.", "in the U.S.A.", "Wait... what? Etc.",
                                            "a\r\n\r\nb", "one\n\ntwo \"x\" 3rd", "see (.com) and the .js file"));
+
+// Joined abbreviations and initialisms keep a dictionary record: the
+// usual ones are listed with their stops, others are known by their letters.
+TEST(NewDocument, JoinedAbbreviationsKeepTheirRecord) {
+  const Document doc =
+      new_document("Tools, e.g. grep, i.e. small ones, etc. are fine. The U.S.A. agrees. Plan A. Then go. Etc.", curated());
+  std::vector<std::string> joined;
+  for (const Token& token : doc.tokens()) {
+    if (!token.kind.is_word()) continue;
+    const std::string text = doc.span_text(token.span);
+    if (text.back() != '.') continue;
+    joined.push_back(text);
+    EXPECT_NE(token.kind.word_metadata(), nullptr) << text;
+  }
+  EXPECT_EQ(joined, (std::vector<std::string>{"e.g.", "i.e.", "etc.", "U.S.A.", "A.", "Etc."}));
+}
 
 TEST(NewDocument, EmptyAndBlankTexts) {
   EXPECT_TRUE(new_document("", curated()).tokens().empty());
@@ -101,8 +119,8 @@ TEST(NewDocument, TagMatchesTheTaggerOverNonWhiteSpaceTokens) {
     ASSERT_LT(i, words.size());
     EXPECT_EQ(doc.span_text(token.span), words[i]);
     if (const DictWordMetadata* meta = token.kind.word_metadata(); meta != nullptr && tags[i].has_value()) {
-      ASSERT_TRUE(meta->pos_tag.has_value()) << words[i];
-      EXPECT_EQ(*meta->pos_tag, tags[i].value()) << words[i];
+      ASSERT_TRUE(token.kind.pos_tag().has_value()) << words[i];
+      EXPECT_EQ(*token.kind.pos_tag(), tags[i].value()) << words[i];
     }
     ++i;
   }
@@ -123,10 +141,10 @@ TEST(NewDocument, WordTheTaggerDoesNotKnowTakesTheRecordsOwnTag) {
 
   const Document doc = new_document("florbix", dict);
   ASSERT_EQ(doc.tokens().size(), 1u);
-  const DictWordMetadata* meta = doc.tokens()[0].kind.word_metadata();
-  ASSERT_NE(meta, nullptr);
-  EXPECT_EQ(meta->pos_tag, stored->infer_pos_tag());
-  EXPECT_TRUE(meta->np_member.has_value());
+  const TokenKind& kind = doc.tokens()[0].kind;
+  ASSERT_EQ(kind.word_metadata(), stored);  // the dictionary's own record, not a copy
+  EXPECT_EQ(kind.pos_tag(), stored->infer_pos_tag());
+  EXPECT_TRUE(kind.np_member().has_value());
   EXPECT_FALSE(stored->np_member.has_value()) << "the dictionary's own record must stay untouched";
 }
 

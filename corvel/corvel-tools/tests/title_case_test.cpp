@@ -6,6 +6,7 @@
 
 #include "new_document.h"
 #include "spell/mutable_dictionary.h"
+#include "test_util.h"
 
 namespace corvel {
 namespace {
@@ -14,6 +15,8 @@ struct TitleCase {
   const char* heading;
   const char* expected;  // nullptr: already in title case
 };
+
+void PrintTo(const TitleCase& c, std::ostream* os) { *os << '"' << c.heading << '"'; }
 
 class TitleCaseTable : public ::testing::TestWithParam<TitleCase> {};
 
@@ -42,7 +45,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TitleCase{"a zqxvbw in snow", "A Zqxvbw in Snow"},
                       TitleCase{"sets of", "Sets Of"},
                       TitleCase{"a trip to paris", "A Trip to Paris"},
-                      TitleCase{"the mcdonald farm in london", "The McDonald Farm in London"}));
+                      TitleCase{"the mcdonald farm in london", "The McDonald Farm in London"}),
+    [](const ::testing::TestParamInfo<TitleCase>& info) { return testing::case_name(info.index, info.param.heading); });
 
 TEST(TitleCase, EmptyTokensGiveNothing) {
   const auto& dictionary = *MutableDictionary::shared_curated();

@@ -283,6 +283,10 @@ void Document::refine_tokens() {
                        {"ac", "bw", "co", "dc", "dl", "io", "jk", "na", "rc", "sn", "yn", "yo"});
   });
   pair_quotes(tokens);
+  // The lexer reserves room for a token every two chars and refinement
+  // only removes tokens: give the unused room back, since a document lives
+  // as long as its check.
+  tokens.shrink_to_fit();
 }
 
 Document Document::from_phrase(std::string_view text) {

@@ -4,10 +4,15 @@
 
 namespace corvel {
 
+bool WordRecord::operator==(const WordRecord& other) const {
+  const bool same_entry = entry == other.entry || (entry != nullptr && other.entry != nullptr && *entry == *other.entry);
+  return same_entry && pos_tag == other.pos_tag && np_member == other.np_member;
+}
+
 bool TokenKind::operator==(const TokenKind& other) const {
   if (tag != other.tag) return false;
   switch (tag) {
-    case TokenTag::Word: return metadata == other.metadata;
+    case TokenTag::Word: return word_record == other.word_record;
     case TokenTag::Punctuation: return punctuation == other.punctuation;
     case TokenTag::Number: return number == other.number;
     case TokenTag::Space:

@@ -19,12 +19,26 @@ enum class TokenTag : std::uint8_t {
   CharClass, HeadingStart,
 };
 
+/// What a known word's token says of it: the dictionary's record, borrowed
+/// rather than copied (so a token stays small; the dictionary must outlive
+/// the document and stay unchanged while it lives), and this token's own
+/// part-of-speech tag and noun-phrase flag from tagging and chunking.
+struct WordRecord {
+  /// The dictionary's record; none for a word the dictionary lacks.
+  const DictWordMetadata* entry = nullptr;
+  std::optional<UPOS> pos_tag;
+  OptFlag np_member;
+
+  /// Same record content (not only the same address), tag and flag.
+  bool operator==(const WordRecord& other) const;
+};
+
 /// A token's kind with its payload. Only the payload of the current tag
 /// is meaningful; equality compares only that.
 struct TokenKind {
   TokenTag tag = TokenTag::Opaque;
-  /// `Word`: the word's metadata, absent for unknown words.
-  std::optional<DictWordMetadata> metadata;
+  /// `Word`: the word's record; its entry is none for unknown words.
+  WordRecord word_record;
   /// `Punctuation`.
   Punctuation punctuation;
   /// `Number`.
@@ -32,24 +46,28 @@ struct TokenKind {
   /// `Space` (spaces, a tab counting 2) and `Newline` (line feeds).
   std::uint64_t count = 0;
 
-  static TokenKind of(TokenTag tag) { return TokenKind{tag, std::nullopt, {}, {}, 0}; }
-  static TokenKind word(std::optional<DictWordMetadata> m = std::nullopt) {
-    return TokenKind{TokenTag::Word, m, {}, {}, 0};
+  static TokenKind of(TokenTag tag) { return TokenKind{tag, {}, {}, {}, 0}; }
+  /// A word token; `entry` (borrowed) is its dictionary record, if known.
+  static TokenKind word(const DictWordMetadata* entry = nullptr, std::optional<UPOS> pos_tag = std::nullopt,
+                        OptFlag np_member = std::nullopt) {
+    return TokenKind{TokenTag::Word, WordRecord{entry, pos_tag, np_member}, {}, {}, 0};
   }
-  static TokenKind punct(Punctuation p) { return TokenKind{TokenTag::Punctuation, std::nullopt, p, {}, 0}; }
-  static TokenKind num(Number n) { return TokenKind{TokenTag::Number, std::nullopt, {}, n, 0}; }
-  static TokenKind space(std::uint64_t n) { return TokenKind{TokenTag::Space, std::nullopt, {}, {}, n}; }
-  static TokenKind newline(std::uint64_t n) { return TokenKind{TokenTag::Newline, std::nullopt, {}, {}, n}; }
+  static TokenKind punct(Punctuation p) { return TokenKind{TokenTag::Punctuation, {}, p, {}, 0}; }
+  static TokenKind num(Number n) { return TokenKind{TokenTag::Number, {}, {}, n, 0}; }
+  static TokenKind space(std::uint64_t n) { return TokenKind{TokenTag::Space, {}, {}, {}, n}; }
+  static TokenKind newline(std::uint64_t n) { return TokenKind{TokenTag::Newline, {}, {}, {}, n}; }
 
   bool is_word() const { return tag == TokenTag::Word; }
   bool is_punctuation() const { return tag == TokenTag::Punctuation; }
   bool is_punct(PunctKind k) const { return tag == TokenTag::Punctuation && punctuation.kind == k; }
   /// `Space` or `Newline` (a `ParagraphBreak` is not white space).
   bool is_whitespace() const { return tag == TokenTag::Space || tag == TokenTag::Newline; }
-  /// The word's metadata, when this is a word the dictionary knew.
-  const DictWordMetadata* word_metadata() const {
-    return tag == TokenTag::Word && metadata ? &*metadata : nullptr;
-  }
+  /// The word's dictionary record, when this is a word the dictionary knew.
+  const DictWordMetadata* word_metadata() const { return tag == TokenTag::Word ? word_record.entry : nullptr; }
+  /// The token's part-of-speech tag, for a known word.
+  std::optional<UPOS> pos_tag() const { return word_metadata() != nullptr ? word_record.pos_tag : std::nullopt; }
+  /// Whether the token is part of a noun phrase, for a known word.
+  OptFlag np_member() const { return word_metadata() != nullptr ? word_record.np_member : std::nullopt; }
 
   bool operator==(const TokenKind& other) const;
 };

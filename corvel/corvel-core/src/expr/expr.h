@@ -18,7 +18,8 @@ class Expr {
 public:
   virtual ~Expr() = default;
   /// The match at `cursor` (0 <= cursor <= tokens.size()), as token
-  /// indices of `tokens`; none when nothing matches there.
+  /// indices of `tokens`; none when nothing matches there. A match never
+  /// starts after its cursor (it may reach back before it).
   virtual std::optional<TokenSpan> run(std::size_t cursor, TokenSlice tokens, CharSlice source) const = 0;
   /// The non-overlapping matches over `tokens`, left to right, lazily.
   std::unique_ptr<MatchIter> iter_matches(TokenSlice tokens, CharSlice source) const;
@@ -35,9 +36,12 @@ public:
   std::optional<TokenSpan> run(std::size_t cursor, TokenSlice tokens, CharSlice source) const final;
 };
 
-/// Iterates the matches of one expression over one slice: each cursor is
-/// tried once, in order; a match that starts before the end of the last
-/// one returned is dropped (the earlier match wins).
+/// Iterates the matches of one expression over one slice: cursors are
+/// tried in order; a match that starts before the end of the last one
+/// returned is dropped (the earlier match wins). The cursors inside a
+/// returned match are not tried, since their matches could only be
+/// dropped, so the work stays linear in the tokens. An expression whose
+/// match starts after its cursor breaks an invariant.
 class MatchIter {
 public:
   MatchIter(const Expr& expr, TokenSlice tokens, CharSlice source)

@@ -22,8 +22,8 @@ std::optional<std::ptrdiff_t> WordStep::step(TokenSlice from, CharSlice source) 
 
 std::optional<std::ptrdiff_t> PosTagSet::step(TokenSlice from, CharSlice) const {
   if (from.empty()) return std::nullopt;
-  const DictWordMetadata* m = from[0].kind.word_metadata();
-  bool in = m && m->pos_tag && std::find(tags_.begin(), tags_.end(), *m->pos_tag) != tags_.end();
+  const std::optional<UPOS> tag = from[0].kind.pos_tag();
+  bool in = tag && std::find(tags_.begin(), tags_.end(), *tag) != tags_.end();
   if (in != negated_) return 1;
   return std::nullopt;
 }
@@ -90,7 +90,7 @@ bool verb_has(const DictWordMetadata& m, VerbForm f) {
 }  // namespace
 
 bool any_word(const Token& t, CharSlice) { return t.kind.is_word(); }
-bool bare_word(const Token& t, CharSlice) { return t.kind.is_word() && !t.kind.metadata; }
+bool bare_word(const Token& t, CharSlice) { return t.kind.is_word() && t.kind.word_metadata() == nullptr; }
 bool punctuation(const Token& t, CharSlice) { return t.kind.is_punctuation(); }
 bool hyphen(const Token& t, CharSlice) { return punct_is(t, PunctKind::Hyphen); }
 bool comma(const Token& t, CharSlice) { return punct_is(t, PunctKind::Comma); }
@@ -147,17 +147,16 @@ bool adjective_or_adverb(const Token& t, CharSlice) {
   return known(t, [](const DictWordMetadata& m) { return m.adjective || m.adverb; });
 }
 bool word_other_than_verb(const Token& t, CharSlice) {
-  return t.kind.is_word() && !(t.kind.metadata && t.kind.metadata->verb);
+  return t.kind.is_word() && !(t.kind.word_metadata() && t.kind.word_metadata()->verb);
 }
 bool not_np_member(const Token& t, CharSlice) {
-  const DictWordMetadata* m = meta(t);
-  return !(m && holds(m->np_member));
+  return !holds(t.kind.np_member());
 }
 bool punctuation_bare_or_noun_tagged(const Token& t, CharSlice) {
   if (t.kind.is_punctuation()) return true;
   if (!t.kind.is_word()) return false;
-  const DictWordMetadata* m = meta(t);
-  return !m || !m->pos_tag || *m->pos_tag == UPOS::NOUN;
+  const std::optional<UPOS> tag = t.kind.pos_tag();
+  return !tag || *tag == UPOS::NOUN;
 }
 }  // namespace token_pred
 

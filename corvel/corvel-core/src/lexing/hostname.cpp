@@ -1,6 +1,5 @@
 #include "lexing/hostname.h"
 
-#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -23,8 +22,10 @@ std::optional<std::size_t> lex_hostname(CharSlice s, std::size_t pos, LexCache& 
   CharSlice text = s.subspan(pos, len);
   if (text.back() == '.') return std::nullopt;
   if (len < 3) return std::nullopt;
-  auto inner = text.subspan(1, len - 2);
-  if (std::find(inner.begin(), inner.end(), U'.') == inner.end()) return std::nullopt;
+  // A dot after the first char and before the last: every position of one
+  // run shares the run's end, so the run's last such dot decides, and the
+  // rest of the run is not searched again at every word of it.
+  if (cache.host_inner_dot == SIZE_MAX || cache.host_inner_dot <= pos) return std::nullopt;
   std::u32string_view view(text.data(), text.size());
   for (auto ending : endings) {
     if (view.ends_with(ending)) return len;

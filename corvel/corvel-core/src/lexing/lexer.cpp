@@ -193,11 +193,15 @@ LexedToken lex_token(CharSlice chars) {
 }
 
 std::vector<Token> lex_all(CharSlice chars, LexMode mode) {
+  LexCache cache;
+  return lex_all(chars, mode, cache);
+}
+
+std::vector<Token> lex_all(CharSlice chars, LexMode mode, LexCache& cache) {
   std::vector<Token> tokens;
   // English prose gives about one token per three chars; reserving up
   // front spares the copies of a growing list of large tokens.
   tokens.reserve(chars.size() / 2 + 1);
-  LexCache cache;
   std::size_t pos = 0;
   while (pos < chars.size()) {
     LexedToken t = lex_at(chars, pos, mode, cache);

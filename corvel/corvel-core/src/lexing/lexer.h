@@ -22,7 +22,12 @@ struct LexedToken {
 /// position inside it.
 struct LexCache {
   std::size_t host_from = SIZE_MAX, host_end = 0;
+  /// The last "." of the host run before its final char, or SIZE_MAX: a
+  /// host name starting at p needs a dot after p and before the run's end.
+  std::size_t host_inner_dot = SIZE_MAX;
   std::size_t scheme_from = SIZE_MAX, scheme_end = 0;
+  /// Chars the run scans have examined, to show that lexing stays linear.
+  std::size_t scanned = 0;
 };
 
 /// Which chain to run.
@@ -41,6 +46,9 @@ LexedToken lex_token(CharSlice chars);
 std::vector<Token> lex_tokens(CharSlice chars);
 /// The lexer of the given chain over all chars.
 std::vector<Token> lex_all(CharSlice chars, LexMode mode);
+/// @internal The same with the caller's scan caches, whose `scanned` count
+/// then tells the work done.
+std::vector<Token> lex_all(CharSlice chars, LexMode mode, LexCache& cache);
 
 /// The lexer's letter test: Latin-script alphabetic chars that are no
 /// digit, white space, control, zero-width char, punctuation, symbol-block

@@ -8,9 +8,25 @@ std::optional<std::size_t> host_run(CharSlice source, std::size_t pos, LexCache&
   if (pos >= source.size() || !is_ascii_alnum(source[pos])) return std::nullopt;
   if (!(pos >= cache.host_from && pos < cache.host_end)) {
     std::size_t end = pos;
-    while (end < source.size() && is_host_char(source[end])) ++end;
+    std::size_t last_dot = SIZE_MAX;
+    while (end < source.size() && is_host_char(source[end])) {
+      if (source[end] == '.') last_dot = end;
+      ++end;
+    }
+    cache.scanned += end - pos;
+    if (last_dot == end - 1) {
+      last_dot = SIZE_MAX;
+      for (std::size_t i = end - 1; i-- > pos;) {
+        ++cache.scanned;
+        if (source[i] == '.') {
+          last_dot = i;
+          break;
+        }
+      }
+    }
     cache.host_from = pos;
     cache.host_end = end;
+    cache.host_inner_dot = last_dot;
   }
   return cache.host_end - pos;
 }

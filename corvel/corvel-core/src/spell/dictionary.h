@@ -1,8 +1,11 @@
 #pragma once
 // The one lookup interface through which the engine asks about words.
-// Words are keyed by `WordId` (`word_hash`), so letter case and the
+// Words are filed by `WordId` (`word_hash`), so letter case and the
 // typographic variants of dashes, apostrophes and double quotes do not
-// matter, except to the exact operations. All operations only read; a
+// matter to finding a word, except to the exact operations. Each stored
+// spelling is an entry of its own with its own metadata (Numbers the book
+// and numbers the plural); a look-up takes the entry of its exact spelling,
+// else the identity's spelling without capitals, else its first one. All operations only read; a
 // shared dictionary may be used from any number of threads at once.
 
 #include <cstdint>
@@ -63,10 +66,13 @@ public:
     return similar_words(chars_from_str(word), max_distance, max_count);
   }
 
-  /// The dictionary's spelling of the word (found regardless of case).
+  /// The dictionary's spelling of the word (found regardless of case): the
+  /// word's own spelling when it is stored, else the identity's spelling
+  /// without capitals, else its first stored spelling.
   virtual std::optional<CharSlice> stored_spelling(CharSlice word) const = 0;
 
-  /// The word's metadata, or none when the word is not stored.
+  /// The metadata of the entry `stored_spelling` names, or none when no
+  /// spelling of the word is stored.
   virtual const DictWordMetadata* word_metadata(CharSlice word) const = 0;
   const DictWordMetadata* word_metadata_from_str(std::string_view word) const {
     return word_metadata(chars_from_str(word));
@@ -74,9 +80,10 @@ public:
 
   /// Every stored spelling once, in the dictionary's own order.
   virtual std::unique_ptr<WordIterator> words_iter() const = 0;
-  /// The number of entries (distinct `WordId`s).
+  /// The number of entries (stored spellings).
   virtual std::size_t word_count() const = 0;
-  /// The stored spelling of the entry with this identity.
+  /// The preferred stored spelling of this identity (without capitals when
+  /// there is one).
   virtual std::optional<CharSlice> word_by_id(WordId id) const = 0;
   /// Stored spellings that begin with the prefix, char for char (case
   /// matters); an empty prefix gives every word.

@@ -67,25 +67,26 @@ void MutableDictionary::add_word(std::string_view word, const DictWordMetadata& 
   CharVec chars = chars_from_str(word);
   const std::uint64_t id = word_hash(chars);
   DictWordMetadata merged = metadata;
-  if (const WordEntry* old = words_.find(id)) merged.fill_unset_from(old->metadata);
+  if (const WordEntry* old = words_.find_exact(id, chars)) merged.fill_unset_from(old->metadata);
   words_.put(id, WordEntry{merged, InlineChars::from_chars(chars)});
 }
 
-const WordEntry* MutableDictionary::find(CharSlice word) const {
-  return words_.find(word_hash(word));
+template <typename Use>
+auto MutableDictionary::with_folded(CharSlice word, Use&& use) const {
+  // Most words hold no typographic variant and are used as they are.
+  if (!std::any_of(word.begin(), word.end(), is_normalized_variant)) return use(word);
+  const CharVec folded = normalize_word_chars(word);
+  return use(CharSlice(folded));
 }
 
-bool MutableDictionary::has_word(CharSlice word) const { return find(word) != nullptr; }
+const WordEntry* MutableDictionary::find(CharSlice word) const {
+  return with_folded(word, [&](CharSlice query) { return words_.best(word_hash(query), query); });
+}
+
+bool MutableDictionary::has_word(CharSlice word) const { return words_.has_id(word_hash(word)); }
 
 bool MutableDictionary::has_exact_word(CharSlice word) const {
-  const bool folded = std::any_of(word.begin(), word.end(), is_normalized_variant);
-  CharVec normal;
-  if (folded) normal = normalize_word_chars(word);
-  CharSlice query = folded ? CharSlice(normal) : word;
-  const WordEntry* e = find(query);
-  if (e == nullptr) return false;
-  CharSlice stored = e->spelling.content();
-  return stored.size() == query.size() && std::equal(stored.begin(), stored.end(), query.begin());
+  return with_folded(word, [&](CharSlice query) { return words_.find_exact(word_hash(query), query) != nullptr; });
 }
 
 std::vector<SimilarWord> MutableDictionary::similar_words(CharSlice word, std::uint8_t max_distance,
@@ -139,7 +140,7 @@ const DictWordMetadata* MutableDictionary::word_metadata(CharSlice word) const {
 std::unique_ptr<WordIterator> MutableDictionary::words_iter() const { return std::make_unique<TableIterator>(words_); }
 
 std::optional<CharSlice> MutableDictionary::word_by_id(WordId id) const {
-  const WordEntry* e = words_.find(id.hash);
+  const WordEntry* e = words_.preferred(id.hash);
   if (e == nullptr) return std::nullopt;
   return e->spelling.content();
 }

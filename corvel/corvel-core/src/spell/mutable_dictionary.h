@@ -1,6 +1,6 @@
 #pragma once
-// The dictionary that holds the words: one table from word identity to the
-// word's metadata and stored spelling. The curated instance is built once
+// The dictionary that holds the words: one table of stored spellings, each
+// with its own metadata, filed under the word's folded identity. The curated instance is built once
 // per process from the compiled-in word list and annotation text; callers
 // that need more words copy it and add to the copy.
 
@@ -25,13 +25,16 @@ public:
   /// curated dictionary: " and the error.
   static std::shared_ptr<const MutableDictionary> shared_curated();
 
-  /// Adds a word with its metadata. When a spelling with the same identity
-  /// is already stored, it gives way to the new spelling, and the new
-  /// metadata is merged with the stored record (the new one wins conflicts,
-  /// the old one fills what the new one leaves unset), so adding a user's
-  /// word never loses what the dictionary knew of it.
+  /// Adds a word with its metadata. When exactly this spelling is already
+  /// stored, the new metadata is merged with the stored record (the new one
+  /// wins conflicts, the old one fills what the new one leaves unset), so
+  /// adding a user's word never loses what the dictionary knew of it. A
+  /// spelling that differs only in letter case or typographic variants
+  /// (paris beside Paris) becomes an entry of its own: both stay known and
+  /// `word_count` counts both.
   void add_word(std::string_view word, const DictWordMetadata& metadata);
-  /// Inserts an entry as given, replacing any entry with the same identity.
+  /// Inserts an entry as given, replacing an entry of the same exact
+  /// spelling.
   void insert(CharSlice word, const DictWordMetadata& metadata);
 
   bool has_word(CharSlice word) const override;
@@ -49,7 +52,11 @@ public:
   const WordTable& table() const { return words_; }
 
 private:
+  /// The entry a looked-up word stands for: its exact (folded) spelling,
+  /// else the preferred spelling of its identity (`WordTable::preferred`).
   const WordEntry* find(CharSlice word) const;
+  template <typename Use>
+  auto with_folded(CharSlice word, Use&& use) const;
   WordTable words_;
 };
 

@@ -62,7 +62,7 @@ std::optional<CharVec> apply(const AffixReplacement& r, AffixKind kind, CharSlic
 }
 
 WordEntry& existing_entry(WordTable& dest, CharSlice word) {
-  WordEntry* entry = dest.find(word_hash(word));
+  WordEntry* entry = dest.find_exact(word_hash(word), word);
   if (entry == nullptr) {
     // The expansion itself inserted this word a moment ago.
     std::fputs("internal error: a derived word vanished from the word table\n", stderr);
@@ -149,7 +149,7 @@ void AttributeList::expand(CharSlice word, CharSlice flags, WordTable& dest) con
       for (auto& [d, m] : derived) {
         m.derived_from = word_id;
         const std::uint64_t id = word_hash(d);
-        if (WordEntry* found = dest.find(id)) {
+        if (WordEntry* found = dest.find_exact(id, d)) {
           found->metadata.fill_unset_from(m);
         } else {
           dest.put(id, WordEntry{m, InlineChars::from_chars(d)});
@@ -178,7 +178,7 @@ void AttributeList::expand(CharSlice word, CharSlice flags, WordTable& dest) con
     }
   }
 
-  if (const WordEntry* found = dest.find(word_id.hash)) base.fill_unset_from(found->metadata);
+  if (const WordEntry* found = dest.find_exact(word_id.hash, word)) base.fill_unset_from(found->metadata);
   dest.put(word_id.hash, WordEntry{base, InlineChars::from_chars(word)});
 
   for (const auto& d : deferred) {
