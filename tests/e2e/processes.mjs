@@ -23,12 +23,31 @@ export function withTimeout(promise, ms, what) {
 /** Waits `ms` between two looks at a condition. */
 export const pause = (ms) => new Promise((r) => setTimeout(r, ms));
 
+// The groups started here and not yet ended. A test file that is itself
+// ended (its suite ran out of time) takes them with it: its `after` hooks
+// never run then.
+const liveGroups = new Set();
+for (const signal of ["SIGTERM", "SIGINT", "SIGHUP"]) {
+  process.once(signal, () => {
+    for (const pgid of liveGroups) {
+      try {
+        process.kill(-pgid, "SIGKILL");
+      } catch {
+        // already gone
+      }
+    }
+    process.exit(128 + { SIGHUP: 1, SIGINT: 2, SIGTERM: 15 }[signal]);
+  });
+}
+
 /**
  * Starts `command` as the leader of a new process group (and session), as
  * child_process.spawn does with `options`; end it with `endGroup`.
  */
 export function spawnGroup(command, args, options = {}) {
-  return spawn(command, args, { ...options, detached: true });
+  const child = spawn(command, args, { ...options, detached: true });
+  if (child.pid) liveGroups.add(child.pid);
+  return child;
 }
 
 /**
@@ -80,6 +99,7 @@ export async function endGroup(child, { grace = 3000 } = {}) {
     }
     if (await groupGone(pgid, wait)) break;
   }
+  liveGroups.delete(pgid);
   for (const stream of [child.stdin, child.stdout, child.stderr]) stream?.destroy();
   child.unref();
 }

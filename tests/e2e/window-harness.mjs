@@ -1,7 +1,8 @@
 // Drives the real tessarel binary through WebKit's own WebDriver. Each
 // session gets its own driver process, its own data folders and a client
 // time-out: a session request to a program that never allows automation
-// would otherwise hang.
+// would otherwise hang. Everything a session starts is ended when it
+// closes, whether its tests passed, failed or timed out.
 import { mkdirSync, mkdtempSync, readdirSync, readFileSync, readlinkSync, realpathSync, rmSync } from "node:fs";
 import net from "node:net";
 import { tmpdir } from "node:os";
@@ -45,7 +46,7 @@ export async function waitFor(what, check, ms = 10000) {
     const value = await check();
     if (value) return value;
     if (Date.now() > deadline) throw new Error(`${what} did not happen within ${ms} ms`);
-    await new Promise((r) => setTimeout(r, 50));
+    await pause(50);
   }
 }
 
@@ -79,7 +80,7 @@ async function until(what, done, ms = 10000) {
   const deadline = Date.now() + ms;
   while (!done()) {
     if (Date.now() > deadline) throw new Error(`${what} ${ms} ms after its session ended`);
-    await new Promise((r) => setTimeout(r, 50));
+    await pause(50);
   }
 }
 
@@ -96,7 +97,6 @@ export function sessionHome() {
  * Ends the processes of a session's home that are still running: SIGKILL,
  * then waits (at most 5 s) until they are gone. Only processes whose
  * runtime folder is that home's are touched: the tests started them all.
- * Answers how many there were.
  */
 async function endLeftovers(home) {
   const left = processesOf(home);
@@ -107,8 +107,7 @@ async function endLeftovers(home) {
       // gone meanwhile
     }
   }
-  await until("Processes of the session were still running after SIGKILL", () => processesOf(home).length === 0, 5000).catch(() => {});
-  return left.length;
+  await until("Processes of the session were still running", () => processesOf(home).length === 0, 5000).catch(() => {});
 }
 
 // The longest any one WebDriver command may go unanswered: longer than the
