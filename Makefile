@@ -3,12 +3,20 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
+# Where the system's Node.js is older than the locked build tools need,
+# setup puts a suitable one here; every recipe finds it first.
+export PATH := $(CURDIR)/.tools/node/bin:$(PATH)
+
+# `make run` installs only what the application needs; everything else
+# installs what the tests need too.
+SETUP_FOR ?= test
+
 .PHONY: all setup build frontend native run test test-native test-frontend test-e2e clean train-tagger wordlist hebrew-tables
 
 all: build
 
 setup:
-	bash scripts/setup
+	bash scripts/setup $(SETUP_FOR)
 
 # The page is built first: the native executable embeds its output.
 frontend: setup
@@ -23,6 +31,7 @@ build: native
 # The application itself is built without tests, so no test-only command or
 # bridge is in the program a user runs.
 APP_BUILD ?= build-app
+run: SETUP_FOR = run
 run: frontend
 	cmake -S . -B $(APP_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSAREL_TESTS=OFF
 	cmake --build $(APP_BUILD) -j $(JOBS) --target tessarel

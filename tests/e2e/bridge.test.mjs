@@ -2,62 +2,28 @@
 // test build's loopback bridge and hears a native event.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
-import { createInterface } from 'node:readline';
-import { chromium } from 'playwright-core';
 import { lineMatching } from './lines.mjs';
-
-const build = process.env.TESSAREL_BUILD_DIR ?? 'build';
-const bridgeBinary = join(build, 'bin', 'tessarel-loopback-bridge');
+import { startChromium, startLoopbackBridge } from './processes.mjs';
 
 let bridge;
 let bridgeLines;
 let pageUrl;
-let browserProcess;
-let browser;
+let chromium;
 let page;
-let profile;
 
 before(async () => {
-  bridge = spawn(bridgeBinary, ['--launch', '/documents/Thesis.tsrl'], { stdio: ['pipe', 'pipe', 'inherit'] });
-  bridgeLines = createInterface({ input: bridge.stdout });
-  pageUrl = await lineMatching(bridgeLines, (l) => l.startsWith('ready ') && l.slice(6), 'bridge address');
-
-  profile = mkdtempSync(join(tmpdir(), 'tessarel-chromium-'));
-  // The browser gets a process group of its own: it leaves children behind
-  // when it exits, and the whole group is ended after the tests.
-  browserProcess = spawn(
-    '/usr/bin/chromium',
-    [
-      '--headless', '--no-sandbox', '--disable-gpu', '--disable-background-networking',
-      '--disable-component-update', '--disable-sync', '--no-first-run',
-      `--user-data-dir=${profile}`, '--remote-debugging-port=0', 'about:blank',
-    ],
-    { detached: true, stdio: ['ignore', 'ignore', 'pipe'] },
-  );
-  const browserLines = createInterface({ input: browserProcess.stderr });
-  const endpoint = await lineMatching(
-    browserLines, (l) => l.match(/DevTools listening on (ws:\/\/\S+)/)?.[1], 'DevTools address');
-  browser = await chromium.connectOverCDP(endpoint);
-  const context = browser.contexts()[0];
-  page = context.pages()[0] ?? (await context.newPage());
+  bridge = await startLoopbackBridge(['--launch', '/documents/Thesis.tsrl']);
+  bridgeLines = bridge.lines;
+  pageUrl = bridge.address;
+  chromium = await startChromium();
+  page = chromium.page;
   await page.goto(pageUrl);
   await page.evaluate(() => window.tessarelBridge.ready);
 });
 
 after(async () => {
-  await browser?.close().catch(() => {});
-  if (browserProcess?.pid) {
-    try { process.kill(-browserProcess.pid, 'SIGKILL'); } catch { /* already gone */ }
-  }
-  if (bridge) {
-    bridge.stdin.end('quit\n');
-    await new Promise((resolve) => bridge.once('exit', resolve));
-  }
-  if (profile) rmSync(profile, { recursive: true, force: true });
+  await chromium?.end();
+  await bridge?.end();
 });
 
 test('the page calls native commands and gets their answers', async () => {
@@ -92,15 +58,15 @@ test('the page calls native commands and gets their answers', async () => {
 });
 
 test('a native event reaches the page', async () => {
-  const heard = page.evaluate(() => new Promise((resolve) => {
-    const stop = window.tessarelBridge.listen('tessarel://open-files', (paths) => { stop(); resolve(paths); });
-  }));
-  // Registering the listener is synchronous inside evaluate; a short pause
-  // lets it land before the event is sent.
-  await page.waitForTimeout(100);
-  bridge.stdin.write('emit tessarel://open-files ["/documents/Notes.tsrl","/documents/Book.tsrlbook"]\n');
+  // The listener is in place once this evaluate has answered.
+  await page.evaluate(() => {
+    window.heard = [];
+    const stop = window.tessarelBridge.listen('tessarel://open-files', (paths) => { stop(); window.heard.push(paths); });
+  });
+  bridge.child.stdin.write('emit tessarel://open-files ["/documents/Notes.tsrl","/documents/Book.tsrlbook"]\n');
   assert.equal(await lineMatching(bridgeLines, (l) => l.startsWith('sent ') && l, 'send'), 'sent tessarel://open-files');
-  assert.deepEqual(await heard, ['/documents/Notes.tsrl', '/documents/Book.tsrlbook']);
+  await page.waitForFunction(() => window.heard.length > 0, null, { timeout: 10000 });
+  assert.deepEqual(await page.evaluate(() => window.heard), [['/documents/Notes.tsrl', '/documents/Book.tsrlbook']]);
 });
 
 test('calls without the token are refused', async () => {

@@ -5,7 +5,7 @@ import { readFile } from "node:fs/promises";
 import http from "node:http";
 import path from "node:path";
 import { after, before, describe, it } from "node:test";
-import { chromium } from "playwright-core";
+import { startChromium } from "./processes.mjs";
 import { repoRoot } from "./window-harness.mjs";
 
 const types = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".svg": "image/svg+xml" };
@@ -31,27 +31,25 @@ function serve(dir) {
 
 describe("browser build", { timeout: 60000 }, () => {
   let site;
-  let browser;
+  let chromium;
   before(async () => {
     site = await serve(path.join(repoRoot, "dist"));
-    browser = await chromium.launch({
-      executablePath: process.env.CHROMIUM ?? "/usr/bin/chromium",
-      args: ["--no-sandbox"],
-    });
+    chromium = await startChromium();
   });
   after(async () => {
-    await browser?.close();
+    await chromium?.end();
     site?.server.close();
   });
 
   it("boots and draws the interface without calling any native command", async () => {
-    const page = await browser.newPage();
+    const page = await chromium.context.newPage();
     const requests = [];
     page.on("request", (r) => requests.push(r.url()));
     await page.goto(`${site.origin}/index.html`);
     await page.waitForSelector("#tessarel-app");
     await page.waitForFunction(() => performance.getEntriesByName("tessarel:mounted").length > 0);
-    await page.waitForTimeout(300);
+    // Whatever the boot sends, it has sent once the network has been quiet.
+    await page.waitForLoadState("networkidle");
     assert.equal(await page.evaluate(() => window.__TESSAREL__ === undefined), true);
     assert.deepEqual(
       requests.filter((u) => u.includes("/ipc/")),

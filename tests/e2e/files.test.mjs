@@ -4,27 +4,21 @@
 // hands each call on to the bridge, noting the `write_tsrl` requests.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
 import { mkdtempSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { readFile } from 'node:fs/promises';
 import http from 'node:http';
 import { tmpdir } from 'node:os';
 import { extname, join, normalize } from 'node:path';
-import { createInterface } from 'node:readline';
-import { chromium } from 'playwright-core';
 import { build as viteBuild } from 'vite';
-import { lineMatching } from './lines.mjs';
+import { startChromium, startLoopbackBridge } from './processes.mjs';
 import { repoRoot } from './window-harness.mjs';
-
-const buildDir = process.env.TESSAREL_BUILD_DIR ?? 'build';
-const bridgeBinary = join(buildDir, 'bin', 'tessarel-loopback-bridge');
 
 let bridge;
 let bridgeBase;
 let bridgeToken;
 let server;
 let origin;
-let browser;
+let chromium;
 let page;
 let work;
 let pageDir;
@@ -93,9 +87,8 @@ before(async () => {
     build: { outDir: pageDir, emptyOutDir: true },
   });
 
-  bridge = spawn(bridgeBinary, [], { stdio: ['pipe', 'pipe', 'inherit'] });
-  const bridgeLines = createInterface({ input: bridge.stdout });
-  const address = await lineMatching(bridgeLines, (l) => l.startsWith('ready ') && l.slice(6), 'bridge address');
+  bridge = await startLoopbackBridge();
+  const { address } = bridge;
   bridgeBase = address.split('/#')[0];
   bridgeToken = new URLSearchParams(address.split('#')[1]).get('token');
 
@@ -103,21 +96,16 @@ before(async () => {
   await new Promise((r) => server.listen(0, '127.0.0.1', r));
   origin = `http://127.0.0.1:${server.address().port}`;
 
-  browser = await chromium.launch({
-    executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
-    args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update'],
-  });
-  page = await browser.newPage();
+  chromium = await startChromium();
+  page = chromium.page;
   await freshPage();
 });
 
 after(async () => {
-  await browser?.close().catch(() => {});
+  await chromium?.end();
+  server?.closeAllConnections?.();
   server?.close();
-  if (bridge) {
-    bridge.stdin.end('quit\n');
-    await new Promise((resolve) => bridge.once('exit', resolve));
-  }
+  await bridge?.end();
   if (work) rmSync(work, { recursive: true, force: true });
 });
 

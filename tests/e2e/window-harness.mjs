@@ -1,14 +1,15 @@
 // Drives the real tessarel binary through WebKit's own WebDriver. Each
 // session gets its own driver process, its own data folders and a client
 // time-out: a session request to a program that never allows automation
-// would otherwise hang.
-import { spawn } from "node:child_process";
+// would otherwise hang. Everything a session starts is ended when it
+// closes, whether its tests passed, failed or timed out.
 import { mkdirSync, mkdtempSync, readdirSync, readFileSync, readlinkSync, realpathSync, rmSync } from "node:fs";
 import net from "node:net";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { Builder } from "selenium-webdriver";
+import { endGroup, pause, spawnGroup, withTimeout } from "./processes.mjs";
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
 export const binary = process.env.TESSAREL_BINARY ?? path.join(root, "build/native/src/window/tessarel");
@@ -33,19 +34,9 @@ async function waitForDriver(port, deadline) {
     } catch {
       // not listening yet
     }
-    await new Promise((r) => setTimeout(r, 50));
+    await pause(50);
   }
-  throw new Error("WebKitWebDriver did not start");
-}
-
-function withTimeout(promise, ms, what) {
-  let timer;
-  return Promise.race([
-    promise,
-    new Promise((_, reject) => {
-      timer = setTimeout(() => reject(new Error(`${what} took longer than ${ms} ms`)), ms);
-    }),
-  ]).finally(() => clearTimeout(timer));
+  throw new Error("WebKitWebDriver did not answer on its port within 10000 ms");
 }
 
 /** Resolves with the first truthy answer of `check`, polled every 50 ms; rejects after `ms`. */
@@ -55,7 +46,7 @@ export async function waitFor(what, check, ms = 10000) {
     const value = await check();
     if (value) return value;
     if (Date.now() > deadline) throw new Error(`${what} did not happen within ${ms} ms`);
-    await new Promise((r) => setTimeout(r, 50));
+    await pause(50);
   }
 }
 
@@ -89,7 +80,7 @@ async function until(what, done, ms = 10000) {
   const deadline = Date.now() + ms;
   while (!done()) {
     if (Date.now() > deadline) throw new Error(`${what} ${ms} ms after its session ended`);
-    await new Promise((r) => setTimeout(r, 50));
+    await pause(50);
   }
 }
 
@@ -103,12 +94,39 @@ export function sessionHome() {
 }
 
 /**
+ * Ends the processes of a session's home that are still running: SIGKILL,
+ * then waits (at most 5 s) until they are gone. Only processes whose
+ * runtime folder is that home's are touched: the tests started them all.
+ */
+async function endLeftovers(home) {
+  const left = processesOf(home);
+  for (const { pid } of left) {
+    try {
+      process.kill(pid, "SIGKILL");
+    } catch {
+      // gone meanwhile
+    }
+  }
+  await until("Processes of the session were still running", () => processesOf(home).length === 0, 5000).catch(() => {});
+}
+
+// The longest any one WebDriver command may go unanswered: longer than the
+// script and page-load limits set below, so those report first.
+const commandLimit = 30000;
+
+/**
  * Starts the app with `args` (working folder `cwd`, more environment in
  * `env`, where undefined removes a variable) under a new driver and
  * answers {driver, close}. `close` ends the session (the app closes its
  * window and exits), stops the driver and removes the data folders, unless
  * they were given as `home` (from `sessionHome`), which a later session
  * may then use again.
+ *
+ * The driver, and with it the program and its web processes, runs in a
+ * process group of its own; `close` ends that group and anything else
+ * running for this session's home, on every outcome, before it reports
+ * a failure. A WebDriver command that gets no answer within 30 s fails
+ * with the command's name.
  */
 export async function startApp({ args = [], cwd = root, env: extraEnv = {}, home: given } = {}) {
   const home = given ?? sessionHome();
@@ -121,11 +139,13 @@ export async function startApp({ args = [], cwd = root, env: extraEnv = {}, home
     ...extraEnv,
   };
   for (const [k, v] of Object.entries(env)) if (v === undefined) delete env[k];
-  const server = spawn("WebKitWebDriver", [`--port=${port}`], { cwd, env, stdio: ["ignore", "ignore", "pipe"] });
+  const server = spawnGroup("WebKitWebDriver", [`--port=${port}`], { cwd, env, stdio: ["ignore", "ignore", "pipe"] });
   let log = "";
   server.stderr.on("data", (d) => (log += d));
-  const stop = () => {
-    if (server.exitCode === null) server.kill("SIGTERM");
+  const stop = async () => {
+    await endGroup(server);
+    await endLeftovers(home);
+    if (!given) rmSync(home, { recursive: true, force: true, maxRetries: 5 });
   };
   try {
     await waitForDriver(port, Date.now() + 10000);
@@ -140,30 +160,30 @@ export async function startApp({ args = [], cwd = root, env: extraEnv = {}, home
       30000,
       "Starting a session",
     );
+    const executor = driver.getExecutor();
+    const execute = executor.execute.bind(executor);
+    executor.execute = (command) => withTimeout(execute(command), commandLimit, `WebDriver's ${command.getName()}`);
     await driver.manage().setTimeouts({ script: 15000, pageLoad: 15000 });
     await waitForPage(driver);
+    let closed = false;
     return {
       driver,
       home,
       env,
       async close() {
+        if (closed) return;
+        closed = true;
         try {
           await withTimeout(driver.quit(), 10000, "Ending the session");
           await until("The program was still running", () => programsOf(home).length === 0);
         } finally {
-          stop();
-          // Its folders go once nothing started for it writes there any more.
-          if (!given) {
-            await until("Processes of the session were still running", () => processesOf(home).length === 0).catch(() => {});
-            rmSync(home, { recursive: true, force: true, maxRetries: 5 });
-          }
+          await stop();
         }
       },
       log: () => log,
     };
   } catch (e) {
-    stop();
-    if (!given) rmSync(home, { recursive: true, force: true, maxRetries: 5 });
+    await stop();
     throw new Error(`${e.message}\n${log}`);
   }
 }
@@ -172,6 +192,7 @@ async function waitForPage(driver) {
   await driver.wait(
     async () => driver.executeScript("return document.readyState === 'complete' && !!window.__TESSAREL__"),
     10000,
+    "The page did not load with its bridge within 10000 ms",
   );
 }
 
@@ -179,21 +200,27 @@ async function waitForPage(driver) {
  * Starts the program once more, as a later launch beside `app`, and
  * answers {code, ms, output} when it has ended (or been killed after
  * `limit` ms). `env` changes the session's environment as in startApp.
+ * It runs in a process group of its own, ended once it has exited.
  */
 export function launchAgain(app, args, { cwd = root, env: extraEnv = {}, limit = 10000 } = {}) {
   const env = { ...app.env, ...extraEnv };
   for (const [k, v] of Object.entries(env)) if (v === undefined) delete env[k];
   return new Promise((resolve, reject) => {
     const started = performance.now();
-    const child = spawn(binary, args, { cwd, env, stdio: ["ignore", "pipe", "pipe"] });
+    const child = spawnGroup(binary, args, { cwd, env, stdio: ["ignore", "pipe", "pipe"] });
     let output = "";
     child.stdout.on("data", (d) => (output += d));
     child.stderr.on("data", (d) => (output += d));
-    const timer = setTimeout(() => child.kill("SIGKILL"), limit);
-    child.on("error", reject);
-    child.on("exit", (code, signal) => {
+    const timer = setTimeout(() => endGroup(child, { grace: 0 }), limit);
+    child.on("error", (e) => {
       clearTimeout(timer);
-      resolve({ code, signal, ms: Math.round(performance.now() - started), output });
+      reject(e);
+    });
+    child.on("exit", async (code, signal) => {
+      clearTimeout(timer);
+      const ms = Math.round(performance.now() - started);
+      await endGroup(child);
+      resolve({ code, signal, ms, output });
     });
   });
 }

@@ -4,6 +4,7 @@ import { existsSync, mkdirSync, mkdtempSync, realpathSync, renameSync, rmSync, w
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { after, before, describe, it } from "node:test";
+import { By } from "selenium-webdriver";
 import { inPage, launchAgain, repoRoot, startApp, waitFor } from "./window-harness.mjs";
 
 // The paths the page's launch-file watcher has handed on to be opened.
@@ -11,6 +12,22 @@ async function openedPaths(driver) {
   return driver.executeScript(
     "return performance.getEntriesByName('tessarel:open-path').map((m) => m.detail.path)",
   );
+}
+
+// Resolves once an event sent now has reached the page: every event the
+// native side sent before it has then arrived too.
+async function afterEarlierEvents(driver) {
+  const answer = await inPage(
+    driver,
+    `let heard = false;
+     const stop = await bridge.listen("tessarel://test-marker", () => { heard = true; });
+     await bridge.invoke("test_emit", { event: "tessarel://test-marker", payload: null });
+     const deadline = Date.now() + 5000;
+     while (!heard && Date.now() < deadline) await new Promise((r) => setTimeout(r, 20));
+     await stop();
+     return heard;`,
+  );
+  assert.deepEqual(answer, { ok: true }, "an event sent to the page after the others did not arrive within 5000 ms");
 }
 
 // The page's scripts draw the interface after the document has loaded:
@@ -84,7 +101,10 @@ describe("window", { timeout: 120000 }, () => {
       assert.deepEqual([again.code, again.output], [0, ""]);
       const expected = [path.join(dir, "First.tsrl"), path.join(dir, "Second.tsrl")];
       await waitFor("the open-files event", () => app.driver.executeScript("return window.heardOpenFiles.length > 0"));
-      await new Promise((r) => setTimeout(r, 300));
+      // Events reach the page in the order they are sent: once one sent
+      // after the hand-over has arrived, a second copy of the hand-over's
+      // event would have arrived before it.
+      await afterEarlierEvents(app.driver);
       assert.deepEqual(await app.driver.executeScript("return window.heardOpenFiles"), [expected]);
       await waitFor("opening them", async () => (await openedPaths(app.driver)).length >= 2);
       assert.deepEqual(await openedPaths(app.driver), expected);
@@ -92,9 +112,14 @@ describe("window", { timeout: 120000 }, () => {
     });
 
     it("builds the main window anew when it was closed, and its page gets the documents once", async () => {
-      // Not waited for in the page: the page goes with its window.
-      await app.driver.executeScript(`window.__TESSAREL__.invoke("test_close_window", {}); return true;`);
+      // The page goes with its window, and its answer to this script may go
+      // with it: the test never waits for that answer, only for what the
+      // command does, the window's going.
+      const asked = app.driver
+        .executeScript(`setTimeout(() => window.__TESSAREL__.invoke("test_close_window", {}), 0); return true;`)
+        .catch((e) => e);
       await waitFor("the window to close", async () => (await app.driver.getAllWindowHandles()).length === 0);
+      await asked;
       const again = await launchAgain(app, [path.join(dir, "Later.tsrl"), path.join(dir, "notes.txt")]);
       assert.deepEqual([again.code, again.output], [0, ""]);
       const [handle] = await waitFor("the rebuilt window", async () => {
@@ -145,8 +170,16 @@ describe("window", { timeout: 120000 }, () => {
          const deadline = Date.now() + 5000;
          while (heard.length === 0 && Date.now() < deadline) await new Promise((r) => setTimeout(r, 20));
          await stop();
+         // A second listener stays: it hears the event sent after the first
+         // stopped, and then a last one; by then the first would have heard it.
+         const later = [];
+         const stopLater = await bridge.listen("tessarel://open-files", (p) => later.push(p));
          await bridge.invoke("test_emit", { event: "tessarel://open-files", payload: ["/after.tsrl"] });
-         await new Promise((r) => setTimeout(r, 300));
+         await bridge.invoke("test_emit", { event: "tessarel://open-files", payload: ["/last.tsrl"] });
+         const lastBy = Date.now() + 5000;
+         while (later.length < 2 && Date.now() < lastBy) await new Promise((r) => setTimeout(r, 20));
+         await stopLater();
+         if (later.length < 2) throw new Error("the events sent after stopping did not arrive within 5000 ms");
          const badName = await bridge.invoke("test_emit", { event: "bad name!", payload: 1 });
          return { sent, heard, badName };`,
       );
@@ -193,8 +226,26 @@ describe("window", { timeout: 120000 }, () => {
     });
 
     it("opens no other origin, in the window or in a new one", async () => {
-      await app.driver.executeScript(`window.open("https://example.com/"); location.href = "http://127.0.0.1:9/";`);
-      await new Promise((r) => setTimeout(r, 800));
+      // A click is a user's gesture, which lets a page open windows; the
+      // address in the window must be one WebKit itself lets through (it
+      // never loads some ports, 9 among them), so that the refusal is ours.
+      await app.driver.executeScript(`
+        const button = document.createElement("button");
+        button.id = "open-elsewhere";
+        button.textContent = "Open";
+        button.style = "position: fixed; inset: 0 auto auto 0; z-index: 2147483647";
+        button.onclick = () => { window.openedElsewhere = window.open("https://example.com/"); };
+        document.body.append(button);`);
+      await app.driver.findElement(By.id("open-elsewhere")).click();
+      await app.driver.executeScript(`location.href = "http://127.0.0.1:8/";`);
+      // The window notes each address once it has refused it.
+      const refused = await waitFor("the window refusing both addresses", async () => {
+        const answer = await inPage(app.driver, `return bridge.invoke("test_refused_navigations", {});`);
+        return answer.ok?.includes("http://127.0.0.1:8/") && answer.ok;
+      });
+      assert.deepEqual(refused, ["https://example.com/", "http://127.0.0.1:8/"]);
+      assert.equal(await app.driver.executeScript("return window.openedElsewhere"), null);
+      await app.driver.executeScript(`document.getElementById("open-elsewhere").remove();`);
       assert.equal(await app.driver.getCurrentUrl(), "tessarel://app/index.html");
       assert.equal((await app.driver.getAllWindowHandles()).length, 1);
     });

@@ -137,6 +137,9 @@ int main(int argc, char** argv) {
       gtk_widget_destroy(GTK_WIDGET(shell.main_window()));
     });
   });
+#ifdef TESSAREL_TEST_COMMANDS
+  shell.on_navigation_refused([&commands](std::string_view uri) { commands.note_refused_navigation(uri); });
+#endif
   MainWindowForLaunches launch_windows(shell);
   if (instance) {
     instance->start([&](LaunchMessage message) {

@@ -189,7 +189,7 @@ void Shell::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self
 }
 
 gboolean Shell::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
-                                 WebKitPolicyDecisionType type, gpointer) {
+                                 WebKitPolicyDecisionType type, gpointer self) {
   if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
       type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
     return FALSE;
@@ -202,11 +202,21 @@ gboolean Shell::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
   } else {
     g_debug("navigation to %s refused", uri ? uri : "(none)");
     webkit_policy_decision_ignore(decision);
+    auto* shell = static_cast<Shell*>(self);
+    if (shell->on_refused_) shell->on_refused_(uri ? uri : "");
   }
   return TRUE;
 }
 
-GtkWidget* Shell::on_create(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }
+GtkWidget* Shell::on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer self) {
+  // No page opens a window of its own.
+  auto* shell = static_cast<Shell*>(self);
+  if (shell->on_refused_) {
+    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    shell->on_refused_(uri ? uri : "");
+  }
+  return nullptr;
+}
 
 void Shell::on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer self) {
   auto* shell = static_cast<Shell*>(self);

@@ -43,6 +43,10 @@ public:
   /// Called once the main window is destroyed (the shell then ends the loop).
   void on_main_window_gone(std::function<void()> handler) { on_gone_ = std::move(handler); }
 
+  /// Called on the main thread with the address of each navigation or new
+  /// window the shell refuses, once it has refused it.
+  void on_navigation_refused(std::function<void(std::string_view uri)> handler) { on_refused_ = std::move(handler); }
+
   bool emit(std::string_view event, std::string json_payload,
             std::optional<std::string> window_label = std::nullopt) override;
   void post(std::function<void()> work) override;
@@ -81,6 +85,7 @@ private:
   GtkWindow* window_ = nullptr;     // owned by GTK while shown
   WebKitWebView* view_ = nullptr;   // owned by the window
   std::function<void()> on_gone_;
+  std::function<void(std::string_view)> on_refused_;
 
   /// Events the page listens for: listener id → event name. Cleared when
   /// a new page loads.

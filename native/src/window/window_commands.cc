@@ -34,6 +34,11 @@ bool WindowCommands::dispatch(CommandRequest request, Resolver resolve) {
     }).detach();
     return true;
   }
+  if (request.name == "test_refused_navigations") {
+    std::lock_guard lock(refused_mutex_);
+    resolve(CommandAnswer::json(nlohmann::json(refused_).dump()));
+    return true;
+  }
   if (request.name == "test_close_window") {
     resolve(CommandAnswer::json("null"));
     if (close_window_) close_window_();
@@ -41,6 +46,11 @@ bool WindowCommands::dispatch(CommandRequest request, Resolver resolve) {
   }
 #endif
   return table_ && table_->dispatch(std::move(request), std::move(resolve));
+}
+
+void WindowCommands::note_refused_navigation(std::string_view uri) {
+  std::lock_guard lock(refused_mutex_);
+  refused_.emplace_back(uri);
 }
 
 }  // namespace tessarel

@@ -1,13 +1,18 @@
 #pragma once
 // What the window hands each page request to: the command table, built once
 // the shell exists (the table sends its events through the shell). In test
-// builds two more commands come first: `test_echo`, which sends a binary body
+// builds more commands come first: `test_echo`, which sends a binary body
 // and its "x-name" header back, and `test_emit`, which sends an event to the
-// page from another thread, and `test_close_window`, which destroys the main
-// window while the process goes on running.
+// page from another thread, `test_close_window`, which destroys the main
+// window while the process goes on running, and `test_refused_navigations`,
+// which answers the addresses the window has refused to open so far.
 
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "lib/bridge.h"
 
@@ -24,11 +29,15 @@ public:
   bool dispatch(CommandRequest request, Resolver resolve) override;
   /// What `test_close_window` runs on the main thread.
   void set_window_closer(std::function<void()> closer) { close_window_ = std::move(closer); }
+  /// Notes an address the window refused, for `test_refused_navigations`.
+  void note_refused_navigation(std::string_view uri);
 
 private:
   std::unique_ptr<CommandDispatcher> table_;
   EventEmitter* emitter_ = nullptr;
   std::function<void()> close_window_;
+  std::mutex refused_mutex_;
+  std::vector<std::string> refused_;
 };
 
 }  // namespace tessarel
