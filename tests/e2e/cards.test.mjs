@@ -112,6 +112,8 @@ describe("modal cards", { timeout: 120000 }, () => {
     await page.waitForFunction(() => document.querySelectorAll(".modal-card").length === 0);
     assert.equal(await focus(page), "page:open-lower");
     assert.equal(await page.evaluate(() => document.body.classList.contains("behind-card")), false);
+    // Each card said so as it joined the stack and as it left it.
+    assert.equal(await page.evaluate(() => window.cardsTest.log.cardEvents), 4);
     await page.close();
   });
 
@@ -240,6 +242,58 @@ describe("folds and swaps", { timeout: 120000 }, () => {
     assert.deepEqual(during, ["Send"]);
     await page.waitForFunction(() => document.querySelectorAll("#swap-host .ui-swap-old").length === 0);
     assert.equal(await page.textContent("#swap-host"), "Sending…");
+    await page.close();
+  });
+});
+
+describe("morphs", { timeout: 120000 }, () => {
+  // A 200 × 100 box at (300, 200), grown from or shrunk to a 40 × 20 button at (0, 0).
+  const setUp = () => {
+    const card = document.createElement("div");
+    card.id = "morphed";
+    card.style.cssText = "position:fixed;left:300px;top:200px;width:200px;height:100px;background:var(--surface)";
+    document.body.append(card);
+    return card;
+  };
+  const from = { left: 0, top: 0, width: 40, height: 20 };
+
+  it("grows a panel from the button's rectangle, starting on its first frame, and shrinks it back", async () => {
+    const page = await open();
+    const start = await page.evaluate(
+      ({ setUp, from }) => {
+        const card = new Function(`return (${setUp})()`)();
+        window.cardsTest.morphOpen({ from, card });
+        return [getComputedStyle(card).transform, getComputedStyle(card).opacity, card.classList.contains("morph-running")];
+      },
+      { setUp: setUp.toString(), from },
+    );
+    // Moved by the difference of the centres (20 − 400, 10 − 250) and scaled to 0.2 by 0.2.
+    assert.deepEqual(start, ["matrix(0.2, 0, 0, 0.2, -380, -240)", "0.85", true]);
+    await page.waitForFunction(() => !document.getElementById("morphed").classList.contains("morph-running"));
+    assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById("morphed")).transform), "none");
+
+    const ended = await page.evaluate((from) => {
+      const card = document.getElementById("morphed");
+      const ending = window.cardsTest.morphClose({ from, card, vanish: true });
+      return ending.then(() => [getComputedStyle(card).transform, getComputedStyle(card).opacity]);
+    }, from);
+    assert.deepEqual(ended, ["matrix(0.2, 0, 0, 0.2, -380, -240)", "0"]);
+    await page.close();
+  });
+
+  it("plays nothing under reduced motion or without an origin", async () => {
+    const page = await open((p) => p.emulateMedia({ reducedMotion: "reduce" }));
+    const answers = await page.evaluate(
+      ({ setUp, from }) => {
+        const card = new Function(`return (${setUp})()`)();
+        window.cardsTest.morphOpen({ from, card });
+        return [window.cardsTest.morphClose({ from, card }), card.getAnimations().length, card.classList.contains("morph-running")];
+      },
+      { setUp: setUp.toString(), from },
+    );
+    assert.deepEqual(answers, [null, 0, false]);
+    await page.emulateMedia({ reducedMotion: "no-preference" });
+    assert.equal(await page.evaluate(() => window.cardsTest.morphClose({ from: null, card: document.getElementById("morphed") })), null);
     await page.close();
   });
 });

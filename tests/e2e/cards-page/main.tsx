@@ -11,6 +11,7 @@ import { AskCard } from "../../../src/editor/ui/AskCard";
 import { ask, useAsked } from "../../../src/editor/ui/askStore";
 import { holdKeysForCard } from "../../../src/editor/ui/cardStack";
 import { Fold } from "../../../src/editor/ui/Fold";
+import { morphClose, morphOpen } from "../../../src/editor/ui/morph";
 import { usePresence } from "../../../src/editor/ui/presence";
 import { Swap } from "../../../src/editor/ui/Swap";
 import { useCard } from "../../../src/editor/ui/useCard";
@@ -43,7 +44,9 @@ const log = {
   closed: 0,
   answers: [] as (string | null)[],
   keys: [] as string[],
+  cardEvents: 0,
 };
+window.addEventListener("tessarel-card", () => (log.cardEvents += 1));
 
 function Card({ spec }: { spec: CardSpec }) {
   const [open, setOpen] = useState(true);
@@ -143,6 +146,8 @@ declare global {
       hold(): void;
       fold(open: boolean, driven?: boolean): void;
       swap(text: string): void;
+      morphOpen: typeof morphOpen;
+      morphClose: typeof morphClose;
     };
   }
 }
@@ -153,6 +158,8 @@ window.cardsTest = {
   hold: holdKeysForCard,
   fold: (open, driven = false) => change(() => (state.fold = { open, driven })),
   swap: (text) => change(() => (state.swap = text)),
+  morphOpen,
+  morphClose,
 };
 document.addEventListener(
   "keydown",
