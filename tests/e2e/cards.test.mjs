@@ -203,6 +203,28 @@ describe("folds and swaps", { timeout: 120000 }, () => {
     await page.close();
   });
 
+  it("a fold moves by the sheet's transitions and comes to rest with no style of its own", async () => {
+    const page = await open();
+    const first = await page.evaluate(() => {
+      window.cardsTest.fold(true);
+      const fold = document.querySelector("#fold-column .ui-fold");
+      return [fold.className, getComputedStyle(fold).transitionProperty];
+    });
+    assert.deepEqual(first, ["ui-fold opening", "height, margin-top, opacity"]);
+    await page.waitForFunction(() => window.cardsTest.log.opened === 1);
+    assert.deepEqual(
+      await page.evaluate(() => {
+        const fold = document.querySelector("#fold-column .ui-fold");
+        return [fold.className, fold.style.cssText, fold.getBoundingClientRect().height];
+      }),
+      ["ui-fold", "", 80],
+    );
+    await page.evaluate(() => window.cardsTest.fold(false));
+    await page.waitForFunction(() => window.cardsTest.log.closed === 1);
+    assert.equal(await page.evaluate(() => document.querySelector("#fold-column .ui-fold")), null);
+    await page.close();
+  });
+
   it("a driven fold closes its gap with it, and reversed halfway opens again from where it stands", async () => {
     const page = await open((p) => p.clock.install());
     await page.evaluate(() => window.cardsTest.fold(true, true));
