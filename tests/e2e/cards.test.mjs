@@ -69,6 +69,15 @@ describe("modal cards", { timeout: 120000 }, () => {
     await page.waitForFunction(() => document.activeElement?.closest("#lower"));
     assert.equal(await focus(page), "lower:macro");
     assert.equal(await page.evaluate(() => document.body.classList.contains("behind-card")), true);
+    // A card that names no title for itself is labelled by its own.
+    assert.deepEqual(
+      await page.evaluate(() => {
+        const card = document.getElementById("lower");
+        const title = card.querySelector(".modal-title");
+        return [card.getAttribute("aria-labelledby") === title.id, /^dialog-title-\d+$/.test(title.id)];
+      }),
+      [true, true],
+    );
 
     await page.click('#lower button[name="ask"]');
     await page.waitForFunction(() => document.activeElement?.closest(".modal-card:not(#lower)"));
@@ -93,6 +102,7 @@ describe("modal cards", { timeout: 120000 }, () => {
       back.push(await focus(page));
     }
     assert.deepEqual(back, ["ask:INPUT", "ask:Remove", "ask:Cancel"]);
+    assert.equal(await page.evaluate(() => document.activeElement.matches(":focus-visible")), true);
 
     // A click on the document does not take the focus out of the top card.
     await page.evaluate(() => document.getElementById("doc").focus());
@@ -197,6 +207,15 @@ describe("folds and swaps", { timeout: 120000 }, () => {
       return { closed: window.cardsTest.log.closed, there: !!document.querySelector("#fold-column .ui-fold") };
     });
     assert.deepEqual(closed, { closed: 1, there: false });
+    // The tokens sheet cuts every transition and animation: a long one ends at once, an endless one runs once.
+    const cut = await page.evaluate(() => {
+      const el = document.createElement("div");
+      el.style.cssText = "transition: opacity 5s; animation: fade-in 2s infinite";
+      document.body.append(el);
+      const s = getComputedStyle(el);
+      return [parseFloat(s.transitionDuration) < 0.001, parseFloat(s.animationDuration) < 0.001, s.animationIterationCount];
+    });
+    assert.deepEqual(cut, [true, true, "1"]);
     // A swap shows the new words with no leaving copy.
     await page.evaluate(() => window.cardsTest.swap("Sending…"));
     assert.deepEqual(await page.evaluate(() => [document.querySelector("#swap-host").textContent, document.querySelectorAll(".ui-swap-old").length]), ["Sending…", 0]);

@@ -63,6 +63,8 @@ describe("cards in the window", { timeout: 120000 }, () => {
     await waitFor("the cards' arrival to end", () =>
       driver.executeScript("return document.getAnimations().every((a) => a.playState !== 'running')"),
     );
+    // A control reached by Tab shows the focus ring, though the card moved the focus by script.
+    assert.equal(await driver.executeScript("return document.activeElement.matches(':focus-visible')"), true);
     mkdirSync(output, { recursive: true });
     writeFileSync(path.join(output, "two-cards.png"), Buffer.from(await driver.takeScreenshot(), "base64"));
 

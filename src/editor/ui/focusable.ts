@@ -44,5 +44,7 @@ export function cycleFocus(e: KeyboardEvent, list: () => HTMLElement[]): void {
   else next = at < 0 || at === items.length - 1 ? 0 : at + 1;
   e.preventDefault();
   e.stopPropagation();
-  items[next].focus();
+  // Moved by a key, so it must show as keyboard focus; an engine that
+  // judges a scripted focus by itself would otherwise hide the ring.
+  items[next].focus({ focusVisible: true } as FocusOptions);
 }

@@ -70,7 +70,16 @@ function Card({ spec }: { spec: CardSpec }) {
   if (!presence || !drawn) return null;
   return (
     <div className={`modal-overlay ${presence}`} onClick={() => setOpen(false)}>
-      <div ref={ref} id={spec.id} className={`modal-card ${presence}`} role="dialog" aria-modal="true" onClick={(e) => e.stopPropagation()}>
+      <div
+        ref={ref}
+        id={spec.id}
+        className={`modal-card ${presence}`}
+        // Wider than a question, as the macros card is, so a question over it leaves it in sight.
+        style={{ width: "min(640px, calc(100vw - 32px))", minHeight: 360 }}
+        role="dialog"
+        aria-modal="true"
+        onClick={(e) => e.stopPropagation()}
+      >
         <div className="modal-title">{spec.title}</div>
         <div className="modal-msg">Macros and environments of this document.</div>
         <input className="ui-field modal-field" name="macro" defaultValue="\newcommand{\R}{\mathbb{R}}" />
