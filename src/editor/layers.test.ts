@@ -1,7 +1,10 @@
 // The page's folders depend one way. From the bottom:
 //
 //   native   the bridge to the desktop side and the failure texts it gives
+//   language the interface's texts (`t`)
+//   styles   the style sheets: the design tokens and the interface's rules
 //   notices  the list of notices at the foot of the window
+//   ui       the interface's primitives: modal cards, asking, motion
 //   algebra  the computer algebra
 //   mathcore the formula editor's core
 //   document the schema, the settings and the `.tsrl` format
@@ -21,7 +24,7 @@ import { dirname, join, relative, resolve, sep } from "node:path";
 import ts from "typescript";
 import { describe, expect, it } from "vitest";
 
-const ORDER = ["native", "notices", "algebra", "mathcore", "document", "import", "export", "files", "context", "view", "boot"];
+const ORDER = ["native", "language", "styles", "notices", "ui", "algebra", "mathcore", "document", "import", "export", "files", "context", "view", "boot"];
 
 // Circles that are being taken apart. This list is only ever emptied: a
 // circle gone from the code must leave it too.

@@ -1,3 +1,5 @@
+import "./styles/tokens.css";
+import "./styles/interface.css";
 import "prosemirror-view/style/prosemirror.css";
 import "./view/view.css";
 import { bootSteps, browserPage } from "./boot/boot";

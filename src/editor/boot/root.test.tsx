@@ -8,6 +8,7 @@ import { nativeFrom, type Native } from "../native/bridge";
 import { dismissToast, onToasts } from "../notices/notices";
 import { fakeShell, settle } from "./fake-shell";
 import { OPEN_FILES_EVENT, launchFileWatcher } from "./launch-files";
+import { ask } from "../ui/askStore";
 import { AppRoot } from "./root";
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
@@ -116,5 +117,16 @@ describe("application root", () => {
     expect(names(host)).toEqual(["Untitled"]);
     act(() => (host.querySelector(".notice:not(.opening)") as HTMLElement).click());
     expect(host.querySelector(".notice:not(.opening)")).toBeNull();
+  });
+
+  it("shows a question asked from anywhere over the documents, and Escape cancels it", async () => {
+    await show();
+    let answer!: Promise<string | null>;
+    act(() => {
+      answer = ask({ title: "Discard the changes?", message: "They were never saved.", confirm: "Discard" });
+    });
+    expect(document.querySelector(".modal-overlay .modal-card .modal-title")?.textContent).toBe("Discard the changes?");
+    act(() => void window.dispatchEvent(new KeyboardEvent("keydown", { key: "Escape", bubbles: true, cancelable: true })));
+    expect(await answer).toBeNull();
   });
 });

@@ -1,11 +1,14 @@
 // The application root: the open documents, each in its own editor
 // context with only the shown one visible, the window's file keys, the
-// notices, and, once, the watcher that opens launch files.
+// notices, the card that asks the user questions, and, once, the watcher
+// that opens launch files.
 import { useCallback, useEffect, useRef, useState, useSyncExternalStore } from "react";
 import { EditorProvider, type EditorOperations } from "../context/EditorProvider";
 import { pickOpenPath as pickWithDialog } from "../files/fileOps";
 import { pageOpenings } from "../files/progress";
 import { type Native } from "../native/bridge";
+import { AskCard } from "../ui/AskCard";
+import { useAsked } from "../ui/askStore";
 import { DocumentView, DIRTY_MARK } from "../view/DocumentView";
 import { fileKeyAction } from "../view/fileKeys";
 import { NoticeStack } from "../view/NoticeStack";
@@ -46,6 +49,7 @@ export function AppRoot({ native, watchLaunchFiles, pickOpenPath = pickWithDialo
   const [list] = useState(() => new OpenDocuments());
   const [apis] = useState(() => new Map<string, EditorOperations>());
   const shown = useSyncExternalStore(list.subscribe, () => list.current);
+  const { asked, dismiss } = useAsked();
 
   useEffect(() => {
     performance.mark("tessarel:mounted");
@@ -103,6 +107,7 @@ export function AppRoot({ native, watchLaunchFiles, pickOpenPath = pickWithDialo
         <OpenDocumentView key={d.id} id={d.id} shown={d.id === shown.activeId} list={list} apis={apis} />
       ))}
       <NoticeStack openings={pageOpenings()} />
+      <AskCard ask={asked} onCancel={dismiss} />
     </main>
   );
 }
