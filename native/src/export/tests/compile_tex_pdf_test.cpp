@@ -9,6 +9,7 @@
 
 #include "export/compile_tex_pdf.h"
 #include "process/tests/scratch_folder.h"
+#include "process/tests/stand_in_sandbox.h"
 
 namespace tessarel {
 namespace {
@@ -90,9 +91,12 @@ protected:
 
   void SetUp() override { std::filesystem::create_directories(temp); }
 
+  /// The fake programs write their records outside the work folder, so
+  /// they run through a sandbox that passes them through.
   CompileOptions options() const {
     CompileOptions o;
     o.temp_root = temp;
+    o.confinement = testing::pass_through_sandbox(scratch);
     return o;
   }
 };
@@ -192,6 +196,13 @@ TEST_F(FakeTex, AFailedRunIsNotRepeatedAndFallsBackToTheOutput) {
 
 class RealTex : public FakeTex {
 protected:
+  /// The real programs run in the real sandbox.
+  CompileOptions options() const {
+    CompileOptions o = FakeTex::options();
+    o.confinement.reset();
+    return o;
+  }
+
   void SetUp() override {
     FakeTex::SetUp();
     ASSERT_TRUE(find_program("xelatex", real_search()).has_value()) << "run scripts/setup: no xelatex";
