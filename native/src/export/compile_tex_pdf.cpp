@@ -119,6 +119,14 @@ private:
   std::size_t size_ = 0;
 };
 
+/// Whether `bytes` look like a whole PDF: its header at the start and its
+/// end-of-file marker at the end (white space may follow it).
+bool is_whole_pdf(std::string_view bytes) {
+  if (!bytes.starts_with("%PDF-")) return false;
+  std::size_t end = bytes.find_last_not_of(" \t\r\n");
+  return end != std::string_view::npos && bytes.substr(0, end + 1).ends_with("%%EOF");
+}
+
 /// The length of the UTF-8 sequence at the start of `text` and its code
 /// point, or 0 when it is not a valid one.
 std::size_t code_point_at(std::string_view text, char32_t& point) {
@@ -213,7 +221,14 @@ Status compile(const CompileTexPdfArgs& args, const ProgramSearch& search, const
   // The PDF replaces the previous one in one rename, so that a full disk or
   // a failed write leaves the old file whole rather than truncated.
   Result<MappedFile> pdf = MappedFile::open(work.path() / (stem + ".pdf"));
-  if (!pdf) return fail("Could not write the PDF: " + pdf.error());
+  // XeTeX ends with 0 even when its driver could not write the PDF (an
+  // empty or cut file is left): only a whole PDF is handed on.
+  if (!pdf || !is_whole_pdf(pdf.value().bytes())) {
+    if (has_no_room(work.path()))
+      return fail("The disk that holds the temporary folder " + root.string() +
+                  " is full, so the PDF could not be set.");
+    return fail("Could not write the PDF: " + (pdf ? std::string("XeLaTeX left it incomplete") : pdf.error()));
+  }
   if (Status replaced = replace_file(std::filesystem::path(args.dest), pdf.value().bytes()); !replaced)
     return fail("Could not write the PDF: " + replaced.error());
   return ok_status();

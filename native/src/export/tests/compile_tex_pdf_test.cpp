@@ -107,7 +107,7 @@ TEST_F(FakeTex, WritesEveryFileAndRunsTwiceWithTheSafeCommandLine) {
   const std::filesystem::path record = scratch.path() / "record";
   scratch.script("bin/xelatex", "echo \"$@ | $openin_any $openout_any\" >> '" + record.string() +
                                     "'\nfind . -type f | sort >> '" + record.string() +
-                                    "'\ncat b.txt >> '" + record.string() + "'\necho '%PDF' > report.pdf\n");
+                                    "'\ncat b.txt >> '" + record.string() + "'\nprintf '%%PDF-1.5\\n%%%%EOF\\n' > report.pdf\n");
   CompileTexPdfArgs args{{{"report.tex", std::string("source"), std::nullopt},
                           {"fonts/Amiri.ttf", std::nullopt, std::string("data:font/ttf;base64,aGk=")},
                           {"b.txt", std::string("text wins"), std::string("data:,ignored")}},
@@ -115,7 +115,7 @@ TEST_F(FakeTex, WritesEveryFileAndRunsTwiceWithTheSafeCommandLine) {
                          dest.string()};
   Status done = compile_tex_pdf(args, search_in(bin), options());
   ASSERT_TRUE(done.ok()) << done.error();
-  EXPECT_EQ(read(dest), "%PDF\n");
+  EXPECT_EQ(read(dest), "%PDF-1.5\n%%EOF\n");
   const std::string line = "-interaction=nonstopmode -halt-on-error -no-shell-escape report.tex | p p\n";
   EXPECT_EQ(read(record), line + "./b.txt\n./fonts/Amiri.ttf\n./report.tex\ntext wins" +  // first run
                               line + "./b.txt\n./fonts/Amiri.ttf\n./report.pdf\n./report.tex\ntext wins");
@@ -124,7 +124,7 @@ TEST_F(FakeTex, WritesEveryFileAndRunsTwiceWithTheSafeCommandLine) {
 
 TEST_F(FakeTex, AMainThatLooksLikeAnOptionIsNamedFromTheFolder) {
   const std::filesystem::path record = scratch.path() / "record";
-  scratch.script("bin/xelatex", "echo \"$4\" >> '" + record.string() + "'\necho x > ./-shell-escape.pdf\n");
+  scratch.script("bin/xelatex", "echo \"$4\" >> '" + record.string() + "'\nprintf '%%PDF-1.5\\n%%%%EOF' > ./-shell-escape.pdf\n");
   CompileTexPdfArgs args{{{"-shell-escape", std::string("x"), std::nullopt}}, "-shell-escape", dest.string()};
   Status done = compile_tex_pdf(args, search_in(bin), options());
   ASSERT_TRUE(done.ok()) << done.error();
@@ -172,6 +172,24 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"no_comma", {"a.png", std::nullopt, std::string("data:image/png")},
                     "a file came without its contents"}),
     [](const auto& info) { return std::string(info.param.label); });
+
+// XeTeX ends with 0 even when its driver could not finish the PDF: an empty
+// or cut PDF is no success, and the previous one stays.
+TEST_F(FakeTex, APdfCutShortIsNotHandedOn) {
+  scratch.write("out.pdf", "old");
+  for (auto [made, expected] :
+       {std::pair{": > document.pdf", "Could not write the PDF: XeLaTeX left it incomplete"},
+        std::pair{"printf '%%PDF-1.5\\n1 0 obj' > document.pdf", "Could not write the PDF: XeLaTeX left it incomplete"},
+        std::pair{"exit 0", "Could not write the PDF: No such file or directory"}}) {
+    scratch.script("bin/xelatex", made);
+    CompileTexPdfArgs args{{{"document.tex", std::string("x"), std::nullopt}}, "document.tex", dest.string()};
+    Status done = compile_tex_pdf(args, search_in(bin), options());
+    ASSERT_FALSE(done.ok()) << made;
+    EXPECT_EQ(done.error(), expected) << made;
+    EXPECT_EQ(read(dest), "old");
+    EXPECT_TRUE(folder_is_empty(temp));
+  }
+}
 
 TEST_F(FakeTex, NoXeLaTeXMakesNoFolder) {
   std::filesystem::create_directories(bin);
