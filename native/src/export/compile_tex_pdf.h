@@ -55,8 +55,9 @@ std::string main_stem(std::string_view main);
 bool leaves_folder(std::string_view name);
 
 /// Whether every character of a file name is one a compilation takes
-/// safely: letters and digits (of any script), space and `. _ - + , = ( ) @`,
-/// and "/" between parts (also "\\" when `main` is false). XeTeX hands the
+/// safely: ASCII letters and digits, space and `. _ - + , = ( ) @`, "/"
+/// between parts (also "\\" when `main` is false), and any character past
+/// ASCII but the C1 controls (names in Hebrew or Arabic). XeTeX hands the
 /// main file's name to its PDF driver through `sh -c` inside double quotes,
 /// where a backquote or "$" would run a command, and TeX reads "\\", "%",
 /// "#", "{", "~" and their like as its own; control characters and text that
