@@ -1,6 +1,9 @@
 #include "export/compile_tex_pdf.h"
 
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,12 +12,16 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
 #include "export/data_url.h"
+#include "files/replace_file.h"
+#include "process/file_tail.h"
 #include "process/output_text.h"
 #include "process/run_hidden.h"
+#include "process/tex_view.h"
 #include "process/work_folder.h"
 
 namespace tessarel {
@@ -62,12 +69,76 @@ Status write_file(const std::filesystem::path& target, const std::string& name, 
   return ok_status();
 }
 
-std::optional<std::string> read_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+/// TeX's log says how a run ended at its end; a log that a `\message`
+/// loop grew is read no further back than this.
+constexpr std::size_t kLogTail = 64 * 1024;
+
+constexpr std::string_view kPurpose = "the PDF cannot be set through LaTeX";
+
+/// A finished file mapped into memory for reading, unmapped when it goes.
+/// A PDF is handed to the atomic replacement without a copy of its bytes,
+/// however large the document made it.
+class MappedFile {
+public:
+  static Result<MappedFile> open(const std::filesystem::path& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return fail(std::strerror(errno));
+    struct stat info{};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+      int error = errno;
+      ::close(fd);
+      return fail(S_ISREG(info.st_mode) ? std::strerror(error) : "it is not a regular file");
+    }
+    MappedFile file;
+    file.size_ = static_cast<std::size_t>(info.st_size);
+    if (file.size_ > 0) {
+      void* data = ::mmap(nullptr, file.size_, PROT_READ, MAP_PRIVATE, fd, 0);
+      if (data == MAP_FAILED) {
+        int error = errno;
+        ::close(fd);
+        return fail(std::strerror(error));
+      }
+      file.data_ = static_cast<const char*>(data);
+    }
+    ::close(fd);
+    return file;
+  }
+  MappedFile(MappedFile&& other) noexcept
+      : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)) {}
+  MappedFile(const MappedFile&) = delete;
+  MappedFile& operator=(const MappedFile&) = delete;
+  MappedFile& operator=(MappedFile&&) = delete;
+  ~MappedFile() {
+    if (data_ != nullptr) ::munmap(const_cast<char*>(data_), size_);
+  }
+  std::string_view bytes() const { return data_ == nullptr ? std::string_view{} : std::string_view(data_, size_); }
+
+private:
+  MappedFile() = default;
+  const char* data_ = nullptr;
+  std::size_t size_ = 0;
+};
+
+/// Whether `bytes` look like a whole PDF: its header at the start and its
+/// end-of-file marker at the end (white space may follow it).
+bool is_whole_pdf(std::string_view bytes) {
+  if (!bytes.starts_with("%PDF-")) return false;
+  std::size_t end = bytes.find_last_not_of(" \t\r\n");
+  return end != std::string_view::npos && bytes.substr(0, end + 1).ends_with("%%EOF");
+}
+
+/// The length of the UTF-8 sequence at the start of `text` and its code
+/// point, or 0 when it is not a valid one.
+std::size_t code_point_at(std::string_view text, char32_t& point) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(0);
+  std::size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
+                                       : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+  if (length == 0 || length > text.size()) return 0;
+  if (!is_utf8(text.substr(0, length))) return 0;
+  point = length == 1 ? lead : lead & (0x7F >> length);
+  for (std::size_t i = 1; i < length; ++i) point = point << 6 | (byte(i) & 0x3F);
+  return length;
 }
 
 std::string_view trim(std::string_view text) {
@@ -80,6 +151,16 @@ std::string_view trim(std::string_view text) {
 Status compile(const CompileTexPdfArgs& args, const ProgramSearch& search, const CompileOptions& options) {
   std::optional<std::filesystem::path> xelatex = find_program("xelatex", search);
   if (!xelatex) return fail("XeLaTeX is needed for a PDF through LaTeX, and it is not installed.");
+  Result<Confinement> sandbox =
+      options.confinement ? Result<Confinement>(*options.confinement) : system_confinement(kPurpose);
+  if (!sandbox) return fail(sandbox.error());
+
+  // The main file is handed to XeLaTeX as its last argument: one that leaves
+  // the folder is refused like any file, and one that TeX would take for an
+  // option or a format ("-shell-escape", "&latex") is named from the folder.
+  if (leaves_folder(args.main)) return fail("A file of the document is named outside its folder: " + args.main);
+  if (!has_safe_characters(args.main, true))
+    return fail("A file of the document is named with characters a LaTeX compilation does not take: " + args.main);
 
   const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
   const unsigned long long nanos =
@@ -90,13 +171,15 @@ Status compile(const CompileTexPdfArgs& args, const ProgramSearch& search, const
   // together apart and readable; mkdtemp's tail makes the name unguessable.
   const std::string prefix =
       "tessarel-texpdf-" + std::to_string(static_cast<unsigned>(::getpid())) + "-" + std::to_string(nanos) + "-";
-  Result<WorkFolder> made = WorkFolder::make(options.temp_root.empty() ? temporary_folder() : options.temp_root, prefix,
-                                             "Could not make a working folder: ");
+  const std::filesystem::path root = options.temp_root.empty() ? temporary_folder() : options.temp_root;
+  Result<WorkFolder> made = WorkFolder::make(root, prefix, "Could not make a working folder: ");
   if (!made) return fail(made.error());
   const WorkFolder& work = made.value();
 
   for (const TexFile& file : args.files) {
     if (leaves_folder(file.name)) return fail("A file of the document is named outside its folder: " + file.name);
+    if (!has_safe_characters(file.name, false))
+      return fail("A file of the document is named with characters a LaTeX compilation does not take: " + file.name);
     const std::filesystem::path target = work.path() / relative_path(file.name);
     std::error_code error;
     std::filesystem::create_directories(target.parent_path(), error);
@@ -106,21 +189,17 @@ Status compile(const CompileTexPdfArgs& args, const ProgramSearch& search, const
     if (Status written = write_file(target, file.name, bytes.value()); !written) return written;
   }
 
-  // The main file is handed to XeLaTeX as its last argument: one that leaves
-  // the folder is refused like any file, and one that TeX would take for an
-  // option or a format ("-shell-escape", "&latex") is named from the folder.
-  if (leaves_folder(args.main)) return fail("A file of the document is named outside its folder: " + args.main);
   const std::string main_argument =
       args.main.starts_with('-') || args.main.starts_with('&') ? "./" + args.main : args.main;
 
   RunOptions run_options;
   run_options.time_limit = options.time_limit;
-  run_options.environment = {{"openin_any", "p"}, {"openout_any", "p"}};
+  const ConfinedView view = tex_view(work.path(), *xelatex, search.tools_dir, std::string(kPurpose));
   const std::vector<std::string> arguments{"-interaction=nonstopmode", "-halt-on-error", "-no-shell-escape",
                                            main_argument};
   const std::string stem = main_stem(args.main);
   for (int run = 0; run < 2; ++run) {
-    Result<RunOutput> tex = run_hidden(work.path(), *xelatex, arguments, run_options);
+    Result<RunOutput> tex = sandbox.value().run(*xelatex, arguments, view, run_options);
     if (!tex) {
       const std::string& reason = tex.error();
       // run_hidden words a start failure with the program's path; the page
@@ -130,15 +209,28 @@ Status compile(const CompileTexPdfArgs& args, const ProgramSearch& search, const
       return fail(reason);
     }
     if (tex.value().exit_code != 0) {
-      std::optional<std::string> log = read_file(work.path() / (stem + ".log"));
-      return fail("LaTeX stopped: " + tex_stop_reason(output_text(log ? *log : tex.value().standard_output)));
+      if (has_no_room(work.path()))
+        return fail("The disk that holds the temporary folder " + root.string() +
+                    " is full, so the PDF could not be set.");
+      Result<std::string> log = read_file_tail(work.path() / (stem + ".log"), kLogTail);
+      return fail("LaTeX stopped: " +
+                  tex_stop_reason(output_text(log ? log.value() : tex.value().standard_output)));
     }
   }
 
-  std::error_code error;
-  std::filesystem::copy_file(work.path() / (stem + ".pdf"), std::filesystem::path(args.dest),
-                             std::filesystem::copy_options::overwrite_existing, error);
-  if (error) return fail("Could not write the PDF: " + error.message());
+  // The PDF replaces the previous one in one rename, so that a full disk or
+  // a failed write leaves the old file whole rather than truncated.
+  Result<MappedFile> pdf = MappedFile::open(work.path() / (stem + ".pdf"));
+  // XeTeX ends with 0 even when its driver could not write the PDF (an
+  // empty or cut file is left): only a whole PDF is handed on.
+  if (!pdf || !is_whole_pdf(pdf.value().bytes())) {
+    if (has_no_room(work.path()))
+      return fail("The disk that holds the temporary folder " + root.string() +
+                  " is full, so the PDF could not be set.");
+    return fail("Could not write the PDF: " + (pdf ? std::string("XeLaTeX left it incomplete") : pdf.error()));
+  }
+  if (Status replaced = replace_file(std::filesystem::path(args.dest), pdf.value().bytes()); !replaced)
+    return fail("Could not write the PDF: " + replaced.error());
   return ok_status();
 }
 
@@ -187,6 +279,22 @@ bool leaves_folder(std::string_view name) {
   for (std::string_view part : name_parts(name))
     if (part == "..") return true;
   return false;
+}
+
+bool has_safe_characters(std::string_view name, bool main) {
+  constexpr std::string_view kMarks = " ._-+,=()@/";
+  while (!name.empty()) {
+    char32_t point = 0;
+    std::size_t length = code_point_at(name, point);
+    if (length == 0) return false;
+    const bool ascii_safe = (point >= 'a' && point <= 'z') || (point >= 'A' && point <= 'Z') ||
+                            (point >= '0' && point <= '9') || kMarks.find(static_cast<char>(point)) != std::string_view::npos ||
+                            (point == '\\' && !main);
+    // Past ASCII, letters of every script; the C1 controls are not letters.
+    if (point < 0x80 ? !ascii_safe : point < 0xA0) return false;
+    name.remove_prefix(length);
+  }
+  return true;
 }
 
 std::string tex_stop_reason(std::string_view log) {

@@ -13,6 +13,7 @@
 
 #include "export/tex_file.h"
 #include "lib/result.h"
+#include "process/confinement.h"
 #include "process/find_program.h"
 
 namespace tessarel {
@@ -39,6 +40,9 @@ struct CompileOptions {
   /// The folder the working folder is made in; empty means the system's
   /// temporary folder.
   std::filesystem::path temp_root;
+  /// The sandbox XeLaTeX runs in; nothing means the system's bubblewrap
+  /// (tests hand in stand-ins).
+  std::optional<Confinement> confinement;
 };
 
 /// The stem of the main file: its file name without the last extension
@@ -50,21 +54,38 @@ std::string main_stem(std::string_view main);
 /// with a drive or other prefix, starting at a root, or with a ".." part.
 bool leaves_folder(std::string_view name);
 
+/// Whether every character of a file name is one a compilation takes
+/// safely: ASCII letters and digits, space and `. _ - + , = ( ) @`, "/"
+/// between parts (also "\\" when `main` is false), and any character past
+/// ASCII but the C1 controls (names in Hebrew or Arabic). XeTeX hands the
+/// main file's name to its PDF driver through `sh -c` inside double quotes,
+/// where a backquote or "$" would run a command, and TeX reads "\\", "%",
+/// "#", "{", "~" and their like as its own; control characters and text that
+/// is not UTF-8 are refused too.
+bool has_safe_characters(std::string_view name, bool main);
+
 /// The words of a failed run: from the log (or XeLaTeX's output), the first
 /// line that begins with "!" and at most two after it, else the last four
 /// lines, joined by single spaces and trimmed.
 std::string tex_stop_reason(std::string_view log);
 
 /// Compiles the files with XeLaTeX and writes the PDF to `args.dest`.
-/// XeLaTeX runs without shell escape and with `openin_any` and
-/// `openout_any` set to "p", so a shared document can neither run commands
-/// nor read or write files outside its working folder (TeX's own excepted).
-/// The working folder is made by `mkdtemp` in the temporary folder and
-/// removed with everything in it whatever the outcome; `dest` is written
-/// only by the final copy. Blocks: run it on a worker thread.
+/// XeLaTeX, with its PDF driver and the Ghostscript that turns EPS pictures
+/// into PDF, runs inside the sandbox (`tex_view`), so a shared document can
+/// neither read the user's files into its PDF nor write or run anything
+/// outside its working folder; XeLaTeX runs besides without shell escape and
+/// with `openin_any` and `openout_any` "p". The working folder is made by
+/// `mkdtemp` in the temporary folder and removed with everything in it
+/// whatever the outcome; `dest` is written only by the final replacement,
+/// which is atomic: a failure (a full disk) keeps the previous PDF whole.
+/// Blocks: run it on a worker thread.
 ///
 /// Errors, the first that happens:
 /// - "XeLaTeX is needed for a PDF through LaTeX, and it is not installed."
+/// - no sandbox, or one that cannot start (the sentences of
+///   `Confinement::run`, ending "so the PDF cannot be set through LaTeX.")
+/// - "A file of the document is named with characters a LaTeX compilation
+///   does not take: {name}" (the main file's name is checked first)
 /// - "Could not make a working folder: {reason}"
 /// - "A file of the document is named outside its folder: {name}"
 /// - "Could not make a folder: {reason}"
@@ -73,8 +94,11 @@ std::string tex_stop_reason(std::string_view log);
 ///   "{name} came without its contents" (neither field)
 /// - "Could not write {name}: {reason}"
 /// - "Could not run XeLaTeX: {reason}", or the time-limit sentence
-/// - "LaTeX stopped: {the log's words}"
-/// - "Could not write the PDF: {reason}"
+/// - "The disk that holds the temporary folder {folder} is full, so the PDF
+///   could not be set." when a run failed there for want of room
+/// - "LaTeX stopped: {the words at the log's end}"
+/// - "Could not write the PDF: {reason}" ("No space left on device (os
+///   error 28)" on a full disk)
 /// - a breakdown of the work itself: "The PDF could not be set: {what}".
 Status compile_tex_pdf(const CompileTexPdfArgs& args, const ProgramSearch& search,
                        const CompileOptions& options = {});

@@ -101,8 +101,28 @@ bool child_has_ended(pid_t pid) {
   return info.si_pid == pid;
 }
 
+/// One output as it is collected: at most `limit` bytes are kept, the
+/// latest ones, and the bytes left out before them are counted.
+struct Collected {
+  std::string& bytes;
+  std::uint64_t& cut;
+  std::size_t limit;
+
+  void append(const char* data, std::size_t count) {
+    bytes.append(data, count);
+    // Trimmed in batches, so that a steady stream costs one move per limit.
+    if (bytes.size() >= 2 * limit + 65536) trim();
+  }
+  void trim() {
+    if (bytes.size() <= limit) return;
+    std::size_t excess = bytes.size() - limit;
+    bytes.erase(0, excess);
+    cut += excess;
+  }
+};
+
 /// Reads what is available on `fd` into `sink`; closes `fd` at end of file.
-void drain(Descriptor& fd, std::string& sink) {
+void drain(Descriptor& fd, Collected sink) {
   char buffer[65536];
   for (;;) {
     ssize_t count = ::read(fd.get(), buffer, sizeof buffer);
@@ -141,12 +161,23 @@ Result<RunOutput> run_hidden(const std::filesystem::path& folder,
                              const std::filesystem::path& program,
                              std::span<const std::string> arguments,
                              const RunOptions& options) {
+  const std::string named = (options.named_program.empty() ? program : options.named_program).string();
   auto could_not_run = [&](int error) {
-    return fail("Could not run " + program.string() + ": " + std::strerror(error));
+    return fail("Could not run " + named + ": " + std::strerror(error));
   };
 
   Pipe out, err;
   if (!make_pipe(out) || !make_pipe(err)) return could_not_run(errno);
+
+  // A dup2 onto itself would leave the close-on-exec flag set: a
+  // descriptor that already is 3 is handed over from a copy above it.
+  Descriptor moved_3;
+  int descriptor_3 = options.descriptor_3;
+  if (descriptor_3 == 3) {
+    moved_3 = Descriptor(::fcntl(descriptor_3, F_DUPFD_CLOEXEC, 4));
+    if (!moved_3.open()) return could_not_run(errno);
+    descriptor_3 = moved_3.get();
+  }
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -154,7 +185,12 @@ Result<RunOutput> run_hidden(const std::filesystem::path& folder,
   posix_spawn_file_actions_adddup2(&actions, out.write_end.get(), STDOUT_FILENO);
   posix_spawn_file_actions_adddup2(&actions, err.write_end.get(), STDERR_FILENO);
   posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+  if (descriptor_3 >= 0) {
+    posix_spawn_file_actions_adddup2(&actions, descriptor_3, 3);
+    posix_spawn_file_actions_addclosefrom_np(&actions, 4);
+  } else {
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+  }
 
   // A group of its own, no blocked signals, and the signals the editor may
   // ignore (a broken pipe, say) back to their defaults.
@@ -196,6 +232,8 @@ Result<RunOutput> run_hidden(const std::filesystem::path& folder,
   Descriptor pidfd(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
 
   RunOutput result;
+  Collected collected_output{result.standard_output, result.standard_output_cut, options.output_limit};
+  Collected collected_error{result.standard_error, result.standard_error_cut, options.output_limit};
   const Clock::time_point deadline = Clock::now() + options.time_limit;
   bool ended = false;
   bool group_killed = false;
@@ -214,7 +252,7 @@ Result<RunOutput> run_hidden(const std::filesystem::path& folder,
       if (ended) break;  // a leftover that left the group keeps a pipe open
       ::killpg(pid, SIGKILL);
       reap(pid);
-      return fail(program.string() + " was stopped because it ran longer than " +
+      return fail(named + " was stopped because it ran longer than " +
                   duration_words(options.time_limit) + ".");
     }
 
@@ -244,9 +282,11 @@ Result<RunOutput> run_hidden(const std::filesystem::path& folder,
       return could_not_run(error);
     }
     if (ready <= 0) continue;
-    if (out_slot >= 0 && fds[out_slot].revents != 0) drain(out.read_end, result.standard_output);
-    if (err_slot >= 0 && fds[err_slot].revents != 0) drain(err.read_end, result.standard_error);
+    if (out_slot >= 0 && fds[out_slot].revents != 0) drain(out.read_end, collected_output);
+    if (err_slot >= 0 && fds[err_slot].revents != 0) drain(err.read_end, collected_error);
   }
+  collected_output.trim();
+  collected_error.trim();
 
   result.exit_code = exit_code_of(reap(pid));
   return result;

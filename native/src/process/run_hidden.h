@@ -6,6 +6,7 @@
 // and anything the child left running behind it, can be ended as a whole.
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <span>
@@ -23,10 +24,14 @@ struct RunOutput {
   /// The child's exit status (0 is success); a child ended by a signal
   /// reports 128 plus the signal number, as shells do.
   std::uint32_t exit_code = 0;
-  /// Every byte the child wrote to its standard output.
+  /// What the child wrote to its standard output: every byte, or, past
+  /// `RunOptions::output_limit`, the last that many.
   std::string standard_output;
-  /// Every byte the child wrote to its standard error.
+  /// What the child wrote to its standard error, kept the same way.
   std::string standard_error;
+  /// How many bytes were left out at the start of each output (0: none).
+  std::uint64_t standard_output_cut = 0;
+  std::uint64_t standard_error_cut = 0;
 };
 
 /// How a run is bounded and what it adds to the inherited environment.
@@ -38,6 +43,18 @@ struct RunOptions {
   /// Variables set for the child on top of the editor's own environment
   /// (a name given here replaces the inherited value).
   std::vector<std::pair<std::string, std::string>> environment;
+  /// The most of each output that is kept: a child that talks without end
+  /// (a TeX `\message` loop) would otherwise fill the editor's memory. The
+  /// end of an output says most about how a run ended, so the last part is
+  /// kept and the count of bytes left out is answered beside it.
+  std::size_t output_limit = 64 * 1024;
+  /// A descriptor the child gets as its descriptor 3 (a sandbox reports on
+  /// it); -1 for none. Every other descriptor above 2 is closed.
+  int descriptor_3 = -1;
+  /// The program the error sentences name, when it is not the one started
+  /// (a program started through a sandbox is named, not the sandbox); empty
+  /// means `program`.
+  std::filesystem::path named_program;
 };
 
 /// Runs `program` (a full path, as `find_program` answers it) with
@@ -51,6 +68,7 @@ struct RunOptions {
 /// - the child runs past `options.time_limit`: its process group is killed
 ///   and the answer is "{program} was stopped because it ran longer than
 ///   {limit}.".
+/// ({program} is `options.named_program` when one is given.)
 /// A child that ends with a non-zero exit code is no error. When the child
 /// ends, whatever it left running in its process group is killed, so
 /// nothing of the run outlives it.

@@ -4,6 +4,7 @@
 // everything in it when it goes out of scope, whatever happened. A failure
 // to remove it is ignored: the answer matters more.
 #include <stdlib.h>
+#include <sys/statvfs.h>
 
 #include <cerrno>
 #include <cstring>
@@ -46,6 +47,18 @@ private:
   explicit WorkFolder(std::filesystem::path path) : path_(std::move(path)) {}
   std::filesystem::path path_;
 };
+
+/// Whether the disk that holds `folder` has next to no room left: less
+/// than 1 MiB free for this user, or no free file entries. A run that failed
+/// on such a disk failed for want of room, whatever its programs made of
+/// the missing files afterwards ("No such file or directory").
+inline bool has_no_room(const std::filesystem::path& folder) {
+  struct statvfs disk{};
+  if (::statvfs(folder.c_str(), &disk) != 0) return false;
+  const unsigned long long free_bytes =
+      static_cast<unsigned long long>(disk.f_bavail) * static_cast<unsigned long long>(disk.f_frsize);
+  return free_bytes < (1ull << 20) || (disk.f_files != 0 && disk.f_favail == 0);
+}
 
 /// The system's temporary folder, "/tmp" when it cannot be told.
 inline std::filesystem::path temporary_folder() {

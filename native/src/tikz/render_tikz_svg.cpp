@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "process/file_tail.h"
 #include "process/output_text.h"
 #include "process/run_hidden.h"
+#include "process/tex_view.h"
 #include "process/work_folder.h"
 #include "tikz/base64.h"
 #include "tikz/picture_source.h"
@@ -60,6 +62,10 @@ Result<std::string> read_text_file(const std::filesystem::path& file) {
   return bytes;
 }
 
+/// TeX's log says how a run ended at its end; a log that a `\message`
+/// loop grew is read no further back than this.
+constexpr std::size_t kLogTail = 64 * 1024;
+
 bool is_blank(std::string_view text) {
   return text.find_first_not_of(" \t\n\r\f\v") == std::string_view::npos;
 }
@@ -79,32 +85,39 @@ Result<RenderedPicture> render_tikz_svg(std::string_view code,
   std::optional<std::filesystem::path> dvisvgm = find_program("dvisvgm", search);
   if (!dvisvgm)
     return fail("`dvisvgm` is not installed (it comes with TeX Live), so a picture cannot be drawn.");
+  constexpr std::string_view kPurpose = "the picture cannot be drawn";
+  Result<Confinement> sandbox = options.confinement ? Result<Confinement>(*options.confinement)
+                                                    : system_confinement(kPurpose);
+  if (!sandbox) return fail(sandbox.error());
 
-  Result<WorkFolder> made =
-      WorkFolder::make(options.temp_root.empty() ? temporary_folder() : options.temp_root, "tessarel-tikz-",
-                       "Could not make a working directory: ");
+  const std::filesystem::path root = options.temp_root.empty() ? temporary_folder() : options.temp_root;
+  Result<WorkFolder> made = WorkFolder::make(root, "tessarel-tikz-", "Could not make a working directory: ");
   if (!made) return fail(made.error());
   const WorkFolder& work = made.value();
   const std::filesystem::path& folder = work.path();
+  auto no_room = [&] {
+    return fail("The disk that holds the temporary folder " + root.string() +
+                " is full, so the picture could not be drawn.");
+  };
 
   if (Status written = write_new_file(folder / "picture.tex", picture_source(code, preamble.value_or("")));
       !written)
     return fail("Could not write the picture: " + written.error());
 
-  // TeX may read and write only inside the working folder (and read its own
-  // installed files), and may run no commands.
   RunOptions run_options;
   run_options.time_limit = options.time_limit;
-  run_options.environment = {{"openin_any", "p"}, {"openout_any", "p"}};
 
   const std::vector<std::string> tex_arguments{"-interaction=nonstopmode", "-halt-on-error",
                                                "-no-shell-escape", "picture.tex"};
-  Result<RunOutput> tex = run_hidden(folder, *xelatex, tex_arguments, run_options);
+  Result<RunOutput> tex = sandbox.value().run(
+      *xelatex, tex_arguments, tex_view(folder, *xelatex, search.tools_dir, std::string(kPurpose)), run_options);
   if (!tex) return fail(tex.error());
 
   std::error_code error;
   if (!std::filesystem::is_regular_file(folder / "picture.pdf", error)) {
-    Result<std::string> log = read_text_file(folder / "picture.log");
+    if (has_no_room(folder)) return no_room();
+    Result<std::string> log = read_file_tail(folder / "picture.log", kLogTail);
+    if (log && !is_utf8(log.value())) log = fail("it is not valid UTF-8 text");
     return fail(tex_error_summary(log ? log.value() : output_text(tex.value().standard_output)));
   }
 
@@ -112,11 +125,15 @@ Result<RenderedPicture> render_tikz_svg(std::string_view code,
   // and WOFF2 glyphs draw nothing in a picture.
   const std::vector<std::string> svg_arguments{"--pdf", "--no-fonts", "--exact", "-o",
                                                "picture.svg", "picture.pdf"};
-  Result<RunOutput> converted = run_hidden(folder, *dvisvgm, svg_arguments, run_options);
+  Result<RunOutput> converted = sandbox.value().run(
+      *dvisvgm, svg_arguments, tex_view(folder, *dvisvgm, search.tools_dir, std::string(kPurpose)), run_options);
   if (!converted) return fail(converted.error());
 
   Result<std::string> svg = read_text_file(folder / "picture.svg");
-  if (!svg) return fail("The picture compiled but could not be converted: " + svg.error());
+  if (!svg) {
+    if (has_no_room(folder)) return no_room();
+    return fail("The picture compiled but could not be converted: " + svg.error());
+  }
 
   auto [width, height] = picture_size(svg.value());
   return RenderedPicture{"data:image/svg+xml;base64," + base64_encode(svg.value()), width, height};

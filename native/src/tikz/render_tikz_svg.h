@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "lib/result.h"
+#include "process/confinement.h"
 #include "process/find_program.h"
 #include "tikz/rendered_picture.h"
 
@@ -22,27 +23,36 @@ struct RenderOptions {
   /// The folder the working folder is made in; empty means the system's
   /// temporary folder.
   std::filesystem::path temp_root;
+  /// The sandbox both programs run in; nothing means the system's
+  /// bubblewrap (tests hand in stand-ins).
+  std::optional<Confinement> confinement;
 };
 
 /// Compiles `code` (a tikzpicture, a tikz-cd or an xy diagram) after the
 /// user's `preamble` (nothing means empty) with the XeLaTeX and dvisvgm
 /// that `search` finds. Blocks for both runs; call it on a worker thread.
 ///
-/// XeLaTeX runs without shell escape and with `openin_any` and
-/// `openout_any` set to "p", so a picture from a shared document or a
-/// language model can neither run commands nor read or write files outside
-/// its working folder (TeX's own files excepted).
+/// A picture from a shared document or a language model does what its
+/// code says, so both programs, and what XeLaTeX starts (its PDF driver,
+/// Ghostscript for an EPS picture), run inside the sandbox (`tex_view`): they
+/// see the TeX tree, the fonts and the working folder, nothing of the
+/// user's files and no network. XeLaTeX runs besides without shell escape
+/// and with `openin_any` and `openout_any` "p".
 ///
 /// Errors, each a sentence for the user:
 /// - "There is no picture to draw yet." for code of only white space;
-/// - XeLaTeX, then dvisvgm, not found (looked for before anything is
-///   written);
+/// - XeLaTeX, then dvisvgm, not found, then no sandbox (looked for before
+///   anything is written), or a sandbox that cannot start (the sentences of
+///   `Confinement::run`, ending "so the picture cannot be drawn.");
 /// - "Could not make a working directory: {reason}",
 ///   "Could not write the picture: {reason}";
 /// - a run that cannot start or runs past the time limit (`run_hidden`'s
 ///   error);
-/// - no PDF: `tex_error_summary` of the log, or of XeLaTeX's output when
-///   the log cannot be read;
+/// - a run that failed on a temporary folder without room: "The disk that
+///   holds the temporary folder {folder} is full, so the picture could not
+///   be drawn.";
+/// - no PDF: `tex_error_summary` of the log's end, or of XeLaTeX's output
+///   when the log cannot be read;
 /// - "The picture compiled but could not be converted: {reason}" when the
 ///   SVG is missing, unreadable or not UTF-8.
 /// A size the SVG does not state is answered as 0, not as an error.

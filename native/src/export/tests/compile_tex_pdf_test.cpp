@@ -9,6 +9,7 @@
 
 #include "export/compile_tex_pdf.h"
 #include "process/tests/scratch_folder.h"
+#include "process/tests/stand_in_sandbox.h"
 
 namespace tessarel {
 namespace {
@@ -90,9 +91,12 @@ protected:
 
   void SetUp() override { std::filesystem::create_directories(temp); }
 
+  /// The fake programs write their records outside the work folder, so
+  /// they run through a sandbox that passes them through.
   CompileOptions options() const {
     CompileOptions o;
     o.temp_root = temp;
+    o.confinement = testing::pass_through_sandbox(scratch);
     return o;
   }
 };
@@ -103,7 +107,7 @@ TEST_F(FakeTex, WritesEveryFileAndRunsTwiceWithTheSafeCommandLine) {
   const std::filesystem::path record = scratch.path() / "record";
   scratch.script("bin/xelatex", "echo \"$@ | $openin_any $openout_any\" >> '" + record.string() +
                                     "'\nfind . -type f | sort >> '" + record.string() +
-                                    "'\ncat b.txt >> '" + record.string() + "'\necho '%PDF' > report.pdf\n");
+                                    "'\ncat b.txt >> '" + record.string() + "'\nprintf '%%PDF-1.5\\n%%%%EOF\\n' > report.pdf\n");
   CompileTexPdfArgs args{{{"report.tex", std::string("source"), std::nullopt},
                           {"fonts/Amiri.ttf", std::nullopt, std::string("data:font/ttf;base64,aGk=")},
                           {"b.txt", std::string("text wins"), std::string("data:,ignored")}},
@@ -111,7 +115,7 @@ TEST_F(FakeTex, WritesEveryFileAndRunsTwiceWithTheSafeCommandLine) {
                          dest.string()};
   Status done = compile_tex_pdf(args, search_in(bin), options());
   ASSERT_TRUE(done.ok()) << done.error();
-  EXPECT_EQ(read(dest), "%PDF\n");
+  EXPECT_EQ(read(dest), "%PDF-1.5\n%%EOF\n");
   const std::string line = "-interaction=nonstopmode -halt-on-error -no-shell-escape report.tex | p p\n";
   EXPECT_EQ(read(record), line + "./b.txt\n./fonts/Amiri.ttf\n./report.tex\ntext wins" +  // first run
                               line + "./b.txt\n./fonts/Amiri.ttf\n./report.pdf\n./report.tex\ntext wins");
@@ -120,7 +124,7 @@ TEST_F(FakeTex, WritesEveryFileAndRunsTwiceWithTheSafeCommandLine) {
 
 TEST_F(FakeTex, AMainThatLooksLikeAnOptionIsNamedFromTheFolder) {
   const std::filesystem::path record = scratch.path() / "record";
-  scratch.script("bin/xelatex", "echo \"$4\" >> '" + record.string() + "'\necho x > ./-shell-escape.pdf\n");
+  scratch.script("bin/xelatex", "echo \"$4\" >> '" + record.string() + "'\nprintf '%%PDF-1.5\\n%%%%EOF' > ./-shell-escape.pdf\n");
   CompileTexPdfArgs args{{{"-shell-escape", std::string("x"), std::nullopt}}, "-shell-escape", dest.string()};
   Status done = compile_tex_pdf(args, search_in(bin), options());
   ASSERT_TRUE(done.ok()) << done.error();
@@ -169,6 +173,24 @@ INSTANTIATE_TEST_SUITE_P(
                     "a file came without its contents"}),
     [](const auto& info) { return std::string(info.param.label); });
 
+// XeTeX ends with 0 even when its driver could not finish the PDF: an empty
+// or cut PDF is no success, and the previous one stays.
+TEST_F(FakeTex, APdfCutShortIsNotHandedOn) {
+  scratch.write("out.pdf", "old");
+  for (auto [made, expected] :
+       {std::pair{": > document.pdf", "Could not write the PDF: XeLaTeX left it incomplete"},
+        std::pair{"printf '%%PDF-1.5\\n1 0 obj' > document.pdf", "Could not write the PDF: XeLaTeX left it incomplete"},
+        std::pair{"exit 0", "Could not write the PDF: No such file or directory"}}) {
+    scratch.script("bin/xelatex", made);
+    CompileTexPdfArgs args{{{"document.tex", std::string("x"), std::nullopt}}, "document.tex", dest.string()};
+    Status done = compile_tex_pdf(args, search_in(bin), options());
+    ASSERT_FALSE(done.ok()) << made;
+    EXPECT_EQ(done.error(), expected) << made;
+    EXPECT_EQ(read(dest), "old");
+    EXPECT_TRUE(folder_is_empty(temp));
+  }
+}
+
 TEST_F(FakeTex, NoXeLaTeXMakesNoFolder) {
   std::filesystem::create_directories(bin);
   CompileTexPdfArgs args{{{"document.tex", std::string(kHello), std::nullopt}}, "document.tex", dest.string()};
@@ -192,6 +214,13 @@ TEST_F(FakeTex, AFailedRunIsNotRepeatedAndFallsBackToTheOutput) {
 
 class RealTex : public FakeTex {
 protected:
+  /// The real programs run in the real sandbox.
+  CompileOptions options() const {
+    CompileOptions o = FakeTex::options();
+    o.confinement.reset();
+    return o;
+  }
+
   void SetUp() override {
     FakeTex::SetUp();
     ASSERT_TRUE(find_program("xelatex", real_search()).has_value()) << "run scripts/setup: no xelatex";

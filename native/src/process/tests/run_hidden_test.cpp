@@ -64,8 +64,9 @@ TEST(RunHidden, TheEnvironmentIsInheritedWithTheGivenVariablesOnTop) {
   ::setenv("TESSAREL_INHERITED", "kept", 1);
   ::setenv("TESSAREL_REPLACED", "old", 1);
   auto program = scratch.script("env", R"(echo "$TESSAREL_INHERITED $TESSAREL_REPLACED $TESSAREL_ADDED")");
-  auto run = run_hidden(scratch.path(), program, {},
-                        {.environment = {{"TESSAREL_REPLACED", "new"}, {"TESSAREL_ADDED", "added"}}});
+  RunOptions options;
+  options.environment = {{"TESSAREL_REPLACED", "new"}, {"TESSAREL_ADDED", "added"}};
+  auto run = run_hidden(scratch.path(), program, {}, options);
   ::unsetenv("TESSAREL_INHERITED");
   ::unsetenv("TESSAREL_REPLACED");
   ASSERT_TRUE(run.ok()) << run.error();
@@ -80,10 +81,39 @@ TEST(RunHidden, AMegabyteOnEachOutputInTurnsDoesNotStall) {
       "loud", "head -c 1048576 /dev/zero | tr '\\0' e >&2\n"
               "head -c 1048576 /dev/zero | tr '\\0' o\n"
               "head -c 1048576 /dev/zero | tr '\\0' E >&2");
-  auto run = run_hidden(scratch.path(), program, {}, limit(30s));
+  RunOptions options = limit(30s);
+  options.output_limit = 4 << 20;
+  auto run = run_hidden(scratch.path(), program, {}, options);
   ASSERT_TRUE(run.ok()) << run.error();
-  EXPECT_EQ(run.value().standard_output, std::string(1 << 20, 'o'));
-  EXPECT_EQ(run.value().standard_error, std::string(1 << 20, 'e') + std::string(1 << 20, 'E'));
+  EXPECT_TRUE(run.value().standard_output == std::string(1 << 20, 'o'));
+  EXPECT_TRUE(run.value().standard_error == std::string(1 << 20, 'e') + std::string(1 << 20, 'E'));
+  EXPECT_EQ(run.value().standard_output_cut, 0u);
+  EXPECT_EQ(run.value().standard_error_cut, 0u);
+}
+
+// A child that talks without end (a TeX `\message` loop) costs the editor
+// no more than the limit: the end of each output is kept, and how much was
+// left out before it is answered.
+TEST(RunHidden, OutputPastTheLimitKeepsItsEnd) {
+  ScratchFolder scratch;
+  auto program = scratch.script(
+      "talker", "head -c 20000000 /dev/zero | tr '\\0' x; echo '! the end'\n"
+                "head -c 300000 /dev/zero | tr '\\0' y >&2; printf 'last words' >&2");
+  RunOptions options = limit(30s);
+  options.output_limit = 1000;
+  auto run = run_hidden(scratch.path(), program, {}, options);
+  ASSERT_TRUE(run.ok()) << run.error();
+  const RunOutput& output = run.value();
+  EXPECT_TRUE(output.standard_output == std::string(990, 'x') + "! the end\n") << output.standard_output.size();
+  EXPECT_EQ(output.standard_output_cut, 20000000u + 10u - 1000u);
+  EXPECT_TRUE(output.standard_error == std::string(990, 'y') + "last words") << output.standard_error.size();
+  EXPECT_EQ(output.standard_error_cut, 300000u + 10u - 1000u);
+
+  // Short outputs are whole and nothing is said to be cut.
+  auto quiet = run_hidden(scratch.path(), scratch.script("quiet", "echo hi"), {}, options);
+  ASSERT_TRUE(quiet.ok()) << quiet.error();
+  EXPECT_EQ(quiet.value().standard_output, "hi\n");
+  EXPECT_EQ(quiet.value().standard_output_cut, 0u);
 }
 
 bool process_is_gone(pid_t pid) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "process/tests/scratch_folder.h"
+#include "process/tests/stand_in_sandbox.h"
 #include "tikz/base64.h"
 #include "tikz/render_tikz_svg.h"
 
@@ -32,6 +33,7 @@ protected:
     RenderOptions result;
     result.time_limit = limit;
     result.temp_root = temp_root();
+    result.confinement = testing::pass_through_sandbox(scratch);
     return result;
   }
 

@@ -1,0 +1,166 @@
+#include "process/confinement.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <algorithm>
+#include <system_error>
+
+namespace tessarel {
+namespace {
+
+namespace fs = std::filesystem;
+
+/// The folders at the root that Debian keeps as links into "/usr" (or, on
+/// a system that has not merged them, as folders of their own).
+constexpr const char* kRootProgramFolders[] = {"bin", "sbin", "lib", "lib32", "lib64", "libx32"};
+
+/// System files every program needs and that say nothing about the user:
+/// the dynamic linker's cache, and the links through which Debian names
+/// some programs.
+constexpr const char* kSystemFiles[] = {"/etc/ld.so.cache", "/etc/alternatives"};
+
+std::string refusal(std::string_view reason, std::string_view purpose) {
+  return "Outside programs run here only inside a sandbox, and the sandbox could not be started (" +
+         std::string(reason) + "), so " + std::string(purpose) + ".";
+}
+
+/// The last line of `text` that is not blank, trimmed.
+std::string last_line(std::string_view text) {
+  const char* blanks = " \t\r\n";
+  std::size_t end = text.find_last_not_of(blanks);
+  if (end == std::string_view::npos) return {};
+  text = text.substr(0, end + 1);
+  std::size_t start = text.find_last_of('\n');
+  text = start == std::string_view::npos ? text : text.substr(start + 1);
+  std::size_t first = text.find_first_not_of(blanks);
+  return std::string(text.substr(first));
+}
+
+/// What bubblewrap reported on its status descriptor: whether the sandbox
+/// was made (it names the child), and whether the program ran in it to its
+/// end (it names the exit code).
+struct SandboxReport {
+  bool sandbox_made = false;
+  bool program_ran = false;
+};
+
+SandboxReport read_status(int fd) {
+  std::string text;
+  char buffer[4096];
+  for (;;) {
+    ssize_t count = ::read(fd, buffer, sizeof buffer);
+    if (count > 0) {
+      text.append(buffer, static_cast<std::size_t>(count));
+      if (text.size() > 65536) break;  // a few short lines are expected
+      continue;
+    }
+    if (count < 0 && errno == EINTR) continue;
+    break;
+  }
+  return {text.find("\"child-pid\"") != std::string::npos, text.find("\"exit-code\"") != std::string::npos};
+}
+
+bool lies_under(const fs::path& path, const fs::path& folder) {
+  auto [end, ignored] = std::mismatch(folder.begin(), folder.end(), path.begin(), path.end());
+  return end == folder.end();
+}
+
+}  // namespace
+
+std::vector<std::string> Confinement::arguments_for(const fs::path& program, std::span<const std::string> arguments,
+                                                    const ConfinedView& view, const RunOptions& options) const {
+  const std::string work = view.work_folder.string();
+  std::string path;
+  for (const fs::path& folder : view.program_folders) path += folder.string() + ":";
+  path += "/usr/bin:/bin";
+
+  std::vector<std::string> args{"--unshare-all", "--die-with-parent", "--new-session", "--clearenv",
+                                "--setenv",      "PATH",              path,            "--setenv",
+                                "HOME",          work,                "--setenv",      "TMPDIR",
+                                work,            "--setenv",          "LANG",          "C.UTF-8"};
+  auto set = [&](const std::pair<std::string, std::string>& variable) {
+    args.insert(args.end(), {"--setenv", variable.first, variable.second});
+  };
+  for (const auto& variable : view.environment) set(variable);
+  for (const auto& variable : options.environment) set(variable);
+
+  args.insert(args.end(), {"--ro-bind", "/usr", "/usr"});
+  for (const char* name : kRootProgramFolders) {
+    const fs::path host = fs::path("/") / name;
+    std::error_code error;
+    if (fs::is_symlink(host, error)) {
+      fs::path target = fs::read_symlink(host, error);
+      if (!error) args.insert(args.end(), {"--symlink", target.string(), host.string()});
+    } else if (fs::is_directory(host, error)) {
+      args.insert(args.end(), {"--ro-bind", host.string(), host.string()});
+    }
+  }
+  for (const char* file : kSystemFiles) args.insert(args.end(), {"--ro-bind-try", file, file});
+  for (const fs::path& item : view.read_only) {
+    // What lies under "/usr" is there already.
+    if (lies_under(item, "/usr")) continue;
+    args.insert(args.end(), {"--ro-bind-try", item.string(), item.string()});
+  }
+  args.insert(args.end(), {"--proc", "/proc", "--dev", "/dev", "--bind", work, work, "--chdir", work,
+                           "--json-status-fd", "3", "--", program.string()});
+  args.insert(args.end(), arguments.begin(), arguments.end());
+  return args;
+}
+
+Result<RunOutput> Confinement::run(const fs::path& program, std::span<const std::string> arguments,
+                                   const ConfinedView& view, const RunOptions& options) const {
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) return fail(refusal(std::strerror(errno), view.purpose));
+  struct Closer {
+    int fd;
+    ~Closer() {
+      if (fd >= 0) ::close(fd);
+    }
+  } status_read{fds[0]}, status_write{fds[1]};
+  ::fcntl(fds[0], F_SETFL, ::fcntl(fds[0], F_GETFL) | O_NONBLOCK);
+
+  RunOptions outer;
+  outer.time_limit = options.time_limit;
+  outer.output_limit = options.output_limit;
+  outer.descriptor_3 = fds[1];
+  outer.named_program = program;
+  const std::vector<std::string> args = arguments_for(program, arguments, view, options);
+  Result<RunOutput> run = run_hidden(view.work_folder, bwrap_, args, outer);
+  ::close(status_write.fd);
+  status_write.fd = -1;
+  const SandboxReport status = read_status(fds[0]);
+
+  if (!run) {
+    if (status.sandbox_made) return run;  // the time limit, with the program's name
+    // bubblewrap itself could not be started: the reason is the system's.
+    const std::string prefix = "Could not run " + program.string() + ": ";
+    const std::string& error = run.error();
+    return fail(refusal(error.starts_with(prefix) ? error.substr(prefix.size()) : error, view.purpose));
+  }
+  if (status.program_ran) return run;
+
+  // bubblewrap ended without running the program; it says why on its last
+  // line ("bwrap: …").
+  std::string reason = last_line(run.value().standard_error);
+  if (reason.starts_with("bwrap: ")) reason.erase(0, 7);
+  const std::string exec_failed = "execvp " + program.string() + ": ";
+  if (status.sandbox_made && reason.starts_with(exec_failed))
+    return fail("Could not run " + program.string() + ": " + reason.substr(exec_failed.size()));
+  if (reason.empty()) reason = "it ended with exit code " + std::to_string(run.value().exit_code);
+  return fail(refusal(reason, view.purpose));
+}
+
+Result<Confinement> system_confinement(std::string_view purpose) {
+  for (const char* candidate : {"/usr/bin/bwrap", "/bin/bwrap"}) {
+    std::error_code error;
+    if (fs::is_regular_file(candidate, error) && ::access(candidate, X_OK) == 0) return Confinement(candidate);
+  }
+  return fail("Outside programs run here only inside a sandbox, and bubblewrap (`bwrap`), which makes it, is not "
+              "installed, so " +
+              std::string(purpose) + ".");
+}
+
+}  // namespace tessarel

@@ -1,0 +1,89 @@
+#pragma once
+// Running an outside program confined by the operating system. A program
+// that reads a document's content (TeX and its drivers, a browser printing
+// a page, an office converter, a language server) does what the document
+// tells it to, and a document can come from anyone: such a program sees the
+// system's programs and libraries, the read-only files its caller names and
+// its own work folder, and nothing else of the computer: not the user's
+// home, not the rest of the temporary folder, not the network. Debian's
+// bubblewrap makes the confinement without privileges. Where it is missing
+// or cannot start, the run is refused; it never runs unconfined.
+
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "lib/result.h"
+#include "process/run_hidden.h"
+
+namespace tessarel {
+
+/// What a confined program sees and is given, beyond the system's programs
+/// and libraries ("/usr" with the links into it, the dynamic linker's
+/// cache), a fresh "/proc" and a minimal "/dev".
+struct ConfinedView {
+  /// The one folder it may write, seen at its own path. It is also its
+  /// working folder, its `HOME` and its `TMPDIR`, so that whatever the
+  /// program keeps for itself goes there and is removed with it.
+  std::filesystem::path work_folder;
+  /// Files and folders it may read, each at its own path; one that does not
+  /// exist on this computer is left out.
+  std::vector<std::filesystem::path> read_only;
+  /// Folders searched for programs (`PATH`) before "/usr/bin" and "/bin".
+  std::vector<std::filesystem::path> program_folders;
+  /// Variables set on top of the minimal environment (`PATH`, `HOME`,
+  /// `TMPDIR`, `LANG`); nothing of the editor's own environment is passed.
+  std::vector<std::pair<std::string, std::string>> environment;
+  /// What the refusal says cannot be done, as the end of its sentence:
+  /// "the picture cannot be drawn".
+  std::string purpose;
+};
+
+/// The confinement: bubblewrap at a known path. A value; the system's is
+/// found with `system_confinement`, and tests hand in stand-ins (one that
+/// cannot start, one that only passes the run through).
+class Confinement {
+public:
+  explicit Confinement(std::filesystem::path bwrap) : bwrap_(std::move(bwrap)) {}
+
+  /// Runs `program` (a full path) with `arguments` inside the confinement
+  /// `view` describes, bounded as `options` says (its time limit, output
+  /// limit and extra variables; the variables go inside, after the view's).
+  /// Everything the run starts (XeTeX's driver through `sh -c`, say) stays
+  /// inside and ends with it.
+  ///
+  /// Errors:
+  /// - the confinement cannot be set up (no user namespaces, a bubblewrap
+  ///   that cannot be run): "Outside programs run here only inside a
+  ///   sandbox, and the sandbox could not be started ({reason}), so
+  ///   {purpose}.";
+  /// - the program cannot be started inside it: "Could not run {program}:
+  ///   {reason}";
+  /// - the time limit: "{program} was stopped because it ran longer than
+  ///   {limit}.".
+  Result<RunOutput> run(const std::filesystem::path& program, std::span<const std::string> arguments,
+                        const ConfinedView& view, const RunOptions& options = {}) const;
+
+  /// The bubblewrap arguments that start `program` inside `view`, its
+  /// status reported on descriptor 3. @internal
+  std::vector<std::string> arguments_for(const std::filesystem::path& program,
+                                         std::span<const std::string> arguments, const ConfinedView& view,
+                                         const RunOptions& options) const;
+
+  const std::filesystem::path& program() const { return bwrap_; }
+
+private:
+  std::filesystem::path bwrap_;
+};
+
+/// The system's bubblewrap ("/usr/bin/bwrap", else "/bin/bwrap"; never one
+/// from the search path, since the confinement must not be the user's
+/// choice of program), or the refusal "Outside programs run here only
+/// inside a sandbox, and bubblewrap (`bwrap`), which makes it, is not
+/// installed, so {purpose}."
+Result<Confinement> system_confinement(std::string_view purpose);
+
+}  // namespace tessarel

@@ -1,0 +1,197 @@
+// The sandbox with the real bubblewrap the setup installs: what a confined
+// program can see and keep, and that a sandbox that cannot start refuses
+// the run instead of running it unconfined.
+
+#include "process/confinement.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "process/tests/scratch_folder.h"
+#include "process/tests/stand_in_sandbox.h"
+
+namespace tessarel {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::read_file;
+using testing::ScratchFolder;
+
+constexpr const char* kCanary = "CANARY 7e3a91 private words";
+constexpr const char* kPurpose = "the test cannot go on";
+
+/// A scratch folder with a work folder in it, a canary file beside the work
+/// folder and a home folder holding another; the editor's `HOME` points
+/// there while the test runs.
+class Sandboxed : public ::testing::Test {
+protected:
+  void SetUp() override {
+    Result<Confinement> found = system_confinement(kPurpose);
+    ASSERT_TRUE(found.ok()) << "run scripts/setup: " << found.error();
+    sandbox.emplace(found.value());
+    std::filesystem::create_directories(work());
+    scratch.write("canary.txt", kCanary);
+    scratch.write("home/notes.txt", kCanary);
+    if (const char* home = std::getenv("HOME")) saved_home = home;
+    ::setenv("HOME", (scratch.path() / "home").c_str(), 1);
+    ::setenv("TESSAREL_EDITOR_ONLY", kCanary, 1);
+  }
+  void TearDown() override {
+    if (saved_home)
+      ::setenv("HOME", saved_home->c_str(), 1);
+    else
+      ::unsetenv("HOME");
+    ::unsetenv("TESSAREL_EDITOR_ONLY");
+  }
+
+  std::filesystem::path work() const { return scratch.path() / "work"; }
+
+  ConfinedView view() const {
+    ConfinedView result;
+    result.work_folder = work();
+    result.environment = {{"GIVEN", "given value"}};
+    result.purpose = kPurpose;
+    return result;
+  }
+
+  Result<RunOutput> shell(const std::string& script, RunOptions options = {}) const {
+    const std::vector<std::string> arguments{"-c", script};
+    return sandbox->run("/bin/sh", arguments, view(), options);
+  }
+
+  ScratchFolder scratch;
+  std::optional<Confinement> sandbox;
+  std::optional<std::string> saved_home;
+};
+
+struct SeenCase {
+  const char* label;
+  const char* script;  // "{work}" and "{scratch}" stand for the folders
+  const char* expected;
+};
+
+void PrintTo(const SeenCase& c, std::ostream* os) { *os << c.label; }
+
+std::string with_folders(std::string text, const std::filesystem::path& work, const std::filesystem::path& scratch) {
+  for (auto [mark, value] : {std::pair{"{work}", work.string()}, std::pair{"{scratch}", scratch.string()}})
+    for (std::size_t at; (at = text.find(mark)) != std::string::npos;) text.replace(at, std::string(mark).size(), value);
+  return text;
+}
+
+class WhatItSees : public Sandboxed, public ::testing::WithParamInterface<SeenCase> {};
+
+TEST_P(WhatItSees, OnlyTheSystemAndItsWorkFolder) {
+  const SeenCase& c = GetParam();
+  Result<RunOutput> run = shell(with_folders(c.script, work(), scratch.path()));
+  ASSERT_TRUE(run.ok()) << run.error();
+  EXPECT_EQ(run.value().standard_output, with_folders(c.expected, work(), scratch.path()))
+      << run.value().standard_error;
+  EXPECT_EQ(run.value().standard_output.find(kCanary), std::string::npos);
+  EXPECT_EQ(run.value().standard_error.find(kCanary), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, WhatItSees,
+    ::testing::Values(
+        SeenCase{"its working folder is the work folder", "pwd", "{work}\n"},
+        SeenCase{"HOME and TMPDIR are the work folder", "echo \"$HOME|$TMPDIR\"", "{work}|{work}\n"},
+        SeenCase{"the environment is the minimal one and the given variables",
+                 "env | sort | grep -v '^PWD=\\|^SHLVL=\\|^_='",
+                 "GIVEN=given value\nHOME={work}\nLANG=C.UTF-8\nPATH=/usr/bin:/bin\nTMPDIR={work}\n"},
+        SeenCase{"a file beside the work folder is not there",
+                 "cat '{scratch}/canary.txt' 2>/dev/null || echo missing", "missing\n"},
+        SeenCase{"the editor's home is not there",
+                 "cat '{scratch}/home/notes.txt' 2>/dev/null || echo missing; ls /root 2>/dev/null | wc -l",
+                 "missing\n0\n"},
+        SeenCase{"the rest of the temporary folder is not there", "ls '{scratch}'", "work\n"},
+        SeenCase{"the system's programs are there, read-only",
+                 "test -x /usr/bin/env && echo runs; touch /usr/x 2>/dev/null || echo read-only", "runs\nread-only\n"},
+        SeenCase{"the user list is not there", "test -e /etc/passwd || echo none", "none\n"},
+        SeenCase{"there is no network but the loopback", "tail -n +3 /proc/net/dev | cut -d: -f1 | tr -d ' '",
+                 "lo\n"}),
+    [](const auto& info) { return testing::test_name(info.param.label); });
+
+TEST_F(Sandboxed, WhatItWritesStaysInTheWorkFolder) {
+  Result<RunOutput> run = shell("echo kept > made.txt; echo lost > /tmp/elsewhere.txt 2>/dev/null; echo done");
+  ASSERT_TRUE(run.ok()) << run.error();
+  EXPECT_EQ(run.value().standard_output, "done\n");
+  EXPECT_EQ(read_file(work() / "made.txt"), "kept\n");
+  EXPECT_FALSE(std::filesystem::exists("/tmp/elsewhere.txt"));
+}
+
+bool a_process_names(std::string_view word) {
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    std::string command = read_file(entry.path() / "cmdline");
+    if (command.find(word) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// XeTeX starts its driver through a shell; whatever the program leaves
+// running behind it ends with the run, in the sandbox's own process space.
+TEST_F(Sandboxed, WhatTheProgramLeavesRunningEndsWithIt) {
+  Result<RunOutput> run = shell("setsid sleep 987.125 & echo started");
+  ASSERT_TRUE(run.ok()) << run.error();
+  EXPECT_EQ(run.value().standard_output, "started\n");
+  bool gone = false;
+  for (int i = 0; i < 200 && !gone; ++i) {
+    gone = !a_process_names("987.125");
+    if (!gone) std::this_thread::sleep_for(10ms);
+  }
+  EXPECT_TRUE(gone);
+}
+
+TEST_F(Sandboxed, ExitCodeAndOutputsComeThrough) {
+  Result<RunOutput> run = shell("echo out; echo err >&2; exit 3");
+  ASSERT_TRUE(run.ok()) << run.error();
+  EXPECT_EQ(run.value().exit_code, 3u);
+  EXPECT_EQ(run.value().standard_output, "out\n");
+  EXPECT_EQ(run.value().standard_error, "err\n");
+}
+
+TEST_F(Sandboxed, AProgramThatCannotStartInsideIsNamed) {
+  const std::vector<std::string> none;
+  Result<RunOutput> run = sandbox->run("/no/such/program", none, view());
+  ASSERT_FALSE(run.ok());
+  EXPECT_EQ(run.error(), "Could not run /no/such/program: No such file or directory");
+}
+
+TEST_F(Sandboxed, TheTimeLimitNamesTheProgramNotTheSandbox) {
+  RunOptions options;
+  options.time_limit = 500ms;
+  Result<RunOutput> run = shell("while :; do sleep 1; done", options);
+  ASSERT_FALSE(run.ok());
+  EXPECT_EQ(run.error(), "/bin/sh was stopped because it ran longer than 0.5 seconds.");
+}
+
+// A sandbox that cannot be made must never mean a run without one.
+TEST_F(Sandboxed, ASandboxThatCannotStartRefusesAndRunsNothing) {
+  const std::filesystem::path marker = scratch.path() / "ran";
+  const std::vector<std::string> arguments{"-c", "touch '" + marker.string() + "'"};
+  struct Case {
+    const char* label;
+    Confinement sandbox;
+    std::string expected;
+  } cases[] = {
+      {"no user namespaces", testing::failing_sandbox(scratch),
+       "Outside programs run here only inside a sandbox, and the sandbox could not be started (No permissions to "
+       "create a new namespace, likely because the kernel does not allow non-privileged user namespaces.), so the "
+       "test cannot go on."},
+      {"a sandbox program that cannot be run", Confinement(scratch.path() / "no such bwrap"),
+       "Outside programs run here only inside a sandbox, and the sandbox could not be started (No such file or "
+       "directory), so the test cannot go on."},
+      {"a sandbox that ends without a word", Confinement(scratch.script("silent/bwrap", "exit 1")),
+       "Outside programs run here only inside a sandbox, and the sandbox could not be started (it ended with exit "
+       "code 1), so the test cannot go on."},
+  };
+  for (const Case& c : cases) {
+    Result<RunOutput> run = c.sandbox.run("/bin/sh", arguments, view());
+    ASSERT_FALSE(run.ok()) << c.label;
+    EXPECT_EQ(run.error(), c.expected) << c.label;
+    EXPECT_FALSE(std::filesystem::exists(marker)) << c.label;
+  }
+}
+
+}  // namespace
+}  // namespace tessarel
