@@ -2,47 +2,20 @@
 /// a document mixing English, Hebrew and Arabic sets as a LaTeX document.
 /// One pass keeps what every writer below needs to know about the document.
 import type { Mark, Node as PMNode } from "prosemirror-model";
-import { documentLanguage, layoutKind, ownTheoremKinds, type OwnTheoremKind } from "../document/derived";
+import { layoutKind, type OwnTheoremKind } from "../document/derived";
 import { firstStrongDir, textLanguage } from "../document/direction";
 import { formatLength, parseLength } from "../document/length";
 import { headingLayout } from "../document/schema";
-import { readSettings, type DocSettings } from "../document/settings";
 import type { TheoremKind } from "../document/tables";
 import { escapeHref, escapeLatex, isArabicChar, isHebrewChar, isLatinChar, wrapScripts } from "./escape";
 import { displayToLatex, groupEnd, mathToLatex } from "./math";
+import { faceCommand, languageEnvironment, noteLeftOut, startPass, type Language, type LeftOut, type Pass } from "./pass";
 import { contentFacts, latexPreamble } from "./preamble";
 import { repairFootnotes } from "./footnotes";
 
-export type Language = "english" | "hebrew" | "arabic";
+export { languageEnvironment, startPass, type Language, type LeftOut, type Pass };
 
 const languageOf = { en: "english", he: "hebrew", ar: "arabic" } as const;
-/// The environment that switches a block's language.
-export const languageEnvironment: Record<Language, string> = { english: "english", hebrew: "hebrew", arabic: "Arabic" };
-
-/// What one export pass knows about the document it writes.
-export interface Pass {
-  settings: DocSettings;
-  language: Language;
-  rtl: boolean;
-  own: OwnTheoremKind[];
-  branchesOff: Set<string>;
-  endnotes: boolean;
-  formulaColor: string | null;
-}
-
-export function startPass(doc: PMNode): Pass {
-  const settings = readSettings(doc.attrs);
-  const language = languageOf[documentLanguage(doc, settings)];
-  return {
-    settings,
-    language,
-    rtl: language !== "english",
-    own: ownTheoremKinds(doc),
-    branchesOff: new Set(settings.branchesOff),
-    endnotes: settings.footnotes === "end" || settings.columns > 1,
-    formulaColor: typeof settings.formulaColor === "string" && /^[a-z]+$/.test(settings.formulaColor) ? settings.formulaColor : null,
-  };
-}
 
 // ---------------------------------------------------------------- languages
 
@@ -101,13 +74,6 @@ export function textToLatex(text: string, blockLang: Language): string {
       return `\\text${run.lang}{${body.slice(0, body.length - trailing.length)}}${trailing}`;
     })
     .join("");
-}
-
-/// The command that selects a named face: `\qxface` and the face's name
-/// with digits as letters and everything else that is no letter dropped.
-export function faceCommand(face: string): string {
-  const digits = "ZYXWVUTSRQ";
-  return "\\qxface" + face.replace(/[0-9]/g, (d) => digits[Number(d)]).replace(/[^A-Za-z]/g, "");
 }
 
 const namedSizes: Record<string, string> = {
@@ -234,7 +200,11 @@ function inlineNode(node: PMNode, lang: Language, pass: Pass): string {
       return `\\phantomsection\\addcontentsline{toc}{${String(a.layout).toLowerCase()}}{${wrapScripts(escapeLatex(text))}}`;
     }
     case "marginal": return `\\marginpar{${inlineToLatex(node, lang, pass).trim()}}`;
-    default: return "";
+    // A point a note to the writer is anchored at prints nothing by design.
+    case "note_point": return "";
+    default:
+      noteLeftOut(pass, node.type.name, unknownNames(node.type.name, true));
+      return "";
   }
 }
 
@@ -381,10 +351,21 @@ const commented = (text: string) => text.split("\n").map((l) => "% " + l).join("
 
 /// Blocks whose LaTeX this version does not write yet: a marked comment,
 /// so the source still compiles and says what it left out.
-const notWrittenYet: Record<string, string> = {
-  figure: "a figure", table: "a table", table_float: "a table float", code_block: "a program",
-  code_float: "a program float", box: "a box", bibliography: "the bibliography",
+const notWrittenYet: Record<string, { one: string; many: string }> = {
+  figure: { one: "a figure", many: "figures" },
+  table: { one: "a table", many: "tables" },
+  table_float: { one: "a table float", many: "table floats" },
+  code_block: { one: "a program", many: "programs" },
+  code_float: { one: "a program float", many: "program floats" },
+  box: { one: "a box", many: "boxes" },
+  bibliography: { one: "the bibliography", many: "bibliographies" },
 };
+
+/** How a node nobody writes is named: its schema name in words. */
+function unknownNames(node: string, inline: boolean): { one: string; many: string } {
+  const words = node.replace(/_/g, " ");
+  return inline ? { one: `an inline ${words}`, many: `inline ${words}s` } : { one: `a ${words} block`, many: `${words} blocks` };
+}
 
 const vspaceNames = new Set(["smallskip", "medskip", "bigskip"]);
 
@@ -473,10 +454,12 @@ export function blockToLatex(node: PMNode, pass: Pass, topLevel = true): string 
     case "ert": return node.textContent;
     case "macros": return "";
     case "math_display": return mathDisplayToLatex(node, pass);
-    default:
-      if (node.type.name in notWrittenYet)
-        return `% [Not exported] ${notWrittenYet[node.type.name]} stood here; this version of the LaTeX export does not write it yet.`;
+    default: {
+      const what = notWrittenYet[node.type.name];
+      noteLeftOut(pass, node.type.name, what ?? unknownNames(node.type.name, false));
+      if (what) return `% [Not exported] ${what.one} stood here; this version of the LaTeX export does not write it yet.`;
       return "";
+    }
   }
 }
 
@@ -627,8 +610,24 @@ function macrosText(doc: PMNode): string {
 
 const alignCommands: Record<string, string> = { left: "\\raggedright", right: "\\raggedleft", center: "\\centering" };
 
+/** The LaTeX of a document with what the export could not write. */
+export interface LatexExport {
+  latex: string;
+  /** Every kind of content left out, with its count; empty when nothing was. */
+  leftOut: LeftOut[];
+}
+
 /// The whole document as XeLaTeX source.
 export function documentToLatex(doc: PMNode): string {
+  return exportLatex(doc).latex;
+}
+
+/**
+ * The whole document as XeLaTeX source, and what it left out: blocks this
+ * version does not write yet are a comment in the source and a row here,
+ * so neither the file nor the one who exported it loses them silently.
+ */
+export function exportLatex(doc: PMNode): LatexExport {
   const pass = startPass(doc);
   const macros = macrosText(doc);
   const title = titleBlock(doc, pass);
@@ -644,7 +643,7 @@ export function documentToLatex(doc: PMNode): string {
   if (title) preamble += "\n% The title block.\n" + title.commands;
   preamble = withCaptionPackage(preamble, body);
   const alignment = alignCommands[pass.settings.docAlign] ? alignCommands[pass.settings.docAlign] + "\n" : "";
-  return `${preamble}\n\n\\begin{document}\n${alignment}${body}\n\n\\end{document}\n`;
+  return { latex: `${preamble}\n\n\\begin{document}\n${alignment}${body}\n\n\\end{document}\n`, leftOut: pass.leftOut };
 }
 
 /// The caption package, when the source uses its commands and nothing

@@ -9,7 +9,7 @@ import { effectiveClass, geometryOptions, layoutKind, lineSpacingFactor } from "
 import { theoremKinds, type TheoremKind } from "../document/tables";
 import { isArabicLetter } from "../document/direction";
 import { escapeLatex } from "./escape";
-import { faceCommand, type Language, type Pass } from "./latex";
+import { faceCommand, type Language, type Pass } from "./pass";
 import { namedMacros } from "./namedMacros";
 
 /// What the preamble needs to know of the document's content.
