@@ -10,7 +10,7 @@ import type { TheoremKind } from "../document/tables";
 import { escapeHref, escapeLatex, isArabicChar, isHebrewChar, isLatinChar, wrapScripts } from "./escape";
 import { displayToLatex, groupEnd, mathToLatex } from "./math";
 import { faceCommand, languageEnvironment, noteLeftOut, startPass, type Language, type LeftOut, type Pass } from "./pass";
-import { contentFacts, latexPreamble } from "./preamble";
+import { contentFacts, latexPreamble, writtenLanguages } from "./preamble";
 import { repairFootnotes } from "./footnotes";
 
 export { languageEnvironment, startPass, type Language, type LeftOut, type Pass };
@@ -40,10 +40,19 @@ function blockDirection(node: PMNode, pass: Pass): "ltr" | "rtl" {
   return firstStrongDir(node.textContent) ?? (pass.rtl ? "rtl" : "ltr");
 }
 
+/**
+ * Text that follows a command taking an optional argument (`\\`, `\item`,
+ * a language or theorem environment's opening): a leading "[" would be read
+ * as that argument, so an empty group stands before it.
+ */
+export function shielded(text: string): string {
+  return /^\s*\[/.test(text) ? "{}" + text : text;
+}
+
 function inLanguage(body: string, language: Language, pass: Pass): string {
   if (language === pass.language || body.trim() === "") return body;
   const env = languageEnvironment[language];
-  return `\\begin{${env}}\n${body}\n\\end{${env}}`;
+  return `\\begin{${env}}\n${shielded(body)}\n\\end{${env}}`;
 }
 
 // ---------------------------------------------------------------- inline content
@@ -212,9 +221,12 @@ function inlineNode(node: PMNode, lang: Language, pass: Pass): string {
 export function inlineToLatex(node: PMNode, lang: Language, pass: Pass): string {
   let out = "";
   let blankSoFar = true;
+  let afterBreak = false;
   node.forEach((child) => {
     if (child.type.name === "hard_break" && blankSoFar) out += "\\leavevmode";
-    out += inlineNode(child, lang, pass);
+    const written = inlineNode(child, lang, pass);
+    out += afterBreak ? shielded(written) : written;
+    afterBreak = child.type.name === "hard_break";
     if (!(child.isText && (child.text ?? "").trim() === "")) blankSoFar = false;
   });
   return out;
@@ -263,7 +275,7 @@ function paragraphToLatex(node: PMNode, pass: Pass, topLevel: boolean): string {
   const text = inlineToLatex(node, lang, pass);
   const layout = String(node.attrs.layout);
   const env = theoremEnvironment(layout, pass);
-  if (env) return inLanguage(`${theoremOpening(env, node, pass)}\n${text.trim()}\n\\end{${env}}`, lang, pass);
+  if (env) return inLanguage(`${theoremOpening(env, node, pass)}\n${shielded(text.trim())}\n\\end{${env}}`, lang, pass);
   const wrapEnv = (name: string, prefix = "") => inLanguage(`\\begin{${name}}${prefix}\n${text.trim()}\n\\end{${name}}`, lang, pass);
   switch (layout) {
     case "Abstract": return wrapEnv("abstract");
@@ -278,7 +290,10 @@ function paragraphToLatex(node: PMNode, pass: Pass, topLevel: boolean): string {
       if (!topLevel) return inLanguage(`\\begin{center}\n${text.trim()}\n\\end{center}`, lang, pass);
       break;
   }
-  if (layout in letterLayouts) return inLanguage(`\\${letterLayouts[layout]}{${text.trim()}}`, lang, pass);
+  // Only the letter class has these commands; elsewhere the text stands as
+  // a paragraph of its own.
+  if (layout in letterLayouts && pass.settings.docClass === "letter")
+    return inLanguage(`\\${letterLayouts[layout]}{${text.trim()}}`, lang, pass);
   return align(node, inLanguage(text, lang, pass), pass);
 }
 
@@ -326,7 +341,7 @@ function listToLatex(node: PMNode, pass: Pass, surroundings: Language): string {
   node.forEach((item) => {
     const blocks: string[] = [];
     item.forEach((b) => blocks.push(blockToLatex(b, listPass, false)));
-    items.push("  \\item " + blocks.filter((b) => b.trim() !== "").join("\n").trim());
+    items.push("  \\item " + shielded(blocks.filter((b) => b.trim() !== "").join("\n").trim()));
   });
   let env = "itemize";
   let options = "";
@@ -561,7 +576,7 @@ function bodyParts(doc: PMNode, pass: Pass): Part[] {
         if (mIndent > indent) text = `\\begin{tessarelindent}{${indentLength(mIndent - indent)}}{${indentSide(m, pass)}}\n${text}\n\\end{tessarelindent}`;
         return text;
       });
-      const group = `${theoremOpening(env, node, pass)}\n${written.join("\n\n")}\n\\end{${env}}`;
+      const group = `${theoremOpening(env, node, pass)}\n${shielded(written.join("\n\n"))}\n\\end{${env}}`;
       parts.push({ text: inLanguage(group, blockLanguage(node, pass), pass), indent, side: indentSide(node, pass), kind: "theorem" });
       i = j - 1;
       continue;
@@ -633,6 +648,7 @@ export function exportLatex(doc: PMNode): LatexExport {
   const title = titleBlock(doc, pass);
   let body = joinParts(bodyParts(doc, pass));
   const facts = contentFacts(doc, pass, macros, title ? { titles: title.titles, authors: title.authors } : null);
+  writtenLanguages(facts, [body, title?.commands ?? "", macros].join("\n"));
   if (title) body = "\\maketitle\n\n" + body;
   if (pass.settings.columns > 2) body = `\\begin{multicols}{${pass.settings.columns}}\n${body}\n\\end{multicols}`;
   if (pass.endnotes && facts.footnotes) body += "\n\n\\theendnotes";

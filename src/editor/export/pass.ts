@@ -35,8 +35,6 @@ export interface Pass {
   formulaColor: string | null;
   /** Filled while writing: what the export left out, in document order of first sight. */
   leftOut: LeftOut[];
-  /** Languages the written text switches to (the document's own included). */
-  languages: Set<Language>;
 }
 
 /** A fresh pass over a document: its settings, language and theorem kinds; nothing collected yet. */
@@ -52,7 +50,6 @@ export function startPass(doc: PMNode): Pass {
     endnotes: settings.footnotes === "end" || settings.columns > 1,
     formulaColor: typeof settings.formulaColor === "string" && /^[a-z]+$/.test(settings.formulaColor) ? settings.formulaColor : null,
     leftOut: [],
-    languages: new Set([language]),
   };
 }
 

@@ -23,6 +23,10 @@ export interface ContentFacts {
   hyperref: boolean;
   varioref: boolean;
   arabic: boolean;
+  /** Hebrew is written somewhere (its letters, or a switch to it). */
+  hebrew: boolean;
+  /** Greek or Cyrillic letters, which Latin Modern does not have. */
+  greekCyrillic: boolean;
   theorems: TheoremKind[];
   indent: boolean;
   listLabels: Set<string>;
@@ -38,6 +42,39 @@ export interface ContentFacts {
   authorYear: boolean;
 }
 
+/**
+ * The languages the written source switches to, read from the source
+ * itself: a language is loaded only where its text occurs, so a document
+ * without Hebrew does not load bidi (which refuses many packages loaded
+ * after it) for nothing.
+ */
+export function writtenLanguages(facts: ContentFacts, written: string): void {
+  if (/[\u0590-\u05ff\ufb1d-\ufb4f]|\\texthebrew|\{hebrew\}/.test(written)) facts.hebrew = true;
+  if (/[\u0600-\u06ff\u0750-\u077f\ufb50-\ufdff\ufe70-\ufefc]|\\textarabic|\{Arabic\}/.test(written)) facts.arabic = true;
+  if (/[\u0370-\u03ff\u1f00-\u1fff\u0400-\u04ff]/.test(written)) facts.greekCyrillic = true;
+}
+
+/** One `\usepackage` line of the document's macros, read. */
+interface PackageLine {
+  line: string;
+  options: string;
+  packages: string[];
+}
+
+const packagePattern = /^\s*\\(?:usepackage|RequirePackage)\s*(\[[^\]]*\])?\s*\{([^}]*)\}\s*$/;
+
+/** The package lines of a macros text. */
+function packageLines(macros: string): PackageLine[] {
+  return macros.split("\n").flatMap((line) => {
+    const m = packagePattern.exec(line);
+    return m ? [{ line, options: m[1] ?? "", packages: m[2].split(",").map((p) => p.trim()).filter(Boolean) }] : [];
+  });
+}
+
+/// Packages the export itself decides on: XeLaTeX's fonts and languages
+/// are fontspec's and polyglossia's, and these would fight them.
+const exportOwns = new Set(["babel", "inputenc", "fontenc", "t1enc", "polyglossia", "fontspec", "xunicode", "xltxtra", "luatextra", "CJK"]);
+
 /// The facts of one document, read in one walk.
 export function contentFacts(doc: PMNode, pass: Pass, macros: string, title: { titles: string[]; authors: string[] } | null): ContentFacts {
   const facts: ContentFacts = {
@@ -50,6 +87,8 @@ export function contentFacts(doc: PMNode, pass: Pass, macros: string, title: { t
     hyperref: false,
     varioref: false,
     arabic: pass.language === "arabic",
+    hebrew: pass.language === "hebrew",
+    greekCyrillic: false,
     theorems: [],
     indent: false,
     listLabels: new Set(),
@@ -103,6 +142,7 @@ export function contentFacts(doc: PMNode, pass: Pass, macros: string, title: { t
     return true;
   });
   if (formulas.some((f) => /[\u0600-\u06ff]/.test(f))) facts.arabic = true;
+  if (packageLines(macros).some((p) => p.packages.includes("hyperref"))) facts.hyperref = true;
   facts.maths = [...formulas, macros].join("\n");
   facts.theorems = theoremKinds.filter((k) => kinds.has(k));
   return facts;
@@ -267,8 +307,11 @@ export function latexPreamble(s: DocSettings, f: ContentFacts): string {
   const macroLines = namedMacroLines(f.maths, definedIn);
   const maths = [f.maths, ...macroLines].join("\n");
   const mathLines: string[] = [];
-  if (uses(maths, "mathds")) mathLines.push("% Double-struck letters, as the document writes them.", "\\usepackage{dsfont}");
-  if (uses(maths, "mathbbm")) mathLines.push("\\usepackage{bbm}");
+  // dsfont and bbm come with a large font collection a machine may lack:
+  // without them the letters are set as amssymb's, as the editor draws them.
+  if (uses(maths, "mathds"))
+    mathLines.push("% Double-struck letters, as the document writes them.", "\\IfFileExists{dsfont.sty}{\\usepackage{dsfont}}{\\providecommand{\\mathds}[1]{\\mathbb{#1}}}");
+  if (uses(maths, "mathbbm")) mathLines.push("\\IfFileExists{bbm.sty}{\\usepackage{bbm}}{\\providecommand{\\mathbbm}[1]{\\mathbb{#1}}}");
   if (uses(maths, "iddots")) mathLines.push("\\usepackage{mathdots}");
   if (uses(maths, "nicefrac")) mathLines.push("\\usepackage{nicefrac}");
   if (/\\(cancel|bcancel|xcancel|cancelto)(?![A-Za-z])/.test(maths)) mathLines.push("\\usepackage{cancel}");
@@ -294,22 +337,30 @@ export function latexPreamble(s: DocSettings, f: ContentFacts): string {
   }
   // 9. Languages.
   out.push(f.language === "arabic" ? "\\setmainlanguage[numerals=maghrib]{arabic}" : `\\setmainlanguage{${f.language}}`);
-  const others: string[] = ["english", "hebrew"];
+  // English is always at hand in a right-to-left document (its lists and
+  // numbers switch to it); Hebrew and Arabic only where their text occurs.
+  const others: string[] = ["english"];
+  if (f.hebrew) others.push("hebrew");
   if (f.arabic) others.push("arabic");
   for (const lang of others) {
     if (lang === f.language) continue;
     out.push(lang === "arabic" ? "\\setotherlanguage[numerals=maghrib]{arabic}" : `\\setotherlanguage{${lang}}`);
   }
-  out.push("\\AtBeginDocument{\\XeTeXcharclass`\\.=0 }");
+  if (f.hebrew || f.arabic) out.push("\\AtBeginDocument{\\XeTeXcharclass`\\.=0 }");
   // 10. Fonts.
   out.push("", "% The first face that is actually installed, asked at compile time — so this",
     "% file builds on a machine other than the one that wrote it. A face whose",
     "% files the export wrote into fonts/ beside this file is loaded from them.");
-  out.push(...fontChoice([latinFaceFamily(s.docFace), ...latinFallbacks], (face) => `\\setmainfont{${face}}`, "% none found: LaTeX's default serif stands"));
-  out.push(...fontChoice([s.docFaceHe ?? hebrewFallbacks[0], ...hebrewFallbacks], (face) => `\\newfontfamily\\hebrewfont{${face}}[Script=Hebrew]`,
-    "\\PackageWarning{fontspec}{No Hebrew face found: install one of Frank Ruehl CLM, David CLM, Taamey Frank CLM. Hebrew text will not be drawn.}"));
-  out.push(...fontChoice(["Liberation Mono", "Courier New", "FreeMono"], (face) => `\\newfontfamily\\hebrewfonttt[Script=Hebrew]{${face}}`,
-    "% no monospace face with Hebrew found"));
+  // Latin Modern has no Greek or Cyrillic letters: Computer Modern Unicode
+  // looks the same and has both.
+  const mainFaces = f.greekCyrillic ? [latinFaceFamily(s.docFace), "CMU Serif", ...latinFallbacks] : [latinFaceFamily(s.docFace), ...latinFallbacks];
+  out.push(...fontChoice(mainFaces, (face) => `\\setmainfont{${face}}`, "% none found: LaTeX's default serif stands"));
+  if (f.hebrew) {
+    out.push(...fontChoice([s.docFaceHe ?? hebrewFallbacks[0], ...hebrewFallbacks], (face) => `\\newfontfamily\\hebrewfont{${face}}[Script=Hebrew]`,
+      "\\PackageWarning{fontspec}{No Hebrew face found: install one of Frank Ruehl CLM, David CLM, Taamey Frank CLM. Hebrew text will not be drawn.}"));
+    out.push(...fontChoice(["Liberation Mono", "Courier New", "FreeMono"], (face) => `\\newfontfamily\\hebrewfonttt[Script=Hebrew]{${face}}`,
+      "% no monospace face with Hebrew found"));
+  }
   if (f.arabic) {
     out.push(...fontChoice([s.docFaceAr ?? arabicFallbacks[0], ...arabicFallbacks], (face) => `\\newfontfamily\\arabicfont{${face}}[Script=Arabic]`,
       "\\PackageWarning{fontspec}{No Arabic face found: install one of Amiri, Noto Naskh Arabic, Scheherazade New. Arabic text will not be drawn.}"));
@@ -406,10 +457,25 @@ export function latexPreamble(s: DocSettings, f: ContentFacts): string {
       "% the PDF, which `tipa` would not (its glyphs are not searchable text).");
     out.push(...fontChoice(phoneticFonts, (face) => `\\newfontfamily\\ipafont{${face}}`, "\\newcommand{\\ipafont}{}% none found: the main font stands"));
   }
-  // 20. Document macros.
-  if (f.macros.trim())
-    out.push("", "% Document maths macros.",
-      f.macros.replace(/\\newcommand(\*?)(\s*)(\{\\([A-Za-z]+)\}|\\([A-Za-z]+))/g, (all, _star, _sp, _g, a, b) => `\\let\\${a ?? b}\\relax${all}`));
+  // 20. Document macros, with the packages they lean on loaded before the
+  // languages (bidi refuses many packages after it).
+  const own = packageLines(f.macros);
+  const definitions = f.macros.split("\n").filter((line) => !packagePattern.test(line)).join("\n");
+  if (own.length) {
+    const polyglossia = out.indexOf("\\usepackage{polyglossia}");
+    const loaded = new Set(out.slice(0, polyglossia).flatMap((l) => packageLines(l).flatMap((p) => p.packages)));
+    const kept = own.flatMap((p) => {
+      const packages = p.packages.filter((name) => !exportOwns.has(name) && !loaded.has(name));
+      packages.forEach((name) => loaded.add(name));
+      return packages.length ? [`\\usepackage${p.options}{${packages.join(",")}}`] : [];
+    });
+    if (kept.length) out.splice(polyglossia, 0, "% Packages the document's macros use.", ...kept);
+  }
+  if (definitions.trim()) {
+    const lines = definitions.replace(/\\newcommand(\*?)(\s*)(\{\\([A-Za-z]+)\}|\\([A-Za-z]+))/g, (all, _star, _sp, _g, a, b) => `\\let\\${a ?? b}\\relax${all}`);
+    // Definitions written for a preamble may use @ in names, as LaTeX's own do.
+    out.push("", "% Document maths macros.", ...(lines.includes("@") ? ["\\makeatletter", lines, "\\makeatother"] : [lines]));
+  }
   return beforeBidi(out).join("\n");
 }
 

@@ -6,7 +6,7 @@ import { theoremKindsIn } from "../document/derived";
 import { parseLength, formatLength } from "../document/length";
 import { headingLevelNames } from "../document/tables";
 import { build, listingCaption, type Block, type Built, type Cell, type Inline, type MarkSpec, type Picture } from "./latexImport";
-import { macroDefinitions } from "./macroText";
+import { macroDefinitions, preambleDefinitions } from "./macroText";
 
 export type LyxResult = Built;
 
@@ -311,7 +311,13 @@ class LyxReader {
         else if (tex.startsWith("\\begin{")) {
           const numbered = /^\\begin\{(equation|align|gather|multline|eqnarray|alignat|flalign)\}/.test(tex);
           const label = /\\label\{([^}]*)\}/.exec(tex)?.[1] ?? null;
-          push({ kind: "display", tex, numbered, label });
+          // A lone equation is the formula itself, numbered: the document
+          // model carries the number and the label, not the environment.
+          const lone = /^\\begin\{(equation\*?)\}([\s\S]*)\\end\{\1\}$/.exec(tex);
+          if (lone) {
+            const inner = lone[2].replace(/\\label\{[^}]*\}/, "").trim();
+            push({ kind: "display", tex: inner, numbered: lone[1] === "equation", label: lone[1] === "equation" ? label : null });
+          } else push({ kind: "display", tex, numbered, label });
         } else push({ kind: "math", tex });
         return;
       }
@@ -705,6 +711,7 @@ export function readLyx(text: string): LyxResult {
   let lang = "english";
   const preamble: string[] = [];
   let geometry = false;
+  let hyperref = false;
   const margins: Record<string, number | null> = { top: null, bottom: null, left: null, right: null };
   let body = -1;
   for (let i = 0; i < lines.length; i++) {
@@ -734,6 +741,7 @@ export function readLyx(text: string): LyxResult {
       case "\\textclass": if (textClasses[arg]) settings.docClass = textClasses[arg]; break;
       case "\\paragraph_separation": settings.paraSep = arg === "skip" ? "skip" : "indent"; break;
       case "\\use_geometry": geometry = arg === "true"; break;
+      case "\\use_hyperref": hyperref = arg === "true"; break;
       case "\\topmargin": margins.top = toMm(arg); break;
       case "\\bottommargin": margins.bottom = toMm(arg); break;
       case "\\leftmargin": margins.left = toMm(arg); break;
@@ -750,8 +758,14 @@ export function readLyx(text: string): LyxResult {
   reader.i = body;
   const pars = reader.readPars();
   const blocks = reader.convert(pars).filter((b) => !(b.kind === "para" && b.inl.length === 0 && (b.layout ?? "Standard") === "Standard"));
-  const macroText = [...preamble, ...reader.formulaMacros].join("\n");
-  const macros = macroText.trim() ? macroDefinitions(macroText) : "";
+  // LyX loads hyperref itself when the document asks for it, and its
+  // preambles lean on that (\pdfbookmark, hypcap): the line comes first.
+  const formulaMacros = reader.formulaMacros.join("\n");
+  const macros = [
+    hyperref ? "\\usepackage{hyperref}" : "",
+    preambleDefinitions(preamble.join("\n")),
+    formulaMacros.trim() ? macroDefinitions(formulaMacros) : "",
+  ].filter((m) => m.trim()).join("\n");
   const custom = theoremKindsIn(macros).map((k) => k.label);
   return build({
     blocks, macros, dir: rtlLanguages.has(lang) ? "rtl" : "ltr", settings, skipped: reader.skipped, includes: reader.includes,

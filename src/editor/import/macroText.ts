@@ -23,12 +23,53 @@ function groupEnd(text: string, i: number): number {
   return text.length;
 }
 
+/**
+ * The text without its comments: each line cut at its first `%` that no
+ * backslash escapes, so a commented-out definition is not taken for one
+ * (nor read to the end of the file for the brace it never closes).
+ */
+export function withoutComments(text: string): string {
+  return text
+    .split("\n")
+    .map((line) => {
+      for (let i = 0; i < line.length; i++) {
+        if (line[i] === "\\") i++;
+        else if (line[i] === "%") return line.slice(0, i);
+      }
+      return line;
+    })
+    .join("\n");
+}
+
 /// The definitions found in `text`, one a line; all of `text`'s lines when
 /// none is recognised.
 export function macroDefinitions(text: string): string {
+  const found = definitionsIn(withoutComments(text), starters);
+  return found.length ? found.join("\n") : text.trim();
+}
+
+/// Statements a preamble's definitions lean on: the packages that provide
+/// what they redefine, the counters and lengths they name, the switch that
+/// lets them use `@` in names.
+const supporting = /\\(?:newcommand|renewcommand|providecommand|DeclareMathOperator|DeclareRobustCommand|newenvironment|renewenvironment|newtheorem|theoremstyle|def|let|usepackage|RequirePackage|newcounter|setcounter|addtocounter|numberwithin|newlength|setlength|addtolength|newif|makeatletter|makeatother)(?![A-Za-z])/g;
+const definitionStart = new RegExp(starters.source);
+
+/**
+ * What of a document's own preamble comes across with its macros: the
+ * definitions and, when there is at least one, the lines they lean on
+ * (packages, counters, lengths, `\makeatletter`), in the order written.
+ * A preamble with no definition keeps nothing: its other lines (a theme,
+ * a class's options) belong to a class the editor does not set.
+ */
+export function preambleDefinitions(text: string): string {
+  const found = definitionsIn(withoutComments(text), supporting);
+  return found.some((d) => definitionStart.test(d)) ? found.join("\n") : "";
+}
+
+function definitionsIn(text: string, pattern: RegExp): string[] {
   const defs: string[] = [];
   let taken = 0;
-  for (const m of text.matchAll(starters)) {
+  for (const m of text.matchAll(pattern)) {
     if (m.index! < taken) continue;
     let j = m.index! + m[0].length;
     if (text[j] === "*") j++;
@@ -40,6 +81,10 @@ export function macroDefinitions(text: string): string {
     } else if (m[0] === "\\let") {
       const end = text.indexOf("\n", j);
       j = end < 0 ? text.length : end;
+    } else if (m[0] === "\\makeatletter" || m[0] === "\\makeatother") {
+      // a switch: nothing follows it
+    } else if (m[0] === "\\newif") {
+      j += /^\s*(\\[A-Za-z]+)?/.exec(text.slice(j))![0].length;
     } else {
       for (;;) {
         while (text[j] === " " || text[j] === "\t") j++;
@@ -54,5 +99,5 @@ export function macroDefinitions(text: string): string {
     taken = j;
     defs.push(text.slice(m.index!, j).trim());
   }
-  return defs.length ? defs.join("\n") : text.trim();
+  return defs;
 }
