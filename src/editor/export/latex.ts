@@ -79,7 +79,10 @@ export function textToLatex(text: string, blockLang: Language): string {
         body += isIpa(piece[0]) ? `{\\ipafont ${escapeLatex(piece)}}` : escapeLatex(piece);
       }
       if (run.lang === blockLang) return body;
-      const trailing = /\s*$/.exec(body)![0];
+      // Spaces and sentence marks after the run belong to the text around
+      // it: inside a Latin run in right-to-left text they would sit on the
+      // Latin side.
+      const trailing = /[\s.,;:!?]*$/.exec(body)![0];
       return `\\text${run.lang}{${body.slice(0, body.length - trailing.length)}}${trailing}`;
     })
     .join("");

@@ -52,7 +52,7 @@ describe("languages", () => {
     expect(pre).toContain("\\setmainlanguage[numerals=maghrib]{arabic}\n\\setotherlanguage{english}\n\\AtBeginDocument");
     expect(pre).not.toContain("hebrew");
     expect(preambleOf(documentToLatex(doc([p("هذه جملة عربية"), p("ועוד שורה")])))).toContain("\\setotherlanguage{english}\n\\setotherlanguage{hebrew}");
-    expect(pre).toContain("\\newfontfamily\\arabicfont{Amiri}[Script=Arabic]");
+    expect(pre).toContain("\\newfontfamily\\arabicfont{Amiri}[Script=Arabic,Ligatures=TeX]");
   });
 
   it("adds Arabic to an English document that holds some, and sets Hebrew bullets always", () => {

@@ -61,14 +61,16 @@ interface PackageLine {
   packages: string[];
 }
 
-const packagePattern = /^\s*\\(?:usepackage|RequirePackage)\s*(\[[^\]]*\])?\s*\{([^}]*)\}\s*$/;
+/// A package statement at the start of a line; its options may run over lines.
+const packagePattern = /^[ \t]*\\(?:usepackage|RequirePackage)\s*(\[[^\]]*\])?\s*\{([^}]*)\}[ \t]*$/gm;
 
-/** The package lines of a macros text. */
+/** The package statements of a macros text. */
 function packageLines(macros: string): PackageLine[] {
-  return macros.split("\n").flatMap((line) => {
-    const m = packagePattern.exec(line);
-    return m ? [{ line, options: m[1] ?? "", packages: m[2].split(",").map((p) => p.trim()).filter(Boolean) }] : [];
-  });
+  return [...macros.matchAll(packagePattern)].map((m) => ({
+    line: m[0],
+    options: m[1] ?? "",
+    packages: m[2].split(",").map((p) => p.trim()).filter(Boolean),
+  }));
 }
 
 /// Packages the export itself decides on: XeLaTeX's fonts and languages
@@ -356,13 +358,13 @@ export function latexPreamble(s: DocSettings, f: ContentFacts): string {
   const mainFaces = f.greekCyrillic ? [latinFaceFamily(s.docFace), "CMU Serif", ...latinFallbacks] : [latinFaceFamily(s.docFace), ...latinFallbacks];
   out.push(...fontChoice(mainFaces, (face) => `\\setmainfont{${face}}`, "% none found: LaTeX's default serif stands"));
   if (f.hebrew) {
-    out.push(...fontChoice([s.docFaceHe ?? hebrewFallbacks[0], ...hebrewFallbacks], (face) => `\\newfontfamily\\hebrewfont{${face}}[Script=Hebrew]`,
+    out.push(...fontChoice([s.docFaceHe ?? hebrewFallbacks[0], ...hebrewFallbacks], (face) => `\\newfontfamily\\hebrewfont{${face}}[Script=Hebrew,Ligatures=TeX]`,
       "\\PackageWarning{fontspec}{No Hebrew face found: install one of Frank Ruehl CLM, David CLM, Taamey Frank CLM. Hebrew text will not be drawn.}"));
     out.push(...fontChoice(["Liberation Mono", "Courier New", "FreeMono"], (face) => `\\newfontfamily\\hebrewfonttt[Script=Hebrew]{${face}}`,
       "% no monospace face with Hebrew found"));
   }
   if (f.arabic) {
-    out.push(...fontChoice([s.docFaceAr ?? arabicFallbacks[0], ...arabicFallbacks], (face) => `\\newfontfamily\\arabicfont{${face}}[Script=Arabic]`,
+    out.push(...fontChoice([s.docFaceAr ?? arabicFallbacks[0], ...arabicFallbacks], (face) => `\\newfontfamily\\arabicfont{${face}}[Script=Arabic,Ligatures=TeX]`,
       "\\PackageWarning{fontspec}{No Arabic face found: install one of Amiri, Noto Naskh Arabic, Scheherazade New. Arabic text will not be drawn.}"));
     out.push(...fontChoice(["DejaVu Sans Mono", "FreeMono"], (face) => `\\newfontfamily\\arabicfonttt[Script=Arabic]{${face}}`,
       "% no monospace face with Arabic found"));
@@ -460,23 +462,46 @@ export function latexPreamble(s: DocSettings, f: ContentFacts): string {
   // 20. Document macros, with the packages they lean on loaded before the
   // languages (bidi refuses many packages after it).
   const own = packageLines(f.macros);
-  const definitions = f.macros.split("\n").filter((line) => !packagePattern.test(line)).join("\n");
+  let definitions = f.macros.replace(packagePattern, "").replace(/\n{2,}/g, "\n").trim();
   if (own.length) {
     const polyglossia = out.indexOf("\\usepackage{polyglossia}");
     const loaded = new Set(out.slice(0, polyglossia).flatMap((l) => packageLines(l).flatMap((p) => p.packages)));
+    const settings: string[] = [];
     const kept = own.flatMap((p) => {
+      // hyperref loaded above keeps the document's options as settings.
+      if (p.packages.includes("hyperref") && loaded.has("hyperref") && p.options) settings.push(`\\hypersetup{${p.options.slice(1, -1)}}`);
       const packages = p.packages.filter((name) => !exportOwns.has(name) && !loaded.has(name));
       packages.forEach((name) => loaded.add(name));
       return packages.length ? [`\\usepackage${p.options}{${packages.join(",")}}`] : [];
     });
     if (kept.length) out.splice(polyglossia, 0, "% Packages the document's macros use.", ...kept);
+    if (settings.length) definitions = [...settings, definitions].join("\n");
   }
   if (definitions.trim()) {
-    const lines = definitions.replace(/\\newcommand(\*?)(\s*)(\{\\([A-Za-z]+)\}|\\([A-Za-z]+))/g, (all, _star, _sp, _g, a, b) => `\\let\\${a ?? b}\\relax${all}`);
+    const lines = guardSetters(definitions).replace(/\\newcommand(\*?)(\s*)(\{\\([A-Za-z]+)\}|\\([A-Za-z]+))/g, (all, _star, _sp, _g, a, b) => `\\let\\${a ?? b}\\relax${all}`);
     // Definitions written for a preamble may use @ in names, as LaTeX's own do.
     out.push("", "% Document maths macros.", ...(lines.includes("@") ? ["\\makeatletter", lines, "\\makeatother"] : [lines]));
   }
   return beforeBidi(out).join("\n");
+}
+
+/**
+ * Settings of lengths and counters that a package of the document's own
+ * class or of LyX's choosing declares (`\multicolsep`, `LTchunksize`): each
+ * applies when the length or counter exists, and is passed over otherwise
+ * instead of stopping LaTeX.
+ */
+export function guardSetters(macros: string): string {
+  return macros
+    .split("\n")
+    .map((line) => {
+      const length = /^\\(?:setlength|addtolength)\s*\{?\s*\\([A-Za-z@]+)/.exec(line);
+      if (length) return `\\ifdefined\\${length[1]}${line}\\fi`;
+      const counter = /^\\(?:setcounter|addtocounter)\s*\{([A-Za-z@]+)\}/.exec(line);
+      if (counter) return `\\ifcsname c@${counter[1]}\\endcsname${line}\\fi`;
+      return line;
+    })
+    .join("\n");
 }
 
 /// Packages that bidi (loaded by polyglossia with Hebrew, which every

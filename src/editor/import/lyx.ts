@@ -112,6 +112,14 @@ export function reorderLatinRuns(text: string): string {
   return parts.join("");
 }
 
+/**
+ * Brackets in right-to-left text as they read: LyX stores them mirrored
+ * (")כמעט(") and swaps them only when it writes the file out.
+ */
+export function mirrorBrackets(text: string): string {
+  return text.replace(/[()[\]]/g, (c) => ({ "(": ")", ")": "(", "[": "]", "]": "[" })[c]!);
+}
+
 /// The same inside `\text`-like groups of a formula.
 function reorderFormulaText(tex: string): string {
   return tex.replace(/\\(text|textbf|textit|textrm|mbox)\{([^{}]*)\}/g, (_, cmd, body) => `\\${cmd}{${reorderLatinRuns(body)}}`);
@@ -262,7 +270,7 @@ class LyxReader {
       }
     }
     if (rtlLanguages.has(par.lang) || par.items.some((x) => x.kind === "text" && rtlLanguages.has((x as TextItem).lang))) {
-      for (const x of par.items) if (x.kind === "text" && rtlLanguages.has((x as TextItem).lang)) x.text = reorderLatinRuns(x.text);
+      for (const x of par.items) if (x.kind === "text" && rtlLanguages.has((x as TextItem).lang)) x.text = mirrorBrackets(reorderLatinRuns(x.text));
     }
     return par;
   }
@@ -629,7 +637,11 @@ class LyxReader {
       run = [];
     };
     let headingLabel: string | null = null;
-    const onlyRaw = p.items.length === 1 && p.items[0].kind === "raw";
+    // Raw LaTeX that is the whole text of its paragraph (blocks such as a
+    // note beside it aside) stays raw LaTeX, like the same ERT alone: made
+    // visible text, a conditional would lose its \fi to the next raw block.
+    const inline = p.items.filter((x) => x.kind !== "block" && !(x.kind === "text" && !(x as TextItem).text.trim()));
+    const onlyRaw = inline.length > 0 && inline.every((x) => x.kind === "raw");
     for (const x of p.items) {
       if (x.kind === "block") {
         if (run.length) flush();
@@ -641,6 +653,7 @@ class LyxReader {
         if (level >= 0 && !headingLabel) headingLabel = x.name;
         else this.skip(`A label (${x.name}) on a paragraph — Tessarel labels equations and floats.`);
       } else if (x.kind === "raw" && onlyRaw) {
+        if (run.length) flush();
         out.push({ kind: "raw", tex: x.tex });
       } else {
         if (x.kind === "raw") this.skip("Raw LaTeX inside a line came across as its text.");

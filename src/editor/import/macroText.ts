@@ -51,7 +51,7 @@ export function macroDefinitions(text: string): string {
 /// Statements a preamble's definitions lean on: the packages that provide
 /// what they redefine, the counters and lengths they name, the switch that
 /// lets them use `@` in names.
-const supporting = /\\(?:newcommand|renewcommand|providecommand|DeclareMathOperator|DeclareRobustCommand|newenvironment|renewenvironment|newtheorem|theoremstyle|def|let|usepackage|RequirePackage|newcounter|setcounter|addtocounter|numberwithin|newlength|setlength|addtolength|newif|makeatletter|makeatother)(?![A-Za-z])/g;
+const supporting = /\\(?:newcommand|renewcommand|providecommand|DeclareMathOperator|DeclareRobustCommand|newenvironment|renewenvironment|newtheorem|theoremstyle|def|let|usepackage|RequirePackage|newcounter|setcounter|addtocounter|numberwithin|newlength|setlength|addtolength|newif|newboolean|provideboolean|setboolean|IfFileExists|makeatletter|makeatother)(?![A-Za-z])/g;
 const definitionStart = new RegExp(starters.source);
 
 /**
@@ -62,15 +62,28 @@ const definitionStart = new RegExp(starters.source);
  * a class's options) belong to a class the editor does not set.
  */
 export function preambleDefinitions(text: string): string {
-  const found = definitionsIn(withoutComments(text), supporting);
-  return found.some((d) => definitionStart.test(d)) ? found.join("\n") : "";
+  // Only statements of the preamble itself: one inside another's argument
+  // (a package loaded only when its file exists) belongs to that one.
+  const found = definitionsIn(withoutComments(text), supporting, true);
+  return found.some((d) => definitionStart.test(d) || /^\\(newif|newboolean|provideboolean)/.test(d)) ? found.join("\n") : "";
 }
 
-function definitionsIn(text: string, pattern: RegExp): string[] {
+function definitionsIn(text: string, pattern: RegExp, topLevelOnly = false): string[] {
   const defs: string[] = [];
   let taken = 0;
+  let depth = 0;
+  let scanned = 0;
   for (const m of text.matchAll(pattern)) {
     if (m.index! < taken) continue;
+    if (topLevelOnly) {
+      for (; scanned < m.index!; scanned++) {
+        const c = text[scanned];
+        if (c === "\\") scanned++;
+        else if (c === "{") depth++;
+        else if (c === "}") depth = Math.max(0, depth - 1);
+      }
+      if (depth > 0) continue;
+    }
     let j = m.index! + m[0].length;
     if (text[j] === "*") j++;
     if (m[0] === "\\def") {
@@ -86,8 +99,10 @@ function definitionsIn(text: string, pattern: RegExp): string[] {
     } else if (m[0] === "\\newif") {
       j += /^\s*(\\[A-Za-z]+)?/.exec(text.slice(j))![0].length;
     } else {
+      // A conditional's branches are often written on lines of their own.
+      const spaces = m[0] === "\\IfFileExists" ? /[ \t\r\n]/ : /[ \t]/;
       for (;;) {
-        while (text[j] === " " || text[j] === "\t") j++;
+        while (j < text.length && spaces.test(text[j])) j++;
         if (text[j] === "\\" && /^\\[A-Za-z]+/.test(text.slice(j)) && text.slice(m.index!, j).indexOf("{") < 0) {
           j += /^\\[A-Za-z]+/.exec(text.slice(j))![0].length;
           continue;
@@ -97,6 +112,7 @@ function definitionsIn(text: string, pattern: RegExp): string[] {
       }
     }
     taken = j;
+    scanned = Math.max(scanned, j);
     defs.push(text.slice(m.index!, j).trim());
   }
   return defs;
