@@ -5,8 +5,10 @@
 /// and what the export left out; the summary counts them.
 ///
 ///   node lyxPdf.mjs --invoke PATH [--jobs N] [--keep DIR] [--strict] FILE...
+///   node lyxPdf.mjs --export-only --keep DIR FILE...
 ///
-/// --keep writes each exported source into DIR (for reading or timing).
+/// --keep writes each exported source into DIR (for reading or timing);
+/// --export-only stops there, compiling nothing.
 /// --strict ends with status 1 when any file does not compile (the fixed
 /// sample that `make test` runs); without it the run only reports.
 import { spawn } from "node:child_process";
@@ -21,11 +23,14 @@ interface Options {
   jobs: number;
   keep: string | null;
   strict: boolean;
+  exportOnly: boolean;
   files: string[];
 }
 
 interface Outcome {
   file: string;
+  /** Why a file that did not compile did not, when it is not the export's doing. */
+  cause: string;
   read: boolean;
   exported: boolean;
   compiled: boolean;
@@ -40,16 +45,18 @@ const compileLimitMs = 240_000;
 const mostJobs = 3;
 
 function options(argv: string[]): Options {
-  const o: Options = { invoke: "", jobs: mostJobs, keep: null, strict: false, files: [] };
+  const o: Options = { invoke: "", jobs: mostJobs, keep: null, strict: false, exportOnly: false, files: [] };
   for (let i = 0; i < argv.length; i++) {
     const a = argv[i];
     if (a === "--invoke") o.invoke = argv[++i];
     else if (a === "--jobs") o.jobs = Math.max(1, Math.min(mostJobs, Number(argv[++i]) || 1));
     else if (a === "--keep") o.keep = argv[++i];
     else if (a === "--strict") o.strict = true;
+    else if (a === "--export-only") o.exportOnly = true;
     else o.files.push(a);
   }
-  if (!o.invoke) throw new Error("Name the test-build program with --invoke PATH.");
+  if (!o.invoke && !o.exportOnly) throw new Error("Name the test-build program with --invoke PATH.");
+  if (o.exportOnly && !o.keep) throw new Error("--export-only needs --keep DIR.");
   return o;
 }
 
@@ -86,10 +93,12 @@ function compile(invoke: string, requestFile: string): Promise<{ ok: boolean; er
 }
 
 async function runOne(file: string, o: Options, work: string, index: number): Promise<Outcome> {
-  const outcome: Outcome = { file, read: false, exported: false, compiled: false, error: "", leftOut: [], seconds: 0 };
+  const outcome: Outcome = { file, cause: "", read: false, exported: false, compiled: false, error: "", leftOut: [], seconds: 0 };
   let latex: string;
   try {
-    const { doc } = readLyx(readFileSync(file, "utf8"));
+    const text = readFileSync(file, "utf8");
+    outcome.cause = outsideCause(text);
+    const { doc } = readLyx(text);
     outcome.read = true;
     const written = exportLatex(doc);
     latex = written.latex;
@@ -101,6 +110,7 @@ async function runOne(file: string, o: Options, work: string, index: number): Pr
   }
   const name = `${index}-${basename(file, ".lyx")}`;
   if (o.keep) writeFileSync(join(o.keep, `${name}.tex`), latex);
+  if (o.exportOnly) return outcome;
   const request = join(work, `${name}.json`);
   const dest = join(work, `${name}.pdf`);
   writeFileSync(request, JSON.stringify({ files: [{ name: "document.tex", text: latex }], main: "document.tex", dest }));
@@ -112,6 +122,24 @@ async function runOne(file: string, o: Options, work: string, index: number): Pr
   rmSync(request, { force: true });
   rmSync(dest, { force: true });
   return outcome;
+}
+
+/// The document classes the editor sets (with the LyX names it maps to them).
+const classesSet = new Set(["article", "report", "book", "letter", "scrartcl", "scrreprt", "scrbook", "scrlttr2", "amsart", "amsbook"]);
+/// Modules and classes whose documents are not LaTeX but a program's input.
+const notLatex = /^(noweb|sweave|knitr|lilypond)$|^literate-/;
+
+/// A reason outside the export that a file may not set as LyX sets it: the
+/// class it was written for, or a format that is not LaTeX. Only shown for a
+/// file that did not compile, next to its first error.
+function outsideCause(text: string): string {
+  const header = text.slice(0, text.indexOf("\\begin_body"));
+  const cls = /^\\textclass\s+(\S+)/m.exec(header)?.[1] ?? "article";
+  const modules = /\\begin_modules\n([\s\S]*?)\\end_modules/.exec(header)?.[1].split("\n").map((m) => m.trim()).filter(Boolean) ?? [];
+  const program = [cls, ...modules].find((m) => notLatex.test(m));
+  if (program) return `not LaTeX: ${program} input`;
+  if (!classesSet.has(cls)) return `written for the ${cls} class, which the editor does not set`;
+  return "";
 }
 
 const mark = (b: boolean) => (b ? "yes" : "no");
@@ -131,7 +159,7 @@ async function main(): Promise<void> {
       const shown = relative("/usr/share/lyx", r.file).startsWith("..") ? r.file : relative("/usr/share/lyx", r.file);
       process.stdout.write(
         `${shown}\tread ${mark(r.read)}\texported ${mark(r.exported)}\tcompiled ${mark(r.compiled)}\t${r.seconds.toFixed(1)} s\t` +
-          `first error: ${r.error || "-"}\tleft out: ${leftOutText(r.leftOut)}\n`,
+          `first error: ${r.error || "-"}${!r.compiled && r.cause ? ` [${r.cause}]` : ""}\tleft out: ${leftOutText(r.leftOut)}\n`,
       );
     }
   };
@@ -149,7 +177,7 @@ async function main(): Promise<void> {
   process.stdout.write(`the export left something out of ${leftFiles} files\n`);
   if (failed.length) {
     process.stdout.write(`not compiled:\n`);
-    for (const r of failed) process.stdout.write(`  ${r.file}: ${r.error}\n`);
+    for (const r of failed) process.stdout.write(`  ${r.file}: ${r.cause ? `[${r.cause}] ` : ""}${r.error}\n`);
   }
   if (o.strict && failed.length) process.exitCode = 1;
 }

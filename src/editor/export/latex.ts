@@ -295,7 +295,7 @@ function paragraphToLatex(node: PMNode, pass: Pass, topLevel: boolean): string {
   }
   // Only the letter class has these commands; elsewhere the text stands as
   // a paragraph of its own.
-  if (layout in letterLayouts && pass.settings.docClass === "letter")
+  if (layout in letterLayouts && isLetter(pass))
     return inLanguage(`\\${letterLayouts[layout]}{${text.trim()}}`, lang, pass);
   return align(node, inLanguage(text, lang, pass), pass);
 }
@@ -485,6 +485,8 @@ export function blockToLatex(node: PMNode, pass: Pass, topLevel = true): string 
 
 const titleLayouts = new Set(["Title", "Subtitle", "Author", "Address", "Date"]);
 
+const isLetter = (pass: Pass) => pass.settings.docClass === "letter";
+
 interface TitleBlock {
   commands: string;
   titles: string[];
@@ -548,7 +550,7 @@ const indentLength = (k: number) => (1.5 * k).toFixed(2) + "em";
 function bodyParts(doc: PMNode, pass: Pass): Part[] {
   const blocks: PMNode[] = [];
   doc.forEach((node) => {
-    if (node.type.name === "paragraph" && titleLayouts.has(node.attrs.layout)) return;
+    if (node.type.name === "paragraph" && titleLayouts.has(node.attrs.layout) && !isLetter(pass)) return;
     if (node.type.name === "macros") return;
     blocks.push(node);
   });
@@ -648,8 +650,11 @@ export function documentToLatex(doc: PMNode): string {
 export function exportLatex(doc: PMNode): LatexExport {
   const pass = startPass(doc);
   const macros = macrosText(doc);
-  const title = titleBlock(doc, pass);
+  // A letter has no title page: its title lines are lines of the letter,
+  // and the letter commands work only inside a letter environment.
+  const title = isLetter(pass) ? null : titleBlock(doc, pass);
   let body = joinParts(bodyParts(doc, pass));
+  if (isLetter(pass)) body = `\\begin{letter}{}\n${body}\n\\end{letter}`;
   const facts = contentFacts(doc, pass, macros, title ? { titles: title.titles, authors: title.authors } : null);
   writtenLanguages(facts, [body, title?.commands ?? "", macros].join("\n"));
   if (title) body = "\\maketitle\n\n" + body;

@@ -27,6 +27,8 @@ export interface ContentFacts {
   hebrew: boolean;
   /** Greek or Cyrillic letters, which Latin Modern does not have. */
   greekCyrillic: boolean;
+  /** Packages the written source's raw LaTeX and formulas call for (LyX loads them the same way). */
+  used: string[];
   theorems: TheoremKind[];
   indent: boolean;
   listLabels: Set<string>;
@@ -52,7 +54,19 @@ export function writtenLanguages(facts: ContentFacts, written: string): void {
   if (/[\u0590-\u05ff\ufb1d-\ufb4f]|\\texthebrew|\{hebrew\}/.test(written)) facts.hebrew = true;
   if (/[\u0600-\u06ff\u0750-\u077f\ufb50-\ufdff\ufe70-\ufefc]|\\textarabic|\{Arabic\}/.test(written)) facts.arabic = true;
   if (/[\u0370-\u03ff\u1f00-\u1fff\u0400-\u04ff]/.test(written)) facts.greekCyrillic = true;
+  for (const [pattern, line] of usedPackages) if (pattern.test(written) && !facts.used.includes(line)) facts.used.push(line);
 }
+
+/// Packages that commands of raw LaTeX or formulas need, as LyX loads them
+/// for what a document uses: diagrams of xy-pic, chemistry, phonetics.
+const usedPackages: [RegExp, string][] = [
+  [/\\(xymatrix|xy|xygraph)(?![A-Za-z])/, "\\usepackage[all]{xy}"],
+  [/\\(ce|cf)\{/, "\\usepackage[version=4]{mhchem}"],
+  [/\\(textipa|ipa)\{/, "\\usepackage{tipa}"],
+  [/\\(unitfrac|unit)(?![A-Za-z])/, "\\usepackage{units}"],
+  // Spanish writes the sine "sen"; LyX's Spanish support defines it.
+  [/\\sen(?![A-Za-z])/, "\\providecommand{\\sen}{\\operatorname{sen}}"],
+];
 
 /** One `\usepackage` line of the document's macros, read. */
 interface PackageLine {
@@ -75,7 +89,9 @@ function packageLines(macros: string): PackageLine[] {
 
 /// Packages the export itself decides on: XeLaTeX's fonts and languages
 /// are fontspec's and polyglossia's, and these would fight them.
-const exportOwns = new Set(["babel", "inputenc", "fontenc", "t1enc", "polyglossia", "fontspec", "xunicode", "xltxtra", "luatextra", "CJK"]);
+/// Under fontspec the default face already is Latin Modern, so lmodern's
+/// 8-bit fonts add nothing.
+const exportOwns = new Set(["babel", "inputenc", "fontenc", "t1enc", "polyglossia", "fontspec", "xunicode", "xltxtra", "luatextra", "CJK", "lmodern"]);
 
 /// The facts of one document, read in one walk.
 export function contentFacts(doc: PMNode, pass: Pass, macros: string, title: { titles: string[]; authors: string[] } | null): ContentFacts {
@@ -91,6 +107,7 @@ export function contentFacts(doc: PMNode, pass: Pass, macros: string, title: { t
     arabic: pass.language === "arabic",
     hebrew: pass.language === "hebrew",
     greekCyrillic: false,
+    used: [],
     theorems: [],
     indent: false,
     listLabels: new Set(),
@@ -327,6 +344,7 @@ export function latexPreamble(s: DocSettings, f: ContentFacts): string {
       "\\makeatletter\\providecommand{\\tessarel@fuse}[2]{\\tessarel@@fuse#1#2}\\providecommand{\\tessarel@@fuse}[3]{\\vcenter{\\ialign{\\hfil$#1##$\\hfil\\cr#2\\cr#3\\crcr}}}\\makeatother");
   if (/\\stackrel\[/.test(maths)) mathLines.push("\\usepackage{stackrel}");
   mathLines.push(...macroLines);
+  for (const line of f.used) if (!out.includes(line) && !mathLines.includes(line)) mathLines.push(line);
   if (stmaryrdFamily.test(maths)) mathLines.push("\\usepackage{stmaryrd}");
   if (mathLines.length) out.push("", ...mathLines);
   // 8. Citations and notes.
@@ -478,11 +496,23 @@ export function latexPreamble(s: DocSettings, f: ContentFacts): string {
     if (settings.length) definitions = [...settings, definitions].join("\n");
   }
   if (definitions.trim()) {
-    const lines = guardSetters(definitions).replace(/\\newcommand(\*?)(\s*)(\{\\([A-Za-z]+)\}|\\([A-Za-z]+))/g, (all, _star, _sp, _g, a, b) => `\\let\\${a ?? b}\\relax${all}`);
+    const lines = guardRedefinitions(guardSetters(definitions)).replace(/\\newcommand(\*?)(\s*)(\{\\([A-Za-z]+)\}|\\([A-Za-z]+))/g, (all, _star, _sp, _g, a, b) => `\\let\\${a ?? b}\\relax${all}`);
     // Definitions written for a preamble may use @ in names, as LaTeX's own do.
     out.push("", "% Document maths macros.", ...(lines.includes("@") ? ["\\makeatletter", lines, "\\makeatother"] : [lines]));
   }
   return beforeBidi(out).join("\n");
+}
+
+/**
+ * A redefinition of a command or environment that LyX's own preamble or a
+ * package of the document's class declares (`\headrulewidth`, LyX's
+ * `lyxgreyedout`) is preceded by an empty declaration, so it redefines
+ * when there is something to redefine and defines otherwise.
+ */
+export function guardRedefinitions(macros: string): string {
+  return macros
+    .replace(/\\renewcommand(\*?)(\s*)(\{\\([A-Za-z@]+)\}|\\([A-Za-z@]+))/g, (all, _s, _sp, _g, a, b) => `\\providecommand{\\${a ?? b}}{}${all}`)
+    .replace(/\\renewenvironment(\*?)\s*\{([A-Za-z@*]+)\}/g, (all, _s, name) => `\\ifcsname ${name}\\endcsname\\else\\newenvironment{${name}}{}{}\\fi${all}`);
 }
 
 /**
@@ -499,6 +529,8 @@ export function guardSetters(macros: string): string {
       if (length) return `\\ifdefined\\${length[1]}${line}\\fi`;
       const counter = /^\\(?:setcounter|addtocounter)\s*\{([A-Za-z@]+)\}/.exec(line);
       if (counter) return `\\ifcsname c@${counter[1]}\\endcsname${line}\\fi`;
+      const within = /^\\numberwithin\s*\{([A-Za-z@]+)\}\s*\{([A-Za-z@]+)\}/.exec(line);
+      if (within) return `\\ifcsname c@${within[1]}\\endcsname\\ifcsname c@${within[2]}\\endcsname${line}\\fi\\fi`;
       return line;
     })
     .join("\n");

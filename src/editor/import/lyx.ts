@@ -7,6 +7,7 @@ import { parseLength, formatLength } from "../document/length";
 import { headingLevelNames } from "../document/tables";
 import { build, listingCaption, type Block, type Built, type Cell, type Inline, type MarkSpec, type Picture } from "./latexImport";
 import { macroDefinitions, preambleDefinitions } from "./macroText";
+import { modulePackageLines } from "./lyxModules";
 
 export type LyxResult = Built;
 
@@ -725,6 +726,7 @@ export function readLyx(text: string): LyxResult {
   const preamble: string[] = [];
   let geometry = false;
   let hyperref = false;
+  const modules: string[] = [];
   const margins: Record<string, number | null> = { top: null, bottom: null, left: null, right: null };
   let body = -1;
   for (let i = 0; i < lines.length; i++) {
@@ -735,6 +737,10 @@ export function readLyx(text: string): LyxResult {
     }
     if (line.startsWith("\\begin_preamble")) {
       while (++i < lines.length && !lines[i].startsWith("\\end_preamble")) preamble.push(lines[i]);
+      continue;
+    }
+    if (line.startsWith("\\begin_modules")) {
+      while (++i < lines.length && !lines[i].startsWith("\\end_modules")) modules.push(lines[i]);
       continue;
     }
     const [key, ...rest] = line.trim().split(/\s+/);
@@ -776,6 +782,7 @@ export function readLyx(text: string): LyxResult {
   const formulaMacros = reader.formulaMacros.join("\n");
   const macros = [
     hyperref ? "\\usepackage{hyperref}" : "",
+    ...modulePackageLines(modules),
     preambleDefinitions(preamble.join("\n")),
     formulaMacros.trim() ? macroDefinitions(formulaMacros) : "",
   ].filter((m) => m.trim()).join("\n");
