@@ -126,6 +126,8 @@ async function runOne(file: string, o: Options, work: string, index: number): Pr
 
 /// The document classes the editor sets (with the LyX names it maps to them).
 const classesSet = new Set(["article", "report", "book", "letter", "scrartcl", "scrreprt", "scrbook", "scrlttr2", "amsart", "amsbook"]);
+/// Classes the editor sets as one of its own, without their extra commands.
+const setAs: Record<string, string> = { scrartcl: "article", scrreprt: "report", scrbook: "book", scrlttr2: "letter", amsart: "article", amsbook: "book" };
 /// Modules and classes whose documents are not LaTeX but a program's input.
 const notLatex = /^(noweb|sweave|knitr|lilypond)$|^literate-/;
 
@@ -139,6 +141,7 @@ function outsideCause(text: string): string {
   const program = [cls, ...modules].find((m) => notLatex.test(m));
   if (program) return `not LaTeX: ${program} input`;
   if (!classesSet.has(cls)) return `written for the ${cls} class, which the editor does not set`;
+  if (setAs[cls]) return `written for the ${cls} class, which the editor sets as ${setAs[cls]}`;
   return "";
 }
 

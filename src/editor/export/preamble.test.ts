@@ -101,7 +101,7 @@ describe("maths packages and named macros", () => {
     ["a\\coloneqq b", "\\usepackage{mathtools}"],
     ["\\coloncolonequals", "\\usepackage{mathtools}"],
     ["\\llbracket x\\rrbracket", "\\usepackage{stmaryrd}"],
-    ["\\mathds{1}", "% Double-struck letters, as the document writes them.\n\\IfFileExists{dsfont.sty}{\\usepackage{dsfont}}{\\providecommand{\\mathds}[1]{\\mathbb{#1}}}"],
+    ["\\mathds{1}", "% Double-struck letters, as the document writes them.\n\\IfFileExists{dsfont.sty}{\\usepackage{dsfont}}{\\providecommand{\\mathds}{\\mathbb}}"],
   ])("%s loads what it needs", (tex, line) => expect(preambleOf(documentToLatex(doc([p([math(tex)])])))).toContain(line));
 });
 

@@ -64,8 +64,12 @@ const usedPackages: [RegExp, string][] = [
   [/\\(ce|cf)\{/, "\\usepackage[version=4]{mhchem}"],
   [/\\(textipa|ipa)\{/, "\\usepackage{tipa}"],
   [/\\(unitfrac|unit)(?![A-Za-z])/, "\\usepackage{units}"],
-  // Spanish writes the sine "sen"; LyX's Spanish support defines it.
+  // Spanish writes the sine "sen"; LyX's Spanish support defines these.
   [/\\sen(?![A-Za-z])/, "\\providecommand{\\sen}{\\operatorname{sen}}"],
+  [/\\senh(?![A-Za-z])/, "\\providecommand{\\senh}{\\operatorname{senh}}"],
+  [/\\arcsen(?![A-Za-z])/, "\\providecommand{\\arcsen}{\\operatorname{arcsen}}"],
+  // Raw LaTeX that sets a long table's lengths, before a table.
+  [/\\LT(left|right|pre|post|capwidth|chunksize)(?![A-Za-z])/, "\\usepackage{longtable}"],
 ];
 
 /** One `\usepackage` line of the document's macros, read. */
@@ -329,8 +333,8 @@ export function latexPreamble(s: DocSettings, f: ContentFacts): string {
   // dsfont and bbm come with a large font collection a machine may lack:
   // without them the letters are set as amssymb's, as the editor draws them.
   if (uses(maths, "mathds"))
-    mathLines.push("% Double-struck letters, as the document writes them.", "\\IfFileExists{dsfont.sty}{\\usepackage{dsfont}}{\\providecommand{\\mathds}[1]{\\mathbb{#1}}}");
-  if (uses(maths, "mathbbm")) mathLines.push("\\IfFileExists{bbm.sty}{\\usepackage{bbm}}{\\providecommand{\\mathbbm}[1]{\\mathbb{#1}}}");
+    mathLines.push("% Double-struck letters, as the document writes them.", "\\IfFileExists{dsfont.sty}{\\usepackage{dsfont}}{\\providecommand{\\mathds}{\\mathbb}}");
+  if (uses(maths, "mathbbm")) mathLines.push("\\IfFileExists{bbm.sty}{\\usepackage{bbm}}{\\providecommand{\\mathbbm}{\\mathbb}}");
   if (uses(maths, "iddots")) mathLines.push("\\usepackage{mathdots}");
   if (uses(maths, "nicefrac")) mathLines.push("\\usepackage{nicefrac}");
   if (/\\(cancel|bcancel|xcancel|cancelto)(?![A-Za-z])/.test(maths)) mathLines.push("\\usepackage{cancel}");
@@ -378,7 +382,8 @@ export function latexPreamble(s: DocSettings, f: ContentFacts): string {
   if (f.hebrew) {
     out.push(...fontChoice([s.docFaceHe ?? hebrewFallbacks[0], ...hebrewFallbacks], (face) => `\\newfontfamily\\hebrewfont{${face}}[Script=Hebrew,Ligatures=TeX]`,
       "\\PackageWarning{fontspec}{No Hebrew face found: install one of Frank Ruehl CLM, David CLM, Taamey Frank CLM. Hebrew text will not be drawn.}"));
-    out.push(...fontChoice(["Liberation Mono", "Courier New", "FreeMono"], (face) => `\\newfontfamily\\hebrewfonttt[Script=Hebrew]{${face}}`,
+    // Culmus's Miriam Mono, last, is the one Debian's Hebrew fonts bring.
+    out.push(...fontChoice(["Liberation Mono", "Courier New", "FreeMono", "Miriam Mono CLM"], (face) => `\\newfontfamily\\hebrewfonttt[Script=Hebrew]{${face}}`,
       "% no monospace face with Hebrew found"));
   }
   if (f.arabic) {

@@ -50,8 +50,9 @@ export function macroDefinitions(text: string): string {
 
 /// Statements a preamble's definitions lean on: the packages that provide
 /// what they redefine, the counters and lengths they name, the switch that
-/// lets them use `@` in names, the conditionals they are written inside.
-const supporting = /\\(?:newcommand|renewcommand|providecommand|DeclareMathOperator|DeclareRobustCommand|newenvironment|renewenvironment|newtheorem|theoremstyle|def|let|usepackage|RequirePackage|newcounter|setcounter|addtocounter|numberwithin|newlength|setlength|addtolength|newif|newboolean|provideboolean|setboolean|IfFileExists|makeatletter|makeatother|if[A-Za-z]*|else|fi)(?![A-Za-z])/g;
+/// lets them use `@` in names, the conditionals they are written inside,
+/// the colours and arrow tips they and the text name.
+const supporting = /\\(?:newcommand|renewcommand|providecommand|DeclareMathOperator|DeclareRobustCommand|newenvironment|renewenvironment|newtheorem|theoremstyle|def|let|usepackage|RequirePackage|newcounter|setcounter|addtocounter|numberwithin|newlength|setlength|addtolength|newif|newboolean|provideboolean|setboolean|IfFileExists|definecolor|colorlet|newdir|makeatletter|makeatother|if[A-Za-z]*|else|fi)(?![A-Za-z])/g;
 const definitionStart = new RegExp(starters.source);
 
 /**
