@@ -243,3 +243,15 @@ describe("what the export leaves out", () => {
     expect(exportLatex(nested).leftOut).toEqual([{ node: "table", one: "a table", many: "tables", count: 2 }]);
   });
 });
+
+describe("letters", () => {
+  it("sets the letter commands inside a letter environment, with no title page", () => {
+    const letter = documentToLatex(doc([p("Jo Writer", { layout: "Address" }), p("Dear Sam,", { layout: "Opening" }), p("Text."), p("Yours,", { layout: "Closing" })], { docClass: "letter" }));
+    expect(body(letter)).toBe("\\begin{letter}{}\nJo Writer\n\n\\opening{Dear Sam,}\n\nText.\n\n\\closing{Yours,}\n\\end{letter}");
+    expect(letter).not.toContain("\\maketitle");
+  });
+
+  it("writes letter layouts as plain paragraphs in a class that has no letter commands", () => {
+    expect(body(documentToLatex(doc([p("Dear Sam,", { layout: "Opening" })])))).toBe("Dear Sam,");
+  });
+});

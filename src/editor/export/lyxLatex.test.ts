@@ -41,6 +41,9 @@ describe("LyX files written as LaTeX", () => {
       expect(inOrder(preambleOf(l), "\\usepackage{fancyhdr}", "\\usepackage{polyglossia}", "\\renewcommand{\\headrulewidth}")).toBe(true);
       expect(l).toContain("\\ifdefined\\multicolsep\\setlength{\\multicolsep}{2pt}\\fi");
     }],
+    ["a module's package is loaded before the languages, with the lengths set for it", "preamble.lyx", (l: string) => {
+      expect(inOrder(preambleOf(l), "\\usepackage{multicol}", "\\usepackage{polyglossia}", "\\setlength{\\multicolsep}{2pt}")).toBe(true);
+    }],
     ["a commented \\def is not taken", "preamble.lyx", (l: string) => {
       expect(l).not.toContain("refnamechanges");
       expect(l).toContain("\\newcommand{\\R}{\\mathbb{R}}");
