@@ -255,3 +255,11 @@ describe("letters", () => {
     expect(body(documentToLatex(doc([p("Dear Sam,", { layout: "Opening" })])))).toBe("Dear Sam,");
   });
 });
+
+describe("aligned formulas that must stay themselves", () => {
+  const f = { numbered: true, label: null, unnumbered: [], colour: null, qedhere: false };
+  it.each([
+    ["text between the lines", "\\begin{align}a&=b\\intertext{so}c&=d\\end{align}", "\\begin{align}\na&=b\\intertext{so}c&=d\n\\end{align}"],
+    ["a label on each line", "\\begin{align}a&=b\\label{x}\\\\c&=d\\label{y}\\end{align}", "\\begin{align}\na&=b\\label{x}\\\\c&=d\\label{y}\n\\end{align}"],
+  ])("%s", (_n, tex, expected) => expect(displayToLatex({ ...f, tex }, false)).toBe(expected));
+});

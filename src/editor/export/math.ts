@@ -182,9 +182,10 @@ export function displayToLatex(f: DisplayFormula, rtlDocument: boolean): string 
     }
     const inside: Record<string, string> = { align: "aligned", gather: "gathered", alignat: "alignedat" };
     if (name in inside) {
-      // Several labels ask for a number on each line, as written.
-      if (f.numbered && (body.match(/\\label\{/g) ?? []).length > 1)
-        return `\\begin{${name}}${columns}\n${body}${qed}\n\\end{${name}}`;
+      // Several labels ask for a number on each line, as written; text
+      // between the lines (\intertext) exists only in the environment itself.
+      if ((f.numbered && (body.match(/\\label\{/g) ?? []).length > 1) || /\\(intertext|shortintertext)\{/.test(body))
+        return `\\begin{${name}${f.numbered ? "" : "*"}}${columns}\n${body}${qed}\n\\end{${name}${f.numbered ? "" : "*"}}`;
       if (f.numbered)
         return `\\begin{equation}\n\\begin{${inside[name]}}${columns}\n${body}\n\\end{${inside[name]}}${label}${qed}\n\\end{equation}`;
       return `\\begin{${name}*}${columns}\n${body}${qed}\n\\end{${name}*}`;

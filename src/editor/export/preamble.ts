@@ -70,6 +70,7 @@ const usedPackages: [RegExp, string][] = [
   [/\\arcsen(?![A-Za-z])/, "\\providecommand{\\arcsen}{\\operatorname{arcsen}}"],
   // Raw LaTeX that sets a long table's lengths, before a table.
   [/\\LT(left|right|pre|post|capwidth|chunksize)(?![A-Za-z])/, "\\usepackage{longtable}"],
+  [/\\(multirow|multirowsetup)(?![A-Za-z])/, "\\usepackage{multirow}"],
 ];
 
 /** One `\usepackage` line of the document's macros, read. */
