@@ -71,6 +71,8 @@ const usedPackages: [RegExp, string][] = [
   // Raw LaTeX that sets a long table's lengths, before a table.
   [/\\LT(left|right|pre|post|capwidth|chunksize)(?![A-Za-z])/, "\\usepackage{longtable}"],
   [/\\(multirow|multirowsetup)(?![A-Za-z])/, "\\usepackage{multirow}"],
+  [/\\begin\{CD\}/, "\\usepackage{amscd}"],
+  [/\\(cornersize|shadowsize)(?![A-Za-z])/, "\\usepackage{fancybox}"],
 ];
 
 /** One `\usepackage` line of the document's macros, read. */

@@ -653,7 +653,10 @@ class LyxReader {
         // Headings carry labels of their own; other paragraphs cannot.
         if (level >= 0 && !headingLabel) headingLabel = x.name;
         else this.skip(`A label (${x.name}) on a paragraph — Tessarel labels equations and floats.`);
-      } else if (x.kind === "raw" && onlyRaw) {
+      } else if (x.kind === "raw" && (onlyRaw || /^\s*\\((if[A-Za-z]*|else|fi)(?![A-Za-z])|end\{)/.test(x.tex))) {
+        // A TeX conditional or an environment's end in a line opens or
+        // closes what is around it: as text it would leave its other half
+        // unmatched, so the line is cut there.
         if (run.length) flush();
         out.push({ kind: "raw", tex: x.tex });
       } else {
