@@ -108,6 +108,8 @@ describe("maths packages and named macros", () => {
 describe("layout extras", () => {
   it("defines the letter counters a list uses, with enumitem", () => {
     const pre = preambleOf(documentToLatex(doc([list("ordered_list", ["a"], { label: "hebrew" })])));
+    // Its Hebrew numbers need Hebrew, though no Hebrew letter is written.
+    expect(pre).toContain("\\setotherlanguage{hebrew}");
     expect(pre).toContain("% Lists numbered with letters.\n\\usepackage{enumitem}\n\\makeatletter\n\\newcommand\\@hebnum[1]{\\texthebrew{\\hebrewnumeral{#1}}}");
     expect(pre).toContain("\\AddEnumerateCounter{\\hebnum}{\\@hebnum}{ט}");
     expect(pre).not.toContain("latalph");

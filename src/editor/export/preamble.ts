@@ -51,7 +51,8 @@ export interface ContentFacts {
  * after it) for nothing.
  */
 export function writtenLanguages(facts: ContentFacts, written: string): void {
-  if (/[\u0590-\u05ff\ufb1d-\ufb4f]|\\texthebrew|\{hebrew\}/.test(written)) facts.hebrew = true;
+  // Hebrew-numbered lists set their numbers with \texthebrew.
+  if (/[\u0590-\u05ff\ufb1d-\ufb4f]|\\texthebrew|\{hebrew\}/.test(written) || facts.listLabels.has("hebrew")) facts.hebrew = true;
   if (/[\u0600-\u06ff\u0750-\u077f\ufb50-\ufdff\ufe70-\ufefc]|\\textarabic|\{Arabic\}/.test(written)) facts.arabic = true;
   if (/[\u0370-\u03ff\u1f00-\u1fff\u0400-\u04ff]/.test(written)) facts.greekCyrillic = true;
   for (const [pattern, line] of usedPackages) if (pattern.test(written) && !facts.used.includes(line)) facts.used.push(line);
