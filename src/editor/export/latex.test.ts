@@ -3,7 +3,7 @@ import { schema } from "../document/schema";
 import { escapeLatex, wrapScripts } from "./escape";
 import { repairFootnotes } from "./footnotes";
 import { doc, display, footnote, h, list, math, p, text } from "./fixtures";
-import { documentToLatex, sliceToLatex } from "./latex";
+import { documentToLatex, exportLatex, sliceToLatex } from "./latex";
 import { displayToLatex, mathToLatex } from "./math";
 
 const body = (source: string) => source.slice(source.indexOf("\\begin{document}") + "\\begin{document}\n".length, source.lastIndexOf("\\end{document}")).trim();
@@ -203,4 +203,63 @@ describe("copying a selection", () => {
   const d = doc([p("Hello 50% world"), p("second")]);
   it("inside one paragraph gives its inline LaTeX only", () => expect(sliceToLatex(d, 7, 11)).toBe("50\\%"));
   it("across blocks gives the blocks joined by blank lines", () => expect(sliceToLatex(d, 2, d.content.size - 2)).toBe("Hello 50\\% world\n\nsecond"));
+});
+
+describe("what the export leaves out", () => {
+  const n = schema.nodes;
+  const caption = () => n.caption.create(null, schema.text("A caption"));
+  const table = () => n.table.create(null, n.table_row.create(null, n.table_cell.create(null, p("cell"))));
+  const mixed = doc([
+    p("Before."),
+    n.figure.create({ name: "plot.png" }, caption()),
+    table(),
+    n.code_block.create({ lang: "c" }, schema.text("int main(void) { return 0; }")),
+    n.box.create(null, p("Boxed text that must not vanish.")),
+    n.figure.create({ name: "other.png" }, caption()),
+    p("After."),
+  ]);
+
+  it("lists a figure, a table, a program and a box, with counts, in the order first met", () => {
+    const { leftOut } = exportLatex(mixed);
+    expect(leftOut.map((l) => [l.node, l.one, l.count])).toEqual([
+      ["figure", "a figure", 2],
+      ["table", "a table", 1],
+      ["code_block", "a program", 1],
+      ["box", "a box", 1],
+    ]);
+  });
+
+  it("keeps a comment where each stood, and the text around them", () => {
+    const written = body(exportLatex(mixed).latex);
+    expect(written.match(/% \[Not exported\] a figure stood here/g)).toHaveLength(2);
+    for (const what of ["a table", "a program", "a box"]) expect(written).toContain(`% [Not exported] ${what} stood here`);
+    expect(written.startsWith("Before.")).toBe(true);
+    expect(written.endsWith("After.")).toBe(true);
+  });
+
+  it("lists nothing for a document it writes whole, and finds blocks inside lists and quotes", () => {
+    expect(exportLatex(doc([p("Plain."), display("x=1")])).leftOut).toEqual([]);
+    const nested = doc([n.blockquote.create(null, [p("q"), table()]), n.bullet_list.create(null, n.list_item.create(null, [p("i"), table()]))]);
+    expect(exportLatex(nested).leftOut).toEqual([{ node: "table", one: "a table", many: "tables", count: 2 }]);
+  });
+});
+
+describe("letters", () => {
+  it("sets the letter commands inside a letter environment, with no title page", () => {
+    const letter = documentToLatex(doc([p("Jo Writer", { layout: "Address" }), p("Dear Sam,", { layout: "Opening" }), p("Text."), p("Yours,", { layout: "Closing" })], { docClass: "letter" }));
+    expect(body(letter)).toBe("\\begin{letter}{}\nJo Writer\n\n\\opening{Dear Sam,}\n\nText.\n\n\\closing{Yours,}\n\\end{letter}");
+    expect(letter).not.toContain("\\maketitle");
+  });
+
+  it("writes letter layouts as plain paragraphs in a class that has no letter commands", () => {
+    expect(body(documentToLatex(doc([p("Dear Sam,", { layout: "Opening" })])))).toBe("Dear Sam,");
+  });
+});
+
+describe("aligned formulas that must stay themselves", () => {
+  const f = { numbered: true, label: null, unnumbered: [], colour: null, qedhere: false };
+  it.each([
+    ["text between the lines", "\\begin{align}a&=b\\intertext{so}c&=d\\end{align}", "\\begin{align}\na&=b\\intertext{so}c&=d\n\\end{align}"],
+    ["a label on each line", "\\begin{align}a&=b\\label{x}\\\\c&=d\\label{y}\\end{align}", "\\begin{align}\na&=b\\label{x}\\\\c&=d\\label{y}\n\\end{align}"],
+  ])("%s", (_n, tex, expected) => expect(displayToLatex({ ...f, tex }, false)).toBe(expected));
 });

@@ -2,47 +2,20 @@
 /// a document mixing English, Hebrew and Arabic sets as a LaTeX document.
 /// One pass keeps what every writer below needs to know about the document.
 import type { Mark, Node as PMNode } from "prosemirror-model";
-import { documentLanguage, layoutKind, ownTheoremKinds, type OwnTheoremKind } from "../document/derived";
+import { layoutKind, type OwnTheoremKind } from "../document/derived";
 import { firstStrongDir, textLanguage } from "../document/direction";
 import { formatLength, parseLength } from "../document/length";
 import { headingLayout } from "../document/schema";
-import { readSettings, type DocSettings } from "../document/settings";
 import type { TheoremKind } from "../document/tables";
 import { escapeHref, escapeLatex, isArabicChar, isHebrewChar, isLatinChar, wrapScripts } from "./escape";
 import { displayToLatex, groupEnd, mathToLatex } from "./math";
-import { contentFacts, latexPreamble } from "./preamble";
+import { faceCommand, languageEnvironment, noteLeftOut, startPass, type Language, type LeftOut, type Pass } from "./pass";
+import { contentFacts, latexPreamble, writtenLanguages } from "./preamble";
 import { repairFootnotes } from "./footnotes";
 
-export type Language = "english" | "hebrew" | "arabic";
+export { languageEnvironment, startPass, type Language, type LeftOut, type Pass };
 
 const languageOf = { en: "english", he: "hebrew", ar: "arabic" } as const;
-/// The environment that switches a block's language.
-export const languageEnvironment: Record<Language, string> = { english: "english", hebrew: "hebrew", arabic: "Arabic" };
-
-/// What one export pass knows about the document it writes.
-export interface Pass {
-  settings: DocSettings;
-  language: Language;
-  rtl: boolean;
-  own: OwnTheoremKind[];
-  branchesOff: Set<string>;
-  endnotes: boolean;
-  formulaColor: string | null;
-}
-
-export function startPass(doc: PMNode): Pass {
-  const settings = readSettings(doc.attrs);
-  const language = languageOf[documentLanguage(doc, settings)];
-  return {
-    settings,
-    language,
-    rtl: language !== "english",
-    own: ownTheoremKinds(doc),
-    branchesOff: new Set(settings.branchesOff),
-    endnotes: settings.footnotes === "end" || settings.columns > 1,
-    formulaColor: typeof settings.formulaColor === "string" && /^[a-z]+$/.test(settings.formulaColor) ? settings.formulaColor : null,
-  };
-}
 
 // ---------------------------------------------------------------- languages
 
@@ -67,10 +40,19 @@ function blockDirection(node: PMNode, pass: Pass): "ltr" | "rtl" {
   return firstStrongDir(node.textContent) ?? (pass.rtl ? "rtl" : "ltr");
 }
 
+/**
+ * Text that follows a command taking an optional argument (`\\`, `\item`,
+ * a language or theorem environment's opening): a leading "[" would be read
+ * as that argument, so an empty group stands before it.
+ */
+export function shielded(text: string): string {
+  return /^\s*\[/.test(text) ? "{}" + text : text;
+}
+
 function inLanguage(body: string, language: Language, pass: Pass): string {
   if (language === pass.language || body.trim() === "") return body;
   const env = languageEnvironment[language];
-  return `\\begin{${env}}\n${body}\n\\end{${env}}`;
+  return `\\begin{${env}}\n${shielded(body)}\n\\end{${env}}`;
 }
 
 // ---------------------------------------------------------------- inline content
@@ -97,17 +79,13 @@ export function textToLatex(text: string, blockLang: Language): string {
         body += isIpa(piece[0]) ? `{\\ipafont ${escapeLatex(piece)}}` : escapeLatex(piece);
       }
       if (run.lang === blockLang) return body;
-      const trailing = /\s*$/.exec(body)![0];
+      // Spaces and sentence marks after the run belong to the text around
+      // it: inside a Latin run in right-to-left text they would sit on the
+      // Latin side.
+      const trailing = /[\s.,;:!?]*$/.exec(body)![0];
       return `\\text${run.lang}{${body.slice(0, body.length - trailing.length)}}${trailing}`;
     })
     .join("");
-}
-
-/// The command that selects a named face: `\qxface` and the face's name
-/// with digits as letters and everything else that is no letter dropped.
-export function faceCommand(face: string): string {
-  const digits = "ZYXWVUTSRQ";
-  return "\\qxface" + face.replace(/[0-9]/g, (d) => digits[Number(d)]).replace(/[^A-Za-z]/g, "");
 }
 
 const namedSizes: Record<string, string> = {
@@ -234,7 +212,11 @@ function inlineNode(node: PMNode, lang: Language, pass: Pass): string {
       return `\\phantomsection\\addcontentsline{toc}{${String(a.layout).toLowerCase()}}{${wrapScripts(escapeLatex(text))}}`;
     }
     case "marginal": return `\\marginpar{${inlineToLatex(node, lang, pass).trim()}}`;
-    default: return "";
+    // A point a note to the writer is anchored at prints nothing by design.
+    case "note_point": return "";
+    default:
+      noteLeftOut(pass, node.type.name, unknownNames(node.type.name, true));
+      return "";
   }
 }
 
@@ -242,9 +224,12 @@ function inlineNode(node: PMNode, lang: Language, pass: Pass): string {
 export function inlineToLatex(node: PMNode, lang: Language, pass: Pass): string {
   let out = "";
   let blankSoFar = true;
+  let afterBreak = false;
   node.forEach((child) => {
     if (child.type.name === "hard_break" && blankSoFar) out += "\\leavevmode";
-    out += inlineNode(child, lang, pass);
+    const written = inlineNode(child, lang, pass);
+    out += afterBreak ? shielded(written) : written;
+    afterBreak = child.type.name === "hard_break";
     if (!(child.isText && (child.text ?? "").trim() === "")) blankSoFar = false;
   });
   return out;
@@ -293,7 +278,7 @@ function paragraphToLatex(node: PMNode, pass: Pass, topLevel: boolean): string {
   const text = inlineToLatex(node, lang, pass);
   const layout = String(node.attrs.layout);
   const env = theoremEnvironment(layout, pass);
-  if (env) return inLanguage(`${theoremOpening(env, node, pass)}\n${text.trim()}\n\\end{${env}}`, lang, pass);
+  if (env) return inLanguage(`${theoremOpening(env, node, pass)}\n${shielded(text.trim())}\n\\end{${env}}`, lang, pass);
   const wrapEnv = (name: string, prefix = "") => inLanguage(`\\begin{${name}}${prefix}\n${text.trim()}\n\\end{${name}}`, lang, pass);
   switch (layout) {
     case "Abstract": return wrapEnv("abstract");
@@ -308,7 +293,10 @@ function paragraphToLatex(node: PMNode, pass: Pass, topLevel: boolean): string {
       if (!topLevel) return inLanguage(`\\begin{center}\n${text.trim()}\n\\end{center}`, lang, pass);
       break;
   }
-  if (layout in letterLayouts) return inLanguage(`\\${letterLayouts[layout]}{${text.trim()}}`, lang, pass);
+  // Only the letter class has these commands; elsewhere the text stands as
+  // a paragraph of its own.
+  if (layout in letterLayouts && isLetter(pass))
+    return inLanguage(`\\${letterLayouts[layout]}{${text.trim()}}`, lang, pass);
   return align(node, inLanguage(text, lang, pass), pass);
 }
 
@@ -356,7 +344,7 @@ function listToLatex(node: PMNode, pass: Pass, surroundings: Language): string {
   node.forEach((item) => {
     const blocks: string[] = [];
     item.forEach((b) => blocks.push(blockToLatex(b, listPass, false)));
-    items.push("  \\item " + blocks.filter((b) => b.trim() !== "").join("\n").trim());
+    items.push("  \\item " + shielded(blocks.filter((b) => b.trim() !== "").join("\n").trim()));
   });
   let env = "itemize";
   let options = "";
@@ -381,10 +369,21 @@ const commented = (text: string) => text.split("\n").map((l) => "% " + l).join("
 
 /// Blocks whose LaTeX this version does not write yet: a marked comment,
 /// so the source still compiles and says what it left out.
-const notWrittenYet: Record<string, string> = {
-  figure: "a figure", table: "a table", table_float: "a table float", code_block: "a program",
-  code_float: "a program float", box: "a box", bibliography: "the bibliography",
+const notWrittenYet: Record<string, { one: string; many: string }> = {
+  figure: { one: "a figure", many: "figures" },
+  table: { one: "a table", many: "tables" },
+  table_float: { one: "a table float", many: "table floats" },
+  code_block: { one: "a program", many: "programs" },
+  code_float: { one: "a program float", many: "program floats" },
+  box: { one: "a box", many: "boxes" },
+  bibliography: { one: "the bibliography", many: "bibliographies" },
 };
+
+/** How a node nobody writes is named: its schema name in words. */
+function unknownNames(node: string, inline: boolean): { one: string; many: string } {
+  const words = node.replace(/_/g, " ");
+  return inline ? { one: `an inline ${words}`, many: `inline ${words}s` } : { one: `a ${words} block`, many: `${words} blocks` };
+}
 
 const vspaceNames = new Set(["smallskip", "medskip", "bigskip"]);
 
@@ -473,16 +472,20 @@ export function blockToLatex(node: PMNode, pass: Pass, topLevel = true): string 
     case "ert": return node.textContent;
     case "macros": return "";
     case "math_display": return mathDisplayToLatex(node, pass);
-    default:
-      if (node.type.name in notWrittenYet)
-        return `% [Not exported] ${notWrittenYet[node.type.name]} stood here; this version of the LaTeX export does not write it yet.`;
+    default: {
+      const what = notWrittenYet[node.type.name];
+      noteLeftOut(pass, node.type.name, what ?? unknownNames(node.type.name, false));
+      if (what) return `% [Not exported] ${what.one} stood here; this version of the LaTeX export does not write it yet.`;
       return "";
+    }
   }
 }
 
 // ---------------------------------------------------------------- the whole document
 
 const titleLayouts = new Set(["Title", "Subtitle", "Author", "Address", "Date"]);
+
+const isLetter = (pass: Pass) => pass.settings.docClass === "letter";
 
 interface TitleBlock {
   commands: string;
@@ -547,7 +550,7 @@ const indentLength = (k: number) => (1.5 * k).toFixed(2) + "em";
 function bodyParts(doc: PMNode, pass: Pass): Part[] {
   const blocks: PMNode[] = [];
   doc.forEach((node) => {
-    if (node.type.name === "paragraph" && titleLayouts.has(node.attrs.layout)) return;
+    if (node.type.name === "paragraph" && titleLayouts.has(node.attrs.layout) && !isLetter(pass)) return;
     if (node.type.name === "macros") return;
     blocks.push(node);
   });
@@ -578,7 +581,7 @@ function bodyParts(doc: PMNode, pass: Pass): Part[] {
         if (mIndent > indent) text = `\\begin{tessarelindent}{${indentLength(mIndent - indent)}}{${indentSide(m, pass)}}\n${text}\n\\end{tessarelindent}`;
         return text;
       });
-      const group = `${theoremOpening(env, node, pass)}\n${written.join("\n\n")}\n\\end{${env}}`;
+      const group = `${theoremOpening(env, node, pass)}\n${shielded(written.join("\n\n"))}\n\\end{${env}}`;
       parts.push({ text: inLanguage(group, blockLanguage(node, pass), pass), indent, side: indentSide(node, pass), kind: "theorem" });
       i = j - 1;
       continue;
@@ -627,13 +630,33 @@ function macrosText(doc: PMNode): string {
 
 const alignCommands: Record<string, string> = { left: "\\raggedright", right: "\\raggedleft", center: "\\centering" };
 
+/** The LaTeX of a document with what the export could not write. */
+export interface LatexExport {
+  latex: string;
+  /** Every kind of content left out, with its count; empty when nothing was. */
+  leftOut: LeftOut[];
+}
+
 /// The whole document as XeLaTeX source.
 export function documentToLatex(doc: PMNode): string {
+  return exportLatex(doc).latex;
+}
+
+/**
+ * The whole document as XeLaTeX source, and what it left out: blocks this
+ * version does not write yet are a comment in the source and a row here,
+ * so neither the file nor the one who exported it loses them silently.
+ */
+export function exportLatex(doc: PMNode): LatexExport {
   const pass = startPass(doc);
   const macros = macrosText(doc);
-  const title = titleBlock(doc, pass);
+  // A letter has no title page: its title lines are lines of the letter,
+  // and the letter commands work only inside a letter environment.
+  const title = isLetter(pass) ? null : titleBlock(doc, pass);
   let body = joinParts(bodyParts(doc, pass));
+  if (isLetter(pass)) body = `\\begin{letter}{}\n${body}\n\\end{letter}`;
   const facts = contentFacts(doc, pass, macros, title ? { titles: title.titles, authors: title.authors } : null);
+  writtenLanguages(facts, [body, title?.commands ?? "", macros].join("\n"));
   if (title) body = "\\maketitle\n\n" + body;
   if (pass.settings.columns > 2) body = `\\begin{multicols}{${pass.settings.columns}}\n${body}\n\\end{multicols}`;
   if (pass.endnotes && facts.footnotes) body += "\n\n\\theendnotes";
@@ -644,7 +667,7 @@ export function documentToLatex(doc: PMNode): string {
   if (title) preamble += "\n% The title block.\n" + title.commands;
   preamble = withCaptionPackage(preamble, body);
   const alignment = alignCommands[pass.settings.docAlign] ? alignCommands[pass.settings.docAlign] + "\n" : "";
-  return `${preamble}\n\n\\begin{document}\n${alignment}${body}\n\n\\end{document}\n`;
+  return { latex: `${preamble}\n\n\\begin{document}\n${alignment}${body}\n\n\\end{document}\n`, leftOut: pass.leftOut };
 }
 
 /// The caption package, when the source uses its commands and nothing

@@ -158,7 +158,12 @@ const environmentPattern = /^\s*\\begin\{([A-Za-z]+)\*?\}(\{\d+\})?([\s\S]*)\\en
 export function displayToLatex(f: DisplayFormula, rtlDocument: boolean): string {
   const tex = mathToLatex(f.tex, rtlDocument).trim();
   const env = environmentPattern.exec(tex);
-  const label = f.numbered && f.label ? `\\label{${f.label}}` : "";
+  // A formula stored as a whole equation environment is that equation: its
+  // own environment around another would stop LaTeX.
+  if (env && env[1] === "equation")
+    return displayToLatex({ ...f, tex: env[3], numbered: f.numbered && !/^\s*\\begin\{equation\*\}/.test(tex) }, rtlDocument);
+  // A label the formula already carries is not written a second time.
+  const label = f.numbered && f.label && !tex.includes(`\\label{${f.label}}`) ? `\\label{${f.label}}` : "";
   const qed = f.qedhere ? " \\qedhere" : "";
   const colour = (body: string) => (f.colour ? colourCells(body, f.colour) : body);
   if (env) {
@@ -169,12 +174,18 @@ export function displayToLatex(f: DisplayFormula, rtlDocument: boolean): string 
         .map((line, i) => (f.unnumbered.includes(i) ? line.trimEnd() + " \\nonumber" : line))
         .join("\\\\");
     body = colour(body);
+    // eqnarray sets its own lines and numbers; inside \[ … \] it stops LaTeX.
+    if (name === "eqnarray") return `\\begin{eqnarray${f.numbered ? "" : "*"}}\n${body}${label}${qed}\n\\end{eqnarray${f.numbered ? "" : "*"}}`;
     if (name === "multline" || name === "flalign") {
       const star = f.numbered ? "" : "*";
       return `\\begin{${name}${star}}\n${body}${label}${qed}\n\\end{${name}${star}}`;
     }
     const inside: Record<string, string> = { align: "aligned", gather: "gathered", alignat: "alignedat" };
     if (name in inside) {
+      // Several labels ask for a number on each line, as written; text
+      // between the lines (\intertext) exists only in the environment itself.
+      if ((f.numbered && (body.match(/\\label\{/g) ?? []).length > 1) || /\\(intertext|shortintertext)\{/.test(body))
+        return `\\begin{${name}${f.numbered ? "" : "*"}}${columns}\n${body}${qed}\n\\end{${name}${f.numbered ? "" : "*"}}`;
       if (f.numbered)
         return `\\begin{equation}\n\\begin{${inside[name]}}${columns}\n${body}\n\\end{${inside[name]}}${label}${qed}\n\\end{equation}`;
       return `\\begin{${name}*}${columns}\n${body}${qed}\n\\end{${name}*}`;

@@ -14,12 +14,13 @@ describe("the preamble's fixed order", () => {
       "\\documentclass[12pt]{article}", "{geometry}", "\\pagestyle{plain}", "\\usepackage{parskip}",
       "\\usepackage{amsmath,amssymb}", "\\usepackage{amsthm}", "\\usepackage{graphicx}", "\\usepackage{fontspec}",
       "\\usepackage{polyglossia}", "\\usepackage{xcolor}", "\\usepackage{soul}", "\\setmainlanguage{english}",
-      "\\setotherlanguage{hebrew}", "\\setmainfont{Georgia}", "\\newfontfamily\\hebrewfont", "\\definecolor{tessarelhl}",
+      "\\setmainfont{Georgia}", "\\definecolor{tessarelhl}",
     ];
     const at = order.map((line) => pre.indexOf(line));
     expect(at.every((i) => i >= 0)).toBe(true);
     expect([...at].sort((a, b) => a - b)).toEqual(at);
-    for (const absent of ["hyperref", "multicol", "enumitem", "tikz", "natbib", "footmisc", "mathtools", "\\newtheorem", "arabic", "providecommand"])
+    // No Hebrew without Hebrew text: it would load bidi for nothing.
+    for (const absent of ["hyperref", "multicol", "enumitem", "tikz", "natbib", "footmisc", "mathtools", "\\newtheorem", "arabic", "hebrew", "XeTeXcharclass", "providecommand"])
       expect(pre).not.toContain(absent);
   });
 
@@ -46,10 +47,12 @@ describe("the preamble's fixed order", () => {
 });
 
 describe("languages", () => {
-  it("sets an Arabic document with maghrib numerals and both other languages", () => {
+  it("sets an Arabic document with maghrib numerals and English, Hebrew only where it is written", () => {
     const pre = preambleOf(documentToLatex(doc([p("هذه جملة عربية طويلة")])));
-    expect(pre).toContain("\\setmainlanguage[numerals=maghrib]{arabic}\n\\setotherlanguage{english}\n\\setotherlanguage{hebrew}");
-    expect(pre).toContain("\\newfontfamily\\arabicfont{Amiri}[Script=Arabic]");
+    expect(pre).toContain("\\setmainlanguage[numerals=maghrib]{arabic}\n\\setotherlanguage{english}\n\\AtBeginDocument");
+    expect(pre).not.toContain("hebrew");
+    expect(preambleOf(documentToLatex(doc([p("هذه جملة عربية"), p("ועוד שורה")])))).toContain("\\setotherlanguage{english}\n\\setotherlanguage{hebrew}");
+    expect(pre).toContain("\\newfontfamily\\arabicfont{Amiri}[Script=Arabic,Ligatures=TeX]");
   });
 
   it("adds Arabic to an English document that holds some, and sets Hebrew bullets always", () => {
@@ -98,13 +101,15 @@ describe("maths packages and named macros", () => {
     ["a\\coloneqq b", "\\usepackage{mathtools}"],
     ["\\coloncolonequals", "\\usepackage{mathtools}"],
     ["\\llbracket x\\rrbracket", "\\usepackage{stmaryrd}"],
-    ["\\mathds{1}", "% Double-struck letters, as the document writes them.\n\\usepackage{dsfont}"],
+    ["\\mathds{1}", "% Double-struck letters, as the document writes them.\n\\IfFileExists{dsfont.sty}{\\usepackage{dsfont}}{\\providecommand{\\mathds}{\\mathbb}}"],
   ])("%s loads what it needs", (tex, line) => expect(preambleOf(documentToLatex(doc([p([math(tex)])])))).toContain(line));
 });
 
 describe("layout extras", () => {
   it("defines the letter counters a list uses, with enumitem", () => {
     const pre = preambleOf(documentToLatex(doc([list("ordered_list", ["a"], { label: "hebrew" })])));
+    // Its Hebrew numbers need Hebrew, though no Hebrew letter is written.
+    expect(pre).toContain("\\setotherlanguage{hebrew}");
     expect(pre).toContain("% Lists numbered with letters.\n\\usepackage{enumitem}\n\\makeatletter\n\\newcommand\\@hebnum[1]{\\texthebrew{\\hebrewnumeral{#1}}}");
     expect(pre).toContain("\\AddEnumerateCounter{\\hebnum}{\\@hebnum}{ט}");
     expect(pre).not.toContain("latalph");

@@ -9,7 +9,7 @@ import { effectiveClass, geometryOptions, layoutKind, lineSpacingFactor } from "
 import { theoremKinds, type TheoremKind } from "../document/tables";
 import { isArabicLetter } from "../document/direction";
 import { escapeLatex } from "./escape";
-import { faceCommand, type Language, type Pass } from "./latex";
+import { faceCommand, type Language, type Pass } from "./pass";
 import { namedMacros } from "./namedMacros";
 
 /// What the preamble needs to know of the document's content.
@@ -23,6 +23,12 @@ export interface ContentFacts {
   hyperref: boolean;
   varioref: boolean;
   arabic: boolean;
+  /** Hebrew is written somewhere (its letters, or a switch to it). */
+  hebrew: boolean;
+  /** Greek or Cyrillic letters, which Latin Modern does not have. */
+  greekCyrillic: boolean;
+  /** Packages the written source's raw LaTeX and formulas call for (LyX loads them the same way). */
+  used: string[];
   theorems: TheoremKind[];
   indent: boolean;
   listLabels: Set<string>;
@@ -38,6 +44,63 @@ export interface ContentFacts {
   authorYear: boolean;
 }
 
+/**
+ * The languages the written source switches to, read from the source
+ * itself: a language is loaded only where its text occurs, so a document
+ * without Hebrew does not load bidi (which refuses many packages loaded
+ * after it) for nothing.
+ */
+export function writtenLanguages(facts: ContentFacts, written: string): void {
+  // Hebrew-numbered lists set their numbers with \texthebrew.
+  if (/[\u0590-\u05ff\ufb1d-\ufb4f]|\\texthebrew|\{hebrew\}/.test(written) || facts.listLabels.has("hebrew")) facts.hebrew = true;
+  if (/[\u0600-\u06ff\u0750-\u077f\ufb50-\ufdff\ufe70-\ufefc]|\\textarabic|\{Arabic\}/.test(written)) facts.arabic = true;
+  if (/[\u0370-\u03ff\u1f00-\u1fff\u0400-\u04ff]/.test(written)) facts.greekCyrillic = true;
+  for (const [pattern, line] of usedPackages) if (pattern.test(written) && !facts.used.includes(line)) facts.used.push(line);
+}
+
+/// Packages that commands of raw LaTeX or formulas need, as LyX loads them
+/// for what a document uses: diagrams of xy-pic, chemistry, phonetics.
+const usedPackages: [RegExp, string][] = [
+  [/\\(xymatrix|xy|xygraph)(?![A-Za-z])/, "\\usepackage[all]{xy}"],
+  [/\\(ce|cf)\{/, "\\usepackage[version=4]{mhchem}"],
+  [/\\(textipa|ipa)\{/, "\\usepackage{tipa}"],
+  [/\\(unitfrac|unit)(?![A-Za-z])/, "\\usepackage{units}"],
+  // Spanish writes the sine "sen"; LyX's Spanish support defines these.
+  [/\\sen(?![A-Za-z])/, "\\providecommand{\\sen}{\\operatorname{sen}}"],
+  [/\\senh(?![A-Za-z])/, "\\providecommand{\\senh}{\\operatorname{senh}}"],
+  [/\\arcsen(?![A-Za-z])/, "\\providecommand{\\arcsen}{\\operatorname{arcsen}}"],
+  // Raw LaTeX that sets a long table's lengths, before a table.
+  [/\\LT(left|right|pre|post|capwidth|chunksize)(?![A-Za-z])/, "\\usepackage{longtable}"],
+  [/\\(multirow|multirowsetup)(?![A-Za-z])/, "\\usepackage{multirow}"],
+  [/\\begin\{CD\}/, "\\usepackage{amscd}"],
+  [/\\(cornersize|shadowsize)(?![A-Za-z])/, "\\usepackage{fancybox}"],
+];
+
+/** One `\usepackage` line of the document's macros, read. */
+interface PackageLine {
+  line: string;
+  options: string;
+  packages: string[];
+}
+
+/// A package statement at the start of a line; its options may run over lines.
+const packagePattern = /^[ \t]*\\(?:usepackage|RequirePackage)\s*(\[[^\]]*\])?\s*\{([^}]*)\}[ \t]*$/gm;
+
+/** The package statements of a macros text. */
+function packageLines(macros: string): PackageLine[] {
+  return [...macros.matchAll(packagePattern)].map((m) => ({
+    line: m[0],
+    options: m[1] ?? "",
+    packages: m[2].split(",").map((p) => p.trim()).filter(Boolean),
+  }));
+}
+
+/// Packages the export itself decides on: XeLaTeX's fonts and languages
+/// are fontspec's and polyglossia's, and these would fight them.
+/// Under fontspec the default face already is Latin Modern, so lmodern's
+/// 8-bit fonts add nothing.
+const exportOwns = new Set(["babel", "inputenc", "fontenc", "t1enc", "polyglossia", "fontspec", "xunicode", "xltxtra", "luatextra", "CJK", "lmodern"]);
+
 /// The facts of one document, read in one walk.
 export function contentFacts(doc: PMNode, pass: Pass, macros: string, title: { titles: string[]; authors: string[] } | null): ContentFacts {
   const facts: ContentFacts = {
@@ -50,6 +113,9 @@ export function contentFacts(doc: PMNode, pass: Pass, macros: string, title: { t
     hyperref: false,
     varioref: false,
     arabic: pass.language === "arabic",
+    hebrew: pass.language === "hebrew",
+    greekCyrillic: false,
+    used: [],
     theorems: [],
     indent: false,
     listLabels: new Set(),
@@ -103,6 +169,7 @@ export function contentFacts(doc: PMNode, pass: Pass, macros: string, title: { t
     return true;
   });
   if (formulas.some((f) => /[\u0600-\u06ff]/.test(f))) facts.arabic = true;
+  if (packageLines(macros).some((p) => p.packages.includes("hyperref"))) facts.hyperref = true;
   facts.maths = [...formulas, macros].join("\n");
   facts.theorems = theoremKinds.filter((k) => kinds.has(k));
   return facts;
@@ -267,8 +334,11 @@ export function latexPreamble(s: DocSettings, f: ContentFacts): string {
   const macroLines = namedMacroLines(f.maths, definedIn);
   const maths = [f.maths, ...macroLines].join("\n");
   const mathLines: string[] = [];
-  if (uses(maths, "mathds")) mathLines.push("% Double-struck letters, as the document writes them.", "\\usepackage{dsfont}");
-  if (uses(maths, "mathbbm")) mathLines.push("\\usepackage{bbm}");
+  // dsfont and bbm come with a large font collection a machine may lack:
+  // without them the letters are set as amssymb's, as the editor draws them.
+  if (uses(maths, "mathds"))
+    mathLines.push("% Double-struck letters, as the document writes them.", "\\IfFileExists{dsfont.sty}{\\usepackage{dsfont}}{\\providecommand{\\mathds}{\\mathbb}}");
+  if (uses(maths, "mathbbm")) mathLines.push("\\IfFileExists{bbm.sty}{\\usepackage{bbm}}{\\providecommand{\\mathbbm}{\\mathbb}}");
   if (uses(maths, "iddots")) mathLines.push("\\usepackage{mathdots}");
   if (uses(maths, "nicefrac")) mathLines.push("\\usepackage{nicefrac}");
   if (/\\(cancel|bcancel|xcancel|cancelto)(?![A-Za-z])/.test(maths)) mathLines.push("\\usepackage{cancel}");
@@ -282,6 +352,7 @@ export function latexPreamble(s: DocSettings, f: ContentFacts): string {
       "\\makeatletter\\providecommand{\\tessarel@fuse}[2]{\\tessarel@@fuse#1#2}\\providecommand{\\tessarel@@fuse}[3]{\\vcenter{\\ialign{\\hfil$#1##$\\hfil\\cr#2\\cr#3\\crcr}}}\\makeatother");
   if (/\\stackrel\[/.test(maths)) mathLines.push("\\usepackage{stackrel}");
   mathLines.push(...macroLines);
+  for (const line of f.used) if (!out.includes(line) && !mathLines.includes(line)) mathLines.push(line);
   if (stmaryrdFamily.test(maths)) mathLines.push("\\usepackage{stmaryrd}");
   if (mathLines.length) out.push("", ...mathLines);
   // 8. Citations and notes.
@@ -294,24 +365,33 @@ export function latexPreamble(s: DocSettings, f: ContentFacts): string {
   }
   // 9. Languages.
   out.push(f.language === "arabic" ? "\\setmainlanguage[numerals=maghrib]{arabic}" : `\\setmainlanguage{${f.language}}`);
-  const others: string[] = ["english", "hebrew"];
+  // English is always at hand in a right-to-left document (its lists and
+  // numbers switch to it); Hebrew and Arabic only where their text occurs.
+  const others: string[] = ["english"];
+  if (f.hebrew) others.push("hebrew");
   if (f.arabic) others.push("arabic");
   for (const lang of others) {
     if (lang === f.language) continue;
     out.push(lang === "arabic" ? "\\setotherlanguage[numerals=maghrib]{arabic}" : `\\setotherlanguage{${lang}}`);
   }
-  out.push("\\AtBeginDocument{\\XeTeXcharclass`\\.=0 }");
+  if (f.hebrew || f.arabic) out.push("\\AtBeginDocument{\\XeTeXcharclass`\\.=0 }");
   // 10. Fonts.
   out.push("", "% The first face that is actually installed, asked at compile time — so this",
     "% file builds on a machine other than the one that wrote it. A face whose",
     "% files the export wrote into fonts/ beside this file is loaded from them.");
-  out.push(...fontChoice([latinFaceFamily(s.docFace), ...latinFallbacks], (face) => `\\setmainfont{${face}}`, "% none found: LaTeX's default serif stands"));
-  out.push(...fontChoice([s.docFaceHe ?? hebrewFallbacks[0], ...hebrewFallbacks], (face) => `\\newfontfamily\\hebrewfont{${face}}[Script=Hebrew]`,
-    "\\PackageWarning{fontspec}{No Hebrew face found: install one of Frank Ruehl CLM, David CLM, Taamey Frank CLM. Hebrew text will not be drawn.}"));
-  out.push(...fontChoice(["Liberation Mono", "Courier New", "FreeMono"], (face) => `\\newfontfamily\\hebrewfonttt[Script=Hebrew]{${face}}`,
-    "% no monospace face with Hebrew found"));
+  // Latin Modern has no Greek or Cyrillic letters: Computer Modern Unicode
+  // looks the same and has both.
+  const mainFaces = f.greekCyrillic ? [latinFaceFamily(s.docFace), "CMU Serif", ...latinFallbacks] : [latinFaceFamily(s.docFace), ...latinFallbacks];
+  out.push(...fontChoice(mainFaces, (face) => `\\setmainfont{${face}}`, "% none found: LaTeX's default serif stands"));
+  if (f.hebrew) {
+    out.push(...fontChoice([s.docFaceHe ?? hebrewFallbacks[0], ...hebrewFallbacks], (face) => `\\newfontfamily\\hebrewfont{${face}}[Script=Hebrew,Ligatures=TeX]`,
+      "\\PackageWarning{fontspec}{No Hebrew face found: install one of Frank Ruehl CLM, David CLM, Taamey Frank CLM. Hebrew text will not be drawn.}"));
+    // Culmus's Miriam Mono, last, is the one Debian's Hebrew fonts bring.
+    out.push(...fontChoice(["Liberation Mono", "Courier New", "FreeMono", "Miriam Mono CLM"], (face) => `\\newfontfamily\\hebrewfonttt[Script=Hebrew]{${face}}`,
+      "% no monospace face with Hebrew found"));
+  }
   if (f.arabic) {
-    out.push(...fontChoice([s.docFaceAr ?? arabicFallbacks[0], ...arabicFallbacks], (face) => `\\newfontfamily\\arabicfont{${face}}[Script=Arabic]`,
+    out.push(...fontChoice([s.docFaceAr ?? arabicFallbacks[0], ...arabicFallbacks], (face) => `\\newfontfamily\\arabicfont{${face}}[Script=Arabic,Ligatures=TeX]`,
       "\\PackageWarning{fontspec}{No Arabic face found: install one of Amiri, Noto Naskh Arabic, Scheherazade New. Arabic text will not be drawn.}"));
     out.push(...fontChoice(["DejaVu Sans Mono", "FreeMono"], (face) => `\\newfontfamily\\arabicfonttt[Script=Arabic]{${face}}`,
       "% no monospace face with Arabic found"));
@@ -406,11 +486,63 @@ export function latexPreamble(s: DocSettings, f: ContentFacts): string {
       "% the PDF, which `tipa` would not (its glyphs are not searchable text).");
     out.push(...fontChoice(phoneticFonts, (face) => `\\newfontfamily\\ipafont{${face}}`, "\\newcommand{\\ipafont}{}% none found: the main font stands"));
   }
-  // 20. Document macros.
-  if (f.macros.trim())
-    out.push("", "% Document maths macros.",
-      f.macros.replace(/\\newcommand(\*?)(\s*)(\{\\([A-Za-z]+)\}|\\([A-Za-z]+))/g, (all, _star, _sp, _g, a, b) => `\\let\\${a ?? b}\\relax${all}`));
+  // 20. Document macros, with the packages they lean on loaded before the
+  // languages (bidi refuses many packages after it).
+  const own = packageLines(f.macros);
+  let definitions = f.macros.replace(packagePattern, "").replace(/\n{2,}/g, "\n").trim();
+  if (own.length) {
+    const polyglossia = out.indexOf("\\usepackage{polyglossia}");
+    const loaded = new Set(out.slice(0, polyglossia).flatMap((l) => packageLines(l).flatMap((p) => p.packages)));
+    const settings: string[] = [];
+    const kept = own.flatMap((p) => {
+      // hyperref loaded above keeps the document's options as settings.
+      if (p.packages.includes("hyperref") && loaded.has("hyperref") && p.options) settings.push(`\\hypersetup{${p.options.slice(1, -1)}}`);
+      const packages = p.packages.filter((name) => !exportOwns.has(name) && !loaded.has(name));
+      packages.forEach((name) => loaded.add(name));
+      return packages.length ? [`\\usepackage${p.options}{${packages.join(",")}}`] : [];
+    });
+    if (kept.length) out.splice(polyglossia, 0, "% Packages the document's macros use.", ...kept);
+    if (settings.length) definitions = [...settings, definitions].join("\n");
+  }
+  if (definitions.trim()) {
+    const lines = guardRedefinitions(guardSetters(definitions)).replace(/\\newcommand(\*?)(\s*)(\{\\([A-Za-z]+)\}|\\([A-Za-z]+))/g, (all, _star, _sp, _g, a, b) => `\\let\\${a ?? b}\\relax${all}`);
+    // Definitions written for a preamble may use @ in names, as LaTeX's own do.
+    out.push("", "% Document maths macros.", ...(lines.includes("@") ? ["\\makeatletter", lines, "\\makeatother"] : [lines]));
+  }
   return beforeBidi(out).join("\n");
+}
+
+/**
+ * A redefinition of a command or environment that LyX's own preamble or a
+ * package of the document's class declares (`\headrulewidth`, LyX's
+ * `lyxgreyedout`) is preceded by an empty declaration, so it redefines
+ * when there is something to redefine and defines otherwise.
+ */
+export function guardRedefinitions(macros: string): string {
+  return macros
+    .replace(/\\renewcommand(\*?)(\s*)(\{\\([A-Za-z@]+)\}|\\([A-Za-z@]+))/g, (all, _s, _sp, _g, a, b) => `\\providecommand{\\${a ?? b}}{}${all}`)
+    .replace(/\\renewenvironment(\*?)\s*\{([A-Za-z@*]+)\}/g, (all, _s, name) => `\\ifcsname ${name}\\endcsname\\else\\newenvironment{${name}}{}{}\\fi${all}`);
+}
+
+/**
+ * Settings of lengths and counters that a package of the document's own
+ * class or of LyX's choosing declares (`\multicolsep`, `LTchunksize`): each
+ * applies when the length or counter exists, and is passed over otherwise
+ * instead of stopping LaTeX.
+ */
+export function guardSetters(macros: string): string {
+  return macros
+    .split("\n")
+    .map((line) => {
+      const length = /^\\(?:setlength|addtolength)\s*\{?\s*\\([A-Za-z@]+)/.exec(line);
+      if (length) return `\\ifdefined\\${length[1]}${line}\\fi`;
+      const counter = /^\\(?:setcounter|addtocounter)\s*\{([A-Za-z@]+)\}/.exec(line);
+      if (counter) return `\\ifcsname c@${counter[1]}\\endcsname${line}\\fi`;
+      const within = /^\\numberwithin\s*\{([A-Za-z@]+)\}\s*\{([A-Za-z@]+)\}/.exec(line);
+      if (within) return `\\ifcsname c@${within[1]}\\endcsname\\ifcsname c@${within[2]}\\endcsname${line}\\fi\\fi`;
+      return line;
+    })
+    .join("\n");
 }
 
 /// Packages that bidi (loaded by polyglossia with Hebrew, which every

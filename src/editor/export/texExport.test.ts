@@ -1,6 +1,6 @@
 import { describe, expect, it, vi } from "vitest";
-import { doc, p } from "./fixtures";
-import { copyAsLatex, exportTex, exportTexPdf, type ExportServices } from "./texExport";
+import { doc, p, schema } from "./fixtures";
+import { copyAsLatex, exportTex, exportTexPdf, leftOutNotice, type ExportServices } from "./texExport";
 
 function services(overrides: Partial<ExportServices> & { desktop?: boolean; answer?: (name: string) => Promise<unknown> } = {}) {
   const notices: [string, string][] = [];
@@ -90,4 +90,45 @@ describe("copy as LaTeX", () => {
     await copyAsLatex(blank, 0, blank.content.size, empty.s);
     expect(empty.notices).toEqual([["info", "There is nothing to copy."]]);
   });
+});
+
+describe("telling what the LaTeX left out", () => {
+  const n = schema.nodes;
+  const withBlocks = doc([
+    p("Text."),
+    n.figure.create({ name: "a.png" }, n.caption.create()),
+    n.figure.create({ name: "b.png" }, n.caption.create()),
+    n.box.create(null, p("boxed")),
+  ]);
+  const said = "The LaTeX leaves out what this version cannot write yet: 2 figures and a box.";
+
+  it.each([
+    ["Export PDF through LaTeX", (s: ExportServices) => exportTexPdf(withBlocks, "a.tsrl", s), "/x/a.pdf", ["info", "Setting it with LaTeX…"], ["success", "Saved a.pdf, set by LaTeX"]],
+    ["Export LaTeX", (s: ExportServices) => exportTex(withBlocks, "a.tsrl", s), "/x/a.tex", null, ["success", "Exported a.tex"]],
+  ] as const)("%s says so after its own notice", async (_name, run, path, first, done) => {
+    const { s, notices } = services({ saveDialog: async () => path });
+    await run(s);
+    expect(notices).toEqual([...(first ? [first] : []), done, ["info", said]]);
+  });
+
+  it("says it in a browser download too, and says nothing when nothing was left out", async () => {
+    const browser = services({ desktop: false });
+    await exportTex(withBlocks, "a.tsrl", browser.s);
+    expect(browser.notices).toEqual([["success", "Downloaded a.tex"], ["info", said]]);
+    const whole = services({ saveDialog: async () => "/x/b.tex" });
+    await exportTex(d, "b.tsrl", whole.s);
+    expect(whole.notices).toEqual([["success", "Exported b.tex"]]);
+  });
+
+  it.each([
+    [[{ node: "box", one: "a box", many: "boxes", count: 1 }], "The LaTeX leaves out what this version cannot write yet: a box."],
+    [
+      [
+        { node: "table", one: "a table", many: "tables", count: 3 },
+        { node: "code_block", one: "a program", many: "programs", count: 1 },
+        { node: "box", one: "a box", many: "boxes", count: 2 },
+      ],
+      "The LaTeX leaves out what this version cannot write yet: 3 tables, a program and 2 boxes.",
+    ],
+  ])("names every kind once, with its count: %#", (leftOut, sentence) => expect(leftOutNotice(leftOut)).toBe(sentence));
 });

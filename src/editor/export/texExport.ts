@@ -5,7 +5,7 @@
 import type { Node as PMNode } from "prosemirror-model";
 import type { Native } from "../native/bridge";
 import { errorText } from "../native/errors";
-import { documentToLatex, sliceToLatex } from "./latex";
+import { documentToLatex, exportLatex, sliceToLatex, type LeftOut } from "./latex";
 
 export type NoticeKind = "info" | "success" | "error";
 
@@ -30,10 +30,34 @@ export interface TexFile {
   data_url?: string;
 }
 
+/** The files of one compilation, with what the source left out. */
+export interface TexFiles {
+  files: TexFile[];
+  leftOut: LeftOut[];
+}
+
 /// The files of one compilation: the source first. The export writes no
 /// pictures or shipped fonts yet, so the source is all it needs.
-export function texFiles(doc: PMNode): TexFile[] {
-  return [{ name: "document.tex", text: documentToLatex(doc) }];
+export function texFiles(doc: PMNode): TexFiles {
+  const { latex, leftOut } = exportLatex(doc);
+  return { files: [{ name: "document.tex", text: latex }], leftOut };
+}
+
+/**
+ * The sentence that tells the one who exported what the LaTeX does not
+ * hold, or null when it holds everything: "The LaTeX leaves out what this
+ * version cannot write yet: 2 figures and a table."
+ */
+export function leftOutNotice(leftOut: readonly LeftOut[]): string | null {
+  if (leftOut.length === 0) return null;
+  const named = leftOut.map((l) => (l.count === 1 ? l.one : `${l.count} ${l.many}`));
+  const list = named.length === 1 ? named[0] : `${named.slice(0, -1).join(", ")} and ${named[named.length - 1]}`;
+  return `The LaTeX leaves out what this version cannot write yet: ${list}.`;
+}
+
+function tellLeftOut(leftOut: readonly LeftOut[], services: ExportServices): void {
+  const text = leftOutNotice(leftOut);
+  if (text) services.notify("info", text);
 }
 
 const baseName = (path: string) => path.split(/[\\/]/).pop() ?? path;
@@ -69,7 +93,7 @@ export async function exportTexPdf(doc: PMNode, fileName: string | null, service
     filters: [{ name: "PDF", extensions: ["pdf"] }],
   });
   if (!dest) return;
-  const files = texFiles(doc);
+  const { files, leftOut } = texFiles(doc);
   services.notify("info", "Setting it with LaTeX…");
   try {
     await services.native.invoke("compile_tex_pdf", { files, main: "document.tex", dest });
@@ -82,15 +106,17 @@ export async function exportTexPdf(doc: PMNode, fileName: string | null, service
     label: "Show",
     run: () => void services.native.invoke("reveal_in_folder", { path: dest }).catch((e) => services.notify("error", errorText(e))),
   });
+  tellLeftOut(leftOut, services);
 }
 
 /// "Export LaTeX": the source saved as a file (downloaded in a browser).
 export async function exportTex(doc: PMNode, fileName: string | null, services: ExportServices): Promise<void> {
   const name = withoutExtension(fileName ?? "untitled") + ".tex";
-  const [source] = texFiles(doc);
+  const { files: [source], leftOut } = texFiles(doc);
   if (!services.native.isDesktop) {
     services.download(name, source.text!, "application/x-tex");
     services.notify("success", `Downloaded ${name}`);
+    tellLeftOut(leftOut, services);
     return;
   }
   const path = await services.saveDialog({ defaultPath: name, filters: [{ name: "LaTeX source", extensions: ["tex"] }] });
@@ -102,4 +128,5 @@ export async function exportTex(doc: PMNode, fileName: string | null, services: 
     return;
   }
   services.notify("success", `Exported ${baseName(path)}`);
+  tellLeftOut(leftOut, services);
 }

@@ -152,8 +152,9 @@ describe("the LyX files Debian ships", () => {
     expect(table.firstChild!.childCount).toBe(2);
     expect(find(doc, (n) => n.type.name === "heading")!.textContent).toBe("Introduction");
     expect(find(doc, (n) => n.type.name === "math_inline")!.attrs.tex).toBe("\\kappa");
-    const eq = find(doc, (n) => n.type.name === "math_display" && n.attrs.tex.startsWith("\\begin{equation}"))!;
-    expect(eq.attrs.tex).toContain("\\tau_{\\mathrm{co}}=\\frac{E_{\\mathrm{th}}}{L");
+    // The file's equation environment becomes a numbered formula of its own.
+    const eq = find(doc, (n) => n.type.name === "math_display" && n.attrs.tex.includes("\\tau_{\\mathrm{co}}=\\frac{E_{\\mathrm{th}}}{L"))!;
+    expect(eq.attrs.tex).not.toMatch(/\\(begin|end)\{equation\}/);
     expect(eq.attrs.numbered).toBe(true);
   });
 });

@@ -6,7 +6,8 @@ import { theoremKindsIn } from "../document/derived";
 import { parseLength, formatLength } from "../document/length";
 import { headingLevelNames } from "../document/tables";
 import { build, listingCaption, type Block, type Built, type Cell, type Inline, type MarkSpec, type Picture } from "./latexImport";
-import { macroDefinitions } from "./macroText";
+import { macroDefinitions, preambleDefinitions } from "./macroText";
+import { modulePackageLines } from "./lyxModules";
 
 export type LyxResult = Built;
 
@@ -119,6 +120,14 @@ export function reorderLatinRuns(text: string): string {
     k = end;
   }
   return parts.join("");
+}
+
+/**
+ * Brackets in right-to-left text as they read: LyX stores them mirrored
+ * (")כמעט(") and swaps them only when it writes the file out.
+ */
+export function mirrorBrackets(text: string): string {
+  return text.replace(/[()[\]]/g, (c) => ({ "(": ")", ")": "(", "[": "]", "]": "[" })[c]!);
 }
 
 /// The same inside `\text`-like groups of a formula.
@@ -283,7 +292,7 @@ class LyxReader {
       }
     }
     if (rtlLanguages.has(par.lang) || par.items.some((x) => x.kind === "text" && rtlLanguages.has((x as TextItem).lang))) {
-      for (const x of par.items) if (x.kind === "text" && rtlLanguages.has((x as TextItem).lang)) x.text = reorderLatinRuns(x.text);
+      for (const x of par.items) if (x.kind === "text" && rtlLanguages.has((x as TextItem).lang)) x.text = mirrorBrackets(reorderLatinRuns(x.text));
     }
     return par;
   }
@@ -332,7 +341,13 @@ class LyxReader {
         else if (tex.startsWith("\\begin{")) {
           const numbered = /^\\begin\{(equation|align|gather|multline|eqnarray|alignat|flalign)\}/.test(tex);
           const label = /\\label\{([^}]*)\}/.exec(tex)?.[1] ?? null;
-          push({ kind: "display", tex, numbered, label });
+          // A lone equation is the formula itself, numbered: the document
+          // model carries the number and the label, not the environment.
+          const lone = /^\\begin\{(equation\*?)\}([\s\S]*)\\end\{\1\}$/.exec(tex);
+          if (lone) {
+            const inner = lone[2].replace(/\\label\{[^}]*\}/, "").trim();
+            push({ kind: "display", tex: inner, numbered: lone[1] === "equation", label: lone[1] === "equation" ? label : null });
+          } else push({ kind: "display", tex, numbered, label });
         } else push({ kind: "math", tex });
         return;
       }
@@ -644,7 +659,11 @@ class LyxReader {
       run = [];
     };
     let headingLabel: string | null = null;
-    const onlyRaw = p.items.length === 1 && p.items[0].kind === "raw";
+    // Raw LaTeX that is the whole text of its paragraph (blocks such as a
+    // note beside it aside) stays raw LaTeX, like the same ERT alone: made
+    // visible text, a conditional would lose its \fi to the next raw block.
+    const inline = p.items.filter((x) => x.kind !== "block" && !(x.kind === "text" && !(x as TextItem).text.trim()));
+    const onlyRaw = inline.length > 0 && inline.every((x) => x.kind === "raw");
     for (const x of p.items) {
       if (x.kind === "block") {
         if (run.length) flush();
@@ -655,7 +674,11 @@ class LyxReader {
         // Headings carry labels of their own; other paragraphs cannot.
         if (level >= 0 && !headingLabel) headingLabel = x.name;
         else this.skip(`A label (${x.name}) on a paragraph — Tessarel labels equations and floats.`);
-      } else if (x.kind === "raw" && onlyRaw) {
+      } else if (x.kind === "raw" && (onlyRaw || /^\s*\\((if[A-Za-z]*|else|fi)(?![A-Za-z])|end\{)/.test(x.tex))) {
+        // A TeX conditional or an environment's end in a line opens or
+        // closes what is around it: as text it would leave its other half
+        // unmatched, so the line is cut there.
+        if (run.length) flush();
         out.push({ kind: "raw", tex: x.tex });
       } else {
         if (x.kind === "raw") this.skip("Raw LaTeX inside a line came across as its text.");
@@ -733,6 +756,8 @@ export function readLyx(text: string): LyxResult {
   let lang = "english";
   const preamble: string[] = [];
   let geometry = false;
+  let hyperref = false;
+  const modules: string[] = [];
   const margins: Record<string, number | null> = { top: null, bottom: null, left: null, right: null };
   let body = -1;
   for (let i = 0; i < lines.length; i++) {
@@ -743,6 +768,10 @@ export function readLyx(text: string): LyxResult {
     }
     if (line.startsWith("\\begin_preamble")) {
       while (++i < lines.length && !lines[i].startsWith("\\end_preamble")) preamble.push(lines[i]);
+      continue;
+    }
+    if (line.startsWith("\\begin_modules")) {
+      while (++i < lines.length && !lines[i].startsWith("\\end_modules")) modules.push(lines[i]);
       continue;
     }
     const [key, ...rest] = line.trim().split(/\s+/);
@@ -762,6 +791,7 @@ export function readLyx(text: string): LyxResult {
       case "\\textclass": if (textClasses[arg]) settings.docClass = textClasses[arg]; break;
       case "\\paragraph_separation": settings.paraSep = arg === "skip" ? "skip" : "indent"; break;
       case "\\use_geometry": geometry = arg === "true"; break;
+      case "\\use_hyperref": hyperref = arg === "true"; break;
       case "\\topmargin": margins.top = toMm(arg); break;
       case "\\bottommargin": margins.bottom = toMm(arg); break;
       case "\\leftmargin": margins.left = toMm(arg); break;
@@ -783,8 +813,15 @@ export function readLyx(text: string): LyxResult {
   lines.length = 0;
   const blocks = reader.convert(pars).filter((b) => !(b.kind === "para" && b.inl.length === 0 && (b.layout ?? "Standard") === "Standard"));
   pars = null;
-  const macroText = [...preamble, ...reader.formulaMacros].join("\n");
-  const macros = macroText.trim() ? macroDefinitions(macroText) : "";
+  // LyX loads hyperref itself when the document asks for it, and its
+  // preambles lean on that (\pdfbookmark, hypcap): the line comes first.
+  const formulaMacros = reader.formulaMacros.join("\n");
+  const macros = [
+    hyperref ? "\\usepackage{hyperref}" : "",
+    ...modulePackageLines(modules),
+    preambleDefinitions(preamble.join("\n")),
+    formulaMacros.trim() ? macroDefinitions(formulaMacros) : "",
+  ].filter((m) => m.trim()).join("\n");
   const custom = theoremKindsIn(macros).map((k) => k.label);
   return build({
     blocks, macros, dir: rtlLanguages.has(lang) ? "rtl" : "ltr", settings, skipped: reader.skipped, includes: reader.includes,

@@ -23,13 +23,68 @@ function groupEnd(text: string, i: number): number {
   return text.length;
 }
 
+/**
+ * The text without its comments: each line cut at its first `%` that no
+ * backslash escapes, so a commented-out definition is not taken for one
+ * (nor read to the end of the file for the brace it never closes).
+ */
+export function withoutComments(text: string): string {
+  return text
+    .split("\n")
+    .map((line) => {
+      for (let i = 0; i < line.length; i++) {
+        if (line[i] === "\\") i++;
+        else if (line[i] === "%") return line.slice(0, i);
+      }
+      return line;
+    })
+    .join("\n");
+}
+
 /// The definitions found in `text`, one a line; all of `text`'s lines when
 /// none is recognised.
 export function macroDefinitions(text: string): string {
+  const found = definitionsIn(withoutComments(text), starters);
+  return found.length ? found.join("\n") : text.trim();
+}
+
+/// Statements a preamble's definitions lean on: the packages that provide
+/// what they redefine, the counters and lengths they name, the switch that
+/// lets them use `@` in names, the conditionals they are written inside,
+/// the colours and arrow tips they and the text name.
+const supporting = /\\(?:newcommand|renewcommand|providecommand|DeclareMathOperator|DeclareRobustCommand|newenvironment|renewenvironment|newtheorem|theoremstyle|def|let|usepackage|RequirePackage|newcounter|setcounter|addtocounter|numberwithin|newlength|setlength|addtolength|newif|newboolean|provideboolean|setboolean|IfFileExists|definecolor|colorlet|newdir|makeatletter|makeatother|if[A-Za-z]*|else|fi)(?![A-Za-z])/g;
+const definitionStart = new RegExp(starters.source);
+
+/**
+ * What of a document's own preamble comes across with its macros: the
+ * definitions and, when there is at least one, the lines they lean on
+ * (packages, counters, lengths, `\makeatletter`), in the order written.
+ * A preamble with no definition keeps nothing: its other lines (a theme,
+ * a class's options) belong to a class the editor does not set.
+ */
+export function preambleDefinitions(text: string): string {
+  // Only statements of the preamble itself: one inside another's argument
+  // (a package loaded only when its file exists) belongs to that one.
+  const found = definitionsIn(withoutComments(text), supporting, true);
+  return found.some((d) => definitionStart.test(d) || /^\\(newif|newboolean|provideboolean)/.test(d)) ? found.join("\n") : "";
+}
+
+function definitionsIn(text: string, pattern: RegExp, topLevelOnly = false): string[] {
   const defs: string[] = [];
   let taken = 0;
-  for (const m of text.matchAll(starters)) {
+  let depth = 0;
+  let scanned = 0;
+  for (const m of text.matchAll(pattern)) {
     if (m.index! < taken) continue;
+    if (topLevelOnly) {
+      for (; scanned < m.index!; scanned++) {
+        const c = text[scanned];
+        if (c === "\\") scanned++;
+        else if (c === "{") depth++;
+        else if (c === "}") depth = Math.max(0, depth - 1);
+      }
+      if (depth > 0) continue;
+    }
     let j = m.index! + m[0].length;
     if (text[j] === "*") j++;
     if (m[0] === "\\def") {
@@ -40,9 +95,15 @@ export function macroDefinitions(text: string): string {
     } else if (m[0] === "\\let") {
       const end = text.indexOf("\n", j);
       j = end < 0 ? text.length : end;
+    } else if (m[0] === "\\makeatletter" || m[0] === "\\makeatother") {
+      // a switch: nothing follows it
+    } else if (m[0] === "\\newif") {
+      j += /^\s*(\\[A-Za-z]+)?/.exec(text.slice(j))![0].length;
     } else {
+      // A conditional's branches are often written on lines of their own.
+      const spaces = m[0] === "\\IfFileExists" ? /[ \t\r\n]/ : /[ \t]/;
       for (;;) {
-        while (text[j] === " " || text[j] === "\t") j++;
+        while (j < text.length && spaces.test(text[j])) j++;
         if (text[j] === "\\" && /^\\[A-Za-z]+/.test(text.slice(j)) && text.slice(m.index!, j).indexOf("{") < 0) {
           j += /^\\[A-Za-z]+/.exec(text.slice(j))![0].length;
           continue;
@@ -52,7 +113,8 @@ export function macroDefinitions(text: string): string {
       }
     }
     taken = j;
+    scanned = Math.max(scanned, j);
     defs.push(text.slice(m.index!, j).trim());
   }
-  return defs.length ? defs.join("\n") : text.trim();
+  return defs;
 }

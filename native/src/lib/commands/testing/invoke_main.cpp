@@ -5,7 +5,10 @@
 // Exit status: 0 for a JSON or bytes answer, 1 for an error answer, 2 for an
 // unknown command or a usage mistake.
 //
-//   tessarel-invoke [--launch PATH]... [--header NAME:VALUE]... [--bytes FILE] NAME [JSON]
+//   tessarel-invoke [--launch PATH]... [--header NAME:VALUE]... [--bytes FILE | --json-file FILE] NAME [JSON]
+//
+// --json-file reads the arguments from a file: a whole exported document is
+// larger than one command-line argument may be (128 KiB on Linux).
 
 #include <cstdio>
 #include <fstream>
@@ -45,7 +48,7 @@ std::string base64(const std::string& bytes) {
 }
 
 int usage() {
-  std::cerr << "usage: tessarel-invoke [--launch PATH]... [--header NAME:VALUE]... [--bytes FILE] NAME [JSON]\n";
+  std::cerr << "usage: tessarel-invoke [--launch PATH]... [--header NAME:VALUE]... [--bytes FILE | --json-file FILE] NAME [JSON]\n";
   return 2;
 }
 
@@ -75,6 +78,13 @@ int main(int argc, char** argv) {
       }
       request.body.assign(std::istreambuf_iterator<char>(file), {});
       request.body_is_bytes = true;
+    } else if (arg == "--json-file" && i + 1 < argc) {
+      std::ifstream file(argv[++i], std::ios::binary);
+      if (!file || json) {
+        std::cerr << "tessarel-invoke: cannot read " << argv[i] << "\n";
+        return 2;
+      }
+      json.emplace(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     } else if (!name) {
       name = arg;
     } else if (!json) {

@@ -1,0 +1,80 @@
+// LyX files through the reader and the LaTeX export: each row is a small
+// LyX file of tests/lyx/ (the same files `make test` compiles with the real
+// XeLaTeX) and what the written source must hold for it to compile and read
+// as LyX sets it.
+import { readFileSync } from "node:fs";
+import { join } from "node:path";
+import { describe, expect, it } from "vitest";
+import { readLyx } from "../import/lyx";
+import { exportLatex } from "./latex";
+
+const fixtures = join(__dirname, "../../../tests/lyx");
+const latexOf = (name: string) => exportLatex(readLyx(readFileSync(join(fixtures, name), "utf8")).doc).latex;
+const count = (text: string, piece: string) => text.split(piece).length - 1;
+const preambleOf = (latex: string) => latex.slice(0, latex.indexOf("\\begin{document}"));
+const bodyOf = (latex: string) => latex.slice(latex.indexOf("\\begin{document}"));
+/** True when every piece occurs, in this order. */
+const inOrder = (text: string, ...pieces: string[]) => {
+  const at = pieces.map((p) => text.indexOf(p));
+  return at.every((i, k) => i >= 0 && (k === 0 || i > at[k - 1]));
+};
+
+describe("LyX files written as LaTeX", () => {
+  it.each([
+    ["one equation environment, with one label", "formulas.lyx", (l: string) => {
+      expect(count(bodyOf(l), "\\begin{equation}")).toBe(1);
+      expect(count(l, "\\label{eq:energy}")).toBe(1);
+    }],
+    ["eqnarray as itself, never inside \\[ … \\]", "formulas.lyx", (l: string) => {
+      expect(l).toMatch(/\\begin\{eqnarray\}\n\s*a & = & b/);
+      expect(l).toMatch(/\\begin\{eqnarray\*\}\n\s*x & = & y/);
+      expect(l).not.toMatch(/\\\[\s*\\begin\{eqnarray/);
+    }],
+    ["a bracket after a line break is not an optional argument", "formulas.lyx", (l: string) => {
+      expect(l).toContain("\\\\\n{}[1] Lamport");
+    }],
+    ["definitions with @ inside \\makeatletter", "preamble.lyx", (l: string) => {
+      expect(inOrder(preambleOf(l), "\\makeatletter", "\\renewcommand{\\l@subsection}", "\\makeatother")).toBe(true);
+    }],
+    ["a counter kept with its \\the…, a package with the command it sets", "preamble.lyx", (l: string) => {
+      expect(inOrder(preambleOf(l), "\\newcounter{rom}", "\\renewcommand{\\therom}")).toBe(true);
+      expect(inOrder(preambleOf(l), "\\usepackage{fancyhdr}", "\\usepackage{polyglossia}", "\\renewcommand{\\headrulewidth}")).toBe(true);
+      expect(l).toContain("\\ifdefined\\multicolsep\\setlength{\\multicolsep}{2pt}\\fi");
+    }],
+    ["a module's package is loaded before the languages, with the lengths set for it", "preamble.lyx", (l: string) => {
+      expect(inOrder(preambleOf(l), "\\usepackage{multicol}", "\\usepackage{polyglossia}", "\\setlength{\\multicolsep}{2pt}")).toBe(true);
+    }],
+    ["a commented \\def is not taken", "preamble.lyx", (l: string) => {
+      expect(l).not.toContain("refnamechanges");
+      expect(l).toContain("\\newcommand{\\R}{\\mathbb{R}}");
+    }],
+    ["\\use_hyperref loads hyperref before the languages", "preamble.lyx", (l: string) => {
+      expect(inOrder(preambleOf(l), "\\usepackage{hyperref}", "\\usepackage{polyglossia}")).toBe(true);
+      expect(count(l, "\\usepackage{hyperref}")).toBe(1);
+    }],
+    ["a preamble with no definition keeps none of its lines", "foreign-preamble.lyx", (l: string) => {
+      expect(l).not.toMatch(/usetheme|LoadLetterOption/);
+    }],
+    ["no Hebrew (and so no bidi) in a document without Hebrew", "formulas.lyx", (l: string) => {
+      expect(l).not.toMatch(/hebrew|bidi|XeTeXcharclass/);
+    }],
+    ["brackets stored mirrored in Hebrew read as written", "hebrew.lyx", (l: string) => {
+      expect(bodyOf(l)).toContain("ליקס (כמעט) הוא");
+    }],
+    ["punctuation after a Latin word stays outside its run", "hebrew.lyx", (l: string) => {
+      expect(bodyOf(l)).toContain("\\textenglish{LaTeX}, וגם");
+      expect(bodyOf(l)).toContain("\\textenglish{TeX}.");
+    }],
+    ["dashes and quotes in Hebrew set by TeX's ligatures", "hebrew.lyx", (l: string) => {
+      expect(bodyOf(l)).toContain("מסמכים ---``במרכאות''");
+      expect(preambleOf(l)).toContain("\\newfontfamily\\hebrewfont{Frank Ruehl CLM}[Script=Hebrew,Ligatures=TeX]");
+    }],
+    ["dashes and quotes in Arabic set by TeX's ligatures", "arabic.lyx", (l: string) => {
+      expect(bodyOf(l)).toContain("عربي --- مع ``علامات''");
+      expect(preambleOf(l)).toContain("\\newfontfamily\\arabicfont{Amiri}[Script=Arabic,Ligatures=TeX]");
+    }],
+    ["Greek and Cyrillic text in a face that has them", "greek-cyrillic.lyx", (l: string) => {
+      expect(inOrder(preambleOf(l), "\\IfFontExistsTF{CMU Serif}{\\setmainfont{CMU Serif}}", "{Latin Modern Roman}")).toBe(true);
+    }],
+  ])("%s", (_name, file, check) => check(latexOf(file)));
+});
