@@ -29,7 +29,6 @@ const ORDER = ["native", "language", "styles", "notices", "ui", "algebra", "math
 // Circles that are being taken apart. This list is only ever emptied: a
 // circle gone from the code must leave it too.
 const KNOWN_CIRCLES: readonly (readonly string[])[] = [
-  ["export/latex.ts", "export/preamble.ts"],
 ];
 
 const ROOT = resolve(__dirname);
