@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "base/invariant.h"
-#include "document/document.h"
-#include "expr/sequence.h"
-#include "spell/word_hash.h"
-#include "spell/word_metadata_json.h"
+#include "corvel/core/base/invariant.h"
+#include "corvel/core/document/document.h"
+#include "corvel/core/expr/sequence.h"
+#include "corvel/core/spell/word_hash.h"
+#include "corvel/core/spell/word_metadata_json.h"
 
 namespace corvel {
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "document/token.h"
-#include "spell/metadata_predicates.h"
-#include "spell/word_metadata_json.h"
+#include "corvel/core/document/token.h"
+#include "corvel/core/spell/metadata_predicates.h"
+#include "corvel/core/spell/word_metadata_json.h"
 
 namespace corvel {
 namespace {

@@ -1,4 +1,4 @@
-#include "lib/agent_mailbox.h"
+#include "app/agent_mailbox.h"
 
 #include <chrono>
 

@@ -1,4 +1,4 @@
-#include "lib/built_in_context.h"
+#include "app/built_in_context.h"
 
 #include <pthread.h>
 

@@ -1,4 +1,4 @@
-#include "lib/data_folders.h"
+#include "app/data_folders.h"
 
 #include <sys/stat.h>
 

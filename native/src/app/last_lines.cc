@@ -1,4 +1,4 @@
-#include "lib/last_lines.h"
+#include "app/last_lines.h"
 
 #include <vector>
 

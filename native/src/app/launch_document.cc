@@ -1,4 +1,4 @@
-#include "lib/launch_document.h"
+#include "app/launch_document.h"
 
 #include <filesystem>
 #include <system_error>

@@ -1,4 +1,4 @@
-#include "tikz/base64.h"
+#include "base/base64.h"
 
 #include <cstdint>
 

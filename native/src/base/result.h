@@ -4,7 +4,7 @@
 // the grammar engine's type: the engine may not depend on the application,
 // but the application may use the engine's, so there is one such type.
 
-#include "base/result.h"
+#include "corvel/core/base/result.h"
 
 namespace tessarel {
 

@@ -15,12 +15,12 @@
 #include <utility>
 #include <vector>
 
-#include "lib/app_state.h"
-#include "lib/bridge.h"
+#include "app/app_state.h"
+#include "base/bridge.h"
 #include "json_read.h"
 #include "json_write.h"
 #include "records.h"
-#include "lib/result.h"
+#include "base/result.h"
 
 namespace tessarel {
 

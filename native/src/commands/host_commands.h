@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "lib/app_state.h"
+#include "app/app_state.h"
 
 namespace tessarel {
 

@@ -23,7 +23,7 @@
 
 #include "json_read.h"
 #include "json_write.h"
-#include "lib/result.h"
+#include "base/result.h"
 
 #include "export/tex_file.h"        // TexFile: one file of a LaTeX compilation
 #include "tikz/rendered_picture.h"  // RenderedPicture: a TikZ picture drawn as SVG

@@ -7,7 +7,7 @@
 #include <chrono>
 #include <string>
 
-#include "lib/result.h"
+#include "base/result.h"
 
 namespace tessarel {
 

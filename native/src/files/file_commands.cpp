@@ -16,8 +16,8 @@
 
 #include "files/replace_file.h"
 #include "files/system_error.h"
-#include "lib/commands/records.h"
-#include "tikz/base64.h"
+#include "commands/records.h"
+#include "base/base64.h"
 
 namespace tessarel {
 namespace fs = std::filesystem;

@@ -12,7 +12,7 @@
 #include "process/output_text.h"
 #include "process/run_hidden.h"
 #include "process/work_folder.h"
-#include "tikz/base64.h"
+#include "base/base64.h"
 #include "tikz/picture_source.h"
 #include "tikz/svg_size.h"
 #include "tikz/tex_error_summary.h"

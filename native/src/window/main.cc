@@ -16,11 +16,11 @@
 #include <utility>
 #include <vector>
 
-#include "lib/agent_mailbox.h"
-#include "lib/app_state.h"
-#include "lib/built_in_context.h"
-#include "lib/data_folders.h"
-#include "lib/launch_document.h"
+#include "app/agent_mailbox.h"
+#include "app/app_state.h"
+#include "app/built_in_context.h"
+#include "app/data_folders.h"
+#include "app/launch_document.h"
 #include "launch/second_launch.h"
 #include "launch/single_instance.h"
 #include "window/asset_table.h"

@@ -6,7 +6,7 @@
 
 #include <webkit2/webkit2.h>
 
-#include "util/gobject.h"
+#include "base/gobject.h"
 
 namespace tessarel {
 

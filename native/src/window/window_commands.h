@@ -9,7 +9,7 @@
 #include <functional>
 #include <memory>
 
-#include "lib/bridge.h"
+#include "base/bridge.h"
 
 namespace tessarel {
 

@@ -1,4 +1,4 @@
-#include "json/json_tree.h"
+#include "corvel/core/json/json_tree.h"
 
 #include <iterator>
 #include <nlohmann/json.hpp>

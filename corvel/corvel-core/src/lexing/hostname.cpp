@@ -1,10 +1,10 @@
-#include "lexing/hostname.h"
+#include "corvel/core/lexing/hostname.h"
 
 #include <algorithm>
 #include <array>
 #include <string_view>
 
-#include "lexing/url.h"
+#include "corvel/core/lexing/url.h"
 
 namespace corvel::lexing {
 

@@ -1,4 +1,4 @@
-#include "lib/launch_document.h"
+#include "app/launch_document.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "lib/agent_mailbox.h"
-#include "lib/built_in_context.h"
-#include "lib/data_folders.h"
-#include "lib/last_lines.h"
+#include "app/agent_mailbox.h"
+#include "app/built_in_context.h"
+#include "app/data_folders.h"
+#include "app/last_lines.h"
 
 namespace tessarel {
 namespace {

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/bridge.h"
+#include "base/bridge.h"
 #include "http_server.h"
 
 namespace tessarel::testing {

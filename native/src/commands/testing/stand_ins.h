@@ -12,7 +12,7 @@
 
 #include <glib.h>
 
-#include "lib/bridge.h"
+#include "base/bridge.h"
 
 namespace tessarel::testing {
 

@@ -13,7 +13,7 @@
 
 #include "files/desktop.h"
 #include "files/file_commands.h"
-#include "lib/commands/records.h"
+#include "commands/records.h"
 #include "temp_folder.h"
 
 namespace tessarel::testing {

@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "tikz/base64.h"
+#include "base/base64.h"
 #include "tikz/has_hebrew.h"
 #include "tikz/picture_source.h"
 #include "tikz/rendered_picture.h"

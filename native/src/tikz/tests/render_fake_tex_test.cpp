@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "process/tests/scratch_folder.h"
-#include "tikz/base64.h"
+#include "base/base64.h"
 #include "tikz/render_tikz_svg.h"
 
 namespace tessarel {

@@ -13,7 +13,7 @@
 #include <variant>
 #include <vector>
 
-#include "base/result.h"
+#include "corvel/core/base/result.h"
 
 namespace corvel {
 

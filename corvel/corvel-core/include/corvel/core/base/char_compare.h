@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "base/chars.h"
+#include "corvel/core/base/chars.h"
 
 namespace corvel {
 

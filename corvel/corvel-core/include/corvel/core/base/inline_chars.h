@@ -6,7 +6,7 @@
 #include <memory>
 #include <string_view>
 
-#include "base/chars.h"
+#include "corvel/core/base/chars.h"
 
 namespace corvel {
 

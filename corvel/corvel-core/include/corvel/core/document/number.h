@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "base/result.h"
+#include "corvel/core/base/result.h"
 
 namespace corvel {
 

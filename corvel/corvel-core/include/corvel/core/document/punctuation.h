@@ -5,7 +5,7 @@
 #include <initializer_list>
 #include <optional>
 
-#include "base/chars.h"
+#include "corvel/core/base/chars.h"
 
 namespace corvel {
 

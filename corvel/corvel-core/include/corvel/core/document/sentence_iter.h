@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <optional>
 
-#include "document/token.h"
+#include "corvel/core/document/token.h"
 
 namespace corvel {
 

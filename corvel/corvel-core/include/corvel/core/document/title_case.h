@@ -5,8 +5,8 @@
 
 #include <optional>
 
-#include "document/token.h"
-#include "spell/dictionary.h"
+#include "corvel/core/document/token.h"
+#include "corvel/core/spell/dictionary.h"
 
 namespace corvel {
 

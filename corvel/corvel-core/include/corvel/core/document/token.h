@@ -6,10 +6,10 @@
 #include <span>
 #include <vector>
 
-#include "document/number.h"
-#include "document/punctuation.h"
-#include "span/span.h"
-#include "spell/word_metadata.h"
+#include "corvel/core/document/number.h"
+#include "corvel/core/document/punctuation.h"
+#include "corvel/core/span/span.h"
+#include "corvel/core/spell/word_metadata.h"
 
 namespace corvel {
 

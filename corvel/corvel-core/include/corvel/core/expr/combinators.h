@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "expr/expr.h"
+#include "corvel/core/expr/expr.h"
 
 namespace corvel {
 

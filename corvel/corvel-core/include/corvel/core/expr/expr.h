@@ -7,7 +7,7 @@
 #include <memory>
 #include <optional>
 
-#include "document/token.h"
+#include "corvel/core/document/token.h"
 
 namespace corvel {
 

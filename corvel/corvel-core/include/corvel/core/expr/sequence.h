@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "expr/combinators.h"
-#include "expr/step.h"
-#include "expr/word_set.h"
+#include "corvel/core/expr/combinators.h"
+#include "corvel/core/expr/step.h"
+#include "corvel/core/expr/word_set.h"
 
 namespace corvel {
 

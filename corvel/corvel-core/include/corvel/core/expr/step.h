@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "base/inline_chars.h"
-#include "expr/expr.h"
-#include "spell/upos.h"
+#include "corvel/core/base/inline_chars.h"
+#include "corvel/core/expr/expr.h"
+#include "corvel/core/spell/upos.h"
 
 namespace corvel {
 

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "base/inline_chars.h"
-#include "expr/expr.h"
+#include "corvel/core/base/inline_chars.h"
+#include "corvel/core/expr/expr.h"
 
 namespace corvel {
 

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "base/result.h"
+#include "corvel/core/base/result.h"
 
 namespace corvel::json {
 

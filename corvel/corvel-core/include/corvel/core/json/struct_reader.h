@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "json/json_tree.h"
+#include "corvel/core/json/json_tree.h"
 
 namespace corvel::json {
 

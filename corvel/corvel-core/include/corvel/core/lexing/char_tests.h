@@ -1,8 +1,8 @@
 #pragma once
 // @internal Char classes shared by the recognisers.
 
-#include "base/chars.h"
-#include "unicode/char_props.h"
+#include "corvel/core/base/chars.h"
+#include "corvel/core/unicode/char_props.h"
 
 namespace corvel::lexing {
 

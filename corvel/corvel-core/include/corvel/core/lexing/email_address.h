@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "lexing/lexer.h"
+#include "corvel/core/lexing/lexer.h"
 
 namespace corvel::lexing {
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "document/token.h"
+#include "corvel/core/document/token.h"
 
 namespace corvel {
 

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "base/chars.h"
+#include "corvel/core/base/chars.h"
 
 namespace corvel {
 

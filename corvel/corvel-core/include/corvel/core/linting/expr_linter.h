@@ -11,10 +11,10 @@
 #include <variant>
 #include <vector>
 
-#include "document/document.h"
-#include "expr/expr.h"
-#include "linting/lint.h"
-#include "linting/linter.h"
+#include "corvel/core/document/document.h"
+#include "corvel/core/expr/expr.h"
+#include "corvel/core/linting/lint.h"
+#include "corvel/core/linting/linter.h"
 
 namespace corvel {
 

@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "base/inline_chars.h"
-#include "linting/lint.h"
+#include "corvel/core/base/inline_chars.h"
+#include "corvel/core/linting/lint.h"
 
 namespace corvel {
 

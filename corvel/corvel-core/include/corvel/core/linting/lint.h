@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "base/chars.h"
-#include "span/span.h"
+#include "corvel/core/base/chars.h"
+#include "corvel/core/span/span.h"
 
 namespace corvel {
 

@@ -10,9 +10,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "base/inline_chars.h"
-#include "linting/expr_linter.h"
-#include "linting/linter.h"
+#include "corvel/core/base/inline_chars.h"
+#include "corvel/core/linting/expr_linter.h"
+#include "corvel/core/linting/linter.h"
 
 namespace corvel {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "linting/lint.h"
+#include "corvel/core/linting/lint.h"
 
 namespace corvel {
 

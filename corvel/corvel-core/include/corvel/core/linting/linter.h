@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "document/document.h"
-#include "linting/lint.h"
+#include "corvel/core/document/document.h"
+#include "corvel/core/linting/lint.h"
 
 namespace corvel {
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "base/chars.h"
+#include "corvel/core/base/chars.h"
 
 namespace corvel {
 

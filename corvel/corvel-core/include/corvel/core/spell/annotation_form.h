@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "base/chars.h"
-#include "base/result.h"
-#include "spell/word_metadata.h"
+#include "corvel/core/base/chars.h"
+#include "corvel/core/base/result.h"
+#include "corvel/core/spell/word_metadata.h"
 
 namespace corvel {
 

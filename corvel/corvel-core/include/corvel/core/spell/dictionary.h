@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "base/chars.h"
-#include "spell/word_metadata.h"
+#include "corvel/core/base/chars.h"
+#include "corvel/core/spell/word_metadata.h"
 
 namespace corvel {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "base/chars.h"
+#include "corvel/core/base/chars.h"
 
 namespace corvel {
 

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "spell/mutable_dictionary.h"
+#include "corvel/core/spell/mutable_dictionary.h"
 
 namespace corvel {
 

@@ -7,8 +7,8 @@
 #include <memory>
 #include <optional>
 
-#include "document/token.h"
-#include "spell/fst_dictionary.h"
+#include "corvel/core/document/token.h"
+#include "corvel/core/spell/fst_dictionary.h"
 
 namespace corvel {
 

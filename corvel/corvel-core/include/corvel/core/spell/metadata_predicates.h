@@ -5,8 +5,8 @@
 
 #include <array>
 
-#include "document/token.h"
-#include "spell/word_metadata.h"
+#include "corvel/core/document/token.h"
+#include "corvel/core/spell/word_metadata.h"
 
 namespace corvel {
 

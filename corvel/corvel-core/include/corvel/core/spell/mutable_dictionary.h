@@ -7,8 +7,8 @@
 #include <memory>
 #include <string_view>
 
-#include "spell/dictionary.h"
-#include "spell/rune/attribute_list.h"
+#include "corvel/core/spell/dictionary.h"
+#include "corvel/core/spell/rune/attribute_list.h"
 
 namespace corvel {
 

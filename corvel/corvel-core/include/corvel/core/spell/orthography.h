@@ -2,8 +2,8 @@
 // The shape of a written word: its letter-case pattern, spaces, hyphens,
 // apostrophes, and whether it is a Roman numeral.
 
-#include "base/chars.h"
-#include "spell/word_metadata.h"
+#include "corvel/core/base/chars.h"
+#include "corvel/core/spell/word_metadata.h"
 
 namespace corvel {
 

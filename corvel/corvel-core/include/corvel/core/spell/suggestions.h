@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "spell/dictionary.h"
+#include "corvel/core/spell/dictionary.h"
 
 namespace corvel::spell_check {
 

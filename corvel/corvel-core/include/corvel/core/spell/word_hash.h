@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "base/chars.h"
+#include "corvel/core/base/chars.h"
 
 namespace corvel {
 

@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "base/chars.h"
-#include "base/inline_chars.h"
-#include "base/result.h"
+#include "corvel/core/base/chars.h"
+#include "corvel/core/base/inline_chars.h"
+#include "corvel/core/base/result.h"
 
 namespace corvel {
 

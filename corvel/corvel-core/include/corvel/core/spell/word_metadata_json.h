@@ -5,9 +5,9 @@
 
 #include <string_view>
 
-#include "base/result.h"
-#include "json/struct_reader.h"
-#include "spell/word_metadata.h"
+#include "corvel/core/base/result.h"
+#include "corvel/core/json/struct_reader.h"
+#include "corvel/core/spell/word_metadata.h"
 
 namespace corvel {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Unicode character properties, all answered by ICU.
 
-#include "base/chars.h"
+#include "corvel/core/base/chars.h"
 
 namespace corvel::unicode {
 

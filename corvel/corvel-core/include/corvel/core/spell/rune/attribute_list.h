@@ -10,12 +10,12 @@
 #include <unordered_map>
 #include <vector>
 
-#include "base/inline_chars.h"
-#include "base/result.h"
-#include "spell/annotation_form.h"
-#include "spell/rune/matcher.h"
-#include "spell/word_list.h"
-#include "spell/word_metadata.h"
+#include "corvel/core/base/inline_chars.h"
+#include "corvel/core/base/result.h"
+#include "corvel/core/spell/annotation_form.h"
+#include "corvel/core/spell/rune/matcher.h"
+#include "corvel/core/spell/word_list.h"
+#include "corvel/core/spell/word_metadata.h"
 
 namespace corvel {
 

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "base/chars.h"
-#include "base/result.h"
+#include "corvel/core/base/chars.h"
+#include "corvel/core/base/result.h"
 
 namespace corvel {
 
