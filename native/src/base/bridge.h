@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/result.h"
+
 namespace tessarel {
 
 /// One request from the page: a command name and its arguments.
@@ -26,15 +28,22 @@ struct CommandRequest {
   std::string window_label = "main";
 };
 
-/// One answer: a JSON value, raw bytes, or an error text shown to the user.
+/// One answer: a JSON value, raw bytes, or an error (its code, its sentence
+/// shown to the user, and where it lies). An error's `body` is its sentence.
 struct CommandAnswer {
   enum class Kind { Json, Bytes, Error };
   Kind kind = Kind::Json;
   std::string body;
+  ErrorCode code = ErrorCode::failed;
+  std::optional<ErrorSpan> at;
 
   static CommandAnswer json(std::string text) { return {Kind::Json, std::move(text)}; }
   static CommandAnswer bytes(std::string data) { return {Kind::Bytes, std::move(data)}; }
-  static CommandAnswer error(std::string text) { return {Kind::Error, std::move(text)}; }
+  static CommandAnswer error(Error error) {
+    return {Kind::Error, std::move(error.message), error.code, error.at};
+  }
+  /// The error again, as the page receives it (error_json).
+  Error failure() const { return Error{code, body, at}; }
 };
 
 /// Sends the answer of one request. Called exactly once, from any thread;

@@ -43,16 +43,16 @@ Command convert_picture_command() {
       return not_available_yet("Converting pictures to PNG");
     });
   };
-  command.on_fault = [](const std::string& reason) { return answer::error(reason); };
+  command.on_fault = [](const std::string& reason) { return answer::error(fail(reason)); };
   return command;
 }
 
 // The answer of a file command without a value of its own.
-CommandAnswer done_or_error(const Status& status) { return status ? answer::null() : answer::error(status.error()); }
+CommandAnswer done_or_error(const Status& status) { return status ? answer::null() : answer::error(status.failure()); }
 
 // The answer of a file command giving a text.
 CommandAnswer text_or_error(const Result<std::string>& text) {
-  return text ? answer::text(text.value()) : answer::error(text.error());
+  return text ? answer::text(text.value()) : answer::error(text.failure());
 }
 
 void documents_and_files(std::vector<Command>& table) {
@@ -73,7 +73,7 @@ void documents_and_files(std::vector<Command>& table) {
   }, text("path")));
   table.push_back(define("read_file_bytes", Runs::Task, [](CallContext&, std::string path) {
     auto bytes = read_file_bytes(path);
-    return bytes ? CommandAnswer::bytes(std::move(bytes).value()) : answer::error(bytes.error());
+    return bytes ? CommandAnswer::bytes(std::move(bytes).value()) : answer::error(bytes.failure());
   }, text("path")));
   table.push_back(define("write_data_url", Runs::Task, [](CallContext&, std::string path, std::string data_url) {
     return done_or_error(write_data_url(path, data_url));
@@ -92,7 +92,7 @@ void documents_and_files(std::vector<Command>& table) {
                          text("dir"), text_list("exts"), u32("depth"), u64("budget")));
   table.push_back(define("list_dir", Runs::Task, [](CallContext&, std::string path) {
     auto entries = list_dir(path);
-    return entries ? answer::record(entries.value()) : answer::error(entries.error());
+    return entries ? answer::record(entries.value()) : answer::error(entries.failure());
   }, text("path")));
   table.push_back(define("make_dir", Runs::Task, [](CallContext&, std::string path) {
     return done_or_error(make_dir(path));
@@ -166,7 +166,7 @@ void export_and_tex(std::vector<Command>& table) {
                          [](CallContext& call, std::vector<TexFile> files, std::string main, std::string dest) {
                            CompileTexPdfArgs args{std::move(files), std::move(main), std::move(dest)};
                            auto done = compile_tex_pdf(args, ProgramSearch::from_environment(call.state.tools_dir));
-                           return done ? answer::null() : answer::error(done.error());
+                           return done ? answer::null() : answer::error(done.failure());
                          },
                          tex_files("files"), text("main"), text("dest")));
   table.push_back(define("convert_with_office", Runs::Task, later("Converting office documents"), text("path")));
@@ -179,7 +179,7 @@ void computation(std::vector<Command>& table) {
                                          [](CallContext& call, std::string code, std::optional<std::string> preamble) {
                                            auto search = ProgramSearch::from_environment(call.state.tools_dir);
                                            auto picture = render_tikz(code, preamble, search);
-                                           if (!picture) return answer::error(picture.error());
+                                           if (!picture) return answer::error(picture.failure());
                                            return answer::record(picture.value());
                                          },
                                          text("code"), optional_text("preamble")),
@@ -261,11 +261,11 @@ void setup_and_updates(std::vector<Command>& table) {
   table.push_back(with_fault_text(define("install_capability", Runs::Pool, later("Installing tools"), text("id")),
                                   "The installer could not be started: "));
   table.push_back(define("install_homebrew", Runs::Task,
-                         [](CallContext&) { return answer::error("Homebrew is a Mac thing."); }));
+                         [](CallContext&) { return answer::error(fail("Homebrew is a Mac thing.")); }));
   table.push_back(define("homebrew_missing", Runs::Task, [](CallContext&) { return answer::boolean(false); }));
   table.push_back(define("fetch_setup_guide", Runs::Task, [](CallContext&, std::string url) {
     auto guide = fetch_setup_guide(url);
-    return guide ? CommandAnswer::json(std::move(guide).value()) : answer::error(guide.error());
+    return guide ? CommandAnswer::json(std::move(guide).value()) : answer::error(guide.failure());
   }, text("url")));
   table.push_back(define("update_fetch", Runs::Task, later("Downloading updates")));
   table.push_back(define("update_install", Runs::Task, later("Installing updates")));
@@ -300,7 +300,7 @@ void window_and_watchers(std::vector<Command>& table) {
 }  // namespace
 
 CommandAnswer not_available_yet(std::string_view work) {
-  return answer::error(std::string(work) + " is not available yet in this version of Tessarel.");
+  return answer::error(fail(ErrorCode::not_built_yet, {{"work", work}}));
 }
 
 std::vector<Command> command_catalogue() {

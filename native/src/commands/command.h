@@ -69,14 +69,15 @@ inline CommandAnswer boolean(bool value) { return CommandAnswer::json(value ? "t
 /// Any value with a `write` overload, as compact JSON.
 template <typename T>
 CommandAnswer record(const T& value) { return CommandAnswer::json(to_json(value)); }
-/// An error sentence, shown to the user as it is.
-inline CommandAnswer error(std::string text) { return CommandAnswer::error(std::move(text)); }
+/// An error: its sentence is shown to the user as it is, its code tells the
+/// page what happened.
+inline CommandAnswer error(Error failure) { return CommandAnswer::error(std::move(failure)); }
 }  // namespace answer
 
 // --------------------------------------------------------- argument readers
 
 /// "invalid args `{key}` for command `{command}`: {reason}".
-std::string invalid_args(std::string_view command, std::string_view key, std::string_view reason);
+Error invalid_args(std::string_view command, std::string_view key, std::string_view reason);
 
 /// Where the argument readers look: the request's body read as JSON once.
 class ArgumentSource {
@@ -145,16 +146,15 @@ template <typename Type>
 Result<typename Type::Value> read_argument(const ArgumentSource& source, std::string_view command,
                                            std::string_view key) {
   auto found = source.lookup(command, key);
-  if (!found) return fail(found.error());
+  if (!found) return found.failure();
   const Json* value = found.value();
   if (value == nullptr) {
     if constexpr (Type::optional) return typename Type::Value{};
     else
-      return fail(invalid_args(command, key,
-                               "command " + std::string(command) + " missing required key " + std::string(key)));
+      return invalid_args(command, key, "command " + std::string(command) + " missing required key " + std::string(key));
   }
   auto read = Type::read(*value);
-  if (!read) return fail(invalid_args(command, key, read.error()));
+  if (!read) return invalid_args(command, key, read.error());
   return std::move(read).value();
 }
 
@@ -171,7 +171,7 @@ Result<std::tuple<typename Types::Value...>> read_arguments(const CommandRequest
   [[maybe_unused]] auto step = [&](auto& slot, auto read) {
     if (error) return;
     auto value = read();
-    if (!value) error = fail(value.error());
+    if (!value) error = value.failure();
     else slot = std::move(value).value();
   };
   (step(std::get<I>(slots), [&] { return read_argument<Types>(source, command, keys[I]); }), ...);
@@ -193,12 +193,12 @@ Command define(std::string name, Runs runs, Body body, Arg<Types>... arguments) 
     std::array<std::string_view, sizeof...(Types)> views{};
     for (std::size_t i = 0; i < views.size(); ++i) views[i] = owned[i];
     auto values = detail::read_arguments<Types...>(request, name, views, std::index_sequence_for<Types...>{});
-    if (!values) return fail(values.error());
+    if (!values) return values.failure();
     return BoundCall([body, bound = std::move(values).value()](CallContext& context) mutable {
       return std::apply([&](auto&... value) { return body(context, std::move(value)...); }, bound);
     });
   };
-  command.on_fault = [](const std::string& reason) { return answer::error(reason); };
+  command.on_fault = [](const std::string& reason) { return answer::error(fail(reason)); };
   return command;
 }
 
@@ -206,7 +206,7 @@ Command define(std::string name, Runs runs, Body body, Arg<Types>... arguments) 
 /// ends by a fault.
 inline Command with_fault_text(Command command, std::string prefix) {
   command.on_fault = [prefix = std::move(prefix)](const std::string& reason) {
-    return answer::error(prefix + reason);
+    return answer::error(fail(prefix + reason));
   };
   return command;
 }

@@ -26,10 +26,8 @@ struct CommandTable::Job {
   Resolver resolve;
 };
 
-std::string invalid_args(std::string_view command, std::string_view key, std::string_view reason) {
-  std::string text = "invalid args `";
-  text.append(key).append("` for command `").append(command).append("`: ").append(reason);
-  return text;
+Error invalid_args(std::string_view command, std::string_view key, std::string_view reason) {
+  return fail(ErrorCode::invalid_args, {{"key", key}, {"command", command}, {"reason", reason}});
 }
 
 ArgumentSource::ArgumentSource(const CommandRequest& request) : request_(request) {
@@ -49,10 +47,10 @@ ArgumentSource::ArgumentSource(const CommandRequest& request) : request_(request
 
 Result<const Json*> ArgumentSource::lookup(std::string_view command, std::string_view key) const {
   if (request_.body_is_bytes)
-    return fail(invalid_args(command, key,
-                             "command " + std::string(command) + " expected a value for key " + std::string(key) +
-                                 " but the IPC call used a bytes payload"));
-  if (!parse_error_.empty()) return fail(invalid_args(command, key, parse_error_));
+    return invalid_args(command, key,
+                        "command " + std::string(command) + " expected a value for key " + std::string(key) +
+                            " but the IPC call used a bytes payload");
+  if (!parse_error_.empty()) return invalid_args(command, key, parse_error_);
   if (!body_.is_object()) return static_cast<const Json*>(nullptr);
   auto found = body_.find(key);
   if (found == body_.end()) return static_cast<const Json*>(nullptr);
@@ -128,7 +126,7 @@ bool CommandTable::dispatch(CommandRequest request, Resolver resolve) {
   }
   if (command->runs == Runs::Main) {
     auto bound = command->bind(request);
-    if (!bound) resolve(answer::error(bound.error()));
+    if (!bound) resolve(answer::error(bound.failure()));
     else resolve(run_body(*command, bound.value(), request));
   } else {
     start_task(*command, std::move(request), std::move(resolve));
@@ -142,7 +140,7 @@ void CommandTable::start_task(const Command& command, CommandRequest request, Re
   asio::post(workers_, [this, &command, job] {
     auto bound = command.bind(job->request);
     if (!bound) {
-      job->resolve(answer::error(bound.error()));
+      job->resolve(answer::error(bound.failure()));
       return;
     }
     if (command.runs == Runs::Task) {

@@ -3,13 +3,14 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "base/utf8.h"
 #include "json_read.h"
 
 namespace tessarel {
 
 std::string home_dir() {
   const char* home = std::getenv("HOME");
-  if (home == nullptr || !json_read::valid_utf8(home)) return "/";
+  if (home == nullptr || !is_utf8(home)) return "/";
   return home;
 }
 

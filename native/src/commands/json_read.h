@@ -56,8 +56,5 @@ Result<std::map<std::string, std::string>> text_map(const Json& value);
 /// An array of any values.
 Result<std::vector<Json>> value_list(const Json& value);
 
-/// Whether `bytes` is well-formed UTF-8.
-bool valid_utf8(std::string_view bytes);
-
 }  // namespace json_read
 }  // namespace tessarel

@@ -16,7 +16,7 @@ struct Field {
 
 template <typename T, typename U>
 Status assign(T& slot, Result<U> read) {
-  if (!read) return fail(read.error());
+  if (!read) return read.failure();
   slot = std::move(read).value();
   return ok_status();
 }
@@ -33,7 +33,7 @@ Result<R> read_record(const Json& value, std::string_view name,
   for (const auto& [key, member] : value.items()) {
     for (std::size_t i = 0; i < N; ++i) {
       if (fields[i].key != key) continue;
-      if (auto status = fields[i].read(record, member); !status) return fail(status.error());
+      if (auto status = fields[i].read(record, member); !status) return status.failure();
       seen[i] = true;
       break;
     }
@@ -56,7 +56,7 @@ Result<std::map<std::string, TaskChoice>> read_tasks(const Json& value) {
   std::map<std::string, TaskChoice> tasks;
   for (const auto& [key, member] : value.items()) {
     auto choice = read_task_choice(member);
-    if (!choice) return fail(choice.error());
+    if (!choice) return choice.failure();
     tasks.insert_or_assign(key, std::move(choice).value());
   }
   return tasks;
@@ -145,7 +145,7 @@ Result<std::vector<TexFile>> read_tex_files(const Json& value) {
   std::vector<TexFile> files;
   for (const auto& element : value) {
     auto file = read_tex_file(element);
-    if (!file) return fail(file.error());
+    if (!file) return file.failure();
     files.push_back(std::move(file).value());
   }
   return files;

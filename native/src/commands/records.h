@@ -26,6 +26,7 @@
 #include "base/result.h"
 
 #include "export/tex_file.h"        // TexFile: one file of a LaTeX compilation
+#include "files/file_commands.h"  // DirEntry: one entry of a folder listing
 #include "tikz/rendered_picture.h"  // RenderedPicture: a TikZ picture drawn as SVG
 
 namespace tessarel {
@@ -96,13 +97,6 @@ Result<Kept> read_kept(const Json& value);
 Result<Summary> read_summary(const Json& value);
 
 // ---------------------------------------------------------------- answered
-
-/// One entry of a folder listing.
-struct DirEntry {
-  std::string name;
-  std::string path;
-  bool is_dir = false;
-};
 
 /// One optional outside tool, as the setup pane shows it.
 struct CapabilityStatus {

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "export/data_url.h"
+#include "base/utf8.h"
 #include "process/output_text.h"
 #include "process/run_hidden.h"
 #include "process/work_folder.h"
@@ -92,7 +93,7 @@ Status compile(const CompileTexPdfArgs& args, const ProgramSearch& search, const
       "tessarel-texpdf-" + std::to_string(static_cast<unsigned>(::getpid())) + "-" + std::to_string(nanos) + "-";
   Result<WorkFolder> made = WorkFolder::make(options.temp_root.empty() ? temporary_folder() : options.temp_root, prefix,
                                              "Could not make a working folder: ");
-  if (!made) return fail(made.error());
+  if (!made) return made.failure();
   const WorkFolder& work = made.value();
 
   for (const TexFile& file : args.files) {
@@ -102,7 +103,7 @@ Status compile(const CompileTexPdfArgs& args, const ProgramSearch& search, const
     std::filesystem::create_directories(target.parent_path(), error);
     if (error) return fail("Could not make a folder: " + error.message());
     Result<std::string> bytes = contents_of(file);
-    if (!bytes) return fail(bytes.error());
+    if (!bytes) return bytes.failure();
     if (Status written = write_file(target, file.name, bytes.value()); !written) return written;
   }
 

@@ -12,9 +12,17 @@
 
 namespace tessarel {
 
-struct DirEntry;
+/// One entry of a folder listing.
+struct DirEntry {
+  std::string name;
+  std::string path;
+  bool is_dir = false;
+};
 
-/// The file's text; it must be UTF-8 ("stream did not contain valid UTF-8").
+/// The file's text. A file that is not UTF-8 fails with `not_utf8`
+/// ("{name} is not saved as UTF-8 text, so it cannot be read.", the file's
+/// name) holding where its first ill-formed sequence lies; a missing file
+/// with `not_found`.
 Result<std::string> read_text_file(const std::string& path);
 
 /// The file's bytes.
@@ -26,10 +34,6 @@ Result<std::string> read_file_bytes(const std::string& path);
 /// `replace_file`). Errors: "not a base64 data URI",
 /// the decoder's reason, the system's reason.
 Status write_data_url(const std::string& path, const std::string& data_url);
-
-/// The bytes of `encoded` in standard Base64 with padding required and
-/// canonical; the error names the first fault and its offset.
-Result<std::string> base64_decode(std::string_view encoded);
 
 /// A picture file as a data URL, its type from its extension (png, jpg,
 /// jpeg, gif, webp, svg in any case). Another extension answers the file

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/utf8.h"
 #include "process/output_text.h"
 #include "process/run_hidden.h"
 #include "process/work_folder.h"
@@ -83,7 +84,7 @@ Result<RenderedPicture> render_tikz_svg(std::string_view code,
   Result<WorkFolder> made =
       WorkFolder::make(options.temp_root.empty() ? temporary_folder() : options.temp_root, "tessarel-tikz-",
                        "Could not make a working directory: ");
-  if (!made) return fail(made.error());
+  if (!made) return made.failure();
   const WorkFolder& work = made.value();
   const std::filesystem::path& folder = work.path();
 
@@ -100,7 +101,7 @@ Result<RenderedPicture> render_tikz_svg(std::string_view code,
   const std::vector<std::string> tex_arguments{"-interaction=nonstopmode", "-halt-on-error",
                                                "-no-shell-escape", "picture.tex"};
   Result<RunOutput> tex = run_hidden(folder, *xelatex, tex_arguments, run_options);
-  if (!tex) return fail(tex.error());
+  if (!tex) return tex.failure();
 
   std::error_code error;
   if (!std::filesystem::is_regular_file(folder / "picture.pdf", error)) {
@@ -113,7 +114,7 @@ Result<RenderedPicture> render_tikz_svg(std::string_view code,
   const std::vector<std::string> svg_arguments{"--pdf", "--no-fonts", "--exact", "-o",
                                                "picture.svg", "picture.pdf"};
   Result<RunOutput> converted = run_hidden(folder, *dvisvgm, svg_arguments, run_options);
-  if (!converted) return fail(converted.error());
+  if (!converted) return converted.failure();
 
   Result<std::string> svg = read_text_file(folder / "picture.svg");
   if (!svg) return fail("The picture compiled but could not be converted: " + svg.error());

@@ -1,7 +1,7 @@
 // tessarel-invoke: runs one native command without a window and prints the
 // events it sent and its answer, one line each:
 //   event NAME PAYLOAD
-//   json TEXT | error TEXT | bytes LENGTH BASE64
+//   json TEXT | error {"code", "message"[, "offset", "length"]} | bytes LENGTH BASE64
 // Exit status: 0 for a JSON or bytes answer, 1 for an error answer, 2 for an
 // unknown command or a usage mistake.
 //
@@ -19,30 +19,12 @@
 
 #include <glib.h>
 
+#include "base/base64.h"
 #include "command_table.h"
 #include "stand_ins.h"
 #include "tool_state.h"
 
 namespace {
-
-std::string base64(const std::string& bytes) {
-  static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  std::size_t i = 0;
-  for (; i + 2 < bytes.size(); i += 3) {
-    unsigned n = (static_cast<unsigned char>(bytes[i]) << 16) | (static_cast<unsigned char>(bytes[i + 1]) << 8) |
-                 static_cast<unsigned char>(bytes[i + 2]);
-    out += {digits[n >> 18], digits[(n >> 12) & 63], digits[(n >> 6) & 63], digits[n & 63]};
-  }
-  if (i + 1 == bytes.size()) {
-    unsigned n = static_cast<unsigned char>(bytes[i]) << 16;
-    out += {digits[n >> 18], digits[(n >> 12) & 63], '=', '='};
-  } else if (i + 2 == bytes.size()) {
-    unsigned n = (static_cast<unsigned char>(bytes[i]) << 16) | (static_cast<unsigned char>(bytes[i + 1]) << 8);
-    out += {digits[n >> 18], digits[(n >> 12) & 63], digits[(n >> 6) & 63], '='};
-  }
-  return out;
-}
 
 int usage() {
   std::cerr << "usage: tessarel-invoke [--launch PATH]... [--header NAME:VALUE]... [--bytes FILE] NAME [JSON]\n";
@@ -115,15 +97,18 @@ int main(int argc, char** argv) {
 
   std::lock_guard lock(print);
   if (!found) {
-    std::cout << "error Command " << *name << " not found" << std::endl;
+    std::cout << "error " << tessarel::error_json(tessarel::fail(tessarel::ErrorCode::unknown_command, {{"name", *name}}))
+              << std::endl;
     return 2;
   }
   switch (answer->kind) {
     case tessarel::CommandAnswer::Kind::Json: std::cout << "json " << answer->body << std::endl; return 0;
     case tessarel::CommandAnswer::Kind::Bytes:
-      std::cout << "bytes " << answer->body.size() << " " << base64(answer->body) << std::endl;
+      std::cout << "bytes " << answer->body.size() << " " << tessarel::base64_encode(answer->body) << std::endl;
       return 0;
-    case tessarel::CommandAnswer::Kind::Error: std::cout << "error " << answer->body << std::endl; return 1;
+    case tessarel::CommandAnswer::Kind::Error:
+      std::cout << "error " << tessarel::error_json(answer->failure()) << std::endl;
+      return 1;
   }
   return 1;
 }

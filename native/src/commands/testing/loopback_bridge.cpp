@@ -32,7 +32,12 @@ constexpr const char* client_js = R"(window.tessarelBridge = (() => {
     const kind = answer.headers.get('x-tessarel-answer');
     if (kind === 'json') return answer.json();
     if (kind === 'bytes') return answer.arrayBuffer();
-    throw new Error(await answer.text());
+    // An error travels as the window shell sends it: {code, message} and,
+    // where it has one, offset and length.
+    const text = await answer.text();
+    let failure;
+    try { failure = JSON.parse(text); } catch { failure = { code: 'failed', message: text }; }
+    throw failure;
   }
   const listeners = new Map();
   function listen(event, handler) {
@@ -56,6 +61,10 @@ std::string random_token() {
   std::string token;
   for (int i = 0; i < 32; ++i) token += digits[source() % 16];
   return token;
+}
+
+HttpResponse error_response(int status, const Error& error) {
+  return HttpResponse{status, "application/json", error_json(error), {{"x-tessarel-answer", "error"}}};
 }
 
 HttpResponse text_response(int status, std::string body, const char* kind = nullptr) {
@@ -112,7 +121,7 @@ void LoopbackBridge::handle(const HttpRequest& request, std::shared_ptr<HttpExch
     if (!authorised(request, token == request.headers.end() ? "" : token->second))
       return exchange->respond(text_response(403, "Forbidden"));
     if (request.method != "POST") return exchange->respond(text_response(405, "Use POST."));
-    if (table_ == nullptr) return exchange->respond(text_response(500, "The bridge has no table yet.", "error"));
+    if (table_ == nullptr) return exchange->respond(error_response(500, fail("The bridge has no table yet.")));
     CommandRequest call;
     call.name = percent_decode(request.path.substr(prefix.size()));
     auto type = request.headers.find("content-type");
@@ -132,10 +141,10 @@ void LoopbackBridge::handle(const HttpRequest& request, std::shared_ptr<HttpExch
             exchange->respond(
                 {200, "application/octet-stream", std::move(answer.body), {{"x-tessarel-answer", "bytes"}}});
             break;
-          case CommandAnswer::Kind::Error: exchange->respond(text_response(400, std::move(answer.body), "error")); break;
+          case CommandAnswer::Kind::Error: exchange->respond(error_response(400, answer.failure())); break;
         }
       });
-      if (!found) exchange->respond(text_response(404, "Command " + name + " not found", "error"));
+      if (!found) exchange->respond(error_response(404, fail(ErrorCode::unknown_command, {{"name", name}})));
     });
     return;
   }

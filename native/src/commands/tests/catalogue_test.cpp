@@ -75,7 +75,7 @@ const std::vector<Row>& catalogue() {
   static const std::vector<Row> rows = {
       // Documents and files
       {"write_tsrl", K, {{"path", T::Text}, {"head", T::Text}, {"order", T::TextList}, {"blobs", T::TextMap}},
-       "error:tessarel: pictures missing"},
+       "error:Some pictures of the document were not sent with it, so it was not saved."},
       {"write_text_file", K, {{"path", T::Text}, {"contents", T::Text}}, "json:null"},
       {"read_text_file", K, {{"path", T::Text}}, "error:No such file or directory (os error 2)"},
       {"read_file_bytes", K, {{"path", T::Text}}, "error:No such file or directory (os error 2)"},

@@ -184,7 +184,8 @@ TEST_F(Dispatch, SavesOfOnePathShareThePicturesSentBefore) {
   auto third = call(*fresh, json_request("write_tsrl", R"({"path":")" + path + R"(","head":)" + head +
                                                           R"(,"order":["k"],"blobs":{}})"));
   ASSERT_TRUE(third.answer);
-  EXPECT_EQ(third.answer->body, "tessarel: pictures missing");
+  EXPECT_EQ(third.answer->kind, CommandAnswer::Kind::Error);
+  EXPECT_EQ(third.answer->code, ErrorCode::pictures_missing);
   std::filesystem::remove_all(pattern);
 }
 
