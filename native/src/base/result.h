@@ -40,6 +40,10 @@ inline Status ok_status() { return Unit{}; }
 /// A failure with no kind of its own: `message` says what happened.
 inline Error fail(std::string message) { return Error{ErrorCode::failed, std::move(message), std::nullopt}; }
 
+/// A failure of kind `code` in its own words (for a code whose table
+/// sentence is empty).
+inline Error fail_as(ErrorCode code, std::string message) { return Error{code, std::move(message), std::nullopt}; }
+
 /// A failure of kind `code` whose sentence is the table's, its `{field}`s
 /// filled from `fields` (name, value).
 Error fail(ErrorCode code, std::initializer_list<std::pair<std::string_view, std::string_view>> fields = {},

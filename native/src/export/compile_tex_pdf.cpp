@@ -80,7 +80,8 @@ std::string_view trim(std::string_view text) {
 
 Status compile(const CompileTexPdfArgs& args, const ProgramSearch& search, const CompileOptions& options) {
   std::optional<std::filesystem::path> xelatex = find_program("xelatex", search);
-  if (!xelatex) return fail("XeLaTeX is needed for a PDF through LaTeX, and it is not installed.");
+  if (!xelatex)
+    return fail_as(ErrorCode::program_missing, "XeLaTeX is needed for a PDF through LaTeX, and it is not installed.");
 
   const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
   const unsigned long long nanos =

@@ -74,12 +74,13 @@ Result<RenderedPicture> render_tikz_svg(std::string_view code,
   if (is_blank(code)) return fail("There is no picture to draw yet.");
   std::optional<std::filesystem::path> xelatex = find_program("xelatex", search);
   if (!xelatex)
-    return fail(
+    return fail_as(ErrorCode::program_missing,
         "XeLaTeX is not installed, so a picture cannot be drawn. The document still opens and "
         "shows the pictures it already has.");
   std::optional<std::filesystem::path> dvisvgm = find_program("dvisvgm", search);
   if (!dvisvgm)
-    return fail("`dvisvgm` is not installed (it comes with TeX Live), so a picture cannot be drawn.");
+    return fail_as(ErrorCode::program_missing,
+                   "`dvisvgm` is not installed (it comes with TeX Live), so a picture cannot be drawn.");
 
   Result<WorkFolder> made =
       WorkFolder::make(options.temp_root.empty() ? temporary_folder() : options.temp_root, "tessarel-tikz-",
