@@ -5,6 +5,7 @@
 // repeated members, and the engine's readers must reject repeats.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -28,9 +29,23 @@ struct JsonValue {
   std::size_t offset = 0;
 };
 
-/// Parses one JSON value followed by nothing but white space. Nesting
-/// deeper than 256 levels fails.
-Result<JsonValue> parse_json_tree(std::string_view text);
+/// Parses one JSON value followed by nothing but white space. Arrays and
+/// objects nested deeper than `max_depth` levels fail.
+Result<JsonValue> parse_json_tree(std::string_view text, std::size_t max_depth = 256);
+
+/// The value as a signed 64-bit integer, or nothing for any other value (a
+/// fraction, or an integer outside the range).
+std::optional<std::int64_t> as_int64(const JsonValue& value);
+
+/// The value as an unsigned 64-bit integer, or nothing.
+std::optional<std::uint64_t> as_uint64(const JsonValue& value);
+
+/// The fields of one record, found by name in an object (in any order;
+/// unknown members skipped) or by position in an array of exactly the
+/// fields in declared order. A missing or repeated field is an error naming
+/// `record` and the field.
+Result<std::vector<const JsonValue*>> record_fields(const JsonValue& value, std::string_view record,
+                                                    const std::vector<std::string_view>& fields);
 
 /// "line L column C" (1-based; the column counts chars) of a byte offset.
 std::string position_text(std::string_view text, std::size_t offset);
