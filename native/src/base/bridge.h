@@ -37,8 +37,8 @@ struct CommandAnswer {
   ErrorCode code = ErrorCode::failed;
   std::optional<ErrorSpan> at;
 
-  static CommandAnswer json(std::string text) { return {Kind::Json, std::move(text)}; }
-  static CommandAnswer bytes(std::string data) { return {Kind::Bytes, std::move(data)}; }
+  static CommandAnswer json(std::string text) { return {Kind::Json, std::move(text), ErrorCode::failed, std::nullopt}; }
+  static CommandAnswer bytes(std::string data) { return {Kind::Bytes, std::move(data), ErrorCode::failed, std::nullopt}; }
   static CommandAnswer error(Error error) {
     return {Kind::Error, std::move(error.message), error.code, error.at};
   }

@@ -55,7 +55,7 @@ CommandAnswer text_or_error(const Result<std::string>& text) {
   return text ? answer::text(text.value()) : answer::error(text.failure());
 }
 
-void documents_and_files(std::vector<Command>& table) {
+void documents_and_files(std::vector<Command>& table, FileClipboard& clipboard) {
   // The pictures of the last saved documents live as long as the table,
   // which lives for the whole run.
   auto pictures = std::make_shared<PictureCache>();
@@ -111,8 +111,7 @@ void documents_and_files(std::vector<Command>& table) {
   }, text("path")));
   // The clipboard belongs to the window's thread.
   table.push_back(define("copy_files_to_clipboard", Runs::Main,
-                         [](CallContext&, std::vector<std::string> paths, bool cut, std::string label) {
-                           GtkFileClipboard clipboard;
+                         [&clipboard](CallContext&, std::vector<std::string> paths, bool cut, std::string label) {
                            return done_or_error(copy_files_to_clipboard(paths, cut, label, clipboard));
                          },
                          text_list("paths"), boolean("cut"), text("label")));
@@ -303,9 +302,9 @@ CommandAnswer not_available_yet(std::string_view work) {
   return answer::error(fail(ErrorCode::not_built_yet, {{"work", work}}));
 }
 
-std::vector<Command> command_catalogue() {
+std::vector<Command> command_catalogue(FileClipboard& clipboard) {
   std::vector<Command> table;
-  documents_and_files(table);
+  documents_and_files(table, clipboard);
   recovery(table);
   fonts(table);
   user_functions(table);

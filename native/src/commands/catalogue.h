@@ -7,8 +7,11 @@
 
 namespace tessarel {
 
-/// Every command, grouped by area. Built once, when the table is made.
-std::vector<Command> command_catalogue();
+class FileClipboard;
+
+/// Every command, grouped by area. Built once, when the table is made; the
+/// clipboard commands put files on `clipboard`, which outlives the table.
+std::vector<Command> command_catalogue(FileClipboard& clipboard);
 
 /// The answer of a command whose work this build does not do yet: an error
 /// sentence naming the work, never a success.

@@ -158,8 +158,9 @@ void CommandTable::start_task(const Command& command, CommandRequest request, Re
 }
 
 std::unique_ptr<CommandTable> make_command_table(AppState& state, EventEmitter& events,
-                                                 MainThread& main_thread, TableOptions options) {
-  return std::make_unique<CommandTable>(state, events, main_thread, command_catalogue(), options);
+                                                 MainThread& main_thread, FileClipboard& clipboard,
+                                                 TableOptions options) {
+  return std::make_unique<CommandTable>(state, events, main_thread, command_catalogue(clipboard), options);
 }
 
 }  // namespace tessarel

@@ -78,8 +78,12 @@ private:
   mutable asio::thread_pool blocking_;
 };
 
-/// The table with every command of the catalogue.
+class FileClipboard;
+
+/// The table with every command of the catalogue; the clipboard commands
+/// use `clipboard` (the GTK one in the window, a stand-in in tests).
 std::unique_ptr<CommandTable> make_command_table(AppState& state, EventEmitter& events,
-                                                 MainThread& main_thread, TableOptions options = {});
+                                                 MainThread& main_thread, FileClipboard& clipboard,
+                                                 TableOptions options = {});
 
 }  // namespace tessarel

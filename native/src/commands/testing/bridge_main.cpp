@@ -17,6 +17,7 @@
 #include <glib.h>
 
 #include "command_table.h"
+#include "files/desktop.h"
 #include "loopback_bridge.h"
 #include "stand_ins.h"
 #include "tool_state.h"
@@ -36,7 +37,8 @@ int main(int argc, char** argv) {
   tessarel::testing::prepare_tool_state(state, std::move(launch));
   tessarel::testing::GlibMainThread main_thread;
   tessarel::testing::LoopbackBridge bridge(main_thread);
-  auto table = tessarel::make_command_table(state, bridge, main_thread);
+  tessarel::GtkFileClipboard clipboard;
+  auto table = tessarel::make_command_table(state, bridge, main_thread, clipboard);
   bridge.serve(*table);
 
   GMainLoop* loop = g_main_loop_new(nullptr, FALSE);

@@ -21,6 +21,7 @@
 
 #include "base/base64.h"
 #include "command_table.h"
+#include "files/desktop.h"
 #include "stand_ins.h"
 #include "tool_state.h"
 
@@ -77,7 +78,8 @@ int main(int argc, char** argv) {
     std::cout << "event " << event.name << " " << event.payload << std::endl;
   });
   tessarel::testing::GlibMainThread main_thread;
-  auto table = tessarel::make_command_table(state, events, main_thread);
+  tessarel::GtkFileClipboard clipboard;
+  auto table = tessarel::make_command_table(state, events, main_thread, clipboard);
 
   GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
   std::optional<tessarel::CommandAnswer> answer;

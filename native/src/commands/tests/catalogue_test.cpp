@@ -204,7 +204,7 @@ protected:
     setenv("HOME", "/home/tester", 1);
     unsetenv("WEBKIT_DISABLE_DMABUF_RENDERER");
     state_ = new AppState;
-    table_ = make_command_table(*state_, events_, main_thread_).release();
+    table_ = make_command_table(*state_, events_, main_thread_, test_clipboard()).release();
   }
   static void TearDownTestSuite() {
     delete table_;
@@ -335,7 +335,7 @@ TEST(CatalogueNames, TheTableHoldsExactlyTheCataloguedCommands) {
   AppState state;
   RecordingEmitter events;
   NoMainThread main_thread;
-  auto table = make_command_table(state, events, main_thread);
+  auto table = make_command_table(state, events, main_thread, test_clipboard());
   std::set<std::string> listed;
   for (const Row& row : catalogue()) listed.insert(row.name);
   auto names = table->names();

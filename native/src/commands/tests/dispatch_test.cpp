@@ -31,7 +31,7 @@ protected:
 };
 
 TEST_F(Dispatch, NamesAreMatchedExactlyCaseIncluded) {
-  auto table = make_command_table(state, events, main_thread);
+  auto table = make_command_table(state, events, main_thread, test_clipboard());
   bool resolved = false;
   EXPECT_FALSE(table->dispatch(json_request("Set_Unsaved", R"({"unsaved":true})"), [&](CommandAnswer) { resolved = true; }));
   EXPECT_FALSE(table->dispatch(json_request("set_unsaved ", R"({"unsaved":true})"), [&](CommandAnswer) { resolved = true; }));
@@ -41,7 +41,7 @@ TEST_F(Dispatch, NamesAreMatchedExactlyCaseIncluded) {
 }
 
 TEST_F(Dispatch, ArgumentFailuresLeaveTheStateAlone) {
-  auto table = make_command_table(state, events, main_thread);
+  auto table = make_command_table(state, events, main_thread, test_clipboard());
   state.unsaved = true;
   EXPECT_EQ(call(*table, json_request("set_unsaved", "{}")).answer->body,
             "invalid args `unsaved` for command `set_unsaved`: command set_unsaved missing required key unsaved");
@@ -52,8 +52,35 @@ TEST_F(Dispatch, ArgumentFailuresLeaveTheStateAlone) {
   EXPECT_FALSE(state.unsaved.load());
 }
 
+TEST_F(Dispatch, FailuresCarryTheirCode) {
+  auto table = make_command_table(state, events, main_thread, test_clipboard());
+  auto missing = call(*table, json_request("set_unsaved", "{}"));
+  EXPECT_EQ(missing.answer->code, ErrorCode::invalid_args);
+  auto later = call(*table, json_request("check_tex", R"({"source":""})"));
+  EXPECT_EQ(later.answer->code, ErrorCode::not_built_yet);
+  EXPECT_EQ(later.answer->body, "Checking LaTeX with chktex is not available yet in this version of Tessarel.");
+}
+
+// The table puts files on the clipboard it was given.
+TEST_F(Dispatch, CopiedFilesGoToTheGivenClipboard) {
+  char pattern[] = "/tmp/tessarel-clipboard-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::filesystem::path folder = pattern;
+  std::ofstream(folder / "a.tsrl") << "x";
+  KeptClipboard clipboard;
+  auto table = make_command_table(state, events, main_thread, clipboard);
+  auto copied = call(*table, json_request("copy_files_to_clipboard", R"({"paths":[")" + (folder / "a.tsrl").string() +
+                                                                         R"("],"cut":true,"label":"a.tsrl"})"));
+  ASSERT_TRUE(copied.answer);
+  EXPECT_EQ(copied.answer->body, "null");
+  ASSERT_TRUE(clipboard.kept);
+  EXPECT_EQ(gnome_copied_files(*clipboard.kept), "cut\nfile://" + (folder / "a.tsrl").string());
+  EXPECT_EQ(clipboard.kept->label, "a.tsrl");
+  std::filesystem::remove_all(folder);
+}
+
 TEST_F(Dispatch, BodiesThatAreNotObjects) {
-  auto table = make_command_table(state, events, main_thread);
+  auto table = make_command_table(state, events, main_thread, test_clipboard());
   // No body at all suits a command without arguments.
   EXPECT_EQ(call(*table, json_request("host_platform", "")).answer->body, "\"linux\"");
   // A JSON value that is not an object has none of the keys.
@@ -112,7 +139,7 @@ TEST_F(Dispatch, FaultOfBlockingWorkAnswersTheCommandsOwnText) {
 }
 
 TEST_F(Dispatch, CatalogueFaultTexts) {
-  auto table = make_command_table(state, events, main_thread);
+  auto table = make_command_table(state, events, main_thread, test_clipboard());
   struct Case {
     const char* command;
     CommandAnswer::Kind kind;
@@ -134,7 +161,7 @@ TEST_F(Dispatch, CatalogueFaultTexts) {
 }
 
 TEST_F(Dispatch, OptionalArgumentsTakeNullOrAbsenceButNoNumber) {
-  auto table = make_command_table(state, events, main_thread);
+  auto table = make_command_table(state, events, main_thread, test_clipboard());
   const char* later = " is not available yet in this version of Tessarel.";
   for (const char* body : {R"({"code":"x"})", R"({"code":"x","preamble":null})", R"({"code":"x","preamble":""})"})
     EXPECT_EQ(call(*table, json_request("render_tikz", body)).answer->kind, CommandAnswer::Kind::Json) << body;
@@ -150,7 +177,7 @@ TEST_F(Dispatch, OptionalArgumentsTakeNullOrAbsenceButNoNumber) {
 }
 
 TEST_F(Dispatch, ThePictureCommandTakesBytesAndItsName) {
-  auto table = make_command_table(state, events, main_thread);
+  auto table = make_command_table(state, events, main_thread, test_clipboard());
   EXPECT_EQ(call(*table, json_request("convert_picture", R"({"x":1})")).answer->body, "expected the picture's bytes");
   auto request = bytes_request("convert_picture", "%!PS");
   request.headers["x-name"] = "figure.eps";
@@ -160,7 +187,7 @@ TEST_F(Dispatch, ThePictureCommandTakesBytesAndItsName) {
 }
 
 TEST_F(Dispatch, SavesOfOnePathShareThePicturesSentBefore) {
-  auto table = make_command_table(state, events, main_thread);
+  auto table = make_command_table(state, events, main_thread, test_clipboard());
   std::string pattern = (std::filesystem::temp_directory_path() / "tessarel-dispatch-XXXXXX").string();
   ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
   std::string path = pattern + "/doc.tsrl";
@@ -180,7 +207,7 @@ TEST_F(Dispatch, SavesOfOnePathShareThePicturesSentBefore) {
   ASSERT_TRUE(second.answer);
   EXPECT_EQ(second.answer->body, "null");
   // Another table is another run: it holds nothing.
-  auto fresh = make_command_table(state, events, main_thread);
+  auto fresh = make_command_table(state, events, main_thread, test_clipboard());
   auto third = call(*fresh, json_request("write_tsrl", R"({"path":")" + path + R"(","head":)" + head +
                                                           R"(,"order":["k"],"blobs":{}})"));
   ASSERT_TRUE(third.answer);

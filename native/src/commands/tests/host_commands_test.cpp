@@ -76,7 +76,7 @@ TEST(HostCommands, LaunchFilesAreTakenOnce) {
   state.launch_files = {"/docs/a.tsrl", "/docs/b.tsrlbook"};
   RecordingEmitter events;
   NoMainThread main_thread;
-  auto table = make_command_table(state, events, main_thread);
+  auto table = make_command_table(state, events, main_thread, test_clipboard());
   EXPECT_EQ(call(*table, json_request("launch_files", "{}")).answer->body, R"(["/docs/a.tsrl","/docs/b.tsrlbook"])");
   EXPECT_EQ(call(*table, json_request("launch_files", "{}")).answer->body, "[]");
   {
@@ -90,7 +90,7 @@ TEST(HostCommands, PageFlags) {
   AppState state;
   RecordingEmitter events;
   NoMainThread main_thread;
-  auto table = make_command_table(state, events, main_thread);
+  auto table = make_command_table(state, events, main_thread, test_clipboard());
   call(*table, json_request("set_resting", R"({"resting":true})"));
   EXPECT_TRUE(state.resting.load());
   call(*table, json_request("set_resting", R"({"resting":false})"));
@@ -109,7 +109,7 @@ TEST(HostCommands, StopEndsTheStreamsBegunBeforeItOnly) {
   AppState state;
   RecordingEmitter events;
   NoMainThread main_thread;
-  auto table = make_command_table(state, events, main_thread);
+  auto table = make_command_table(state, events, main_thread, test_clipboard());
   auto before = state.take_stream_ticket();
   auto other = state.take_stream_ticket();
   EXPECT_EQ(state.stopped_since("assistant-command"), 0u);
@@ -125,7 +125,7 @@ TEST(HostCommands, AllowedModelsMatchExactly) {
   AppState state;
   RecordingEmitter events;
   NoMainThread main_thread;
-  auto table = make_command_table(state, events, main_thread);
+  auto table = make_command_table(state, events, main_thread, test_clipboard());
   call(*table, json_request("allow_model_load", R"({"model":"qwen2.5:3b"})"));
   EXPECT_TRUE(state.model_allowed("qwen2.5:3b"));
   EXPECT_FALSE(state.model_allowed("qwen2.5:3b:latest"));

@@ -9,9 +9,17 @@
 #include <string>
 
 #include "command_table.h"
+#include "files/tests/kept_clipboard.h"
 #include "stand_ins.h"
 
 namespace tessarel::testing {
+
+/// The clipboard of the tables the tests make: a stand-in that keeps what
+/// it was given, so no display is needed.
+inline KeptClipboard& test_clipboard() {
+  static KeptClipboard clipboard;
+  return clipboard;
+}
 
 /// What one call gave.
 struct Outcome {

@@ -104,7 +104,7 @@ TEST_F(SetupGuide, ThroughTheCommandTable) {
   AppState state;
   RecordingEmitter events;
   NoMainThread main_thread;
-  auto table = make_command_table(state, events, main_thread);
+  auto table = make_command_table(state, events, main_thread, test_clipboard());
   auto outcome = call(*table, json_request("fetch_setup_guide", R"({"url":")" + server_.base_url() + R"(/list"})"));
   ASSERT_TRUE(outcome.answer);
   EXPECT_EQ(outcome.answer->kind, CommandAnswer::Kind::Json);

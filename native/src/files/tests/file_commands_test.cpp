@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "files/desktop.h"
+#include "files/tests/kept_clipboard.h"
 #include "files/file_commands.h"
 #include "temp_folder.h"
 
@@ -272,15 +273,7 @@ TEST(Desktop, RefusesWhatItCannotShowOrOpen) {
   EXPECT_EQ(open_exported((folder / "dir.pdf").string()).error(), "Only a PDF that was just written can be opened.");
 }
 
-// A clipboard that keeps what it was given.
-class KeptClipboard final : public FileClipboard {
-public:
-  Status put(ClipboardFiles files) override {
-    kept = std::move(files);
-    return ok_status();
-  }
-  std::optional<ClipboardFiles> kept;
-};
+using testing::KeptClipboard;
 
 TEST(CopyFilesToClipboard, ChecksEveryPathThenOffersTheirUris) {
   TempFolder folder;
