@@ -4,9 +4,20 @@
 
 namespace tessarel {
 
+namespace {
+
+// Whether the inbox holds anything to read.
+bool has_requests(const std::filesystem::path& inbox) {
+  std::error_code error;
+  return !std::filesystem::is_empty(inbox, error) && !error;
+}
+
+}  // namespace
+
 void AgentMailboxPoller::start(std::filesystem::path inbox) {
   std::lock_guard lock(mutex_);
   if (thread_.joinable()) return;
+  if (!has_requests(inbox)) return;
   inbox_ = std::move(inbox);
   stopping_ = false;
   thread_ = std::thread([this] { run(); });

@@ -1,7 +1,9 @@
 #pragma once
-// The thread that watches the agent mailbox of the data folder. It is
-// started by the setup step and stopped at exit; reading the requests and
-// handing them to the page is not part of it yet.
+// The thread that watches the agent mailbox of the data folder. The setup
+// step offers it the inbox and it is stopped at exit; reading the requests
+// and handing them to the page is not part of it yet. It runs only while
+// there is work: an inbox with nothing in it starts no thread, so nothing
+// wakes five times a second to find nothing.
 
 #include <condition_variable>
 #include <filesystem>
@@ -17,9 +19,11 @@ public:
   AgentMailboxPoller& operator=(const AgentMailboxPoller&) = delete;
   ~AgentMailboxPoller() { stop(); }
 
-  /// Starts the thread (once; later calls do nothing). `inbox` is the
-  /// folder `agent-inbox` of the data folder. Throws std::system_error when
-  /// the thread cannot be started, which stops the process.
+  /// Starts the thread when `inbox` (the folder `agent-inbox` of the data
+  /// folder) holds a request; a missing or empty inbox starts nothing.
+  /// Starts once; later calls do nothing while it runs. Throws
+  /// std::system_error when the thread cannot be started, which stops the
+  /// process.
   void start(std::filesystem::path inbox);
 
   /// Ends the thread and waits for it; safe to call more than once.

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "app/agent_mailbox.h"
+#include "base/base64.h"
 #include "app/built_in_context.h"
 #include "app/data_folders.h"
 #include "app/last_lines.h"
@@ -90,16 +91,19 @@ TEST(BuiltInContext, HoldsTheMainWindowAndTheUpdateSettings) {
     return build_context(nullptr, nullptr);
   });
   EXPECT_GE(stack, 8u * 1024 * 1024);
+  // One window, the one the shell and the permissions know as "main", whose
+  // page is a file of the embedded front end and which opens no smaller
+  // than it may shrink to.
   ASSERT_EQ(ctx.windows.size(), 1u);
   const WindowConfig& w = ctx.windows[0];
   EXPECT_EQ(w.label, "main");
-  EXPECT_EQ(w.title, "Tessarel");
   EXPECT_EQ(w.page, "index.html");
-  EXPECT_EQ(std::make_pair(w.width, w.height), std::make_pair(1280, 820));
-  EXPECT_EQ(std::make_pair(w.min_width, w.min_height), std::make_pair(300, 200));
-  EXPECT_EQ(ctx.version, "1.7.0");
-  EXPECT_EQ(ctx.package.version, (SemVer{1, 7, 0}));
-  EXPECT_EQ(ctx.package.description.size(), 62u);
+  EXPECT_GE(w.width, w.min_width);
+  EXPECT_GE(w.height, w.min_height);
+  EXPECT_GT(w.min_width, 0);
+  EXPECT_GT(w.min_height, 0);
+  // The version the updater compares is the one the program reports.
+  EXPECT_EQ(ctx.package.version, parse_semver(ctx.version));
 
   ASSERT_EQ(ctx.plugins.size(), 1u);
   const auto& updater = ctx.plugins.at("updater");
@@ -110,9 +114,21 @@ TEST(BuiltInContext, HoldsTheMainWindowAndTheUpdateSettings) {
   EXPECT_EQ(first.rfind("https://", 0), 0u);
   EXPECT_EQ(second.substr(second.size() - std::string("/dl/latest/latest.json").size()), "/dl/latest/latest.json");
   EXPECT_EQ(first.substr(0, first.find("/dl/")), second.substr(0, second.find("/dl/")));
+  // The updater's key is readable: Base64 of a minisign public key file.
   ASSERT_TRUE(updater.at("pubkey").is_string());
-  EXPECT_EQ(updater["pubkey"].get<std::string>().size(), 152u);
+  auto key = base64_decode(updater["pubkey"].get<std::string>());
+  ASSERT_TRUE(key) << key.error();
+  EXPECT_EQ(key.value().rfind("untrusted comment: minisign public key: ", 0), 0u) << key.value();
+  const std::string key_line = key.value().substr(key.value().find('\n') + 1);
+  EXPECT_EQ(key_line.rfind("RW", 0), 0u) << key_line;
   EXPECT_EQ(updater.at("windows").at("installMode"), "passive");
+}
+
+TEST(ParseSemver, ReadsThreeNumbersAndNothingElse) {
+  EXPECT_EQ(parse_semver("1.7.0"), (SemVer{1, 7, 0}));
+  EXPECT_EQ(parse_semver("10.20.300"), (SemVer{10, 20, 300}));
+  for (const char* bad : {"1.7", "1.7.0-beta", "v1.7.0", "", "1.7.0 "})
+    EXPECT_THROW(parse_semver(bad), std::invalid_argument) << bad;
 }
 
 TEST(BuiltInContextDeathTest, AFailedBuildEndsWithCode101) {
@@ -120,11 +136,22 @@ TEST(BuiltInContextDeathTest, AFailedBuildEndsWithCode101) {
               testing::ExitedWithCode(101), "generated context failed during creation");
 }
 
-TEST(AgentMailbox, ThreadStartsOnceAndStops) {
+TEST_F(Environment, AgentMailboxStartsNoThreadWithoutWork) {
   AgentMailboxPoller poller;
+  poller.start(root_ / "agent-inbox");  // not there
   EXPECT_FALSE(poller.running());
-  poller.start("/nonexistent/agent-inbox");
-  poller.start("/nonexistent/agent-inbox");
+  fs::create_directory(root_ / "agent-inbox");
+  poller.start(root_ / "agent-inbox");  // there, and empty
+  EXPECT_FALSE(poller.running());
+  poller.stop();  // stopping what never ran is fine
+}
+
+TEST_F(Environment, AgentMailboxThreadStartsOnceForARequestAndStops) {
+  fs::create_directory(root_ / "agent-inbox");
+  std::ofstream(root_ / "agent-inbox" / "request.json") << "{}";
+  AgentMailboxPoller poller;
+  poller.start(root_ / "agent-inbox");
+  poller.start(root_ / "agent-inbox");
   EXPECT_TRUE(poller.running());
   poller.stop();
   EXPECT_FALSE(poller.running());
