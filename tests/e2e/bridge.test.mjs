@@ -40,6 +40,8 @@ test('the page calls native commands and gets their answers', async () => {
       later: await failure(invoke('check_tex', { source: '\\relax' })),
       picture: await invoke('render_tikz', { code: '\\begin{tikzpicture}\\draw (0,0) -- (1,1);\\end{tikzpicture}', preamble: null }),
       bytes: await failure(invoke('read_text_file', new Uint8Array([1, 2, 3]))),
+      codes: await Promise.all([invoke('Host_Platform'), invoke('set_unsaved', {}), invoke('check_tex', { source: '' })]
+        .map((p) => p.then(() => 'no failure', (e) => e.code))),
     };
   });
   assert.equal(answers.platform, 'linux');
@@ -51,6 +53,8 @@ test('the page calls native commands and gets their answers', async () => {
     'invalid args `unsaved` for command `set_unsaved`: invalid type: string "yes", expected a boolean');
   assert.equal(answers.unknown, 'Command Host_Platform not found');
   assert.equal(answers.later, 'Checking LaTeX with chktex is not available yet in this version of Tessarel.');
+  // Each failure carries its kind next to its sentence.
+  assert.deepEqual(answers.codes, ['unknown_command', 'invalid_args', 'not_built_yet']);
   assert.match(answers.picture.svg, /^data:image\/svg\+xml;base64,/);
   assert.ok(answers.picture.width_pt > 0 && answers.picture.height_pt > 0);
   assert.equal(answers.bytes, 'invalid args `path` for command `read_text_file`: command read_text_file '

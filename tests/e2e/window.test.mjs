@@ -191,17 +191,17 @@ describe("window", { timeout: 120000 }, () => {
         app.driver,
         `const out = [];
          for (const name of ["plugin:app|version", "plugin:window|close", "plugin:process|exit", "plugin:nothing|here", "no_such_command", "Launch_Files"]) {
-           try { out.push(await bridge.invoke(name, {})); } catch (e) { out.push("error: " + e); }
+           try { out.push(await bridge.invoke(name, {})); } catch (e) { out.push(e.code + ": " + e.message); }
          }
          return out;`,
       );
       assert.deepEqual(answer.ok, [
         "1.7.0",
-        "error: Command plugin:window|close not allowed by ACL",
-        "error: Command plugin:process|exit not allowed by ACL",
-        "error: Command plugin:nothing|here not found",
-        "error: Command no_such_command not found",
-        "error: Command Launch_Files not found",
+        "not_allowed: Command plugin:window|close not allowed by ACL",
+        "not_allowed: Command plugin:process|exit not allowed by ACL",
+        "unknown_command: Command plugin:nothing|here not found",
+        "unknown_command: Command no_such_command not found",
+        "unknown_command: Command Launch_Files not found",
       ]);
     });
 

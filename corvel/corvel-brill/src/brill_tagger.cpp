@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "corvel/brill/try.h"
+#include "corvel/core/json/json_tree.h"
 #include <cstdlib>
 #include <mutex>
 
@@ -14,15 +15,17 @@ extern const char corvel_builtin_tagger_json_end[];
 namespace corvel {
 namespace {
 
+using json::JsonValue;
+
 Result<UPOS> read_tag(const JsonValue& v, std::string_view where) {
-  if (!v.is_string()) return Error{std::string(where) + " must be a tag name."};
-  auto tag = upos_from_name(v.string());
-  if (!tag) return Error{"\"" + v.string() + "\" in " + std::string(where) + " is not a tag name."};
+  if (v.type != JsonValue::Type::String) return Error{std::string(where) + " must be a tag name."};
+  auto tag = upos_from_name(v.string);
+  if (!tag) return Error{"\"" + v.string + "\" in " + std::string(where) + " is not a tag name."};
   return *tag;
 }
 
 Result<std::int64_t> read_offset(const JsonValue& v, std::string_view where) {
-  auto n = v.as_int64();
+  auto n = json::as_int64(v);
   if (!n) return Error{std::string(where) + " must be an integer within the signed 64-bit range."};
   return *n;
 }
@@ -33,16 +36,16 @@ Result<PatchCriteria> read_criteria(const JsonValue& v);
 template <typename Make>
 Result<PatchCriteria> read_variant(const JsonValue& v, std::string_view name, std::vector<std::string_view> fields,
                                    Make make) {
-  auto f = record_fields(v, name, fields);
+  auto f = json::record_fields(v, name, fields);
   if (!f) return Error{f.error()};
   return make(f.value());
 }
 
 
 Result<PatchCriteria> read_criteria(const JsonValue& v) {
-  if (!v.is_object() || v.object().size() != 1)
+  if (v.type != JsonValue::Type::Object || v.members.size() != 1)
     return Error{"A patch criteria must be an object with exactly one variant name as its key."};
-  const auto& [name, body] = v.object().front();
+  const auto& [name, body] = v.members.front();
   using F = std::vector<const JsonValue*>;
   if (name == "WordIsTaggedWith")
     return read_variant(body, name, {"relative", "is_tagged"}, [](const F& f) -> Result<PatchCriteria> {
@@ -65,12 +68,12 @@ Result<PatchCriteria> read_criteria(const JsonValue& v) {
   if (name == "WordIs")
     return read_variant(body, name, {"relative", "word"}, [](const F& f) -> Result<PatchCriteria> {
       CORVEL_TRY(rel, read_offset(*f[0], "WordIs.relative"));
-      if (!f[1]->is_string()) return Error{"WordIs.word must be a string."};
-      return PatchCriteria(WordIs{rel, f[1]->string()});
+      if (f[1]->type != JsonValue::Type::String) return Error{"WordIs.word must be a string."};
+      return PatchCriteria(WordIs{rel, f[1]->string});
     });
   if (name == "NounPhraseAt")
     return read_variant(body, name, {"is_np", "relative"}, [](const F& f) -> Result<PatchCriteria> {
-      const bool* np = std::get_if<bool>(&f[0]->value);
+      const bool* np = f[0]->type == JsonValue::Type::Bool ? &f[0]->boolean : nullptr;
       if (!np) return Error{"NounPhraseAt.is_np must be true or false."};
       CORVEL_TRY(rel, read_offset(*f[1], "NounPhraseAt.relative"));
       return PatchCriteria(NounPhraseAt{*np, rel});
@@ -85,7 +88,7 @@ Result<PatchCriteria> read_criteria(const JsonValue& v) {
 }
 
 Result<Patch> read_patch(const JsonValue& v) {
-  CORVEL_TRY(f, record_fields(v, "Patch", {"from", "to", "criteria"}));
+  CORVEL_TRY(f, json::record_fields(v, "Patch", {"from", "to", "criteria"}));
   CORVEL_TRY(from, read_tag(*f[0], "Patch.from"));
   CORVEL_TRY(to, read_tag(*f[1], "Patch.to"));
   CORVEL_TRY(criteria, read_criteria(*f[2]));
@@ -95,17 +98,17 @@ Result<Patch> read_patch(const JsonValue& v) {
 }  // namespace
 
 Result<BrillTagger> BrillTagger::from_json(std::string_view text) {
-  CORVEL_TRY(root, parse_lenient_json(text));
-  CORVEL_TRY(top, record_fields(root, "BrillTagger", {"base", "patches"}));
-  CORVEL_TRY(base, record_fields(*top[0], "FreqDict", {"mapping"}));
-  if (!base[0]->is_object()) return Error{"FreqDict.mapping must be an object of words and tag names."};
+  CORVEL_TRY(root, json::parse_json_tree(text, 128));
+  CORVEL_TRY(top, json::record_fields(root, "BrillTagger", {"base", "patches"}));
+  CORVEL_TRY(base, json::record_fields(*top[0], "FreqDict", {"mapping"}));
+  if (base[0]->type != JsonValue::Type::Object) return Error{"FreqDict.mapping must be an object of words and tag names."};
   BrillTagger tagger;
-  for (const auto& [word, tag_name] : base[0]->object()) {
+  for (const auto& [word, tag_name] : base[0]->members) {
     CORVEL_TRY(tag, read_tag(tag_name, "FreqDict.mapping"));
     tagger.base.mapping.insert_or_assign(word, tag);  // a later entry replaces an earlier one
   }
-  if (!top[1]->is_array()) return Error{"BrillTagger.patches must be an array."};
-  for (const auto& p : top[1]->array()) {
+  if (top[1]->type != JsonValue::Type::Array) return Error{"BrillTagger.patches must be an array."};
+  for (const auto& p : top[1]->items) {
     CORVEL_TRY(patch, read_patch(p));
     tagger.patches.push_back(std::move(patch));
   }

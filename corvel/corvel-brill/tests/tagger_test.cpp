@@ -68,9 +68,9 @@ INSTANTIATE_TEST_SUITE_P(
         JsonCase{"MissingField", with_patch(R"({"from": "PART", "criteria": {"WordIs": [0, "to"]}})"), "\"to\""},
         JsonCase{"ShortArray", with_patch(R"(["PART", "ADP"])"), "exactly 3"},
         JsonCase{"IsNpNotBool", with_patch(R"({"from": "PART", "to": "ADP", "criteria": {"NounPhraseAt": [1, 0]}})"), "true or false"},
-        JsonCase{"TrailingText", R"({"base": {"mapping": {}}, "patches": []} x)", "malformed"},
+        JsonCase{"TrailingText", R"({"base": {"mapping": {}}, "patches": []} x)", "expected end of input"},
         JsonCase{"TrailingWhiteSpace", "{\"base\": {\"mapping\": {}}, \"patches\": []}\r\n\t ", nullptr},
-        JsonCase{"NestedTooDeep", "{\"base\": {\"mapping\": {}}, \"patches\": [], \"#\": " + std::string(128, '[') + std::string(128, ']') + "}", "deeper"},
+        JsonCase{"NestedTooDeep", "{\"base\": {\"mapping\": {}}, \"patches\": [], \"#\": " + std::string(128, '[') + std::string(128, ']') + "}", "recursion limit"},
         JsonCase{"NestedAtTheLimit", "{\"base\": {\"mapping\": {}}, \"patches\": [], \"#\": " + std::string(127, '[') + std::string(127, ']') + "}", nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "spell/embedded_data.h"
-#include "spell/mutable_dictionary.h"
-#include "spell/suggestions.h"
+#include "corvel/core/spell/embedded_data.h"
+#include "corvel/core/spell/mutable_dictionary.h"
+#include "corvel/core/spell/suggestions.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "base/chars.h"
-#include "lexing/lexer.h"
+#include "corvel/core/base/chars.h"
+#include "corvel/core/lexing/lexer.h"
 
 namespace {
 

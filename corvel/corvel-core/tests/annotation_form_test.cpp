@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "spell/annotation_form.h"
+#include "corvel/core/spell/annotation_form.h"
 
 namespace corvel {
 namespace {

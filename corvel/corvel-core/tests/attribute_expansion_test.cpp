@@ -2,10 +2,10 @@
 
 #include <map>
 
-#include "spell/embedded_data.h"
-#include "spell/rune/attribute_list.h"
-#include "spell/word_hash.h"
-#include "spell/word_metadata_json.h"
+#include "corvel/core/spell/embedded_data.h"
+#include "corvel/core/spell/rune/attribute_list.h"
+#include "corvel/core/spell/word_hash.h"
+#include "corvel/core/spell/word_metadata_json.h"
 
 namespace corvel {
 namespace {

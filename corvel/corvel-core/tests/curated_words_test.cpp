@@ -6,10 +6,10 @@
 #include <sstream>
 #include <string>
 
-#include "base/chars.h"
-#include "lexing/lexer.h"
-#include "spell/mutable_dictionary.h"
-#include "spell/suggestions.h"
+#include "corvel/core/base/chars.h"
+#include "corvel/core/lexing/lexer.h"
+#include "corvel/core/spell/mutable_dictionary.h"
+#include "corvel/core/spell/suggestions.h"
 
 namespace corvel {
 namespace {

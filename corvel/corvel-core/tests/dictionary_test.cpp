@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <thread>
 
-#include "spell/embedded_data.h"
-#include "spell/fst_dictionary.h"
-#include "spell/mutable_dictionary.h"
-#include "spell/word_hash.h"
-#include "spell/word_metadata_json.h"
+#include "corvel/core/spell/embedded_data.h"
+#include "corvel/core/spell/fst_dictionary.h"
+#include "corvel/core/spell/mutable_dictionary.h"
+#include "corvel/core/spell/word_hash.h"
+#include "corvel/core/spell/word_metadata_json.h"
 
 namespace corvel {
 namespace {

@@ -1,4 +1,4 @@
-#include "linting/expr_linter.h"
+#include "corvel/core/linting/expr_linter.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "expr/sequence.h"
-#include "linting/lint_group.h"
+#include "corvel/core/expr/sequence.h"
+#include "corvel/core/linting/lint_group.h"
 
 namespace corvel {
 namespace {

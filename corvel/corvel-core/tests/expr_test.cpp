@@ -2,12 +2,12 @@
 
 #include <deque>
 
-#include "base/invariant.h"
-#include "document/document.h"
-#include "expr/sequence.h"
-#include "lexing/lexer.h"
-#include "spell/word_hash.h"
-#include "spell/word_metadata_json.h"
+#include "corvel/core/base/invariant.h"
+#include "corvel/core/document/document.h"
+#include "corvel/core/expr/sequence.h"
+#include "corvel/core/lexing/lexer.h"
+#include "corvel/core/spell/word_hash.h"
+#include "corvel/core/spell/word_metadata_json.h"
 
 namespace corvel {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "spell/irregular_forms.h"
+#include "corvel/core/spell/irregular_forms.h"
 
 namespace corvel {
 namespace {

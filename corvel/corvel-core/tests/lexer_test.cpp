@@ -2,8 +2,8 @@
 
 #include <random>
 
-#include "lexing/email_address.h"
-#include "lexing/lexer.h"
+#include "corvel/core/lexing/email_address.h"
+#include "corvel/core/lexing/lexer.h"
 #include "test_util.h"
 
 namespace corvel {

@@ -1,8 +1,8 @@
-#include "linting/lint_group.h"
+#include "corvel/core/linting/lint_group.h"
 
 #include <gtest/gtest.h>
 
-#include "expr/sequence.h"
+#include "corvel/core/expr/sequence.h"
 
 namespace corvel {
 namespace {

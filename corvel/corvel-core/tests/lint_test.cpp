@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "document/document.h"
-#include "expr/sequence.h"
-#include "linting/expr_linter.h"
-#include "linting/initialism_linter.h"
-#include "linting/lint_order.h"
+#include "corvel/core/document/document.h"
+#include "corvel/core/expr/sequence.h"
+#include "corvel/core/linting/expr_linter.h"
+#include "corvel/core/linting/initialism_linter.h"
+#include "corvel/core/linting/lint_order.h"
 
 namespace corvel {
 namespace {

@@ -1,4 +1,4 @@
-#include "linting/linter.h"
+#include "corvel/core/linting/linter.h"
 
 #include <gtest/gtest.h>
 

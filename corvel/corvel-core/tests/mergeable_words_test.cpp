@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "spell/mergeable_words.h"
+#include "corvel/core/spell/mergeable_words.h"
 
 namespace corvel {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "document/document.h"
-#include "document/sentence_iter.h"
+#include "corvel/core/document/document.h"
+#include "corvel/core/document/sentence_iter.h"
 #include "test_util.h"
 
 namespace corvel {

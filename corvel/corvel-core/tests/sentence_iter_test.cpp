@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "document/sentence_iter.h"
-#include "lexing/lexer.h"
+#include "corvel/core/document/sentence_iter.h"
+#include "corvel/core/lexing/lexer.h"
 #include "test_util.h"
 
 namespace corvel {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "spell/orthography.h"
-#include "spell/rune/matcher.h"
+#include "corvel/core/spell/orthography.h"
+#include "corvel/core/spell/rune/matcher.h"
 
 namespace corvel {
 namespace {

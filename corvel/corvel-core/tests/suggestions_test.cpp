@@ -2,8 +2,8 @@
 
 #include <limits>
 
-#include "spell/edit_distance.h"
-#include "spell/suggestions.h"
+#include "corvel/core/spell/edit_distance.h"
+#include "corvel/core/spell/suggestions.h"
 
 namespace corvel {
 namespace {

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "base/chars.h"
-#include "document/token.h"
+#include "corvel/core/base/chars.h"
+#include "corvel/core/document/token.h"
 
 namespace corvel::testing {
 

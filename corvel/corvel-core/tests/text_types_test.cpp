@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
-#include "base/char_compare.h"
-#include "base/inline_chars.h"
-#include "base/invariant.h"
-#include "document/number.h"
-#include "document/punctuation.h"
-#include "document/token.h"
-#include "lexing/lexer.h"
-#include "linting/lint.h"
-#include "spell/word_hash.h"
+#include "corvel/core/base/char_compare.h"
+#include "corvel/core/base/inline_chars.h"
+#include "corvel/core/base/invariant.h"
+#include "corvel/core/document/number.h"
+#include "corvel/core/document/punctuation.h"
+#include "corvel/core/document/token.h"
+#include "corvel/core/lexing/lexer.h"
+#include "corvel/core/linting/lint.h"
+#include "corvel/core/spell/word_hash.h"
 
 namespace corvel {
 namespace {

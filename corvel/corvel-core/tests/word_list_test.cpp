@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "spell/rune/attribute_list.h"
-#include "spell/embedded_data.h"
-#include "spell/word_list.h"
+#include "corvel/core/spell/rune/attribute_list.h"
+#include "corvel/core/spell/embedded_data.h"
+#include "corvel/core/spell/word_list.h"
 
 namespace corvel {
 namespace {

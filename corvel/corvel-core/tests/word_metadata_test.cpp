@@ -2,9 +2,9 @@
 
 #include <deque>
 
-#include "document/token.h"
-#include "spell/metadata_predicates.h"
-#include "spell/word_metadata_json.h"
+#include "corvel/core/document/token.h"
+#include "corvel/core/spell/metadata_predicates.h"
+#include "corvel/core/spell/word_metadata_json.h"
 #include "test_util.h"
 
 namespace corvel {

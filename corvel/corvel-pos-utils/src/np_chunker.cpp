@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "corvel/brill/lenient_json.h"
+#include "corvel/core/json/json_tree.h"
 
 namespace corvel {
 namespace {
@@ -62,12 +62,12 @@ Result<NpChunker> NpChunker::create(Vocabulary vocabulary, NpModel model) {
 }
 
 Result<NpChunker> NpChunker::from_data(std::string_view vocabulary_json, std::span<const std::byte> record) {
-  auto tree = parse_lenient_json(vocabulary_json);
+  auto tree = json::parse_json_tree(vocabulary_json, 128);
   if (!tree) return Error{"The chunker's vocabulary could not be read: " + tree.error()};
-  if (!tree.value().is_object()) return Error{"The chunker's vocabulary is not a JSON object of words and ids."};
+  if (tree.value().type != json::JsonValue::Type::Object) return Error{"The chunker's vocabulary is not a JSON object of words and ids."};
   Vocabulary vocab;
-  for (const auto& [word, id] : tree.value().object()) {
-    auto n = id.as_uint64();
+  for (const auto& [word, id] : tree.value().members) {
+    auto n = json::as_uint64(id);
     if (!n || *n > UINT32_MAX)
       return Error{"The chunker's vocabulary gives \"" + word + "\" an id that is not an unsigned integer."};
     vocab.insert_or_assign(word, static_cast<std::uint32_t>(*n));  // a repeated word keeps its last id

@@ -36,9 +36,9 @@
 #include <vector>
 
 #include "corvel/pos_utils/cached_np_chunker.h"
-#include "linting/lint_group.h"
+#include "corvel/core/linting/lint_group.h"
 #include "new_document.h"
-#include "spell/mutable_dictionary.h"
+#include "corvel/core/spell/mutable_dictionary.h"
 
 namespace {
 

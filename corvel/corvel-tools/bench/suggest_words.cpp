@@ -11,8 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "spell/mutable_dictionary.h"
-#include "spell/suggestions.h"
+#include "corvel/core/spell/mutable_dictionary.h"
+#include "corvel/core/spell/suggestions.h"
 
 int main() {
   using namespace corvel;

@@ -14,10 +14,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "linting/lint_group.h"
-#include "linting/linter.h"
+#include "corvel/core/linting/lint_group.h"
+#include "corvel/core/linting/linter.h"
 #include "new_document.h"
-#include "spell/mutable_dictionary.h"
+#include "corvel/core/spell/mutable_dictionary.h"
 
 namespace {
 

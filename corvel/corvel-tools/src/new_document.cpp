@@ -6,8 +6,8 @@
 
 #include "corvel/brill/brill_tagger.h"
 #include "corvel/pos_utils/cached_np_chunker.h"
-#include "document/sentence_iter.h"
-#include "lexing/lexer.h"
+#include "corvel/core/document/sentence_iter.h"
+#include "corvel/core/lexing/lexer.h"
 
 namespace corvel {
 

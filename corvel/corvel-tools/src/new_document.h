@@ -8,8 +8,8 @@
 
 #include <string_view>
 
-#include "document/document.h"
-#include "spell/dictionary.h"
+#include "corvel/core/document/document.h"
+#include "corvel/core/spell/dictionary.h"
 
 namespace corvel {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "corvel/brill/brill_tagger.h"
-#include "spell/mutable_dictionary.h"
+#include "corvel/core/spell/mutable_dictionary.h"
 
 namespace corvel {
 namespace {

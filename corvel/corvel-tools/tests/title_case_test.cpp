@@ -1,11 +1,11 @@
-#include "document/title_case.h"
+#include "corvel/core/document/title_case.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "new_document.h"
-#include "spell/mutable_dictionary.h"
+#include "corvel/core/spell/mutable_dictionary.h"
 #include "test_util.h"
 
 namespace corvel {

@@ -19,6 +19,7 @@
 #include "export/data_url.h"
 #include "files/replace_file.h"
 #include "process/file_tail.h"
+#include "base/utf8.h"
 #include "process/output_text.h"
 #include "process/run_hidden.h"
 #include "process/tex_view.h"
@@ -150,10 +151,11 @@ std::string_view trim(std::string_view text) {
 
 Status compile(const CompileTexPdfArgs& args, const ProgramSearch& search, const CompileOptions& options) {
   std::optional<std::filesystem::path> xelatex = find_program("xelatex", search);
-  if (!xelatex) return fail("XeLaTeX is needed for a PDF through LaTeX, and it is not installed.");
+  if (!xelatex)
+    return fail_as(ErrorCode::program_missing, "XeLaTeX is needed for a PDF through LaTeX, and it is not installed.");
   Result<Confinement> sandbox =
       options.confinement ? Result<Confinement>(*options.confinement) : system_confinement(kPurpose);
-  if (!sandbox) return fail(sandbox.error());
+  if (!sandbox) return sandbox.failure();
 
   // The main file is handed to XeLaTeX as its last argument: one that leaves
   // the folder is refused like any file, and one that TeX would take for an
@@ -173,7 +175,7 @@ Status compile(const CompileTexPdfArgs& args, const ProgramSearch& search, const
       "tessarel-texpdf-" + std::to_string(static_cast<unsigned>(::getpid())) + "-" + std::to_string(nanos) + "-";
   const std::filesystem::path root = options.temp_root.empty() ? temporary_folder() : options.temp_root;
   Result<WorkFolder> made = WorkFolder::make(root, prefix, "Could not make a working folder: ");
-  if (!made) return fail(made.error());
+  if (!made) return made.failure();
   const WorkFolder& work = made.value();
 
   for (const TexFile& file : args.files) {
@@ -185,7 +187,7 @@ Status compile(const CompileTexPdfArgs& args, const ProgramSearch& search, const
     std::filesystem::create_directories(target.parent_path(), error);
     if (error) return fail("Could not make a folder: " + error.message());
     Result<std::string> bytes = contents_of(file);
-    if (!bytes) return fail(bytes.error());
+    if (!bytes) return bytes.failure();
     if (Status written = write_file(target, file.name, bytes.value()); !written) return written;
   }
 

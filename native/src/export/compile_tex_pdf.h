@@ -12,7 +12,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "export/tex_file.h"
-#include "lib/result.h"
+#include "base/result.h"
 #include "process/confinement.h"
 #include "process/find_program.h"
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "util/gobject.h"
+#include "base/gobject.h"
 
 namespace tessarel {
 namespace fs = std::filesystem;

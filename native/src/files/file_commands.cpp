@@ -18,8 +18,8 @@
 #include "files/open_beneath.h"
 #include "files/replace_file.h"
 #include "files/system_error.h"
-#include "lib/commands/records.h"
-#include "tikz/base64.h"
+#include "base/base64.h"
+#include "base/utf8.h"
 
 namespace tessarel {
 namespace fs = std::filesystem;
@@ -30,36 +30,6 @@ std::string lower_ascii(std::string_view text) {
   for (char& c : out)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   return out;
-}
-
-// Whether `bytes` is well-formed UTF-8 (no overlong forms, surrogates or
-// values above U+10FFFF).
-bool valid_utf8(std::string_view bytes) {
-  std::size_t i = 0;
-  while (i < bytes.size()) {
-    auto c = static_cast<unsigned char>(bytes[i]);
-    std::size_t extra;
-    unsigned low = 0x80, high = 0xBF;
-    if (c < 0x80) { ++i; continue; }
-    else if (c >= 0xC2 && c <= 0xDF) extra = 1;
-    else if (c >= 0xE0 && c <= 0xEF) {
-      extra = 2;
-      if (c == 0xE0) low = 0xA0;
-      if (c == 0xED) high = 0x9F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      extra = 3;
-      if (c == 0xF0) low = 0x90;
-      if (c == 0xF4) high = 0x8F;
-    } else return false;
-    if (i + extra >= bytes.size()) return false;
-    for (std::size_t k = 1; k <= extra; ++k) {
-      auto next = static_cast<unsigned char>(bytes[i + k]);
-      unsigned lo = k == 1 ? low : 0x80, hi = k == 1 ? high : 0xBF;
-      if (next < lo || next > hi) return false;
-    }
-    i += extra + 1;
-  }
-  return true;
 }
 
 std::string display_name(const fs::path& path) {
@@ -110,17 +80,8 @@ constexpr int read_flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 // The whole file at `path` (links followed: the page names it), or why not.
 Result<std::string> read_whole(const fs::path& path, const ReadCap& cap) {
   int fd = ::open(path.c_str(), read_flags);
-  if (fd < 0) return fail(os_error_text(errno));
+  if (fd < 0) return errno == ENOENT ? fail(ErrorCode::not_found) : fail(os_error_text(errno));
   return read_opened(fd, path, cap);
-}
-
-int base64_value(unsigned char c) {
-  if (c >= 'A' && c <= 'Z') return c - 'A';
-  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-  if (c >= '0' && c <= '9') return c - '0' + 52;
-  if (c == '+') return 62;
-  if (c == '/') return 63;
-  return -1;
 }
 
 std::string image_type(const fs::path& path) {
@@ -167,53 +128,19 @@ std::string trim(std::string_view text) {
 Result<std::string> read_text_file(const std::string& path) {
   auto bytes = read_whole(path, file_read_cap);
   if (!bytes) return bytes;
-  if (!valid_utf8(bytes.value())) return fail("stream did not contain valid UTF-8");
+  if (auto bad = first_bad_utf8(bytes.value()))
+    return fail(ErrorCode::not_utf8, {{"name", fs::path(path).filename().string()}}, bad);
   return bytes;
 }
 
 Result<std::string> read_file_bytes(const std::string& path) { return read_whole(path, file_read_cap); }
-
-Result<std::string> base64_decode(std::string_view encoded) {
-  if (encoded.size() % 4 != 0) return fail("Invalid input length " + std::to_string(encoded.size()) + ".");
-  std::string out;
-  out.reserve(encoded.size() / 4 * 3);
-  for (std::size_t group = 0; group < encoded.size(); group += 4) {
-    bool last = group + 4 == encoded.size();
-    std::uint32_t bits = 0;
-    int padding = 0;
-    for (std::size_t k = 0; k < 4; ++k) {
-      auto c = static_cast<unsigned char>(encoded[group + k]);
-      if (c == '=' && last && k >= 2) {
-        ++padding;
-        bits <<= 6;
-        continue;
-      }
-      int value = base64_value(c);
-      if (value < 0 || padding > 0)
-        return fail(c == '=' || padding > 0 ? "Invalid padding."
-                                            : "Invalid symbol " + std::to_string(c) + ", offset " +
-                                                  std::to_string(group + k) + ".");
-      bits = bits << 6 | static_cast<std::uint32_t>(value);
-    }
-    // Canonical: the bits the padding hides must be zero.
-    if ((padding == 1 && (bits & 0xFF) != 0) || (padding == 2 && (bits & 0xFFFF) != 0)) {
-      std::size_t at = group + 3 - static_cast<std::size_t>(padding);
-      return fail("Invalid last symbol " + std::to_string(static_cast<unsigned char>(encoded[at])) + ", offset " +
-                  std::to_string(at) + ".");
-    }
-    out += static_cast<char>(bits >> 16 & 0xFF);
-    if (padding < 2) out += static_cast<char>(bits >> 8 & 0xFF);
-    if (padding < 1) out += static_cast<char>(bits & 0xFF);
-  }
-  return out;
-}
 
 Status write_data_url(const std::string& path, const std::string& data_url) {
   constexpr std::string_view marker = ";base64,";
   auto at = data_url.find(marker);
   if (at == std::string::npos) return fail("not a base64 data URI");
   auto bytes = base64_decode(std::string_view(data_url).substr(at + marker.size()));
-  if (!bytes) return fail(bytes.error());
+  if (!bytes) return bytes.failure();
   // Through the same unguessable temporary name as a saved document: the
   // picture's folder may be shared, and a fixed "….part" name could be a
   // link planted by someone else.
@@ -226,7 +153,7 @@ Result<std::string> read_image_data_url(const std::string& path) {
   if (type.empty())
     return fail(file.filename().string() + " is not an image Tessarel can embed (PNG, JPEG, GIF, WebP or SVG).");
   auto bytes = read_whole(file, picture_read_cap);
-  if (!bytes) return fail(bytes.error());
+  if (!bytes) return bytes.failure();
   return "data:" + type + ";base64," + base64_encode(bytes.value());
 }
 

@@ -8,11 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "lib/result.h"
+#include "base/result.h"
 
 namespace tessarel {
 
-struct DirEntry;
+/// One entry of a folder listing.
+struct DirEntry {
+  std::string name;
+  std::string path;
+  bool is_dir = false;
+};
 
 /// The most a read takes in, and what the sentence of a larger file says
 /// it is more than.
@@ -31,8 +36,10 @@ inline constexpr ReadCap file_read_cap{256ull * 1024 * 1024, "Tessarel reads at 
 /// in the document.
 inline constexpr ReadCap picture_read_cap{64ull * 1024 * 1024, "Tessarel embeds as a picture"};
 
-/// The file's text; it must be UTF-8 ("stream did not contain valid UTF-8").
-/// Only a regular file is read: a FIFO, device or socket answers "“NAME” is
+/// The file's text. A file that is not UTF-8 fails with `not_utf8`
+/// ("{name} is not saved as UTF-8 text, so it cannot be read.", the file's
+/// name) holding where its first ill-formed sequence lies; a missing file
+/// with `not_found`. Only a regular file is read: a FIFO, device or socket answers "“NAME” is
 /// not an ordinary file, so Tessarel did not read it." without waiting on
 /// it, a folder "Is a directory (os error 21)"; a file above
 /// `file_read_cap` answers "“NAME” is larger than 256 MiB, more than
@@ -49,10 +56,6 @@ Result<std::string> read_file_bytes(const std::string& path);
 /// as there. Errors: "not a base64 data URI",
 /// the decoder's reason, the system's reason.
 Status write_data_url(const std::string& path, const std::string& data_url);
-
-/// The bytes of `encoded` in standard Base64 with padding required and
-/// canonical; the error names the first fault and its offset.
-Result<std::string> base64_decode(std::string_view encoded);
 
 /// A picture file as a data URL, its type from its extension (png, jpg,
 /// jpeg, gif, webp, svg in any case). Another extension answers the file

@@ -11,7 +11,7 @@ Result<std::string> join_document_file(std::string_view head, const std::vector<
   std::size_t size = head.size() + 19;
   for (const auto& key : order) {
     auto found = pictures.find(key);
-    if (found == pictures.end()) return fail("tessarel: pictures missing");
+    if (found == pictures.end()) return fail(ErrorCode::pictures_missing);
     size += key.size() + found->second.size() + 16;
   }
   if (order.empty()) return std::string(head);

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "lib/result.h"
+#include "base/result.h"
 
 namespace tessarel {
 
@@ -26,7 +26,7 @@ inline constexpr std::string_view empty_pictures_end = "\"blobs\": {}\n}";
 /// its last 13 bytes, then `"blobs": {`, one line per key of `order` (four
 /// spaces, key, ": ", data URL, as JSON strings) joined by ",\n", then
 /// "\n  }\n}". With an empty `order` the head is the text as it is. Fails
-/// with "tessarel: pictures missing" when `pictures` lacks a key of `order`,
+/// with `pictures_missing` when `pictures` lacks a key of `order`,
 /// else with "tessarel: a file's text did not end where its pictures go"
 /// when `order` is not empty and the head does not end in the 13 bytes.
 Result<std::string> join_document_file(std::string_view head, const std::vector<std::string>& order,
@@ -42,7 +42,7 @@ public:
   /// `sent` (a sent picture replaces a cached one), limited to the keys of
   /// `order`, joined with `head`. The path's entry moves to the front with
   /// those pictures whatever the outcome, and a fifth path pushes out the
-  /// oldest. Fails with "tessarel: pictures missing" when a key of `order`
+  /// oldest. Fails with `pictures_missing` when a key of `order`
   /// is neither sent nor cached, with the join's error when the head is
   /// wrong, and with "poisoned lock: another task failed inside" once an
   /// earlier call failed while holding the lock.

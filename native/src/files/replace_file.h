@@ -15,7 +15,7 @@
 #include <functional>
 #include <string_view>
 
-#include "lib/result.h"
+#include "base/result.h"
 
 namespace tessarel {
 

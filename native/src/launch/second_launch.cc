@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <mutex>
 
-#include "lib/launch_document.h"
+#include "app/launch_document.h"
 
 namespace tessarel {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/app_state.h"
+#include "app/app_state.h"
 
 namespace tessarel {
 

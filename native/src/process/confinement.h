@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "lib/result.h"
+#include "base/result.h"
 #include "process/run_hidden.h"
 
 namespace tessarel {

@@ -12,7 +12,4 @@ namespace tessarel {
 /// fails.
 std::string output_text(std::string_view bytes);
 
-/// Whether the bytes are valid UTF-8 as they stand.
-bool is_utf8(std::string_view bytes);
-
 }  // namespace tessarel

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "lib/result.h"
+#include "base/result.h"
 
 namespace tessarel {
 

@@ -10,11 +10,12 @@
 #include <vector>
 
 #include "process/file_tail.h"
+#include "base/utf8.h"
 #include "process/output_text.h"
 #include "process/run_hidden.h"
 #include "process/tex_view.h"
 #include "process/work_folder.h"
-#include "tikz/base64.h"
+#include "base/base64.h"
 #include "tikz/picture_source.h"
 #include "tikz/svg_size.h"
 #include "tikz/tex_error_summary.h"
@@ -79,20 +80,21 @@ Result<RenderedPicture> render_tikz_svg(std::string_view code,
   if (is_blank(code)) return fail("There is no picture to draw yet.");
   std::optional<std::filesystem::path> xelatex = find_program("xelatex", search);
   if (!xelatex)
-    return fail(
+    return fail_as(ErrorCode::program_missing,
         "XeLaTeX is not installed, so a picture cannot be drawn. The document still opens and "
         "shows the pictures it already has.");
   std::optional<std::filesystem::path> dvisvgm = find_program("dvisvgm", search);
   if (!dvisvgm)
-    return fail("`dvisvgm` is not installed (it comes with TeX Live), so a picture cannot be drawn.");
+    return fail_as(ErrorCode::program_missing,
+                   "`dvisvgm` is not installed (it comes with TeX Live), so a picture cannot be drawn.");
   constexpr std::string_view kPurpose = "the picture cannot be drawn";
   Result<Confinement> sandbox = options.confinement ? Result<Confinement>(*options.confinement)
                                                     : system_confinement(kPurpose);
-  if (!sandbox) return fail(sandbox.error());
+  if (!sandbox) return sandbox.failure();
 
   const std::filesystem::path root = options.temp_root.empty() ? temporary_folder() : options.temp_root;
   Result<WorkFolder> made = WorkFolder::make(root, "tessarel-tikz-", "Could not make a working directory: ");
-  if (!made) return fail(made.error());
+  if (!made) return made.failure();
   const WorkFolder& work = made.value();
   const std::filesystem::path& folder = work.path();
   auto no_room = [&] {
@@ -111,7 +113,7 @@ Result<RenderedPicture> render_tikz_svg(std::string_view code,
                                                "-no-shell-escape", "picture.tex"};
   Result<RunOutput> tex = sandbox.value().run(
       *xelatex, tex_arguments, tex_view(folder, *xelatex, search.tools_dir, std::string(kPurpose)), run_options);
-  if (!tex) return fail(tex.error());
+  if (!tex) return tex.failure();
 
   std::error_code error;
   if (!std::filesystem::is_regular_file(folder / "picture.pdf", error)) {
@@ -127,7 +129,7 @@ Result<RenderedPicture> render_tikz_svg(std::string_view code,
                                                "picture.svg", "picture.pdf"};
   Result<RunOutput> converted = sandbox.value().run(
       *dvisvgm, svg_arguments, tex_view(folder, *dvisvgm, search.tools_dir, std::string(kPurpose)), run_options);
-  if (!converted) return fail(converted.error());
+  if (!converted) return converted.failure();
 
   Result<std::string> svg = read_text_file(folder / "picture.svg");
   if (!svg) {

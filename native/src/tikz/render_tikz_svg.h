@@ -8,7 +8,7 @@
 #include <optional>
 #include <string_view>
 
-#include "lib/result.h"
+#include "base/result.h"
 #include "process/confinement.h"
 #include "process/find_program.h"
 #include "tikz/rendered_picture.h"

@@ -10,7 +10,8 @@ namespace {
 // invoke(name, body, headers): body is an object (sent as JSON) or bytes
 // (an ArrayBuffer, a typed array or a Blob, always sent as an ArrayBuffer:
 // a Blob body would not survive the trip). Resolves with the JSON answer or
-// an ArrayBuffer; rejects with the error text.
+// an ArrayBuffer; rejects with the error as the command answered it,
+// {code, message} and, where it has one, offset and length.
 // listen(event, handler): resolves with an unlisten function once the
 // shell has noted the listener; the handler gets each payload.
 constexpr std::string_view kScript = R"JS((() => {
@@ -32,7 +33,12 @@ constexpr std::string_view kScript = R"JS((() => {
       h.set("content-type", "application/json");
     }
     const res = await fetch("/ipc/" + encodeURIComponent(name), { method: "POST", headers: h, body: payload });
-    if (!res.ok) throw await res.text();
+    if (!res.ok) {
+      const text = await res.text();
+      let failure;
+      try { failure = JSON.parse(text); } catch { failure = { code: "failed", message: text }; }
+      throw failure;
+    }
     const type = res.headers.get("content-type") || "";
     return type.startsWith("application/json") ? await res.json() : await res.arrayBuffer();
   }

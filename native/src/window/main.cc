@@ -16,15 +16,16 @@
 #include <utility>
 #include <vector>
 
-#include "lib/agent_mailbox.h"
-#include "lib/app_state.h"
-#include "lib/built_in_context.h"
-#include "lib/data_folders.h"
-#include "lib/launch_document.h"
+#include "app/agent_mailbox.h"
+#include "app/app_state.h"
+#include "app/built_in_context.h"
+#include "app/data_folders.h"
+#include "app/launch_document.h"
 #include "launch/second_launch.h"
 #include "launch/single_instance.h"
 #include "window/asset_table.h"
 #include "command_table.h"
+#include "files/desktop.h"
 #include "window/window_commands.h"
 #include "window/permissions.h"
 #include "window/shell.h"
@@ -123,7 +124,8 @@ int main(int argc, char** argv) {
 
   AgentMailboxPoller mailbox;
   Shell shell(context, state, commands, automated);
-  commands.attach(make_command_table(state, shell, shell), &shell);
+  GtkFileClipboard clipboard;
+  commands.attach(make_command_table(state, shell, shell, clipboard), &shell);
   // Ending the run when the main window goes; a test may close the window
   // with the process left running, as a later launch then finds it.
   bool keep_running = false;

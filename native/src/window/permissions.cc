@@ -129,16 +129,16 @@ bool PermissionAuthority::registered(std::string_view key) const {
 }
 
 Status PermissionAuthority::check(std::string_view key, const CallSite& site) const {
-  if (!registered(key)) return fail("Command " + std::string(key) + " not found");
-  const std::string refused = "Command " + std::string(key) + " not allowed by ACL";
+  if (!registered(key)) return fail(ErrorCode::unknown_command, {{"name", key}});
+  const Error refused = fail(ErrorCode::not_allowed, {{"name", key}});
   if (auto d = denied_.find(key); d != denied_.end())
     for (const PermissionEntry& e : d->second)
-      if (entry_matches(e, site)) return fail(refused);
+      if (entry_matches(e, site)) return refused;
   auto a = allowed_.find(key);
-  if (a == allowed_.end()) return fail(refused);
+  if (a == allowed_.end()) return refused;
   for (const PermissionEntry& e : a->second)
     if (entry_matches(e, site)) return ok_status();
-  return fail(refused);
+  return refused;
 }
 
 }  // namespace tessarel

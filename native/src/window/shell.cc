@@ -43,7 +43,7 @@ void finish_answer(WebKitURISchemeRequest* request, const CommandAnswer& answer)
       finish(request, 200, "application/octet-stream", answer.body);
       break;
     case CommandAnswer::Kind::Error:
-      finish(request, 400, "text/plain; charset=utf-8", answer.body);
+      finish(request, 400, "application/json", error_json(answer.failure()));
       break;
   }
 }
@@ -314,7 +314,7 @@ void Shell::handle_command(WebKitURISchemeRequest* request, std::string name) {
     const std::string label = command.window_label;
     const CallSite site{label, label, true};
     if (Status granted = context_.permissions->check(command.name, site); !granted) {
-      resolve(CommandAnswer::error(granted.error()));
+      resolve(CommandAnswer::error(granted.failure()));
       return;
     }
     run_service(std::move(command), std::move(resolve));
@@ -322,7 +322,7 @@ void Shell::handle_command(WebKitURISchemeRequest* request, std::string name) {
   }
   const std::string requested = command.name;
   if (!commands_.dispatch(std::move(command), resolve))
-    resolve(CommandAnswer::error("Command " + requested + " not found"));
+    resolve(CommandAnswer::error(fail(ErrorCode::unknown_command, {{"name", requested}})));
 }
 
 void Shell::run_service(CommandRequest request, Resolver resolve) {
@@ -330,19 +330,19 @@ void Shell::run_service(CommandRequest request, Resolver resolve) {
   if (!request.body_is_bytes) {
     args = Json::parse(request.body, nullptr, false);
     if (args.is_discarded() || !args.is_object()) {
-      resolve(CommandAnswer::error("invalid args for command `" + request.name +
-                                   "`: the arguments are not a JSON object"));
+      resolve(CommandAnswer::error(
+          fail("invalid args for command `" + request.name + "`: the arguments are not a JSON object")));
       return;
     }
   }
   const ServiceEntry* service = find_service(request.name);
   if (!service) {
     // Granted, but this window shell does not offer it.
-    resolve(CommandAnswer::error("Command " + request.name + " not found"));
+    resolve(CommandAnswer::error(fail(ErrorCode::unknown_command, {{"name", request.name}})));
     return;
   }
   if (service->needs_window && !window_) {
-    resolve(CommandAnswer::error("The window is gone."));
+    resolve(CommandAnswer::error(fail("The window is gone.")));
     return;
   }
   ServiceCall call{context_, window_, request.name, args, std::move(resolve)};

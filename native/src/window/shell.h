@@ -15,10 +15,10 @@
 #include <string>
 #include <string_view>
 
-#include "lib/app_state.h"
-#include "lib/bridge.h"
-#include "lib/built_in_context.h"
-#include "util/gobject.h"
+#include "app/app_state.h"
+#include "base/bridge.h"
+#include "app/built_in_context.h"
+#include "base/gobject.h"
 #include "window/shell_services.h"
 
 namespace tessarel {

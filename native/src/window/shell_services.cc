@@ -6,7 +6,7 @@
 
 #include <webkit2/webkit2.h>
 
-#include "util/gobject.h"
+#include "base/gobject.h"
 
 namespace tessarel {
 
@@ -22,8 +22,9 @@ std::optional<std::string> text_arg(const ServiceCall& call, const char* key) {
 }
 
 void missing(ServiceCall& call, const char* key) {
-  call.resolve(CommandAnswer::error("invalid args `" + std::string(key) + "` for command `" + call.key +
-                                    "`: command " + call.key + " missing required key " + key));
+  const std::string reason = "command " + call.key + " missing required key " + key;
+  call.resolve(CommandAnswer::error(
+      fail(ErrorCode::invalid_args, {{"key", key}, {"command", call.key}, {"reason", reason}})));
 }
 
 // The file chooser of the dialog service; answers the chosen path (a list
@@ -117,7 +118,7 @@ void event_listen(ServiceHost& host, ServiceCall& call) {
   const auto event = text_arg(call, "event");
   if (!event) return missing(call, "event");
   if (!valid_event_name(*event))
-    return call.resolve(CommandAnswer::error("The event name " + *event + " is not allowed."));
+    return call.resolve(CommandAnswer::error(fail("The event name " + *event + " is not allowed.")));
   if (!call.args.contains("handler")) return missing(call, "handler");
   host.add_listener(call.args["handler"].dump(), *event);
   answer(call, call.args["handler"]);
@@ -134,7 +135,7 @@ void event_emit(ServiceHost& host, ServiceCall& call) {
   const auto event = text_arg(call, "event");
   if (!event) return missing(call, "event");
   if (!valid_event_name(*event))
-    return call.resolve(CommandAnswer::error("The event name " + *event + " is not allowed."));
+    return call.resolve(CommandAnswer::error(fail("The event name " + *event + " is not allowed.")));
   host.deliver(*event, call.args.contains("payload") ? call.args["payload"].dump() : "null");
   answer(call, nullptr);
 }

@@ -10,8 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "lib/bridge.h"
-#include "lib/built_in_context.h"
+#include "base/bridge.h"
+#include "app/built_in_context.h"
 
 namespace tessarel {
 

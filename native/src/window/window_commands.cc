@@ -16,13 +16,13 @@ bool WindowCommands::dispatch(CommandRequest request, Resolver resolve) {
     answer += '\0';
     answer += request.body;
     resolve(request.body_is_bytes ? CommandAnswer::bytes(std::move(answer))
-                                  : CommandAnswer::error("test_echo takes raw bytes."));
+                                  : CommandAnswer::error(fail("test_echo takes raw bytes.")));
     return true;
   }
   if (request.name == "test_emit") {
     const auto args = nlohmann::json::parse(request.body, nullptr, false);
     if (!args.is_object() || !args.contains("event") || !args["event"].is_string()) {
-      resolve(CommandAnswer::error("test_emit needs an event name."));
+      resolve(CommandAnswer::error(fail("test_emit needs an event name.")));
       return true;
     }
     const std::string event = args["event"];

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "lib/bridge.h"
+#include "base/bridge.h"
 
 namespace tessarel {
 

@@ -124,6 +124,8 @@ describe("what the user sees when it fails", () => {
   it.each<[string, string, string | Uint8Array, ForeignReaders | undefined, string]>([
     ["unreadable JSON", "/d/bad.tsrl", '{"tessarel": 1, "doc": {', undefined, "Could not open bad.tsrl — It is damaged, or not a Tessarel document."],
     ["a file that is not UTF-8", "/d/latin.tsrl", new Uint8Array([0x7b, 0xe9, 0x7d]), undefined, "Could not open latin.tsrl — latin.tsrl is not saved as UTF-8 text, so it cannot be read."],
+    // The same bytes under a name holding "json": the kind decides, not the words.
+    ["a file that is not UTF-8, named json-notes", "/d/json-notes.tsrl", new Uint8Array([0x7b, 0xe9, 0x7d]), undefined, "Could not open json-notes.tsrl — json-notes.tsrl is not saved as UTF-8 text, so it cannot be read."],
     ["a foreign reader that gives nothing", "/d/notes.odt", "PK", nothingReads, "Could not open notes.odt — It could not be read."],
     ["a format with no reader yet", "/d/notes.odt", "PK", undefined, "Could not open notes.odt — Opening .odt files is not available yet in this version of Tessarel."],
     ["a file that is gone", "/d/gone.tsrl", "", undefined, "Could not open gone.tsrl — No such file or directory (os error 2)"],

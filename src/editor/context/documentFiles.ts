@@ -6,7 +6,7 @@ import type { Node as PMNode } from "prosemirror-model";
 import { readStoredDocument } from "../document/storedDocument";
 import { packFile, packParts, unpackFile, type VersionEntry } from "../document/tsrlFile";
 import { isLyx, readLyx } from "../import/lyx";
-import { errorText } from "../native/errors";
+import { CodedError, errorText } from "../native/errors";
 import { notAvailableYet } from "../native/notYet";
 import {
   extensionOf,
@@ -96,7 +96,7 @@ function utf8Text(name: string, bytes: Uint8Array): string {
     const text = new TextDecoder("utf-8", { fatal: true }).decode(bytes);
     return text.charCodeAt(0) === 0xfeff ? text.slice(1) : text;
   } catch {
-    throw new Error(files.notUtf8Text(name));
+    throw CodedError.of("not_utf8", { name });
   }
 }
 
@@ -281,7 +281,7 @@ export class DocumentFiles {
       }
 
       const file = unpackFile(text);
-      if (!file.ok) throw new Error(file.detail ?? file.error);
+      if (!file.ok) throw new Error(file.error);
       let stored = file.doc;
       if (source.path && hasChildren(stored)) {
         const loaded = await loadChildren(stored, source.path, files.readTextFile);

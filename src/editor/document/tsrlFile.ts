@@ -16,6 +16,7 @@
 /// The legacy `.quvex` extension holds the same format and is read the same way.
 import type { Node as PMNode } from "prosemirror-model";
 import { STORED_NESTING_LIMIT, TOO_DEEP, textNestsDeeperThan } from "./nesting";
+import { errorSentence } from "../native/errors";
 import { readStoredDocument } from "./storedDocument";
 
 /** A JSON value as stored in a file. */
@@ -63,7 +64,7 @@ const PICTURE = "data:";
 /** `"blobs": {}` + line feed + `}`: how every head ends. */
 const EMPTY_BLOBS_END = '"blobs": {}\n}';
 
-const DAMAGED = "It is damaged, or not a Tessarel document.";
+const DAMAGED = errorSentence("damaged_document");
 
 /// True when the lower-cased name ends in ".tsrl" or the legacy ".quvex".
 export function isTessarelFile(name: string): boolean {

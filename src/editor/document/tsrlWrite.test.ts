@@ -1,6 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { joinParts, packParts, type Json } from "./tsrlFile";
 import { documentWriter, writeRequest, type Invoke, type WriteTsrlRequest } from "./tsrlWrite";
+import { CodedError } from "../native/errors";
 
 const doc = (...srcs: string[]): Json => ({
   type: "doc",
@@ -13,13 +14,13 @@ function fakeNative() {
   const files = new Map<string, string>();
   let cache: { path: string; pictures: Map<string, string> }[] = [];
   const calls: { name: string; args: Record<string, unknown> }[] = [];
-  let failNext: string | undefined;
+  let failNext: CodedError | undefined;
   const invoke: Invoke = async (name, args) => {
     calls.push({ name, args });
     if (failNext !== undefined) {
-      const text = failNext;
+      const failure = failNext;
       failNext = undefined;
-      throw text;
+      throw failure;
     }
     if (name === "write_text_file") {
       files.set(args.path as string, args.contents as string);
@@ -32,7 +33,7 @@ function fakeNative() {
     for (const [k, v] of Object.entries(blobs)) pictures.set(k, v);
     for (const k of [...pictures.keys()]) if (!order.includes(k)) pictures.delete(k);
     cache = [{ path, pictures }, ...cache].slice(0, 4);
-    if (order.some((k) => !pictures.has(k))) throw "tessarel: pictures missing";
+    if (order.some((k) => !pictures.has(k))) throw CodedError.of("pictures_missing");
     files.set(path, joinParts({ head, blobs: Object.fromEntries(order.map((k) => [k, pictures.get(k)!])) }));
     return null;
   };
@@ -41,7 +42,7 @@ function fakeNative() {
     files,
     calls,
     sent: () => calls.filter((c) => c.name === "write_tsrl").map((c) => Object.keys(c.args.blobs as object)),
-    failOnce: (text: string) => (failNext = text),
+    failOnce: (failure: CodedError) => (failNext = failure),
   };
 }
 
@@ -86,14 +87,14 @@ describe("what a save sends", () => {
     const writer = documentWriter(native.invoke);
     const parts = packParts(doc("data:a"), []);
     await writer.writeDocumentFile("/d/x.tsrl", parts);
-    native.failOnce("Permission denied (os error 13)");
-    await expect(writer.writeDocumentFile("/d/x.tsrl", parts)).rejects.toBe("Permission denied (os error 13)");
+    native.failOnce(new CodedError("failed", "Permission denied (os error 13)"));
+    await expect(writer.writeDocumentFile("/d/x.tsrl", parts)).rejects.toThrow("Permission denied (os error 13)");
     await writer.writeDocumentFile("/d/x.tsrl", parts);
     expect(native.sent().map((keys) => keys.length)).toEqual([1, 0, 1]);
   });
 
-  it.each(["Command write_tsrl not found", "write_tsrl not allowed. Permissions associated with this command: []"])(
-    "writes the joined text when the command is unavailable: %s",
+  it.each([CodedError.of("unknown_command", { name: "write_tsrl" }), CodedError.of("not_allowed", { name: "write_tsrl" })])(
+    "writes the joined text when the command is unavailable: $message",
     async (answer) => {
       const native = fakeNative();
       const writer = documentWriter(native.invoke);

@@ -3,7 +3,7 @@
 /// the order of every picture key, and only the pictures the native side
 /// has not yet been sent for that path.
 import { invoke as nativeInvoke } from "../native/bridge";
-import { errorText } from "../native/errors";
+import { failedWith } from "../native/errors";
 import { joinParts, type PackedParts } from "./tsrlFile";
 
 /** The arguments of `write_tsrl`. */
@@ -29,25 +29,23 @@ export function writeRequest(path: string, parts: PackedParts, held?: ReadonlySe
   return { path, head: parts.head, order, blobs };
 }
 
-const PICTURES_MISSING = "tessarel: pictures missing";
-
 /// Whether a command's failure says that `write_tsrl` itself is not there
 /// (an older or restricted native side), rather than that writing failed.
-function commandUnavailable(text: string): boolean {
-  return text.includes("write_tsrl") && /not found|not allowed/i.test(text);
+function commandUnavailable(e: unknown): boolean {
+  return failedWith(e, "unknown_command") || failedWith(e, "not_allowed");
 }
 
 /** Writes packed documents, keeping saves of one path in order. */
 export interface DocumentWriter {
-  /// Resolves when the file at `path` is written; rejects with the error
-  /// text. Waits for the previous save of the same path to end first.
+  /// Resolves when the file at `path` is written; rejects with the
+  /// command's failure. Waits for the previous save of the same path to end first.
   writeDocumentFile(path: string, parts: PackedParts): Promise<void>;
 }
 
 /// A writer over `invoke`. It remembers, per path, the picture keys the
 /// native side held after the last successful save, and sends only the
-/// others. When the native side has lost them ("tessarel: pictures
-/// missing") every picture is sent again; after any other failure the path
+/// others. When the native side has lost them (`pictures_missing`) every
+/// picture is sent again; after any other failure the path
 /// is forgotten, so its next save sends every picture. Without the command
 /// the joined text is written with `write_text_file`.
 export function documentWriter(invoke: Invoke): DocumentWriter {
@@ -61,17 +59,12 @@ export function documentWriter(invoke: Invoke): DocumentWriter {
     try {
       await invoke("write_tsrl", { ...request });
     } catch (e) {
-      const text = errorText(e);
-      if (commandUnavailable(text)) {
+      if (commandUnavailable(e)) {
         await invoke("write_text_file", { path, contents: joinParts(parts) });
         return;
       }
-      if (!text.includes(PICTURES_MISSING)) throw text;
-      try {
-        await invoke("write_tsrl", { ...writeRequest(path, parts) });
-      } catch (again) {
-        throw errorText(again);
-      }
+      if (!failedWith(e, "pictures_missing")) throw e;
+      await invoke("write_tsrl", { ...writeRequest(path, parts) });
     }
     held.set(path, new Set(request.order));
   }

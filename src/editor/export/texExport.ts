@@ -14,8 +14,9 @@ export interface ExportServices {
   notify(kind: NoticeKind, text: string, action?: { label: string; run: () => void }): void;
   /// The window shell's save dialog; null when the user cancels.
   saveDialog(options: { defaultPath: string; filters: { name: string; extensions: string[] }[] }): Promise<string | null>;
-  /// Shows the offer to install a program the error names; false when it names none.
-  tellIfProgramMissing(error: string): boolean;
+  /// Shows the offer to install the program a `program_missing` failure
+  /// names; false for any other failure.
+  tellIfProgramMissing(failure: unknown): boolean;
   /// The offer of the desktop application for what a page cannot do.
   offerDesktop(text: string): void;
   writeClipboard(text: string): Promise<void>;
@@ -98,8 +99,7 @@ export async function exportTexPdf(doc: PMNode, fileName: string | null, service
   try {
     await services.native.invoke("compile_tex_pdf", { files, main: "document.tex", dest });
   } catch (e) {
-    const error = errorText(e);
-    if (!services.tellIfProgramMissing(error)) services.notify("error", `LaTeX could not set it — ${error}`);
+    if (!services.tellIfProgramMissing(e)) services.notify("error", `LaTeX could not set it — ${errorText(e)}`);
     return;
   }
   services.notify("success", `Saved ${baseName(dest)}, set by LaTeX`, {

@@ -1,9 +1,10 @@
 /// For tests: a desktop native side over files kept in memory, answering
-/// the file commands as the native ones do (their failure texts included)
-/// and recording every call. `write_tsrl` holds the pictures of the paths
+/// the file commands as the native ones do (their failures with the codes
+/// and sentences of the one error table) and recording every call. `write_tsrl` holds the pictures of the paths
 /// it wrote, as the native writer does, and lays the file out the same way.
 import { nativeFrom, type Native, type ShellBridge } from "../native/bridge";
 import { joinParts } from "../document/tsrlFile";
+import { errorSentence, type ErrorCode } from "../native/errors";
 
 /** One recorded command call. */
 export interface FakeCall {
@@ -18,7 +19,7 @@ export interface FakeDesktop {
   calls: FakeCall[];
   /// Answers for the next dialogs, in order (a path, or null for a cancel).
   dialogAnswers: (string | null)[];
-  /// Commands that fail with the given text.
+  /// Commands that fail with the given text (a failure of no particular kind).
   failing: Map<string, string>;
   put(path: string, content: string | Uint8Array): void;
   text(path: string): string;
@@ -39,6 +40,11 @@ function normal(p: string): string {
   return "/" + out.join("/");
 }
 
+/// A failure as the shell sends it: the code and the table's sentence.
+function failure(code: ErrorCode, fields: Record<string, string> = {}) {
+  return { code, message: errorSentence(code, fields) };
+}
+
 export function fakeDesktop(): FakeDesktop {
   const files = new Map<string, Uint8Array>();
   const calls: FakeCall[] = [];
@@ -48,7 +54,7 @@ export function fakeDesktop(): FakeDesktop {
   const utf8 = new TextEncoder();
   const fileAt = (path: string) => {
     const bytes = files.get(normal(path));
-    if (!bytes) throw "No such file or directory (os error 2)";
+    if (!bytes) throw failure("not_found");
     return bytes;
   };
   const commands: Record<string, (a: Record<string, unknown>) => unknown> = {
@@ -56,8 +62,8 @@ export function fakeDesktop(): FakeDesktop {
       try {
         return new TextDecoder("utf-8", { fatal: true }).decode(fileAt(String(a.path)));
       } catch (e) {
-        if (typeof e === "string") throw e;
-        throw "stream did not contain valid UTF-8";
+        if (!(e instanceof TypeError)) throw e;
+        throw failure("not_utf8", { name: String(a.path).slice(String(a.path).lastIndexOf("/") + 1) });
       }
     },
     read_file_bytes: (a) => fileAt(String(a.path)).slice().buffer,
@@ -69,7 +75,7 @@ export function fakeDesktop(): FakeDesktop {
       const blobs: Record<string, string> = {};
       for (const key of a.order as string[]) {
         const url = given[key] ?? known.get(key);
-        if (url === undefined) throw "tessarel: pictures missing";
+        if (url === undefined) throw failure("pictures_missing");
         blobs[key] = url;
       }
       files.set(path, utf8.encode(joinParts({ head: String(a.head), blobs })));
@@ -79,13 +85,13 @@ export function fakeDesktop(): FakeDesktop {
       const name = String(a.filename);
       const candidate = name.startsWith("/") ? name : normal(dirOf(String(a.document)) + "/" + name);
       const bytes = files.get(candidate);
-      if (!bytes) throw name;
+      if (!bytes) throw { code: "failed", message: name };
       return `data:image/png;base64,${Buffer.from(bytes).toString("base64")}`;
     },
     rename_file: (a) => {
       const from = normal(String(a.path));
       const to = normal(dirOf(from) + "/" + String(a.name).trim());
-      if (files.has(to)) throw "Something else of that name is already there.";
+      if (files.has(to)) throw failure("name_taken");
       files.set(to, fileAt(from));
       files.delete(from);
       return to;
@@ -99,9 +105,9 @@ export function fakeDesktop(): FakeDesktop {
       const args = (body ?? {}) as Record<string, unknown>;
       calls.push({ name, args: structuredClone(args) });
       const fail = failing.get(name);
-      if (fail !== undefined) throw fail;
+      if (fail !== undefined) throw { code: "failed", message: fail };
       const command = commands[name];
-      if (!command) throw `Command ${name} not found`;
+      if (!command) throw failure("unknown_command", { name });
       return command(args);
     },
     listen: async () => async () => {},

@@ -1,5 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { nativeFrom } from "../native/bridge";
+import { CodedError } from "../native/errors";
 import { fakeDesktop, type FakeDesktop } from "./fakeDesktop";
 import {
   DESKTOP_ONLY, baseName, isWindowsPath, joinPath, lastSeparator, openExported, openFilters, openingError, parentDir,
@@ -54,13 +55,13 @@ describe("path helpers", () => {
 });
 
 describe("openingError", () => {
+  // What decides is the kind of failure, never its words.
   it.each([
-    ["Unexpected token } in JSON at position 4", "It is damaged, or not a Tessarel document."],
     [new SyntaxError("Expected property name or '}' in JSON at position 1"), "It is damaged, or not a Tessarel document."],
-    ["unexpected end of data", "It is damaged, or not a Tessarel document."],
-    ["Unexpected EOF", "It is damaged, or not a Tessarel document."],
-    ["syntaxerror: bad", "It is damaged, or not a Tessarel document."],
-    ["No such file or directory (os error 2)", "No such file or directory (os error 2)"],
+    [new SyntaxError("Unexpected end of JSON input"), "It is damaged, or not a Tessarel document."],
+    [CodedError.of("not_utf8", { name: "json-notes.tsrl" }), "json-notes.tsrl is not saved as UTF-8 text, so it cannot be read."],
+    [new CodedError("failed", "Unexpected token in the JSON settings."), "Unexpected token in the JSON settings."],
+    [CodedError.of("not_found"), "No such file or directory (os error 2)"],
     [new Error("The file holds no document."), "The file holds no document."],
   ])("%s becomes %s", (e, shown) => expect(openingError(e)).toBe(shown));
 });
@@ -77,7 +78,10 @@ describe("native file commands", () => {
     desk.put("/d/a.tex", "\ufeffhello");
     desk.put("/d/latin.tex", new Uint8Array([0x63, 0x61, 0x66, 0xe9]));
     expect(await readTextFile("/d/a.tex")).toBe("hello");
-    await expect(readTextFile("/d/latin.tex")).rejects.toThrow("latin.tex is not saved as UTF-8 text, so it cannot be read.");
+    await expect(readTextFile("/d/latin.tex")).rejects.toMatchObject({
+      code: "not_utf8",
+      message: "latin.tex is not saved as UTF-8 text, so it cannot be read.",
+    });
     await expect(readTextFile("/d/none.tex")).rejects.toThrow("No such file or directory (os error 2)");
     expect(await readFileBytes("/d/a.tex")).toEqual(new Uint8Array([0xef, 0xbb, 0xbf, 0x68, 0x65, 0x6c, 0x6c, 0x6f]));
   });

@@ -6,7 +6,7 @@
 /// In a plain browser there is no file system to reach: every wrapper of a
 /// native command fails with `DESKTOP_ONLY`, which callers show as it is.
 import { native as pageNative, type Native } from "../native/bridge";
-import { errorText } from "../native/errors";
+import { errorSentence, errorText } from "../native/errors";
 import { documentWriter, type DocumentWriter } from "../document/tsrlWrite";
 import { isTessarelFile as isTessarelName, withoutBom, type PackedParts } from "../document/tsrlFile";
 
@@ -14,7 +14,7 @@ import { isTessarelFile as isTessarelName, withoutBom, type PackedParts } from "
 export const DESKTOP_ONLY = "This works with files on your computer, which the desktop app can reach.";
 
 /// What an unreadable document file becomes in the words shown to the user.
-export const DAMAGED_DOCUMENT = "It is damaged, or not a Tessarel document.";
+export const DAMAGED_DOCUMENT = errorSentence("damaged_document");
 
 /// The document formats the open dialog offers, without dots.
 export const OPENABLE: readonly string[] = Object.freeze([
@@ -82,11 +82,7 @@ export function canReachFiles(): boolean {
 
 async function call<T>(name: string, args: Record<string, unknown> = {}): Promise<T> {
   if (!host.isDesktop) throw new Error(DESKTOP_ONLY);
-  try {
-    return await host.invoke<T>(name, args);
-  } catch (e) {
-    throw new Error(errorText(e));
-  }
+  return host.invoke<T>(name, args);
 }
 
 // ------------------------------------------------------------------ dialogs
@@ -191,22 +187,11 @@ export async function pickImageInBrowser(): Promise<{ name: string; dataUrl: str
 
 // ------------------------------------------------------------------ native commands
 
-/// What a file that is not UTF-8 text becomes in the words shown to the user.
-export function notUtf8Text(path: string): string {
-  return `${baseName(path)} is not saved as UTF-8 text, so it cannot be read.`;
-}
-
 /// A text file's content without its byte-order mark. A file that is not
-/// UTF-8 fails with "{name} is not saved as UTF-8 text, so it cannot be read.";
-/// other failures carry the system's reason.
+/// UTF-8 fails with code `not_utf8` ("{name} is not saved as UTF-8 text, so
+/// it cannot be read."); other failures carry the system's reason.
 export async function readTextFile(path: string): Promise<string> {
-  try {
-    return withoutBom(await call<string>("read_text_file", { path }));
-  } catch (e) {
-    const text = errorText(e);
-    if (text.includes("valid UTF-8")) throw new Error(notUtf8Text(path));
-    throw new Error(text);
-  }
+  return withoutBom(await call<string>("read_text_file", { path }));
 }
 
 function asBytes(answer: unknown): Uint8Array {
@@ -279,11 +264,7 @@ export async function writeTextFile(path: string, text: string): Promise<void> {
 /// the native side does not hold for that path; saves of one path never overlap.
 export async function writeDocumentFile(path: string, parts: PackedParts): Promise<void> {
   if (!host.isDesktop) throw new Error(DESKTOP_ONLY);
-  try {
-    await writer.writeDocumentFile(path, parts);
-  } catch (e) {
-    throw new Error(errorText(e));
-  }
+  await writer.writeDocumentFile(path, parts);
 }
 
 /// Makes a folder.
@@ -316,11 +297,11 @@ export async function revealInFolder(path: string): Promise<void> {
 
 // ------------------------------------------------------------------ words and paths
 
-/// The text of a failure to open a document: a parser's complaint becomes
-/// `DAMAGED_DOCUMENT`; other texts pass unchanged.
+/// The text of a failure to open a document: the JSON reader's complaint
+/// (a SyntaxError) becomes `DAMAGED_DOCUMENT`; every other failure, a native
+/// one whatever its code, shows its own sentence.
 export function openingError(e: unknown): string {
-  const text = errorText(e);
-  return /json|syntaxerror|unexpected end|unexpected eof|unexpected token/i.test(text) ? DAMAGED_DOCUMENT : text;
+  return e instanceof SyntaxError ? DAMAGED_DOCUMENT : errorText(e);
 }
 
 /// Whether a path is a Windows one: a drive letter, a colon and a separator,

@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { nativeFrom, type ShellBridge } from "./bridge";
+import { CodedError } from "./errors";
 
 // A bridge whose subscriptions complete when the test says so.
 function fakeBridge() {
@@ -10,7 +11,9 @@ function fakeBridge() {
   const bridge: ShellBridge = {
     invoke: async (name, body, headers) => {
       calls.push({ name, body, headers });
-      if (name === "fails") throw "Command fails not found";
+      if (name === "fails") throw { code: "unknown_command", message: "Command fails not found" };
+      if (name === "not_utf8") throw { code: "not_utf8", message: "a.tex is not saved as UTF-8 text, so it cannot be read.", offset: 3, length: 1 };
+      if (name === "odd") throw "a bare text";
       return { name };
     },
     listen: (event, handler) =>
@@ -40,16 +43,23 @@ describe("native bridge", () => {
     const heard: unknown[] = [];
     const stop = native.listenNative("tessarel://open-files", (p) => heard.push(p));
     stop();
-    await expect(native.invoke("launch_files")).rejects.toBeTypeOf("string");
+    await expect(native.invoke("launch_files")).rejects.toMatchObject({
+      code: "desktop_only",
+      message: "The desktop application is needed for this.",
+    });
   });
 
-  it("passes arguments and rejects with the command's error text", async () => {
+  it("passes arguments and rejects with the command's code, sentence and place", async () => {
     const fake = fakeBridge();
     const native = nativeFrom(fake.bridge);
     expect(native.isDesktop).toBe(true);
     await expect(native.invoke("launch_files")).resolves.toEqual({ name: "launch_files" });
-    await expect(native.invoke("fails", { a: 1 })).rejects.toBe("Command fails not found");
-    expect(fake.calls.map((c) => c.body)).toEqual([{}, { a: 1 }]);
+    const failure = await native.invoke("fails", { a: 1 }).catch((e: unknown) => e);
+    expect(failure).toBeInstanceOf(CodedError);
+    expect(failure).toMatchObject({ code: "unknown_command", message: "Command fails not found" });
+    await expect(native.invoke("not_utf8")).rejects.toMatchObject({ code: "not_utf8", offset: 3, length: 1 });
+    await expect(native.invokeBytes("odd", new Uint8Array([1]))).rejects.toMatchObject({ code: "failed", message: "a bare text" });
+    expect(fake.calls.map((c) => c.body)).toEqual([{}, { a: 1 }, {}, new Uint8Array([1])]);
   });
 
   it("sends a Blob as an ArrayBuffer with its headers", async () => {

@@ -2,8 +2,13 @@
 // of arguments (or raw bytes with headers), and named events from the
 // native side. In a plain browser there is no bridge: `isDesktop` is false,
 // and callers use their browser-side replacement instead of `invoke`.
+import { CodedError, nativeError } from "./errors";
 
-/** The object the desktop shell puts into the page before it loads. @internal */
+/**
+ * The object the desktop shell puts into the page before it loads; `invoke`
+ * rejects with {code, message} and, where the failure has one, offset and
+ * length. @internal
+ */
 export interface ShellBridge {
   invoke(name: string, body?: unknown, headers?: Record<string, string>): Promise<unknown>;
   listen(event: string, handler: (payload: unknown) => void): Promise<() => Promise<unknown>>;
@@ -22,7 +27,8 @@ export interface Native {
   /**
    * Calls a native command with its arguments; resolves with its JSON
    * answer (or an ArrayBuffer for commands that answer bytes) and rejects
-   * with the command's error text. Never call it when `isDesktop` is false.
+   * with a CodedError: the command's code and sentence. Never call it when
+   * `isDesktop` is false.
    */
   invoke<T = unknown>(name: string, args?: Record<string, unknown>): Promise<T>;
   /**
@@ -46,15 +52,16 @@ export interface Native {
 
 /** The native side reached through `bridge`, or the browser's lack of one. @internal */
 export function nativeFrom(bridge: ShellBridge | undefined): Native {
-  const missing = () => Promise.reject("The desktop application is needed for this.");
+  const missing = () => Promise.reject(CodedError.of("desktop_only"));
+  const coded = (e: unknown) => Promise.reject(nativeError(e));
   return {
     isDesktop: bridge !== undefined,
     invoke: <T>(name: string, args: Record<string, unknown> = {}) =>
-      bridge ? (bridge.invoke(name, args) as Promise<T>) : missing(),
+      bridge ? (bridge.invoke(name, args).catch(coded) as Promise<T>) : missing(),
     invokeBytes: async <T>(name: string, bytes: ArrayBuffer | Uint8Array | Blob, headers = {}) => {
       if (!bridge) return missing();
       const body = typeof Blob !== "undefined" && bytes instanceof Blob ? await bytes.arrayBuffer() : bytes;
-      return (await bridge.invoke(name, body, headers)) as T;
+      return (await bridge.invoke(name, body, headers).catch(coded)) as T;
     },
     listenNative: <T>(event: string, handler: (payload: T) => void) => {
       if (!bridge) return () => {};

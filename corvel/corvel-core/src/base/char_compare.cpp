@@ -1,4 +1,4 @@
-#include "base/char_compare.h"
+#include "corvel/core/base/char_compare.h"
 
 namespace corvel {
 

@@ -1,4 +1,4 @@
-#include "base/chars.h"
+#include "corvel/core/base/chars.h"
 
 namespace corvel {
 

@@ -1,13 +1,13 @@
-#include "base/inline_chars.h"
+#include "corvel/core/base/inline_chars.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
 
-#include "base/invariant.h"
-#include "spell/word_hash.h"
-#include "unicode/char_props.h"
-#include "linting/case_iter.h"
+#include "corvel/core/base/invariant.h"
+#include "corvel/core/spell/word_hash.h"
+#include "corvel/core/unicode/char_props.h"
+#include "corvel/core/linting/case_iter.h"
 
 namespace corvel {
 

@@ -1,4 +1,4 @@
-#include "base/invariant.h"
+#include "corvel/core/base/invariant.h"
 
 namespace corvel {
 

@@ -1,6 +1,6 @@
-#include "document/document.h"
+#include "corvel/core/document/document.h"
 
-#include "base/invariant.h"
+#include "corvel/core/base/invariant.h"
 
 namespace corvel {
 

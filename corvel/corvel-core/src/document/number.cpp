@@ -1,4 +1,4 @@
-#include "document/number.h"
+#include "corvel/core/document/number.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "document/punctuation.h"
+#include "corvel/core/document/punctuation.h"
 
 namespace corvel {
 

@@ -2,10 +2,10 @@
 #include <array>
 #include <string_view>
 
-#include "base/char_compare.h"
-#include "document/document.h"
-#include "expr/sequence.h"
-#include "lexing/lexer.h"
+#include "corvel/core/base/char_compare.h"
+#include "corvel/core/document/document.h"
+#include "corvel/core/expr/sequence.h"
+#include "corvel/core/lexing/lexer.h"
 
 namespace corvel {
 

@@ -1,4 +1,4 @@
-#include "document/sentence_iter.h"
+#include "corvel/core/document/sentence_iter.h"
 
 namespace corvel {
 

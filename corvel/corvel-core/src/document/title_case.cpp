@@ -1,10 +1,10 @@
-#include "document/title_case.h"
+#include "corvel/core/document/title_case.h"
 
 #include <algorithm>
 #include <array>
 #include <string_view>
 
-#include "unicode/char_props.h"
+#include "corvel/core/unicode/char_props.h"
 
 namespace corvel {
 namespace {

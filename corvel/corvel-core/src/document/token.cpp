@@ -1,4 +1,4 @@
-#include "document/token.h"
+#include "corvel/core/document/token.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "expr/combinators.h"
+#include "corvel/core/expr/combinators.h"
 
 #include <algorithm>
 

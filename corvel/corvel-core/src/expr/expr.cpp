@@ -1,6 +1,6 @@
-#include "expr/expr.h"
+#include "corvel/core/expr/expr.h"
 
-#include "base/invariant.h"
+#include "corvel/core/base/invariant.h"
 
 namespace corvel {
 

@@ -1,9 +1,9 @@
-#include "expr/sequence.h"
+#include "corvel/core/expr/sequence.h"
 
 #include <algorithm>
 
-#include "base/invariant.h"
-#include "document/document.h"
+#include "corvel/core/base/invariant.h"
+#include "corvel/core/document/document.h"
 
 namespace corvel {
 

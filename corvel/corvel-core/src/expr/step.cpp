@@ -1,10 +1,10 @@
-#include "expr/step.h"
+#include "corvel/core/expr/step.h"
 
 #include <algorithm>
 
-#include "base/char_compare.h"
-#include "spell/metadata_predicates.h"
-#include "spell/word_hash.h"
+#include "corvel/core/base/char_compare.h"
+#include "corvel/core/spell/metadata_predicates.h"
+#include "corvel/core/spell/word_hash.h"
 
 namespace corvel {
 

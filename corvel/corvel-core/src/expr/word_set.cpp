@@ -1,7 +1,7 @@
-#include "expr/word_set.h"
+#include "corvel/core/expr/word_set.h"
 
-#include "base/char_compare.h"
-#include "spell/word_hash.h"
+#include "corvel/core/base/char_compare.h"
+#include "corvel/core/spell/word_hash.h"
 
 namespace corvel {
 

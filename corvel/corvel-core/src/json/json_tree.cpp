@@ -1,4 +1,4 @@
-#include "json/json_tree.h"
+#include "corvel/core/json/json_tree.h"
 
 #include <iterator>
 #include <nlohmann/json.hpp>
@@ -6,8 +6,6 @@
 namespace corvel::json {
 
 namespace {
-
-constexpr std::size_t max_depth = 256;
 
 // A char iterator that reports how far the reader has got, so every SAX
 // event can be given the position where it happened.
@@ -38,7 +36,8 @@ struct CountingIter {
 
 class TreeBuilder : public nlohmann::json_sax<nlohmann::json> {
 public:
-  TreeBuilder(const char* begin, const char** reached) : begin_(begin), reached_(reached) {}
+  TreeBuilder(const char* begin, const char** reached, std::size_t max_depth)
+      : begin_(begin), reached_(reached), max_depth_(max_depth) {}
 
   bool null() override { return put(scalar(JsonValue::Type::Null)); }
   bool boolean(bool v) override {
@@ -110,7 +109,7 @@ private:
     return true;
   }
   bool open(JsonValue::Type type) {
-    if (stack_.size() >= max_depth) {
+    if (stack_.size() >= max_depth_) {
       error_ = "recursion limit exceeded at " + std::to_string(here());
       return false;
     }
@@ -131,15 +130,16 @@ private:
   static constexpr std::size_t unset = SIZE_MAX;
   const char* begin_;
   const char** reached_;
+  std::size_t max_depth_;
   std::vector<JsonValue> stack_;
   std::vector<std::string> pending_keys_;
 };
 
 }  // namespace
 
-Result<JsonValue> parse_json_tree(std::string_view text) {
+Result<JsonValue> parse_json_tree(std::string_view text, std::size_t max_depth) {
   const char* reached = text.data();
-  TreeBuilder builder(text.data(), &reached);
+  TreeBuilder builder(text.data(), &reached, max_depth);
   CountingIter first{text.data(), &reached};
   CountingIter last{text.data() + text.size(), &reached};
   bool ok = nlohmann::json::sax_parse(first, last, &builder, nlohmann::json::input_format_t::json, true);
@@ -150,6 +150,43 @@ Result<JsonValue> parse_json_tree(std::string_view text) {
     return fail(builder.error_.empty() ? std::string("the JSON text could not be read") : builder.error_);
   }
   return std::move(builder.root);
+}
+
+std::optional<std::int64_t> as_int64(const JsonValue& value) {
+  if (value.type == JsonValue::Type::Int) return value.int_value;
+  if (value.type == JsonValue::Type::UInt && value.uint_value <= static_cast<std::uint64_t>(INT64_MAX))
+    return static_cast<std::int64_t>(value.uint_value);
+  return std::nullopt;
+}
+
+std::optional<std::uint64_t> as_uint64(const JsonValue& value) {
+  if (value.type == JsonValue::Type::UInt) return value.uint_value;
+  if (value.type == JsonValue::Type::Int && value.int_value >= 0) return static_cast<std::uint64_t>(value.int_value);
+  return std::nullopt;
+}
+
+Result<std::vector<const JsonValue*>> record_fields(const JsonValue& value, std::string_view record,
+                                                    const std::vector<std::string_view>& fields) {
+  std::vector<const JsonValue*> found(fields.size(), nullptr);
+  if (value.type == JsonValue::Type::Array) {
+    const auto& items = value.items;
+    if (items.size() != fields.size())
+      return Error{std::string(record) + " as an array must hold exactly " + std::to_string(fields.size()) +
+                   " fields, not " + std::to_string(items.size()) + "."};
+    for (std::size_t k = 0; k < items.size(); ++k) found[k] = &items[k];
+    return found;
+  }
+  if (value.type != JsonValue::Type::Object) return Error{std::string(record) + " must be an object or an array."};
+  for (const auto& [key, member] : value.members) {
+    for (std::size_t k = 0; k < fields.size(); ++k) {
+      if (fields[k] != key) continue;
+      if (found[k]) return Error{std::string(record) + " has the field \"" + key + "\" twice."};
+      found[k] = &member;
+    }
+  }
+  for (std::size_t k = 0; k < fields.size(); ++k)
+    if (!found[k]) return Error{std::string(record) + " lacks the field \"" + std::string(fields[k]) + "\"."};
+  return found;
 }
 
 std::string position_text(std::string_view text, std::size_t offset) {

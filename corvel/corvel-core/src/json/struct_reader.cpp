@@ -1,4 +1,4 @@
-#include "json/struct_reader.h"
+#include "corvel/core/json/struct_reader.h"
 
 namespace corvel::json {
 

@@ -1,10 +1,10 @@
-#include "lexing/email_address.h"
+#include "corvel/core/lexing/email_address.h"
 
 #include <algorithm>
 #include <string_view>
 
-#include "lexing/char_tests.h"
-#include "lexing/url.h"
+#include "corvel/core/lexing/char_tests.h"
+#include "corvel/core/lexing/url.h"
 
 namespace corvel::lexing {
 

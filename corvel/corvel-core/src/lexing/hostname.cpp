@@ -1,9 +1,9 @@
-#include "lexing/hostname.h"
+#include "corvel/core/lexing/hostname.h"
 
 #include <array>
 #include <string_view>
 
-#include "lexing/url.h"
+#include "corvel/core/lexing/url.h"
 
 namespace corvel::lexing {
 

@@ -1,12 +1,12 @@
-#include "lexing/lexer.h"
+#include "corvel/core/lexing/lexer.h"
 
 #include <charconv>
 #include <string>
 
-#include "lexing/char_tests.h"
-#include "lexing/email_address.h"
-#include "lexing/hostname.h"
-#include "lexing/url.h"
+#include "corvel/core/lexing/char_tests.h"
+#include "corvel/core/lexing/email_address.h"
+#include "corvel/core/lexing/hostname.h"
+#include "corvel/core/lexing/url.h"
 
 namespace corvel {
 

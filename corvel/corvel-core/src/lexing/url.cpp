@@ -1,6 +1,6 @@
-#include "lexing/url.h"
+#include "corvel/core/lexing/url.h"
 
-#include "lexing/char_tests.h"
+#include "corvel/core/lexing/char_tests.h"
 
 namespace corvel::lexing {
 

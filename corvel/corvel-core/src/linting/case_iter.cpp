@@ -1,6 +1,6 @@
-#include "linting/case_iter.h"
+#include "corvel/core/linting/case_iter.h"
 
-#include "unicode/char_props.h"
+#include "corvel/core/unicode/char_props.h"
 
 namespace corvel {
 

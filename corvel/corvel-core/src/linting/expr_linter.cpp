@@ -1,8 +1,8 @@
-#include "linting/expr_linter.h"
+#include "corvel/core/linting/expr_linter.h"
 
-#include "base/invariant.h"
-#include "document/sentence_iter.h"
-#include "linting/lint_order.h"
+#include "corvel/core/base/invariant.h"
+#include "corvel/core/document/sentence_iter.h"
+#include "corvel/core/linting/lint_order.h"
 
 namespace corvel {
 namespace {

@@ -1,4 +1,4 @@
-#include "linting/initialism_linter.h"
+#include "corvel/core/linting/initialism_linter.h"
 
 namespace corvel {
 

@@ -1,9 +1,9 @@
-#include "linting/lint_group.h"
+#include "corvel/core/linting/lint_group.h"
 
 #include <algorithm>
 #include <random>
 
-#include "document/sentence_iter.h"
+#include "corvel/core/document/sentence_iter.h"
 
 namespace corvel {
 namespace {

@@ -1,8 +1,8 @@
-#include "linting/lint_order.h"
+#include "corvel/core/linting/lint_order.h"
 
 #include <algorithm>
 
-#include "base/inline_chars.h"
+#include "corvel/core/base/inline_chars.h"
 
 namespace corvel {
 

@@ -1,6 +1,6 @@
-#include "base/inline_chars.h"
-#include "linting/case_iter.h"
-#include "linting/lint.h"
+#include "corvel/core/base/inline_chars.h"
+#include "corvel/core/linting/case_iter.h"
+#include "corvel/core/linting/lint.h"
 
 namespace corvel {
 

@@ -1,6 +1,6 @@
-#include "span/span.h"
+#include "corvel/core/span/span.h"
 
-#include "base/invariant.h"
+#include "corvel/core/base/invariant.h"
 
 namespace corvel {
 

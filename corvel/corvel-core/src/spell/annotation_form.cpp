@@ -1,9 +1,9 @@
-#include "spell/annotation_form.h"
+#include "corvel/core/spell/annotation_form.h"
 
 #include <array>
 
-#include "json/struct_reader.h"
-#include "spell/word_metadata_json.h"
+#include "corvel/core/json/struct_reader.h"
+#include "corvel/core/spell/word_metadata_json.h"
 
 namespace corvel {
 

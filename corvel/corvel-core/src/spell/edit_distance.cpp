@@ -1,4 +1,4 @@
-#include "spell/edit_distance.h"
+#include "corvel/core/spell/edit_distance.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "spell/fst_dictionary.h"
+#include "corvel/core/spell/fst_dictionary.h"
 
 #include <algorithm>
 #include <cstdio>

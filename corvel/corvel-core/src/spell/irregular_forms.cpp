@@ -1,10 +1,10 @@
-#include "spell/irregular_forms.h"
+#include "corvel/core/spell/irregular_forms.h"
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "json/json_tree.h"
-#include "spell/embedded_data.h"
+#include "corvel/core/json/json_tree.h"
+#include "corvel/core/spell/embedded_data.h"
 
 namespace corvel {
 

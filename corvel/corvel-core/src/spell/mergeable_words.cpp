@@ -1,4 +1,4 @@
-#include "spell/mergeable_words.h"
+#include "corvel/core/spell/mergeable_words.h"
 
 namespace corvel {
 

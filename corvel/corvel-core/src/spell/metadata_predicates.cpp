@@ -1,4 +1,4 @@
-#include "spell/metadata_predicates.h"
+#include "corvel/core/spell/metadata_predicates.h"
 
 #include <algorithm>
 

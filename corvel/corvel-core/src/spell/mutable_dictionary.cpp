@@ -1,12 +1,12 @@
-#include "spell/mutable_dictionary.h"
+#include "corvel/core/spell/mutable_dictionary.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
-#include "spell/edit_distance.h"
-#include "spell/embedded_data.h"
-#include "spell/word_hash.h"
+#include "corvel/core/spell/edit_distance.h"
+#include "corvel/core/spell/embedded_data.h"
+#include "corvel/core/spell/word_hash.h"
 
 namespace corvel {
 

@@ -1,7 +1,7 @@
-#include "spell/orthography.h"
+#include "corvel/core/spell/orthography.h"
 
-#include "lexing/lexer.h"
-#include "unicode/char_props.h"
+#include "corvel/core/lexing/lexer.h"
+#include "corvel/core/unicode/char_props.h"
 
 namespace corvel {
 

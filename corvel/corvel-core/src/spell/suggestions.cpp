@@ -1,4 +1,4 @@
-#include "spell/suggestions.h"
+#include "corvel/core/spell/suggestions.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,9 +1,9 @@
-#include "spell/word_hash.h"
+#include "corvel/core/spell/word_hash.h"
 
 #include <algorithm>
 
-#include "base/inline_chars.h"
-#include "unicode/char_props.h"
+#include "corvel/core/base/inline_chars.h"
+#include "corvel/core/unicode/char_props.h"
 
 namespace corvel {
 

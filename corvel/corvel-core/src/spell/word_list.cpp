@@ -1,9 +1,9 @@
-#include "spell/word_list.h"
+#include "corvel/core/spell/word_list.h"
 
 #include <charconv>
 #include <limits>
 
-#include "unicode/char_props.h"
+#include "corvel/core/unicode/char_props.h"
 
 namespace corvel {
 

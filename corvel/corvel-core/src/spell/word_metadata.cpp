@@ -1,4 +1,4 @@
-#include "spell/word_metadata.h"
+#include "corvel/core/spell/word_metadata.h"
 
 namespace corvel {
 

@@ -1,4 +1,4 @@
-#include "spell/word_metadata_json.h"
+#include "corvel/core/spell/word_metadata_json.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "unicode/char_props.h"
+#include "corvel/core/unicode/char_props.h"
 
 #include <unicode/uchar.h>
 #include <unicode/uscript.h>

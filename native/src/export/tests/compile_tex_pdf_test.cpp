@@ -197,6 +197,7 @@ TEST_F(FakeTex, NoXeLaTeXMakesNoFolder) {
   Status done = compile_tex_pdf(args, search_in(bin), options());
   ASSERT_FALSE(done.ok());
   EXPECT_EQ(done.error(), "XeLaTeX is needed for a PDF through LaTeX, and it is not installed.");
+  EXPECT_EQ(done.failure().code, ErrorCode::program_missing);
   EXPECT_TRUE(folder_is_empty(temp));
 }
 

@@ -12,8 +12,8 @@
 #include <gtest/gtest.h>
 
 #include "files/desktop.h"
+#include "files/tests/kept_clipboard.h"
 #include "files/file_commands.h"
-#include "lib/commands/records.h"
 #include "temp_folder.h"
 
 namespace tessarel::testing {
@@ -227,13 +227,23 @@ TEST(TextAndBytes, ReadBackAndFailWithTheSystemsReason) {
   auto bad = folder.write("b.tex", "ok \xc3\x28");
   auto surrogate = folder.write("c.tex", "\xed\xa0\x80");
   EXPECT_EQ(read_text_file(text.string()).value(), "\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d");
-  for (const auto& path : {bad, surrogate}) {
-    auto read = read_text_file(path.string());
+  struct Bad {
+    fs::path path;
+    ErrorSpan at;
+  };
+  for (const Bad& c : {Bad{bad, {3, 1}}, Bad{surrogate, {0, 1}}}) {
+    auto read = read_text_file(c.path.string());
     ASSERT_FALSE(read);
-    EXPECT_NE(read.error().find("valid UTF-8"), std::string::npos);
+    EXPECT_EQ(read.failure().code, ErrorCode::not_utf8);
+    EXPECT_EQ(read.error(), c.path.filename().string() + " is not saved as UTF-8 text, so it cannot be read.");
+    ASSERT_TRUE(read.failure().at);
+    EXPECT_EQ(read.failure().at->offset, c.at.offset);
+    EXPECT_EQ(read.failure().at->length, c.at.length);
   }
   EXPECT_EQ(read_file_bytes(bad.string()).value(), "ok \xc3\x28");
-  EXPECT_EQ(read_file_bytes((folder / "gone").string()).error(), "No such file or directory (os error 2)");
+  auto gone = read_file_bytes((folder / "gone").string());
+  EXPECT_EQ(gone.error(), "No such file or directory (os error 2)");
+  EXPECT_EQ(gone.failure().code, ErrorCode::not_found);
 }
 
 TEST(MakeAndRemove, SayWhatCouldNotBeDone) {
@@ -263,15 +273,7 @@ TEST(Desktop, RefusesWhatItCannotShowOrOpen) {
   EXPECT_EQ(open_exported((folder / "dir.pdf").string()).error(), "Only a PDF that was just written can be opened.");
 }
 
-// A clipboard that keeps what it was given.
-class KeptClipboard final : public FileClipboard {
-public:
-  Status put(ClipboardFiles files) override {
-    kept = std::move(files);
-    return ok_status();
-  }
-  std::optional<ClipboardFiles> kept;
-};
+using testing::KeptClipboard;
 
 TEST(CopyFilesToClipboard, ChecksEveryPathThenOffersTheirUris) {
   TempFolder folder;

@@ -54,9 +54,9 @@ TEST(JoinDocumentFile, RefusesWhatCannotBeJoined) {
       {"not even json", {}, {}, "not even json"},  // no pictures: the head as it is
       {"{\n  \"blobs\": {}\n}\n", {"a"}, {{"a", "x"}}, "!tessarel: a file's text did not end where its pictures go"},
       {"}", {"a"}, {{"a", "x"}}, "!tessarel: a file's text did not end where its pictures go"},
-      {head, {"a", "b"}, {{"a", "x"}}, "!tessarel: pictures missing"},
+      {head, {"a", "b"}, {{"a", "x"}}, "!Some pictures of the document were not sent with it, so it was not saved."},
       // Missing pictures are named before a wrong head.
-      {"}", {"b"}, {}, "!tessarel: pictures missing"},
+      {"}", {"b"}, {}, "!Some pictures of the document were not sent with it, so it was not saved."},
   };
   for (const auto& c : cases) {
     auto text = join_document_file(c.head, c.order, c.pictures);
@@ -126,7 +126,8 @@ TEST_F(WriteTsrl, FivePathsPushTheFirstOutAndAFullResendWritesTheSameFile) {
 
   auto again = write_tsrl(cache, (folder / "one.tsrl").string(), head, {"p1"}, {});
   ASSERT_FALSE(again);
-  EXPECT_EQ(again.error(), "tessarel: pictures missing");
+  EXPECT_EQ(again.failure().code, ErrorCode::pictures_missing);
+  EXPECT_EQ(again.error(), "Some pictures of the document were not sent with it, so it was not saved.");
   EXPECT_EQ(slurp(folder / "one.tsrl"), first);  // nothing written
 
   ASSERT_TRUE(save_all("one.tsrl", {"p1"}));
@@ -144,7 +145,7 @@ TEST_F(WriteTsrl, ALaterSaveSendsOnlyTheNewPicture) {
   // "a" left the cache with the save that no longer named it.
   auto lost = write_tsrl(cache, path, head, {"a"}, {});
   ASSERT_FALSE(lost);
-  EXPECT_EQ(lost.error(), "tessarel: pictures missing");
+  EXPECT_EQ(lost.failure().code, ErrorCode::pictures_missing);
 }
 
 TEST_F(WriteTsrl, AMissingPictureKeepsThePicturesTheCacheHad) {

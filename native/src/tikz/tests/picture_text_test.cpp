@@ -5,7 +5,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "tikz/base64.h"
 #include "tikz/has_hebrew.h"
 #include "tikz/picture_source.h"
 #include "tikz/rendered_picture.h"
@@ -115,15 +114,6 @@ TEST(SvgLength, ReadsTheFirstAttributeInPoints) {
     EXPECT_EQ(width, c.width) << c.svg;
     EXPECT_EQ(height, c.height) << c.svg;
   }
-}
-
-TEST(Base64, TheStandardVectors) {
-  // RFC 4648, section 10.
-  const char* cases[][2] = {{"", ""},           {"f", "Zg=="},         {"fo", "Zm8="},
-                            {"foo", "Zm9v"},    {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="},
-                            {"foobar", "Zm9vYmFy"}};
-  for (const auto& c : cases) EXPECT_EQ(base64_encode(c[0]), c[1]);
-  EXPECT_EQ(base64_encode("\xFB\xFF\xBF"), "+/+/");
 }
 
 TEST(RenderedPicture, JsonKeysAndShortSizes) {

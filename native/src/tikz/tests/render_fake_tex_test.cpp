@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "process/tests/scratch_folder.h"
+#include "base/base64.h"
 #include "process/tests/stand_in_sandbox.h"
-#include "tikz/base64.h"
 #include "tikz/render_tikz_svg.h"
 
 namespace tessarel {
@@ -70,6 +70,10 @@ TEST_P(FailureTable, AnswersTheErrorAndLeavesNoFolder) {
   Result<RenderedPicture> picture = render_tikz_svg(c.code, std::nullopt, search(), options(c.limit));
   ASSERT_FALSE(picture.ok());
   EXPECT_EQ(picture.error(), expected);
+  // A missing program is a kind of its own, so the page can offer to install it.
+  const std::string_view label = c.label;
+  const bool program_missing = label.starts_with("no XeLaTeX") || label == "no dvisvgm";
+  EXPECT_EQ(picture.failure().code == ErrorCode::program_missing, program_missing);
   EXPECT_TRUE(no_work_folder_left());
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/base64.h"
 #include "process/tests/scratch_folder.h"
 #include "tikz/render_tikz_svg.h"
 
@@ -10,28 +11,6 @@ namespace tessarel {
 namespace {
 
 using testing::ScratchFolder;
-
-std::string base64_decode(std::string_view text) {
-  auto value = [](char ch) -> int {
-    if (ch >= 'A' && ch <= 'Z') return ch - 'A';
-    if (ch >= 'a' && ch <= 'z') return ch - 'a' + 26;
-    if (ch >= '0' && ch <= '9') return ch - '0' + 52;
-    return ch == '+' ? 62 : ch == '/' ? 63 : -1;
-  };
-  std::string bytes;
-  unsigned bits = 0, count = 0;
-  for (char ch : text) {
-    int v = value(ch);
-    if (v < 0) break;
-    bits = bits << 6 | static_cast<unsigned>(v);
-    count += 6;
-    if (count >= 8) {
-      count -= 8;
-      bytes += static_cast<char>(bits >> count & 0xFF);
-    }
-  }
-  return bytes;
-}
 
 class RealTex : public ::testing::Test {
 protected:
@@ -52,7 +31,7 @@ protected:
   static std::string svg_of(const RenderedPicture& picture) {
     constexpr std::string_view prefix = "data:image/svg+xml;base64,";
     EXPECT_TRUE(std::string_view(picture.svg).starts_with(prefix));
-    return base64_decode(std::string_view(picture.svg).substr(prefix.size()));
+    return base64_decode(std::string_view(picture.svg).substr(prefix.size())).value();
   }
 
   ProgramSearch search = ProgramSearch::from_environment(std::nullopt);

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "corvel/brill/freq_dict.h"
-#include "corvel/brill/lenient_json.h"
 #include "corvel/brill/patch.h"
+#include "corvel/core/base/result.h"
 
 namespace corvel {
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-#include "spell/upos.h"
+#include "corvel/core/spell/upos.h"
 
 namespace corvel {
 

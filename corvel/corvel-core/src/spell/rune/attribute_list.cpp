@@ -1,11 +1,11 @@
-#include "spell/rune/attribute_list.h"
+#include "corvel/core/spell/rune/attribute_list.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
-#include "spell/orthography.h"
-#include "spell/word_hash.h"
+#include "corvel/core/spell/orthography.h"
+#include "corvel/core/spell/word_hash.h"
 
 namespace corvel {
 

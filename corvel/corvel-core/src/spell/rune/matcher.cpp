@@ -1,4 +1,4 @@
-#include "spell/rune/matcher.h"
+#include "corvel/core/spell/rune/matcher.h"
 
 #include <algorithm>
 

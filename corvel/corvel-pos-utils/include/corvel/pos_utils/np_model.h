@@ -7,7 +7,7 @@
 #include <span>
 #include <string_view>
 
-#include "base/result.h"
+#include "corvel/core/base/result.h"
 
 namespace corvel {
 

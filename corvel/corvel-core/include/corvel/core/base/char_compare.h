@@ -1,0 +1,48 @@
+#pragma once
+// Comparisons of a token's chars with fixed words. Only the token's side
+// is folded, and only ASCII A-Z; the pattern is compared exactly, so
+// patterns are written in lower case. Nothing here allocates.
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "corvel/core/base/chars.h"
+
+namespace corvel {
+
+/// ASCII-only lower-casing of one char.
+constexpr Char ascii_fold(Char c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }
+
+/// Same char count and each folded char equals the pattern's char.
+bool chars_eq_str(CharSlice chars, std::string_view pattern);
+bool chars_eq(CharSlice chars, CharSlice pattern);
+/// `chars_eq_str` against any entry; false for an empty list.
+bool chars_eq_any_str(CharSlice chars, std::span<const std::string_view> patterns);
+/// `chars_eq` against any entry; false for an empty list.
+bool chars_in_list(CharSlice chars, std::span<const CharSlice> patterns);
+/// The pattern equals the first folded chars; an empty pattern is true.
+bool chars_starts_with_str(CharSlice chars, std::string_view pattern);
+/// The pattern equals the last folded chars; an empty pattern is true.
+bool chars_ends_with_str(CharSlice chars, std::string_view pattern);
+bool chars_ends_with(CharSlice chars, CharSlice pattern);
+/// Any entry ends the chars; an empty entry always matches, a longer one
+/// is skipped; false for an empty list.
+bool chars_ends_with_any(CharSlice chars, std::span<const CharSlice> patterns);
+
+/// UTF-8 of the chars with A-Z made small, every other char unchanged.
+std::string chars_to_ascii_lowercase_string(CharSlice chars);
+
+/// The present parts joined in order into one string.
+std::string collect_words(std::optional<CharSlice> first, std::optional<Char> middle,
+                          std::optional<CharSlice> second);
+/// Appends the present parts, in order, to `out`.
+void join_chars_into(std::optional<CharSlice> first, std::optional<Char> middle,
+                     std::optional<CharSlice> second, CharVec& out);
+/// Appends every present piece of the three lists, then the optional one.
+void push_text_pieces(std::span<const std::string_view> a, std::span<const std::string_view> b,
+                      std::span<const std::string_view> c, std::optional<std::string_view> last,
+                      std::vector<std::string>& out);
+
+}  // namespace corvel

@@ -1,0 +1,120 @@
+#pragma once
+// Combinators that put expressions together.
+
+#include <memory>
+#include <vector>
+
+#include "corvel/core/expr/expr.h"
+
+namespace corvel {
+
+class ExprSequence;
+class WordSet;
+
+/// The first alternative (in list order) that matches, unchanged.
+class FirstOf : public Expr {
+public:
+  explicit FirstOf(std::vector<ExprBox> alternatives) : alternatives_(std::move(alternatives)) {}
+  std::optional<TokenSpan> run(std::size_t cursor, TokenSlice tokens, CharSlice source) const override;
+
+private:
+  std::vector<ExprBox> alternatives_;
+};
+
+/// Every alternative is run; the longest match wins, the later on a tie.
+class LongestOf : public Expr {
+public:
+  explicit LongestOf(std::vector<ExprBox> alternatives) : alternatives_(std::move(alternatives)) {}
+  std::optional<TokenSpan> run(std::size_t cursor, TokenSlice tokens, CharSlice source) const override;
+
+private:
+  std::vector<ExprBox> alternatives_;
+};
+
+/// All must match at the cursor; the longest match, the earlier on a tie.
+class AllMatch : public Expr {
+public:
+  explicit AllMatch(std::vector<ExprBox> exprs) : exprs_(std::move(exprs)) {}
+  std::optional<TokenSpan> run(std::size_t cursor, TokenSlice tokens, CharSlice source) const override;
+
+private:
+  std::vector<ExprBox> exprs_;
+};
+
+/// The inner match, or the empty match at the cursor.
+class Optional : public Expr {
+public:
+  explicit Optional(ExprBox inner) : inner_(std::move(inner)) {}
+  std::optional<TokenSpan> run(std::size_t cursor, TokenSlice tokens, CharSlice source) const override;
+
+private:
+  ExprBox inner_;
+};
+
+/// The inner expression as often as it matches, each time from where the
+/// last match left off, at least `min` times. An empty inner match ends the
+/// repetition successfully with what was gathered, whatever the count.
+class Repeat : public Expr {
+public:
+  Repeat(ExprBox inner, std::size_t min) : inner_(std::move(inner)), min_(min) {}
+  std::optional<TokenSpan> run(std::size_t cursor, TokenSlice tokens, CharSlice source) const override;
+
+private:
+  ExprBox inner_;
+  std::size_t min_;
+};
+
+/// The one token at the cursor, when the inner expression does not match
+/// there (an empty inner match counts as a match).
+class Not : public Expr {
+public:
+  explicit Not(ExprBox inner) : inner_(std::move(inner)) {}
+  std::optional<TokenSpan> run(std::size_t cursor, TokenSlice tokens, CharSlice source) const override;
+
+private:
+  ExprBox inner_;
+};
+
+/// Zero width, only at the slice's first word-like token (a word, decade,
+/// number, e-mail address or host name; not a URL).
+class AnchorStart : public Expr {
+public:
+  std::optional<TokenSpan> run(std::size_t cursor, TokenSlice tokens, CharSlice source) const override;
+};
+
+/// Zero width, only at the slice's last token that is not white space.
+class AnchorEnd : public Expr {
+public:
+  std::optional<TokenSpan> run(std::size_t cursor, TokenSlice tokens, CharSlice source) const override;
+};
+
+/// A shared handle on an expression used in several places; answers
+/// exactly what the shared expression answers.
+template <typename T>
+class SharedExpr : public Expr {
+public:
+  explicit SharedExpr(std::shared_ptr<const T> shared) : shared_(std::move(shared)) {}
+  std::optional<TokenSpan> run(std::size_t cursor, TokenSlice tokens, CharSlice source) const override {
+    return shared_->run(cursor, tokens, source);
+  }
+  const std::shared_ptr<const T>& handle() const { return shared_; }
+
+private:
+  std::shared_ptr<const T> shared_;
+};
+
+using SharedSequence = SharedExpr<ExprSequence>;
+using SharedWordSet = SharedExpr<WordSet>;
+/// The reference step: a shared handle on any expression.
+using ReferenceStep = SharedExpr<Expr>;
+
+/// A list of exactly the two given expressions.
+std::vector<ExprBox> alternatives_pair(ExprBox a, ExprBox b);
+
+/// Boxes an expression value.
+template <typename T>
+ExprBox box(T&& expr) {
+  return std::make_unique<std::decay_t<T>>(std::forward<T>(expr));
+}
+
+}  // namespace corvel

@@ -1,0 +1,76 @@
+#pragma once
+// Expressions over tokens: tried at a cursor of a token slice, each either
+// fails or reports the span of tokens it matched. Expressions are built
+// once and then only read; `run` keeps no state.
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+
+#include "corvel/core/document/token.h"
+
+namespace corvel {
+
+class MatchIter;
+
+/// Everything that can be matched at a cursor.
+class Expr {
+public:
+  virtual ~Expr() = default;
+  /// The match at `cursor` (0 <= cursor <= tokens.size()), as token
+  /// indices of `tokens`; none when nothing matches there. A match never
+  /// starts after its cursor (it may reach back before it).
+  virtual std::optional<TokenSpan> run(std::size_t cursor, TokenSlice tokens, CharSlice source) const = 0;
+  /// The non-overlapping matches over `tokens`, left to right, lazily.
+  std::unique_ptr<MatchIter> iter_matches(TokenSlice tokens, CharSlice source) const;
+};
+
+using ExprBox = std::unique_ptr<Expr>;
+
+/// A leaf of an expression, given the tokens from the cursor onward. It
+/// answers a token count: n >= 0 matches [c, c + n); n < 0 matches the
+/// |n| tokens before the cursor.
+class ExprStep : public Expr {
+public:
+  virtual std::optional<std::ptrdiff_t> step(TokenSlice from_cursor, CharSlice source) const = 0;
+  std::optional<TokenSpan> run(std::size_t cursor, TokenSlice tokens, CharSlice source) const final;
+};
+
+/// Iterates the matches of one expression over one slice: cursors are
+/// tried in order; a match that starts before the end of the last one
+/// returned is dropped (the earlier match wins). The cursors inside a
+/// returned match are not tried, since their matches could only be
+/// dropped, so the work stays linear in the tokens. An expression whose
+/// match starts after its cursor breaks an invariant.
+class MatchIter {
+public:
+  MatchIter(const Expr& expr, TokenSlice tokens, CharSlice source)
+      : expr_(&expr), tokens_(tokens), source_(source), end_(tokens.size()) {}
+  virtual ~MatchIter() = default;
+
+  std::optional<TokenSpan> next();
+  /// (0, cursors not yet tried).
+  std::pair<std::size_t, std::size_t> size_hint() const { return {0, cursor_ < end_ ? end_ - cursor_ : 0}; }
+  /// Skips n matches; returns how many of them could not be taken.
+  std::size_t advance_by(std::size_t n);
+  std::optional<TokenSpan> nth(std::size_t n);
+
+protected:
+  /// How the expression is run at one position.
+  virtual std::optional<TokenSpan> run_at(std::size_t cursor) const {
+    return expr_->run(cursor, tokens_, source_);
+  }
+  const Expr* expr_;
+  TokenSlice tokens_;
+  CharSlice source_;
+
+private:
+  std::size_t last_end_ = 0;
+  std::size_t cursor_ = 0;
+  std::size_t end_;
+};
+
+/// Drains a match iterator into a list, in order.
+std::vector<TokenSpan> collect_matches(std::unique_ptr<MatchIter> iter);
+
+}  // namespace corvel

@@ -1,0 +1,35 @@
+#pragma once
+// A one-token step matching one word of a short list. Matching folds the
+// typographic dashes, apostrophes and double quotes and ASCII A-Z on both
+// sides; nothing else is folded.
+
+#include <initializer_list>
+#include <string_view>
+#include <vector>
+
+#include "corvel/core/base/inline_chars.h"
+#include "corvel/core/expr/expr.h"
+
+namespace corvel {
+
+class WordSet : public ExprStep {
+public:
+  WordSet() = default;
+  WordSet(std::initializer_list<std::string_view> words);
+  explicit WordSet(const std::vector<std::string_view>& words);
+
+  /// Adds a word unless one with exactly the same chars is held.
+  void add(std::string_view word);
+  /// Appends an independent copy of each word, in order.
+  void extend_from_words(std::span<const InlineChars> words);
+  std::span<const InlineChars> words() const { return words_; }
+
+  /// Whether a word token's chars equal one of the words.
+  bool contains_chars(CharSlice chars) const;
+  std::optional<std::ptrdiff_t> step(TokenSlice from_cursor, CharSlice source) const override;
+
+private:
+  std::vector<InlineChars> words_;
+};
+
+}  // namespace corvel

@@ -1,0 +1,101 @@
+#pragma once
+// A named set of rules with their on/off states, run over a document with
+// a cache of each chunk's expression-rule findings.
+
+#include <cstdint>
+#include <list>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "corvel/core/base/inline_chars.h"
+#include "corvel/core/linting/expr_linter.h"
+#include "corvel/core/linting/linter.h"
+
+namespace corvel {
+
+enum class RuleState : std::uint8_t { Off, On, Unset };
+
+class LintGroup;
+
+class LintGroupSettings {
+public:
+  /// Records On (true) or Off (false) for any name, replacing its state.
+  void set_rule(const std::string& name, bool on);
+  /// Gives every rule name of the group one state; Unset removes the entry.
+  /// Names that no rule bears keep their states.
+  static void set_all(LintGroup& group, RuleState state);
+  /// Only a name recorded as On runs.
+  bool is_enabled(const std::string& name) const;
+  /// Takes over the other table's On and Off states, then marks every
+  /// entry of the other table Unset.
+  void merge_from(LintGroupSettings& other);
+  /// A digest of every name with its state, seeded; the same entries give
+  /// the same digest whatever order they were recorded in.
+  std::uint64_t digest(std::uint64_t seed) const;
+
+  const std::unordered_map<std::string, RuleState>& states() const { return states_; }
+
+private:
+  std::unordered_map<std::string, RuleState> states_;
+};
+
+/// A chunk's chars and the digest of the settings it was linted under.
+/// Chunks of up to 16 chars make their key without a heap allocation.
+struct ChunkKey {
+  InlineChars chars;
+  std::uint64_t settings_digest = 0;
+  bool operator==(const ChunkKey&) const = default;
+};
+
+using RuleResults = std::map<std::string, std::vector<Lint>>;
+
+/// Least recently used cache of chunk results.
+class ChunkCache {
+public:
+  static constexpr std::size_t kCapacity = 1000;
+  /// The entry, made the most recent; null when absent.
+  const RuleResults* get(const ChunkKey& key);
+  /// Stores (or replaces) an entry; past the capacity the least recently
+  /// used one goes first.
+  void put(ChunkKey key, RuleResults value);
+  std::size_t size() const { return index_.size(); }
+
+private:
+  struct KeyHash {
+    std::size_t operator()(const ChunkKey& key) const;
+  };
+  using Entry = std::pair<ChunkKey, RuleResults>;
+  std::list<Entry> recency_;  // most recent first
+  std::unordered_map<ChunkKey, std::list<Entry>::iterator, KeyHash> index_;
+};
+
+class LintGroup {
+public:
+  LintGroupSettings settings;
+  ChunkCache chunk_cache;
+  std::map<std::string, std::unique_ptr<Linter>> linters;
+  std::map<std::string, std::unique_ptr<ExprLinter>> expr_linters;
+  std::uint64_t digest_seed = 0;
+
+  /// No rules, no states, an empty cache and a fresh digest seed.
+  static LintGroup new_empty();
+
+  /// Refused (false) when either map already holds the name.
+  bool insert_linter(const std::string& name, std::unique_ptr<Linter> rule);
+  bool insert_expr_linter(const std::string& name, std::unique_ptr<ExprLinter> rule);
+  /// Moves every rule and set state of `other` here; a rule of the same
+  /// name here gives way. `other` is left without rules.
+  void merge_from(LintGroup& other);
+
+  /// Each enabled rule's findings by name: whole-document rules first under
+  /// a name, then expression rules chunk by chunk (from the cache when the
+  /// chunk's chars and the settings are unchanged).
+  RuleResults lints_by_rule(const Document& document);
+  /// The lists of `lints_by_rule` joined in rule-name order, unsorted.
+  std::vector<Lint> lint(const Document& document);
+};
+
+}  // namespace corvel

@@ -1,0 +1,322 @@
+#include "catalogue.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+
+#include "host_commands.h"
+#include "setup_guide.h"
+#include "export/compile_tex_pdf.h"
+#include "files/desktop.h"
+#include "files/file_commands.h"
+#include "files/replace_file.h"
+#include "files/write_tsrl.h"
+#include "tikz/render_tikz.h"
+
+namespace tessarel {
+namespace {
+
+using namespace args;
+
+// A body for work that later parts of the program bring: it reads nothing
+// more than the table already read and answers the sentence below.
+auto later(std::string work) {
+  return [work = std::move(work)](CallContext&, auto&&...) { return not_available_yet(work); };
+}
+
+// A picture's bytes as `convert_picture` takes them: the raw body and the
+// file name from the "x-name" header.
+struct RawPicture {
+  std::string bytes;
+  std::string name;
+};
+
+Command convert_picture_command() {
+  Command command;
+  command.name = "convert_picture";
+  command.runs = Runs::Task;
+  command.bind = [](const CommandRequest& request) -> Result<BoundCall> {
+    if (!request.body_is_bytes) return fail("expected the picture's bytes");
+    auto header = request.headers.find("x-name");
+    RawPicture picture{request.body, header != request.headers.end() ? header->second : "picture.eps"};
+    return BoundCall([picture = std::move(picture)](CallContext&) {
+      return not_available_yet("Converting pictures to PNG");
+    });
+  };
+  command.on_fault = [](const std::string& reason) { return answer::error(fail(reason)); };
+  return command;
+}
+
+// The answer of a file command without a value of its own.
+CommandAnswer done_or_error(const Status& status) { return status ? answer::null() : answer::error(status.failure()); }
+
+// The answer of a file command giving a text.
+CommandAnswer text_or_error(const Result<std::string>& text) {
+  return text ? answer::text(text.value()) : answer::error(text.failure());
+}
+
+void documents_and_files(std::vector<Command>& table, FileClipboard& clipboard) {
+  // The pictures of the last saved documents live as long as the table,
+  // which lives for the whole run.
+  auto pictures = std::make_shared<PictureCache>();
+  table.push_back(define("write_tsrl", Runs::Task,
+                         [pictures](CallContext&, std::string path, std::string head, std::vector<std::string> order,
+                                    std::map<std::string, std::string> blobs) {
+                           return done_or_error(write_tsrl(*pictures, path, head, order, std::move(blobs)));
+                         },
+                         text("path"), text("head"), text_list("order"), text_map("blobs")));
+  table.push_back(define("write_text_file", Runs::Task, [](CallContext&, std::string path, std::string contents) {
+    return done_or_error(replace_file(path, contents));
+  }, text("path"), text("contents")));
+  table.push_back(define("read_text_file", Runs::Task, [](CallContext&, std::string path) {
+    return text_or_error(read_text_file(path));
+  }, text("path")));
+  table.push_back(define("read_file_bytes", Runs::Task, [](CallContext&, std::string path) {
+    auto bytes = read_file_bytes(path);
+    return bytes ? CommandAnswer::bytes(std::move(bytes).value()) : answer::error(bytes.failure());
+  }, text("path")));
+  table.push_back(define("write_data_url", Runs::Task, [](CallContext&, std::string path, std::string data_url) {
+    return done_or_error(write_data_url(path, data_url));
+  }, text("path"), text("dataUrl")));
+  table.push_back(define("read_image_data_url", Runs::Task, [](CallContext&, std::string path) {
+    return text_or_error(read_image_data_url(path));
+  }, text("path")));
+  table.push_back(define("read_image_beside", Runs::Task, [](CallContext&, std::string document, std::string filename) {
+    return text_or_error(read_image_beside(document, filename));
+  }, text("document"), text("filename")));
+  table.push_back(define("read_folder_files", Runs::Task,
+                         [](CallContext&, std::string dir, std::vector<std::string> exts, std::uint32_t depth,
+                            std::uint64_t budget) {
+                           return CommandAnswer::bytes(read_folder_files(dir, std::move(exts), {depth, budget}));
+                         },
+                         text("dir"), text_list("exts"), u32("depth"), u64("budget")));
+  table.push_back(define("list_dir", Runs::Task, [](CallContext&, std::string path) {
+    auto entries = list_dir(path);
+    return entries ? answer::record(entries.value()) : answer::error(entries.failure());
+  }, text("path")));
+  table.push_back(define("make_dir", Runs::Task, [](CallContext&, std::string path) {
+    return done_or_error(make_dir(path));
+  }, text("path")));
+  table.push_back(define("remove_file", Runs::Task, [](CallContext&, std::string path) {
+    return done_or_error(remove_file(path));
+  }, text("path")));
+  table.push_back(define("rename_file", Runs::Task, [](CallContext&, std::string path, std::string name) {
+    return text_or_error(rename_file(path, name));
+  }, text("path"), text("name")));
+  table.push_back(define("reveal_in_folder", Runs::Task, [](CallContext&, std::string path) {
+    return done_or_error(reveal_in_folder(path));
+  }, text("path")));
+  table.push_back(define("open_exported", Runs::Task, [](CallContext&, std::string path) {
+    return done_or_error(open_exported(path));
+  }, text("path")));
+  // The clipboard belongs to the window's thread.
+  table.push_back(define("copy_files_to_clipboard", Runs::Main,
+                         [&clipboard](CallContext&, std::vector<std::string> paths, bool cut, std::string label) {
+                           return done_or_error(copy_files_to_clipboard(paths, cut, label, clipboard));
+                         },
+                         text_list("paths"), boolean("cut"), text("label")));
+  table.push_back(define("home_dir", Runs::Main, [](CallContext&) { return answer::text(home_dir()); }));
+  table.push_back(define("hold_files", Runs::Task, later("Holding files for other programs"), text_list("paths")));
+  table.push_back(define("launch_files", Runs::Task, [](CallContext& call) {
+    return answer::record(take_launch_files(call.state));
+  }));
+  table.push_back(define("templates_dir", Runs::Task, later("The templates folder")));
+  table.push_back(define("remove_template", Runs::Task, later("Removing templates"), text("name")));
+}
+
+void recovery(std::vector<Command>& table) {
+  table.push_back(with_fault_text(
+      define("recovery_keep", Runs::Pool, later("Keeping unsaved work for recovery"), kept("kept")),
+      "Unsaved work could not be kept: "));
+  table.push_back(with_fault_text(
+      define("recovery_pending", Runs::Pool, later("Recovering unsaved work")), "Unsaved work could not be read: "));
+  table.push_back(with_fault_text(
+      define("recovery_read", Runs::Pool, later("Recovering unsaved work"), text("id")),
+      "Unsaved work could not be read: "));
+  table.push_back(define("recovery_forget", Runs::Pool, later("Forgetting recovered work"), text("id")));
+  table.push_back(define("recovery_forget_all", Runs::Pool, later("Forgetting recovered work")));
+}
+
+void fonts(std::vector<Command>& table) {
+  table.push_back(define("system_fonts", Runs::Task, later("Listing the installed fonts")));
+  table.push_back(define("added_fonts", Runs::Task, later("Listing added fonts")));
+  table.push_back(define("fonts_dir", Runs::Task, later("The fonts folder")));
+  table.push_back(define("fetch_font_resource", Runs::Task, later("Fetching web fonts"), text("url")));
+}
+
+void user_functions(std::vector<Command>& table) {
+  table.push_back(with_fault_text(define("functions_path", Runs::Pool, later("The function list")),
+                                  "Its place could not be worked out: "));
+  table.push_back(with_fault_text(define("functions_read", Runs::Pool, later("Reading the function list")),
+                                  "The function list could not be read: "));
+  table.push_back(with_fault_text(
+      define("functions_write", Runs::Pool, later("Writing the function list"), text("text")),
+      "The function list could not be written: "));
+}
+
+void shortcuts(std::vector<Command>& table) {
+  table.push_back(define("fetch_shared_binds", Runs::Task, later("Fetching shared shortcut files"), text("system")));
+}
+
+void export_and_tex(std::vector<Command>& table) {
+  table.push_back(define("export_pdf", Runs::Pool, later("Exporting PDF through the browser"), text("html"),
+                         text("dest"), optional_text("pages")));
+  table.push_back(define("compile_tex_pdf", Runs::Pool,
+                         [](CallContext& call, std::vector<TexFile> files, std::string main, std::string dest) {
+                           CompileTexPdfArgs args{std::move(files), std::move(main), std::move(dest)};
+                           auto done = compile_tex_pdf(args, ProgramSearch::from_environment(call.state.tools_dir));
+                           return done ? answer::null() : answer::error(done.failure());
+                         },
+                         tex_files("files"), text("main"), text("dest")));
+  table.push_back(define("convert_with_office", Runs::Task, later("Converting office documents"), text("path")));
+  table.push_back(convert_picture_command());
+  table.push_back(define("check_tex", Runs::Pool, later("Checking LaTeX with chktex"), text("source")));
+}
+
+void computation(std::vector<Command>& table) {
+  table.push_back(with_fault_text(define("render_tikz", Runs::Pool,
+                                         [](CallContext& call, std::string code, std::optional<std::string> preamble) {
+                                           auto search = ProgramSearch::from_environment(call.state.tools_dir);
+                                           auto picture = render_tikz(code, preamble, search);
+                                           if (!picture) return answer::error(picture.failure());
+                                           return answer::record(picture.value());
+                                         },
+                                         text("code"), optional_text("preamble")),
+                                  "The picture could not be drawn: "));
+  table.push_back(define("sympy_answer", Runs::Pool, later("Computing with SymPy"), text("kind"),
+                         text("expression"), text("variable"), text("point")));
+  table.push_back(define("sympy_available", Runs::Pool, later("Computing with SymPy")));
+  table.push_back(define("lsp_complete", Runs::Pool, later("Completing code through language servers"),
+                         text("language"), text("text"), u32("line"), u32("character")));
+  table.push_back(define("lsp_languages", Runs::Main, later("Finding language servers")));
+  table.push_back(with_fault_text(define("draw_from_description", Runs::Pool, later("Drawing from a description"),
+                                         text("description"), assistant_config("config"),
+                                         optional_boolean("across")),
+                                  "The picture could not be drawn: "));
+}
+
+void proofing(std::vector<Command>& table) {
+  table.push_back(with_fault_text(
+      define("check_text", Runs::Pool, later("Checking English text"), text("text"), text_list("words")),
+      "The checker could not be started: "));
+  table.push_back(with_fault_text(
+      define("check_hebrew", Runs::Pool, later("Checking Hebrew text"), text("text"), text_list("words")),
+      "The checker could not be started: "));
+  table.push_back(define("hebrew_speller", Runs::Pool, later("Hebrew spelling")));
+  table.push_back(define("check_paragraph", Runs::Task, later("Checking a paragraph with a language model"),
+                         text("text"), text("language"), assistant_config("config")));
+}
+
+void assistant(std::vector<Command>& table) {
+  table.push_back(define("assistant_complete", Runs::Task, later("Completing text with the assistant"),
+                         completion_request("request"), assistant_config("config")));
+  table.push_back(define("complete_maths", Runs::Task, later("Completing formulas with the assistant"),
+                         text("prefix"), text("suffix"), assistant_config("config")));
+  table.push_back(define("interpret_maths", Runs::Task, later("Turning words into formulas"), text("text"),
+                         optional_text("complaint"), assistant_config("config")));
+  table.push_back(define("whats_new_synopsis", Runs::Task, later("Summing up what is new"), text("notes"),
+                         text("language"), assistant_config("config")));
+  table.push_back(define("interpret_command", Runs::Task, later("Finding commands from words"), text("query"),
+                         value_list("candidates"), assistant_config("config")));
+  table.push_back(define("stop_generating", Runs::Main, [](CallContext& call, std::string event) {
+    call.state.mark_stopped(event);
+    return answer::null();
+  }, text("event")));
+  table.push_back(define("allow_model_load", Runs::Main, [](CallContext& call, std::string model) {
+    call.state.allow_model(std::move(model));
+    return answer::null();
+  }, text("model")));
+  table.push_back(define("local_runtimes", Runs::Task, later("Finding local model servers")));
+  table.push_back(define("probe_local_model", Runs::Task, later("Trying local models"), text("baseUrl"),
+                         text("model"), text("prompt")));
+  table.push_back(define("warm_local_model", Runs::Task, later("Warming up local models"), text("baseUrl"),
+                         text("model")));
+  table.push_back(define("pull_local_model", Runs::Task, later("Downloading local models"), text("baseUrl"),
+                         text("model")));
+  table.push_back(with_fault_text(define("install_local_runtime", Runs::Pool, later("Installing a local model server")),
+                                  "The installer could not be started: "));
+  table.push_back(define("local_install_hint", Runs::Main, later("Advice on installing a local model server")));
+  table.push_back(define("agent_reply", Runs::Pool, later("Answering other programs' requests"), text("id"),
+                         text("body")));
+}
+
+void account(std::vector<Command>& table) {
+  table.push_back(define("account_token_read", Runs::Pool, later("Signing in")));
+  table.push_back(with_fault_text(define("account_token_write", Runs::Pool, later("Signing in"), text("token")),
+                                  "The sign-in could not be written: "));
+  table.push_back(define("sync_base_read", Runs::Pool, later("Keeping cloud copies"), text("id")));
+  table.push_back(define("sync_base_write", Runs::Pool, later("Keeping cloud copies"), text("id"), text("body")));
+  table.push_back(define("live_rooms_read", Runs::Pool, later("Sharing live rooms")));
+  table.push_back(define("live_rooms_write", Runs::Pool, later("Sharing live rooms"), text("rooms")));
+}
+
+void setup_and_updates(std::vector<Command>& table) {
+  // The tool list never fails: a probe that breaks down lists nothing.
+  Command capabilities = define("capabilities", Runs::Pool, later("Listing the optional tools"));
+  capabilities.on_fault = [](const std::string&) { return CommandAnswer::json("[]"); };
+  table.push_back(std::move(capabilities));
+  table.push_back(with_fault_text(define("start_capability", Runs::Pool, later("Starting tools"), text("id")),
+                                  "It could not be started: "));
+  table.push_back(with_fault_text(define("install_capability", Runs::Pool, later("Installing tools"), text("id")),
+                                  "The installer could not be started: "));
+  table.push_back(define("install_homebrew", Runs::Task,
+                         [](CallContext&) { return answer::error(fail("Homebrew is a Mac thing.")); }));
+  table.push_back(define("homebrew_missing", Runs::Task, [](CallContext&) { return answer::boolean(false); }));
+  table.push_back(define("fetch_setup_guide", Runs::Task, [](CallContext&, std::string url) {
+    auto guide = fetch_setup_guide(url);
+    return guide ? CommandAnswer::json(std::move(guide).value()) : answer::error(guide.failure());
+  }, text("url")));
+  table.push_back(define("update_fetch", Runs::Task, later("Downloading updates")));
+  table.push_back(define("update_install", Runs::Task, later("Installing updates")));
+  table.push_back(define("host_platform", Runs::Main,
+                         [](CallContext&) { return answer::text(host_platform_word); }));
+}
+
+void window_and_watchers(std::vector<Command>& table) {
+  table.push_back(define("set_unsaved", Runs::Main, [](CallContext& call, bool unsaved) {
+    call.state.unsaved.store(unsaved);
+    return answer::null();
+  }, boolean("unsaved")));
+  table.push_back(define("close_heard", Runs::Main, [](CallContext& call) {
+    close_heard(call.state);
+    return answer::null();
+  }));
+  // WebKitGTK has no memory target per view, so resting sets only the flag
+  // that the background pollers read.
+  table.push_back(define("set_resting", Runs::Main, [](CallContext& call, bool resting) {
+    call.state.resting.store(resting, std::memory_order_relaxed);
+    return answer::null();
+  }, boolean("resting")));
+  table.push_back(define("chrome_can_blur", Runs::Main, [](CallContext&) { return answer::boolean(chrome_can_blur()); }));
+  table.push_back(define("open_in_browser", Runs::Pool, later("Opening web addresses"), text("url")));
+  table.push_back(define("note_stall", Runs::Task, later("Recording pauses"), number("seconds"), text_list("trail")));
+  table.push_back(define("last_pauses", Runs::Task, later("Recording pauses")));
+  table.push_back(define("unfinished_session", Runs::Task, later("Noticing an unfinished session")));
+  table.push_back(define("backend_stale", Runs::Main,
+                         [](CallContext& call) { return answer::boolean(backend_stale(call.state)); }));
+}
+
+}  // namespace
+
+CommandAnswer not_available_yet(std::string_view work) {
+  return answer::error(fail(ErrorCode::not_built_yet, {{"work", work}}));
+}
+
+std::vector<Command> command_catalogue(FileClipboard& clipboard) {
+  std::vector<Command> table;
+  documents_and_files(table, clipboard);
+  recovery(table);
+  fonts(table);
+  user_functions(table);
+  shortcuts(table);
+  export_and_tex(table);
+  computation(table);
+  proofing(table);
+  assistant(table);
+  account(table);
+  setup_and_updates(table);
+  window_and_watchers(table);
+  return table;
+}
+
+}  // namespace tessarel

@@ -1,0 +1,20 @@
+#pragma once
+// The catalogue of every named command the native side offers the page.
+
+#include <vector>
+
+#include "command.h"
+
+namespace tessarel {
+
+class FileClipboard;
+
+/// Every command, grouped by area. Built once, when the table is made; the
+/// clipboard commands put files on `clipboard`, which outlives the table.
+std::vector<Command> command_catalogue(FileClipboard& clipboard);
+
+/// The answer of a command whose work this build does not do yet: an error
+/// sentence naming the work, never a success.
+CommandAnswer not_available_yet(std::string_view work);
+
+}  // namespace tessarel

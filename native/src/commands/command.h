@@ -1,0 +1,214 @@
+#pragma once
+// One named command: where it runs, the arguments it reads (by key, in
+// order, each with its type) and its body. Commands are built with
+// `define`, which binds typed argument readers to a body taking the read
+// values, so a body never sees a value of the wrong type.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "app/app_state.h"
+#include "base/bridge.h"
+#include "json_read.h"
+#include "json_write.h"
+#include "records.h"
+#include "base/result.h"
+
+namespace tessarel {
+
+/// Where a command's body runs.
+enum class Runs {
+  Main,  ///< inline on the main thread, answered before dispatch returns
+  Task,  ///< a task on the runtime's worker threads
+  Pool,  ///< a task that reads its arguments, then runs its body on the blocking pool
+};
+
+/// What a body may use besides its arguments.
+struct CallContext {
+  AppState& state;
+  EventEmitter& events;
+  MainThread& main_thread;
+  /// The request as the shell handed it over (window label, headers).
+  const CommandRequest& request;
+};
+
+/// A command whose arguments have been read: run it to get the answer.
+using BoundCall = std::function<CommandAnswer(CallContext&)>;
+
+/// One entry of the command table.
+struct Command {
+  std::string name;
+  Runs runs = Runs::Task;
+  /// The JSON keys it reads, in reading order.
+  std::vector<std::string> keys;
+  /// Reads the arguments from the request and binds them to the body; the
+  /// error is the full text the page receives.
+  std::function<Result<BoundCall>(const CommandRequest&)> bind;
+  /// The answer of a pool command whose blocking work ended by a fault,
+  /// given the fault's description.
+  std::function<CommandAnswer(const std::string& reason)> on_fault;
+};
+
+// ------------------------------------------------------------------ answers
+
+namespace answer {
+/// JSON null: the answer of a command without a result.
+inline CommandAnswer null() { return CommandAnswer::json("null"); }
+/// A JSON string.
+inline CommandAnswer text(std::string_view value) { return CommandAnswer::json(JsonWriter().text(value).take()); }
+/// A JSON boolean.
+inline CommandAnswer boolean(bool value) { return CommandAnswer::json(value ? "true" : "false"); }
+/// Any value with a `write` overload, as compact JSON.
+template <typename T>
+CommandAnswer record(const T& value) { return CommandAnswer::json(to_json(value)); }
+/// An error: its sentence is shown to the user as it is, its code tells the
+/// page what happened.
+inline CommandAnswer error(Error failure) { return CommandAnswer::error(std::move(failure)); }
+}  // namespace answer
+
+// --------------------------------------------------------- argument readers
+
+/// "invalid args `{key}` for command `{command}`: {reason}".
+Error invalid_args(std::string_view command, std::string_view key, std::string_view reason);
+
+/// Where the argument readers look: the request's body read as JSON once.
+class ArgumentSource {
+public:
+  explicit ArgumentSource(const CommandRequest& request);
+  /// The value of `key`, none when absent; or the full error text when the
+  /// body cannot give values (a bytes payload, or a body that is not JSON).
+  Result<const Json*> lookup(std::string_view command, std::string_view key) const;
+
+private:
+  const CommandRequest& request_;
+  Json body_;
+  std::string parse_error_;
+};
+
+/// An argument type: the C++ value it gives, whether an absent key is
+/// allowed (it then gives an empty value), and how a present value reads.
+template <typename V, bool Optional, Result<V> (*Reader)(const Json&)>
+struct ArgType {
+  using Value = V;
+  static constexpr bool optional = Optional;
+  static Result<Value> read(const Json& v) { return Reader(v); }
+};
+
+using TextArg = ArgType<std::string, false, json_read::text>;
+using OptionalTextArg = ArgType<std::optional<std::string>, true, json_read::optional_text>;
+using BoolArg = ArgType<bool, false, json_read::boolean>;
+using OptionalBoolArg = ArgType<std::optional<bool>, true, json_read::optional_boolean>;
+using NumberArg = ArgType<double, false, json_read::number>;
+using U32Arg = ArgType<std::uint32_t, false, json_read::u32>;
+using U64Arg = ArgType<std::uint64_t, false, json_read::u64>;
+using TextListArg = ArgType<std::vector<std::string>, false, json_read::text_list>;
+using TextMapArg = ArgType<std::map<std::string, std::string>, false, json_read::text_map>;
+using ValueListArg = ArgType<std::vector<Json>, false, json_read::value_list>;
+using AssistantConfigArg = ArgType<AssistantConfig, false, read_assistant_config>;
+using CompletionRequestArg = ArgType<CompletionRequest, false, read_completion_request>;
+using KeptArg = ArgType<Kept, false, read_kept>;
+using TexFilesArg = ArgType<std::vector<TexFile>, false, read_tex_files>;
+
+/// One argument of a command: its key and (by type) how it reads.
+template <typename Type>
+struct Arg {
+  std::string_view key;
+};
+
+namespace args {
+inline Arg<TextArg> text(std::string_view key) { return {key}; }
+inline Arg<OptionalTextArg> optional_text(std::string_view key) { return {key}; }
+inline Arg<BoolArg> boolean(std::string_view key) { return {key}; }
+inline Arg<OptionalBoolArg> optional_boolean(std::string_view key) { return {key}; }
+inline Arg<NumberArg> number(std::string_view key) { return {key}; }
+inline Arg<U32Arg> u32(std::string_view key) { return {key}; }
+inline Arg<U64Arg> u64(std::string_view key) { return {key}; }
+inline Arg<TextListArg> text_list(std::string_view key) { return {key}; }
+inline Arg<TextMapArg> text_map(std::string_view key) { return {key}; }
+inline Arg<ValueListArg> value_list(std::string_view key) { return {key}; }
+inline Arg<AssistantConfigArg> assistant_config(std::string_view key) { return {key}; }
+inline Arg<CompletionRequestArg> completion_request(std::string_view key) { return {key}; }
+inline Arg<KeptArg> kept(std::string_view key) { return {key}; }
+inline Arg<TexFilesArg> tex_files(std::string_view key) { return {key}; }
+}  // namespace args
+
+namespace detail {
+
+template <typename Type>
+Result<typename Type::Value> read_argument(const ArgumentSource& source, std::string_view command,
+                                           std::string_view key) {
+  auto found = source.lookup(command, key);
+  if (!found) return found.failure();
+  const Json* value = found.value();
+  if (value == nullptr) {
+    if constexpr (Type::optional) return typename Type::Value{};
+    else
+      return invalid_args(command, key, "command " + std::string(command) + " missing required key " + std::string(key));
+  }
+  auto read = Type::read(*value);
+  if (!read) return invalid_args(command, key, read.error());
+  return std::move(read).value();
+}
+
+// Reads the arguments one after the other and stops at the first failure,
+// so the key reported is the first bad one in the command's own order.
+template <typename... Types, std::size_t... I>
+Result<std::tuple<typename Types::Value...>> read_arguments(const CommandRequest& request,
+                                                            [[maybe_unused]] std::string_view command,
+                                                            [[maybe_unused]] const std::array<std::string_view, sizeof...(Types)>& keys,
+                                                            std::index_sequence<I...>) {
+  ArgumentSource source(request);
+  std::tuple<std::optional<typename Types::Value>...> slots;
+  std::optional<Error> error;
+  [[maybe_unused]] auto step = [&](auto& slot, auto read) {
+    if (error) return;
+    auto value = read();
+    if (!value) error = value.failure();
+    else slot = std::move(value).value();
+  };
+  (step(std::get<I>(slots), [&] { return read_argument<Types>(source, command, keys[I]); }), ...);
+  if (error) return *error;
+  return std::tuple<typename Types::Value...>{std::move(*std::get<I>(slots))...};
+}
+
+}  // namespace detail
+
+/// A command reading the given arguments, in this order, and passing them to
+/// `body(CallContext&, values...)`, which answers.
+template <typename Body, typename... Types>
+Command define(std::string name, Runs runs, Body body, Arg<Types>... arguments) {
+  Command command;
+  command.name = name;
+  command.runs = runs;
+  command.keys = {std::string(arguments.key)...};
+  command.bind = [name, body, owned = command.keys](const CommandRequest& request) -> Result<BoundCall> {
+    std::array<std::string_view, sizeof...(Types)> views{};
+    for (std::size_t i = 0; i < views.size(); ++i) views[i] = owned[i];
+    auto values = detail::read_arguments<Types...>(request, name, views, std::index_sequence_for<Types...>{});
+    if (!values) return values.failure();
+    return BoundCall([body, bound = std::move(values).value()](CallContext& context) mutable {
+      return std::apply([&](auto&... value) { return body(context, std::move(value)...); }, bound);
+    });
+  };
+  command.on_fault = [](const std::string& reason) { return answer::error(fail(reason)); };
+  return command;
+}
+
+/// The same command, answering `prefix + reason` when its blocking work
+/// ends by a fault.
+inline Command with_fault_text(Command command, std::string prefix) {
+  command.on_fault = [prefix = std::move(prefix)](const std::string& reason) {
+    return answer::error(fail(prefix + reason));
+  };
+  return command;
+}
+
+}  // namespace tessarel

@@ -1,0 +1,38 @@
+#include "host_commands.h"
+
+#include <cstdlib>
+#include <system_error>
+
+#include "base/utf8.h"
+#include "json_read.h"
+
+namespace tessarel {
+
+std::string home_dir() {
+  const char* home = std::getenv("HOME");
+  if (home == nullptr || !is_utf8(home)) return "/";
+  return home;
+}
+
+bool backend_stale(const AppState& state) {
+  // A path never recorded, or a time left at its default, means the time at
+  // start could not be read.
+  if (state.program_path.empty() || state.program_mtime == std::filesystem::file_time_type{}) return false;
+  std::error_code error;
+  auto now = std::filesystem::last_write_time(state.program_path, error);
+  if (error) return false;
+  return now > state.program_mtime;
+}
+
+bool chrome_can_blur() { return std::getenv("WEBKIT_DISABLE_DMABUF_RENDERER") == nullptr; }
+
+std::vector<std::string> take_launch_files(AppState& state) {
+  std::vector<std::string> taken;
+  std::lock_guard lock(state.launch_mutex);
+  taken.swap(state.launch_files);
+  return taken;
+}
+
+void close_heard(AppState& state) { state.close_acknowledged.exchange(state.close_requests.load()); }
+
+}  // namespace tessarel
