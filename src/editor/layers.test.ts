@@ -31,6 +31,13 @@ const ORDER = ["native", "language", "styles", "notices", "ui", "algebra", "math
 const KNOWN_CIRCLES: readonly (readonly string[])[] = [
 ];
 
+// Data the page shares with the native side, read from outside the page's
+// folders: the one table of error codes and their sentences. Only the
+// bridge's own folder may read it.
+const SHARED_DATA: Readonly<Record<string, string>> = {
+  "../../native/src/base/errors.json": "native",
+};
+
 const ROOT = resolve(__dirname);
 const SOURCE = /\.(ts|tsx)$/;
 
@@ -94,6 +101,7 @@ function againstOrder(graph: Map<string, string[]>): string[] {
   const wrong: string[] = [];
   for (const [from, imports] of graph) {
     for (const to of imports) {
+      if (SHARED_DATA[to] !== undefined && from.split("/")[0] === SHARED_DATA[to]) continue;
       const a = rank(from);
       const b = rank(to);
       if (a === undefined || b === undefined || b > a) wrong.push(`${from} → ${to}`);
