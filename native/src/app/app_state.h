@@ -14,6 +14,9 @@
 #include <string_view>
 #include <vector>
 
+#include "stall/pauses_file.h"
+#include "stall/run_record.h"
+
 namespace tessarel {
 
 struct AppState {
@@ -49,6 +52,11 @@ struct AppState {
   /// destroys the window when the acknowledgement lags its own request.
   std::atomic<std::uint64_t> close_requests{0};
   std::atomic<std::uint64_t> close_acknowledged{0};
+
+  /// The run record and the pauses file, placed in the data folder by the
+  /// setup step.
+  RunRecord run_record;
+  PausesFile pauses;
 
   /// Stops of streamed answers: each stream takes a ticket when it starts,
   /// and a stop of an event name records the latest ticket handed out, so

@@ -12,6 +12,8 @@
 #include "files/replace_file.h"
 #include "files/write_tsrl.h"
 #include "tikz/render_tikz.h"
+#include "stall/clock.h"
+#include "stall/pauses_file.h"
 
 namespace tessarel {
 namespace {
@@ -289,9 +291,15 @@ void window_and_watchers(std::vector<Command>& table) {
   }, boolean("resting")));
   table.push_back(define("chrome_can_blur", Runs::Main, [](CallContext&) { return answer::boolean(chrome_can_blur()); }));
   table.push_back(define("open_in_browser", Runs::Pool, later("Opening web addresses"), text("url")));
-  table.push_back(define("note_stall", Runs::Task, later("Recording pauses"), number("seconds"), text_list("trail")));
-  table.push_back(define("last_pauses", Runs::Task, later("Recording pauses")));
-  table.push_back(define("unfinished_session", Runs::Task, later("Noticing an unfinished session")));
+  table.push_back(define("note_stall", Runs::Task, [](CallContext& call, double seconds, std::vector<std::string> trail) {
+    call.state.pauses.append(page_pause_line(SystemClock().unix_seconds(), seconds, trail));
+    return answer::null();
+  }, number("seconds"), text_list("trail")));
+  table.push_back(define("last_pauses", Runs::Task, [](CallContext& call) { return answer::text(call.state.pauses.text()); }));
+  table.push_back(define("unfinished_session", Runs::Task, [](CallContext& call) {
+    const auto previous = call.state.run_record.take_previous_run();
+    return previous ? answer::text(*previous) : answer::null();
+  }));
   table.push_back(define("backend_stale", Runs::Main,
                          [](CallContext& call) { return answer::boolean(backend_stale(call.state)); }));
 }

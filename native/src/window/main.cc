@@ -29,6 +29,8 @@
 #include "window/window_commands.h"
 #include "window/permissions.h"
 #include "window/shell.h"
+#include "stall/clock.h"
+#include "stall/watchdog.h"
 
 namespace {
 
@@ -45,11 +47,15 @@ void record_program_file(AppState& state) {
 }
 
 // Runs once, when the loop is ready and the main window exists.
-void setup_step(AppState& state, AgentMailboxPoller& mailbox) {
+void setup_step(AppState& state, AgentMailboxPoller& mailbox, const std::string& version, StallWatchdog& watchdog,
+                const Clock& clock) {
   if (state.data_dir) {
     mailbox.start(*state.data_dir / "agent-inbox");
     // Noted, not created: finding programs looks here first.
     if (!state.tools_dir) state.tools_dir = *state.data_dir / "tools";
+    state.run_record.start(*state.data_dir, version, clock);
+    state.pauses.set_path(*state.data_dir / "pauses.jsonl");
+    watchdog.start();
   }
 }
 
@@ -150,11 +156,20 @@ int main(int argc, char** argv) {
       });
     });
   }
+  const SystemClock clock;
+  StallWatchdog watchdog(WatchdogLinks{clock, shell, shell, state.run_record, state.pauses,
+                                       [&state]() -> std::optional<std::string> {
+                                         std::lock_guard lock(state.trail_mutex);
+                                         return state.command_trail;
+                                       },
+                                       state.resting});
   shell.post([&] {
     shell.create_main_window();
-    setup_step(state, mailbox);
+    setup_step(state, mailbox, context.version, watchdog, clock);
   });
   gtk_main();
+  // The exit clean-up: the run ended cleanly.
+  state.run_record.remove();
   // No later launch may reach the shell while it is taken down.
   instance.reset();
   mailbox.stop();

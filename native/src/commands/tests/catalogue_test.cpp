@@ -171,9 +171,9 @@ const std::vector<Row>& catalogue() {
       {"set_resting", M, {{"resting", T::Bool}}, "json:null"},
       {"chrome_can_blur", M, {}, "json:true"},
       {"open_in_browser", P, {{"url", T::Text}}, later},
-      {"note_stall", K, {{"seconds", T::Number}, {"trail", T::TextList}}, later},
-      {"last_pauses", K, {}, later},
-      {"unfinished_session", K, {}, later},
+      {"note_stall", K, {{"seconds", T::Number}, {"trail", T::TextList}}, "json:null"},
+      {"last_pauses", K, {}, "json:\"\""},
+      {"unfinished_session", K, {}, "json:null"},
       {"backend_stale", M, {}, "json:false"},
   };
   return rows;
