@@ -4,6 +4,7 @@
 // corpus for the formula reader's round trip. Run: node tools/lyx-formulas.mjs
 import fs from "node:fs";
 import path from "node:path";
+import { newcommandMacros } from "./tex-source.mjs";
 
 const base = process.argv[2] ?? "/usr/share/lyx";
 const out = path.resolve(path.dirname(new URL(import.meta.url).pathname),
@@ -17,27 +18,6 @@ function* lyxFiles(dir) {
   }
 }
 
-// The braced group starting at `open`, without its braces.
-function group(s, open) {
-  let depth = 0;
-  for (let i = open; i < s.length; i++) {
-    if (s[i] === "\\") { i++; continue; }
-    if (s[i] === "{") depth++;
-    else if (s[i] === "}" && --depth === 0) return [s.slice(open + 1, i), i + 1];
-  }
-  return null;
-}
-
-// \newcommand{\name}[n]{body} and its relatives, as a renderer macro map.
-function macrosOf(text) {
-  const macros = {};
-  const re = /\\(?:re)?newcommand\*?\s*\{?\\([A-Za-z]+)\}?\s*(?:\[(\d)\])?\s*(?:\[[^\]]*\])?\s*\{/g;
-  for (const m of text.matchAll(re)) {
-    const g = group(text, m.index + m[0].length - 1);
-    if (g) macros["\\" + m[1]] = g[0];
-  }
-  return macros;
-}
 
 // The content of a displayed formula as a document's formula keeps it:
 // \[ \] and equation environments stripped, labels left to the document.
@@ -68,7 +48,7 @@ for (const file of lyxFiles(base)) {
     if (macro) macroText.push(body.join("\n"));
     else bodies.push(body.join("\n"));
   }
-  const macros = macrosOf(macroText.join("\n"));
+  const macros = newcommandMacros(macroText.join("\n"));
   for (const b of bodies) {
     const tex = displayText(b);
     if (!tex || seen.has(tex)) continue;

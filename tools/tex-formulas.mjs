@@ -9,6 +9,7 @@
 import fs from "node:fs";
 import path from "node:path";
 import zlib from "node:zlib";
+import { group, newcommandMacros } from "./tex-source.mjs";
 
 const base = process.argv[2] ?? "/usr/share/doc/texlive-doc";
 const out = path.resolve(path.dirname(new URL(import.meta.url).pathname),
@@ -48,26 +49,10 @@ function source(text) {
     .replace(/\\verb\*?([^A-Za-z\s])[^\n]*?\1/g, "");
 }
 
-// The braced group starting at `open`, without its braces.
-function group(s, open) {
-  let depth = 0;
-  for (let i = open; i < s.length; i++) {
-    if (s[i] === "\\") { i++; continue; }
-    if (s[i] === "{") depth++;
-    else if (s[i] === "}" && --depth === 0) return [s.slice(open + 1, i), i + 1];
-  }
-  return null;
-}
-
 // \newcommand{\name}[n]{body} and its relatives, and \DeclareMathOperator,
 // as a renderer macro map.
 function macrosOf(text) {
-  const macros = {};
-  const re = /\\(?:re)?newcommand\*?\s*\{?\\([A-Za-z]+)\}?\s*(?:\[(\d)\])?\s*(?:\[[^\]]*\])?\s*\{/g;
-  for (const m of text.matchAll(re)) {
-    const g = group(text, m.index + m[0].length - 1);
-    if (g) macros["\\" + m[1]] = g[0];
-  }
+  const macros = newcommandMacros(text);
   for (const m of text.matchAll(/\\DeclareMathOperator(\*?)\s*\{\\([A-Za-z]+)\}\s*\{/g)) {
     const g = group(text, m.index + m[0].length - 1);
     if (g) macros["\\" + m[2]] = `\\operatorname${m[1]}{${g[0]}}`;

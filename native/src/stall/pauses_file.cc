@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/text_lines.h"
 #include "stall/small_file.h"
 
 namespace tessarel {
@@ -21,21 +22,6 @@ std::string one_decimal(double seconds) {
 }
 
 std::string at_text(std::int64_t at) { return std::to_string(at < 0 ? 0 : at); }
-
-std::vector<std::string_view> lines_of(std::string_view text) {
-  std::vector<std::string_view> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    const bool newline = end != std::string_view::npos;
-    if (!newline) end = text.size();
-    std::string_view line = text.substr(start, end - start);
-    if (newline && !line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(line);
-    start = newline ? end + 1 : end;
-  }
-  return lines;
-}
 
 }  // namespace
 
@@ -78,7 +64,7 @@ void PausesFile::append(std::string_view line) {
   if (!file) return;
   std::lock_guard lock(file_mutex_);
   const std::string old = read_small_file(*file).value_or("");
-  auto lines = lines_of(old);
+  auto lines = text_lines(old);
   lines.push_back(line);
   const std::size_t first = lines.size() > kPauseLinesKept ? lines.size() - kPauseLinesKept : 0;
   std::string text;
