@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/launch_document.h"
 #include "stall/pauses_file.h"
 #include "stall/run_record.h"
 
@@ -24,9 +25,11 @@ struct AppState {
   std::atomic<bool> unsaved{false};
 
   /// Documents named on the command line or handed over by a second launch,
-  /// not yet taken by the page; guarded by `launch_mutex`.
+  /// not yet taken by the page, and the named files that did not exist;
+  /// both guarded by `launch_mutex`.
   std::mutex launch_mutex;
   std::vector<std::string> launch_files;
+  std::vector<std::string> launch_missing;
 
   /// The program file and its modification time when the process started;
   /// an empty path or a default time means the time could not be read.

@@ -1,6 +1,8 @@
 #include "app/launch_document.h"
 
 #include <filesystem>
+
+#include <nlohmann/json.hpp>
 #include <system_error>
 
 namespace tessarel {
@@ -29,11 +31,35 @@ std::optional<std::string> launch_document_path(std::string_view argument) {
   return canonical.string();
 }
 
-std::vector<std::string> launch_documents(std::span<const std::string> arguments) {
-  std::vector<std::string> documents;
-  for (const std::string& a : arguments)
-    if (auto path = launch_document_path(a)) documents.push_back(std::move(*path));
-  return documents;
+namespace {
+
+// Only "there is nothing by that name" counts: a file that cannot be looked
+// at for another reason (a folder without permission) is not called missing.
+bool names_nothing(const std::string& argument) {
+  if (argument.empty() || argument.front() == '-') return false;
+  std::error_code ec;
+  const fs::file_status status = fs::symlink_status(fs::path(argument), ec);
+  return status.type() == fs::file_type::not_found;
+}
+
+}  // namespace
+
+LaunchDocuments launch_documents(std::span<const std::string> arguments) {
+  LaunchDocuments launch;
+  for (const std::string& a : arguments) {
+    if (auto path = launch_document_path(a)) launch.documents.push_back(std::move(*path));
+    else if (names_nothing(a)) launch.missing.push_back(a);
+  }
+  return launch;
+}
+
+std::string launch_documents_json(const LaunchDocuments& launch) {
+  nlohmann::json list = nlohmann::json::array();
+  for (const std::string& path : launch.documents) list.push_back(path);
+  for (const std::string& name : launch.missing) list.push_back({{"missing", name}});
+  // Names come from the command line and need not be UTF-8; such bytes are
+  // replaced rather than ending the answer.
+  return list.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 }  // namespace tessarel

@@ -120,7 +120,7 @@ void documents_and_files(std::vector<Command>& table, FileClipboard& clipboard) 
   table.push_back(define("home_dir", Runs::Main, [](CallContext&) { return answer::text(home_dir()); }));
   table.push_back(define("hold_files", Runs::Task, later("Holding files for other programs"), text_list("paths")));
   table.push_back(define("launch_files", Runs::Task, [](CallContext& call) {
-    return answer::record(take_launch_files(call.state));
+    return CommandAnswer::json(launch_documents_json(take_launch_files(call.state)));
   }));
   table.push_back(define("templates_dir", Runs::Task, later("The templates folder")));
   table.push_back(define("remove_template", Runs::Task, later("Removing templates"), text("name")));

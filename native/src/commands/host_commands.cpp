@@ -26,10 +26,11 @@ bool backend_stale(const AppState& state) {
 
 bool chrome_can_blur() { return std::getenv("WEBKIT_DISABLE_DMABUF_RENDERER") == nullptr; }
 
-std::vector<std::string> take_launch_files(AppState& state) {
-  std::vector<std::string> taken;
+LaunchDocuments take_launch_files(AppState& state) {
+  LaunchDocuments taken;
   std::lock_guard lock(state.launch_mutex);
-  taken.swap(state.launch_files);
+  taken.documents.swap(state.launch_files);
+  taken.missing.swap(state.launch_missing);
   return taken;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "app/launch_document.h"
 
 namespace tessarel {
 
@@ -27,8 +28,9 @@ bool backend_stale(const AppState& state);
 /// empty value included): the window then draws its chrome without blur.
 bool chrome_can_blur();
 
-/// Moves the waiting launch files out, leaving none; in the order they came.
-std::vector<std::string> take_launch_files(AppState& state);
+/// Moves the waiting launch files and missing names out, leaving none; in
+/// the order they came.
+LaunchDocuments take_launch_files(AppState& state);
 
 /// Acknowledges every close request made so far.
 void close_heard(AppState& state);

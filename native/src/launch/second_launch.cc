@@ -17,15 +17,16 @@ void handle_second_launch(LaunchWindows& windows, AppState& state, std::span<con
     const std::filesystem::path argument(arguments[i]);
     named.push_back(argument.is_relative() && base.is_absolute() ? (base / argument).string() : arguments[i]);
   }
-  const std::vector<std::string> documents = launch_documents(named);
+  const LaunchDocuments launch = launch_documents(named);
   if (windows.main_window_exists()) {
-    if (!documents.empty()) windows.send_open_files(documents);
+    if (!launch.empty()) windows.send_open_files(launch);
     windows.raise_main_window();
     return;
   }
   {
     std::lock_guard lock(state.launch_mutex);
-    state.launch_files.insert(state.launch_files.end(), documents.begin(), documents.end());
+    state.launch_files.insert(state.launch_files.end(), launch.documents.begin(), launch.documents.end());
+    state.launch_missing.insert(state.launch_missing.end(), launch.missing.begin(), launch.missing.end());
   }
   windows.rebuild_main_window();
 }

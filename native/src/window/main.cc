@@ -64,8 +64,8 @@ class MainWindowForLaunches final : public LaunchWindows {
 public:
   explicit MainWindowForLaunches(Shell& shell) : shell_(shell) {}
   bool main_window_exists() override { return shell_.main_window() != nullptr; }
-  void send_open_files(const std::vector<std::string>& paths) override {
-    shell_.emit("tessarel://open-files", nlohmann::json(paths).dump(), "main");
+  void send_open_files(const LaunchDocuments& launch) override {
+    shell_.emit("tessarel://open-files", launch_documents_json(launch), "main");
   }
   void raise_main_window() override {
     GtkWindow* window = shell_.main_window();
@@ -113,7 +113,9 @@ int main(int argc, char** argv) {
   const char* inspector = std::getenv("WEBKIT_INSPECTOR_SERVER");
   const bool automated = inspector && *inspector;
   std::vector<std::string> arguments(argv + 1, argv + argc);
-  state.launch_files = launch_documents(arguments);
+  LaunchDocuments named = launch_documents(arguments);
+  state.launch_files = std::move(named.documents);
+  state.launch_missing = std::move(named.missing);
   state.data_dir = resolve_data_dir();
 
   WindowCommands commands;

@@ -59,11 +59,27 @@ TEST_F(LaunchDocuments, RelativePathIsMadeCanonicalAndAbsolute) {
   EXPECT_EQ(*path, at("Paper.TSRL"));
 }
 
-TEST_F(LaunchDocuments, KeepsArgumentOrderAndDropsTheRest) {
-  const std::vector<std::string> args{at("Paper.TSRL"), at("notes.txt"), at("Thesis.TsrlBook"),
-                                      at("missing.tsrl"), at("old.quvex")};
-  EXPECT_EQ(launch_documents(args), (std::vector<std::string>{at("Paper.TSRL"), at("Thesis.TsrlBook")}));
+TEST_F(LaunchDocuments, KeepsArgumentOrderNamesTheMissingAndDropsTheRest) {
+  // Existing files that are not documents, folders of the wrong kind and
+  // options are dropped; names of nothing at all are kept as given.
+  fs::create_symlink(dir_ / "gone.tsrl", dir_ / "dangling.tsrl");
+  const std::vector<std::string> args{at("Paper.TSRL"), at("notes.txt"),   at("Thesis.TsrlBook"), at("missing.tsrl"),
+                                      at("old.quvex"),  "--verbose",       at("x.tsrl"),          "nowhere/draft.lyx",
+                                      at("dangling.tsrl")};
+  const tessarel::LaunchDocuments launch = launch_documents(args);
+  EXPECT_EQ(launch.documents, (std::vector<std::string>{at("Paper.TSRL"), at("Thesis.TsrlBook")}));
+  // A link to nothing is something on disk: not called missing.
+  EXPECT_EQ(launch.missing, (std::vector<std::string>{at("missing.tsrl"), "nowhere/draft.lyx"}));
   EXPECT_TRUE(launch_documents({}).empty());
+}
+
+TEST_F(LaunchDocuments, AnswerForThePageListsDocumentsThenMissingNames) {
+  EXPECT_EQ(launch_documents_json({}), "[]");
+  EXPECT_EQ(launch_documents_json({{"/d/a.tsrl", "/d/b.lyx"}, {}}), R"(["/d/a.tsrl","/d/b.lyx"])");
+  EXPECT_EQ(launch_documents_json({{"/d/a.tsrl"}, {"gone.tsrl", "/x/\"q\".lyx"}}),
+            R"(["/d/a.tsrl",{"missing":"gone.tsrl"},{"missing":"/x/\"q\".lyx"}])");
+  // Bytes that are not UTF-8 (a name in an old encoding) are replaced.
+  EXPECT_EQ(launch_documents_json({{}, {"caf\xe9.tsrl"}}), "[{\"missing\":\"caf\xef\xbf\xbd.tsrl\"}]");
 }
 
 }  // namespace

@@ -74,10 +74,12 @@ TEST(HostCommands, BackendStaleOnlyWhenTheProgramFileGotNewer) {
 TEST(HostCommands, LaunchFilesAreTakenOnce) {
   AppState state;
   state.launch_files = {"/docs/a.tsrl", "/docs/b.tsrlbook"};
+  state.launch_missing = {"gone.tsrl"};
   RecordingEmitter events;
   NoMainThread main_thread;
   auto table = make_command_table(state, events, main_thread, test_clipboard());
-  EXPECT_EQ(call(*table, json_request("launch_files", "{}")).answer->body, R"(["/docs/a.tsrl","/docs/b.tsrlbook"])");
+  EXPECT_EQ(call(*table, json_request("launch_files", "{}")).answer->body,
+            R"(["/docs/a.tsrl","/docs/b.tsrlbook",{"missing":"gone.tsrl"}])");
   EXPECT_EQ(call(*table, json_request("launch_files", "{}")).answer->body, "[]");
   {
     std::lock_guard lock(state.launch_mutex);

@@ -17,10 +17,12 @@ struct FakeWindows final : LaunchWindows {
   bool exists = true;
   std::vector<std::string> calls;
   std::vector<std::vector<std::string>> events;
+  std::vector<std::vector<std::string>> missing;
   bool main_window_exists() override { return exists; }
-  void send_open_files(const std::vector<std::string>& paths) override {
+  void send_open_files(const LaunchDocuments& launch) override {
     calls.push_back("event");
-    events.push_back(paths);
+    events.push_back(launch.documents);
+    missing.push_back(launch.missing);
   }
   void raise_main_window() override { calls.push_back("raise"); }
   void rebuild_main_window() override { calls.push_back("rebuild"); }
@@ -49,7 +51,15 @@ TEST_F(SecondLaunch, OpenWindowGetsOneEventWithTheDocumentsInOrderThenIsRaised) 
   EXPECT_EQ(windows.calls, (std::vector<std::string>{"event", "raise"}));
   ASSERT_EQ(windows.events.size(), 1u);
   EXPECT_EQ(windows.events[0], (std::vector<std::string>{at("b.LYX"), at("a.tsrl")}));
+  EXPECT_EQ(windows.missing[0], std::vector<std::string>{at("missing.tsrl")});
   EXPECT_EQ(state.launch_files, std::vector<std::string>{"/queued.tsrl"});
+}
+
+TEST_F(SecondLaunch, OnlyAMissingFileStillTellsTheWindow) {
+  handle_second_launch(windows, state, std::vector<std::string>{"tessarel", "gone.tsrl"}, dir_.string());
+  EXPECT_EQ(windows.calls, (std::vector<std::string>{"event", "raise"}));
+  EXPECT_EQ(windows.events, std::vector<std::vector<std::string>>{{}});
+  EXPECT_EQ(windows.missing, std::vector<std::vector<std::string>>{{at("gone.tsrl")}});
 }
 
 TEST_F(SecondLaunch, NoDocumentsSendsNoEventButStillRaises) {
@@ -67,9 +77,12 @@ TEST_F(SecondLaunch, RelativeNamesAreReadInTheLaterLaunchsFolder) {
 TEST_F(SecondLaunch, WithTheWindowGoneDocumentsQueueBehindTheFirstLaunchsAndTheWindowIsRebuilt) {
   windows.exists = false;
   state.launch_files = {"/first-launch.tsrl"};
-  handle_second_launch(windows, state, std::vector<std::string>{"tessarel", at("a.tsrl"), at("notes.txt")}, "/");
+  state.launch_missing = {"/first-missing.tsrl"};
+  handle_second_launch(windows, state,
+                       std::vector<std::string>{"tessarel", at("a.tsrl"), at("notes.txt"), at("gone.lyx")}, "/");
   EXPECT_EQ(windows.calls, std::vector<std::string>{"rebuild"});
   EXPECT_EQ(state.launch_files, (std::vector<std::string>{"/first-launch.tsrl", at("a.tsrl")}));
+  EXPECT_EQ(state.launch_missing, (std::vector<std::string>{"/first-missing.tsrl", at("gone.lyx")}));
 }
 
 }  // namespace

@@ -1,0 +1,22 @@
+#include "app/run_events.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace tessarel {
+
+bool exit_allowed(const AppState& state, bool window_exists, EventEmitter& events) {
+  if (!state.unsaved.load() || !window_exists) return true;
+  events.emit("tessarel-quit-requested", "null");
+  return false;
+}
+
+void exit_clean_up(AppState& state) {
+  if (state.data_dir) {
+    std::error_code ignored;
+    std::filesystem::remove(*state.data_dir / kHeldFilesName, ignored);
+  }
+  state.run_record.remove();
+}
+
+}  // namespace tessarel
