@@ -3,10 +3,10 @@
 // its own thread, then the window shell's event loop for the rest of the
 // run.
 
+#include <glib-unix.h>
 #include <gtk/gtk.h>
 
-#include <nlohmann/json.hpp>
-
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -21,6 +21,7 @@
 #include "app/built_in_context.h"
 #include "app/data_folders.h"
 #include "app/launch_document.h"
+#include "app/run_events.h"
 #include "launch/second_launch.h"
 #include "launch/single_instance.h"
 #include "window/asset_table.h"
@@ -58,6 +59,23 @@ void setup_step(AppState& state, AgentMailboxPoller& mailbox, const std::string&
     watchdog.start();
   }
 }
+
+// The system asks the program to end (a logout, `kill`, Ctrl+C in a
+// terminal): the run-event handler's exit request. GLib turns the signal
+// into a main-loop callback, so the window is only touched on its thread.
+struct ExitRequests {
+  AppState& state;
+  Shell& shell;
+
+  void install() {
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) g_unix_signal_add(signal, &ExitRequests::on_signal, this);
+  }
+  static gboolean on_signal(gpointer self) {
+    auto* requests = static_cast<ExitRequests*>(self);
+    if (exit_allowed(requests->state, requests->shell.main_window() != nullptr, requests->shell)) gtk_main_quit();
+    return G_SOURCE_CONTINUE;
+  }
+};
 
 // The main window as a later launch's documents need it.
 class MainWindowForLaunches final : public LaunchWindows {
@@ -150,6 +168,8 @@ int main(int argc, char** argv) {
 #ifdef TESSAREL_TEST_COMMANDS
   shell.on_navigation_refused([&commands](std::string_view uri) { commands.note_refused_navigation(uri); });
 #endif
+  ExitRequests exit_requests{state, shell};
+  exit_requests.install();
   MainWindowForLaunches launch_windows(shell);
   if (instance) {
     instance->start([&](LaunchMessage message) {
@@ -170,8 +190,8 @@ int main(int argc, char** argv) {
     setup_step(state, mailbox, context.version, watchdog, clock);
   });
   gtk_main();
-  // The exit clean-up: the run ended cleanly.
-  state.run_record.remove();
+  // The exit clean-up: nothing is held open any more, and the run ended cleanly.
+  exit_clean_up(state);
   // No later launch may reach the shell while it is taken down.
   instance.reset();
   mailbox.stop();

@@ -95,6 +95,7 @@ Shell::Shell(const BuiltInContext& context, AppState& state, CommandDispatcher& 
       commands_(commands),
       automated_(automated),
       token_(new_bridge_token()),
+      close_guard_(state.close_requests, state.close_acknowledged, *this),
       alive_(std::make_shared<std::atomic<bool>>(true)) {
   GRef<WebKitWebsiteDataManager> data;
   if (state_.data_dir) {
@@ -163,6 +164,10 @@ void Shell::create_main_window() {
   gtk_window_set_icon(window_, icon.get());
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
   g_signal_connect(window_, "destroy", G_CALLBACK(&Shell::on_window_destroy), this);
+  // Every main window, the one rebuilt for a later launch too, asks its page
+  // before it closes.
+  g_signal_connect(window_, "delete-event", G_CALLBACK(&Shell::on_delete_event), this);
+  ++window_number_;
 
   const std::string uri = std::string(kAppOrigin) + "/" + config.page;
   webkit_web_view_load_uri(view_, uri.c_str());
@@ -176,6 +181,30 @@ void Shell::on_window_destroy(GtkWidget*, gpointer self) {
   shell->view_ = nullptr;
   shell->listeners_.clear();
   if (shell->on_gone_) shell->on_gone_();
+}
+
+gboolean Shell::on_delete_event(GtkWidget*, GdkEvent*, gpointer self) {
+  static_cast<Shell*>(self)->close_guard_.on_close_request();
+  return TRUE;  // the page decides, or the guard destroys the window
+}
+
+void Shell::destroy_window(std::uint64_t window) {
+  if (window_ && window == window_number_) gtk_widget_destroy(GTK_WIDGET(window_));
+}
+
+void Shell::after(std::chrono::milliseconds delay, std::function<void()> check) {
+  using Job = std::function<void()>;
+  std::weak_ptr<std::atomic<bool>> alive = alive_;
+  auto job = std::make_unique<Job>([alive, check = std::move(check)] {
+    if (auto a = alive.lock(); a && *a) check();
+  });
+  g_timeout_add_full(
+      G_PRIORITY_DEFAULT, static_cast<guint>(delay.count()),
+      [](gpointer data) -> gboolean {
+        (*static_cast<Job*>(data))();
+        return G_SOURCE_REMOVE;
+      },
+      job.release(), [](gpointer data) { std::unique_ptr<Job>(static_cast<Job*>(data)); });
 }
 
 void Shell::on_close(WebKitWebView*, gpointer self) {
@@ -361,14 +390,17 @@ void Shell::destroy_window_later() {
   });
 }
 
-void Shell::deliver(const std::string& event, const std::string& payload) {
-  if (!view_) return;
+void Shell::deliver(const std::string& event, const std::string& payload) { deliver_heard(event, payload); }
+
+bool Shell::deliver_heard(const std::string& event, const std::string& payload) {
+  if (!view_) return false;
   bool heard = false;
   for (const auto& [id, name] : listeners_) heard = heard || name == event;
-  if (!heard) return;  // no page listens: the event is lost
+  if (!heard) return false;  // no page listens: the event is lost
   const std::string script = "window.__TESSAREL__&&window.__TESSAREL__.deliver(" + Json(event).dump() + "," +
                              Json(payload).dump() + ")";
   webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+  return true;
 }
 
 bool Shell::emit(std::string_view event, std::string json_payload, std::optional<std::string> window_label) {

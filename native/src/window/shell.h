@@ -8,6 +8,8 @@
 #include <webkit2/webkit2.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -19,11 +21,17 @@
 #include "base/bridge.h"
 #include "app/built_in_context.h"
 #include "base/gobject.h"
+#include "window/close_guard.h"
 #include "window/shell_services.h"
 
 namespace tessarel {
 
-class Shell final : public EventEmitter, public MainThread, public ServiceHost {
+/// The event a close request of the main window sends its page (payload
+/// null). The page answers `close_heard` and either destroys the window
+/// or keeps it.
+inline constexpr const char* kCloseRequestedEvent = "tessarel://close-requested";
+
+class Shell final : public EventEmitter, public MainThread, public ServiceHost, private CloseDoor {
 public:
   /// `automated`: the process was started by WebKit's WebDriver, so the
   /// web view must be created as controlled by automation (a property that
@@ -33,8 +41,8 @@ public:
   Shell(const Shell&) = delete;
   Shell& operator=(const Shell&) = delete;
 
-  /// Creates the main window "main" from the configuration and loads the
-  /// page. Main thread only.
+  /// Creates the main window "main" from the configuration, with the close
+  /// guard on it, and loads the page. Main thread only.
   void create_main_window();
 
   /// The main window, or null once it is gone.
@@ -61,6 +69,7 @@ private:
   static void on_close(WebKitWebView* view, gpointer self);
   static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
   static void on_window_destroy(GtkWidget* widget, gpointer self);
+  static gboolean on_delete_event(GtkWidget* widget, GdkEvent* event, gpointer self);
   static void on_automation_started(WebKitWebContext* context, WebKitAutomationSession* session,
                                     gpointer self);
   static WebKitWebView* on_automation_create_view(WebKitAutomationSession* session, gpointer self);
@@ -75,6 +84,15 @@ private:
   void deliver(const std::string& event, const std::string& payload) override;
   void destroy_window_later() override;
 
+  // What the close guard needs of the shell.
+  std::uint64_t current_window() override { return window_number_; }
+  bool ask_page() override { return deliver_heard(kCloseRequestedEvent, "null"); }
+  void destroy_window(std::uint64_t window) override;
+  void after(std::chrono::milliseconds delay, std::function<void()> check) override;
+
+  /// Hands an event to the page's listeners now; false when none listens.
+  bool deliver_heard(const std::string& event, const std::string& payload);
+
   const BuiltInContext& context_;
   AppState& state_;
   CommandDispatcher& commands_;
@@ -84,6 +102,9 @@ private:
   GRef<WebKitWebContext> web_context_;
   GtkWindow* window_ = nullptr;     // owned by GTK while shown
   WebKitWebView* view_ = nullptr;   // owned by the window
+  /// Counts the main windows made; the current one has this number.
+  std::uint64_t window_number_ = 0;
+  CloseGuard close_guard_;
   std::function<void()> on_gone_;
   std::function<void(std::string_view)> on_refused_;
 

@@ -28,7 +28,10 @@ void missing(ServiceCall& call, const char* key) {
 }
 
 // The file chooser of the dialog service; answers the chosen path (a list
-// when several may be chosen), or null when the user cancels.
+// when several may be chosen), or null when the user cancels. It is modal
+// and kept above the window: while it is open, keys go to it and never to
+// the document behind it (a chooser the shell merely shows beside the
+// window is not given the keyboard where no window manager hands it over).
 void run_file_dialog(GtkWindow* parent, bool save, const Json& options, Resolver resolve) {
   const bool directory = options.value("directory", false);
   const bool multiple = !save && options.value("multiple", false);
@@ -36,8 +39,12 @@ void run_file_dialog(GtkWindow* parent, bool save, const Json& options, Resolver
   const GtkFileChooserAction action = save        ? GTK_FILE_CHOOSER_ACTION_SAVE
                                       : directory ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER
                                                   : GTK_FILE_CHOOSER_ACTION_OPEN;
-  GtkFileChooserNative* dialog =
-      gtk_file_chooser_native_new(title.c_str(), parent, action, nullptr, nullptr);
+  const char* accept = save ? "_Save" : directory ? "_Select" : "_Open";
+  GtkWidget* dialog = gtk_file_chooser_dialog_new(title.c_str(), parent, action, "_Cancel", GTK_RESPONSE_CANCEL,
+                                                  accept, GTK_RESPONSE_ACCEPT, nullptr);
+  gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
+  gtk_window_set_destroy_with_parent(GTK_WINDOW(dialog), TRUE);
+  gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
   GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
   gtk_file_chooser_set_select_multiple(chooser, multiple);
   if (save) gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
@@ -71,7 +78,7 @@ void run_file_dialog(GtkWindow* parent, bool save, const Json& options, Resolver
   Resolver* job = std::make_unique<Resolver>(std::move(resolve)).release();  // owned by the dialog
   g_object_set_data_full(G_OBJECT(dialog), "tessarel-resolve", job,
                          [](gpointer p) { std::unique_ptr<Resolver>(static_cast<Resolver*>(p)); });
-  g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkNativeDialog* d, gint response, gpointer) {
+  g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkDialog* d, gint response, gpointer) {
                      auto* r = static_cast<Resolver*>(g_object_get_data(G_OBJECT(d), "tessarel-resolve"));
                      GtkFileChooser* c = GTK_FILE_CHOOSER(d);
                      Json answer = nullptr;
@@ -83,12 +90,12 @@ void run_file_dialog(GtkWindow* parent, bool save, const Json& options, Resolver
                        if (gtk_file_chooser_get_select_multiple(c)) answer = list;
                        else if (!list.empty()) answer = list[0];
                      }
-                     // The reference taken when the dialog was made goes with this answer.
-                     GRef<GtkNativeDialog> owner = g_ref_adopt(d);
                      (*r)(CommandAnswer::json(answer.dump()));
+                     // Answered once: the dialog (and the resolver it owns) goes.
+                     gtk_widget_destroy(GTK_WIDGET(d));
                    }),
                    nullptr);
-  gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
+  gtk_window_present(GTK_WINDOW(dialog));
 }
 
 void run_message_dialog(GtkWindow* parent, const Json& args, Resolver resolve) {

@@ -15,6 +15,17 @@ describe("launch-file watcher", () => {
     expect(opened).toEqual(["/a/One.tsrl", "/b/Two.tsrlbook", "/c.tsrl", "/d.tsrl", "/e.lyx"]);
   });
 
+  it("hands the named files that do not exist to their own handler, from the launch and from events", async () => {
+    const shell = fakeShell({ launch_files: ["/a.tsrl", { missing: "gone.tsrl" }, { other: 1 }, 7] });
+    const opened: string[] = [];
+    const missing: string[] = [];
+    launchFileWatcher(nativeFrom(shell.bridge))((p) => opened.push(p), (name) => missing.push(name));
+    await settle();
+    shell.send(OPEN_FILES_EVENT, [{ missing: "/later/gone.lyx" }, "/b.tsrl"]);
+    expect(opened).toEqual(["/a.tsrl", "/b.tsrl"]);
+    expect(missing).toEqual(["gone.tsrl", "/later/gone.lyx"]);
+  });
+
   it("asks once per page and does not hand the launch paths on to a re-installed watcher", async () => {
     const shell = fakeShell({ launch_files: ["/a.tsrl"] });
     const watch = launchFileWatcher(nativeFrom(shell.bridge));

@@ -5,6 +5,7 @@
 // yet, as an error notice. Every request is marked on the page's
 // performance timeline ("tessarel:open-path", the request as detail),
 // where it can be seen from outside the page.
+import { t } from "../language/t";
 import { notAvailableYet } from "../native/notYet";
 import { toast } from "../notices/notices";
 
@@ -25,4 +26,9 @@ export function openLaunchPath(path: string, openDocument: (path: string) => voi
   performance.mark("tessarel:open-path", { detail: request });
   if (request.as === "notebook") toast(notAvailableYet("Opening notebooks"), "error");
   else openDocument(path);
+}
+
+/** Tells the user that `name`, named at launch, does not exist. */
+export function tellLaunchFileMissing(name: string): void {
+  toast(t("Could not open {name} — there is no such file.", { name }), "error");
 }

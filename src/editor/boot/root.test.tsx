@@ -7,6 +7,7 @@ import { useFileHost } from "../files/fileOps";
 import { nativeFrom, type Native } from "../native/bridge";
 import { dismissToast, onToasts } from "../notices/notices";
 import { fakeShell, settle } from "./fake-shell";
+import { CLOSE_REQUESTED_EVENT, QUIT_REQUESTED_EVENT } from "./closeGuard";
 import { OPEN_FILES_EVENT, launchFileWatcher } from "./launch-files";
 import { ask } from "../ui/askStore";
 import { AppRoot } from "./root";
@@ -42,8 +43,8 @@ afterEach(() => {
 
 /// The root on a desktop whose files are `desk` and whose launch paths and
 /// open-files events come from `shell`.
-async function show(launch: string[] = [], pick = vi.fn(async () => null as string | null)) {
-  const shell = fakeShell({ launch_files: launch, set_unsaved: null });
+async function show(launch: unknown[] = [], pick = vi.fn(async () => null as string | null)) {
+  const shell = fakeShell({ launch_files: launch, set_unsaved: null, close_heard: null, "plugin:window|destroy": null });
   const native: Native = nativeFrom(shell.bridge);
   const host = document.createElement("div");
   document.body.append(host);
@@ -128,5 +129,72 @@ describe("application root", () => {
     expect(document.querySelector(".modal-overlay .modal-card .modal-title")?.textContent).toBe("Discard the changes?");
     act(() => void window.dispatchEvent(new KeyboardEvent("keydown", { key: "Escape", bubbles: true, cancelable: true })));
     expect(await answer).toBeNull();
+  });
+
+  it("tells of a launch file that does not exist by its name, and opens the rest", async () => {
+    desk.put("/p/Paper.tsrl", fileText("First"));
+    const { host } = await show(["/p/Paper.tsrl", { missing: "drafts/Gone.tsrl" }]);
+    await until(() => texts(host)[0] === "First" && host.querySelector(".notice:not(.opening)") !== null);
+    expect(Array.from(host.querySelectorAll(".notice:not(.opening) .notice-text"), (n) => n.textContent)).toEqual([
+      "Could not open drafts/Gone.tsrl — there is no such file.",
+    ]);
+    expect(names(host)).toEqual(["Paper.tsrl"]);
+  });
+
+  describe("closing the window", () => {
+    const invoked = (shell: ReturnType<typeof fakeShell>) => (shell.invoke.mock.calls as unknown[][]).map(([name]) => name);
+    const card = () => document.querySelector(".modal-card");
+    const buttons = () => Array.from(card()?.querySelectorAll("button") ?? [], (b) => b.textContent);
+    const choose = (label: string) =>
+      act(() => void Array.from(card()!.querySelectorAll("button")).find((b) => b.textContent === label)!.click());
+
+    async function dirtyPaper() {
+      desk.put("/p/Paper.tsrl", fileText("First"));
+      const shown = await show(["/p/Paper.tsrl"]);
+      await until(() => texts(shown.host)[0] === "First");
+      act(() => void shown.host.querySelector(".ProseMirror p")!.append(" word"));
+      await until(() => names(shown.host)[0] === "Paper.tsrl•");
+      return shown;
+    }
+
+    it("closes at once when nothing is unsaved", async () => {
+      const { shell } = await show();
+      await act(async () => shell.send(CLOSE_REQUESTED_EVENT, null));
+      await act(settle);
+      expect(invoked(shell).filter((n) => n !== "set_unsaved" && n !== "launch_files")).toEqual(["close_heard", "plugin:window|destroy"]);
+      expect(card()).toBeNull();
+    });
+
+    it("with unsaved work asks first and keeps the window and the work on Cancel", async () => {
+      const { host, shell } = await dirtyPaper();
+      await act(async () => shell.send(CLOSE_REQUESTED_EVENT, null));
+      expect(invoked(shell)).toContain("close_heard");
+      expect(card()?.querySelector(".modal-title")?.textContent).toBe("Unsaved changes");
+      expect(card()?.querySelector(".modal-msg")?.textContent).toBe(
+        "“Paper.tsrl” has changes that haven’t been saved. Save them before closing?",
+      );
+      expect(buttons()).toEqual(["Cancel", "Discard", "Save"]);
+      choose("Cancel");
+      await act(settle);
+      expect(invoked(shell)).not.toContain("plugin:window|destroy");
+      expect([names(host), texts(host)]).toEqual([["Paper.tsrl•"], ["First word"]]);
+    });
+
+    it("saves and then closes on Save, after a held quit", async () => {
+      const { shell } = await dirtyPaper();
+      await act(async () => shell.send(QUIT_REQUESTED_EVENT, null));
+      choose("Save");
+      await until(() => invoked(shell).includes("plugin:window|destroy"));
+      expect(JSON.parse(desk.text("/p/Paper.tsrl")).doc.content[0].content[0].text).toBe("First word");
+      expect(invoked(shell)).not.toContain("close_heard");
+    });
+
+    it("closes without saving on Discard", async () => {
+      const { shell } = await dirtyPaper();
+      await act(async () => shell.send(CLOSE_REQUESTED_EVENT, null));
+      choose("Discard");
+      await until(() => invoked(shell).includes("plugin:window|destroy"));
+      expect(JSON.parse(desk.text("/p/Paper.tsrl")).doc.content[0].content[0].text).toBe("First");
+    });
   });
 });

@@ -1,23 +1,25 @@
 // The application root: the open documents, each in its own editor
 // context with only the shown one visible, the window's file keys, the
-// notices, the card that asks the user questions, and, once, the watcher
-// that opens launch files.
+// notices, the card that asks the user questions, the answer to a close of
+// the window, and, once, the watcher that opens launch files.
 import { useCallback, useEffect, useRef, useState, useSyncExternalStore } from "react";
 import { EditorProvider, type EditorOperations } from "../context/EditorProvider";
 import { pickOpenPath as pickWithDialog } from "../files/fileOps";
 import { pageOpenings } from "../files/progress";
 import { type Native } from "../native/bridge";
 import { AskCard } from "../ui/AskCard";
-import { useAsked } from "../ui/askStore";
+import { askWithAlternative, useAsked } from "../ui/askStore";
 import { DocumentView, DIRTY_MARK } from "../view/DocumentView";
 import { fileKeyAction } from "../view/fileKeys";
 import { NoticeStack } from "../view/NoticeStack";
 import { OpenDocuments } from "../view/openDocuments";
-import { openLaunchPath } from "./open-path";
+import { type CloseChoice, type UnsavedPrompt, watchCloseRequests } from "./closeGuard";
+import { openLaunchPath, tellLaunchFileMissing } from "./open-path";
 
 export interface AppRootProps {
   native: Native;
-  watchLaunchFiles(handler: (path: string) => void): () => void;
+  /// Hands on each launch path, and each named file that does not exist.
+  watchLaunchFiles(handler: (path: string) => void, missing: (name: string) => void): () => void;
   /// Asks for a document to open with the open dialog; none when the user
   /// cancels. The system's open dialog when absent.
   pickOpenPath?(): Promise<string | null | undefined>;
@@ -45,6 +47,17 @@ function OpenDocumentView({ id, shown, list, apis }: OpenDocumentViewProps) {
   );
 }
 
+/// The unsaved-changes prompt on the ask card: "Cancel", "Discard", "Save".
+async function askAboutUnsaved(prompt: UnsavedPrompt): Promise<CloseChoice> {
+  const answer = await askWithAlternative(
+    { title: prompt.title, message: prompt.message, confirm: prompt.save, tone: "offer", dismiss: prompt.cancel },
+    prompt.discard,
+    { quiet: true },
+  );
+  if (answer === null) return "cancel";
+  return answer.choice === "alternative" ? "discard" : "save";
+}
+
 export function AppRoot({ native, watchLaunchFiles, pickOpenPath = pickWithDialog }: AppRootProps) {
   const [list] = useState(() => new OpenDocuments());
   const [apis] = useState(() => new Map<string, EditorOperations>());
@@ -56,7 +69,7 @@ export function AppRoot({ native, watchLaunchFiles, pickOpenPath = pickWithDialo
   }, []);
 
   const openPath = useCallback((path: string) => openLaunchPath(path, (p) => list.open(p)), [list]);
-  useEffect(() => watchLaunchFiles(openPath), [watchLaunchFiles, openPath]);
+  useEffect(() => watchLaunchFiles(openPath, tellLaunchFileMissing), [watchLaunchFiles, openPath]);
 
   // The window's file keys act on the shown document, wherever the focus is.
   const pick = useRef(pickOpenPath);
@@ -84,6 +97,28 @@ export function AppRoot({ native, watchLaunchFiles, pickOpenPath = pickWithDialo
   useEffect(() => {
     if (native.isDesktop) void native.invoke("set_unsaved", { unsaved: anyDirty }).catch(() => {});
   }, [native, anyDirty]);
+
+  // A close of the window or a held quit asks about unsaved documents first.
+  useEffect(
+    () =>
+      watchCloseRequests(
+        native,
+        {
+          unsavedNames: () => list.current.documents.filter((d) => d.dirty).map((d) => d.name),
+          saveAll: async () => {
+            let all = true;
+            for (const d of list.current.documents.filter((doc) => doc.dirty)) {
+              const ops = apis.get(d.id);
+              // A failed save tells the user itself.
+              if (!ops || !(await ops.save().catch(() => false))) all = false;
+            }
+            return all;
+          },
+        },
+        askAboutUnsaved,
+      ),
+    [native, list, apis],
+  );
 
   return (
     <main id="tessarel-app">

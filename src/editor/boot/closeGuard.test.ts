@@ -1,0 +1,80 @@
+import { describe, expect, it, vi } from "vitest";
+import { nativeFrom } from "../native/bridge";
+import { CLOSE_REQUESTED_EVENT, QUIT_REQUESTED_EVENT, type CloseChoice, settleClose, unsavedPrompt, watchCloseRequests } from "./closeGuard";
+import { fakeShell, settle } from "./fake-shell";
+
+describe("unsaved-changes prompt", () => {
+  it.each([
+    [["Paper.tsrl"], "“Paper.tsrl” has changes that haven’t been saved. Save them before closing?"],
+    [["Paper.tsrl", "Untitled"], "“Paper.tsrl”, “Untitled” have changes that haven’t been saved. Save them before closing?"],
+  ])("names %j", (names, message) => {
+    expect(unsavedPrompt(names)).toEqual({ title: "Unsaved changes", message, cancel: "Cancel", discard: "Discard", save: "Save" });
+  });
+});
+
+describe("settling a close", () => {
+  it.each<[string, string[], CloseChoice | null, boolean, "closed" | "kept", boolean]>([
+    // what, unsaved names, the user's choice (null: not asked), saves succeed, outcome, saved
+    ["nothing unsaved closes without asking", [], null, true, "closed", false],
+    ["Cancel keeps the window", ["A"], "cancel", true, "kept", false],
+    ["Discard closes without saving", ["A"], "discard", true, "closed", false],
+    ["Save closes once everything is saved", ["A", "B"], "save", true, "closed", true],
+    ["a failed save keeps the window", ["A"], "save", false, "kept", true],
+  ])("%s", async (_what, names, choice, saves, outcome, saved) => {
+    const saveAll = vi.fn(async () => saves);
+    const askUser = vi.fn(async () => choice ?? "cancel");
+    const destroy = vi.fn(async () => null);
+    expect(await settleClose({ unsavedNames: () => names, saveAll }, askUser, destroy)).toBe(outcome);
+    expect(askUser).toHaveBeenCalledTimes(choice === null ? 0 : 1);
+    expect(saveAll).toHaveBeenCalledTimes(saved ? 1 : 0);
+    expect(destroy).toHaveBeenCalledTimes(outcome === "closed" ? 1 : 0);
+  });
+
+  it("a save that throws counts as failed and keeps the window", async () => {
+    const destroy = vi.fn(async () => null);
+    const saveAll = () => Promise.reject(new Error("disk full"));
+    expect(await settleClose({ unsavedNames: () => ["A"], saveAll }, async () => "save", destroy)).toBe("kept");
+    expect(destroy).not.toHaveBeenCalled();
+  });
+});
+
+describe("close requests of the window", () => {
+  const calls = (invoke: { mock: { calls: unknown[][] } }) => invoke.mock.calls.map(([name]) => name);
+
+  it("acknowledges a close request before it asks, and asks again for a held quit", async () => {
+    const shell = fakeShell({ close_heard: null, "plugin:window|destroy": null });
+    let answer: (choice: CloseChoice) => void = () => {};
+    const askUser = vi.fn(() => new Promise<CloseChoice>((r) => (answer = r)));
+    watchCloseRequests(nativeFrom(shell.bridge), { unsavedNames: () => ["Paper.tsrl"], saveAll: async () => true }, askUser);
+    await settle();
+    shell.send(CLOSE_REQUESTED_EVENT, null);
+    expect(calls(shell.invoke)).toEqual(["close_heard"]);
+    expect(askUser).toHaveBeenCalledTimes(1);
+    answer("cancel");
+    await settle();
+    expect(calls(shell.invoke)).toEqual(["close_heard"]);
+
+    // A held quit asks the same question; it is not a close request, so it
+    // is not acknowledged.
+    shell.send(QUIT_REQUESTED_EVENT, null);
+    expect(askUser).toHaveBeenCalledTimes(2);
+    answer("discard");
+    await settle();
+    expect(calls(shell.invoke)).toEqual(["close_heard", "plugin:window|destroy"]);
+  });
+
+  it("closes at once when nothing is unsaved, and stops listening when asked", async () => {
+    const shell = fakeShell({ close_heard: null, "plugin:window|destroy": null });
+    const stop = watchCloseRequests(nativeFrom(shell.bridge), { unsavedNames: () => [], saveAll: async () => true }, vi.fn());
+    await settle();
+    shell.send(CLOSE_REQUESTED_EVENT, null);
+    await settle();
+    expect(calls(shell.invoke)).toEqual(["close_heard", "plugin:window|destroy"]);
+    stop();
+    expect([shell.listeners(CLOSE_REQUESTED_EVENT), shell.listeners(QUIT_REQUESTED_EVENT)]).toEqual([0, 0]);
+  });
+
+  it("does nothing in a browser", () => {
+    expect(() => watchCloseRequests(nativeFrom(undefined), { unsavedNames: () => [], saveAll: async () => true }, vi.fn())()).not.toThrow();
+  });
+});

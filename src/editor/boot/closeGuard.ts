@@ -1,0 +1,99 @@
+// What the page does when its window is asked to close, or the program to
+// quit: it acknowledges a close request at once (the native side destroys
+// a window whose page does not answer within 1.5 s), closes when nothing
+// is unsaved, and otherwise asks the user whether to save, discard or
+// stay. The page, not the native side, destroys its window.
+import { t } from "../language/t";
+import { type Native } from "../native/bridge";
+
+/** A close request of the page's window (payload null). */
+export const CLOSE_REQUESTED_EVENT = "tessarel://close-requested";
+/** An exit the native side holds while documents are unsaved (payload null). */
+export const QUIT_REQUESTED_EVENT = "tessarel-quit-requested";
+
+/** The user's answer to the unsaved-changes prompt. */
+export type CloseChoice = "cancel" | "discard" | "save";
+
+/** What closing needs of the open documents. */
+export interface ClosingDocuments {
+  /** The names of the documents with unsaved changes, in tab order. */
+  unsavedNames(): string[];
+  /** Saves every document with unsaved changes; whether all were saved. */
+  saveAll(): Promise<boolean>;
+}
+
+/** What the page says to the user about unsaved documents before closing. */
+export interface UnsavedPrompt {
+  title: string;
+  message: string;
+  cancel: string;
+  discard: string;
+  save: string;
+}
+
+/**
+ * The prompt for the unsaved documents `names` (at least one): each name in
+ * curly double quotes, joined by ", ", with "has" for one and "have" for
+ * several.
+ */
+export function unsavedPrompt(names: readonly string[]): UnsavedPrompt {
+  const quoted = names.map((n) => `“${n}”`).join(", ");
+  return {
+    title: t("Unsaved changes"),
+    message:
+      names.length === 1
+        ? t("{names} has changes that haven’t been saved. Save them before closing?", { names: quoted })
+        : t("{names} have changes that haven’t been saved. Save them before closing?", { names: quoted }),
+    cancel: t("Cancel"),
+    discard: t("Discard"),
+    save: t("Save"),
+  };
+}
+
+/**
+ * Decides one close: with nothing unsaved, or on "Discard", the window is
+ * destroyed; on "Save" it is destroyed once every save has succeeded, and
+ * kept when one fails; on "Cancel" it is kept. Answers what happened.
+ */
+export async function settleClose(
+  documents: ClosingDocuments,
+  askUser: (prompt: UnsavedPrompt) => Promise<CloseChoice>,
+  destroyWindow: () => Promise<unknown>,
+): Promise<"closed" | "kept"> {
+  const names = documents.unsavedNames();
+  if (names.length > 0) {
+    const choice = await askUser(unsavedPrompt(names));
+    if (choice === "cancel") return "kept";
+    if (choice === "save" && !(await documents.saveAll().catch(() => false))) return "kept";
+  }
+  await destroyWindow();
+  return "closed";
+}
+
+/**
+ * Listens for the close requests of the window and the held quits of the
+ * native side, for as long as the page lives; answers the function that
+ * stops listening. A close request is acknowledged with `close_heard`
+ * before anything else. Does nothing in a browser.
+ */
+export function watchCloseRequests(
+  native: Native,
+  documents: ClosingDocuments,
+  askUser: (prompt: UnsavedPrompt) => Promise<CloseChoice>,
+): () => void {
+  if (!native.isDesktop) return () => {};
+  const destroy = () => native.invoke("plugin:window|destroy");
+  const decide = () => {
+    // A failed destroy leaves the window as it was; there is no one to tell.
+    void settleClose(documents, askUser, destroy).catch(() => {});
+  };
+  const stopClose = native.listenNative(CLOSE_REQUESTED_EVENT, () => {
+    void native.invoke("close_heard").catch(() => {});
+    decide();
+  });
+  const stopQuit = native.listenNative(QUIT_REQUESTED_EVENT, decide);
+  return () => {
+    stopClose();
+    stopQuit();
+  };
+}
