@@ -55,7 +55,7 @@ export async function waitFor(what, check, ms = 10000) {
  * the session's driver, program and the web processes it starts, and any
  * later launch beside it. Each as {pid, exe}.
  */
-function processesOf(home) {
+export function processesOf(home) {
   const wanted = `XDG_RUNTIME_DIR=${path.join(home, "run")}`;
   const found = [];
   for (const name of readdirSync("/proc")) {

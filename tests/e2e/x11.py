@@ -1,0 +1,85 @@
+"""What the window tests do to the program's windows as a user's X server
+and window manager would, on $DISPLAY:
+
+  x11.py windows PID         the program's shown top-level windows, as JSON
+                             [{"id", "title"}] in stacking order
+  x11.py close PID TITLE     sends the window titled TITLE the close request
+                             a window manager's close button sends
+                             (WM_PROTOCOLS / WM_DELETE_WINDOW)
+  x11.py type TEXT           types TEXT as real key presses (XTEST) into
+                             whatever window has the keyboard; "\\n" is Enter
+
+Runs with Debian's python3-xlib. Exits 1 with a sentence on stderr when the
+window is not there.
+"""
+import json
+import sys
+
+from Xlib import X, XK, display, protocol
+from Xlib.ext import xtest
+
+
+def shown_windows(d, pid):
+    net_pid = d.intern_atom("_NET_WM_PID")
+    net_name = d.intern_atom("_NET_WM_NAME")
+    utf8 = d.intern_atom("UTF8_STRING")
+    found = []
+    # Without a window manager the top-level windows are the root's children.
+    for w in d.screen().root.query_tree().children:
+        try:
+            owner = w.get_full_property(net_pid, X.AnyPropertyType)
+            if not owner or owner.value[0] != pid:
+                continue
+            if w.get_attributes().map_state != X.IsViewable:
+                continue
+            name = w.get_full_property(net_name, utf8)
+            title = name.value.decode("utf-8", "replace") if name else (w.get_wm_name() or "")
+            found.append({"id": w.id, "title": title, "window": w})
+        except Exception:  # gone meanwhile
+            continue
+    return found
+
+
+def close(d, pid, title):
+    matches = [w for w in shown_windows(d, pid) if w["title"] == title]
+    if not matches:
+        sys.exit(f"No shown window of process {pid} is titled {title!r}.")
+    window = matches[0]["window"]
+    protocols = d.intern_atom("WM_PROTOCOLS")
+    delete = d.intern_atom("WM_DELETE_WINDOW")
+    event = protocol.event.ClientMessage(window=window, client_type=protocols, data=(32, [delete, X.CurrentTime, 0, 0, 0]))
+    window.send_event(event, event_mask=X.NoEventMask)
+    d.sync()
+
+
+def type_text(d, text):
+    for ch in text:
+        name = "Return" if ch == "\n" else {".": "period", "-": "minus", "_": "underscore", " ": "space"}.get(ch, ch)
+        keysym = XK.string_to_keysym(name)
+        code = d.keysym_to_keycode(keysym)
+        if not code:
+            sys.exit(f"The key for {ch!r} is not on this keyboard.")
+        shifted = d.keycode_to_keysym(code, 0) != keysym
+        if shifted:
+            xtest.fake_input(d, X.KeyPress, d.keysym_to_keycode(XK.XK_Shift_L))
+        xtest.fake_input(d, X.KeyPress, code)
+        xtest.fake_input(d, X.KeyRelease, code)
+        if shifted:
+            xtest.fake_input(d, X.KeyRelease, d.keysym_to_keycode(XK.XK_Shift_L))
+        d.sync()
+
+
+def main(args):
+    d = display.Display()
+    if args[0] == "windows":
+        print(json.dumps([{"id": w["id"], "title": w["title"]} for w in shown_windows(d, int(args[1]))]))
+    elif args[0] == "close":
+        close(d, int(args[1]), args[2])
+    elif args[0] == "type":
+        type_text(d, args[1])
+    else:
+        sys.exit(f"x11.py: no command {args[0]!r}.")
+
+
+if __name__ == "__main__":
+    main(sys.argv[1:])
