@@ -67,6 +67,13 @@ describe("window", { timeout: 120000 }, () => {
       // The page's boot took them; they are not answered again.
       assert.deepEqual(await inPage(app.driver, `return bridge.invoke("launch_files", {});`), { ok: [] });
     });
+
+    it("tells the user of the named file that does not exist, by the name typed", async () => {
+      const notices = () =>
+        app.driver.executeScript(`return Array.from(document.querySelectorAll(".notices .notice:not(.opening) .notice-text"), (n) => n.textContent)`);
+      const missing = "Could not open missing.tsrl — there is no such file.";
+      await waitFor("the notice of the missing file", async () => (await notices()).includes(missing));
+    });
   });
 
   describe("launched again while it runs", () => {
