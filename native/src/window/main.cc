@@ -31,6 +31,7 @@
 #include "window/permissions.h"
 #include "window/shell.h"
 #include "stall/clock.h"
+#include "stall/session_end.h"
 #include "stall/watchdog.h"
 
 namespace {
@@ -49,7 +50,7 @@ void record_program_file(AppState& state) {
 
 // Runs once, when the loop is ready and the main window exists.
 void setup_step(AppState& state, AgentMailboxPoller& mailbox, const std::string& version, StallWatchdog& watchdog,
-                const Clock& clock) {
+                SessionEndWatch& session_end, const Clock& clock) {
   if (state.data_dir) {
     mailbox.start(*state.data_dir / "agent-inbox");
     // Noted, not created: finding programs looks here first.
@@ -57,6 +58,7 @@ void setup_step(AppState& state, AgentMailboxPoller& mailbox, const std::string&
     state.run_record.start(*state.data_dir, version, clock);
     state.pauses.set_path(*state.data_dir / "pauses.jsonl");
     watchdog.start();
+    session_end.watch_system_bus();
   }
 }
 
@@ -185,9 +187,10 @@ int main(int argc, char** argv) {
                                          return state.command_trail;
                                        },
                                        state.resting});
+  SessionEndWatch session_end(state.run_record);
   shell.post([&] {
     shell.create_main_window();
-    setup_step(state, mailbox, context.version, watchdog, clock);
+    setup_step(state, mailbox, context.version, watchdog, session_end, clock);
   });
   gtk_main();
   // The exit clean-up: nothing is held open any more, and the run ended cleanly.
