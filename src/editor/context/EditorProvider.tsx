@@ -14,6 +14,7 @@ import { DocumentFiles, type FileNotice, type ForeignReaders, type GivenFile } f
 import type { RecentFile } from "../files/recent";
 import type { VersionEntry } from "../document/tsrlFile";
 import { toast } from "../notices/notices";
+import { t } from "../language/uiLanguage";
 
 /// The marks `toggleMark` switches.
 export type ToggleableMark = "strong" | "em" | "underline" | "highlight" | "strikeout" | "noun";
@@ -185,7 +186,7 @@ export function EditorProvider(props: EditorProviderProps) {
     restored.current = true;
     const read = readStoredDocument(restore.doc);
     if (!read.ok) {
-      (onNotice ?? pageNotice)({ kind: "error", text: "That unsaved document could not be read back" });
+      (onNotice ?? pageNotice)({ kind: "error", text: t("That unsaved document could not be read back") });
       return;
     }
     core.replaceDocument(read.doc, !restore.clean);
