@@ -83,6 +83,20 @@ const boxOf = (el: Element): Box => {
   return { left: r.left, top: r.top, width: r.width, height: r.height };
 };
 
+/// The box of a card's action buttons: the row's buttons together, not the
+/// row, which may span the card.
+function buttonsBox(card: HTMLElement): Box | null {
+  const row = card.querySelector(".modal-actions");
+  if (!row) return null;
+  const parts = Array.from(row.children, boxOf).filter((b) => b.width > 0 || b.height > 0);
+  if (!parts.length) return boxOf(row);
+  const left = Math.min(...parts.map((b) => b.left));
+  const top = Math.min(...parts.map((b) => b.top));
+  const right = Math.max(...parts.map((b) => b.left + b.width));
+  const bottom = Math.max(...parts.map((b) => b.top + b.height));
+  return { left, top, width: right - left, height: bottom - top };
+}
+
 /// The open card on top, if any: the last one that is not closing.
 function topCard(doc: Document): HTMLElement | null {
   const cards = Array.from(doc.querySelectorAll<HTMLElement>(".modal-card:not(.closing)"));
@@ -122,11 +136,12 @@ function useCardAvoidance(stack: React.RefObject<HTMLOListElement | null>, chang
     for (const edge of STYLE_EDGES) el.style.removeProperty(edge);
     const open = topCard(el.ownerDocument);
     const place: NoticePlace = open
-      ? noticePlace(boxOf(el), boxOf(open), open.querySelector(".modal-actions") ? boxOf(open.querySelector(".modal-actions")!) : null, window.innerHeight)
+      ? noticePlace(boxOf(el), boxOf(open), buttonsBox(open), window.innerHeight)
       : { at: "rest" };
     el.dataset.place = place.at;
     if (place.at === "rest") return;
-    el.style.right = "auto";
+    // A place with a left edge of its own lets go of the inline end.
+    if (place.left !== undefined) el.style.right = "auto";
     for (const edge of ["left", "width", "top", "bottom"] as const) {
       const value = place[edge];
       if (value !== undefined) el.style.setProperty(edge, `${value}px`);
