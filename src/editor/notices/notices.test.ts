@@ -3,7 +3,7 @@ import { afterEach, describe, expect, it } from "vitest";
 import { cardOpen, dismissToast, enterNotices, inNotices, leaveNotices, onToasts, retextToast, showing, toast, type Toast } from "./notices";
 
 let list: readonly Toast[] = [];
-const stop = onToasts((l) => (list = l));
+onToasts((l) => (list = l));
 afterEach(() => {
   [...list].forEach((t) => dismissToast(t.id));
   document.body.innerHTML = "";
@@ -81,4 +81,3 @@ describe("visiting the notices from the keyboard", () => {
   });
 });
 
-void stop;
