@@ -11,7 +11,7 @@ export PATH := $(CURDIR)/.tools/node/bin:$(PATH)
 # installs what the tests need too.
 SETUP_FOR ?= test
 
-.PHONY: all setup build frontend native run test test-native test-frontend test-e2e clean train-tagger wordlist hebrew-tables
+.PHONY: all setup build frontend native run test test-native test-frontend test-i18n test-e2e clean train-tagger wordlist hebrew-tables
 
 all: build
 
@@ -43,10 +43,15 @@ test-native: build
 test-frontend: setup
 	npx vitest run
 
+# Every interface text the page passes to `t` is in the Hebrew and the
+# Arabic catalog, and the catalogs agree.
+test-i18n: setup
+	npm run i18n:check
+
 test-e2e: build
 	TESSAREL_BUILD_DIR=$(BUILD) bash tests/e2e/run
 
-test: test-frontend test-native test-e2e
+test: test-frontend test-i18n test-native test-e2e
 
 # Retrains the tagger and chunker models (outside CI; see tools/tagger/README.md).
 train-tagger:

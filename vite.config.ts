@@ -13,7 +13,7 @@ export default defineConfig({
   },
   test: {
     root: ".",
-    include: ["src/**/*.test.{ts,tsx}", "shared/**/*.test.ts"],
+    include: ["src/**/*.test.{ts,tsx}", "shared/**/*.test.ts", "tools/**/*.test.ts"],
     environment: "node",
   },
 });

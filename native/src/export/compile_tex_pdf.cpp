@@ -196,20 +196,16 @@ Status compile(const CompileTexPdfArgs& args, const ProgramSearch& search, const
 
   RunOptions run_options;
   run_options.time_limit = options.time_limit;
+  // The sentences name XeLaTeX, not the path it was found at; a XeLaTeX
+  // that cannot be started carries the code `program_missing`.
+  run_options.named_program = "XeLaTeX";
   const ConfinedView view = tex_view(work.path(), *xelatex, search.tools_dir, std::string(kPurpose));
   const std::vector<std::string> arguments{"-interaction=nonstopmode", "-halt-on-error", "-no-shell-escape",
                                            main_argument};
   const std::string stem = main_stem(args.main);
   for (int run = 0; run < 2; ++run) {
     Result<RunOutput> tex = sandbox.value().run(*xelatex, arguments, view, run_options);
-    if (!tex) {
-      const std::string& reason = tex.error();
-      // run_hidden words a start failure with the program's path; the page
-      // shows this system's own sentence.
-      const std::string prefix = "Could not run " + xelatex->string() + ": ";
-      if (reason.starts_with(prefix)) return fail("Could not run XeLaTeX: " + reason.substr(prefix.size()));
-      return fail(reason);
-    }
+    if (!tex) return tex.failure();
     if (tex.value().exit_code != 0) {
       if (has_no_room(work.path()))
         return fail("The disk that holds the temporary folder " + root.string() +

@@ -93,7 +93,8 @@ std::string tex_stop_reason(std::string_view log);
 ///   "a file could not be read: {reason}" (bad Base64),
 ///   "{name} came without its contents" (neither field)
 /// - "Could not write {name}: {reason}"
-/// - "Could not run XeLaTeX: {reason}", or the time-limit sentence
+/// - "Could not run XeLaTeX: {reason}" (code `program_missing`), or "XeLaTeX
+///   was stopped because it ran longer than {limit}."
 /// - "The disk that holds the temporary folder {folder} is full, so the PDF
 ///   could not be set." when a run failed there for want of room
 /// - "LaTeX stopped: {the words at the log's end}"

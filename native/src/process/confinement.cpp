@@ -126,7 +126,8 @@ Result<RunOutput> Confinement::run(const fs::path& program, std::span<const std:
   outer.time_limit = options.time_limit;
   outer.output_limit = options.output_limit;
   outer.descriptor_3 = fds[1];
-  outer.named_program = program;
+  const std::filesystem::path named = options.named_program.empty() ? program : options.named_program;
+  outer.named_program = named;
   const std::vector<std::string> args = arguments_for(program, arguments, view, options);
   Result<RunOutput> run = run_hidden(view.work_folder, bwrap_, args, outer);
   ::close(status_write.fd);
@@ -136,7 +137,8 @@ Result<RunOutput> Confinement::run(const fs::path& program, std::span<const std:
   if (!run) {
     if (status.sandbox_made) return run;  // the time limit, with the program's name
     // bubblewrap itself could not be started: the reason is the system's.
-    const std::string prefix = "Could not run " + program.string() + ": ";
+    // That is the sandbox's failure, not the program's, whatever its code.
+    const std::string prefix = "Could not run " + named.string() + ": ";
     const std::string& error = run.error();
     return fail(refusal(error.starts_with(prefix) ? error.substr(prefix.size()) : error, view.purpose));
   }
@@ -148,7 +150,8 @@ Result<RunOutput> Confinement::run(const fs::path& program, std::span<const std:
   if (reason.starts_with("bwrap: ")) reason.erase(0, 7);
   const std::string exec_failed = "execvp " + program.string() + ": ";
   if (status.sandbox_made && reason.starts_with(exec_failed))
-    return fail("Could not run " + program.string() + ": " + reason.substr(exec_failed.size()));
+    return fail_as(ErrorCode::program_missing,
+                   "Could not run " + named.string() + ": " + reason.substr(exec_failed.size()));
   if (reason.empty()) reason = "it ended with exit code " + std::to_string(run.value().exit_code);
   return fail(refusal(reason, view.purpose));
 }

@@ -51,7 +51,8 @@ public:
 
   /// Runs `program` (a full path) with `arguments` inside the confinement
   /// `view` describes, bounded as `options` says (its time limit, output
-  /// limit and extra variables; the variables go inside, after the view's).
+  /// limit and extra variables; the variables go inside, after the view's;
+  /// its `named_program` names the program in the error sentences).
   /// Everything the run starts (XeTeX's driver through `sh -c`, say) stays
   /// inside and ends with it.
   ///
@@ -61,7 +62,7 @@ public:
   ///   sandbox, and the sandbox could not be started ({reason}), so
   ///   {purpose}.";
   /// - the program cannot be started inside it: "Could not run {program}:
-  ///   {reason}";
+  ///   {reason}", with the code `program_missing`;
   /// - the time limit: "{program} was stopped because it ran longer than
   ///   {limit}.".
   Result<RunOutput> run(const std::filesystem::path& program, std::span<const std::string> arguments,

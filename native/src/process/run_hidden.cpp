@@ -221,7 +221,14 @@ Result<RunOutput> run_hidden(const std::filesystem::path& folder,
                               envp.data());
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
-  if (spawned != 0) return could_not_run(spawned);
+  if (spawned != 0) {
+    // posix_spawn answers the same error for a working folder it could not
+    // enter as for a program it could not start; only the second is the
+    // program's fault.
+    std::error_code ignored;
+    if (!std::filesystem::is_directory(folder, ignored)) return could_not_run(spawned);
+    return fail_as(ErrorCode::program_missing, "Could not run " + named + ": " + std::strerror(spawned));
+  }
 
   // Only the child may hold the write ends, so that its end closes them.
   out.write_end.reset();

@@ -65,6 +65,9 @@ struct RunOptions {
 /// Errors:
 /// - the child cannot be started (no such file, no permission, a working
 ///   folder that does not exist): "Could not run {program}: {reason}";
+///   when the program itself could not be started (not a missing working
+///   folder, not the editor out of pipes) the error has the code
+///   `program_missing`, so callers can tell it without reading the words;
 /// - the child runs past `options.time_limit`: its process group is killed
 ///   and the answer is "{program} was stopped because it ran longer than
 ///   {limit}.".

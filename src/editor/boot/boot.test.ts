@@ -7,6 +7,8 @@ import { fakeShell, settle } from "./fake-shell";
 import { OPEN_FILES_EVENT } from "./launch-files";
 import { onToasts, type Toast } from "../notices/notices";
 import { runBoot } from "./steps";
+import { setLanguage } from "../language/uiLanguage";
+import { ask, pendingAsk } from "../ui/askStore";
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
@@ -137,5 +139,23 @@ describe("boot", () => {
     ]);
     stop();
     expect(shell.invoke.mock.calls.filter(([name]) => name === "launch_files")).toHaveLength(1);
+  });
+
+  it("marks the root with the interface language, and the interface follows a change of it at once", async () => {
+    document.documentElement.removeAttribute("lang");
+    await boot(nativeFrom(fakeShell({ launch_files: [] }).bridge));
+    expect([document.documentElement.lang, document.documentElement.dir]).toEqual(["en", "ltr"]);
+    act(() => void ask({ title: "Remove this macro?", message: "Formulas that use it will show its name instead.", confirm: "Remove" }));
+    const cancel = () => document.querySelector(".modal-actions button")?.textContent;
+    expect(cancel()).toBe("Cancel");
+    try {
+      act(() => setLanguage("he"));
+      expect([document.documentElement.lang, document.documentElement.dir, cancel()]).toEqual(["he", "rtl", "ביטול"]);
+      expect(document.querySelector("#tessarel-app .document-name")?.textContent).toBe("ללא שם");
+    } finally {
+      act(() => setLanguage("en"));
+      localStorage.removeItem("tessarelLanguage");
+      act(() => pendingAsk()?.settle?.(null));
+    }
   });
 });

@@ -6,6 +6,7 @@ import { type Native } from "../native/bridge";
 import { launchFileWatcher } from "./launch-files";
 import { AppRoot } from "./root";
 import { type BootStep } from "./steps";
+import { applyLanguage, t } from "../language/uiLanguage";
 
 /** Where "About Tessarel" leads from the notice shown on phones and tablets. */
 export const PRODUCT_PAGE = "https://tessarel.app/";
@@ -34,12 +35,12 @@ export function renderNoComputerNotice(root: HTMLElement): void {
   const page = doc.createElement("main");
   page.className = "no-computer";
   const title = doc.createElement("h1");
-  title.textContent = "Tessarel needs a computer, for now";
+  title.textContent = t("Tessarel needs a computer, for now");
   const text = doc.createElement("p");
-  text.textContent = "Open this link on a computer to write in it. An app for phones and tablets is on the way.";
+  text.textContent = t("Open this link on a computer to write in it. An app for phones and tablets is on the way.");
   const link = doc.createElement("a");
   link.href = PRODUCT_PAGE;
-  link.textContent = "About Tessarel";
+  link.textContent = t("About Tessarel");
   page.append(title, text, link);
   root.replaceChildren(page);
 }
@@ -66,7 +67,7 @@ export function bootSteps(native: Native, page: BootPage): BootStep[] {
         }
       },
     },
-    { name: "interface language", run: later },
+    { name: "interface language", run: () => applyLanguage() },
     { name: "layout-independent shortcuts", run: later },
     { name: "assistant settings, ignored issues and own words", run: later },
     {

@@ -3,7 +3,7 @@
 // a window whose page does not answer within 1.5 s), closes when nothing
 // is unsaved, and otherwise asks the user whether to save, discard or
 // stay. The page, not the native side, destroys its window.
-import { t } from "../language/t";
+import { t } from "../language/uiLanguage";
 import { type Native } from "../native/bridge";
 
 /** A close request of the page's window (payload null). */

@@ -5,9 +5,8 @@
 // yet, as an error notice. Every request is marked on the page's
 // performance timeline ("tessarel:open-path", the request as detail),
 // where it can be seen from outside the page.
-import { t } from "../language/t";
-import { notAvailableYet } from "../native/notYet";
 import { toast } from "../notices/notices";
+import { t } from "../language/uiLanguage";
 
 export type OpenAs = "notebook" | "document";
 
@@ -24,7 +23,7 @@ export function openAs(path: string): OpenAs {
 export function openLaunchPath(path: string, openDocument: (path: string) => void): void {
   const request: OpenRequest = { path, as: openAs(path) };
   performance.mark("tessarel:open-path", { detail: request });
-  if (request.as === "notebook") toast(notAvailableYet("Opening notebooks"), "error");
+  if (request.as === "notebook") toast(t("Opening notebooks is not available yet in this version of Tessarel."), "error");
   else openDocument(path);
 }
 

@@ -6,6 +6,7 @@ import { useCallback, useEffect, useRef, useState, useSyncExternalStore } from "
 import { EditorProvider, type EditorOperations } from "../context/EditorProvider";
 import { pickOpenPath as pickWithDialog } from "../files/fileOps";
 import { pageOpenings } from "../files/progress";
+import { language, onLanguageChange } from "../language/uiLanguage";
 import { type Native } from "../native/bridge";
 import { AskCard } from "../ui/AskCard";
 import { askWithAlternative, useAsked } from "../ui/askStore";
@@ -63,6 +64,8 @@ export function AppRoot({ native, watchLaunchFiles, pickOpenPath = pickWithDialo
   const [apis] = useState(() => new Map<string, EditorOperations>());
   const shown = useSyncExternalStore(list.subscribe, () => list.current);
   const { asked, dismiss } = useAsked();
+  // Every text `t` gives while drawing follows a change of language at once.
+  useSyncExternalStore(onLanguageChange, language);
 
   useEffect(() => {
     performance.mark("tessarel:mounted");

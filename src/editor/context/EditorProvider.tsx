@@ -14,6 +14,7 @@ import { DocumentFiles, type FileNotice, type ForeignReaders, type GivenFile } f
 import type { RecentFile } from "../files/recent";
 import type { VersionEntry } from "../document/tsrlFile";
 import { toast } from "../notices/notices";
+import { language, onLanguageChange, t } from "../language/uiLanguage";
 
 /// The marks `toggleMark` switches.
 export type ToggleableMark = "strong" | "em" | "underline" | "highlight" | "strikeout" | "noun";
@@ -185,13 +186,16 @@ export function EditorProvider(props: EditorProviderProps) {
     restored.current = true;
     const read = readStoredDocument(restore.doc);
     if (!read.ok) {
-      (onNotice ?? pageNotice)({ kind: "error", text: "That unsaved document could not be read back" });
+      (onNotice ?? pageNotice)({ kind: "error", text: t("That unsaved document could not be read back") });
       return;
     }
     core.replaceDocument(read.doc, !restore.clean);
     files.place(restore.path ?? null, restore.name && restore.name !== untitled ? restore.name : null);
   }, [restore, core, files]);
   const [mounted, setMounted] = useState(0);
+  // The operations carry texts in the interface language (the name of a
+  // document without one), so they are made again when it changes.
+  const interfaceLanguage = useSyncExternalStore(onLanguageChange, language);
 
   const version = useSyncExternalStore(
     useCallback((notify: () => void) => core.subscribe((e) => e !== "state" && notify()), [core]),
@@ -333,7 +337,7 @@ export function EditorProvider(props: EditorProviderProps) {
     };
     // `version` and `mounted` stand for the core's changes and the views'.
     // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [core, files, docId, filesVersion, readOnly, version, mounted, mount, mountSplit]);
+  }, [core, files, docId, filesVersion, readOnly, version, mounted, mount, mountSplit, interfaceLanguage]);
 
   const ops = useMemo<EditorOperations>(() => ({ ...own, ...(extend?.(own) ?? {}) }) as EditorOperations, [own, extend]);
 

@@ -6,8 +6,8 @@ import type { Node as PMNode } from "prosemirror-model";
 import { readStoredDocument } from "../document/storedDocument";
 import { packFile, packParts, unpackFile, type VersionEntry } from "../document/tsrlFile";
 import { isLyx, readLyx } from "../import/lyx";
-import { CodedError, errorText } from "../native/errors";
-import { notAvailableYet } from "../native/notYet";
+import { CodedError } from "../native/errors";
+import { shownError } from "../language/shownError";
 import {
   extensionOf,
   importableExtensions,
@@ -26,6 +26,7 @@ import { gatherIncludes, splitDefinitions, withIncludedMacros } from "../files/i
 import { pageOpenings, type OpeningBoard } from "../files/progress";
 import { pageRecentFiles, type RecentFile, type RecentFiles } from "../files/recent";
 import type { EditorCore } from "./editorCore";
+import { t, textKey } from "../language/uiLanguage";
 
 /** A message for the user, with at most one button. */
 export interface FileNotice {
@@ -70,7 +71,7 @@ export interface Question {
   choices: [string, string];
 }
 
-const UNTITLED = "Untitled";
+const UNTITLED = textKey("Untitled");
 const PAGES_WAIT_MS = 8000;
 /// What the browser's file chooser offers for opening.
 const BROWSER_ACCEPT = ["tsrl", "quvex", "lyx", ...importableExtensions, ...officeExtensions]
@@ -141,7 +142,7 @@ export class DocumentFiles {
 
   /// The file name of the path, else the display name, else "Untitled".
   get fileName(): string {
-    return this.path ? files.baseName(this.path) : this.display ?? UNTITLED;
+    return this.path ? files.baseName(this.path) : this.display ?? t(UNTITLED);
   }
 
   /// The name shown while there is no path, or null.
@@ -224,7 +225,7 @@ export class DocumentFiles {
     let source: { path: string | null; name: string; text?: string; bytes?: Uint8Array };
     if (given !== undefined) {
       source = typeof given === "string"
-        ? { path: null, name: this.display ?? UNTITLED, text: given }
+        ? { path: null, name: this.display ?? t(UNTITLED), text: given }
         : { path: null, name: given.name, bytes: given.bytes };
     } else if (!files.canReachFiles()) {
       if (path) return false;
@@ -237,7 +238,7 @@ export class DocumentFiles {
         try {
           chosen = await files.pickOpenPath();
         } catch (e) {
-          this.env.notify({ kind: "error", text: `Could not open that document — ${files.openingError(e)}` });
+          this.env.notify({ kind: "error", text: t("Could not open that document — {error}", { error: files.openingError(e) }) });
           return false;
         }
       }
@@ -310,8 +311,10 @@ export class DocumentFiles {
       return true;
     } catch (e) {
       const error = files.openingError(e);
-      const what = source.path !== null || typeof given !== "string" ? source.name : "that document";
-      this.env.notify({ kind: "error", text: `Could not open ${what} — ${error}` });
+      const text = source.path !== null || typeof given !== "string"
+        ? t("Could not open {name} — {error}", { name: source.name, error })
+        : t("Could not open that document — {error}", { error });
+      this.env.notify({ kind: "error", text });
       opening.finish(error);
       return false;
     }
@@ -326,9 +329,9 @@ export class DocumentFiles {
       if (!exists) continue;
       const file = files.baseName(candidate);
       const answer = await this.env.ask({
-        title: `Open ${file} instead?`,
-        message: "It is beside this PDF, and keeps its formulas exactly. A PDF keeps only how they look, and they are rebuilt from it piece by piece.",
-        choices: [`Open ${file}`, "Open the PDF"],
+        title: t("Open {file} instead?", { file }),
+        message: t("It is beside this PDF, and keeps its formulas exactly. A PDF keeps only how they look, and they are rebuilt from it piece by piece."),
+        choices: [t("Open {file}", { file }), t("Open the PDF")],
       });
       return answer === null ? null : answer === 0 ? candidate : pdf;
     }
@@ -354,7 +357,7 @@ export class DocumentFiles {
   private async readForeignFile(name: string, bytes: Uint8Array, path: string | null): Promise<Imported | null> {
     const readers = this.env.readers;
     if (!readers) {
-      throw new Error(notAvailableYet(`Opening .${extensionOf(name)} files`));
+      throw new Error(t("Opening .{extension} files is not available yet in this version of Tessarel.", { extension: extensionOf(name) }));
     }
     const services: ForeignServices = {
       readImageBeside: files.readImageBeside,
@@ -363,7 +366,7 @@ export class DocumentFiles {
       ...readers,
     };
     const result = await readForeign({ name, bytes }, path, services);
-    if (!result) throw new Error("It could not be read.");
+    if (!result) throw new Error(t("It could not be read."));
     if (!result.ok) {
       this.env.notify({ kind: "error", text: result.message });
       return null;
@@ -384,7 +387,7 @@ export class DocumentFiles {
         if (!path) throw new Error("no path");
         doc = withPicture(doc, name, await files.readImageBeside(path, name));
       } catch {
-        skipped.push(`A picture (${name}) — the file is not beside the document.`);
+        skipped.push(t("A picture ({name}) — the file is not beside the document.", { name }));
       }
     }
     for (const text of included.moved) this.env.notify({ kind: "info", text });
@@ -407,11 +410,11 @@ export class DocumentFiles {
     if (definitions > 0) {
       this.env.notify({
         kind: "info",
-        text: `Macro definitions in this file: ${definitions}. They are in the Macros card.`,
+        text: t("Macro definitions in this file: {n}. They are in the Macros card.", { n: definitions }),
         // The Macros card is not in the page yet; the button says so.
         action: {
-          label: "Open Macros",
-          onChoose: () => this.env.notify({ kind: "error", text: notAvailableYet("Opening the Macros card") }),
+          label: t("Open Macros"),
+          onChoose: () => this.env.notify({ kind: "error", text: t("Opening the Macros card is not available yet in this version of Tessarel.") }),
         },
       });
     }
@@ -425,9 +428,9 @@ export class DocumentFiles {
     this.env.notify({
       kind: "info",
       text: desktop
-        ? `This document takes its macros from ${name}, which could not be found. Choose it to bring them in.`
-        : `This document takes its macros from ${name}. A browser can open only the files you choose.`,
-      action: { label: `Choose ${name}…`, onChoose: () => void this.chooseMacros(name) },
+        ? t("This document takes its macros from {name}, which could not be found. Choose it to bring them in.", { name })
+        : t("This document takes its macros from {name}. A browser can open only the files you choose.", { name }),
+      action: { label: t("Choose {name}…", { name }), onChoose: () => void this.chooseMacros(name) },
     });
   }
 
@@ -459,7 +462,7 @@ export class DocumentFiles {
       else tr.insert(0, first);
       this.core.apply(tr);
     } catch (e) {
-      this.env.notify({ kind: "error", text: `Could not read that file — ${errorText(e)}` });
+      this.env.notify({ kind: "error", text: t("Could not read that file — {error}", { error: shownError(e) }) });
     }
   }
 
@@ -476,19 +479,19 @@ export class DocumentFiles {
   /// over as a download.
   async saveAs(): Promise<boolean> {
     if (!files.canReachFiles()) {
-      const name = withTsrl(this.path ? files.baseName(this.path) : this.display ?? UNTITLED);
+      const name = withTsrl(this.path ? files.baseName(this.path) : this.display ?? t(UNTITLED));
       const doc = this.core.state.doc;
       (this.env.download ?? browserDownload)(name, packFile(doc, this.kept, this.binned));
       this.core.markSaved(doc);
-      this.env.notify({ kind: "success", text: `Downloaded ${name}` });
+      this.env.notify({ kind: "success", text: t("Downloaded {name}", { name }) });
       return true;
     }
     const suggested = this.path ?? (this.display ? `${this.display}.tsrl` : "untitled.tsrl");
     let chosen: string | null;
     try {
-      chosen = await files.pickSavePath(suggested, "tsrl", "Tessarel document");
+      chosen = await files.pickSavePath(suggested, "tsrl", t("Tessarel document"));
     } catch (e) {
-      this.env.notify({ kind: "error", text: `Could not save — ${errorText(e)}` });
+      this.env.notify({ kind: "error", text: t("Could not save — {error}", { error: shownError(e) }) });
       return false;
     }
     return chosen ? this.saveTo(chosen) : false;
@@ -502,7 +505,7 @@ export class DocumentFiles {
     try {
       await files.writeDocumentFile(path, packParts(doc, this.kept, this.binned));
     } catch (e) {
-      this.env.notify({ kind: "error", text: `Could not save — ${errorText(e)}` });
+      this.env.notify({ kind: "error", text: t("Could not save — {error}", { error: shownError(e) }) });
       return false;
     }
     this.path = path;
@@ -513,10 +516,10 @@ export class DocumentFiles {
     if (!quiet) {
       this.env.notify({
         kind: "success",
-        text: `Saved ${files.baseName(path)}`,
+        text: t("Saved {file}", { file: files.baseName(path) }),
         action: {
-          label: "Show",
-          onChoose: () => void files.revealInFolder(path).catch((e) => this.env.notify({ kind: "error", text: errorText(e) })),
+          label: t("Show"),
+          onChoose: () => void files.revealInFolder(path).catch((e) => this.env.notify({ kind: "error", text: shownError(e) })),
         },
       });
     }
@@ -531,7 +534,7 @@ export class DocumentFiles {
   async renameDocument(name: string): Promise<boolean> {
     const trimmed = name.trim();
     if (!trimmed) {
-      this.env.notify({ kind: "error", text: "That is not a name." });
+      this.env.notify({ kind: "error", text: t("That is not a name.") });
       return false;
     }
     const fileName = withTsrl(trimmed);
@@ -551,7 +554,7 @@ export class DocumentFiles {
       this.changed();
       return true;
     } catch (e) {
-      this.env.notify({ kind: "error", text: errorText(e) });
+      this.env.notify({ kind: "error", text: shownError(e) });
       return false;
     }
   }

@@ -3,6 +3,7 @@
 /// it a ProseMirror node, drawing it) recurses once per level, so a file
 /// nested thousands of levels deep would end each of them with a stack
 /// overflow instead of a sentence; the check itself never recurses.
+import { t } from "../language/uiLanguage";
 
 /// The deepest nesting of arrays and objects a stored document may have:
 /// a node costs two levels (the node and its content), so this allows 500
@@ -11,7 +12,7 @@
 export const STORED_NESTING_LIMIT = 1000;
 
 /// The sentence of a document nested deeper than `STORED_NESTING_LIMIT`.
-export const TOO_DEEP = `It nests deeper than ${STORED_NESTING_LIMIT} levels, more than Tessarel reads, so it may be damaged.`;
+export const TOO_DEEP = t("It nests deeper than {n} levels, more than Tessarel reads, so it may be damaged.", { n: STORED_NESTING_LIMIT });
 
 /// Whether JSON text opens more than `limit` arrays and objects inside one
 /// another, read character by character (strings skipped), before the text

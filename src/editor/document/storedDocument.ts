@@ -7,6 +7,7 @@ import { STORED_NESTING_LIMIT, TOO_DEEP, valueNestsDeeperThan } from "./nesting"
 import { headingLayoutLevel, schema } from "./schema";
 import { settingDefaults } from "./settings";
 import { headingLevelNames } from "./tables";
+import { t } from "../language/uiLanguage";
 
 type Json = Record<string, unknown>;
 
@@ -52,12 +53,12 @@ export function readStoredDocument(json: unknown): ReadResult {
   if (valueNestsDeeperThan(json, STORED_NESTING_LIMIT)) return { ok: false, error: TOO_DEEP };
   try {
     const migrated = migrateNode(json) as Json;
-    if (!migrated || migrated.type !== "doc") return { ok: false, error: "The document has no top node." };
+    if (!migrated || migrated.type !== "doc") return { ok: false, error: t("The document has no top node.") };
     const doc = schema.nodeFromJSON(migrated);
     doc.check();
     return { ok: true, doc };
   } catch (e) {
-    return { ok: false, error: `The document does not fit this editor's structure: ${(e as Error).message}` };
+    return { ok: false, error: t("The document does not fit this editor's structure: {reason}", { reason: (e as Error).message }) };
   }
 }
 

@@ -18,6 +18,7 @@ import type { Node as PMNode } from "prosemirror-model";
 import { STORED_NESTING_LIMIT, TOO_DEEP, textNestsDeeperThan } from "./nesting";
 import { errorSentence } from "../native/errors";
 import { readStoredDocument } from "./storedDocument";
+import { t } from "../language/uiLanguage";
 
 /** A JSON value as stored in a file. */
 export type Json = null | boolean | number | string | Json[] | { [key: string]: Json };
@@ -64,7 +65,7 @@ const PICTURE = "data:";
 /** `"blobs": {}` + line feed + `}`: how every head ends. */
 const EMPTY_BLOBS_END = '"blobs": {}\n}';
 
-const DAMAGED = errorSentence("damaged_document");
+const DAMAGED = t(errorSentence("damaged_document"));
 
 /// True when the lower-cased name ends in ".tsrl" or the legacy ".quvex".
 export function isTessarelFile(name: string): boolean {
@@ -214,7 +215,7 @@ export function joinParts(parts: PackedParts): string {
   const keys = Object.keys(parts.blobs);
   if (keys.length === 0) return parts.head;
   if (!parts.head.endsWith(EMPTY_BLOBS_END)) {
-    throw new Error("The document's text did not end where its pictures go.");
+    throw new Error(t("The document's text did not end where its pictures go."));
   }
   const lines = keys.map((key) => `    ${JSON.stringify(key)}: ${JSON.stringify(parts.blobs[key])}`);
   return `${parts.head.slice(0, -EMPTY_BLOBS_END.length)}"blobs": {\n${lines.join(",\n")}\n  }\n}`;
@@ -239,7 +240,7 @@ function parseTop(text: string): Parsed {
   }
   if (!isObject(top)) return { ok: false, code: "damaged", error: DAMAGED };
   if (top.type !== "doc" && !isObject(top.doc)) {
-    return { ok: false, code: "no-document", error: "The file holds no document." };
+    return { ok: false, code: "no-document", error: t("The file holds no document.") };
   }
   return { ok: true, top };
 }

@@ -12,6 +12,7 @@ import { displayToLatex, groupEnd, mathToLatex } from "./math";
 import { faceCommand, languageEnvironment, noteLeftOut, startPass, type Language, type LeftOut, type Pass } from "./pass";
 import { contentFacts, latexPreamble, writtenLanguages } from "./preamble";
 import { repairFootnotes } from "./footnotes";
+import { textKey } from "../language/uiLanguage";
 
 export { languageEnvironment, startPass, type Language, type LeftOut, type Pass };
 
@@ -370,13 +371,13 @@ const commented = (text: string) => text.split("\n").map((l) => "% " + l).join("
 /// Blocks whose LaTeX this version does not write yet: a marked comment,
 /// so the source still compiles and says what it left out.
 const notWrittenYet: Record<string, { one: string; many: string }> = {
-  figure: { one: "a figure", many: "figures" },
-  table: { one: "a table", many: "tables" },
-  table_float: { one: "a table float", many: "table floats" },
-  code_block: { one: "a program", many: "programs" },
-  code_float: { one: "a program float", many: "program floats" },
-  box: { one: "a box", many: "boxes" },
-  bibliography: { one: "the bibliography", many: "bibliographies" },
+  figure: { one: textKey("a figure"), many: textKey("figures") },
+  table: { one: textKey("a table"), many: textKey("tables") },
+  table_float: { one: textKey("a table float"), many: textKey("table floats") },
+  code_block: { one: textKey("a program"), many: textKey("programs") },
+  code_float: { one: textKey("a program float"), many: textKey("program floats") },
+  box: { one: textKey("a box"), many: textKey("boxes") },
+  bibliography: { one: textKey("the bibliography"), many: textKey("bibliographies") },
 };
 
 /** How a node nobody writes is named: its schema name in words. */

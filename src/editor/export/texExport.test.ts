@@ -1,5 +1,7 @@
 import { describe, expect, it, vi } from "vitest";
 import { doc, p, schema } from "./fixtures";
+import { CodedError } from "../native/errors";
+import { dismissToast, onToasts, type Toast } from "../notices/notices";
 import { copyAsLatex, exportTex, exportTexPdf, leftOutNotice, type ExportServices } from "./texExport";
 
 function services(overrides: Partial<ExportServices> & { desktop?: boolean; answer?: (name: string) => Promise<unknown> } = {}) {
@@ -44,6 +46,23 @@ describe("export PDF through LaTeX", () => {
     const missing = services({ answer: async () => Promise.reject("XeLaTeX is needed"), tellIfProgramMissing: () => true });
     await exportTexPdf(d, null, missing.s);
     expect(missing.notices).toHaveLength(1);
+  });
+
+  it("tells a missing XeLaTeX with the page's own offer", async () => {
+    const { tellIfProgramMissing: _stand, ...rest } = services().s;
+    const notices: [string, string][] = [];
+    const s: ExportServices = {
+      ...rest,
+      native: { isDesktop: true, invoke: (async () => Promise.reject(new CodedError("program_missing", "XeLaTeX is needed for a PDF through LaTeX, and it is not installed."))) as ExportServices["native"]["invoke"] },
+      notify: (kind, text) => void notices.push([kind, text]),
+    };
+    let shown: readonly Toast[] = [];
+    const stop = onToasts((l) => (shown = l));
+    await exportTexPdf(d, null, s);
+    expect(notices).toEqual([["info", "Setting it with LaTeX…"]]);
+    expect(shown.map((n) => [n.kind, n.text])).toEqual([["info", "A PDF through LaTeX needs TeX Live, which is not installed on this computer."]]);
+    shown.forEach((n) => dismissToast(n.id));
+    stop();
   });
 
   it("offers the desktop app in a browser", async () => {

@@ -4,7 +4,9 @@
 /// command is the same in the application and under test.
 import type { Node as PMNode } from "prosemirror-model";
 import type { Native } from "../native/bridge";
-import { errorText } from "../native/errors";
+import { shownError } from "../language/shownError";
+import { t, textKey } from "../language/uiLanguage";
+import { tellIfProgramMissing } from "../notices/programNotices";
 import { documentToLatex, exportLatex, sliceToLatex, type LeftOut } from "./latex";
 
 export type NoticeKind = "info" | "success" | "error";
@@ -15,8 +17,8 @@ export interface ExportServices {
   /// The window shell's save dialog; null when the user cancels.
   saveDialog(options: { defaultPath: string; filters: { name: string; extensions: string[] }[] }): Promise<string | null>;
   /// Shows the offer to install the program a `program_missing` failure
-  /// names; false for any other failure.
-  tellIfProgramMissing(failure: unknown): boolean;
+  /// names; false for any other failure. The page's own when absent.
+  tellIfProgramMissing?(failure: unknown): boolean;
   /// The offer of the desktop application for what a page cannot do.
   offerDesktop(text: string): void;
   writeClipboard(text: string): Promise<void>;
@@ -51,15 +53,18 @@ export function texFiles(doc: PMNode): TexFiles {
  */
 export function leftOutNotice(leftOut: readonly LeftOut[]): string | null {
   if (leftOut.length === 0) return null;
-  const named = leftOut.map((l) => (l.count === 1 ? l.one : `${l.count} ${l.many}`));
-  const list = named.length === 1 ? named[0] : `${named.slice(0, -1).join(", ")} and ${named[named.length - 1]}`;
-  return `The LaTeX leaves out what this version cannot write yet: ${list}.`;
+  const named = leftOut.map((l) => (l.count === 1 ? t(l.one) : t("{n} {things}", { n: l.count, things: t(l.many) })));
+  const list = named.length === 1 ? named[0] : t("{list} and {last}", { list: named.slice(0, -1).join(", "), last: named[named.length - 1] });
+  return t("The LaTeX leaves out what this version cannot write yet: {list}.", { list });
 }
 
 function tellLeftOut(leftOut: readonly LeftOut[], services: ExportServices): void {
   const text = leftOutNotice(leftOut);
   if (text) services.notify("info", text);
 }
+
+/// What a page outside the desktop app says it cannot reach.
+const DESKTOP_ONLY = textKey("This works with files on your computer, which the desktop app can reach.");
 
 const baseName = (path: string) => path.split(/[\\/]/).pop() ?? path;
 const withoutExtension = (name: string) => name.replace(/\.[^.]+$/, "") || "untitled";
@@ -70,23 +75,23 @@ export async function copyAsLatex(doc: PMNode, from: number, to: number, service
   const whole = from === to;
   const latex = whole ? documentToLatex(doc) : sliceToLatex(doc, from, to);
   if (latex.trim() === "") {
-    services.notify("info", "There is nothing to copy.");
+    services.notify("info", t("There is nothing to copy."));
     return;
   }
   try {
     await services.writeClipboard(latex);
   } catch {
-    services.notify("error", "The clipboard refused it.");
+    services.notify("error", t("The clipboard refused it."));
     return;
   }
-  services.notify("success", whole ? "The document is on the clipboard as LaTeX." : "The selection is on the clipboard as LaTeX.");
+  services.notify("success", whole ? t("The document is on the clipboard as LaTeX.") : t("The selection is on the clipboard as LaTeX."));
 }
 
 /// "Export PDF through LaTeX": the document compiled by XeLaTeX on this
 /// computer, written where the user chooses.
 export async function exportTexPdf(doc: PMNode, fileName: string | null, services: ExportServices): Promise<void> {
   if (!services.native.isDesktop) {
-    services.offerDesktop("This works with files on your computer, which the desktop app can reach.");
+    services.offerDesktop(t(DESKTOP_ONLY));
     return;
   }
   const dest = await services.saveDialog({
@@ -95,16 +100,17 @@ export async function exportTexPdf(doc: PMNode, fileName: string | null, service
   });
   if (!dest) return;
   const { files, leftOut } = texFiles(doc);
-  services.notify("info", "Setting it with LaTeX…");
+  services.notify("info", t("Setting it with LaTeX…"));
   try {
     await services.native.invoke("compile_tex_pdf", { files, main: "document.tex", dest });
   } catch (e) {
-    if (!services.tellIfProgramMissing(e)) services.notify("error", `LaTeX could not set it — ${errorText(e)}`);
+    const told = (services.tellIfProgramMissing ?? tellIfProgramMissing)(e);
+    if (!told) services.notify("error", t("LaTeX could not set it — {error}", { error: shownError(e) }));
     return;
   }
-  services.notify("success", `Saved ${baseName(dest)}, set by LaTeX`, {
-    label: "Show",
-    run: () => void services.native.invoke("reveal_in_folder", { path: dest }).catch((e) => services.notify("error", errorText(e))),
+  services.notify("success", t("Saved {file}, set by LaTeX", { file: baseName(dest) }), {
+    label: t("Show"),
+    run: () => void services.native.invoke("reveal_in_folder", { path: dest }).catch((e) => services.notify("error", shownError(e))),
   });
   tellLeftOut(leftOut, services);
 }
@@ -115,18 +121,18 @@ export async function exportTex(doc: PMNode, fileName: string | null, services: 
   const { files: [source], leftOut } = texFiles(doc);
   if (!services.native.isDesktop) {
     services.download(name, source.text!, "application/x-tex");
-    services.notify("success", `Downloaded ${name}`);
+    services.notify("success", t("Downloaded {name}", { name }));
     tellLeftOut(leftOut, services);
     return;
   }
-  const path = await services.saveDialog({ defaultPath: name, filters: [{ name: "LaTeX source", extensions: ["tex"] }] });
+  const path = await services.saveDialog({ defaultPath: name, filters: [{ name: t("LaTeX source"), extensions: ["tex"] }] });
   if (!path) return;
   try {
     await services.native.invoke("write_text_file", { path, contents: source.text });
   } catch (e) {
-    services.notify("error", `Could not export — ${errorText(e)}`);
+    services.notify("error", t("Could not export — {error}", { error: shownError(e) }));
     return;
   }
-  services.notify("success", `Exported ${baseName(path)}`);
+  services.notify("success", t("Exported {file}", { file: baseName(path) }));
   tellLeftOut(leftOut, services);
 }

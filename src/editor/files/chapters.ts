@@ -3,6 +3,7 @@
 import { unpackFile, type Json } from "../document/tsrlFile";
 import { readStoredDocument } from "../document/storedDocument";
 import { parentDir, resolveAgainst } from "./fileOps";
+import { t } from "../language/uiLanguage";
 
 type JsonObject = { [key: string]: Json };
 
@@ -81,5 +82,5 @@ export function chaptersNotice(chapters: readonly ChapterRead[]): string | null 
   const failed = chapters.filter((c) => !c.ok).map((c) => c.path);
   if (!failed.length) return null;
   const names = failed.slice(0, 3).join(", ") + (failed.length > 3 ? " …" : "");
-  return `Chapters that could not be read (${failed.length}): ${names}`;
+  return t("Chapters that could not be read ({n}): {names}", { n: failed.length, names });
 }

@@ -6,12 +6,14 @@
 /// In a plain browser there is no file system to reach: every wrapper of a
 /// native command fails with `DESKTOP_ONLY`, which callers show as it is.
 import { native as pageNative, type Native } from "../native/bridge";
-import { errorSentence, errorText } from "../native/errors";
+import { errorSentence } from "../native/errors";
+import { shownError } from "../language/shownError";
+import { t, textKey } from "../language/uiLanguage";
 import { documentWriter, type DocumentWriter } from "../document/tsrlWrite";
 import { isTessarelFile as isTessarelName, withoutBom, type PackedParts } from "../document/tsrlFile";
 
 /// What an operation that needs the computer's files says in a browser.
-export const DESKTOP_ONLY = "This works with files on your computer, which the desktop app can reach.";
+export const DESKTOP_ONLY = textKey("This works with files on your computer, which the desktop app can reach.");
 
 /// What an unreadable document file becomes in the words shown to the user.
 export const DAMAGED_DOCUMENT = errorSentence("damaged_document");
@@ -39,25 +41,25 @@ const openPictures = ["png", "jpg", "jpeg", "gif", "webp", "bmp", "svg"];
 /// only when several files may be chosen.
 export function openFilters(multiple: boolean): FileFilter[] {
   const filters: FileFilter[] = [
-    { name: "Document", extensions: OPENABLE },
-    { name: "Tessarel document", extensions: ["tsrl"] },
-    { name: "Document (.lyx)", extensions: ["lyx"] },
-    { name: "LaTeX (.tex, or an Overleaf .zip)", extensions: ["tex", "ltx", "zip"] },
-    { name: "Word (.docx — also from Google Docs)", extensions: ["docx", "docm", "dotx"] },
-    { name: "OpenDocument (.odt — LibreOffice)", extensions: ["odt", "ott"] },
-    { name: "Markdown (.md — Obsidian, Typora, Notion, Quarto)", extensions: ["md", "markdown", "mdown", "mkd", "mkdn", "qmd", "rmd", "Rmd"] },
-    { name: "Jupyter notebook (.ipynb)", extensions: ["ipynb"] },
-    { name: "Web page (.html)", extensions: ["html", "htm", "xhtml"] },
-    { name: "Typst (.typ)", extensions: ["typ"] },
-    { name: "Org (.org — Emacs)", extensions: ["org"] },
-    { name: "TeXmacs (.tm)", extensions: ["tm"] },
-    { name: "Mathematica notebook (.nb)", extensions: ["nb"] },
-    { name: "reStructuredText (.rst — Sphinx)", extensions: ["rst", "rest"] },
-    { name: "AsciiDoc (.adoc)", extensions: ["adoc", "asciidoc"] },
-    { name: "PDF (.pdf)", extensions: ["pdf"] },
-    { name: "Older documents (.doc, .rtf, WordPerfect, Works, Pages — through LibreOffice)", extensions: ["doc", "dot", "rtf", "wpd", "wps", "sxw", "pages"] },
+    { name: t("Document"), extensions: OPENABLE },
+    { name: t("Tessarel document"), extensions: ["tsrl"] },
+    { name: t("Document (.lyx)"), extensions: ["lyx"] },
+    { name: t("LaTeX (.tex, or an Overleaf .zip)"), extensions: ["tex", "ltx", "zip"] },
+    { name: t("Word (.docx — also from Google Docs)"), extensions: ["docx", "docm", "dotx"] },
+    { name: t("OpenDocument (.odt — LibreOffice)"), extensions: ["odt", "ott"] },
+    { name: t("Markdown (.md — Obsidian, Typora, Notion, Quarto)"), extensions: ["md", "markdown", "mdown", "mkd", "mkdn", "qmd", "rmd", "Rmd"] },
+    { name: t("Jupyter notebook (.ipynb)"), extensions: ["ipynb"] },
+    { name: t("Web page (.html)"), extensions: ["html", "htm", "xhtml"] },
+    { name: t("Typst (.typ)"), extensions: ["typ"] },
+    { name: t("Org (.org — Emacs)"), extensions: ["org"] },
+    { name: t("TeXmacs (.tm)"), extensions: ["tm"] },
+    { name: t("Mathematica notebook (.nb)"), extensions: ["nb"] },
+    { name: t("reStructuredText (.rst — Sphinx)"), extensions: ["rst", "rest"] },
+    { name: t("AsciiDoc (.adoc)"), extensions: ["adoc", "asciidoc"] },
+    { name: t("PDF (.pdf)"), extensions: ["pdf"] },
+    { name: t("Older documents (.doc, .rtf, WordPerfect, Works, Pages — through LibreOffice)"), extensions: ["doc", "dot", "rtf", "wpd", "wps", "sxw", "pages"] },
   ];
-  return multiple ? [{ name: "Documents and pictures", extensions: [...OPENABLE, ...openPictures] }, ...filters] : filters;
+  return multiple ? [{ name: t("Documents and pictures"), extensions: [...OPENABLE, ...openPictures] }, ...filters] : filters;
 }
 
 /// True when the lower-cased name ends with ".tsrl" or ".quvex".
@@ -81,7 +83,7 @@ export function canReachFiles(): boolean {
 }
 
 async function call<T>(name: string, args: Record<string, unknown> = {}): Promise<T> {
-  if (!host.isDesktop) throw new Error(DESKTOP_ONLY);
+  if (!host.isDesktop) throw new Error(t(DESKTOP_ONLY));
   return host.invoke<T>(name, args);
 }
 
@@ -126,18 +128,18 @@ function pickOne(name: string, extensions: string[]): Promise<string | null> {
 }
 
 /// A file of LaTeX macros to import.
-export const pickMacrosPath = () => pickOne("LaTeX macros", ["tex", "sty", "def", "txt", "lyx"]);
+export const pickMacrosPath = () => pickOne(t("LaTeX macros"), ["tex", "sty", "def", "txt", "lyx"]);
 /// A file of keyboard shortcuts.
-export const pickBindPath = () => pickOne("Keyboard shortcuts", ["bind"]);
+export const pickBindPath = () => pickOne(t("Keyboard shortcuts"), ["bind"]);
 /// A file of references.
-export const pickBibPath = () => pickOne("References", ["bib"]);
+export const pickBibPath = () => pickOne(t("References"), ["bib"]);
 /// A document to include as a chapter.
-export const pickChildPath = () => pickOne("Tessarel document", ["tsrl"]);
+export const pickChildPath = () => pickOne(t("Tessarel document"), ["tsrl"]);
 /// A picture file.
-export const pickImagePath = () => pickOne("Image", ["png", "jpg", "jpeg", "gif", "webp", "svg"]);
+export const pickImagePath = () => pickOne(t("Image"), ["png", "jpg", "jpeg", "gif", "webp", "svg"]);
 /// Font files (several may be chosen).
 export async function pickFontPaths(): Promise<string[]> {
-  return pathList(await dialog("open", { multiple: true, filters: [{ name: "Font", extensions: ["ttf", "otf", "woff", "woff2"] }] }));
+  return pathList(await dialog("open", { multiple: true, filters: [{ name: t("Font"), extensions: ["ttf", "otf", "woff", "woff2"] }] }));
 }
 
 // ------------------------------------------------------------------ browser files
@@ -198,7 +200,7 @@ function asBytes(answer: unknown): Uint8Array {
   if (answer instanceof Uint8Array) return answer;
   if (answer instanceof ArrayBuffer) return new Uint8Array(answer);
   if (ArrayBuffer.isView(answer)) return new Uint8Array(answer.buffer, answer.byteOffset, answer.byteLength);
-  throw new Error("The file's bytes did not arrive.");
+  throw new Error(t("The file's bytes did not arrive."));
 }
 
 /// A file's bytes.
@@ -263,7 +265,7 @@ export async function writeTextFile(path: string, text: string): Promise<void> {
 /// Writes a packed document through `write_tsrl`, sending only the pictures
 /// the native side does not hold for that path; saves of one path never overlap.
 export async function writeDocumentFile(path: string, parts: PackedParts): Promise<void> {
-  if (!host.isDesktop) throw new Error(DESKTOP_ONLY);
+  if (!host.isDesktop) throw new Error(t(DESKTOP_ONLY));
   await writer.writeDocumentFile(path, parts);
 }
 
@@ -301,7 +303,7 @@ export async function revealInFolder(path: string): Promise<void> {
 /// (a SyntaxError) becomes `DAMAGED_DOCUMENT`; every other failure, a native
 /// one whatever its code, shows its own sentence.
 export function openingError(e: unknown): string {
-  return e instanceof SyntaxError ? DAMAGED_DOCUMENT : errorText(e);
+  return e instanceof SyntaxError ? t(DAMAGED_DOCUMENT) : shownError(e);
 }
 
 /// Whether a path is a Windows one: a drive letter, a colon and a separator,

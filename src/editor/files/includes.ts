@@ -6,6 +6,7 @@ import { Fragment, type Node as PMNode } from "prosemirror-model";
 import { schema } from "../document/schema";
 import { readLyx } from "../import/lyx";
 import { joinPath, parentDir, resolveAgainst } from "./fileOps";
+import { t } from "../language/uiLanguage";
 
 /** What gathering the included files found. */
 export interface GatheredIncludes {
@@ -132,12 +133,12 @@ export async function gatherIncludes(
         continue;
       }
       read.add(found.path);
-      if (found.moved) out.moved.push(`${name} was not where the document says. Its macros were taken from ${found.path}.`);
+      if (found.moved) out.moved.push(t("{name} was not where the document says. Its macros were taken from {path}.", { name, path: found.path }));
       const lyx = readLyx(found.text);
       const macros = macrosOf(lyx.doc);
       if (macros) out.definitions.push(...splitDefinitions(macros.text));
       out.sources.push(name);
-      if (hasOtherContent(lyx.doc)) out.skipped.push(`An included file (${name}) — only its macros were brought in.`);
+      if (hasOtherContent(lyx.doc)) out.skipped.push(t("An included file ({name}) — only its macros were brought in.", { name }));
       if (level < INCLUDE_DEPTH && lyx.includes.length) await visit(lyx.includes, found.path, level + 1);
     }
   };

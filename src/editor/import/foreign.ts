@@ -6,6 +6,7 @@ import { Fragment, Slice, type Node as PMNode } from "prosemirror-model";
 import { schema } from "../document/schema";
 import { errorText } from "../native/errors";
 import { readLyx } from "./lyx";
+import { t } from "../language/uiLanguage";
 
 /// Extensions read directly by a foreign-format reader.
 export const importableExtensions: ReadonlySet<string> = new Set([
@@ -115,8 +116,8 @@ export async function readLyxFile(text: string, path: string | null, services: L
       asked.push(name);
       continue;
     }
-    skipped.push(`An included file (${name}) — only its macros were brought in.`);
-    if (found.foundAt) skipped.push(`${name} was not where the document says. Its macros were taken from ${found.foundAt}.`);
+    skipped.push(t("An included file ({name}) — only its macros were brought in.", { name }));
+    if (found.foundAt) skipped.push(t("{name} was not where the document says. Its macros were taken from {path}.", { name, path: found.foundAt }));
     if (found.macros.trim()) doc = withMacros(doc, found.macros);
   }
   if (path) {
@@ -124,7 +125,7 @@ export async function readLyxFile(text: string, path: string | null, services: L
       try {
         doc = withPicture(doc, name, await services.readImageBeside(path, name));
       } catch {
-        skipped.push(`A picture (${name}) — the file is not beside the document.`);
+        skipped.push(t("A picture ({name}) — the file is not beside the document.", { name }));
       }
     }
   }
@@ -133,10 +134,10 @@ export async function readLyxFile(text: string, path: string | null, services: L
 
 /// The notice after an import: its text and kind.
 export function importNotice(file: string, skipped: readonly string[]): { kind: "success" | "info"; text: string } {
-  if (!skipped.length) return { kind: "success", text: `Opened ${file}. Save it to keep it as a Tessarel document.` };
+  if (!skipped.length) return { kind: "success", text: t("Opened {file}. Save it to keep it as a Tessarel document.", { file }) };
   const list = skipped.slice(0, 3).join(" ") + (skipped.length > 3 ? " …" : "");
-  if (skipped.length === 1) return { kind: "info", text: `Opened ${file}. One thing could not come across: ${list}` };
-  return { kind: "info", text: `Opened ${file}. ${skipped.length} things could not come across: ${list}` };
+  if (skipped.length === 1) return { kind: "info", text: t("Opened {file}. One thing could not come across: {list}", { file, list }) };
+  return { kind: "info", text: t("Opened {file}. {n} things could not come across: {list}", { file, n: skipped.length, list }) };
 }
 
 /// The paths to try for a PDF's source beside it, in order.
@@ -196,7 +197,7 @@ export async function readForeign(file: { name: string; bytes: Uint8Array }, pat
         try {
           doc = withPicture(doc, picture, await services.readImageBeside(path, picture));
         } catch {
-          skipped.push(`A picture (${picture}) — the file is not beside the document.`);
+          skipped.push(t("A picture ({name}) — the file is not beside the document.", { name: picture }));
         }
       }
     }

@@ -6,6 +6,7 @@ import { firstStrongDir } from "../document/direction";
 import { isFontSize, schema } from "../document/schema";
 import { paragraphLayouts } from "../document/tables";
 import { codeLanguages } from "./codeLanguages";
+import { t } from "../language/uiLanguage";
 
 // ---------------------------------------------------------------- the tree
 
@@ -225,7 +226,7 @@ class Builder {
           out.push(schema.nodes.field.create({ kind: "date" }));
           break;
         case "picture":
-          this.skip("A picture inside a caption or a note could not stay there, and was left out.");
+          this.skip(t("A picture inside a caption or a note could not stay there, and was left out."));
           break;
         case "node":
           if (x.node.isInline) out.push(x.node);
@@ -334,7 +335,7 @@ class Builder {
     const width = Math.max(5, Math.min(100, Number.isFinite(pic.width) ? pic.width! : 60));
     if (!pic.src) {
       if (pic.name) this.pictures.push(pic.name);
-      else this.skip("A picture whose file could not be found in the document.");
+      else this.skip(t("A picture whose file could not be found in the document."));
     }
     const caption = this.caption(b.caption);
     return [schema.nodes.figure.create({
@@ -357,7 +358,7 @@ class Builder {
       })),
     );
     if (!rows.length) {
-      this.skip("A table with no rows was left out.");
+      this.skip(t("A table with no rows was left out."));
       return [];
     }
     const table = schema.nodes.table.create(null, rows);
@@ -442,7 +443,7 @@ class Builder {
       case "indent": {
         const inner = this.blocks(b.blocks, inContainer);
         if (inContainer) {
-          if (b.steps > 0) this.skip("An indent inside a list, a table or a quote is not kept: only a whole block of the page is indented.");
+          if (b.steps > 0) this.skip(t("An indent inside a list, a table or a quote is not kept: only a whole block of the page is indented."));
           return inner;
         }
         return inner.map((n) => n.type.spec.attrs?.indent ? n.type.create({ ...n.attrs, indent: Math.max(0, Math.min(8, (n.attrs.indent as number) + b.steps)) }, n.content, n.marks) : n);
@@ -508,7 +509,7 @@ class Builder {
 /// Inside a container only whole blocks of the page keep an indent.
 function stripIndent(n: PMNode, b: Builder): PMNode {
   if (!n.attrs.indent) return n;
-  b.skip("An indent inside a list, a table or a quote is not kept: only a whole block of the page is indented.");
+  b.skip(t("An indent inside a list, a table or a quote is not kept: only a whole block of the page is indented."));
   return n.type.create({ ...n.attrs, indent: 0 }, n.content, n.marks);
 }
 
@@ -558,7 +559,7 @@ export function build(parsed: Parsed, customLayouts: readonly string[] = []): Bu
         node.check();
         blocks.push(node);
       } catch {
-        b.skip("A part of the document could not keep its shape, and came across as plain text.");
+        b.skip(t("A part of the document could not keep its shape, and came across as plain text."));
         const text = node.textBetween(0, node.content.size, "\n", " ");
         blocks.push(schema.nodes.paragraph.create(null, text ? schema.text(text) : []));
       }

@@ -8,6 +8,7 @@ import { headingLevelNames } from "../document/tables";
 import { build, listingCaption, type Block, type Built, type Cell, type Inline, type MarkSpec, type Picture } from "./latexImport";
 import { macroDefinitions, preambleDefinitions } from "./macroText";
 import { modulePackageLines } from "./lyxModules";
+import { t } from "../language/uiLanguage";
 
 export type LyxResult = Built;
 
@@ -20,7 +21,7 @@ const rtlLanguages = new Set(["hebrew", "arabic_arabtex", "arabic_arabi", "farsi
 export const LYX_NESTING_LIMIT = 100;
 
 /// The one problem of a file nested deeper than `LYX_NESTING_LIMIT`.
-export const LYX_TOO_DEEP = `This file nests deeper than ${LYX_NESTING_LIMIT} levels, more than Tessarel reads — it may be damaged.`;
+export const LYX_TOO_DEEP = t("This file nests deeper than {n} levels, more than Tessarel reads — it may be damaged.", { n: LYX_NESTING_LIMIT });
 
 /// True when the text starts like a LyX file.
 export function isLyx(text: string): boolean {
@@ -375,7 +376,7 @@ class LyxReader {
         else if (len) node = schema.nodes.vspace.create({ size: "custom", length: formatLength(len) });
         else {
           node = schema.nodes.vspace.create({ size: "medskip" });
-          this.skip(`A vertical space of ${size} — the nearest named size was used.`);
+          this.skip(t("A vertical space of {size} — the nearest named size was used.", { size }));
         }
         push({ kind: "block", block: { kind: "node", node } });
         return;
@@ -393,7 +394,7 @@ class LyxReader {
         const file = header.map((h) => quoted(h, "filename")).find((x) => x !== null) ?? null;
         const width = percentWidth(header.map((h) => quoted(h, "width")).find((x) => x !== null) ?? null);
         if (!file) {
-          this.skip("A picture with no filename in it.");
+          this.skip(t("A picture with no filename in it."));
           return;
         }
         const picture: Picture = { name: file, alt: file, ...(width !== null ? { width } : {}) };
@@ -461,7 +462,10 @@ class LyxReader {
         const inl = pars.flatMap((p) => p.items.filter((x): x is Inline => x.kind !== "block" && x.kind !== "caption" && x.kind !== "label"));
         if (rest.startsWith("item:")) par.label = inl;
         else if (rest === "1") par.title = inl;
-        else if (inl.length) this.skip(`An argument of ${article(par.layout).toLowerCase()} ${par.layout} paragraph could not come across.`);
+        else if (inl.length)
+          this.skip(article(par.layout) === "An"
+            ? t("An argument of an {layout} paragraph could not come across.", { layout: par.layout })
+            : t("An argument of a {layout} paragraph could not come across.", { layout: par.layout }));
         return;
       }
       default:
@@ -476,7 +480,9 @@ class LyxReader {
     const kind = head.split(/\s+/)[0];
     const hasContent = pars.some((p) => p.items.length);
     if (!hasContent) {
-      this.skip(`${article(kind)} ${kind} inset had nothing that could come across.`);
+      this.skip(article(kind) === "An"
+        ? t("An {kind} inset had nothing that could come across.", { kind })
+        : t("A {kind} inset had nothing that could come across.", { kind }));
       return;
     }
     if (pars.length === 1) par.items.push(...pars[0].items);
@@ -513,11 +519,11 @@ class LyxReader {
       return;
     }
     if (type === "citation") {
-      this.skip(`A citation (${value("key") ?? ""}) — bibliographies are not in Tessarel yet.`);
+      this.skip(t("A citation ({key}) — bibliographies are not in Tessarel yet.", { key: value("key") ?? "" }));
       return;
     }
     if (type === "toc") return push({ kind: "block", block: { kind: "contents", of: "sections" } });
-    this.skip(`A LaTeX command (${cmd}) could not come across.`);
+    this.skip(t("A LaTeX command ({command}) could not come across.", { command: cmd }));
   }
 
   tabular(push: (x: Item) => void) {
@@ -553,7 +559,7 @@ class LyxReader {
     }
     void span;
     if (!sawTable || !rows.some((r) => r.length)) {
-      this.skip("A table could not be read, and was left out.");
+      this.skip(t("A table could not be read, and was left out."));
       return;
     }
     push({ kind: "block", block: { kind: "table", rows } });
@@ -594,7 +600,7 @@ class LyxReader {
       push({ kind: "block", block: { ...table, caption: caption?.inl ?? [], label, unnumbered: caption?.unnumbered ?? false } });
       return;
     }
-    this.skip("A table float with no table in it — its caption was kept as a line of text.");
+    this.skip(t("A table float with no table in it — its caption was kept as a line of text."));
     for (const b of [...this.convert(pars.map((p) => ({ ...p, items: p.items.filter((x) => x.kind !== "caption") }))), ...this.captionAsParagraph(caption)]) {
       push({ kind: "block", block: b });
     }
@@ -623,7 +629,7 @@ class LyxReader {
     const { items, caption, label } = this.floatParts(pars);
     const pic = items.find((x) => x.kind === "picture") as { picture: Picture } | undefined;
     if (!pic) {
-      this.skip("A figure with no picture in it — its caption was kept as a line of text.");
+      this.skip(t("A figure with no picture in it — its caption was kept as a line of text."));
       for (const b of this.captionAsParagraph(caption)) push({ kind: "block", block: b });
       return;
     }
@@ -673,7 +679,7 @@ class LyxReader {
       } else if (x.kind === "label") {
         // Headings carry labels of their own; other paragraphs cannot.
         if (level >= 0 && !headingLabel) headingLabel = x.name;
-        else this.skip(`A label (${x.name}) on a paragraph — Tessarel labels equations and floats.`);
+        else this.skip(t("A label ({name}) on a paragraph — Tessarel labels equations and floats.", { name: x.name }));
       } else if (x.kind === "raw" && (onlyRaw || /^\s*\\((if[A-Za-z]*|else|fi)(?![A-Za-z])|end\{)/.test(x.tex))) {
         // A TeX conditional or an environment's end in a line opens or
         // closes what is around it: as text it would leave its other half
@@ -681,7 +687,7 @@ class LyxReader {
         if (run.length) flush();
         out.push({ kind: "raw", tex: x.tex });
       } else {
-        if (x.kind === "raw") this.skip("Raw LaTeX inside a line came across as its text.");
+        if (x.kind === "raw") this.skip(t("Raw LaTeX inside a line came across as its text."));
         run.push(x as Inline);
       }
     }
@@ -691,7 +697,7 @@ class LyxReader {
     if (indent > 0) {
       let steps = indent;
       if (steps > 8) {
-        this.skip("A passage indented further than eight steps comes in at eight.");
+        this.skip(t("A passage indented further than eight steps comes in at eight."));
         steps = 8;
       }
       return [{ kind: "indent", blocks: out, steps }];
@@ -802,7 +808,7 @@ export function readLyx(text: string): LyxResult {
     settings.margins = { top: margins.top ?? 21.2, bottom: margins.bottom ?? 21.2, left: margins.left ?? 25.4, right: margins.right ?? 25.4 };
   }
   if (body < 0) {
-    return build({ blocks: [], settings, skipped: ["This file has no document body — it may be damaged."] });
+    return build({ blocks: [], settings, skipped: [t("This file has no document body — it may be damaged.")] });
   }
   const reader = new LyxReader(lines, lang);
   reader.i = body;

@@ -14,6 +14,18 @@ function known(code: ErrorCode): ErrorCode {
   return code;
 }
 
+/// The table's sentence for `code` as written, its `{field}`s unfilled
+/// (empty for a code whose failures bring their own words).
+export function errorTemplate(code: ErrorCode): string {
+  return sentences.get(known(code))!;
+}
+
+/// Every sentence of the table that is not empty: what the page may show
+/// of its own failures in the table's words.
+export function tableSentences(): string[] {
+  return table.codes.map((row) => row.text).filter((text) => text !== "");
+}
+
 /// The table's sentence for `code`, its `{field}`s filled from `fields`
 /// (a field nobody fills stays as it is).
 export function errorSentence(code: ErrorCode, fields: Record<string, string> = {}): string {
@@ -26,6 +38,8 @@ export class CodedError extends Error {
   /** Where in the input the fault lies, in bytes, when it has a place. */
   readonly offset?: number;
   readonly length?: number;
+  /** The fields of the table's sentence, when the page made this failure in the table's words (`CodedError.of`). */
+  readonly fields?: Readonly<Record<string, string>>;
 
   constructor(code: ErrorCode, message: string, at?: { offset: number; length: number }) {
     super(message);
@@ -39,7 +53,9 @@ export class CodedError extends Error {
 
   /// A failure of kind `code` in the table's words.
   static of(code: ErrorCode, fields: Record<string, string> = {}): CodedError {
-    return new CodedError(code, errorSentence(code, fields));
+    const made = new CodedError(code, errorSentence(code, fields));
+    (made as { fields?: Readonly<Record<string, string>> }).fields = { ...fields };
+    return made;
   }
 }
 

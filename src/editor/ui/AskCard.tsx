@@ -3,7 +3,7 @@
 // confirming buttons.
 import { useEffect, useId, useRef, useState, type KeyboardEvent } from "react";
 import { createPortal } from "react-dom";
-import { t } from "../language/t";
+import { t } from "../language/uiLanguage";
 import type { AskRequest } from "./askStore";
 import { canConfirm, confirmedText } from "./askText";
 import { useLastValue, usePresence } from "./presence";

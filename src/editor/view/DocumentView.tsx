@@ -6,6 +6,7 @@ import { useEffect, useRef } from "react";
 import type { Command } from "prosemirror-state";
 import { useEditor } from "../context/EditorProvider";
 import { editingKeyHandler } from "./editingKeys";
+import { t } from "../language/uiLanguage";
 
 /// The mark after the name of a document with unsaved changes.
 export const DIRTY_MARK = "•";
@@ -47,7 +48,7 @@ export function DocumentView({ shown }: DocumentViewProps) {
       <header className="document-head">
         <span className="document-name">{fileName}</span>
         {dirty ? (
-          <span className="document-dirty" title="Unsaved changes" aria-label="Unsaved changes">
+          <span className="document-dirty" title={t("Unsaved changes")} aria-label={t("Unsaved changes")}>
             {DIRTY_MARK}
           </span>
         ) : null}

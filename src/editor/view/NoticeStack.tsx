@@ -3,10 +3,12 @@
 /// Each notice that does not stay leaves after its lifetime (later while
 /// the keyboard focus is inside it), with a short leaving look first.
 /// Clicking a notice dismisses it; clicking one of its buttons dismisses it
-/// and then does what the button says.
-import { useEffect, useRef, useState, useSyncExternalStore } from "react";
+/// and then does what the button says. While a modal card is open the
+/// stack moves out of its way (`noticePlace`).
+import { useEffect, useLayoutEffect, useRef, useState, useSyncExternalStore } from "react";
 import type { OpeningBoard, OpeningProgress } from "../files/progress";
-import { dismissToast, onToasts, type Toast } from "../notices/notices";
+import { dismissToast, inNotices, leaveNotices, NOTICE_STACK_CLASS, onToasts, type Toast } from "../notices/notices";
+import { noticePlace, type Box, type NoticePlace } from "./noticePlace";
 
 /// How long a notice whose time is up waits again while it has the focus.
 export const FOCUS_GRACE_MS = 1000;
@@ -76,14 +78,95 @@ function OpeningItem({ opening }: { opening: OpeningProgress }) {
   );
 }
 
+const boxOf = (el: Element): Box => {
+  const r = el.getBoundingClientRect();
+  return { left: r.left, top: r.top, width: r.width, height: r.height };
+};
+
+/// The box of a card's action buttons: the row's buttons together, not the
+/// row, which may span the card.
+function buttonsBox(card: HTMLElement): Box | null {
+  const row = card.querySelector(".modal-actions");
+  if (!row) return null;
+  const parts = Array.from(row.children, boxOf).filter((b) => b.width > 0 || b.height > 0);
+  if (!parts.length) return boxOf(row);
+  const left = Math.min(...parts.map((b) => b.left));
+  const top = Math.min(...parts.map((b) => b.top));
+  const right = Math.max(...parts.map((b) => b.left + b.width));
+  const bottom = Math.max(...parts.map((b) => b.top + b.height));
+  return { left, top, width: right - left, height: bottom - top };
+}
+
+/// The open card on top, if any: the last one that is not closing.
+function topCard(doc: Document): HTMLElement | null {
+  const cards = Array.from(doc.querySelectorAll<HTMLElement>(".modal-card:not(.closing)"));
+  return cards[cards.length - 1] ?? null;
+}
+
+const STYLE_EDGES = ["left", "width", "top", "bottom", "right"] as const;
+
+/// Moves the stack out of the way of an open card, again whenever the
+/// window or the card changes size, the card stack changes ("tessarel-card")
+/// or the notices change.
+function useCardAvoidance(stack: React.RefObject<HTMLOListElement | null>, changed: unknown): void {
+  const [tick, setTick] = useState(0);
+  useEffect(() => {
+    const again = () => setTick((n) => n + 1);
+    window.addEventListener("resize", again);
+    window.addEventListener("tessarel-card", again);
+    document.addEventListener("animationend", again, true);
+    return () => {
+      window.removeEventListener("resize", again);
+      window.removeEventListener("tessarel-card", again);
+      document.removeEventListener("animationend", again, true);
+    };
+  }, []);
+
+  const card = typeof document === "undefined" ? null : topCard(document);
+  useEffect(() => {
+    if (!card || typeof ResizeObserver === "undefined") return;
+    const observer = new ResizeObserver(() => setTick((n) => n + 1));
+    observer.observe(card);
+    return () => observer.disconnect();
+  }, [card]);
+
+  useLayoutEffect(() => {
+    const el = stack.current;
+    if (!el) return;
+    for (const edge of STYLE_EDGES) el.style.removeProperty(edge);
+    const open = topCard(el.ownerDocument);
+    const place: NoticePlace = open
+      ? noticePlace(boxOf(el), boxOf(open), buttonsBox(open), window.innerHeight)
+      : { at: "rest" };
+    el.dataset.place = place.at;
+    if (place.at === "rest") return;
+    // A place with a left edge of its own lets go of the inline end.
+    if (place.left !== undefined) el.style.right = "auto";
+    for (const edge of ["left", "width", "top", "bottom"] as const) {
+      const value = place[edge];
+      if (value !== undefined) el.style.setProperty(edge, `${value}px`);
+    }
+    if (place.top !== undefined) el.style.bottom = "auto";
+  }, [stack, changed, tick, card]);
+}
+
 export function NoticeStack({ openings }: { openings: OpeningBoard }) {
   const notices = useToasts();
   const shownOpenings = useSyncExternalStore(
     (notify) => openings.subscribe(notify),
     () => openings.records,
   );
+  const stack = useRef<HTMLOListElement>(null);
+  useCardAvoidance(stack, [notices, shownOpenings]);
+  const onKeyDown = (e: React.KeyboardEvent) => {
+    if ((e.key === "Escape" || e.key === "F6") && inNotices()) {
+      e.preventDefault();
+      e.stopPropagation();
+      leaveNotices();
+    }
+  };
   return (
-    <ol className="notices" aria-live="polite">
+    <ol ref={stack} className={NOTICE_STACK_CLASS} aria-live="polite" onKeyDown={onKeyDown}>
       {shownOpenings.map((o, i) => (
         <OpeningItem key={`opening-${o.docId}-${i}`} opening={o} />
       ))}

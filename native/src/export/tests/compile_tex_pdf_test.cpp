@@ -191,6 +191,18 @@ TEST_F(FakeTex, APdfCutShortIsNotHandedOn) {
   }
 }
 
+// A XeLaTeX that is found but cannot be started is named as XeLaTeX, not by
+// its path, and is a missing program like an absent one.
+TEST_F(FakeTex, AXeLaTeXThatCannotStartIsAMissingProgram) {
+  scratch.script("bin/xelatex", "#!/no/such/shell");
+  CompileTexPdfArgs args{{{"document.tex", std::string(kHello), std::nullopt}}, "document.tex", dest.string()};
+  Status done = compile_tex_pdf(args, search_in(bin), options());
+  ASSERT_FALSE(done.ok());
+  EXPECT_EQ(done.error(), "Could not run XeLaTeX: No such file or directory");
+  EXPECT_EQ(done.failure().code, ErrorCode::program_missing);
+  EXPECT_TRUE(folder_is_empty(temp));
+}
+
 TEST_F(FakeTex, NoXeLaTeXMakesNoFolder) {
   std::filesystem::create_directories(bin);
   CompileTexPdfArgs args{{{"document.tex", std::string(kHello), std::nullopt}}, "document.tex", dest.string()};

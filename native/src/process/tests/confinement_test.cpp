@@ -155,6 +155,12 @@ TEST_F(Sandboxed, AProgramThatCannotStartInsideIsNamed) {
   Result<RunOutput> run = sandbox->run("/no/such/program", none, view());
   ASSERT_FALSE(run.ok());
   EXPECT_EQ(run.error(), "Could not run /no/such/program: No such file or directory");
+  EXPECT_EQ(run.failure().code, ErrorCode::program_missing);
+  RunOptions named;
+  named.named_program = "Such";
+  Result<RunOutput> again = sandbox->run("/no/such/program", none, view(), named);
+  ASSERT_FALSE(again.ok());
+  EXPECT_EQ(again.error(), "Could not run Such: No such file or directory");
 }
 
 TEST_F(Sandboxed, TheTimeLimitNamesTheProgramNotTheSandbox) {

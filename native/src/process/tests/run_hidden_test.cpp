@@ -160,21 +160,26 @@ TEST(RunHidden, StartFailuresNameTheProgramAndTheReason) {
   auto runnable = scratch.script("ok", "exit 0");
   auto plain = scratch.write("not runnable", "exit 0");
   auto bad_interpreter = scratch.script("bad", "#!/no/such/interpreter");
+  // A program that cannot be started is a missing program to the page; a
+  // working folder that is not there is the caller's fault, not the program's.
   struct Case {
     std::filesystem::path folder, program;
     std::string expected;
+    ErrorCode code;
   } cases[] = {
-      {scratch.path(), "/no such/program", "Could not run /no such/program: No such file or directory"},
-      {scratch.path(), plain, "Could not run " + plain.string() + ": Permission denied"},
+      {scratch.path(), "/no such/program", "Could not run /no such/program: No such file or directory",
+       ErrorCode::program_missing},
+      {scratch.path(), plain, "Could not run " + plain.string() + ": Permission denied", ErrorCode::program_missing},
       {scratch.path(), bad_interpreter,
-       "Could not run " + bad_interpreter.string() + ": No such file or directory"},
+       "Could not run " + bad_interpreter.string() + ": No such file or directory", ErrorCode::program_missing},
       {scratch.path() / "missing", runnable,
-       "Could not run " + runnable.string() + ": No such file or directory"},
+       "Could not run " + runnable.string() + ": No such file or directory", ErrorCode::failed},
   };
   for (const Case& c : cases) {
     auto run = run_hidden(c.folder, c.program, {});
     ASSERT_FALSE(run.ok()) << c.program;
     EXPECT_EQ(run.error(), c.expected);
+    EXPECT_EQ(run.failure().code, c.code) << c.program;
   }
 }
 

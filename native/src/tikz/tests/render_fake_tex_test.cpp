@@ -70,9 +70,10 @@ TEST_P(FailureTable, AnswersTheErrorAndLeavesNoFolder) {
   Result<RenderedPicture> picture = render_tikz_svg(c.code, std::nullopt, search(), options(c.limit));
   ASSERT_FALSE(picture.ok());
   EXPECT_EQ(picture.error(), expected);
-  // A missing program is a kind of its own, so the page can offer to install it.
+  // A missing program, or one that cannot be started, is a kind of its own,
+  // so the page can tell it without reading the words.
   const std::string_view label = c.label;
-  const bool program_missing = label.starts_with("no XeLaTeX") || label == "no dvisvgm";
+  const bool program_missing = label.starts_with("no XeLaTeX") || label == "no dvisvgm" || label.ends_with("cannot start");
   EXPECT_EQ(picture.failure().code == ErrorCode::program_missing, program_missing);
   EXPECT_TRUE(no_work_folder_left());
 }
