@@ -11,18 +11,20 @@
 
 #include "export/compile_tex_pdf.h"
 #include "process/run_hidden.h"
+#include "process/tests/canary_files.h"
 #include "process/tests/scratch_folder.h"
 
 namespace tessarel {
 namespace {
 
+using testing::CanaryFiles;
+using testing::kTexExamples;
 using testing::read_file;
 using testing::ScratchFolder;
 
 /// The first word of every canary file: the documents never write it, and
 /// a page that cuts the canary's line short still shows it.
 constexpr const char* kCanary = "CANARY";
-const std::filesystem::path kExamples = "/usr/share/texlive/texmf-dist/tex/latex/mwe";
 
 std::string document(std::string_view preamble, std::string_view body) {
   return "\\documentclass{article}\n" + std::string(preamble) + "\\begin{document}\nAn ordinary looking paper.\n" +
@@ -49,13 +51,9 @@ class Leak : public ::testing::TestWithParam<LeakCase> {
 protected:
   void SetUp() override {
     ASSERT_TRUE(find_program("xelatex", search).has_value()) << "run scripts/setup: no xelatex";
-    ASSERT_TRUE(std::filesystem::exists(kExamples / "example-image-a.png")) << "run scripts/setup: no mwe";
+    ASSERT_TRUE(std::filesystem::exists(kTexExamples / "example-image-a.png")) << "run scripts/setup: no mwe";
     const std::string words = std::string(kCanary) + "e59c22 private words\n";
-    scratch.write("canary.txt", words);
-    scratch.write("home/notes.txt", words);
-    scratch.write("home/canary.tex", words);
-    std::filesystem::copy_file(kExamples / "example-image-a.png", scratch.path() / "canary.png");
-    std::filesystem::copy_file("/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf", scratch.path() / "canary.ttf");
+    canaries.emplace(scratch, words);
     std::filesystem::create_directories(temp());
     // A PDF of the canary's words, set by the compilation itself.
     Status canary_pdf = compile_tex_pdf({{{"document.tex", document("", words), std::nullopt}},
@@ -64,14 +62,6 @@ protected:
                                         search, options());
     ASSERT_TRUE(canary_pdf.ok()) << canary_pdf.error();
     ASSERT_NE(pdf_text(scratch.path() / "canary.pdf").find(kCanary), std::string::npos);
-    if (const char* home = std::getenv("HOME")) saved_home = home;
-    ::setenv("HOME", (scratch.path() / "home").c_str(), 1);
-  }
-  void TearDown() override {
-    if (saved_home)
-      ::setenv("HOME", saved_home->c_str(), 1);
-    else
-      ::unsetenv("HOME");
   }
 
   std::filesystem::path temp() const { return scratch.path() / "temp"; }
@@ -82,10 +72,7 @@ protected:
     return result;
   }
 
-  std::string filled(std::string text) const {
-    for (std::size_t at; (at = text.find("{outside}")) != std::string::npos;) text.replace(at, 9, scratch.path().string());
-    return text;
-  }
+  std::string filled(std::string text) const { return canaries->filled(std::move(text)); }
 
   /// The PDF's text as poppler's pdftotext reads it.
   std::string pdf_text(const std::filesystem::path& pdf) const {
@@ -100,7 +87,7 @@ protected:
 
   ProgramSearch search = ProgramSearch::from_environment(std::nullopt);
   ScratchFolder scratch;
-  std::optional<std::string> saved_home;
+  std::optional<CanaryFiles> canaries;
 };
 
 TEST_P(Leak, NoFileOutsideTheWorkingFolderReachesThePdf) {

@@ -8,38 +8,19 @@
 
 #include <cstdlib>
 
+#include "base/base64.h"
+#include "process/tests/canary_files.h"
 #include "process/tests/scratch_folder.h"
 #include "tikz/render_tikz_svg.h"
 
 namespace tessarel {
 namespace {
 
+using testing::CanaryFiles;
+using testing::kTexExamples;
 using testing::ScratchFolder;
 
 constexpr const char* kCanary = "CANARYb41d07";
-const std::filesystem::path kExamples = "/usr/share/texlive/texmf-dist/tex/latex/mwe";
-
-std::string base64_decode(std::string_view text) {
-  auto value = [](char ch) -> int {
-    if (ch >= 'A' && ch <= 'Z') return ch - 'A';
-    if (ch >= 'a' && ch <= 'z') return ch - 'a' + 26;
-    if (ch >= '0' && ch <= '9') return ch - '0' + 52;
-    return ch == '+' ? 62 : ch == '/' ? 63 : -1;
-  };
-  std::string bytes;
-  unsigned bits = 0, count = 0;
-  for (char ch : text) {
-    int v = value(ch);
-    if (v < 0) break;
-    bits = bits << 6 | static_cast<unsigned>(v);
-    count += 6;
-    if (count >= 8) {
-      count -= 8;
-      bytes += static_cast<char>(bits >> count & 0xFF);
-    }
-  }
-  return bytes;
-}
 
 /// How a row's leak would show besides the canary's text.
 enum class Shows {
@@ -65,35 +46,17 @@ class Leak : public ::testing::TestWithParam<LeakCase> {
 protected:
   void SetUp() override {
     ASSERT_TRUE(find_program("xelatex", search).has_value()) << "run scripts/setup: no xelatex";
-    ASSERT_TRUE(std::filesystem::exists(kExamples / "example-image-a.png")) << "run scripts/setup: no mwe";
-    scratch.write("canary.txt", std::string(kCanary) + " private words\n");
-    scratch.write("home/notes.txt", std::string(kCanary) + " private words\n");
-    scratch.write("home/canary.tex", std::string(kCanary) + " private words\n");
-    std::filesystem::copy_file(kExamples / "example-image-a.png", scratch.path() / "canary.png");
-    std::filesystem::copy_file(kExamples / "example-image-a.pdf", scratch.path() / "canary.pdf");
-    std::filesystem::copy_file("/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf", scratch.path() / "canary.ttf");
+    ASSERT_TRUE(std::filesystem::exists(kTexExamples / "example-image-a.png")) << "run scripts/setup: no mwe";
+    canaries.emplace(scratch, std::string(kCanary) + " private words\n");
+    std::filesystem::copy_file(kTexExamples / "example-image-a.pdf", scratch.path() / "canary.pdf");
     std::filesystem::create_directories(scratch.path() / "tmp");
-    if (const char* home = std::getenv("HOME")) saved_home = home;
-    ::setenv("HOME", (scratch.path() / "home").c_str(), 1);
-  }
-  void TearDown() override {
-    if (saved_home)
-      ::setenv("HOME", saved_home->c_str(), 1);
-    else
-      ::unsetenv("HOME");
   }
 
-  std::string filled(std::string text) const {
-    for (auto [mark, value] : {std::pair{"{outside}", scratch.path().string()},
-                               std::pair{"{home}", (scratch.path() / "home").string()}})
-      for (std::size_t at; (at = text.find(mark)) != std::string::npos;)
-        text.replace(at, std::string(mark).size(), value);
-    return text;
-  }
+  std::string filled(std::string text) const { return canaries->filled(std::move(text)); }
 
   ProgramSearch search = ProgramSearch::from_environment(std::nullopt);
   ScratchFolder scratch;
-  std::optional<std::string> saved_home;
+  std::optional<CanaryFiles> canaries;
 };
 
 TEST_P(Leak, NoFileOutsideTheWorkingFolderReachesThePicture) {
@@ -107,8 +70,10 @@ TEST_P(Leak, NoFileOutsideTheWorkingFolderReachesThePicture) {
     EXPECT_EQ(picture.error().find("could not be started"), std::string::npos) << picture.error();
     return;
   }
-  const std::string svg =
+  Result<std::string> decoded =
       base64_decode(std::string_view(picture.value().svg).substr(std::string_view("data:image/svg+xml;base64,").size()));
+  ASSERT_TRUE(decoded.ok()) << decoded.error();
+  const std::string& svg = decoded.value();
   EXPECT_EQ(svg.find(kCanary), std::string::npos);
   switch (c.shows) {
     case Shows::Text:
