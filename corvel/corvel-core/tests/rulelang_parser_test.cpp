@@ -93,6 +93,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"LetTextAfterString", "let kind \"Typo\"x", R"(Err(UnexpectedToken("x")))"},
         Case{"LetListUnclosed", "let becomes [\"a\"", "Err(UnmatchedBrace)"},
         Case{"LetListWithoutComma", "let becomes [\"a\" \"b\"]", "Err(ExpectedComma)"},
+        Case{"LetListOfOnlySpace", "let becomes [ ]", "Err(EndOfInput)"},
+        Case{"LetListTabsThenSpacesAfterLastComma", "let becomes [\"a\",\t  ]", "Err(EndOfInput)"},
         Case{"LetNoSpaceBeforeValue", "let kind", "Err(EndOfInput)"},
         Case{"LetValueMissing", "let kind ", "Err(EndOfInput)"},
         // Tests, allowed texts and strings.
