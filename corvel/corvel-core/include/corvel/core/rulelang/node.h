@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -79,19 +80,24 @@ struct RuleLangNode {
   RuleLangNode& operator=(const RuleLangNode&) = delete;
   ~RuleLangNode();
 
+  /// Whether the node is of variant T.
   template <typename T>
   bool is() const {
     return std::holds_alternative<T>(value);
   }
+  /// The variant's payload when the node is of variant T, else null.
   template <typename T>
   const T* get_if() const {
     return std::get_if<T>(&value);
   }
+  /// The same, for rewriting a tree while it is still being built.
   template <typename T>
   T* get_if() {
     return std::get_if<T>(&value);
   }
 
+  /// Builders of the common variants; each owns what it is given, and
+  /// `word` copies the borrowed chars.
   static RuleLangNode whitespace() { return RuleLangNode(rulelang_node::Whitespace{}); }
   static RuleLangNode pos_tags(UposTagList tags) { return RuleLangNode(rulelang_node::PosTags{std::move(tags)}); }
   static RuleLangNode word(CharSlice chars) { return RuleLangNode(rulelang_node::Word{InlineChars::from_chars(chars)}); }

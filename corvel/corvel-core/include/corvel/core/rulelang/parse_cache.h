@@ -32,7 +32,9 @@ public:
   SharedRuleLangAst lookup(std::string_view text) const;
   /// Keeps the tree under the text.
   void insert(std::string_view text, SharedRuleLangAst ast);
+  /// The number of entries now.
   std::size_t size() const;
+  /// The most entries the cache keeps.
   std::size_t capacity() const { return capacity_; }
 
 private:

@@ -23,8 +23,11 @@ struct RuleLangValue {
   };
   std::variant<Str, List> value;
 
+  /// A text value.
   static RuleLangValue str(std::string text) { return RuleLangValue{Str{std::move(text)}}; }
+  /// A list value, items in written order.
   static RuleLangValue list(std::vector<RuleLangValue> items) { return RuleLangValue{List{std::move(items)}}; }
+  /// Same variant with equal contents.
   bool operator==(const RuleLangValue& other) const;
 };
 
@@ -62,10 +65,12 @@ struct RuleLangStmt {
                rulelang_stmt::Allows>
       value;
 
+  /// The variant's payload when the statement is of variant T, else null.
   template <typename T>
   const T* get_if() const {
     return std::get_if<T>(&value);
   }
+  /// Same variant with equal contents.
   bool operator==(const RuleLangStmt& other) const;
 };
 
@@ -84,6 +89,7 @@ class RuleLangAst {
 public:
   explicit RuleLangAst(std::vector<RuleLangStmt> statements) : statements_(std::move(statements)) {}
 
+  /// The statements in text order.
   const std::vector<RuleLangStmt>& statements() const { return statements_; }
 
   /// The tags of all members in member order, duplicates kept: how the

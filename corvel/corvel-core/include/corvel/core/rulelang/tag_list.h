@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <initializer_list>
 #include <span>
 #include <vector>
 
@@ -19,16 +20,20 @@ public:
   static constexpr std::size_t inline_capacity = 10;
 
   UposTagList() = default;
+  /// The tags in the given order.
   UposTagList(std::initializer_list<UPOS> tags);
 
+  /// Appends one tag.
   void push(UPOS tag);
   /// Appends every tag of the other list, in its order.
   void extend(const UposTagList& other);
 
+  /// The number of tags.
   std::size_t size() const { return spilled_.empty() ? len_ : spilled_.size(); }
   bool empty() const { return size() == 0; }
   /// Whether the tags are still held inside the value.
   bool is_inline() const { return spilled_.empty(); }
+  /// The tags in order; valid until the list next changes.
   std::span<const UPOS> tags() const;
 
   bool operator==(const UposTagList& other) const;
