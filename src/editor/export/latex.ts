@@ -12,6 +12,8 @@ import { displayToLatex, groupEnd, mathToLatex } from "./math";
 import { faceCommand, languageEnvironment, noteLeftOut, startPass, type Language, type LeftOut, type Pass } from "./pass";
 import { contentFacts, latexPreamble, writtenLanguages } from "./preamble";
 import { repairFootnotes } from "./footnotes";
+import { bibliographyToLatex } from "./bibliography";
+import { figureToLatex, writesFigure } from "./figures";
 
 export { languageEnvironment, startPass, type Language, type LeftOut, type Pass };
 
@@ -376,7 +378,6 @@ const notWrittenYet: Record<string, { one: string; many: string }> = {
   code_block: { one: "a program", many: "programs" },
   code_float: { one: "a program float", many: "program floats" },
   box: { one: "a box", many: "boxes" },
-  bibliography: { one: "the bibliography", many: "bibliographies" },
 };
 
 /** How a node nobody writes is named: its schema name in words. */
@@ -472,13 +473,22 @@ export function blockToLatex(node: PMNode, pass: Pass, topLevel = true): string 
     case "ert": return node.textContent;
     case "macros": return "";
     case "math_display": return mathDisplayToLatex(node, pass);
-    default: {
-      const what = notWrittenYet[node.type.name];
-      noteLeftOut(pass, node.type.name, what ?? unknownNames(node.type.name, false));
-      if (what) return `% [Not exported] ${what.one} stood here; this version of the LaTeX export does not write it yet.`;
-      return "";
+    case "bibliography": {
+      // The cited entries are listed once, by the document's first reference list.
+      if (pass.bibliographyWritten) return "";
+      pass.bibliographyWritten = true;
+      return bibliographyToLatex(pass.doc, pass, textToLatex);
+    }
+    case "figure": {
+      if (!writesFigure(node)) break;
+      const caption = node.firstChild!;
+      return figureToLatex(node, inlineToLatex(caption, blockLanguage(caption, pass), pass).trim(), (name) => wrapScripts(escapeLatex(name)));
     }
   }
+  const what = notWrittenYet[node.type.name];
+  noteLeftOut(pass, node.type.name, what ?? unknownNames(node.type.name, false));
+  if (what) return `% [Not exported] ${what.one} stood here; this version of the LaTeX export does not write it yet.`;
+  return "";
 }
 
 // ---------------------------------------------------------------- the whole document

@@ -1,0 +1,198 @@
+/// The two editor plugins that keep a document's numbers: the counters
+/// (headings, equations, theorem-like paragraphs, floats, footnotes and the
+/// references that point at them) and the citations. Each keeps its state
+/// in a field recomputed from the pure numbering on every change, and hands
+/// the numbers to whatever draws them as decorations: the drawing never
+/// counts anything itself.
+import type { Node as PMNode } from "prosemirror-model";
+import { Plugin, PluginKey, type EditorState, type Transaction } from "prosemirror-state";
+import { ReplaceStep } from "prosemirror-transform";
+import { Decoration, DecorationSet } from "prosemirror-view";
+import { undo } from "prosemirror-history";
+import { countNumbers, lostReferences, reasoningLabel, referenceView, type CounterState, type Counters } from "../document/numbering";
+import { citationLabel, citationState, type CitationState, type CiteStyle } from "../document/citations";
+import { ownTheoremKinds } from "../document/derived";
+import { readSettings } from "../document/settings";
+import { textLanguage } from "../document/direction";
+import { toast } from "../notices/notices";
+import { isPlainTyping } from "./plainTyping";
+
+export interface CountersPluginState {
+  counters: CounterState;
+  decorations: DecorationSet;
+}
+
+export interface CitationsPluginState {
+  citations: CitationState;
+  decorations: DecorationSet;
+}
+
+export const countersKey = new PluginKey<CountersPluginState>("tessarel-counters");
+export const citationsKey = new PluginKey<CitationsPluginState>("tessarel-citations");
+
+/// The meta under which a transaction hands the counters new starting values.
+export const renumberMeta = "tessarel-renumber";
+
+/// The words of the lost-references notice; the interface's catalogues translate them.
+export const lostReferenceTexts = {
+  one: "A cross-reference no longer has a number to show.",
+  many: "{n} cross-references no longer have a number to show.",
+  undo: "Undo",
+} as const;
+
+/// The built-in caption names of the floats, by the caption's language.
+const captionWords: Record<string, { en: string; he: string; ar: string }> = {
+  figure: { en: "Figure", he: "איור", ar: "شكل" },
+  table: { en: "Table", he: "טבלה", ar: "جدول" },
+  listing: { en: "Listing", he: "רשימה", ar: "قائمة" },
+  algorithm: { en: "Algorithm", he: "אלגוריתם", ar: "خوارزمية" },
+};
+
+/// Whether a change only typed text: every step puts plain text in place
+/// of plain text inside a Standard paragraph. Deleting a footnote, a
+/// reference or a citation along with text is not typing: it renumbers.
+export function onlyTypesText(tr: Transaction): boolean {
+  if (!isPlainTyping(tr)) return false;
+  return tr.steps.every((step, i) => {
+    const { from, to } = step as ReplaceStep & { from: number; to: number };
+    let plain = true;
+    tr.docs[i].nodesBetween(from, to, (node) => {
+      if (node.isInline && !node.isText) plain = false;
+      return plain;
+    });
+    return plain;
+  });
+}
+
+function captionLabel(float: PMNode, kind: string, number: string, doc: PMNode): string {
+  const settings = readSettings(doc.attrs);
+  const own = typeof float.attrs.captionName === "string" && float.attrs.captionName.trim() ? float.attrs.captionName.trim() : null;
+  const named = settings.captionNames?.[kind as "figure"];
+  const caption = float.firstChild?.type.name === "caption" ? float.firstChild.textContent : "";
+  const given = float.attrs.captionLang;
+  const lang: "en" | "he" | "ar" = textLanguage(caption) ?? (given === "he" || given === "en" || given === "ar" ? given : null) ?? (settings.docLanguage === "he" || settings.docLanguage === "ar" ? settings.docLanguage : "en");
+  const word = own ?? named ?? captionWords[kind]?.[lang] ?? captionWords.figure.en;
+  return `${word} ${number}: `;
+}
+
+/// The decorations that carry the counters' numbers: `data-number` on every
+/// numbered node (with {number, numbers} as the spec of a formula's), the
+/// label of theorem-like paragraphs, the caption label of numbered floats,
+/// and on every reference its text, its number and why it shows "??".
+export function counterDecorations(doc: PMNode, counters: CounterState): DecorationSet {
+  const decorations: Decoration[] = [];
+  const own = ownTheoremKinds(doc);
+  for (const entry of counters.entries) {
+    if (entry.number === null) continue;
+    const node = doc.nodeAt(entry.pos);
+    if (!node) continue;
+    const attrs: Record<string, string> = { "data-number": entry.number };
+    if (entry.kind === "reasoning") attrs["data-reasoning-label"] = reasoningLabel(node, entry.number, own);
+    decorations.push(Decoration.node(entry.pos, entry.pos + node.nodeSize, attrs, { number: entry.number, numbers: entry.numbers ?? [entry.number] }));
+    if (entry.kind === "figure" || entry.kind === "table" || entry.kind === "listing" || entry.kind === "algorithm") {
+      const caption = node.firstChild;
+      if (caption?.type.name === "caption")
+        decorations.push(Decoration.node(entry.pos + 1, entry.pos + 1 + caption.nodeSize, { "data-caption-number": captionLabel(node, entry.kind, entry.number, doc) }));
+    }
+  }
+  doc.descendants((node, pos) => {
+    if (node.type.name !== "ref") return true;
+    const view = referenceView(node, counters);
+    const target = counters.byLabel.get(String(node.attrs.target ?? ""));
+    const attrs: Record<string, string> = { "data-shown": view.text, title: view.hover };
+    if (view.number !== null) attrs["data-number"] = view.number;
+    if (view.missing) attrs.class = "missing";
+    decorations.push(Decoration.node(pos, pos + node.nodeSize, attrs, { number: view.number, word: target?.word ?? null, text: target?.text ?? null }));
+    return false;
+  });
+  return DecorationSet.create(doc, decorations);
+}
+
+const announced = new WeakSet<CountersPluginState>();
+
+/// The counters plugin (`tessarel-counters`): the document's numbers,
+/// recomputed on every change but plain typing (which maps them), and when
+/// a transaction brings new starting values under `tessarel-renumber`. A
+/// change that takes numbers from references says so, with "Undo".
+export function countersPlugin(start?: Counters): Plugin<CountersPluginState> {
+  const make = (doc: PMNode, from: Counters | undefined, before?: CounterState): CountersPluginState => {
+    const counters = countNumbers(doc, from);
+    if (before) counters.lost = lostReferences(doc, before, counters);
+    return { counters, decorations: counterDecorations(doc, counters) };
+  };
+  return new Plugin<CountersPluginState>({
+    key: countersKey,
+    state: {
+      init: (_, state) => make(state.doc, start),
+      apply(tr, value, _old, state) {
+        const renumber = tr.getMeta(renumberMeta) as Counters | undefined;
+        if (renumber) return make(state.doc, renumber, value.counters);
+        if (!tr.docChanged) return value;
+        if (onlyTypesText(tr)) {
+          const byPos = new Map<number, string>();
+          for (const [pos, n] of value.counters.byPos) byPos.set(tr.mapping.map(pos), n);
+          const entries = value.counters.entries.map((e) => ({ ...e, pos: tr.mapping.map(e.pos) }));
+          const byLabel = new Map([...value.counters.byLabel].map(([l, t]) => [l, { ...t, pos: tr.mapping.map(t.pos) }] as const));
+          return { counters: { ...value.counters, entries, byPos, byLabel, lost: 0 }, decorations: value.decorations.map(tr.mapping, tr.doc) };
+        }
+        return make(state.doc, value.counters.from, value.counters);
+      },
+    },
+    props: {
+      decorations: (state) => countersKey.getState(state)?.decorations,
+    },
+    view: () => ({
+      update(view, prev) {
+        const now = countersKey.getState(view.state);
+        if (!now || now === countersKey.getState(prev) || now.counters.lost === 0 || announced.has(now)) return;
+        announced.add(now);
+        const n = now.counters.lost;
+        const text = n === 1 ? lostReferenceTexts.one : lostReferenceTexts.many.replace("{n}", String(n));
+        toast(text, "info", { label: lostReferenceTexts.undo, onChoose: () => void undo(view.state, view.dispatch) });
+      },
+    }),
+  });
+}
+
+function citeStyleOf(doc: PMNode): CiteStyle {
+  return readSettings(doc.attrs).citeStyle === "authoryear" ? "authoryear" : "numeric";
+}
+
+/// The decorations that carry what each citation shows (`data-label`).
+export function citationDecorations(doc: PMNode, citations: CitationState): DecorationSet {
+  const decorations: Decoration[] = [];
+  doc.descendants((node, pos) => {
+    if (node.type.name !== "cite") return true;
+    decorations.push(Decoration.node(pos, pos + node.nodeSize, { "data-label": citationLabel(node, citations) }));
+    return false;
+  });
+  return DecorationSet.create(doc, decorations);
+}
+
+/// The citations plugin (`tessarel-citations`): the reference list's order,
+/// numbers and labels, recomputed on every change but plain typing.
+export function citationsPlugin(): Plugin<CitationsPluginState> {
+  const make = (doc: PMNode): CitationsPluginState => {
+    const citations = citationState(doc, citeStyleOf(doc));
+    return { citations, decorations: citationDecorations(doc, citations) };
+  };
+  return new Plugin<CitationsPluginState>({
+    key: citationsKey,
+    state: {
+      init: (_, state) => make(state.doc),
+      apply(tr, value, _old, state) {
+        if (!tr.docChanged) return value;
+        if (onlyTypesText(tr)) return { citations: value.citations, decorations: value.decorations.map(tr.mapping, tr.doc) };
+        return make(state.doc);
+      },
+    },
+    props: {
+      decorations: (state) => citationsKey.getState(state)?.decorations,
+    },
+  });
+}
+
+/// The counters of a state, for the parts that show numbers.
+export function countersOf(state: EditorState): CounterState | undefined {
+  return countersKey.getState(state)?.counters;
+}
