@@ -14,6 +14,9 @@ import { DocumentFiles, type FileNotice, type ForeignReaders, type GivenFile } f
 import type { RecentFile } from "../files/recent";
 import type { VersionEntry } from "../document/tsrlFile";
 import { toast } from "../notices/notices";
+import {
+  insertBibliography, insertCitation, insertRef, referenceCommandTexts, setCiteStyle, setRefKind, toggleCitationKind, type RefKind,
+} from "../document/referenceCommands";
 
 /// The marks `toggleMark` switches.
 export type ToggleableMark = "strong" | "em" | "underline" | "highlight" | "strikeout" | "noun";
@@ -77,6 +80,17 @@ export interface ContextOperations {
   runInsert(command: Command): boolean;
   /// The core behind the context, for the areas that fill in their operations.
   core: EditorCore;
+  /// Inserts a citation of the comma-separated keys at the caret.
+  insertCitation(keys: string): boolean;
+  /// Switches the citation at or just before the caret between parenthetical and textual.
+  toggleCitationKind(): boolean;
+  setCiteStyle(style: "numeric" | "authoryear"): boolean;
+  /// Selects the bibliography block, or inserts one at the end of the document.
+  insertBibliography(): boolean;
+  /// Inserts a reference to a label at the caret.
+  insertRef(target: string, kind?: RefKind): boolean;
+  /// Changes the kind of the reference at the caret.
+  setRefKind(kind: RefKind): boolean;
 }
 
 /// The operations object: the context's own, and those other areas fill in.
@@ -264,6 +278,12 @@ export function EditorProvider(props: EditorProviderProps) {
   const own = useMemo<ContextOperations>(() => {
     const current = () => focused.current ?? views.current[0] ?? null;
     const run = (command: Command) => runInView(core, current(), command);
+    const insert = (command: Command) => {
+      const move = caretOffSelectedFormula(core.state);
+      if (move === "blocked") return false;
+      if (move) core.apply(move);
+      return run(command);
+    };
     return {
       core,
       docId,
@@ -324,12 +344,17 @@ export function EditorProvider(props: EditorProviderProps) {
       deletedVersions: files.deletedVersions,
       files,
       run,
-      runInsert(command) {
-        const move = caretOffSelectedFormula(core.state);
-        if (move === "blocked") return false;
-        if (move) core.apply(move);
-        return run(command);
+      runInsert: insert,
+      insertCitation: (keys) => insert(insertCitation(keys)),
+      toggleCitationKind() {
+        if (run(toggleCitationKind)) return true;
+        (live.current.onNotice ?? pageNotice)({ kind: "info", text: referenceCommandTexts.noCitation });
+        return false;
       },
+      setCiteStyle: (style) => run(setCiteStyle(style)),
+      insertBibliography: () => run(insertBibliography),
+      insertRef: (target, kind) => insert(insertRef(target, kind)),
+      setRefKind: (kind) => run(setRefKind(kind)),
     };
     // `version` and `mounted` stand for the core's changes and the views'.
     // eslint-disable-next-line react-hooks/exhaustive-deps

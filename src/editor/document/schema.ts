@@ -1177,7 +1177,7 @@ const nodes: Record<string, NodeSpec> = {
   }),
 };
 
-const refKinds = ["ref", "eqref", "pageref", "autoref", "nameref", "vpageref", "vref"];
+const refKinds = ["ref", "eqref", "pageref", "autoref", "nameref", "vpageref", "vref", "labelonly"];
 
 /// The caption's content comes from the innermost `.doc-caption-body` nested
 /// directly inside it (editors that wrap captions twice are common).
