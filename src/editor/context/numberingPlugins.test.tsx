@@ -3,14 +3,15 @@
 // plugins, as attributes on the drawn nodes; these are the numbers the
 // compiled PDF of the same document must show.
 import { afterEach, describe, expect, it } from "vitest";
-import type { Node as PMNode } from "prosemirror-model";
+import { DOMParser as PMDOMParser, Fragment, type Node as PMNode } from "prosemirror-model";
 import { TextSelection } from "prosemirror-state";
 import { EditorView } from "prosemirror-view";
 import { schema } from "../document/schema";
 import { compileFixturePhrases, referencePhrases, referencesFixture, shownNumbers, type ShownNumbers } from "../export/fixtures";
 import { onToasts, type Toast } from "../notices/notices";
 import { EditorCore } from "./editorCore";
-import { citationsKey, countersKey, renumberMeta } from "./numberingPlugins";
+import { citationsKey, countersKey, goToReference, keepBibliographyKey, renumberMeta } from "./numberingPlugins";
+import { NodeSelection } from "prosemirror-state";
 import { zeroCounters } from "../document/numbering";
 import { formatEntry } from "../document/citations";
 
@@ -124,5 +125,105 @@ describe("the numbers the editor draws", () => {
     } finally {
       stop();
     }
+  });
+});
+
+/// The last notice shown while `body` runs.
+function lastNotice(body: () => void): Toast | undefined {
+  let last: Toast | undefined;
+  const stop = onToasts((list) => (last = list[list.length - 1]));
+  try {
+    body();
+  } finally {
+    stop();
+  }
+  return last;
+}
+
+describe("theorem-like paragraphs", () => {
+  it("draw their label, continue a group without one, and mark a proof's last formula", () => {
+    const doc = n.doc.create(null, [
+      n.paragraph.create({ layout: "Theorem", title: "Fundamental" }, text("Every integer.")),
+      n.math_display.create({ tex: "n=\\prod p" }),
+      n.paragraph.create({ layout: "Theorem" }, text("Unique.")),
+      n.paragraph.create({ layout: "Lemma" }, text("Small.")),
+      n.paragraph.create({ layout: "Proof" }, text("By induction.")),
+      n.math_display.create({ tex: "n=ab" }),
+      n.paragraph.create({ layout: "Theorem" }, text("משפט בעברית")),
+    ]);
+    const dom = drawn(doc).view.dom;
+    const blocks = Array.from(dom.children) as HTMLElement[];
+    expect(blocks.map((el) => el.dataset.reasoningLabel ?? null)).toEqual(["Theorem 1 (Fundamental).", null, null, "Lemma 2.", "Proof.", null, "משפט 3."]);
+    expect(blocks.map((el) => el.className.includes("reasoning-cont") || el.className.includes("proof-end") ? el.className.match(/reasoning-cont|proof-end/)![0] : null))
+      .toEqual([null, null, "reasoning-cont", null, null, "proof-end", null]);
+  });
+});
+
+describe("following a reference", () => {
+  it("moves the caret to its target, and not for a label that has none", () => {
+    const { core, view } = drawn(referencesFixture());
+    const refs: PMNode[] = [];
+    core.state.doc.descendants((node) => void (node.type.name === "ref" && refs.push(node)));
+    expect(goToReference(view, refs[1])).toBe(true);
+    expect(core.state.selection.$from.parent.textContent).toBe("Methods");
+    expect(goToReference(view, n.ref.create({ target: "nowhere" }))).toBe(false);
+  });
+
+  it("takes a click only with the held key", () => {
+    const { core, view } = drawn(referencesFixture());
+    const click = countersKey.get(core.state)!.props.handleClickOn!;
+    const ref = n.ref.create({ target: "sec:methods" });
+    expect(click.call(countersKey.get(core.state)!, view, 0, ref, 0, new MouseEvent("click"), true)).toBe(false);
+    expect(click.call(countersKey.get(core.state)!, view, 0, ref, 0, new MouseEvent("click", { ctrlKey: true }), true)).toBe(true);
+  });
+});
+
+describe("keeping the reference list", () => {
+  const withList = () => referencesFixture().copy(referencesFixture().content.append(Fragment.from(n.paragraph.create(null, text("After.")))));
+  const key = (key: string, repeat = false) => new KeyboardEvent("keydown", { key, repeat });
+
+  it("selects the list on Backspace after it and Delete before it, and a held key leaves it", () => {
+    const { core, view } = drawn(withList());
+    const after = core.state.doc.content.size - "After.".length - 1;
+    core.apply(core.state.tr.setSelection(TextSelection.create(core.state.doc, after)));
+    expect(keepBibliographyKey(view, key("Backspace"))).toBe(true);
+    expect((core.state.selection as NodeSelection).node.type.name).toBe("bibliography");
+    expect(keepBibliographyKey(view, key("Backspace", true))).toBe(true);
+    expect((core.state.selection as NodeSelection).node.type.name).toBe("bibliography");
+    // The paragraph before the list: Delete at its end.
+    const before = core.state.doc.child(core.state.doc.childCount - 3);
+    let end = 0;
+    core.state.doc.forEach((node, pos) => void (node === before && (end = pos + node.nodeSize - 1)));
+    core.apply(core.state.tr.setSelection(TextSelection.create(core.state.doc, end)));
+    expect(keepBibliographyKey(view, key("Delete"))).toBe(true);
+    expect((core.state.selection as NodeSelection).node.type.name).toBe("bibliography");
+    expect(keepBibliographyKey(view, key("x"))).toBe(false);
+  });
+
+  it("says what went when the selected list is removed, and Undo brings it back", () => {
+    const { core } = drawn(withList());
+    let at = 0;
+    core.state.doc.forEach((node, pos) => void (node.type.name === "bibliography" && (at = pos)));
+    core.apply(core.state.tr.setSelection(NodeSelection.create(core.state.doc, at)));
+    const notice = lastNotice(() => core.apply(core.state.tr.deleteSelection()));
+    expect(notice?.text).toBe("Removed the reference list and its entries: 3.");
+    notice!.action!.onChoose();
+    expect(core.state.doc.child(at === 0 ? 0 : core.state.doc.childCount - 2).type.name).toBe("bibliography");
+  });
+
+  it("drops a pasted list when the document has one", () => {
+    const { core, view } = drawn(withList());
+    core.apply(core.state.tr.setSelection(TextSelection.create(core.state.doc, 2)));
+    // jsdom has no clipboard events: the pasted content goes through the
+    // view's paste transforms as a paste would.
+    const el = document.createElement("div");
+    el.innerHTML = '<p>pasted</p><div class="inset inset-bibliography"><div class="inset-body">@book{x, title={X}}</div></div>';
+    let slice = PMDOMParser.fromSchema(schema).parseSlice(el);
+    view.someProp("transformPasted", (f) => void (slice = f(slice, view, false)));
+    core.apply(core.state.tr.replaceSelection(slice));
+    let lists = 0;
+    core.state.doc.descendants((node) => void (node.type.name === "bibliography" && lists++));
+    expect(lists).toBe(1);
+    expect(core.state.doc.textContent).toContain("pasted");
   });
 });

@@ -5,13 +5,14 @@
 /// the numbers to whatever draws them as decorations: the drawing never
 /// counts anything itself.
 import type { Node as PMNode } from "prosemirror-model";
-import { Plugin, PluginKey, type EditorState, type Transaction } from "prosemirror-state";
+import { NodeSelection, Plugin, PluginKey, TextSelection, type EditorState, type Transaction } from "prosemirror-state";
+import { Fragment, Slice } from "prosemirror-model";
 import { ReplaceStep } from "prosemirror-transform";
-import { Decoration, DecorationSet } from "prosemirror-view";
+import { Decoration, DecorationSet, type EditorView } from "prosemirror-view";
 import { undo } from "prosemirror-history";
 import { countNumbers, lostReferences, reasoningLabel, referenceView, type CounterState, type Counters } from "../document/numbering";
-import { citationLabel, citationState, type CitationState, type CiteStyle } from "../document/citations";
-import { ownTheoremKinds } from "../document/derived";
+import { citationLabel, citationState, parseBibtexCached, type CitationState, type CiteStyle } from "../document/citations";
+import { layoutKind, ownTheoremKinds } from "../document/derived";
 import { readSettings } from "../document/settings";
 import { textLanguage } from "../document/direction";
 import { toast } from "../notices/notices";
@@ -82,12 +83,12 @@ function captionLabel(float: PMNode, kind: string, number: string, doc: PMNode):
 export function counterDecorations(doc: PMNode, counters: CounterState): DecorationSet {
   const decorations: Decoration[] = [];
   const own = ownTheoremKinds(doc);
+  decorations.push(...reasoningDecorations(doc, counters, own));
   for (const entry of counters.entries) {
     if (entry.number === null) continue;
     const node = doc.nodeAt(entry.pos);
     if (!node) continue;
     const attrs: Record<string, string> = { "data-number": entry.number };
-    if (entry.kind === "reasoning") attrs["data-reasoning-label"] = reasoningLabel(node, entry.number, own);
     decorations.push(Decoration.node(entry.pos, entry.pos + node.nodeSize, attrs, { number: entry.number, numbers: entry.numbers ?? [entry.number] }));
     if (entry.kind === "figure" || entry.kind === "table" || entry.kind === "listing" || entry.kind === "algorithm") {
       const caption = node.firstChild;
@@ -106,6 +107,41 @@ export function counterDecorations(doc: PMNode, counters: CounterState): Decorat
     return false;
   });
   return DecorationSet.create(doc, decorations);
+}
+
+/// The theorem-like groups of the top level, as the export writes them: a
+/// paragraph of a theorem-like layout opens one, later paragraphs of that
+/// layout without a label or `opens` continue it, and displayed formulas
+/// between members belong to it. The first member carries the drawn label
+/// ("Theorem 2.", "Theorem 2 (Title).", "Proof."), the others the class
+/// "reasoning-cont", and a proof's last formula the class "proof-end".
+function reasoningDecorations(doc: PMNode, counters: CounterState, own: ReturnType<typeof ownTheoremKinds>): Decoration[] {
+  const out: Decoration[] = [];
+  const blocks: { node: PMNode; pos: number }[] = [];
+  doc.forEach((node, pos) => blocks.push({ node, pos }));
+  for (let i = 0; i < blocks.length; i++) {
+    const { node, pos } = blocks[i];
+    if (node.type.name !== "paragraph" || !layoutKind(String(node.attrs.layout), own)) continue;
+    const layout = node.attrs.layout;
+    const members = [blocks[i]];
+    let j = i + 1;
+    for (; j < blocks.length; j++) {
+      const b = blocks[j].node;
+      if (b.type.name === "paragraph" && b.attrs.layout === layout && !b.attrs.opens && !b.attrs.label) members.push(blocks[j]);
+      else if (b.type.name === "math_display") members.push(blocks[j]);
+      else break;
+    }
+    const number = counters.byPos.get(pos) ?? null;
+    out.push(Decoration.node(pos, pos + node.nodeSize, { "data-reasoning-label": reasoningLabel(node, number, own) }));
+    for (const m of members.slice(1)) {
+      if (m.node.type.name === "paragraph") out.push(Decoration.node(m.pos, m.pos + m.node.nodeSize, { class: "reasoning-cont" }));
+    }
+    const last = members[members.length - 1];
+    if (String(layout).replace(/\*$/, "") === "Proof" && last.node.type.name === "math_display")
+      out.push(Decoration.node(last.pos, last.pos + last.node.nodeSize, { class: "proof-end" }));
+    i = j - 1;
+  }
+  return out;
 }
 
 const announced = new WeakSet<CountersPluginState>();
@@ -140,6 +176,10 @@ export function countersPlugin(start?: Counters): Plugin<CountersPluginState> {
     },
     props: {
       decorations: (state) => countersKey.getState(state)?.decorations,
+      // The held key follows a reference; so does a double click.
+      handleClickOn: (view, _pos, node, _nodePos, event) =>
+        node.type.name === "ref" && (event.ctrlKey || event.metaKey) && goToReference(view, node),
+      handleDoubleClickOn: (view, _pos, node) => node.type.name === "ref" && goToReference(view, node),
     },
     view: () => ({
       update(view, prev) {
@@ -152,6 +192,19 @@ export function countersPlugin(start?: Counters): Plugin<CountersPluginState> {
       },
     }),
   });
+}
+
+/// Moves the caret to what a reference points at and brings it into view;
+/// false when its label has no target here.
+export function goToReference(view: EditorView, ref: PMNode): boolean {
+  const target = countersKey.getState(view.state)?.counters.byLabel.get(String(ref.attrs.target ?? ""));
+  if (!target) return false;
+  const doc = view.state.doc;
+  const node = doc.nodeAt(target.pos);
+  const selection = node?.isAtom ? NodeSelection.create(doc, target.pos) : TextSelection.near(doc.resolve(Math.min(target.pos + 1, doc.content.size)));
+  view.dispatch(view.state.tr.setSelection(selection).scrollIntoView());
+  view.focus();
+  return true;
 }
 
 function citeStyleOf(doc: PMNode): CiteStyle {
@@ -169,8 +222,64 @@ export function citationDecorations(doc: PMNode, citations: CitationState): Deco
   return DecorationSet.create(doc, decorations);
 }
 
+/// The words of the notice after the reference list was removed.
+export const removedListTexts = {
+  one: "Removed the reference list and its one entry.",
+  many: "Removed the reference list and its entries: {n}.",
+  undo: "Undo",
+} as const;
+
+function findBibliography(doc: PMNode): { node: PMNode; pos: number } | null {
+  let found: { node: PMNode; pos: number } | null = null;
+  doc.descendants((node, pos) => {
+    if (found) return false;
+    if (node.type.name === "bibliography") found = { node, pos };
+    return !found;
+  });
+  return found;
+}
+
+function withoutBibliography(fragment: Fragment): Fragment {
+  const kept: PMNode[] = [];
+  fragment.forEach((node) => {
+    if (node.type.name === "bibliography") return;
+    kept.push(node.isLeaf ? node : node.copy(withoutBibliography(node.content)));
+  });
+  return Fragment.from(kept);
+}
+
+/// Backspace at the start of a text block right after the reference list,
+/// or Delete at the end of one right before it, selects the list instead of
+/// joining into it; a held key never deletes a selected list.
+export function keepBibliographyKey(view: EditorView, event: KeyboardEvent): boolean {
+  if (event.key !== "Backspace" && event.key !== "Delete") return false;
+  const { state } = view;
+  const sel = state.selection;
+  if (sel instanceof NodeSelection && sel.node.type.name === "bibliography") return event.repeat;
+  if (!sel.empty || !sel.$from.parent.isTextblock) return false;
+  const $from = sel.$from;
+  if (event.key === "Backspace" && $from.parentOffset === 0) {
+    const before = state.doc.resolve($from.before()).nodeBefore;
+    if (before?.type.name !== "bibliography") return false;
+    view.dispatch(state.tr.setSelection(NodeSelection.create(state.doc, $from.before() - before.nodeSize)));
+    return true;
+  }
+  if (event.key === "Delete" && $from.parentOffset === $from.parent.content.size) {
+    const after = state.doc.resolve($from.after()).nodeAfter;
+    if (after?.type.name !== "bibliography") return false;
+    view.dispatch(state.tr.setSelection(NodeSelection.create(state.doc, $from.after())));
+    return true;
+  }
+  return false;
+}
+
+const removalTold = new WeakSet<PMNode>();
+
 /// The citations plugin (`tessarel-citations`): the reference list's order,
-/// numbers and labels, recomputed on every change but plain typing.
+/// numbers and labels, recomputed on every change but plain typing. It
+/// also keeps the reference list from going by accident: see
+/// `keepBibliographyKey`; a pasted list is dropped when the document has
+/// one; removing the list that the selection covered says so, with "Undo".
 export function citationsPlugin(): Plugin<CitationsPluginState> {
   const make = (doc: PMNode): CitationsPluginState => {
     const citations = citationState(doc, citeStyleOf(doc));
@@ -188,7 +297,25 @@ export function citationsPlugin(): Plugin<CitationsPluginState> {
     },
     props: {
       decorations: (state) => citationsKey.getState(state)?.decorations,
+      handleKeyDown: keepBibliographyKey,
+      transformPasted: (slice, view) =>
+        findBibliography(view.state.doc) ? new Slice(withoutBibliography(slice.content), slice.openStart, slice.openEnd) : slice,
     },
+    view: () => ({
+      update(view, prev) {
+        if (view.state.doc === prev.doc || removalTold.has(view.state.doc)) return;
+        const was = findBibliography(prev.doc);
+        if (!was || findBibliography(view.state.doc)) return;
+        const { from, to } = prev.selection;
+        if (from > was.pos || to < was.pos + was.node.nodeSize) return;
+        removalTold.add(view.state.doc);
+        const n = parseBibtexCached(was.node.textContent).entries.length;
+        // An empty list loses nothing worth a notice.
+        if (n === 0) return;
+        const text = n === 1 ? removedListTexts.one : removedListTexts.many.replace("{n}", String(n));
+        toast(text, "info", { label: removedListTexts.undo, onChoose: () => void undo(view.state, view.dispatch) });
+      },
+    }),
   });
 }
 

@@ -338,12 +338,16 @@ export function referenceView(ref: PMNode, state: CounterState, pageOf?: (pos: n
 }
 
 /// The label of a theorem-like paragraph as drawn: the kind's word in the
-/// paragraph's language, a space, the number and ".".
-export function reasoningLabel(node: PMNode, number: string, own: readonly OwnTheoremKind[] = []): string {
+/// paragraph's language, a space and the number when it has one, its title
+/// in parentheses when it has one, and "."; a proof shows its title, else
+/// its word, and ".".
+export function reasoningLabel(node: PMNode, number: string | null, own: readonly OwnTheoremKind[] = []): string {
   const found = layoutKind(String(node.attrs.layout), own);
   const lang = textLanguage(node.textContent);
   const kind = found?.kind;
   const english = kind ? ("layout" in kind ? kind.layout : kind.label) : String(node.attrs.layout);
   const word = kind ? (lang === "he" ? kind.he : lang === "ar" ? kind.ar : english) : english;
-  return `${word} ${number}.`;
+  const title = typeof node.attrs.title === "string" ? node.attrs.title.trim() : "";
+  if (kind?.tex === "proof") return `${title || word}.`;
+  return `${word}${number ? " " + number : ""}${title ? ` (${title})` : ""}.`;
 }
