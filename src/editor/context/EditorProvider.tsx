@@ -15,8 +15,9 @@ import type { RecentFile } from "../files/recent";
 import type { VersionEntry } from "../document/tsrlFile";
 import { toast } from "../notices/notices";
 import {
-  insertBibliography, insertCitation, insertRef, referenceCommandTexts, setCiteStyle, setRefKind, toggleCitationKind, type RefKind,
+  insertBibliography, insertCitation, insertRef, setCiteStyle, setRefKind, toggleCitationKind, type RefKind,
 } from "../document/referenceCommands";
+import { referenceTexts } from "../document/referenceTexts";
 
 /// The marks `toggleMark` switches.
 export type ToggleableMark = "strong" | "em" | "underline" | "highlight" | "strikeout" | "noun";
@@ -348,7 +349,7 @@ export function EditorProvider(props: EditorProviderProps) {
       insertCitation: (keys) => insert(insertCitation(keys)),
       toggleCitationKind() {
         if (run(toggleCitationKind)) return true;
-        (live.current.onNotice ?? pageNotice)({ kind: "info", text: referenceCommandTexts.noCitation });
+        (live.current.onNotice ?? pageNotice)({ kind: "info", text: referenceTexts.noCitation });
         return false;
       },
       setCiteStyle: (style) => run(setCiteStyle(style)),

@@ -16,6 +16,7 @@ import { layoutKind, ownTheoremKinds } from "../document/derived";
 import { readSettings } from "../document/settings";
 import { textLanguage } from "../document/direction";
 import { toast } from "../notices/notices";
+import { fillText, referenceTexts } from "../document/referenceTexts";
 import { isPlainTyping } from "./plainTyping";
 
 export interface CountersPluginState {
@@ -33,13 +34,6 @@ export const citationsKey = new PluginKey<CitationsPluginState>("tessarel-citati
 
 /// The meta under which a transaction hands the counters new starting values.
 export const renumberMeta = "tessarel-renumber";
-
-/// The words of the lost-references notice; the interface's catalogues translate them.
-export const lostReferenceTexts = {
-  one: "A cross-reference no longer has a number to show.",
-  many: "{n} cross-references no longer have a number to show.",
-  undo: "Undo",
-} as const;
 
 /// The built-in caption names of the floats, by the caption's language.
 const captionWords: Record<string, { en: string; he: string; ar: string }> = {
@@ -187,8 +181,8 @@ export function countersPlugin(start?: Counters): Plugin<CountersPluginState> {
         if (!now || now === countersKey.getState(prev) || now.counters.lost === 0 || announced.has(now)) return;
         announced.add(now);
         const n = now.counters.lost;
-        const text = n === 1 ? lostReferenceTexts.one : lostReferenceTexts.many.replace("{n}", String(n));
-        toast(text, "info", { label: lostReferenceTexts.undo, onChoose: () => void undo(view.state, view.dispatch) });
+        const text = n === 1 ? referenceTexts.lostOne : fillText(referenceTexts.lostMany, { n });
+        toast(text, "info", { label: referenceTexts.undo, onChoose: () => void undo(view.state, view.dispatch) });
       },
     }),
   });
@@ -221,13 +215,6 @@ export function citationDecorations(doc: PMNode, citations: CitationState): Deco
   });
   return DecorationSet.create(doc, decorations);
 }
-
-/// The words of the notice after the reference list was removed.
-export const removedListTexts = {
-  one: "Removed the reference list and its one entry.",
-  many: "Removed the reference list and its entries: {n}.",
-  undo: "Undo",
-} as const;
 
 function findBibliography(doc: PMNode): { node: PMNode; pos: number } | null {
   let found: { node: PMNode; pos: number } | null = null;
@@ -312,8 +299,8 @@ export function citationsPlugin(): Plugin<CitationsPluginState> {
         const n = parseBibtexCached(was.node.textContent).entries.length;
         // An empty list loses nothing worth a notice.
         if (n === 0) return;
-        const text = n === 1 ? removedListTexts.one : removedListTexts.many.replace("{n}", String(n));
-        toast(text, "info", { label: removedListTexts.undo, onChoose: () => void undo(view.state, view.dispatch) });
+        const text = n === 1 ? referenceTexts.removedOne : fillText(referenceTexts.removedMany, { n });
+        toast(text, "info", { label: referenceTexts.undo, onChoose: () => void undo(view.state, view.dispatch) });
       },
     }),
   });

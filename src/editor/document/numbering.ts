@@ -9,6 +9,7 @@ import { headingLayout } from "./schema";
 import { readSettings } from "./settings";
 import { headingLevelNames, type TheoremKind } from "./tables";
 import { textLanguage } from "./direction";
+import { fillText, referenceTexts } from "./referenceTexts";
 
 export type EntryKind = "heading" | "reasoning" | "equation" | "figure" | "table" | "listing" | "algorithm" | "footnote";
 
@@ -296,17 +297,6 @@ export interface ReferenceView {
   hover: string;
 }
 
-/// The texts the reference view shows. They are the interface's words and
-/// go through its catalogues.
-export const referenceTexts = {
-  missing: "??",
-  goTo: "Reference to {label} — {held}-click to go there",
-  noNumber: "“{label}” is on a caption without a number: number it to show one here.",
-  noLabel: "No label “{label}” in this document",
-} as const;
-
-const fill = (text: string, values: Record<string, string>) => text.replace(/\{(\w+)\}/g, (m, k: string) => values[k] ?? m);
-
 /// The text of a reference by its kind: "labelonly" the label, "eqref" the
 /// number in parentheses, "autoref" the word and number, "nameref" the
 /// target's text, "vref" and the others the number. Page references need
@@ -318,8 +308,8 @@ export function referenceView(ref: PMNode, state: CounterState, pageOf?: (pos: n
   const kind = String(ref.attrs.kind ?? "ref");
   const target = state.byLabel.get(label);
   const why = target
-    ? fill(referenceTexts.goTo, { label, held })
-    : state.unnumberedLabels.has(label) ? fill(referenceTexts.noNumber, { label }) : fill(referenceTexts.noLabel, { label });
+    ? fillText(referenceTexts.goTo, { label, held })
+    : state.unnumberedLabels.has(label) ? fillText(referenceTexts.noNumber, { label }) : fillText(referenceTexts.noLabel, { label });
   if (kind === "labelonly") return { text: label, number: target?.number ?? null, missing: false, hover: why };
   let text: string | null = null;
   if (target) {

@@ -7,11 +7,6 @@ import { schema } from "./schema";
 import { setSettings } from "./settingCommands";
 import { citeKeys } from "./citations";
 
-/// What the misuse of a command says; the interface's catalogues translate it.
-export const referenceCommandTexts = {
-  noCitation: "Put the cursor on a citation first — this changes one already written.",
-} as const;
-
 /// The reference kinds a `ref` node takes.
 export const refKinds = ["ref", "eqref", "pageref", "autoref", "nameref", "vpageref", "vref", "labelonly"] as const;
 export type RefKind = (typeof refKinds)[number];
@@ -44,7 +39,8 @@ export function citationAtCaret(state: EditorState): { node: PMNode; pos: number
 }
 
 /// Switches the citation at or just before the caret between parenthetical
-/// and textual; not applicable (with the sentence `noCitation`) elsewhere.
+/// and textual; not applicable elsewhere (the interface then says
+/// `referenceTexts.noCitation`).
 export const toggleCitationKind: Command = (state, dispatch) => {
   const found = citationAtCaret(state);
   if (!found) return false;

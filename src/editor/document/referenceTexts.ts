@@ -1,0 +1,24 @@
+/// Every interface text of citations, references and counters, in one
+/// place for the interface's catalogues. Placeholders in braces.
+export const referenceTexts = {
+  /// What a reference shows when it has nothing to show.
+  missing: "??",
+  /// Hover texts of a reference.
+  goTo: "Reference to {label} — {held}-click to go there",
+  noNumber: "“{label}” is on a caption without a number: number it to show one here.",
+  noLabel: "No label “{label}” in this document",
+  /// The notice when references lose their number.
+  lostOne: "A cross-reference no longer has a number to show.",
+  lostMany: "{n} cross-references no longer have a number to show.",
+  /// The notice when the reference list is removed.
+  removedOne: "Removed the reference list and its one entry.",
+  removedMany: "Removed the reference list and its entries: {n}.",
+  undo: "Undo",
+  /// Switching a citation's kind away from any citation.
+  noCitation: "Put the cursor on a citation first — this changes one already written.",
+} as const;
+
+/// A text with its placeholders filled.
+export function fillText(text: string, values: Record<string, string | number>): string {
+  return text.replace(/\{(\w+)\}/g, (m, k: string) => (k in values ? String(values[k]) : m));
+}
