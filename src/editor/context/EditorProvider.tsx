@@ -18,6 +18,7 @@ import {
   insertBibliography, insertCitation, insertRef, setCiteStyle, setRefKind, toggleCitationKind, type RefKind,
 } from "../document/referenceCommands";
 import { referenceTexts } from "../document/referenceTexts";
+import { contentsEntryRefusal, setContentsEntry, setContentsEntryLayout } from "../document/contentsEntries";
 
 /// The marks `toggleMark` switches.
 export type ToggleableMark = "strong" | "em" | "underline" | "highlight" | "strikeout" | "noun";
@@ -92,6 +93,10 @@ export interface ContextOperations {
   insertRef(target: string, kind?: RefKind): boolean;
   /// Changes the kind of the reference at the caret.
   setRefKind(kind: RefKind): boolean;
+  /// Sets the selected contents entry's text, or inserts one at the caret (saying where one can go when it cannot).
+  setContentsEntry(text: string): boolean;
+  /// Changes the level of the contents entry at a position.
+  setContentsEntryLayout(pos: number, level: string): boolean;
 }
 
 /// The operations object: the context's own, and those other areas fill in.
@@ -356,6 +361,15 @@ export function EditorProvider(props: EditorProviderProps) {
       insertBibliography: () => run(insertBibliography),
       insertRef: (target, kind) => insert(insertRef(target, kind)),
       setRefKind: (kind) => run(setRefKind(kind)),
+      setContentsEntry(text) {
+        const refusal = contentsEntryRefusal(core.state);
+        if (refusal) {
+          (live.current.onNotice ?? pageNotice)({ kind: "info", text: refusal });
+          return false;
+        }
+        return run(setContentsEntry(text));
+      },
+      setContentsEntryLayout: (pos, level) => run(setContentsEntryLayout(pos, level)),
     };
     // `version` and `mounted` stand for the core's changes and the views'.
     // eslint-disable-next-line react-hooks/exhaustive-deps

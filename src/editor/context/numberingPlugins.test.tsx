@@ -227,3 +227,39 @@ describe("keeping the reference list", () => {
     expect(core.state.doc.textContent).toContain("pasted");
   });
 });
+
+describe("contents entries in the editor", () => {
+  const entry = (t: string) => n.contentsentry.create({ text: t, layout: "Subsection" });
+
+  it("step consecutive entries in, and show each one's text and hover", () => {
+    const doc = n.doc.create(null, [n.paragraph.create(null, [entry("One"), entry("Two"), entry("Three"), text(" x "), entry("Four")])]);
+    const spans = Array.from(drawn(doc).view.dom.querySelectorAll<HTMLElement>(".doc-tocentry"));
+    expect(spans.map((s) => s.style.getPropertyValue("--toc-step") || null)).toEqual([null, "1", "2", null]);
+    expect(spans.map((s) => s.textContent)).toEqual(["One", "Two", "Three", "Four"]);
+    expect(spans[0].title).toBe("One — in the contents as a subsection, and not printed here");
+    expect(spans[0].getAttribute("contenteditable")).toBe("false");
+  });
+
+  it("move an entry that a change puts in a heading out of it", () => {
+    const doc = n.doc.create(null, [n.heading.create({ level: 2 }, text("Head")), n.paragraph.create(null, text("body"))]);
+    const { core } = drawn(doc);
+    core.apply(core.state.tr.insert(3, entry("Row")));
+    expect(core.state.doc.child(0).childCount).toBe(1);
+    expect(core.state.doc.child(1).firstChild!.type.name).toBe("contentsentry");
+  });
+
+  it("open an entry's field on a double click", () => {
+    const doc = n.doc.create(null, [n.paragraph.create(null, [text("a"), entry("Row")])]);
+    const { core, view } = drawn(doc);
+    const heard: unknown[] = [];
+    const listen = (e: Event) => heard.push((e as CustomEvent).detail);
+    window.addEventListener("tessarel-contents-entry", listen);
+    try {
+      const plugin = countersKey.get(core.state)!;
+      expect(plugin.props.handleDoubleClickOn!.call(plugin, view, 2, core.state.doc.nodeAt(2)!, 2, new MouseEvent("dblclick"), true)).toBe(true);
+    } finally {
+      window.removeEventListener("tessarel-contents-entry", listen);
+    }
+    expect(heard).toEqual([{ pos: 2 }]);
+  });
+});

@@ -16,6 +16,7 @@ import { layoutKind, ownTheoremKinds } from "../document/derived";
 import { readSettings } from "../document/settings";
 import { textLanguage } from "../document/direction";
 import { toast } from "../notices/notices";
+import { entriesOutOfHeadings, pastedEntries } from "../document/contentsEntries";
 import { fillText, referenceTexts } from "../document/referenceTexts";
 import { isPlainTyping } from "./plainTyping";
 
@@ -31,6 +32,9 @@ export interface CitationsPluginState {
 
 export const countersKey = new PluginKey<CountersPluginState>("tessarel-counters");
 export const citationsKey = new PluginKey<CitationsPluginState>("tessarel-citations");
+
+/// The in-page event a double click on a contents entry sends, with {pos}.
+export const contentsEntryEvent = "tessarel-contents-entry";
 
 /// The meta under which a transaction hands the counters new starting values.
 export const renumberMeta = "tessarel-renumber";
@@ -90,6 +94,16 @@ export function counterDecorations(doc: PMNode, counters: CounterState): Decorat
         decorations.push(Decoration.node(entry.pos + 1, entry.pos + 1 + caption.nodeSize, { "data-caption-number": captionLabel(node, entry.kind, entry.number, doc) }));
     }
   }
+  // Consecutive contents entries in one text block step in, one by one.
+  doc.descendants((node, pos) => {
+    if (!node.inlineContent) return true;
+    let step = 0;
+    node.forEach((child, offset) => {
+      step = child.type.name === "contentsentry" ? step + 1 : 0;
+      if (step > 1) decorations.push(Decoration.node(pos + 1 + offset, pos + 1 + offset + child.nodeSize, { style: `--toc-step: ${step - 1}` }));
+    });
+    return false;
+  });
   doc.descendants((node, pos) => {
     if (node.type.name !== "ref") return true;
     const view = referenceView(node, counters);
@@ -173,8 +187,20 @@ export function countersPlugin(start?: Counters): Plugin<CountersPluginState> {
       // The held key follows a reference; so does a double click.
       handleClickOn: (view, _pos, node, _nodePos, event) =>
         node.type.name === "ref" && (event.ctrlKey || event.metaKey) && goToReference(view, node),
-      handleDoubleClickOn: (view, _pos, node) => node.type.name === "ref" && goToReference(view, node),
+      handleDoubleClickOn: (view, _pos, node, nodePos) => {
+        if (node.type.name === "ref") return goToReference(view, node);
+        if (node.type.name !== "contentsentry") return false;
+        // The entry's editing field belongs to the interface around the editor.
+        view.dom.ownerDocument.defaultView?.dispatchEvent(new CustomEvent(contentsEntryEvent, { detail: { pos: nodePos } }));
+        return true;
+      },
+      transformPasted(slice, view) {
+        const fitted = pastedEntries(slice, view.state);
+        if (fitted.leftOut) toast(fitted.leftOut, "info");
+        return fitted.slice;
+      },
     },
+    appendTransaction: (trs, _old, state) => (trs.some((tr) => tr.docChanged) ? entriesOutOfHeadings(state) : null),
     view: () => ({
       update(view, prev) {
         const now = countersKey.getState(view.state);

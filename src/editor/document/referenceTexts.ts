@@ -16,9 +16,21 @@ export const referenceTexts = {
   undo: "Undo",
   /// Switching a citation's kind away from any citation.
   noCitation: "Put the cursor on a citation first — this changes one already written.",
+  /// Contents entries: where one cannot go, what a paste left out, the hover texts.
+  entryNotHere: "A contents entry goes in a paragraph of the text, not in a heading, a caption, a note or a list's term.",
+  entryPutCaret: "Put the caret where the row should be, in a paragraph of the text.",
+  entryLeftOut: "A contents entry was left out: it goes in the text itself, not in a heading, a caption or a note.",
+  entryHover: "{words} — in the contents as a {level}, and not printed here",
+  entryHoverEmpty: "In the contents as a {level}, and not printed here",
 } as const;
 
 /// A text with its placeholders filled.
 export function fillText(text: string, values: Record<string, string | number>): string {
   return text.replace(/\{(\w+)\}/g, (m, k: string) => (k in values ? String(values[k]) : m));
+}
+
+/// The hover text of a contents entry with that text and level.
+export function contentsEntryHover(text: string, layout: string): string {
+  const level = layout.toLowerCase();
+  return text ? fillText(referenceTexts.entryHover, { words: text, level }) : fillText(referenceTexts.entryHoverEmpty, { level });
 }
