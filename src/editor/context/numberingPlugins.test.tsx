@@ -263,3 +263,30 @@ describe("contents entries in the editor", () => {
     expect(heard).toEqual([{ pos: 2 }]);
   });
 });
+
+describe("the reference list as drawn", () => {
+  const rows = (view: EditorView) =>
+    Array.from(view.dom.querySelectorAll<HTMLElement>(".doc-bibliography p")).map((p) => p.textContent!.replace(/[\u2066-\u2069]/g, ""));
+
+  it("lists the cited entries with their numbers, and follows the citations", () => {
+    const { core, view } = drawn(referencesFixture());
+    expect(rows(view)).toEqual([
+      "[1] B. Brennick and C. van Dorn. Zeta Values. Lowland Press, Leiden, 2002.",
+      "[2] D. Cordova. Sums of Squares. In Proceedings of the Sums Meeting, pp. 10–20, 1988.",
+      "[3] A. Halvek. On Counting Primes. Annals of Counting, 3:1–9, 1907.",
+    ]);
+    expect(view.dom.querySelector(".doc-bibliography em")?.textContent).toBe("Proceedings of the Sums Meeting");
+    // Citing nothing but Halvek leaves one entry, numbered 1.
+    const cites: number[] = [];
+    core.state.doc.descendants((node, pos) => void (node.type.name === "cite" && cites.push(pos)));
+    const tr = core.state.tr;
+    for (const pos of cites.slice(1).reverse()) tr.delete(pos, pos + 1);
+    core.apply(tr);
+    expect(rows(view)).toEqual(["[1] A. Halvek. On Counting Primes. Annals of Counting, 3:1–9, 1907."]);
+  });
+
+  it("says so when nothing is cited", () => {
+    const doc = n.doc.create(null, [n.paragraph.create(null, text("No citations.")), n.bibliography.create(null, text("@book{k, title={T}}"))]);
+    expect(rows(drawn(doc).view)).toEqual(["Nothing is cited yet, so nothing is listed."]);
+  });
+});

@@ -11,7 +11,8 @@ import { ReplaceStep } from "prosemirror-transform";
 import { Decoration, DecorationSet, type EditorView } from "prosemirror-view";
 import { undo } from "prosemirror-history";
 import { countNumbers, lostReferences, reasoningLabel, referenceView, type CounterState, type Counters } from "../document/numbering";
-import { citationLabel, citationState, parseBibtexCached, type CitationState, type CiteStyle } from "../document/citations";
+import { citationLabel, citationState, entryScript, formatEntry, parseBibtexCached, type CitationState, type CiteStyle } from "../document/citations";
+import { BibliographyView, type BibliographySpec, type DrawnEntry } from "./bibliographyView";
 import { layoutKind, ownTheoremKinds } from "../document/derived";
 import { readSettings } from "../document/settings";
 import { textLanguage } from "../document/direction";
@@ -231,10 +232,21 @@ function citeStyleOf(doc: PMNode): CiteStyle {
   return readSettings(doc.attrs).citeStyle === "authoryear" ? "authoryear" : "numeric";
 }
 
-/// The decorations that carry what each citation shows (`data-label`).
+/// The decorations that carry what each citation shows (`data-label`),
+/// and, on the first reference list, its drawn entries.
 export function citationDecorations(doc: PMNode, citations: CitationState): DecorationSet {
   const decorations: Decoration[] = [];
+  let listed = false;
   doc.descendants((node, pos) => {
+    if (node.type.name === "bibliography" && !listed) {
+      listed = true;
+      const entries: DrawnEntry[] = citations.listed.map(({ entry, suffix }, i) => ({
+        key: entry.key, number: i + 1, script: entryScript(entry), pieces: formatEntry(entry, citations.style, suffix),
+      }));
+      const spec: BibliographySpec = { bibliography: { style: citations.style, entries } };
+      decorations.push(Decoration.node(pos, pos + node.nodeSize, { "data-entries": String(entries.length) }, spec));
+      return false;
+    }
     if (node.type.name !== "cite") return true;
     decorations.push(Decoration.node(pos, pos + node.nodeSize, { "data-label": citationLabel(node, citations) }));
     return false;
@@ -311,6 +323,9 @@ export function citationsPlugin(): Plugin<CitationsPluginState> {
     props: {
       decorations: (state) => citationsKey.getState(state)?.decorations,
       handleKeyDown: keepBibliographyKey,
+      nodeViews: {
+        bibliography: (node, view, _getPos, decorations) => new BibliographyView(node, decorations, view.dom.ownerDocument),
+      },
       transformPasted: (slice, view) =>
         findBibliography(view.state.doc) ? new Slice(withoutBibliography(slice.content), slice.openStart, slice.openEnd) : slice,
     },

@@ -14,6 +14,8 @@ export const referenceTexts = {
   removedOne: "Removed the reference list and its one entry.",
   removedMany: "Removed the reference list and its entries: {n}.",
   undo: "Undo",
+  /// The reference list with nothing cited.
+  nothingCited: "Nothing is cited yet, so nothing is listed.",
   /// Switching a citation's kind away from any citation.
   noCitation: "Put the cursor on a citation first — this changes one already written.",
   /// Contents entries: where one cannot go, what a paste left out, the hover texts.
