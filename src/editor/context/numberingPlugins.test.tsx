@@ -290,3 +290,23 @@ describe("the reference list as drawn", () => {
     expect(rows(drawn(doc).view)).toEqual(["Nothing is cited yet, so nothing is listed."]);
   });
 });
+
+describe("contents lists", () => {
+  it("receive the headings within the contents depth, or the floats they list", () => {
+    const doc = n.doc.create({ listDepth: 3 }, [
+      n.contents.create(),
+      n.contents.create({ of: "figures" }),
+      n.heading.create({ level: 2 }, text("One")),
+      n.heading.create({ level: 3 }, text("Sub")),
+      n.heading.create({ level: 4 }, text("Too deep")),
+      n.figure.create({ tikz: "\\draw (0,0)--(1,0);", drawing: true }, n.caption.create(null, text("Line"))),
+    ]);
+    const { core } = drawn(doc);
+    const decorations = countersKey.getState(core.state)!.decorations;
+    const listed = (pos: number) =>
+      decorations.find(pos, pos + 1).filter((d) => d.from === pos).flatMap((d) => ((d as unknown as { spec: { contents?: { text: string; number: string | null }[] } }).spec.contents ?? []))
+        .map((e) => `${e.number} ${e.text}`);
+    expect(listed(0)).toEqual(["1 One", "1.1 Sub"]);
+    expect(listed(1)).toEqual(["1 Line"]);
+  });
+});

@@ -10,7 +10,7 @@ import { Fragment, Slice } from "prosemirror-model";
 import { ReplaceStep } from "prosemirror-transform";
 import { Decoration, DecorationSet, type EditorView } from "prosemirror-view";
 import { undo } from "prosemirror-history";
-import { countNumbers, lostReferences, reasoningLabel, referenceView, type CounterState, type Counters } from "../document/numbering";
+import { countNumbers, lostReferences, reasoningLabel, referenceView, type CounterEntry, type CounterState, type Counters } from "../document/numbering";
 import { citationLabel, citationState, entryScript, formatEntry, parseBibtexCached, type CitationState, type CiteStyle } from "../document/citations";
 import { BibliographyView, type BibliographySpec, type DrawnEntry } from "./bibliographyView";
 import { layoutKind, ownTheoremKinds } from "../document/derived";
@@ -95,6 +95,21 @@ export function counterDecorations(doc: PMNode, counters: CounterState): Decorat
         decorations.push(Decoration.node(entry.pos + 1, entry.pos + 1 + caption.nodeSize, { "data-caption-number": captionLabel(node, entry.kind, entry.number, doc) }));
     }
   }
+  // Contents lists receive their entries: headings within the contents
+  // depth, or the figures, tables, or programs and algorithms.
+  const depth = Math.min(5, readSettings(doc.attrs).listDepth);
+  doc.descendants((node, pos) => {
+    if (node.type.name !== "contents") return true;
+    const of = String(node.attrs.of);
+    const wanted = (e: CounterEntry) =>
+      of === "figures" ? e.kind === "figure"
+        : of === "tables" ? e.kind === "table"
+        : of === "listings" ? e.kind === "listing" || e.kind === "algorithm"
+        : e.kind === "heading" && (e.level ?? 0) <= depth;
+    const entries = counters.entries.filter(wanted);
+    decorations.push(Decoration.node(pos, pos + node.nodeSize, { "data-entries": String(entries.length) }, { contents: entries }));
+    return false;
+  });
   // Consecutive contents entries in one text block step in, one by one.
   doc.descendants((node, pos) => {
     if (!node.inlineContent) return true;

@@ -4,7 +4,7 @@ import type { Node as PMNode } from "prosemirror-model";
 import { EditorState, NodeSelection, TextSelection, type Command } from "prosemirror-state";
 import { DOMParser as PMDOMParser } from "prosemirror-model";
 import { schema } from "./schema";
-import { insertBibliography, insertCitation, insertRef, setCiteStyle, setRefKind, toggleCitationKind } from "./referenceCommands";
+import { insertBibliography, insertCitation, insertRef, replaceBibliography, setCiteStyle, setRefKind, toggleCitationKind } from "./referenceCommands";
 
 const n = schema.nodes;
 const text = (t: string) => schema.text(t);
@@ -74,6 +74,26 @@ describe("the reference list", () => {
     const next = run(insertBibliography, stateAt(doc, doc.content.size - 1))!;
     expect(next.doc.eq(doc)).toBe(true);
     expect((next.selection as NodeSelection).node.type.name).toBe("bibliography");
+  });
+});
+
+describe("replacing the reference list's text", () => {
+  const doc = n.doc.create(null, [
+    n.paragraph.create(null, [n.cite.create({ keys: "old,other" }), text(" and "), n.cite.create({ keys: "old" })]),
+    n.bibliography.create(null, text("@book{old, title={T}}")),
+  ]);
+
+  it("changes the renamed key in every citation in the same step", () => {
+    const next = run(replaceBibliography("@book{new, title={T}}", { old: "new" }), stateAt(doc, 1))!;
+    const keys: string[] = [];
+    next.doc.descendants((node) => void (node.type.name === "cite" && keys.push(node.attrs.keys)));
+    expect(keys).toEqual(["new,other", "new"]);
+    expect(next.doc.child(1).textContent).toBe("@book{new, title={T}}");
+  });
+
+  it("does not apply when nothing changes, or without a reference list", () => {
+    expect(run(replaceBibliography("@book{old, title={T}}"), stateAt(doc, 1))).toBeNull();
+    expect(run(replaceBibliography("@book{x}"), stateAt(para(text("a")), 1))).toBeNull();
   });
 });
 

@@ -119,3 +119,36 @@ export function setRefKind(kind: RefKind): Command {
     return true;
   };
 }
+
+/// Replaces the text of the document's reference list (as the reference
+/// editor does) and, in the same step, changes every citation of a key
+/// the editor reports as renamed (old key → new key). Not applicable
+/// without a reference list or when nothing would change.
+export function replaceBibliography(text: string, renamed: Readonly<Record<string, string>> = {}): Command {
+  return (state, dispatch) => {
+    let at = -1;
+    let list: PMNode | null = null;
+    state.doc.descendants((node, pos) => {
+      if (list) return false;
+      if (node.type.name === "bibliography") {
+        list = node;
+        at = pos;
+      }
+      return !list;
+    });
+    if (!list) return false;
+    const tr = state.tr;
+    state.doc.descendants((node, pos) => {
+      if (node.type.name !== "cite") return true;
+      const keys = citeKeys(node.attrs.keys);
+      const next = keys.map((k) => (Object.hasOwn(renamed, k) ? renamed[k] : k));
+      if (next.some((k, i) => k !== keys[i])) tr.setNodeAttribute(pos, "keys", next.join(","));
+      return false;
+    });
+    const old = list as PMNode;
+    if (old.textContent !== text) tr.replaceWith(at + 1, at + old.nodeSize - 1, text ? schema.text(text) : []);
+    if (!tr.docChanged) return false;
+    if (dispatch) dispatch(tr);
+    return true;
+  };
+}
