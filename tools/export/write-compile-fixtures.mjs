@@ -1,6 +1,7 @@
 // Writes the exported LaTeX of the compile test's documents into a folder
 // of their own, made afresh (whatever it held before is removed), one
-// `{name}.tex` each. CTest runs it as the set-up step of the native test
+// `{name}.tex` each, and `{name}.phrases` (one a line) where the page
+// decides what the compiled text must hold (the numbers it shows). CTest runs it as the set-up step of the native test
 // that sets them with the real XeLaTeX.
 //   node tools/export/write-compile-fixtures.mjs FOLDER
 import { mkdirSync, rmSync, writeFileSync } from "node:fs";
@@ -27,4 +28,7 @@ rmSync(folder, { recursive: true, force: true });
 mkdirSync(folder, { recursive: true });
 for (const [name, source] of Object.entries(module.compileFixtureSources())) {
   writeFileSync(join(folder, `${name}.tex`), source);
+}
+for (const [name, phrases] of Object.entries(module.compileFixturePhrases())) {
+  writeFileSync(join(folder, `${name}.phrases`), phrases.map((line) => line + "\n").join(""));
 }

@@ -15,6 +15,11 @@ import type { RecentFile } from "../files/recent";
 import type { VersionEntry } from "../document/tsrlFile";
 import { toast } from "../notices/notices";
 import { language, onLanguageChange, t } from "../language/uiLanguage";
+import {
+  insertBibliography, insertCitation, insertRef, setCiteStyle, setRefKind, toggleCitationKind, type RefKind,
+} from "../document/referenceCommands";
+import { referenceText } from "../document/referenceTexts";
+import { contentsEntryRefusal, setContentsEntry, setContentsEntryLayout } from "../document/contentsEntries";
 
 /// The marks `toggleMark` switches.
 export type ToggleableMark = "strong" | "em" | "underline" | "highlight" | "strikeout" | "noun";
@@ -78,6 +83,21 @@ export interface ContextOperations {
   runInsert(command: Command): boolean;
   /// The core behind the context, for the areas that fill in their operations.
   core: EditorCore;
+  /// Inserts a citation of the comma-separated keys at the caret.
+  insertCitation(keys: string): boolean;
+  /// Switches the citation at or just before the caret between parenthetical and textual.
+  toggleCitationKind(): boolean;
+  setCiteStyle(style: "numeric" | "authoryear"): boolean;
+  /// Selects the bibliography block, or inserts one at the end of the document.
+  insertBibliography(): boolean;
+  /// Inserts a reference to a label at the caret.
+  insertRef(target: string, kind?: RefKind): boolean;
+  /// Changes the kind of the reference at the caret.
+  setRefKind(kind: RefKind): boolean;
+  /// Sets the selected contents entry's text, or inserts one at the caret (saying where one can go when it cannot).
+  setContentsEntry(text: string): boolean;
+  /// Changes the level of the contents entry at a position.
+  setContentsEntryLayout(pos: number, level: string): boolean;
 }
 
 /// The operations object: the context's own, and those other areas fill in.
@@ -268,6 +288,12 @@ export function EditorProvider(props: EditorProviderProps) {
   const own = useMemo<ContextOperations>(() => {
     const current = () => focused.current ?? views.current[0] ?? null;
     const run = (command: Command) => runInView(core, current(), command);
+    const insert = (command: Command) => {
+      const move = caretOffSelectedFormula(core.state);
+      if (move === "blocked") return false;
+      if (move) core.apply(move);
+      return run(command);
+    };
     return {
       core,
       docId,
@@ -328,12 +354,26 @@ export function EditorProvider(props: EditorProviderProps) {
       deletedVersions: files.deletedVersions,
       files,
       run,
-      runInsert(command) {
-        const move = caretOffSelectedFormula(core.state);
-        if (move === "blocked") return false;
-        if (move) core.apply(move);
-        return run(command);
+      runInsert: insert,
+      insertCitation: (keys) => insert(insertCitation(keys)),
+      toggleCitationKind() {
+        if (run(toggleCitationKind)) return true;
+        (live.current.onNotice ?? pageNotice)({ kind: "info", text: referenceText("noCitation") });
+        return false;
       },
+      setCiteStyle: (style) => run(setCiteStyle(style)),
+      insertBibliography: () => run(insertBibliography),
+      insertRef: (target, kind) => insert(insertRef(target, kind)),
+      setRefKind: (kind) => run(setRefKind(kind)),
+      setContentsEntry(text) {
+        const refusal = contentsEntryRefusal(core.state);
+        if (refusal) {
+          (live.current.onNotice ?? pageNotice)({ kind: "info", text: refusal });
+          return false;
+        }
+        return run(setContentsEntry(text));
+      },
+      setContentsEntryLayout: (pos, level) => run(setContentsEntryLayout(pos, level)),
     };
     // `version` and `mounted` stand for the core's changes and the views'.
     // eslint-disable-next-line react-hooks/exhaustive-deps

@@ -8,6 +8,7 @@ import { newBlankDocument } from "../document/storedDocument";
 import { isPlainTyping } from "./plainTyping";
 import { computeSnapshot, type StatusSnapshot } from "./snapshot";
 import { SnapshotScheduler, realTimers, type TimerHost } from "./snapshotTimer";
+import { citationsPlugin, countersPlugin } from "./numberingPlugins";
 
 /// Something showing the editor state: each view takes every new state.
 export interface StateHolder {
@@ -18,7 +19,8 @@ export interface StateHolder {
 export interface EditorCoreOptions {
   /// The first document; a new blank one when absent.
   doc?: PMNode;
-  /// Plugins of every state this core makes; the undo history when absent.
+  /// Plugins of every state this core makes; when absent, the undo history
+  /// and the plugins that keep the document's numbers and citations.
   plugins?: readonly Plugin[];
   /// Timers for the delayed status refresh; the real ones when absent.
   timers?: TimerHost;
@@ -62,7 +64,7 @@ export class EditorCore {
   private readonly listeners = new Set<(e: CoreEvent) => void>();
 
   constructor(options: EditorCoreOptions = {}) {
-    this.plugins = options.plugins ?? [history()];
+    this.plugins = options.plugins ?? [history(), countersPlugin(), citationsPlugin()];
     const doc = options.doc ?? newBlankDocument();
     this.current = EditorState.create({ schema, doc, plugins: [...this.plugins] });
     this.saved = doc;

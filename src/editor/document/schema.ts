@@ -18,6 +18,7 @@ import { settingDefaults, settingNames } from "./settings";
 import { headingLevelNames, masterLayouts, paragraphLayouts, sizeNames, type SizeName } from "./tables";
 import { normaliseFigureEdit } from "./figureEdit";
 import { cleanHref, isSafeColor, isSafeFace } from "./markupValues";
+import { contentsEntryHover } from "./referenceTexts";
 
 type Attrs = Record<string, unknown>;
 type DomAttrs = Record<string, string>;
@@ -657,7 +658,12 @@ const nodes: Record<string, NodeSpec> = {
     atom: true,
     attrs: { text: { default: "" }, layout: { default: "Subsection" } },
     parseDOM: [{ tag: "span.doc-tocentry", getAttrs: (dom) => ({ text: attr(dom, "data-text") ?? "", layout: attr(dom, "data-layout") || "Subsection" }) }],
-    toDOM: (node) => ["span", { class: "doc-tocentry", "data-text": node.attrs.text, "data-layout": node.attrs.layout }],
+    // Drawn as its text, which is not edited in place (a double click opens its field).
+    toDOM: (node) => [
+      "span",
+      { class: "doc-tocentry", "data-text": node.attrs.text, "data-layout": node.attrs.layout, contenteditable: "false", title: contentsEntryHover(String(node.attrs.text ?? ""), String(node.attrs.layout)) },
+      String(node.attrs.text ?? ""),
+    ],
   },
 
   indexlist: printedList("doc-indexlist"),
@@ -1177,7 +1183,7 @@ const nodes: Record<string, NodeSpec> = {
   }),
 };
 
-const refKinds = ["ref", "eqref", "pageref", "autoref", "nameref", "vpageref", "vref"];
+const refKinds = ["ref", "eqref", "pageref", "autoref", "nameref", "vpageref", "vref", "labelonly"];
 
 /// The caption's content comes from the innermost `.doc-caption-body` nested
 /// directly inside it (editors that wrap captions twice are common).

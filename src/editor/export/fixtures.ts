@@ -3,6 +3,8 @@ import type { Node as PMNode } from "prosemirror-model";
 import { schema } from "../document/schema";
 import { documentToLatex } from "./latex";
 import { namedMacros } from "./namedMacros";
+import { countNumbers, referenceView } from "../document/numbering";
+import { citationLabel, citationState, formatEntry } from "../document/citations";
 
 type Attrs = Record<string, unknown>;
 const n = schema.nodes;
@@ -109,6 +111,80 @@ export function compileFixtures(): Record<string, PMNode> {
   };
 }
 
+/// The BibTeX of the references fixture: three works, cited out of their
+/// alphabetical order.
+export const referenceWorks = `@article{halvek1907,
+  author = {Ada Halvek}, title = {On Counting Primes}, journal = {Annals of Counting}, volume = 3, pages = {1--9}, year = 1907}
+@book{brennick2002,
+  author = {Bo Brennick and Cy van Dorn}, title = {Zeta Values}, publisher = {Lowland Press}, address = {Leiden}, year = 2002}
+@inproceedings{cordova1988,
+  author = {Dana Cordova}, title = {Sums of Squares}, booktitle = {Proceedings of the Sums Meeting}, pages = {10--20}, year = 1988}`;
+
+/// A document with three citations, and references to two sections and a
+/// figure (a drawing): what the editor numbers must be what LaTeX prints.
+export function referencesFixture(): PMNode {
+  const cite = (keys: string) => n.cite.create({ keys });
+  const ref = (target: string) => n.ref.create({ target });
+  return doc([
+    h(2, "Introduction", { label: "sec:intro" }),
+    p([text("Counting goes back to "), cite("halvek1907"), text(", zeta values to "), cite("brennick2002"), text(" and sums to "), cite("cordova1988"), text(".")]),
+    h(2, "Background"),
+    h(2, "Methods", { label: "sec:methods" }),
+    n.figure.create(
+      { tikz: "\\begin{tikzpicture}\\draw (0,0) rectangle (2,1);\\end{tikzpicture}", drawing: true, width: 40, label: "fig:square" },
+      n.caption.create(null, schema.text("A drawn square")),
+    ),
+    p([text("Section "), ref("sec:intro"), text(" opens, Section "), ref("sec:methods"), text(" counts, and Figure "), ref("fig:square"), text(" draws.")]),
+    n.bibliography.create(null, schema.text(referenceWorks)),
+  ]);
+}
+
+/// The numbers a document shows, as the editor draws them: the heading
+/// numbers (`data-number`), the caption labels of figures, what each
+/// reference and each citation shows, in document order.
+export interface ShownNumbers {
+  headings: { number: string; text: string }[];
+  captions: { label: string; text: string }[];
+  refs: string[];
+  cites: string[];
+  /// The reference list: each entry's number and the names it starts with.
+  listed: { number: string; names: string }[];
+}
+
+/// What the numbering gives the references fixture's kind of document.
+export function shownNumbers(d: PMNode): ShownNumbers {
+  const counters = countNumbers(d);
+  const citations = citationState(d, d.attrs.citeStyle === "authoryear" ? "authoryear" : "numeric");
+  const out: ShownNumbers = { headings: [], captions: [], refs: [], cites: [], listed: [] };
+  citations.listed.forEach(({ entry }, i) => {
+    const names = formatEntry(entry, citations.style)[0]?.text ?? "";
+    out.listed.push({ number: String(i + 1), names: names.replace(/[\u2066-\u2069]/g, "").trim() });
+  });
+  d.descendants((node, pos) => {
+    const t = node.type.name;
+    const number = counters.byPos.get(pos);
+    if (t === "heading" && number) out.headings.push({ number, text: node.textContent });
+    if (t === "figure" && number) out.captions.push({ label: `Figure ${number}: `, text: node.textContent });
+    if (t === "ref") out.refs.push(referenceView(node, counters).text);
+    if (t === "cite") out.cites.push(citationLabel(node, citations));
+    return true;
+  });
+  return out;
+}
+
+/// The phrases the references fixture's PDF must hold (white space
+/// collapsed) for the numbers shown: each numbered heading, the figure's
+/// caption, and the sentences around the citations and references.
+export function referencePhrases(s: ShownNumbers): string[] {
+  return [
+    ...s.headings.map((h) => `${h.number} ${h.text}`),
+    ...s.captions.map((c) => `${c.label}${c.text}`),
+    `Counting goes back to ${s.cites[0]}, zeta values to ${s.cites[1]} and sums to ${s.cites[2]}.`,
+    `Section ${s.refs[0]} opens, Section ${s.refs[1]} counts, and Figure ${s.refs[2]} draws.`,
+    ...s.listed.map((l) => `[${l.number}] ${l.names}`),
+  ];
+}
+
 /// A document whose one formula uses every named macro once, each with
 /// as many arguments as it takes.
 export function everyMacroFixture(macros: readonly (readonly [string, string])[]): PMNode {
@@ -128,5 +204,12 @@ export function compileFixtureSources(): Record<string, string> {
   const sources: Record<string, string> = {};
   for (const [name, fixture] of Object.entries(compileFixtures())) sources[name] = documentToLatex(fixture);
   sources.macros = documentToLatex(everyMacroFixture(namedMacros));
+  sources.references = documentToLatex(referencesFixture());
   return sources;
+}
+
+/// The phrases each compiled fixture's text must hold, by name, where the
+/// page decides them (the numbers it shows).
+export function compileFixturePhrases(): Record<string, string[]> {
+  return { references: referencePhrases(shownNumbers(referencesFixture())) };
 }

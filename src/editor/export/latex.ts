@@ -13,6 +13,8 @@ import { faceCommand, languageEnvironment, noteLeftOut, startPass, type Language
 import { contentFacts, latexPreamble, writtenLanguages } from "./preamble";
 import { repairFootnotes } from "./footnotes";
 import { textKey } from "../language/uiLanguage";
+import { bibliographyToLatex } from "./bibliography";
+import { figureToLatex, writesFigure } from "./figures";
 
 export { languageEnvironment, startPass, type Language, type LeftOut, type Pass };
 
@@ -377,7 +379,6 @@ const notWrittenYet: Record<string, { one: string; many: string }> = {
   code_block: { one: textKey("a program"), many: textKey("programs") },
   code_float: { one: textKey("a program float"), many: textKey("program floats") },
   box: { one: textKey("a box"), many: textKey("boxes") },
-  bibliography: { one: textKey("the bibliography"), many: textKey("bibliographies") },
 };
 
 /** How a node nobody writes is named: its schema name in words. */
@@ -473,13 +474,22 @@ export function blockToLatex(node: PMNode, pass: Pass, topLevel = true): string 
     case "ert": return node.textContent;
     case "macros": return "";
     case "math_display": return mathDisplayToLatex(node, pass);
-    default: {
-      const what = notWrittenYet[node.type.name];
-      noteLeftOut(pass, node.type.name, what ?? unknownNames(node.type.name, false));
-      if (what) return `% [Not exported] ${what.one} stood here; this version of the LaTeX export does not write it yet.`;
-      return "";
+    case "bibliography": {
+      // The cited entries are listed once, by the document's first reference list.
+      if (pass.bibliographyWritten) return "";
+      pass.bibliographyWritten = true;
+      return bibliographyToLatex(pass.doc, pass, textToLatex);
+    }
+    case "figure": {
+      if (!writesFigure(node)) break;
+      const caption = node.firstChild!;
+      return figureToLatex(node, inlineToLatex(caption, blockLanguage(caption, pass), pass).trim(), (name) => wrapScripts(escapeLatex(name)));
     }
   }
+  const what = notWrittenYet[node.type.name];
+  noteLeftOut(pass, node.type.name, what ?? unknownNames(node.type.name, false));
+  if (what) return `% [Not exported] ${what.one} stood here; this version of the LaTeX export does not write it yet.`;
+  return "";
 }
 
 // ---------------------------------------------------------------- the whole document

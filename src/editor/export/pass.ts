@@ -35,6 +35,10 @@ export interface Pass {
   formulaColor: string | null;
   /** Filled while writing: what the export left out, in document order of first sight. */
   leftOut: LeftOut[];
+  /** The document written, for the writers that read all of it (the reference list). */
+  doc: PMNode;
+  /** Whether the reference list has been written: a second bibliography block writes nothing. */
+  bibliographyWritten: boolean;
 }
 
 /** A fresh pass over a document: its settings, language and theorem kinds; nothing collected yet. */
@@ -50,6 +54,8 @@ export function startPass(doc: PMNode): Pass {
     endnotes: settings.footnotes === "end" || settings.columns > 1,
     formulaColor: typeof settings.formulaColor === "string" && /^[a-z]+$/.test(settings.formulaColor) ? settings.formulaColor : null,
     leftOut: [],
+    doc,
+    bibliographyWritten: false,
   };
 }
 

@@ -11,6 +11,7 @@ import { isArabicLetter } from "../document/direction";
 import { escapeLatex } from "./escape";
 import { faceCommand, type Language, type Pass } from "./pass";
 import { namedMacros } from "./namedMacros";
+import { drawingPreamble, writesFigure } from "./figures";
 
 /// What the preamble needs to know of the document's content.
 export interface ContentFacts {
@@ -42,6 +43,10 @@ export interface ContentFacts {
   index: boolean;
   contentsEntries: boolean;
   authorYear: boolean;
+  /** A figure holds a TikZ drawing the export writes. */
+  drawings: boolean;
+  /** A float is pinned where it was written. */
+  pinned: boolean;
 }
 
 /**
@@ -128,6 +133,8 @@ export function contentFacts(doc: PMNode, pass: Pass, macros: string, title: { t
     index: false,
     contentsEntries: false,
     authorYear: false,
+    drawings: false,
+    pinned: false,
   };
   const kinds = new Set<TheoremKind>();
   const formulas: string[] = [];
@@ -141,6 +148,10 @@ export function contentFacts(doc: PMNode, pass: Pass, macros: string, title: { t
       if (node.attrs.kind === "vref" || node.attrs.kind === "vpageref") facts.varioref = true;
     }
     if (t === "cite") facts.authorYear = pass.settings.citeStyle === "authoryear";
+    if (t === "figure" && writesFigure(node)) {
+      facts.drawings = true;
+      if (node.attrs.placement === "here") facts.pinned = true;
+    }
     if (t === "nomenclature") facts.nomenclature = true;
     if (t === "indexentry") facts.index = true;
     if (t === "contentsentry") facts.contentsEntries = true;
@@ -326,7 +337,7 @@ export function latexPreamble(s: DocSettings, f: ContentFacts): string {
     "\\definecolor{orange}{HTML}{FFA500}\\definecolor{brown}{HTML}{A52A2A}\\definecolor{green}{HTML}{008000}\\definecolor{violet}{HTML}{EE82EE}\\definecolor{purple}{HTML}{800080}\\definecolor{pink}{HTML}{FFC0CB}",
     "\\usepackage{soul}");
   // 7. Drawings, graphs and maths.
-  if (/\\(usetikzlibrary|tikzset|tikzstyle)(?![A-Za-z])/.test(userPreamble))
+  if (f.drawings || /\\(usetikzlibrary|tikzset|tikzstyle)(?![A-Za-z])/.test(userPreamble))
     block("% Drawings, written as TikZ in the document.", "\\usepackage{tikz}", `\\usetikzlibrary{${tikzLibraries}}`);
   if (/\\pgfplotsset/.test(userPreamble) && !/\{pgfplots\}/.test(userPreamble))
     block("% Graphs, plotted by TeX from their expressions.", "\\usepackage{pgfplots}", "\\pgfplotsset{compat=1.18}");
@@ -434,6 +445,7 @@ export function latexPreamble(s: DocSettings, f: ContentFacts): string {
   if (f.contentsEntries)
     block("% Rows in the contents with nothing printed (\\phantomsection is hyperref's, when it is loaded).", "\\providecommand{\\phantomsection}{}");
   // 18. Layout extras.
+  if (f.pinned) block("% A float pinned where it was written.", "\\usepackage{float}");
   if (f.indent)
     block("% Indented blocks: a run set in by its first argument, from the side its second names.",
       "\\makeatletter",
@@ -443,6 +455,7 @@ export function latexPreamble(s: DocSettings, f: ContentFacts): string {
       "    \\listparindent=\\parindent\\itemindent=0pt\\parsep=\\parskip\\topsep=0pt\\partopsep=0pt}%",
       "  \\item\\relax\\@listdepth=\\z@}{\\endlist}",
       "\\makeatother");
+  if (f.drawings) out.push("", ...drawingPreamble);
   if (f.enumitem) {
     block("% Lists numbered with letters.", "\\usepackage{enumitem}", "\\makeatletter");
     for (const label of ["hebrew", "alpha", "Alpha", "roman", "Roman"]) {

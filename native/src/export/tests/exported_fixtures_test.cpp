@@ -1,6 +1,8 @@
 // The front end's exported sources for a set of documents, compiled with
 // the real XeLaTeX through compile_tex_pdf. CTest writes the sources first
-// (TESSAREL_EXPORT_FIXTURES names their folder).
+// (TESSAREL_EXPORT_FIXTURES names their folder), and beside a source the
+// phrases its text must hold where the page decides them: the numbers the
+// editor shows for headings, figures, references and citations.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -19,6 +21,33 @@ std::string read(const std::filesystem::path& path) {
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+/// The text with every run of white space made one space.
+std::string collapsed(std::string_view text) {
+  std::string out;
+  bool space = false;
+  for (char c : text) {
+    if (c == ' ' || c == '\n' || c == '\t' || c == '\r' || c == '\f') {
+      space = !out.empty();
+      continue;
+    }
+    if (space) out += ' ';
+    space = false;
+    out += c;
+  }
+  return out;
+}
+
+/// The lines of `{name}.phrases` beside the source, none when it is absent.
+std::vector<std::string> phrases(const std::filesystem::path& source) {
+  std::vector<std::string> out;
+  std::filesystem::path path = source;
+  path.replace_extension(".phrases");
+  std::ifstream in(path);
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty()) out.push_back(line);
+  return out;
 }
 
 struct Fixture {
@@ -45,15 +74,18 @@ TEST_P(ExportedDocument, SetsAsAPdfWithItsWords) {
   ASSERT_TRUE(done.ok()) << done.error();
   ASSERT_TRUE(read(dest).starts_with("%PDF"));
 
-  if (GetParam().words.empty()) return;
+  std::vector<std::string> expected = GetParam().words;
+  for (std::string& phrase : phrases(source)) expected.push_back(std::move(phrase));
+  if (expected.empty()) return;
   std::optional<std::filesystem::path> pdftotext = find_program("pdftotext", search);
   ASSERT_TRUE(pdftotext.has_value()) << "run scripts/setup: no pdftotext";
   const std::vector<std::string> arguments{dest.string(), "-"};
   Result<RunOutput> text = run_hidden(scratch.path(), *pdftotext, arguments);
   ASSERT_TRUE(text.ok()) << text.error();
-  for (const std::string& word : GetParam().words)
-    EXPECT_NE(text.value().standard_output.find(word), std::string::npos)
-        << word << " is not in the PDF's text:\n" << text.value().standard_output;
+  const std::string flat = collapsed(text.value().standard_output);
+  for (const std::string& phrase : expected)
+    EXPECT_NE(flat.find(collapsed(phrase)), std::string::npos)
+        << phrase << " is not in the PDF's text:\n" << text.value().standard_output;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -64,7 +96,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Fixture{"twocolumn", {"Columns"}},
                       Fixture{"hebrewtwocolumn", {"עמודות"}},
                       Fixture{"macros", {}},
-                      Fixture{"everything", {"Chapter one"}}),
+                      Fixture{"everything", {"Chapter one"}},
+                      Fixture{"references", {"References"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

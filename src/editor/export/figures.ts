@@ -1,0 +1,56 @@
+/// Figures as LaTeX floats. A drawing's TikZ is set in a box that is then
+/// scaled to the figure's share of the column (or to 0.85 of the text
+/// height when that is taller); the caption and label follow, so a
+/// reference to the figure prints its number. Pictures and graphs are not
+/// written yet: the caller leaves them out and says so.
+import type { Node as PMNode } from "prosemirror-model";
+
+/// Whether the export writes this figure: a TikZ drawing with code, not
+/// beside the text.
+export function writesFigure(node: PMNode): boolean {
+  return drawingCode(node) !== "" && node.attrs.wrap !== "l" && node.attrs.wrap !== "r" && !node.attrs.graph;
+}
+
+function drawingCode(node: PMNode): string {
+  const drawn = typeof node.attrs.drawnTikz === "string" ? node.attrs.drawnTikz : "";
+  return (drawn || String(node.attrs.tikz ?? "")).trim();
+}
+
+/// A float has a caption when its caption holds text, or when it is not
+/// marked uncaptioned and is numbered.
+export function floatCaptioned(node: PMNode): boolean {
+  const caption = node.firstChild?.type.name === "caption" ? node.firstChild.textContent.trim() : "";
+  return caption !== "" || (node.attrs.captioned !== false && node.attrs.numbered !== false);
+}
+
+/// The float of a drawing figure; `caption` is its caption's inline LaTeX.
+export function figureToLatex(node: PMNode, caption: string, escapeName: (name: string) => string): string {
+  const width = Math.max(1, Math.min(100, Number(node.attrs.width) || 60)) / 100;
+  const lines = [`\\begin{figure}[${node.attrs.placement === "here" ? "H" : "htbp"}]`, "  \\centering"];
+  lines.push("  \\begin{lrbox}{\\tessareldrawingbox}%");
+  lines.push("    {\\fontsize{10}{12}\\selectfont\\setlength{\\fboxsep}{2pt}\\setlength{\\fboxrule}{0pt}\\fbox{%");
+  for (const line of drawingCode(node).split("\n")) lines.push("    " + line);
+  lines.push("    }}");
+  lines.push(`  \\end{lrbox}\\tessareldrawingfit{${width}\\columnwidth}{0.85\\textheight}`);
+  if (floatCaptioned(node)) {
+    const name = typeof node.attrs.captionName === "string" && node.attrs.captionName.trim() ? node.attrs.captionName.trim() : null;
+    const named = name ? `\\captionsetup{name={${escapeName(name)}}}` : "";
+    const label = typeof node.attrs.label === "string" && node.attrs.label ? `\\label{${node.attrs.label}}` : "";
+    lines.push(node.attrs.numbered !== false ? `  ${named}\\caption{${caption}}${label}` : `  ${named}\\captionsetup{list=no}\\caption*{${caption}}`);
+  }
+  lines.push("\\end{figure}");
+  return lines.join("\n");
+}
+
+/// The preamble lines drawings need: the box a drawing is set in and the
+/// command that scales it to fit.
+export const drawingPreamble = [
+  "% A drawing or a graph held within the page.",
+  "\\newsavebox{\\tessareldrawingbox}",
+  "\\newcommand{\\tessareldrawingfit}[2]{%",
+  "  \\ifdim\\wd\\tessareldrawingbox=0pt\\usebox{\\tessareldrawingbox}\\else",
+  "    \\ifdim\\dimexpr(\\ht\\tessareldrawingbox+\\dp\\tessareldrawingbox)*\\number\\dimexpr#1\\relax/\\number\\wd\\tessareldrawingbox\\relax>#2\\relax",
+  "      \\resizebox{!}{#2}{\\usebox{\\tessareldrawingbox}}%",
+  "    \\else\\resizebox{#1}{!}{\\usebox{\\tessareldrawingbox}}\\fi",
+  "  \\fi}",
+];
