@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <thread>
 #include <cstdlib>
@@ -124,7 +125,14 @@ TEST_P(PeerCheck, OnlyTheSameUserIsHeard) {
   std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
   ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
   const std::string message = R"({"arguments":["/usr/bin/tessarel","/tmp/x.tsrl"],"cwd":"/"})";
-  ASSERT_EQ(::send(fd, message.data(), message.size(), MSG_NOSIGNAL), static_cast<ssize_t>(message.size()));
+  const ssize_t sent = ::send(fd, message.data(), message.size(), MSG_NOSIGNAL);
+  const int send_error = errno;
+  if (GetParam().heard) {
+    ASSERT_EQ(sent, static_cast<ssize_t>(message.size()));
+  } else if (sent < 0) {
+    // The instance may close a refused peer before its message is sent.
+    EXPECT_TRUE(send_error == EPIPE || send_error == ECONNRESET) << std::strerror(send_error);
+  }
   ::shutdown(fd, SHUT_WR);
   char answer = 0;
   const ssize_t n = ::recv(fd, &answer, 1, 0);
