@@ -182,7 +182,6 @@ export const noRecoveryStore: RecoveryStore = {
 };
 
 let anyDirtyNow: () => boolean = () => true;
-let pageStore: RecoveryStore | null = null;
 
 /// Tells the page's store how to learn whether anything is unsaved (the
 /// open documents' list); until then the page counts as unsaved.
@@ -191,12 +190,12 @@ export function watchUnsavedForRecovery(anyDirty: () => boolean): void {
 }
 
 /// The page's store: the native one on the desktop, the database in a
-/// browser, none where there is neither.
+/// browser, none where there is neither. The page makes it once: the
+/// browser's store reads the left-on-purpose mark on its first listing.
 export function pageRecoveryStore(native: Pick<Native, "invoke" | "isDesktop">): RecoveryStore {
-  if (pageStore) return pageStore;
-  if (native.isDesktop) pageStore = nativeRecoveryStore(native);
-  else if (typeof indexedDB !== "undefined" && typeof localStorage !== "undefined" && typeof window !== "undefined") {
-    pageStore = browserRecoveryStore({ indexedDB, storage: localStorage, page: window, anyDirty: () => anyDirtyNow() });
-  } else pageStore = noRecoveryStore;
-  return pageStore;
+  if (native.isDesktop) return nativeRecoveryStore(native);
+  if (typeof indexedDB !== "undefined" && typeof localStorage !== "undefined" && typeof window !== "undefined") {
+    return browserRecoveryStore({ indexedDB, storage: localStorage, page: window, anyDirty: () => anyDirtyNow() });
+  }
+  return noRecoveryStore;
 }
