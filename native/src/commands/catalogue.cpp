@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "host_commands.h"
+#include "recovery_store.h"
 #include "setup_guide.h"
 #include "export/compile_tex_pdf.h"
 #include "files/desktop.h"
@@ -127,16 +128,24 @@ void documents_and_files(std::vector<Command>& table, FileClipboard& clipboard) 
 }
 
 void recovery(std::vector<Command>& table) {
-  table.push_back(with_fault_text(
-      define("recovery_keep", Runs::Pool, later("Keeping unsaved work for recovery"), kept("kept")),
-      "Unsaved work could not be kept: "));
-  table.push_back(with_fault_text(
-      define("recovery_pending", Runs::Pool, later("Recovering unsaved work")), "Unsaved work could not be read: "));
-  table.push_back(with_fault_text(
-      define("recovery_read", Runs::Pool, later("Recovering unsaved work"), text("id")),
-      "Unsaved work could not be read: "));
-  table.push_back(define("recovery_forget", Runs::Pool, later("Forgetting recovered work"), text("id")));
-  table.push_back(define("recovery_forget_all", Runs::Pool, later("Forgetting recovered work")));
+  const auto store = [](CallContext& call) { return RecoveryStore(call.state.data_dir); };
+  table.push_back(with_fault_text(define("recovery_keep", Runs::Pool, [store](CallContext& call, Kept kept) {
+    return done_or_error(store(call).keep(kept));
+  }, kept("kept")), "Unsaved work could not be kept: "));
+  table.push_back(with_fault_text(define("recovery_pending", Runs::Pool, [store](CallContext& call) {
+    auto listed = store(call).pending();
+    return listed ? answer::record(listed.value()) : answer::error(listed.failure());
+  }), "Unsaved work could not be read: "));
+  table.push_back(with_fault_text(define("recovery_read", Runs::Pool, [store](CallContext& call, std::string id) {
+    auto kept = store(call).read(id);
+    return kept ? answer::record(kept.value()) : answer::error(kept.failure());
+  }, text("id")), "Unsaved work could not be read: "));
+  table.push_back(with_fault_text(define("recovery_forget", Runs::Pool, [store](CallContext& call, std::string id) {
+    return done_or_error(store(call).forget(id));
+  }, text("id")), "It could not be forgotten: "));
+  table.push_back(with_fault_text(define("recovery_forget_all", Runs::Pool, [store](CallContext& call) {
+    return done_or_error(store(call).forget_all());
+  }), "They could not be forgotten: "));
 }
 
 void fonts(std::vector<Command>& table) {

@@ -13,27 +13,41 @@ describe("unsaved-changes prompt", () => {
 });
 
 describe("settling a close", () => {
-  it.each<[string, string[], CloseChoice | null, boolean, "closed" | "kept", boolean]>([
-    // what, unsaved names, the user's choice (null: not asked), saves succeed, outcome, saved
-    ["nothing unsaved closes without asking", [], null, true, "closed", false],
-    ["Cancel keeps the window", ["A"], "cancel", true, "kept", false],
-    ["Discard closes without saving", ["A"], "discard", true, "closed", false],
-    ["Save closes once everything is saved", ["A", "B"], "save", true, "closed", true],
-    ["a failed save keeps the window", ["A"], "save", false, "kept", true],
-  ])("%s", async (_what, names, choice, saves, outcome, saved) => {
+  it.each<[string, string[], CloseChoice | null, boolean, "closed" | "kept", boolean, boolean]>([
+    // what, unsaved names, the user's choice (null: not asked), saves succeed, outcome, saved, copies forgotten
+    ["nothing unsaved closes without asking", [], null, true, "closed", false, false],
+    ["Cancel keeps the window and the copies", ["A"], "cancel", true, "kept", false, false],
+    ["Discard forgets the copies, then closes without saving", ["A"], "discard", true, "closed", false, true],
+    ["Save closes once everything is saved", ["A", "B"], "save", true, "closed", true, false],
+    ["a failed save keeps the window", ["A"], "save", false, "kept", true, false],
+  ])("%s", async (_what, names, choice, saves, outcome, saved, forgotten) => {
+    const order: string[] = [];
     const saveAll = vi.fn(async () => saves);
+    const discardAll = vi.fn(async () => {
+      order.push("forget");
+    });
     const askUser = vi.fn(async () => choice ?? "cancel");
-    const destroy = vi.fn(async () => null);
-    expect(await settleClose({ unsavedNames: () => names, saveAll }, askUser, destroy)).toBe(outcome);
+    const destroy = vi.fn(async () => {
+      order.push("destroy");
+      return null;
+    });
+    expect(await settleClose({ unsavedNames: () => names, saveAll, discardAll }, askUser, destroy)).toBe(outcome);
     expect(askUser).toHaveBeenCalledTimes(choice === null ? 0 : 1);
     expect(saveAll).toHaveBeenCalledTimes(saved ? 1 : 0);
-    expect(destroy).toHaveBeenCalledTimes(outcome === "closed" ? 1 : 0);
+    expect(order).toEqual([...(forgotten ? ["forget"] : []), ...(outcome === "closed" ? ["destroy"] : [])]);
+  });
+
+  it("a failure to forget the copies does not keep the window", async () => {
+    const destroy = vi.fn(async () => null);
+    const discardAll = () => Promise.reject(new Error("gone"));
+    expect(await settleClose({ unsavedNames: () => ["A"], saveAll: async () => true, discardAll }, async () => "discard", destroy)).toBe("closed");
+    expect(destroy).toHaveBeenCalledTimes(1);
   });
 
   it("a save that throws counts as failed and keeps the window", async () => {
     const destroy = vi.fn(async () => null);
     const saveAll = () => Promise.reject(new Error("disk full"));
-    expect(await settleClose({ unsavedNames: () => ["A"], saveAll }, async () => "save", destroy)).toBe("kept");
+    expect(await settleClose({ unsavedNames: () => ["A"], saveAll, discardAll: async () => {} }, async () => "save", destroy)).toBe("kept");
     expect(destroy).not.toHaveBeenCalled();
   });
 });
@@ -45,7 +59,7 @@ describe("close requests of the window", () => {
     const shell = fakeShell({ close_heard: null, "plugin:window|destroy": null });
     let answer: (choice: CloseChoice) => void = () => {};
     const askUser = vi.fn(() => new Promise<CloseChoice>((r) => (answer = r)));
-    watchCloseRequests(nativeFrom(shell.bridge), { unsavedNames: () => ["Paper.tsrl"], saveAll: async () => true }, askUser);
+    watchCloseRequests(nativeFrom(shell.bridge), { unsavedNames: () => ["Paper.tsrl"], saveAll: async () => true, discardAll: async () => {} }, askUser);
     await settle();
     shell.send(CLOSE_REQUESTED_EVENT, null);
     expect(calls(shell.invoke)).toEqual(["close_heard"]);
@@ -65,7 +79,7 @@ describe("close requests of the window", () => {
 
   it("closes at once when nothing is unsaved, and stops listening when asked", async () => {
     const shell = fakeShell({ close_heard: null, "plugin:window|destroy": null });
-    const stop = watchCloseRequests(nativeFrom(shell.bridge), { unsavedNames: () => [], saveAll: async () => true }, vi.fn());
+    const stop = watchCloseRequests(nativeFrom(shell.bridge), { unsavedNames: () => [], saveAll: async () => true, discardAll: async () => {} }, vi.fn());
     await settle();
     shell.send(CLOSE_REQUESTED_EVENT, null);
     await settle();
@@ -75,6 +89,6 @@ describe("close requests of the window", () => {
   });
 
   it("does nothing in a browser", () => {
-    expect(() => watchCloseRequests(nativeFrom(undefined), { unsavedNames: () => [], saveAll: async () => true }, vi.fn())()).not.toThrow();
+    expect(() => watchCloseRequests(nativeFrom(undefined), { unsavedNames: () => [], saveAll: async () => true, discardAll: async () => {} }, vi.fn())()).not.toThrow();
   });
 });

@@ -20,6 +20,8 @@ export interface ClosingDocuments {
   unsavedNames(): string[];
   /** Saves every document with unsaved changes; whether all were saved. */
   saveAll(): Promise<boolean>;
+  /** Forgets the recovery copies of the documents whose changes are discarded. */
+  discardAll(): Promise<void>;
 }
 
 /** What the page says to the user about unsaved documents before closing. */
@@ -52,7 +54,8 @@ export function unsavedPrompt(names: readonly string[]): UnsavedPrompt {
 
 /**
  * Decides one close: with nothing unsaved, or on "Discard", the window is
- * destroyed; on "Save" it is destroyed once every save has succeeded, and
+ * destroyed (after "Discard", once the recovery copies of the discarded
+ * documents are forgotten, so the next start does not offer them back); on "Save" it is destroyed once every save has succeeded, and
  * kept when one fails; on "Cancel" it is kept. Answers what happened.
  */
 export async function settleClose(
@@ -65,6 +68,7 @@ export async function settleClose(
     const choice = await askUser(unsavedPrompt(names));
     if (choice === "cancel") return "kept";
     if (choice === "save" && !(await documents.saveAll().catch(() => false))) return "kept";
+    if (choice === "discard") await documents.discardAll().catch(() => {});
   }
   await destroyWindow();
   return "closed";

@@ -43,8 +43,8 @@ afterEach(() => {
 
 /// The root on a desktop whose files are `desk` and whose launch paths and
 /// open-files events come from `shell`.
-async function show(launch: unknown[] = [], pick = vi.fn(async () => null as string | null)) {
-  const shell = fakeShell({ launch_files: launch, set_unsaved: null, close_heard: null, "plugin:window|destroy": null });
+async function show(launch: unknown[] = [], pick = vi.fn(async () => null as string | null), answers: Record<string, unknown> = {}) {
+  const shell = fakeShell({ launch_files: launch, set_unsaved: null, close_heard: null, "plugin:window|destroy": null, recovery_pending: [], recovery_forget: null, ...answers });
   const native: Native = nativeFrom(shell.bridge);
   const host = document.createElement("div");
   document.body.append(host);
@@ -161,7 +161,7 @@ describe("application root", () => {
       const { shell } = await show();
       await act(async () => shell.send(CLOSE_REQUESTED_EVENT, null));
       await act(settle);
-      expect(invoked(shell).filter((n) => n !== "set_unsaved" && n !== "launch_files")).toEqual(["close_heard", "plugin:window|destroy"]);
+      expect(invoked(shell).filter((n) => !["set_unsaved", "launch_files", "recovery_pending"].includes(n as string))).toEqual(["close_heard", "plugin:window|destroy"]);
       expect(card()).toBeNull();
     });
 
@@ -195,6 +195,30 @@ describe("application root", () => {
       choose("Discard");
       await until(() => invoked(shell).includes("plugin:window|destroy"));
       expect(JSON.parse(desk.text("/p/Paper.tsrl")).doc.content[0].content[0].text).toBe("First");
+      // The discarded document's copy is forgotten before the window goes.
+      const calls = shell.invoke.mock.calls as unknown[][];
+      const forget = calls.findIndex(([name]) => name === "recovery_forget");
+      expect(forget).toBeGreaterThan(-1);
+      expect((calls[forget][1] as { id: string }).id).toMatch(/^doc1-[0-9a-z]+$/);
+      expect(forget).toBeLessThan(calls.findIndex(([name]) => name === "plugin:window|destroy"));
+    });
+  });
+
+  describe("unsaved work left behind", () => {
+    const left = { id: "doc4-oldrun", name: "Notes", path: null, at: Date.now() - 120_000 };
+    const doc = { type: "doc", content: [{ type: "paragraph", content: [{ type: "text", text: "kept words" }] }] };
+
+    it("is offered at start and comes back as an unsaved document under its id", async () => {
+      const { host, shell } = await show([], undefined, { recovery_pending: [left], recovery_read: { ...left, doc }, recovery_forget_all: null });
+      await until(() => document.querySelector(".recovery-card") !== null);
+      expect(document.querySelector(".recovery-card .recovery-row")?.textContent).toBe("Notes2 minutes ago");
+      act(() => Array.from(document.querySelectorAll<HTMLButtonElement>(".recovery-card button")).find((b) => b.textContent === "Bring it back")!.click());
+      await until(() => names(host)[0] === "Notes•");
+      expect([names(host), texts(host)]).toEqual([["Notes•"], ["kept words"]]);
+      const calls = shell.invoke.mock.calls as unknown[][];
+      expect(calls.filter(([name]) => name === "recovery_read").map(([, args]) => args)).toEqual([{ id: "doc4-oldrun" }]);
+      expect(calls.map(([name]) => name)).toContain("recovery_forget_all");
+      await until(() => calls.some(([name, args]) => name === "set_unsaved" && (args as { unsaved: boolean }).unsaved));
     });
   });
 });

@@ -1,11 +1,13 @@
 // The application root: the open documents, each in its own editor
 // context with only the shown one visible, the window's file keys, the
 // notices, the card that asks the user questions, the answer to a close of
-// the window, and, once, the watcher that opens launch files.
-import { useCallback, useEffect, useRef, useState, useSyncExternalStore } from "react";
-import { EditorProvider, type EditorOperations } from "../context/EditorProvider";
+// the window, and, once, the watcher that opens launch files and the offer
+// of unsaved work left behind by an earlier run.
+import { useCallback, useEffect, useMemo, useRef, useState, useSyncExternalStore } from "react";
+import { EditorProvider, type EditorOperations, type RestoredDocument } from "../context/EditorProvider";
 import { pickOpenPath as pickWithDialog } from "../files/fileOps";
 import { pageOpenings } from "../files/progress";
+import { pageRecoveryStore, watchUnsavedForRecovery, type Kept, type RecoveryStore } from "../files/recoveryStore";
 import { language, onLanguageChange } from "../language/uiLanguage";
 import { type Native } from "../native/bridge";
 import { AskCard } from "../ui/AskCard";
@@ -13,6 +15,7 @@ import { askWithAlternative, useAsked } from "../ui/askStore";
 import { DocumentView, DIRTY_MARK } from "../view/DocumentView";
 import { fileKeyAction } from "../view/fileKeys";
 import { NoticeStack } from "../view/NoticeStack";
+import { RecoveryDialog } from "../view/RecoveryDialog";
 import { OpenDocuments } from "../view/openDocuments";
 import { type CloseChoice, type UnsavedPrompt, watchCloseRequests } from "./closeGuard";
 import { openLaunchPath, tellLaunchFileMissing } from "./open-path";
@@ -24,6 +27,8 @@ export interface AppRootProps {
   /// Asks for a document to open with the open dialog; none when the user
   /// cancels. The system's open dialog when absent.
   pickOpenPath?(): Promise<string | null | undefined>;
+  /// Where copies of unsaved work are kept; the page's store when absent.
+  recoveryStore?: RecoveryStore;
 }
 
 interface OpenDocumentViewProps {
@@ -31,18 +36,24 @@ interface OpenDocumentViewProps {
   shown: boolean;
   list: OpenDocuments;
   apis: Map<string, EditorOperations>;
+  store: RecoveryStore;
+  restored?: Kept;
 }
 
 /// One document's context, reporting its operations and state to the list.
-function OpenDocumentView({ id, shown, list, apis }: OpenDocumentViewProps) {
+function OpenDocumentView({ id, shown, list, apis, store, restored }: OpenDocumentViewProps) {
   const onApi = useCallback((ops: EditorOperations | null) => {
     if (ops) apis.set(id, ops);
     else apis.delete(id);
     list.setFiles(id, ops);
   }, [id, list, apis]);
   const onState = useCallback((s: { name: string; dirty: boolean }) => list.setState(id, s), [id, list]);
+  const restore = useMemo<RestoredDocument | null>(
+    () => (restored ? { doc: restored.doc, path: restored.path, name: restored.name, clean: false } : null),
+    [restored],
+  );
   return (
-    <EditorProvider docId={id} onApi={onApi} onState={onState}>
+    <EditorProvider docId={id} onApi={onApi} onState={onState} restore={restore} recoveryStore={store}>
       <DocumentView shown={shown} />
     </EditorProvider>
   );
@@ -59,8 +70,11 @@ async function askAboutUnsaved(prompt: UnsavedPrompt): Promise<CloseChoice> {
   return answer.choice === "alternative" ? "discard" : "save";
 }
 
-export function AppRoot({ native, watchLaunchFiles, pickOpenPath = pickWithDialog }: AppRootProps) {
+export function AppRoot({ native, watchLaunchFiles, pickOpenPath = pickWithDialog, recoveryStore }: AppRootProps) {
   const [list] = useState(() => new OpenDocuments());
+  const [store] = useState(() => recoveryStore ?? pageRecoveryStore(native));
+  useEffect(() => watchUnsavedForRecovery(() => list.anyDirty), [list]);
+  const bringBack = useCallback((copies: Kept[]) => list.restore(copies), [list]);
   const [apis] = useState(() => new Map<string, EditorOperations>());
   const shown = useSyncExternalStore(list.subscribe, () => list.current);
   const { asked, dismiss } = useAsked();
@@ -117,6 +131,10 @@ export function AppRoot({ native, watchLaunchFiles, pickOpenPath = pickWithDialo
             }
             return all;
           },
+          discardAll: async () => {
+            const dirty = list.current.documents.filter((d) => d.dirty);
+            await Promise.all(dirty.map((d) => apis.get(d.id)?.discardUnsaved().catch(() => {})));
+          },
         },
         askAboutUnsaved,
       ),
@@ -142,8 +160,9 @@ export function AppRoot({ native, watchLaunchFiles, pickOpenPath = pickWithDialo
         </nav>
       ) : null}
       {shown.documents.map((d) => (
-        <OpenDocumentView key={d.id} id={d.id} shown={d.id === shown.activeId} list={list} apis={apis} />
+        <OpenDocumentView key={d.id} id={d.id} shown={d.id === shown.activeId} list={list} apis={apis} store={store} restored={d.restored} />
       ))}
+      <RecoveryDialog store={store} onBringBack={bringBack} />
       <NoticeStack openings={pageOpenings()} />
       <AskCard ask={asked} onCancel={dismiss} />
     </main>

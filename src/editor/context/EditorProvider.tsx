@@ -20,6 +20,10 @@ import {
 } from "../document/referenceCommands";
 import { referenceText } from "../document/referenceTexts";
 import { contentsEntryRefusal, setContentsEntry, setContentsEntryLayout } from "../document/contentsEntries";
+import { canReachFiles } from "../files/fileOps";
+import { noRecoveryStore, type RecoveryStore } from "../files/recoveryStore";
+import { pageAutosave, type AutosaveSource } from "../files/autosaveSetting";
+import { startAutosave, type Autosave } from "./autosave";
 
 /// The marks `toggleMark` switches.
 export type ToggleableMark = "strong" | "em" | "underline" | "highlight" | "strikeout" | "noun";
@@ -81,6 +85,9 @@ export interface ContextOperations {
   /// Runs a command inserting a node at the caret: a selected formula is
   /// never replaced, the caret moving past it first; false when nothing is inserted.
   runInsert(command: Command): boolean;
+  /// Stops keeping recovery copies of this document and forgets its copy:
+  /// the user discarded its changes.
+  discardUnsaved(): Promise<void>;
   /// The core behind the context, for the areas that fill in their operations.
   core: EditorCore;
   /// Inserts a citation of the comma-separated keys at the caret.
@@ -136,6 +143,10 @@ export interface EditorProviderProps {
   openAsTemplate?: boolean;
   /// The readers of documents of other formats.
   readers?: ForeignReaders;
+  /// Where copies of unsaved work are kept; none are kept when absent.
+  recoveryStore?: RecoveryStore;
+  /// The autosave setting the timer follows; the page's when absent.
+  autosave?: AutosaveSource;
   /// Operations other areas fill in, given the context's own.
   extend?(own: ContextOperations): Partial<EditorOperations>;
   children?: ReactNode;
@@ -191,6 +202,25 @@ export function EditorProvider(props: EditorProviderProps) {
       if (v && (!active || active === document.body)) v.focus();
     },
   }));
+  // One autosave timer for the context's life; a document brought back
+  // from a copy starts with that copy in the store.
+  const autosave = useRef<Autosave | null>(null);
+  const recoveryStore = props.recoveryStore ?? noRecoveryStore;
+  const autosaveSource = props.autosave ?? pageAutosave;
+  const broughtBack = restore != null;
+  useEffect(() => {
+    const timer = startAutosave({ id: docId, core, files }, {
+      store: recoveryStore,
+      setting: autosaveSource,
+      canSaveFiles: canReachFiles(),
+      copyExists: broughtBack,
+    });
+    autosave.current = timer;
+    return () => {
+      timer.stop();
+      if (autosave.current === timer) autosave.current = null;
+    };
+  }, [docId, core, files, recoveryStore, autosaveSource, broughtBack]);
   const [filesVersion, setFilesVersion] = useState(0);
   useEffect(() => files.subscribe(() => setFilesVersion((n) => n + 1)), [files]);
   const filePath = files.filePath;
@@ -353,6 +383,9 @@ export function EditorProvider(props: EditorProviderProps) {
       versions: files.versions,
       deletedVersions: files.deletedVersions,
       files,
+      discardUnsaved: async () => {
+        await autosave.current?.discard();
+      },
       run,
       runInsert: insert,
       insertCitation: (keys) => insert(insertCitation(keys)),

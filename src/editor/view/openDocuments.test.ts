@@ -125,4 +125,36 @@ describe("open documents", () => {
     expect(list.current.documents).toEqual([{ id: before.activeId, name: "Paper.tsrl", dirty: true }]);
     expect(list.anyDirty).toBe(true);
   });
+
+  it("gives documents ids that carry the page's start, so a later run never reuses one", () => {
+    const earlier = new OpenDocuments(1_700_000_000_000);
+    const later = new OpenDocuments(1_700_000_100_000);
+    expect(earlier.current.activeId).toBe(`doc1-${(1_700_000_000_000).toString(36)}`);
+    expect(later.current.activeId).not.toBe(earlier.current.activeId);
+  });
+
+  describe("copies brought back", () => {
+    const copy = (id: string, name: string) => ({ id, name, path: null, at: 1, doc: { type: "doc" } });
+
+    it("take the place of the untouched first document, keep their ids and show the first", () => {
+      const list = new OpenDocuments();
+      list.restore([copy("doc1-old", "Untitled"), copy("doc2-old", "Notes")]);
+      expect(list.current.documents.map(({ id, name, dirty }) => ({ id, name, dirty }))).toEqual([
+        { id: "doc1-old", name: "Untitled", dirty: true },
+        { id: "doc2-old", name: "Notes", dirty: true },
+      ]);
+      expect(list.current.documents[1].restored).toEqual(copy("doc2-old", "Notes"));
+      expect(list.current.activeId).toBe("doc1-old");
+      expect(list.anyDirty).toBe(true);
+    });
+
+    it("go beside a document the user has worked on", () => {
+      const list = new OpenDocuments();
+      const first = list.current.activeId;
+      list.setState(first, { name: "Untitled", dirty: true });
+      list.restore([copy("doc1-old", "Untitled")]);
+      expect(list.current.documents.map((d) => d.id)).toEqual([first, "doc1-old"]);
+      expect(list.current.activeId).toBe("doc1-old");
+    });
+  });
 });

@@ -8,6 +8,7 @@
 /// path asked for before then waits for them.
 
 import { samePath } from "../files/fileOps";
+import type { Kept } from "../files/recoveryStore";
 
 /// What the list needs of one document's editor context.
 export interface DocumentFiles {
@@ -25,6 +26,8 @@ export interface OpenDocument {
   /// The name to show: the file's name, or "Untitled".
   readonly name: string;
   readonly dirty: boolean;
+  /// The copy of unsaved work it was brought back from, if any.
+  readonly restored?: Kept;
 }
 
 /// What the list shows: the documents in opening order and the shown one.
@@ -46,6 +49,7 @@ interface Entry {
   asked: string | null;
   /// Openings under way in it.
   opening: number;
+  restored?: Kept;
 }
 
 /// The open documents of one page; starts with one blank document, shown.
@@ -55,8 +59,12 @@ export class OpenDocuments {
   private counter = 0;
   private shown: DocumentsShown;
   private readonly listeners = new Set<() => void>();
+  // Ids carry the page's start time, so a copy of unsaved work kept under
+  // one is never overwritten by a document of a later run.
+  private readonly started: string;
 
-  constructor() {
+  constructor(startedAt: number = Date.now()) {
+    this.started = Math.floor(startedAt).toString(36);
     this.active = this.add().id;
     this.shown = this.makeShown();
   }
@@ -103,6 +111,21 @@ export class OpenDocuments {
     }
     const path = await pick();
     if (path) this.open(path);
+  }
+
+  /// Opens each copy of unsaved work as a document of its own, under the
+  /// copy's id, and shows the first. The blank document the page started
+  /// with gives way while it is still untouched.
+  restore(copies: readonly Kept[]): void {
+    const fresh = copies.filter((k) => !this.entry(k.id));
+    if (fresh.length === 0) return;
+    const shown = this.entry(this.active);
+    if (shown && this.fresh(shown)) this.entries = this.entries.filter((e) => e !== shown);
+    for (const kept of fresh) {
+      this.entries.push({ ...this.blank(kept.id), name: kept.name || untitled, dirty: true, restored: kept });
+    }
+    this.active = fresh[0].id;
+    this.changed();
   }
 
   /// Shows the document `id`.
@@ -164,8 +187,12 @@ export class OpenDocuments {
       .finally(done);
   }
 
+  private blank(id: string): Entry {
+    return { id, name: untitled, dirty: false, files: null, waiting: [], asked: null, opening: 0 };
+  }
+
   private add(): Entry {
-    const entry: Entry = { id: `doc-${++this.counter}`, name: untitled, dirty: false, files: null, waiting: [], asked: null, opening: 0 };
+    const entry = this.blank(`doc${++this.counter}-${this.started}`);
     this.entries.push(entry);
     return entry;
   }
@@ -176,7 +203,7 @@ export class OpenDocuments {
 
   private makeShown(): DocumentsShown {
     return {
-      documents: this.entries.map(({ id, name, dirty }) => ({ id, name, dirty })),
+      documents: this.entries.map(({ id, name, dirty, restored }) => (restored ? { id, name, dirty, restored } : { id, name, dirty })),
       activeId: this.active,
     };
   }
