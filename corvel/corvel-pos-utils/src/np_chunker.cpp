@@ -1,6 +1,11 @@
 #include "corvel/pos_utils/np_chunker.h"
 
+#include <bit>
 #include <cmath>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "corvel/core/json/json_tree.h"
 
@@ -44,11 +49,153 @@ void run_direction(const Inputs& x, const WX& wx, const WH& wh, bool backwards, 
   }
 }
 
+constexpr int kGates = 4 * kNpHidden;
+constexpr int kLane = NpChunker::kFastUnits;      // units of a gate, padded to whole vectors
+constexpr int kRow = NpChunker::kFastRow;          // the four gates side by side
+
+// e^x by Cody and Waite's reduction and a degree-6 polynomial (about one
+// unit in the last place), four at a time. Inputs are clamped where e^x
+// leaves the float range; the rounding to an integer multiple of ln 2 is
+// done by the float adder itself.
+#if defined(__SSE2__)
+using F4 = __m128;
+inline F4 f4_load(const float* p) { return _mm_load_ps(p); }
+inline void f4_store(float* p, F4 v) { _mm_store_ps(p, v); }
+inline F4 f4(float v) { return _mm_set1_ps(v); }
+// GCC and Clang give the vector type its arithmetic operators.
+inline F4 f4_clamp(F4 v, float lo, float hi) { return _mm_min_ps(_mm_max_ps(v, f4(lo)), f4(hi)); }
+inline F4 f4_pow2(F4 n) {
+  return _mm_castsi128_ps(_mm_slli_epi32(_mm_add_epi32(_mm_cvttps_epi32(n), _mm_set1_epi32(127)), 23));
+}
+#else
+struct F4 {
+  float v[4];
+};
+inline F4 f4_load(const float* p) { return F4{{p[0], p[1], p[2], p[3]}}; }
+inline void f4_store(float* p, F4 a) { std::memcpy(p, a.v, sizeof a.v); }
+inline F4 f4(float v) { return F4{{v, v, v, v}}; }
+template <typename Op>
+inline F4 f4_map(F4 a, F4 b, Op op) { return F4{{op(a.v[0], b.v[0]), op(a.v[1], b.v[1]), op(a.v[2], b.v[2]), op(a.v[3], b.v[3])}}; }
+inline F4 operator+(F4 a, F4 b) { return f4_map(a, b, [](float x, float y) { return x + y; }); }
+inline F4 operator-(F4 a, F4 b) { return f4_map(a, b, [](float x, float y) { return x - y; }); }
+inline F4 operator*(F4 a, F4 b) { return f4_map(a, b, [](float x, float y) { return x * y; }); }
+inline F4 operator/(F4 a, F4 b) { return f4_map(a, b, [](float x, float y) { return x / y; }); }
+inline F4 f4_clamp(F4 a, float lo, float hi) {
+  return f4_map(a, f4(0), [&](float x, float) { return x < lo ? lo : (x > hi ? hi : x); });
+}
+inline F4 f4_pow2(F4 n) {
+  return f4_map(n, f4(0), [](float x, float) { return std::bit_cast<float>((static_cast<std::int32_t>(x) + 127) << 23); });
+}
+#endif
+
+inline F4 exp4(F4 x) {
+  x = f4_clamp(x, -87.0f, 87.0f);
+  const F4 round = f4(12582912.0f);  // 1.5 * 2^23
+  const F4 n = (x * f4(1.44269504088896341f) + round) - round;
+  const F4 r = (x - n * f4(0.693359375f)) - n * f4(-2.12194440e-4f);
+  F4 p = f4(1.9875691500e-4f);
+  p = p * r + f4(1.3981999507e-3f);
+  p = p * r + f4(8.3334519073e-3f);
+  p = p * r + f4(4.1665795894e-2f);
+  p = p * r + f4(1.6666665459e-1f);
+  p = p * r + f4(5.0000001201e-1f);
+  p = p * r * r + r + f4(1.0f);
+  return p * f4_pow2(n);
+}
+inline F4 sigmoid4(F4 v) { return f4(1.0f) / (f4(1.0f) + exp4(f4(0.0f) - v)); }
+inline F4 tanh4(F4 v) { return f4(2.0f) / (f4(1.0f) + exp4(v * f4(-2.0f))) - f4(1.0f); }
+
+// One direction over the gate inputs `xs` (n rows of kRow), writing the
+// hidden state after each position into `out` (n rows of kLane).
+void fast_direction(const float* xs, const float (&wh)[kNpHidden][kRow], std::size_t n, bool backwards, float* out) {
+  alignas(16) float h[kLane] = {}, c[kLane] = {};
+  alignas(16) float z[kRow];
+  for (std::size_t s = 0; s < n; ++s) {
+    const std::size_t t = backwards ? n - 1 - s : s;
+    const float* x = xs + t * kRow;
+    for (int j = 0; j < kRow; ++j) z[j] = x[j];
+    for (int k = 0; k < kNpHidden; ++k) {
+      const float hk = h[k];
+      for (int j = 0; j < kRow; ++j) z[j] += hk * wh[k][j];
+    }
+    for (int u = 0; u < kLane; u += 4) {
+      const F4 i = sigmoid4(f4_load(z + u));
+      const F4 f = sigmoid4(f4_load(z + kLane + u));
+      const F4 o = sigmoid4(f4_load(z + 2 * kLane + u));
+      const F4 g = tanh4(f4_load(z + 3 * kLane + u));
+      const F4 cu = f * f4_load(c + u) + i * g;
+      f4_store(c + u, cu);
+      f4_store(h + u, o * tanh4(cu));
+    }
+    std::memcpy(out + t * kLane, h, sizeof h);
+  }
+}
+
 }  // namespace
 
 NpChunker::NpChunker(Vocabulary vocabulary, NpModel model) : vocabulary_(std::move(vocabulary)), model_(std::move(model)) {
   stack_gates(model_.forward, fwd_x_, fwd_h_);
   stack_gates(model_.reverse, rev_x_, rev_h_);
+  build_fast_tables();
+}
+
+void NpChunker::build_fast_tables() {
+  auto build = [this](const Eigen::Matrix<float, kNpInput, kGates>& wx, const Eigen::Matrix<float, kNpHidden, kGates>& wh,
+                      FastDirection& d) {
+    // Column j of the stacked gates goes to gate j / 14, unit j % 14; the
+    // padding units keep zero weights.
+    auto at = [](int j) { return (j / kNpHidden) * kLane + j % kNpHidden; };
+    for (int k = 0; k < kNpWordFeatures; ++k)
+      for (int j = 0; j < kGates; ++j) d.word_in[k][at(j)] = wx(k, j);
+    for (int r = 0; r < kNpTagRows; ++r)
+      for (int j = 0; j < kGates; ++j) {
+        float sum = 0;
+        for (int k = 0; k < kNpTagFeatures; ++k) sum += model_.embedding_upos(r, k) * wx(kNpWordFeatures + k, j);
+        d.tag_in[r][at(j)] = sum;
+      }
+    for (int k = 0; k < kNpHidden; ++k)
+      for (int j = 0; j < kGates; ++j) d.hidden[k][at(j)] = wh(k, j);
+  };
+  build(fwd_x_, fwd_h_, fast_fwd_);
+  build(rev_x_, rev_h_, fast_rev_);
+}
+
+void NpChunker::fast_scores_into(std::span<const std::uint32_t> word_ids, std::span<const OptionalUpos> tags,
+                                 std::vector<float>& out) const {
+  const std::size_t n = word_ids.size();
+  out.resize(n);
+  if (n == 0) return;
+  // Scratch kept by the thread: sentences come one after another.
+  thread_local std::vector<float> xf, xr, hf, hr;
+  xf.resize(n * kRow);
+  xr.resize(n * kRow);
+  hf.resize(n * kLane);
+  hr.resize(n * kLane);
+  for (std::size_t t = 0; t < n; ++t) {
+    const float* w = &model_.embedding_words(word_ids[t], 0);
+    const std::uint32_t tag = tag_id(tags[t]);
+    float* zf = &xf[t * kRow];
+    float* zr = &xr[t * kRow];
+    for (int j = 0; j < kRow; ++j) {
+      zf[j] = fast_fwd_.tag_in[tag][j];
+      zr[j] = fast_rev_.tag_in[tag][j];
+    }
+    for (int k = 0; k < kNpWordFeatures; ++k) {
+      const float wk = w[k];
+      for (int j = 0; j < kRow; ++j) {
+        zf[j] += wk * fast_fwd_.word_in[k][j];
+        zr[j] += wk * fast_rev_.word_in[k][j];
+      }
+    }
+  }
+  fast_direction(xf.data(), fast_fwd_.hidden, n, false, hf.data());
+  fast_direction(xr.data(), fast_rev_.hidden, n, true, hr.data());
+  const float* lo = model_.linear_out.data();
+  for (std::size_t t = 0; t < n; ++t) {
+    float s = model_.linear_bias;
+    for (int k = 0; k < kNpHidden; ++k) s += hf[t * kLane + k] * lo[k] + hr[t * kLane + k] * lo[kNpHidden + k];
+    out[t] = s;
+  }
 }
 
 Result<NpChunker> NpChunker::create(Vocabulary vocabulary, NpModel model) {
@@ -83,11 +230,18 @@ std::uint32_t NpChunker::word_id(std::string_view word) const {
 }
 
 std::vector<float> NpChunker::scores(std::span<const std::string> words, std::span<const OptionalUpos> tags) const {
-  const auto n = static_cast<Eigen::Index>(words.size());
+  std::vector<std::uint32_t> ids(words.size());
+  for (std::size_t t = 0; t < words.size(); ++t) ids[t] = word_id(words[t]);
+  return reference_scores(ids, tags);
+}
+
+std::vector<float> NpChunker::reference_scores(std::span<const std::uint32_t> word_ids,
+                                               std::span<const OptionalUpos> tags) const {
+  const auto n = static_cast<Eigen::Index>(word_ids.size());
   if (n == 0) return {};
   Inputs x(n, kNpInput);
   for (Eigen::Index t = 0; t < n; ++t) {
-    x.row(t).head<kNpWordFeatures>() = model_.embedding_words.row(word_id(words[t]));
+    x.row(t).head<kNpWordFeatures>() = model_.embedding_words.row(word_ids[t]);
     x.row(t).tail<kNpTagFeatures>() = model_.embedding_upos.row(tag_id(tags[t]));
   }
   States hf(n, kNpHidden), hr(n, kNpHidden);
@@ -100,11 +254,42 @@ std::vector<float> NpChunker::scores(std::span<const std::string> words, std::sp
   return out;
 }
 
-std::vector<bool> NpChunker::chunk_sentence(std::span<const std::string> words, std::span<const OptionalUpos> tags) const {
+std::vector<float> NpChunker::fast_scores(std::span<const std::uint32_t> word_ids, std::span<const OptionalUpos> tags) const {
+  std::vector<float> out;
+  fast_scores_into(word_ids, tags, out);
+  return out;
+}
+
+std::vector<bool> NpChunker::reference_flags(std::span<const std::uint32_t> word_ids,
+                                             std::span<const OptionalUpos> tags) const {
   std::vector<bool> flags;
-  flags.reserve(words.size());
+  flags.reserve(word_ids.size());
   // The raw score is compared: no logistic function is applied to it.
-  for (float s : scores(words, tags)) flags.push_back(s > 0.5f);
+  for (float s : reference_scores(word_ids, tags)) flags.push_back(s > 0.5f);
+  return flags;
+}
+
+void NpChunker::chunk_ids(std::span<const std::uint32_t> word_ids, std::span<const OptionalUpos> tags,
+                          std::vector<bool>& flags) const {
+  thread_local std::vector<float> scores;
+  fast_scores_into(word_ids, tags, scores);
+  // A score within rounding of the threshold could fall on the other side
+  // in the reference network: such a sentence is scored again by it.
+  for (float s : scores) {
+    if (std::fabs(s - 0.5f) <= kRecheckBand) {
+      flags = reference_flags(word_ids, tags);
+      return;
+    }
+  }
+  flags.assign(scores.size(), false);
+  for (std::size_t t = 0; t < scores.size(); ++t) flags[t] = scores[t] > 0.5f;
+}
+
+std::vector<bool> NpChunker::chunk_sentence(std::span<const std::string> words, std::span<const OptionalUpos> tags) const {
+  std::vector<std::uint32_t> ids(words.size());
+  for (std::size_t t = 0; t < words.size(); ++t) ids[t] = word_id(words[t]);
+  std::vector<bool> flags;
+  chunk_ids(ids, tags, flags);
   return flags;
 }
 

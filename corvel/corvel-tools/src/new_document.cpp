@@ -1,6 +1,9 @@
 #include "new_document.h"
 
+#include <deque>
 #include <memory>
+#include <string_view>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -11,6 +14,65 @@
 
 namespace corvel {
 
+namespace {
+
+// What document construction learns of one distinct token text; all of it
+// is a pure function of the text, so a text that recurs (most words do) is
+// looked up once per document.
+struct TextFacts {
+  std::string utf8;             // what the tagger and chunker are given
+  OptionalUpos lexicon_tag;     // the tagger's lexicon tag
+  std::uint32_t chunk_id = 1;   // the chunker's word id
+  bool record_known = false;    // `record` was looked up
+  const DictWordMetadata* record = nullptr;
+};
+
+struct CharsHash {
+  std::size_t operator()(std::u32string_view s) const noexcept { return std::hash<std::u32string_view>()(s); }
+};
+
+class TextMemo {
+public:
+  TextMemo(const BrillTagger& tagger, const NpChunker& chunker, const Dictionary& dictionary)
+      : tagger_(tagger), chunker_(chunker), dictionary_(dictionary) {}
+
+  TextFacts& facts(CharSlice chars) {
+    const std::u32string_view key(chars.data(), chars.size());
+    auto [it, added] = index_.try_emplace(key, static_cast<std::uint32_t>(facts_.size()));
+    if (added) {
+      TextFacts& f = facts_.emplace_back();
+      f.utf8 = chars_to_string(chars);
+      f.lexicon_tag = tagger_.base.get(f.utf8);
+      f.chunk_id = chunker_.word_id(f.utf8);
+      return f;
+    }
+    return facts_[it->second];
+  }
+
+  const DictWordMetadata* record(TextFacts& f, CharSlice chars) {
+    if (!f.record_known) {
+      f.record_known = true;
+      f.record = dictionary_.word_metadata(chars);
+      // Refinement joins initialisms and a few abbreviations with their
+      // full stop ("A.", "etc."). The word list holds the usual ones with
+      // their stops (e.g., U.S.A.); any other is known by what stands
+      // before its final stop.
+      if (f.record == nullptr && chars.size() > 1 && chars.back() == U'.')
+        f.record = dictionary_.word_metadata(chars.first(chars.size() - 1));
+    }
+    return f.record;
+  }
+
+private:
+  const BrillTagger& tagger_;
+  const NpChunker& chunker_;
+  const Dictionary& dictionary_;
+  std::unordered_map<std::u32string_view, std::uint32_t, CharsHash> index_;
+  std::deque<TextFacts> facts_;
+};
+
+}  // namespace
+
 Document new_document(std::string_view text, const Dictionary& dictionary) {
   auto source = std::make_shared<const CharVec>(chars_from_str(text));
   Document doc(source, lex_tokens(*source));
@@ -19,20 +81,33 @@ Document new_document(std::string_view text, const Dictionary& dictionary) {
   // One handle on each for the whole document.
   const std::shared_ptr<const BrillTagger> tagger = shared_tagger();
   const std::shared_ptr<CachedNpChunker> chunker = thread_chunker();
+  TextMemo memo(*tagger, chunker->chunker(), dictionary);
 
   std::vector<Token>& tokens = doc.tokens_mut();
   SentenceIter sentences{TokenSlice(tokens)};
   std::vector<std::string> words;
+  std::vector<OptionalUpos> tags;
+  std::vector<std::uint32_t> ids;
+  std::vector<TextFacts*> facts;
+  std::vector<bool> flags;
   while (auto sentence = sentences.next()) {
     // The iterator hands out const views of `tokens`; the offset gives
     // the writable tokens of the same sentence.
     const std::size_t first = static_cast<std::size_t>(sentence->data() - tokens.data());
     words.clear();
+    tags.clear();
+    ids.clear();
+    facts.clear();
     for (const Token& token : *sentence) {
-      if (!token.kind.is_whitespace()) words.push_back(doc.span_text(token.span));
+      if (token.kind.is_whitespace()) continue;
+      TextFacts& f = memo.facts(doc.token_chars(token));
+      words.push_back(f.utf8);
+      tags.push_back(f.lexicon_tag);
+      ids.push_back(f.chunk_id);
+      facts.push_back(&f);
     }
-    const std::vector<OptionalUpos> tags = tagger->tag_sentence(words);
-    const std::vector<bool> flags = chunker->chunk_sentence(words, tags);
+    tagger->apply_patches(words, tags);
+    chunker->chunk_sentence(words, ids, tags, flags);
 
     std::size_t i = 0;
     for (std::size_t k = 0; k < sentence->size(); ++k) {
@@ -40,23 +115,15 @@ Document new_document(std::string_view text, const Dictionary& dictionary) {
       if (token.kind.is_whitespace()) continue;
       const std::size_t at = i++;
       if (!token.kind.is_word()) continue;
-      const CharSlice chars = doc.token_chars(token);
-      const DictWordMetadata* record = dictionary.word_metadata(chars);
-      // Refinement joins initialisms and a few abbreviations with their
-      // full stop ("A.", "etc."). The word list holds the usual ones with
-      // their stops (e.g., U.S.A.); any other is known by what stands
-      // before its final stop.
-      if (record == nullptr && chars.size() > 1 && chars.back() == U'.') {
-        record = dictionary.word_metadata(chars.first(chars.size() - 1));
-      }
+      const DictWordMetadata* record = memo.record(*facts[at], doc.token_chars(token));
       if (record == nullptr) {
         token.kind.word_record = {};
         continue;
       }
       token.kind.word_record.entry = record;
       token.kind.word_record.pos_tag =
-          at < tags.size() && tags[at].has_value() ? std::optional<UPOS>(tags[at].value()) : record->infer_pos_tag();
-      token.kind.word_record.np_member = at < flags.size() ? OptFlag(flags[at]) : std::nullopt;
+          tags[at].has_value() ? std::optional<UPOS>(tags[at].value()) : record->infer_pos_tag();
+      token.kind.word_record.np_member = OptFlag(flags[at]);
     }
   }
   return doc;
