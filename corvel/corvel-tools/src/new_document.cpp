@@ -117,13 +117,11 @@ Document new_document(std::string_view text, const Dictionary& dictionary) {
       if (!token.kind.is_word()) continue;
       const DictWordMetadata* record = memo.record(*facts[at], doc.token_chars(token));
       if (record == nullptr) {
-        token.kind.word_record = {};
+        token.kind.set_word_record(nullptr, std::nullopt, std::nullopt);
         continue;
       }
-      token.kind.word_record.entry = record;
-      token.kind.word_record.pos_tag =
-          tags[at].has_value() ? std::optional<UPOS>(tags[at].value()) : record->infer_pos_tag();
-      token.kind.word_record.np_member = OptFlag(flags[at]);
+      token.kind.set_word_record(record, tags[at].has_value() ? std::optional<UPOS>(tags[at].value()) : record->infer_pos_tag(),
+                                 OptFlag(flags[at]));
     }
   }
   return doc;

@@ -73,7 +73,7 @@ TEST(NewDocument, EmptyAndBlankTexts) {
   const Document blank = new_document("    ", curated());
   ASSERT_EQ(blank.tokens().size(), 1u);
   EXPECT_EQ(blank.tokens()[0].kind.tag, TokenTag::Space);
-  EXPECT_EQ(blank.tokens()[0].kind.count, 4u);
+  EXPECT_EQ(blank.tokens()[0].kind.count(), 4u);
 }
 
 TEST(NewDocument, KnownWordsGetTagAndFlagUnknownWordsNothing) {
