@@ -1,9 +1,10 @@
 // Document construction takes shortcuts: each distinct text is looked up
-// once, the chunker's network runs with a polynomial exponential and its
-// sums in another order, and the cache key is packed. None of that may
+// once, the tagger visits only the positions that hold a patch's tag, the
+// chunker's network runs with a polynomial exponential and its sums in
+// another order, and the cache key is packed. None of that may
 // change a finding, so over real prose every token must come out as the
-// plain construction (each word looked up, the whole tagger, the reference
-// network) makes it.
+// plain construction (each word looked up, every patch tried at every
+// position, the reference network) makes it.
 
 #include <gtest/gtest.h>
 
@@ -39,7 +40,9 @@ Document plain_document(const std::string& text, const Dictionary& dictionary, f
     std::vector<std::string> words;
     for (const Token& token : *sentence)
       if (!token.kind.is_whitespace()) words.push_back(doc.span_text(token.span));
-    const std::vector<OptionalUpos> tags = tagger->tag_sentence(words);
+    // Every patch over every position, as the tagger is defined.
+    std::vector<OptionalUpos> tags = tagger->base.tag_words(words);
+    for (const Patch& patch : tagger->patches) apply_patch(patch, words, tags);
     std::vector<std::uint32_t> ids;
     for (const std::string& w : words) ids.push_back(chunker.word_id(w));
     const std::vector<bool> flags = chunker.reference_flags(ids, tags);
