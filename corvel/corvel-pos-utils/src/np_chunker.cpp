@@ -50,8 +50,9 @@ void run_direction(const Inputs& x, const WX& wx, const WH& wh, bool backwards, 
 }
 
 constexpr int kGates = 4 * kNpHidden;
-constexpr int kLane = NpChunker::kFastUnits;      // units of a gate, padded to whole vectors
-constexpr int kRow = NpChunker::kFastRow;          // the four gates side by side
+constexpr int kRow = NpChunker::kFastRow;  // the four gates side by side, 14 vectors
+constexpr int kVectors = kRow / 4;
+constexpr int kLane = 16;                  // a state of 14 units, padded to whole vectors
 
 // e^x by Cody and Waite's reduction and a degree-6 polynomial (about one
 // unit in the last place), four at a time. Inputs are clamped where e^x
@@ -60,6 +61,7 @@ constexpr int kRow = NpChunker::kFastRow;          // the four gates side by sid
 #if defined(__SSE2__)
 using F4 = __m128;
 inline F4 f4_load(const float* p) { return _mm_load_ps(p); }
+inline F4 f4_loadu(const float* p) { return _mm_loadu_ps(p); }
 inline void f4_store(float* p, F4 v) { _mm_store_ps(p, v); }
 inline F4 f4(float v) { return _mm_set1_ps(v); }
 // GCC and Clang give the vector type its arithmetic operators.
@@ -72,6 +74,7 @@ struct F4 {
   float v[4];
 };
 inline F4 f4_load(const float* p) { return F4{{p[0], p[1], p[2], p[3]}}; }
+inline F4 f4_loadu(const float* p) { return f4_load(p); }
 inline void f4_store(float* p, F4 a) { std::memcpy(p, a.v, sizeof a.v); }
 inline F4 f4(float v) { return F4{{v, v, v, v}}; }
 template <typename Op>
@@ -106,27 +109,36 @@ inline F4 sigmoid4(F4 v) { return f4(1.0f) / (f4(1.0f) + exp4(f4(0.0f) - v)); }
 inline F4 tanh4(F4 v) { return f4(2.0f) / (f4(1.0f) + exp4(v * f4(-2.0f))) - f4(1.0f); }
 
 // One direction over the gate inputs `xs` (n rows of kRow), writing the
-// hidden state after each position into `out` (n rows of kLane).
+// hidden state after each position into `out` (n rows of kLane). The 56
+// gate sums stay in registers while the hidden state is multiplied in, half
+// at a time.
 void fast_direction(const float* xs, const float (&wh)[kNpHidden][kRow], std::size_t n, bool backwards, float* out) {
   alignas(16) float h[kLane] = {}, c[kLane] = {};
-  alignas(16) float z[kRow];
+  alignas(16) float z[kRow + 4] = {};  // the cell gate's last vector reads past its 14 units
+  constexpr int kHalf = kVectors / 2;
   for (std::size_t s = 0; s < n; ++s) {
     const std::size_t t = backwards ? n - 1 - s : s;
     const float* x = xs + t * kRow;
-    for (int j = 0; j < kRow; ++j) z[j] = x[j];
-    for (int k = 0; k < kNpHidden; ++k) {
-      const float hk = h[k];
-      for (int j = 0; j < kRow; ++j) z[j] += hk * wh[k][j];
+    for (int half = 0; half < 2; ++half) {
+      const int base = half * kHalf * 4;
+      F4 acc[kHalf];
+      for (int v = 0; v < kHalf; ++v) acc[v] = f4_load(x + base + 4 * v);
+      for (int k = 0; k < kNpHidden; ++k) {
+        const F4 hk = f4(h[k]);
+        for (int v = 0; v < kHalf; ++v) acc[v] = acc[v] + hk * f4_load(&wh[k][base + 4 * v]);
+      }
+      for (int v = 0; v < kHalf; ++v) f4_store(z + base + 4 * v, acc[v]);
     }
     for (int u = 0; u < kLane; u += 4) {
-      const F4 i = sigmoid4(f4_load(z + u));
-      const F4 f = sigmoid4(f4_load(z + kLane + u));
-      const F4 o = sigmoid4(f4_load(z + 2 * kLane + u));
-      const F4 g = tanh4(f4_load(z + 3 * kLane + u));
+      const F4 i = sigmoid4(f4_loadu(z + u));
+      const F4 f = sigmoid4(f4_loadu(z + kNpHidden + u));
+      const F4 o = sigmoid4(f4_loadu(z + 2 * kNpHidden + u));
+      const F4 g = tanh4(f4_loadu(z + 3 * kNpHidden + u));
       const F4 cu = f * f4_load(c + u) + i * g;
       f4_store(c + u, cu);
       f4_store(h + u, o * tanh4(cu));
     }
+    // Units 14 and 15 read the next gate's sums: they are never used.
     std::memcpy(out + t * kLane, h, sizeof h);
   }
 }
@@ -142,9 +154,7 @@ NpChunker::NpChunker(Vocabulary vocabulary, NpModel model) : vocabulary_(std::mo
 void NpChunker::build_fast_tables() {
   auto build = [this](const Eigen::Matrix<float, kNpInput, kGates>& wx, const Eigen::Matrix<float, kNpHidden, kGates>& wh,
                       FastDirection& d) {
-    // Column j of the stacked gates goes to gate j / 14, unit j % 14; the
-    // padding units keep zero weights.
-    auto at = [](int j) { return (j / kNpHidden) * kLane + j % kNpHidden; };
+    auto at = [](int j) { return j; };
     for (int k = 0; k < kNpWordFeatures; ++k)
       for (int j = 0; j < kGates; ++j) d.word_in[k][at(j)] = wx(k, j);
     for (int r = 0; r < kNpTagRows; ++r)
@@ -174,17 +184,12 @@ void NpChunker::fast_scores_into(std::span<const std::uint32_t> word_ids, std::s
   for (std::size_t t = 0; t < n; ++t) {
     const float* w = &model_.embedding_words(word_ids[t], 0);
     const std::uint32_t tag = tag_id(tags[t]);
-    float* zf = &xf[t * kRow];
-    float* zr = &xr[t * kRow];
-    for (int j = 0; j < kRow; ++j) {
-      zf[j] = fast_fwd_.tag_in[tag][j];
-      zr[j] = fast_rev_.tag_in[tag][j];
-    }
-    for (int k = 0; k < kNpWordFeatures; ++k) {
-      const float wk = w[k];
-      for (int j = 0; j < kRow; ++j) {
-        zf[j] += wk * fast_fwd_.word_in[k][j];
-        zr[j] += wk * fast_rev_.word_in[k][j];
+    for (auto [d, xs] : {std::pair{&fast_fwd_, &xf}, std::pair{&fast_rev_, &xr}}) {
+      float* z = xs->data() + t * kRow;
+      for (int v = 0; v < kVectors; ++v) {
+        F4 acc = f4_load(&d->tag_in[tag][4 * v]);
+        for (int k = 0; k < kNpWordFeatures; ++k) acc = acc + f4(w[k]) * f4_load(&d->word_in[k][4 * v]);
+        f4_store(z + 4 * v, acc);
       }
     }
   }

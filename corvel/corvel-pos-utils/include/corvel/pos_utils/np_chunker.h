@@ -71,10 +71,8 @@ private:
                         std::vector<float>& out) const;
 
 public:
-  /// The fast network's units per gate, padded to whole vectors of four,
-  /// and a row of the four gates side by side (@internal).
-  static constexpr int kFastUnits = 16;
-  static constexpr int kFastRow = 4 * kFastUnits;
+  /// A row of the fast network's four gates side by side (@internal).
+  static constexpr int kFastRow = 4 * kNpHidden;
 
 private:
   // One direction of the fast network, gates side by side (input, forget,
