@@ -114,6 +114,7 @@ Result<BrillTagger> BrillTagger::from_json(std::string_view text) {
     CORVEL_TRY(patch, read_patch(p));
     tagger.patches.push_back(std::move(patch));
   }
+  tagger.index_lexicon();
   return tagger;
 }
 
@@ -166,6 +167,20 @@ void BrillTagger::apply_patches(std::span<const std::string> words, std::span<Op
       at[to] |= bit;
     }
   }
+}
+
+void BrillTagger::index_lexicon() {
+  std::vector<std::pair<std::string_view, std::uint32_t>> pairs;
+  pairs.reserve(base.mapping.size());
+  for (const auto& [word, tag] : base.mapping) pairs.emplace_back(word, static_cast<std::uint32_t>(tag));
+  lexicon_index_ = FlatStringIndex::from_pairs(pairs);
+}
+
+OptionalUpos BrillTagger::lexicon_tag(std::string_view word) const {
+  if (lexicon_index_.size() != base.mapping.size()) return base.get(word);
+  const auto tag = lexicon_index_.find(lower_case_word(word));
+  if (!tag) return {};
+  return static_cast<UPOS>(*tag);
 }
 
 std::vector<OptionalUpos> BrillTagger::tag_sentence(std::span<const std::string> words) const {

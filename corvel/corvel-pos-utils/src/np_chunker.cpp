@@ -145,7 +145,8 @@ void fast_direction(const float* xs, const float (&wh)[kNpHidden][kRow], std::si
 
 }  // namespace
 
-NpChunker::NpChunker(Vocabulary vocabulary, NpModel model) : vocabulary_(std::move(vocabulary)), model_(std::move(model)) {
+NpChunker::NpChunker(Vocabulary vocabulary, NpModel model)
+    : vocabulary_(FlatStringIndex::from_pairs(vocabulary)), model_(std::move(model)) {
   stack_gates(model_.forward, fwd_x_, fwd_h_);
   stack_gates(model_.reverse, rev_x_, rev_h_);
   build_fast_tables();
@@ -230,8 +231,7 @@ Result<NpChunker> NpChunker::from_data(std::string_view vocabulary_json, std::sp
 }
 
 std::uint32_t NpChunker::word_id(std::string_view word) const {
-  auto it = vocabulary_.find(std::string(word));
-  return it == vocabulary_.end() ? 1u : it->second;
+  return vocabulary_.find(word).value_or(1u);
 }
 
 std::vector<float> NpChunker::scores(std::span<const std::string> words, std::span<const OptionalUpos> tags) const {

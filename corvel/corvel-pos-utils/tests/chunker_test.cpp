@@ -169,6 +169,17 @@ TEST(NpRecord, ItemAsAnArrayOfItsMembersReadsTheSame) {
   EXPECT_EQ(as_array.value().scores(w, t), thread_chunker()->chunker().scores(w, t));
 }
 
+// The built-in vocabulary's look-up gives every word the id its JSON text
+// gives it (the last one for a repeated word), and 1 to any other word.
+TEST(NpVocabulary, EveryBuiltInWordHasItsIdAndOthersAreUnk) {
+  const auto json = nlohmann::json::parse(builtin_chunker_vocabulary());
+  const NpChunker& c = thread_chunker()->chunker();
+  ASSERT_FALSE(json.empty());
+  for (const auto& [word, id] : json.items()) ASSERT_EQ(c.word_id(word), id.get<std::uint32_t>()) << word;
+  EXPECT_EQ(c.word_id("florbixx"), 1u);
+  EXPECT_EQ(c.word_id(""), 1u);
+}
+
 // --- Cache ---------------------------------------------------------------
 
 Words sentence(int k) { return {"w" + std::to_string(k)}; }

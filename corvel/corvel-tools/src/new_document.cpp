@@ -3,7 +3,7 @@
 #include <deque>
 #include <memory>
 #include <string_view>
-#include <unordered_map>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -20,6 +20,7 @@ namespace {
 // is a pure function of the text, so a text that recurs (most words do) is
 // looked up once per document.
 struct TextFacts {
+  CharSlice chars;              // the text, in the document's source
   std::string utf8;             // what the tagger and chunker are given
   OptionalUpos lexicon_tag;     // the tagger's lexicon tag
   std::uint32_t chunk_id = 1;   // the chunker's word id
@@ -27,31 +28,41 @@ struct TextFacts {
   const DictWordMetadata* record = nullptr;
 };
 
-struct CharsHash {
-  std::size_t operator()(std::u32string_view s) const noexcept { return std::hash<std::u32string_view>()(s); }
-};
-
 class TextMemo {
 public:
-  TextMemo(const BrillTagger& tagger, const NpChunker& chunker, const Dictionary& dictionary)
-      : tagger_(tagger), chunker_(chunker), dictionary_(dictionary) {}
-
-  TextFacts& facts(CharSlice chars) {
-    const std::u32string_view key(chars.data(), chars.size());
-    auto [it, added] = index_.try_emplace(key, static_cast<std::uint32_t>(facts_.size()));
-    if (added) {
-      TextFacts& f = facts_.emplace_back();
-      f.utf8 = chars_to_string(chars);
-      f.lexicon_tag = tagger_.base.get(f.utf8);
-      f.chunk_id = chunker_.word_id(f.utf8);
-      return f;
-    }
-    return facts_[it->second];
+  TextMemo(const BrillTagger& tagger, const NpChunker& chunker, const Dictionary& dictionary, std::size_t tokens)
+      : tagger_(tagger), chunker_(chunker), dictionary_(dictionary) {
+    // Texts recur: room for a quarter of the tokens is more than real
+    // prose needs before the table grows.
+    std::size_t room = 64;
+    while (room < tokens / 2) room *= 2;
+    slots_.assign(room, Slot{});
   }
 
-  const DictWordMetadata* record(TextFacts& f, CharSlice chars) {
+  TextFacts& facts(CharSlice chars) {
+    const std::uint64_t h = hash(chars);
+    std::size_t i = static_cast<std::size_t>(h) & (slots_.size() - 1);
+    for (;; i = (i + 1) & (slots_.size() - 1)) {
+      const Slot& slot = slots_[i];
+      if (slot.index == kEmpty) break;
+      if (slot.hash != h) continue;
+      TextFacts& f = facts_[slot.index];
+      if (std::equal(chars.begin(), chars.end(), f.chars.begin(), f.chars.end())) return f;
+    }
+    slots_[i] = Slot{h, static_cast<std::uint32_t>(facts_.size())};
+    TextFacts& f = facts_.emplace_back();
+    f.chars = chars;
+    f.utf8 = chars_to_string(chars);
+    f.lexicon_tag = tagger_.lexicon_tag(f.utf8);
+    f.chunk_id = chunker_.word_id(f.utf8);
+    if (2 * facts_.size() > slots_.size()) grow();
+    return f;
+  }
+
+  const DictWordMetadata* record(TextFacts& f) {
     if (!f.record_known) {
       f.record_known = true;
+      const CharSlice chars = f.chars;
       f.record = dictionary_.word_metadata(chars);
       // Refinement joins initialisms and a few abbreviations with their
       // full stop ("A.", "etc."). The word list holds the usual ones with
@@ -64,10 +75,33 @@ public:
   }
 
 private:
+  static constexpr std::uint32_t kEmpty = UINT32_MAX;
+  struct Slot {
+    std::uint64_t hash = 0;
+    std::uint32_t index = kEmpty;
+  };
+
+  static std::uint64_t hash(CharSlice chars) {
+    std::uint64_t h = chars.size();
+    for (Char c : chars) h = (((h << 5) | (h >> 59)) ^ c) * 0x517cc1b727220a95ull;
+    return h ^ (h >> 29);
+  }
+
+  void grow() {
+    std::vector<Slot> old(slots_.size() * 2, Slot{});
+    old.swap(slots_);
+    for (const Slot& slot : old) {
+      if (slot.index == kEmpty) continue;
+      std::size_t i = static_cast<std::size_t>(slot.hash) & (slots_.size() - 1);
+      while (slots_[i].index != kEmpty) i = (i + 1) & (slots_.size() - 1);
+      slots_[i] = slot;
+    }
+  }
+
   const BrillTagger& tagger_;
   const NpChunker& chunker_;
   const Dictionary& dictionary_;
-  std::unordered_map<std::u32string_view, std::uint32_t, CharsHash> index_;
+  std::vector<Slot> slots_;  // open addressing, at most half full
   std::deque<TextFacts> facts_;
 };
 
@@ -81,7 +115,7 @@ Document new_document(std::string_view text, const Dictionary& dictionary) {
   // One handle on each for the whole document.
   const std::shared_ptr<const BrillTagger> tagger = shared_tagger();
   const std::shared_ptr<CachedNpChunker> chunker = thread_chunker();
-  TextMemo memo(*tagger, chunker->chunker(), dictionary);
+  TextMemo memo(*tagger, chunker->chunker(), dictionary, doc.tokens().size());
 
   std::vector<Token>& tokens = doc.tokens_mut();
   SentenceIter sentences{TokenSlice(tokens)};
@@ -115,7 +149,7 @@ Document new_document(std::string_view text, const Dictionary& dictionary) {
       if (token.kind.is_whitespace()) continue;
       const std::size_t at = i++;
       if (!token.kind.is_word()) continue;
-      const DictWordMetadata* record = memo.record(*facts[at], doc.token_chars(token));
+      const DictWordMetadata* record = memo.record(*facts[at]);
       if (record == nullptr) {
         token.kind.set_word_record(nullptr, std::nullopt, std::nullopt);
         continue;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "corvel/brill/upos.h"
+#include "corvel/core/base/flat_string_index.h"
 #include "corvel/pos_utils/np_model.h"
 
 namespace corvel {
@@ -84,7 +85,7 @@ private:
     float hidden[kNpHidden][kFastRow];
   };
 
-  Vocabulary vocabulary_;
+  FlatStringIndex vocabulary_;
   NpModel model_;
   // The four gates of each direction side by side (input, forget, output,
   // cell), so that one product per step computes them all.
