@@ -6,6 +6,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "corvel/core/json/json_tree.h"
 
@@ -143,6 +146,85 @@ void fast_direction(const float* xs, const float (&wh)[kNpHidden][kRow], std::si
   }
 }
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// The same network eight lanes at a time with fused multiply-adds, for
+// processors that have AVX2 and FMA; the program stays built for the
+// x86-64 baseline and takes this path only where the processor has them.
+#define CORVEL_CHUNKER_AVX2 1
+#define CORVEL_AVX2 __attribute__((target("avx2,fma")))
+
+CORVEL_AVX2 inline __m256 exp8(__m256 x) {
+  x = _mm256_min_ps(_mm256_max_ps(x, _mm256_set1_ps(-87.0f)), _mm256_set1_ps(87.0f));
+  const __m256 round = _mm256_set1_ps(12582912.0f);  // 1.5 * 2^23
+  const __m256 n = _mm256_sub_ps(_mm256_fmadd_ps(x, _mm256_set1_ps(1.44269504088896341f), round), round);
+  __m256 r = _mm256_fnmadd_ps(n, _mm256_set1_ps(0.693359375f), x);
+  r = _mm256_fnmadd_ps(n, _mm256_set1_ps(-2.12194440e-4f), r);
+  __m256 p = _mm256_set1_ps(1.9875691500e-4f);
+  p = _mm256_fmadd_ps(p, r, _mm256_set1_ps(1.3981999507e-3f));
+  p = _mm256_fmadd_ps(p, r, _mm256_set1_ps(8.3334519073e-3f));
+  p = _mm256_fmadd_ps(p, r, _mm256_set1_ps(4.1665795894e-2f));
+  p = _mm256_fmadd_ps(p, r, _mm256_set1_ps(1.6666665459e-1f));
+  p = _mm256_fmadd_ps(p, r, _mm256_set1_ps(5.0000001201e-1f));
+  p = _mm256_fmadd_ps(_mm256_mul_ps(p, r), r, _mm256_add_ps(r, _mm256_set1_ps(1.0f)));
+  const __m256i scale =
+      _mm256_slli_epi32(_mm256_add_epi32(_mm256_cvttps_epi32(n), _mm256_set1_epi32(127)), 23);
+  return _mm256_mul_ps(p, _mm256_castsi256_ps(scale));
+}
+CORVEL_AVX2 inline __m256 sigmoid8(__m256 v) {
+  const __m256 one = _mm256_set1_ps(1.0f);
+  return _mm256_div_ps(one, _mm256_add_ps(one, exp8(_mm256_sub_ps(_mm256_setzero_ps(), v))));
+}
+CORVEL_AVX2 inline __m256 tanh8(__m256 v) {
+  const __m256 one = _mm256_set1_ps(1.0f);
+  const __m256 e = exp8(_mm256_mul_ps(v, _mm256_set1_ps(-2.0f)));
+  return _mm256_sub_ps(_mm256_div_ps(_mm256_set1_ps(2.0f), _mm256_add_ps(one, e)), one);
+}
+
+CORVEL_AVX2 void avx2_inputs(const float* w, const float (&tag_in)[kRow], const float (&word_in)[kNpWordFeatures][kRow],
+                             float* z) {
+  for (int v = 0; v < kRow / 8; ++v) {
+    __m256 acc = _mm256_loadu_ps(&tag_in[8 * v]);
+    for (int k = 0; k < kNpWordFeatures; ++k)
+      acc = _mm256_fmadd_ps(_mm256_set1_ps(w[k]), _mm256_loadu_ps(&word_in[k][8 * v]), acc);
+    _mm256_storeu_ps(z + 8 * v, acc);
+  }
+}
+
+CORVEL_AVX2 void avx2_direction(const float* xs, const float (&wh)[kNpHidden][kRow], std::size_t n, bool backwards,
+                                float* out) {
+  alignas(32) float h[kLane] = {}, c[kLane] = {};
+  alignas(32) float z[kRow + 8] = {};  // the cell gate's last vector reads past its 14 units
+  constexpr int kEights = kRow / 8;
+  for (std::size_t s = 0; s < n; ++s) {
+    const std::size_t t = backwards ? n - 1 - s : s;
+    const float* x = xs + t * kRow;
+    __m256 acc[kEights];
+    for (int v = 0; v < kEights; ++v) acc[v] = _mm256_loadu_ps(x + 8 * v);
+    for (int k = 0; k < kNpHidden; ++k) {
+      const __m256 hk = _mm256_set1_ps(h[k]);
+      for (int v = 0; v < kEights; ++v) acc[v] = _mm256_fmadd_ps(hk, _mm256_loadu_ps(&wh[k][8 * v]), acc[v]);
+    }
+    for (int v = 0; v < kEights; ++v) _mm256_store_ps(z + 8 * v, acc[v]);
+    for (int u = 0; u < kLane; u += 8) {
+      const __m256 i = sigmoid8(_mm256_loadu_ps(z + u));
+      const __m256 f = sigmoid8(_mm256_loadu_ps(z + kNpHidden + u));
+      const __m256 o = sigmoid8(_mm256_loadu_ps(z + 2 * kNpHidden + u));
+      const __m256 g = tanh8(_mm256_loadu_ps(z + 3 * kNpHidden + u));
+      const __m256 cu = _mm256_fmadd_ps(f, _mm256_load_ps(c + u), _mm256_mul_ps(i, g));
+      _mm256_store_ps(c + u, cu);
+      _mm256_store_ps(h + u, _mm256_mul_ps(o, tanh8(cu)));
+    }
+    // Units 14 and 15 read the next gate's sums: they are never used.
+    std::memcpy(out + t * kLane, h, sizeof h);
+  }
+}
+
+bool has_avx2() {
+  static const bool yes = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+  return yes;
+}
+#endif
+
 }  // namespace
 
 NpChunker::NpChunker(Vocabulary vocabulary, NpModel model)
@@ -172,7 +254,7 @@ void NpChunker::build_fast_tables() {
 }
 
 void NpChunker::fast_scores_into(std::span<const std::uint32_t> word_ids, std::span<const OptionalUpos> tags,
-                                 std::vector<float>& out) const {
+                                 std::vector<float>& out, bool wide_allowed) const {
   const std::size_t n = word_ids.size();
   out.resize(n);
   if (n == 0) return;
@@ -182,6 +264,33 @@ void NpChunker::fast_scores_into(std::span<const std::uint32_t> word_ids, std::s
   xr.resize(n * kRow);
   hf.resize(n * kLane);
   hr.resize(n * kLane);
+#ifdef CORVEL_CHUNKER_AVX2
+  if (wide_allowed && has_avx2()) {
+    for (std::size_t t = 0; t < n; ++t) {
+      const float* w = &model_.embedding_words(word_ids[t], 0);
+      const std::uint32_t tag = tag_id(tags[t]);
+      avx2_inputs(w, fast_fwd_.tag_in[tag], fast_fwd_.word_in, xf.data() + t * kRow);
+      avx2_inputs(w, fast_rev_.tag_in[tag], fast_rev_.word_in, xr.data() + t * kRow);
+    }
+    avx2_direction(xf.data(), fast_fwd_.hidden, n, false, hf.data());
+    avx2_direction(xr.data(), fast_rev_.hidden, n, true, hr.data());
+  } else
+#endif
+  {
+    sse_inputs_and_directions(word_ids, tags, xf, xr, hf, hr);
+  }
+  const float* lo = model_.linear_out.data();
+  for (std::size_t t = 0; t < n; ++t) {
+    float s = model_.linear_bias;
+    for (int k = 0; k < kNpHidden; ++k) s += hf[t * kLane + k] * lo[k] + hr[t * kLane + k] * lo[kNpHidden + k];
+    out[t] = s;
+  }
+}
+
+void NpChunker::sse_inputs_and_directions(std::span<const std::uint32_t> word_ids, std::span<const OptionalUpos> tags,
+                                          std::vector<float>& xf, std::vector<float>& xr, std::vector<float>& hf,
+                                          std::vector<float>& hr) const {
+  const std::size_t n = word_ids.size();
   for (std::size_t t = 0; t < n; ++t) {
     const float* w = &model_.embedding_words(word_ids[t], 0);
     const std::uint32_t tag = tag_id(tags[t]);
@@ -196,12 +305,6 @@ void NpChunker::fast_scores_into(std::span<const std::uint32_t> word_ids, std::s
   }
   fast_direction(xf.data(), fast_fwd_.hidden, n, false, hf.data());
   fast_direction(xr.data(), fast_rev_.hidden, n, true, hr.data());
-  const float* lo = model_.linear_out.data();
-  for (std::size_t t = 0; t < n; ++t) {
-    float s = model_.linear_bias;
-    for (int k = 0; k < kNpHidden; ++k) s += hf[t * kLane + k] * lo[k] + hr[t * kLane + k] * lo[kNpHidden + k];
-    out[t] = s;
-  }
 }
 
 Result<NpChunker> NpChunker::create(Vocabulary vocabulary, NpModel model) {
@@ -262,6 +365,13 @@ std::vector<float> NpChunker::reference_scores(std::span<const std::uint32_t> wo
 std::vector<float> NpChunker::fast_scores(std::span<const std::uint32_t> word_ids, std::span<const OptionalUpos> tags) const {
   std::vector<float> out;
   fast_scores_into(word_ids, tags, out);
+  return out;
+}
+
+std::vector<float> NpChunker::baseline_fast_scores(std::span<const std::uint32_t> word_ids,
+                                                  std::span<const OptionalUpos> tags) const {
+  std::vector<float> out;
+  fast_scores_into(word_ids, tags, out, false);
   return out;
 }
 

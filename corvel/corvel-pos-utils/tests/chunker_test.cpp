@@ -64,9 +64,10 @@ TEST(NpChunker, DirectionsCarryTheirCellStateOppositeWays) {
   EXPECT_NEAR(s[1], half_tanh(0.25f * a + 0.5f * b) + half_tanh(0.5f * b), 1e-6f);
 }
 
-// The fast network (tag products from a table, a polynomial exponential)
-// gives the reference network's scores up to rounding, on both directions,
-// both kinds of input and a tag row of its own.
+// The fast network (tag products from a table, a polynomial exponential),
+// with the kernel this processor takes and with the baseline one, gives the
+// reference network's scores up to rounding, on both directions, both kinds
+// of input and a tag row of its own.
 TEST(NpChunker, FastNetworkAgreesWithTheReference) {
   NpModel m = reading_model();
   m.embedding_upos(9, 0) = -0.8f;  // NOUN
@@ -75,9 +76,11 @@ TEST(NpChunker, FastNetworkAgreesWithTheReference) {
   auto c = make(kVocab, m);
   const std::vector<std::uint32_t> ids{2, 3, 1, 2};
   const Tags t{UPOS::NOUN, OptionalUpos(), UPOS::VERB, UPOS::NOUN};
-  const auto fast = c.fast_scores(ids, t), reference = c.reference_scores(ids, t);
-  ASSERT_EQ(fast.size(), reference.size());
-  for (std::size_t i = 0; i < fast.size(); ++i) EXPECT_NEAR(fast[i], reference[i], 1e-6f) << i;
+  const auto reference = c.reference_scores(ids, t);
+  for (const auto& fast : {c.fast_scores(ids, t), c.baseline_fast_scores(ids, t)}) {
+    ASSERT_EQ(fast.size(), reference.size());
+    for (std::size_t i = 0; i < fast.size(); ++i) EXPECT_NEAR(fast[i], reference[i], 1e-6f) << i;
+  }
 }
 
 TEST(NpChunker, WordsAreLookedUpAsWrittenAndUnknownOnesAreUnk) {

@@ -46,8 +46,11 @@ Document plain_document(const std::string& text, const Dictionary& dictionary, f
     std::vector<std::uint32_t> ids;
     for (const std::string& w : words) ids.push_back(chunker.word_id(w));
     const std::vector<bool> flags = chunker.reference_flags(ids, tags);
-    const std::vector<float> fast = chunker.fast_scores(ids, tags), reference = chunker.reference_scores(ids, tags);
-    for (std::size_t t = 0; t < fast.size(); ++t) widest_gap = std::max(widest_gap, std::fabs(fast[t] - reference[t]));
+    const std::vector<float> reference = chunker.reference_scores(ids, tags);
+    // Both kernels of the fast network: the one this processor takes and
+    // the x86-64 baseline one.
+    for (const auto& fast : {chunker.fast_scores(ids, tags), chunker.baseline_fast_scores(ids, tags)})
+      for (std::size_t t = 0; t < fast.size(); ++t) widest_gap = std::max(widest_gap, std::fabs(fast[t] - reference[t]));
     std::size_t i = 0;
     for (std::size_t k = 0; k < sentence->size(); ++k) {
       Token& token = tokens[first + k];

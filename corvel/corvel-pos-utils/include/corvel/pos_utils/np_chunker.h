@@ -50,6 +50,10 @@ public:
   /// order and a polynomial exponential, so each score may differ from the
   /// reference in its last bits (@internal, for tests).
   std::vector<float> fast_scores(std::span<const std::uint32_t> word_ids, std::span<const OptionalUpos> tags) const;
+  /// The fast network's scores with its x86-64 baseline kernel even where
+  /// the processor has AVX2, so tests reach both kernels (@internal).
+  std::vector<float> baseline_fast_scores(std::span<const std::uint32_t> word_ids,
+                                          std::span<const OptionalUpos> tags) const;
   /// The reference network's flags, without the fast path (@internal, for
   /// the test that compares the two).
   std::vector<bool> reference_flags(std::span<const std::uint32_t> word_ids, std::span<const OptionalUpos> tags) const;
@@ -69,7 +73,10 @@ private:
   NpChunker(Vocabulary vocabulary, NpModel model);
   void build_fast_tables();
   void fast_scores_into(std::span<const std::uint32_t> word_ids, std::span<const OptionalUpos> tags,
-                        std::vector<float>& out) const;
+                        std::vector<float>& out, bool wide_allowed = true) const;
+  void sse_inputs_and_directions(std::span<const std::uint32_t> word_ids, std::span<const OptionalUpos> tags,
+                                 std::vector<float>& xf, std::vector<float>& xr, std::vector<float>& hf,
+                                 std::vector<float>& hr) const;
 
 public:
   /// A row of the fast network's four gates side by side (@internal).
@@ -79,7 +86,7 @@ private:
   // One direction of the fast network, gates side by side (input, forget,
   // output, cell), each row the weights one input feature adds to the gate
   // sums.
-  struct alignas(16) FastDirection {
+  struct alignas(32) FastDirection {
     float word_in[kNpWordFeatures][kFastRow];
     float tag_in[kNpTagRows][kFastRow];  // the tag embedding times its input rows
     float hidden[kNpHidden][kFastRow];
