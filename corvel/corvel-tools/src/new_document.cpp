@@ -30,13 +30,12 @@ struct TextFacts {
 
 class TextMemo {
 public:
-  TextMemo(const BrillTagger& tagger, const NpChunker& chunker, const Dictionary& dictionary, std::size_t tokens)
+  TextMemo(const BrillTagger& tagger, const NpChunker& chunker, const Dictionary& dictionary)
       : tagger_(tagger), chunker_(chunker), dictionary_(dictionary) {
-    // Texts recur: room for a quarter of the tokens is more than real
-    // prose needs before the table grows.
-    std::size_t room = 64;
-    while (room < tokens / 2) room *= 2;
-    slots_.assign(room, Slot{});
+    // The table grows with the distinct texts (some ten thousand in a
+    // hundred thousand words of prose), so it stays small enough to be
+    // read from the cache.
+    slots_.assign(1024, Slot{});
   }
 
   TextFacts& facts(CharSlice chars) {
@@ -45,11 +44,11 @@ public:
     for (;; i = (i + 1) & (slots_.size() - 1)) {
       const Slot& slot = slots_[i];
       if (slot.index == kEmpty) break;
-      if (slot.hash != h) continue;
+      if (slot.hash != static_cast<std::uint32_t>(h)) continue;
       TextFacts& f = facts_[slot.index];
-      if (std::equal(chars.begin(), chars.end(), f.chars.begin(), f.chars.end())) return f;
+      if (same_chars(chars, f.chars)) return f;
     }
-    slots_[i] = Slot{h, static_cast<std::uint32_t>(facts_.size())};
+    slots_[i] = Slot{static_cast<std::uint32_t>(h), static_cast<std::uint32_t>(facts_.size())};
     TextFacts& f = facts_.emplace_back();
     f.chars = chars;
     f.utf8 = chars_to_string(chars);
@@ -77,9 +76,17 @@ public:
 private:
   static constexpr std::uint32_t kEmpty = UINT32_MAX;
   struct Slot {
-    std::uint64_t hash = 0;
+    std::uint32_t hash = 0;  // the low half of the text's hash
     std::uint32_t index = kEmpty;
   };
+
+  // Texts are short: a plain loop beats a call to the library's compare.
+  static bool same_chars(CharSlice a, CharSlice b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t k = 0; k < a.size(); ++k)
+      if (a[k] != b[k]) return false;
+    return true;
+  }
 
   static std::uint64_t hash(CharSlice chars) {
     std::uint64_t h = chars.size();
@@ -92,7 +99,7 @@ private:
     old.swap(slots_);
     for (const Slot& slot : old) {
       if (slot.index == kEmpty) continue;
-      std::size_t i = static_cast<std::size_t>(slot.hash) & (slots_.size() - 1);
+      std::size_t i = slot.hash & (slots_.size() - 1);
       while (slots_[i].index != kEmpty) i = (i + 1) & (slots_.size() - 1);
       slots_[i] = slot;
     }
@@ -115,7 +122,7 @@ Document new_document(std::string_view text, const Dictionary& dictionary) {
   // One handle on each for the whole document.
   const std::shared_ptr<const BrillTagger> tagger = shared_tagger();
   const std::shared_ptr<CachedNpChunker> chunker = thread_chunker();
-  TextMemo memo(*tagger, chunker->chunker(), dictionary, doc.tokens().size());
+  TextMemo memo(*tagger, chunker->chunker(), dictionary);
 
   std::vector<Token>& tokens = doc.tokens_mut();
   SentenceIter sentences{TokenSlice(tokens)};
