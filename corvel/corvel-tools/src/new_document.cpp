@@ -1,10 +1,10 @@
 #include "new_document.h"
 
+#include <cstdint>
 #include <deque>
 #include <memory>
-#include <string_view>
-#include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "corvel/brill/brill_tagger.h"
