@@ -47,10 +47,12 @@ std::vector<bool> CachedNpChunker::chunk_sentence(std::span<const std::string> w
 
 void CachedNpChunker::chunk_sentence(std::span<const std::string> words, std::span<const std::uint32_t> word_ids,
                                      std::span<const OptionalUpos> tags, std::vector<bool>& flags) {
+  // The key's buffer belongs to the calling thread and is reused.
+  thread_local std::string key;
+  pack_chunk_cache_key(words, tags, key);
   // The cache only saves time: when its lock is busy the network answers.
   if (std::unique_lock guard(lock_, std::try_to_lock); guard.owns_lock()) {
-    pack_chunk_cache_key(words, tags, key_);
-    if (auto it = index_.find(key_); it != index_.end()) {
+    if (auto it = index_.find(key); it != index_.end()) {
       recency_.splice(recency_.begin(), recency_, it->second.recency);
       flags = it->second.flags;
       return;
@@ -58,16 +60,16 @@ void CachedNpChunker::chunk_sentence(std::span<const std::string> words, std::sp
   }
   chunker_.chunk_ids(word_ids, tags, flags);
   if (std::unique_lock guard(lock_, std::try_to_lock); guard.owns_lock() && capacity_ > 0) {
-    pack_chunk_cache_key(words, tags, key_);
-    if (auto it = index_.find(key_); it != index_.end()) {
+    if (auto it = index_.find(key); it != index_.end()) {
       it->second.flags = flags;
       recency_.splice(recency_.begin(), recency_, it->second.recency);
     } else {
       if (index_.size() >= capacity_) {
-        index_.erase(*recency_.back());
+        // Erased by position: the key the list points at lives in the node.
+        index_.erase(index_.find(*recency_.back()));
         recency_.pop_back();
       }
-      auto [at, added] = index_.emplace(key_, Entry{flags, {}});
+      auto [at, added] = index_.emplace(key, Entry{flags, {}});
       recency_.push_front(&at->first);
       at->second.recency = recency_.begin();
     }

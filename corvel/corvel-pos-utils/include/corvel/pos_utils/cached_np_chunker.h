@@ -69,7 +69,6 @@ private:
   // (the index's nodes stay where they are).
   std::unordered_map<std::string, Entry> index_;
   std::list<const std::string*> recency_;  // most recent first
-  std::string key_;  // the key being looked up, its buffer reused
 };
 
 /// This thread's chunker, built from the built-in data on the thread's first
