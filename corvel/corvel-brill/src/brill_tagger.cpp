@@ -1,5 +1,7 @@
 #include "corvel/brill/brill_tagger.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstdio>
 
 #include "corvel/brill/try.h"
@@ -112,6 +114,7 @@ Result<BrillTagger> BrillTagger::from_json(std::string_view text) {
     CORVEL_TRY(patch, read_patch(p));
     tagger.patches.push_back(std::move(patch));
   }
+  tagger.index_lexicon();
   return tagger;
 }
 
@@ -137,7 +140,47 @@ void apply_patch(const Patch& patch, std::span<const std::string> words, std::sp
 }
 
 void BrillTagger::apply_patches(std::span<const std::string> words, std::span<OptionalUpos> tags) const {
-  for (const auto& patch : patches) apply_patch(patch, words, tags);
+  const std::size_t n = tags.size();
+  if (n > 64) {
+    for (const auto& patch : patches) apply_patch(patch, words, tags);
+    return;
+  }
+  // Most patches find no word with their `from` tag in a sentence, or a few:
+  // keep the positions of each tag as a bit set and visit only those. A
+  // patch visits its positions left to right; the tag at a position changes
+  // only when the patch itself visits it, so the positions holding `from`
+  // when the patch starts are exactly those it would find holding `from`
+  // on its way, and every rewrite is seen at once by the conditions after it.
+  static const std::vector<bool> no_np_flags;
+  std::uint64_t at[kUposCount] = {};
+  for (std::size_t i = 0; i < n; ++i)
+    if (tags[i].has_value()) at[tags[i].byte()] |= std::uint64_t{1} << i;
+  for (const auto& patch : patches) {
+    const auto from = static_cast<std::size_t>(patch.from);
+    const auto to = static_cast<std::size_t>(patch.to);
+    for (std::uint64_t left = at[from]; left != 0; left &= left - 1) {
+      const auto i = static_cast<std::size_t>(std::countr_zero(left));
+      if (!patch.criteria.eval(words, tags, no_np_flags, i)) continue;
+      tags[i] = patch.to;
+      const std::uint64_t bit = std::uint64_t{1} << i;
+      at[from] &= ~bit;
+      at[to] |= bit;
+    }
+  }
+}
+
+void BrillTagger::index_lexicon() {
+  std::vector<std::pair<std::string_view, std::uint32_t>> pairs;
+  pairs.reserve(base.mapping.size());
+  for (const auto& [word, tag] : base.mapping) pairs.emplace_back(word, static_cast<std::uint32_t>(tag));
+  lexicon_index_ = FlatStringIndex::from_pairs(pairs);
+}
+
+OptionalUpos BrillTagger::lexicon_tag(std::string_view word) const {
+  if (lexicon_index_.size() != base.mapping.size()) return base.get(word);
+  const auto tag = lexicon_index_.find(lower_case_word(word));
+  if (!tag) return {};
+  return static_cast<UPOS>(*tag);
 }
 
 std::vector<OptionalUpos> BrillTagger::tag_sentence(std::span<const std::string> words) const {

@@ -32,3 +32,36 @@ TEST(HeldOutAccuracy, PatchesImproveTheLexiconByAtLeastAPoint) {
 
 }  // namespace
 }  // namespace corvel
+
+namespace corvel {
+namespace {
+
+// The tagger visits only the positions holding a patch's `from` tag (a bit
+// set per tag for sentences of up to 64 words). It must tag exactly as the
+// plain definition does, every patch tried at every position, on real
+// sentences and on runs of them joined past 64 words.
+TEST(HeldOutAccuracy, TaggingVisitsOnlyTaggedPositionsAndAgreesWithEveryPatchEverywhere) {
+  const auto sentences = testing::read_heldout(CORVEL_HELDOUT_TSV);
+  ASSERT_FALSE(sentences.empty());
+  auto tagger = shared_tagger();
+  auto plain = [&](const std::vector<std::string>& words) {
+    std::vector<OptionalUpos> tags = tagger->base.tag_words(words);
+    for (const Patch& patch : tagger->patches) apply_patch(patch, words, tags);
+    return tags;
+  };
+  std::vector<std::string> joined;
+  std::size_t long_runs = 0;
+  for (const auto& s : sentences) {
+    ASSERT_EQ(tagger->tag_sentence(s.words), plain(s.words));
+    joined.insert(joined.end(), s.words.begin(), s.words.end());
+    if (joined.size() > 64) {
+      ASSERT_EQ(tagger->tag_sentence(joined), plain(joined));
+      ++long_runs;
+      joined.clear();
+    }
+  }
+  EXPECT_GT(long_runs, 0u);
+}
+
+}  // namespace
+}  // namespace corvel

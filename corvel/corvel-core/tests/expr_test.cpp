@@ -25,7 +25,7 @@ struct Doc {
       for (auto [word, json] : metadata) {
         if (w != word) continue;
         const DictWordMetadata& m = records.emplace_back(read_word_metadata_json(json).value());
-        t.kind.word_record = WordRecord{&m, m.pos_tag, m.np_member};
+        t.kind.set_word_record(&m, m.pos_tag, m.np_member);
       }
     }
   }

@@ -104,19 +104,19 @@ TEST(LexerPayloads, NumbersAndSpaces) {
     auto tokens = lex_tokens(chars);
     ASSERT_EQ(tokens.size(), 1u) << c.input;
     ASSERT_EQ(tokens[0].kind.tag, TokenTag::Number) << c.input;
-    EXPECT_DOUBLE_EQ(tokens[0].kind.number.value, c.value) << c.input;
-    EXPECT_EQ(tokens[0].kind.number.precision, c.precision) << c.input;
-    EXPECT_EQ(tokens[0].kind.number.radix, c.radix) << c.input;
+    EXPECT_DOUBLE_EQ(tokens[0].kind.number().value, c.value) << c.input;
+    EXPECT_EQ(tokens[0].kind.number().precision, c.precision) << c.input;
+    EXPECT_EQ(tokens[0].kind.number().radix, c.radix) << c.input;
   }
   // 17 hex digits do not fit 64 bits: no hexadecimal number.
   CharVec big = chars_from_str("0x10000000000000000");
-  EXPECT_EQ(lex_tokens(big)[0].kind.number.radix, 10u);
+  EXPECT_EQ(lex_tokens(big)[0].kind.number().radix, 10u);
 
   CharVec ws = chars_from_str("\t  \n\n");
   auto tokens = lex_tokens(ws);
   ASSERT_EQ(tokens.size(), 3u);
-  EXPECT_EQ(tokens[0].kind.count, 2u);
-  EXPECT_EQ(tokens[1].kind.count, 2u);
+  EXPECT_EQ(tokens[0].kind.count(), 2u);
+  EXPECT_EQ(tokens[1].kind.count(), 2u);
   EXPECT_EQ(tokens[2].kind, TokenKind::newline(2));
 }
 

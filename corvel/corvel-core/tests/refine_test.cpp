@@ -61,8 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Refinement, CountsAndSuffixes) {
   Document doc = Document::from_phrase("\t  x 21ST");
   ASSERT_EQ(doc.tokens().size(), 4u);
-  EXPECT_EQ(doc.tokens()[0].kind.count, 4u);
-  EXPECT_EQ(doc.tokens()[3].kind.number.suffix, OrdinalSuffix::St);
+  EXPECT_EQ(doc.tokens()[0].kind.count(), 4u);
+  EXPECT_EQ(doc.tokens()[3].kind.number().suffix, OrdinalSuffix::St);
   EXPECT_EQ(Document::from_phrase("...").tokens()[0].kind, TokenKind::punct(Punctuation::of(PunctKind::Ellipsis)));
 }
 
@@ -70,7 +70,7 @@ std::vector<std::optional<std::size_t>> twins(const char* text) {
   Document doc = Document::from_phrase(text);
   std::vector<std::optional<std::size_t>> out;
   for (const auto& t : doc.tokens()) {
-    if (t.kind.is_punct(PunctKind::Quote)) out.push_back(t.kind.punctuation.twin);
+    if (t.kind.is_punct(PunctKind::Quote)) out.push_back(t.kind.punctuation().twin);
   }
   return out;
 }

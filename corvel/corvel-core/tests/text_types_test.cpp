@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "corvel/core/base/char_compare.h"
 #include "corvel/core/base/inline_chars.h"
 #include "corvel/core/base/invariant.h"
@@ -139,6 +141,55 @@ TEST(Span, EmptySpansAnywhereAndBrokenOnesThrow) {
   } catch (const InvariantError& e) {
     EXPECT_STREQ(e.what(), "Could not get position Span { start: 5, end: 11, span_type: Char } within \"ab\"");
   }
+}
+
+// A token's kind packs its payload into a few bytes: every payload must
+// come back out as it went in, at the edges of each field too.
+TEST(TokenKind, PayloadsComeBackAsTheyWentIn) {
+  const double nan = std::nan("");
+  for (const Number& n : {Number{2.5, 2, 10, std::nullopt}, Number{255, 0, 16, std::nullopt},
+                          Number{3, 0, 10, OrdinalSuffix::Rd}, Number{1, 70000, 10, std::nullopt},
+                          Number{nan, 0, 10, OrdinalSuffix::Th}}) {
+    const TokenKind k = TokenKind::num(n);
+    EXPECT_EQ(k.number(), n) << n.value << " " << n.precision;
+    EXPECT_EQ(k, TokenKind::num(n));
+  }
+  TokenKind ordinal = TokenKind::num(Number{21, 0, 10, std::nullopt});
+  ordinal.set_suffix(OrdinalSuffix::St);
+  EXPECT_EQ(ordinal.number().suffix, OrdinalSuffix::St);
+
+  TokenKind quote = TokenKind::punct(Punctuation::quote());
+  EXPECT_EQ(quote.punctuation().twin, std::nullopt);
+  quote.set_twin(0);
+  EXPECT_EQ(quote.punctuation().twin, std::optional<std::size_t>(0));
+  EXPECT_NE(quote, TokenKind::punct(Punctuation::quote()));
+  EXPECT_EQ(TokenKind::punct(Punctuation::money(Currency::Rupee)).punctuation(), Punctuation::money(Currency::Rupee));
+  EXPECT_TRUE(TokenKind::punct(Punctuation::of(PunctKind::Period)).is_punct(PunctKind::Period));
+
+  EXPECT_EQ(TokenKind::space(7).count(), 7u);
+  EXPECT_EQ(TokenKind::newline(2), TokenKind::newline(2));
+  EXPECT_NE(TokenKind::newline(2), TokenKind::space(2));
+
+  DictWordMetadata record;
+  for (std::optional<UPOS> tag : {std::optional<UPOS>(), std::optional<UPOS>(UPOS::NOUN)})
+    for (OptFlag np : {OptFlag(), OptFlag(false), OptFlag(true)}) {
+      const TokenKind w = TokenKind::word(&record, tag, np);
+      EXPECT_EQ(w.word_metadata(), &record);
+      EXPECT_EQ(w.pos_tag(), tag);
+      EXPECT_EQ(w.np_member(), np);
+    }
+  // An unknown word has no tag or flag, whatever it was given.
+  EXPECT_EQ(TokenKind::word(nullptr, UPOS::NOUN, true).pos_tag(), std::nullopt);
+  EXPECT_EQ(TokenKind::word(nullptr, UPOS::NOUN, true).np_member(), std::nullopt);
+}
+
+TEST(Token, SpansReadAndWriteAsSpansAndRefuseWhatDoesNotFit) {
+  Token t{Span(3, 9), TokenKind::of(TokenTag::Opaque)};
+  EXPECT_EQ(Span(t.span), Span(3, 9));
+  EXPECT_EQ(t.span.len(), 6u);
+  t.span = Span(kMaxDocumentChars, kMaxDocumentChars);
+  EXPECT_EQ(t.span.start, kMaxDocumentChars);
+  EXPECT_THROW((t.span = Span(0, kMaxDocumentChars + 1)), InvariantError);
 }
 
 TEST(Punctuation, FromChar) {

@@ -12,50 +12,73 @@ extern const char corvel_builtin_chunker_record_end[];
 
 namespace corvel {
 
-ChunkCacheKey chunk_cache_key(std::span<const std::string> words, std::span<const OptionalUpos> tags) {
-  return {std::vector<std::string>(words.begin(), words.end()), std::vector<OptionalUpos>(tags.begin(), tags.end())};
+void pack_chunk_cache_key(std::span<const std::string> words, std::span<const OptionalUpos> tags, std::string& out) {
+  out.clear();
+  for (const std::string& w : words) {
+    // The length in groups of seven bits, the last group marked, so that
+    // no word's bytes can be read as the next word's start.
+    std::size_t n = w.size();
+    while (n >= 0x80) {
+      out.push_back(static_cast<char>(0x80 | (n & 0x7f)));
+      n >>= 7;
+    }
+    out.push_back(static_cast<char>(n));
+    out += w;
+  }
+  for (OptionalUpos t : tags) out.push_back(static_cast<char>(t.byte()));
 }
 
-std::size_t CachedNpChunker::KeyHash::operator()(const ChunkCacheKey& key) const {
-  std::size_t h = 0xcbf29ce484222325ull;
-  auto mix = [&h](std::size_t v) { h = (h ^ v) * 0x100000001b3ull + (h >> 29); };
-  for (const auto& w : key.words) mix(std::hash<std::string>()(w));
-  for (auto t : key.tags) mix(t.byte());
-  return h;
+ChunkCacheKey chunk_cache_key(std::span<const std::string> words, std::span<const OptionalUpos> tags) {
+  ChunkCacheKey key;
+  pack_chunk_cache_key(words, tags, key.packed);
+  return key;
 }
 
 CachedNpChunker::CachedNpChunker(NpChunker chunker, std::size_t capacity)
     : chunker_(std::move(chunker)), capacity_(capacity) {}
 
 std::vector<bool> CachedNpChunker::chunk_sentence(std::span<const std::string> words, std::span<const OptionalUpos> tags) {
-  ChunkCacheKey key = chunk_cache_key(words, tags);
+  std::vector<std::uint32_t> ids(words.size());
+  for (std::size_t t = 0; t < words.size(); ++t) ids[t] = chunker_.word_id(words[t]);
+  std::vector<bool> flags;
+  chunk_sentence(words, ids, tags, flags);
+  return flags;
+}
+
+void CachedNpChunker::chunk_sentence(std::span<const std::string> words, std::span<const std::uint32_t> word_ids,
+                                     std::span<const OptionalUpos> tags, std::vector<bool>& flags) {
+  // The key's buffer belongs to the calling thread and is reused.
+  thread_local std::string key;
+  pack_chunk_cache_key(words, tags, key);
   // The cache only saves time: when its lock is busy the network answers.
   if (std::unique_lock guard(lock_, std::try_to_lock); guard.owns_lock()) {
     if (auto it = index_.find(key); it != index_.end()) {
-      recency_.splice(recency_.begin(), recency_, it->second);
-      return it->second->second;
+      recency_.splice(recency_.begin(), recency_, it->second.recency);
+      flags = it->second.flags;
+      return;
     }
   }
-  std::vector<bool> flags = chunker_.chunk_sentence(words, tags);
+  chunker_.chunk_ids(word_ids, tags, flags);
   if (std::unique_lock guard(lock_, std::try_to_lock); guard.owns_lock() && capacity_ > 0) {
     if (auto it = index_.find(key); it != index_.end()) {
-      it->second->second = flags;
-      recency_.splice(recency_.begin(), recency_, it->second);
+      it->second.flags = flags;
+      recency_.splice(recency_.begin(), recency_, it->second.recency);
     } else {
       if (index_.size() >= capacity_) {
-        index_.erase(recency_.back().first);
+        // Erased by position: the key the list points at lives in the node.
+        index_.erase(index_.find(*recency_.back()));
         recency_.pop_back();
       }
-      recency_.emplace_front(key, flags);
-      index_.emplace(std::move(key), recency_.begin());
+      auto [at, added] = index_.emplace(key, Entry{flags, {}});
+      recency_.push_front(&at->first);
+      at->second.recency = recency_.begin();
     }
   }
-  return flags;
 }
 
 bool CachedNpChunker::is_cached(const ChunkCacheKey& key) const {
   std::lock_guard guard(lock_);
-  return index_.contains(key);
+  return index_.contains(key.packed);
 }
 
 std::string_view builtin_chunker_vocabulary() {

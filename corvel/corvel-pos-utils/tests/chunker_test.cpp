@@ -64,6 +64,25 @@ TEST(NpChunker, DirectionsCarryTheirCellStateOppositeWays) {
   EXPECT_NEAR(s[1], half_tanh(0.25f * a + 0.5f * b) + half_tanh(0.5f * b), 1e-6f);
 }
 
+// The fast network (tag products from a table, a polynomial exponential),
+// with the kernel this processor takes and with the baseline one, gives the
+// reference network's scores up to rounding, on both directions, both kinds
+// of input and a tag row of its own.
+TEST(NpChunker, FastNetworkAgreesWithTheReference) {
+  NpModel m = reading_model();
+  m.embedding_upos(9, 0) = -0.8f;  // NOUN
+  m.forward.input_gate.hidden_transform(0, 3) = 0.6f;
+  m.reverse.output_gate.input_transform(kNpWordFeatures, 1) = -1.5f;
+  auto c = make(kVocab, m);
+  const std::vector<std::uint32_t> ids{2, 3, 1, 2};
+  const Tags t{UPOS::NOUN, OptionalUpos(), UPOS::VERB, UPOS::NOUN};
+  const auto reference = c.reference_scores(ids, t);
+  for (const auto& fast : {c.fast_scores(ids, t), c.baseline_fast_scores(ids, t)}) {
+    ASSERT_EQ(fast.size(), reference.size());
+    for (std::size_t i = 0; i < fast.size(); ++i) EXPECT_NEAR(fast[i], reference[i], 1e-6f) << i;
+  }
+}
+
 TEST(NpChunker, WordsAreLookedUpAsWrittenAndUnknownOnesAreUnk) {
   auto c = make(kVocab, reading_model());
   Tags t{OptionalUpos()};
@@ -151,6 +170,17 @@ TEST(NpRecord, ItemAsAnArrayOfItsMembersReadsTheSame) {
   Words w{"The", "old", "man", "saw", "a", "dog", "."};
   Tags t{UPOS::DET, UPOS::ADJ, UPOS::NOUN, UPOS::VERB, UPOS::DET, UPOS::NOUN, UPOS::PUNCT};
   EXPECT_EQ(as_array.value().scores(w, t), thread_chunker()->chunker().scores(w, t));
+}
+
+// The built-in vocabulary's look-up gives every word the id its JSON text
+// gives it (the last one for a repeated word), and 1 to any other word.
+TEST(NpVocabulary, EveryBuiltInWordHasItsIdAndOthersAreUnk) {
+  const auto json = nlohmann::json::parse(builtin_chunker_vocabulary());
+  const NpChunker& c = thread_chunker()->chunker();
+  ASSERT_FALSE(json.empty());
+  for (const auto& [word, id] : json.items()) ASSERT_EQ(c.word_id(word), id.get<std::uint32_t>()) << word;
+  EXPECT_EQ(c.word_id("florbixx"), 1u);
+  EXPECT_EQ(c.word_id(""), 1u);
 }
 
 // --- Cache ---------------------------------------------------------------

@@ -27,10 +27,7 @@
 #include <atomic>
 #include <ctime>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <new>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -38,6 +35,7 @@
 #include "corvel/pos_utils/cached_np_chunker.h"
 #include "corvel/core/linting/lint_group.h"
 #include "new_document.h"
+#include "brown_text.h"
 #include "corvel/core/spell/mutable_dictionary.h"
 
 namespace {
@@ -63,56 +61,8 @@ namespace {
 
 constexpr std::size_t kWords = 100000;
 
-bool has_alnum(const std::string& s) {
-  return std::any_of(s.begin(), s.end(), [](unsigned char c) { return std::isalnum(c) != 0; });
-}
-
-// Tokens written straight after the one before them, and tokens the next
-// one follows straight after.
-bool attaches_left(const std::string& w) {
-  static const char* const left[] = {".", ",", ";", ":", "!", "?", ")", "''", "'s", "n't", "'"};
-  return std::find(std::begin(left), std::end(left), w) != std::end(left);
-}
-bool attaches_right(const std::string& w) { return w == "(" || w == "``"; }
-
 const std::string& english_text() {
-  static const std::string text = [] {
-    std::vector<std::filesystem::path> files;
-    for (const auto& e : std::filesystem::directory_iterator(CORVEL_BROWN_DIR)) {
-      const std::string name = e.path().filename().string();
-      if (name.size() == 4 && std::islower(static_cast<unsigned char>(name[0])) &&
-          std::islower(static_cast<unsigned char>(name[1])) && std::isdigit(static_cast<unsigned char>(name[2])))
-        files.push_back(e.path());
-    }
-    std::sort(files.begin(), files.end());
-    std::string out;
-    std::size_t words = 0;
-    for (const auto& path : files) {
-      std::ifstream in(path);
-      std::string line;
-      bool glue = true;
-      while (std::getline(in, line)) {
-        std::istringstream tokens(line);
-        std::string token;
-        bool any = false;
-        while (tokens >> token) {
-          const auto slash = token.rfind('/');
-          std::string word = token.substr(0, slash);
-          if (!any && !out.empty() && out.back() != '\n') out += ' ';
-          any = true;
-          if (!glue && !attaches_left(word)) out += ' ';
-          glue = attaches_right(word);
-          if (word == "``" || word == "''") word = "\"";
-          out += word;
-          if (has_alnum(word)) ++words;
-        }
-        if (any) glue = true;
-        if (words >= kWords) return out;
-      }
-      out += "\n\n";
-    }
-    return out;
-  }();
+  static const std::string text = corvel::testing::brown_text(CORVEL_BROWN_DIR, kWords);
   return text;
 }
 

@@ -41,7 +41,7 @@ nlohmann::json token_json(const Document& doc, const Token& token) {
   nlohmann::json out;
   out["kind"] = kTokenTagNames.at(static_cast<std::size_t>(token.kind.tag));
   if (token.kind.is_punctuation()) {
-    out["punct"] = kPunctNames.at(static_cast<std::size_t>(token.kind.punctuation.kind));
+    out["punct"] = kPunctNames.at(static_cast<std::size_t>(token.kind.punctuation().kind));
   }
   out["span"] = {token.span.start, token.span.end};
   out["text"] = doc.span_text(token.span);

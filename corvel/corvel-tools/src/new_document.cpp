@@ -1,7 +1,10 @@
 #include "new_document.h"
 
+#include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "corvel/brill/brill_tagger.h"
@@ -11,6 +14,106 @@
 
 namespace corvel {
 
+namespace {
+
+// What document construction learns of one distinct token text; all of it
+// is a pure function of the text, so a text that recurs (most words do) is
+// looked up once per document.
+struct TextFacts {
+  CharSlice chars;              // the text, in the document's source
+  std::string utf8;             // what the tagger and chunker are given
+  OptionalUpos lexicon_tag;     // the tagger's lexicon tag
+  std::uint32_t chunk_id = 1;   // the chunker's word id
+  bool record_known = false;    // `record` was looked up
+  const DictWordMetadata* record = nullptr;
+};
+
+class TextMemo {
+public:
+  TextMemo(const BrillTagger& tagger, const NpChunker& chunker, const Dictionary& dictionary)
+      : tagger_(tagger), chunker_(chunker), dictionary_(dictionary) {
+    // The table grows with the distinct texts (some ten thousand in a
+    // hundred thousand words of prose), so it stays small enough to be
+    // read from the cache.
+    slots_.assign(1024, Slot{});
+  }
+
+  TextFacts& facts(CharSlice chars) {
+    const std::uint64_t h = hash(chars);
+    std::size_t i = static_cast<std::size_t>(h) & (slots_.size() - 1);
+    for (;; i = (i + 1) & (slots_.size() - 1)) {
+      const Slot& slot = slots_[i];
+      if (slot.index == kEmpty) break;
+      if (slot.hash != static_cast<std::uint32_t>(h)) continue;
+      TextFacts& f = facts_[slot.index];
+      if (same_chars(chars, f.chars)) return f;
+    }
+    slots_[i] = Slot{static_cast<std::uint32_t>(h), static_cast<std::uint32_t>(facts_.size())};
+    TextFacts& f = facts_.emplace_back();
+    f.chars = chars;
+    f.utf8 = chars_to_string(chars);
+    f.lexicon_tag = tagger_.lexicon_tag(f.utf8);
+    f.chunk_id = chunker_.word_id(f.utf8);
+    if (2 * facts_.size() > slots_.size()) grow();
+    return f;
+  }
+
+  const DictWordMetadata* record(TextFacts& f) {
+    if (!f.record_known) {
+      f.record_known = true;
+      const CharSlice chars = f.chars;
+      f.record = dictionary_.word_metadata(chars);
+      // Refinement joins initialisms and a few abbreviations with their
+      // full stop ("A.", "etc."). The word list holds the usual ones with
+      // their stops (e.g., U.S.A.); any other is known by what stands
+      // before its final stop.
+      if (f.record == nullptr && chars.size() > 1 && chars.back() == U'.')
+        f.record = dictionary_.word_metadata(chars.first(chars.size() - 1));
+    }
+    return f.record;
+  }
+
+private:
+  static constexpr std::uint32_t kEmpty = UINT32_MAX;
+  struct Slot {
+    std::uint32_t hash = 0;  // the low half of the text's hash
+    std::uint32_t index = kEmpty;
+  };
+
+  // Texts are short: a plain loop beats a call to the library's compare.
+  static bool same_chars(CharSlice a, CharSlice b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t k = 0; k < a.size(); ++k)
+      if (a[k] != b[k]) return false;
+    return true;
+  }
+
+  static std::uint64_t hash(CharSlice chars) {
+    std::uint64_t h = chars.size();
+    for (Char c : chars) h = (((h << 5) | (h >> 59)) ^ c) * 0x517cc1b727220a95ull;
+    return h ^ (h >> 29);
+  }
+
+  void grow() {
+    std::vector<Slot> old(slots_.size() * 2, Slot{});
+    old.swap(slots_);
+    for (const Slot& slot : old) {
+      if (slot.index == kEmpty) continue;
+      std::size_t i = slot.hash & (slots_.size() - 1);
+      while (slots_[i].index != kEmpty) i = (i + 1) & (slots_.size() - 1);
+      slots_[i] = slot;
+    }
+  }
+
+  const BrillTagger& tagger_;
+  const NpChunker& chunker_;
+  const Dictionary& dictionary_;
+  std::vector<Slot> slots_;  // open addressing, at most half full
+  std::deque<TextFacts> facts_;
+};
+
+}  // namespace
+
 Document new_document(std::string_view text, const Dictionary& dictionary) {
   auto source = std::make_shared<const CharVec>(chars_from_str(text));
   Document doc(source, lex_tokens(*source));
@@ -19,20 +122,33 @@ Document new_document(std::string_view text, const Dictionary& dictionary) {
   // One handle on each for the whole document.
   const std::shared_ptr<const BrillTagger> tagger = shared_tagger();
   const std::shared_ptr<CachedNpChunker> chunker = thread_chunker();
+  TextMemo memo(*tagger, chunker->chunker(), dictionary);
 
   std::vector<Token>& tokens = doc.tokens_mut();
   SentenceIter sentences{TokenSlice(tokens)};
   std::vector<std::string> words;
+  std::vector<OptionalUpos> tags;
+  std::vector<std::uint32_t> ids;
+  std::vector<TextFacts*> facts;
+  std::vector<bool> flags;
   while (auto sentence = sentences.next()) {
     // The iterator hands out const views of `tokens`; the offset gives
     // the writable tokens of the same sentence.
     const std::size_t first = static_cast<std::size_t>(sentence->data() - tokens.data());
     words.clear();
+    tags.clear();
+    ids.clear();
+    facts.clear();
     for (const Token& token : *sentence) {
-      if (!token.kind.is_whitespace()) words.push_back(doc.span_text(token.span));
+      if (token.kind.is_whitespace()) continue;
+      TextFacts& f = memo.facts(doc.token_chars(token));
+      words.push_back(f.utf8);
+      tags.push_back(f.lexicon_tag);
+      ids.push_back(f.chunk_id);
+      facts.push_back(&f);
     }
-    const std::vector<OptionalUpos> tags = tagger->tag_sentence(words);
-    const std::vector<bool> flags = chunker->chunk_sentence(words, tags);
+    tagger->apply_patches(words, tags);
+    chunker->chunk_sentence(words, ids, tags, flags);
 
     std::size_t i = 0;
     for (std::size_t k = 0; k < sentence->size(); ++k) {
@@ -40,23 +156,13 @@ Document new_document(std::string_view text, const Dictionary& dictionary) {
       if (token.kind.is_whitespace()) continue;
       const std::size_t at = i++;
       if (!token.kind.is_word()) continue;
-      const CharSlice chars = doc.token_chars(token);
-      const DictWordMetadata* record = dictionary.word_metadata(chars);
-      // Refinement joins initialisms and a few abbreviations with their
-      // full stop ("A.", "etc."). The word list holds the usual ones with
-      // their stops (e.g., U.S.A.); any other is known by what stands
-      // before its final stop.
-      if (record == nullptr && chars.size() > 1 && chars.back() == U'.') {
-        record = dictionary.word_metadata(chars.first(chars.size() - 1));
-      }
+      const DictWordMetadata* record = memo.record(*facts[at]);
       if (record == nullptr) {
-        token.kind.word_record = {};
+        token.kind.set_word_record(nullptr, std::nullopt, std::nullopt);
         continue;
       }
-      token.kind.word_record.entry = record;
-      token.kind.word_record.pos_tag =
-          at < tags.size() && tags[at].has_value() ? std::optional<UPOS>(tags[at].value()) : record->infer_pos_tag();
-      token.kind.word_record.np_member = at < flags.size() ? OptFlag(flags[at]) : std::nullopt;
+      token.kind.set_word_record(record, tags[at].has_value() ? std::optional<UPOS>(tags[at].value()) : record->infer_pos_tag(),
+                                 OptFlag(flags[at]));
     }
   }
   return doc;

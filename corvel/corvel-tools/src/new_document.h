@@ -19,9 +19,11 @@ namespace corvel {
 /// looked up without that stop. A word the dictionary does not know stays
 /// without metadata (its tag and flag are
 /// dropped); a known word's token refers to the dictionary's record (the
-/// dictionary must outlive the document, unchanged) and carries the
-/// tagger's tag (or the record's implied tag when the tagger gave none) and
-/// its noun-phrase flag.
+/// dictionary must outlive the document; words added to it meanwhile leave
+/// the records where they are) and carries the tagger's tag (or the
+/// record's implied tag when the tagger gave none) and its noun-phrase flag.
+/// Each distinct token text is looked up once. A text longer than
+/// `kMaxDocumentChars` chars is refused with an `InvariantError`.
 Document new_document(std::string_view text, const Dictionary& dictionary);
 
 }  // namespace corvel

@@ -73,7 +73,7 @@ TEST(NewDocument, EmptyAndBlankTexts) {
   const Document blank = new_document("    ", curated());
   ASSERT_EQ(blank.tokens().size(), 1u);
   EXPECT_EQ(blank.tokens()[0].kind.tag, TokenTag::Space);
-  EXPECT_EQ(blank.tokens()[0].kind.count, 4u);
+  EXPECT_EQ(blank.tokens()[0].kind.count(), 4u);
 }
 
 TEST(NewDocument, KnownWordsGetTagAndFlagUnknownWordsNothing) {
@@ -146,6 +146,29 @@ TEST(NewDocument, WordTheTaggerDoesNotKnowTakesTheRecordsOwnTag) {
   EXPECT_EQ(kind.pos_tag(), stored->infer_pos_tag());
   EXPECT_TRUE(kind.np_member().has_value());
   EXPECT_FALSE(stored->np_member.has_value()) << "the dictionary's own record must stay untouched";
+}
+
+// A document refers to its dictionary's records; adding words to that
+// dictionary while the document lives (a user's word list growing) must
+// leave those references on the same, unchanged records.
+TEST(NewDocument, RecordsStayValidWhileTheDictionaryGrows) {
+  MutableDictionary dict = *MutableDictionary::shared_curated();
+  const Document doc = new_document("The florbix sat on the mat.", dict);
+  std::vector<std::pair<std::size_t, DictWordMetadata>> seen;
+  for (std::size_t i = 0; i < doc.tokens().size(); ++i)
+    if (const DictWordMetadata* m = doc.tokens()[i].kind.word_metadata()) seen.emplace_back(i, *m);
+  ASSERT_GE(seen.size(), 4u);
+  DictWordMetadata noun;
+  noun.noun = NounData{};
+  // More words than the table holds, so any storage that grows by copying
+  // would have moved.
+  const std::size_t added = dict.word_count() + 1000;
+  for (std::size_t k = 0; k < added; ++k) dict.add_word("zzq" + std::to_string(k), noun);
+  for (const auto& [i, copy] : seen) {
+    const Token& token = doc.tokens()[i];
+    EXPECT_EQ(token.kind.word_metadata(), dict.word_metadata(doc.token_chars(token))) << doc.span_text(token.span);
+    EXPECT_EQ(*token.kind.word_metadata(), copy) << doc.span_text(token.span);
+  }
 }
 
 }  // namespace

@@ -12,31 +12,47 @@ namespace corvel {
 namespace {
 
 // Each step queues the indices it removes (ascending) and applies them
-// when it ends, so the next step sees a list without them.
+// when it ends, so the next step sees a list without them. Most steps
+// remove nothing from most texts: then the list is left as it is, and
+// otherwise it is compacted from the first removed token on.
 class Removals {
 public:
-  explicit Removals(std::vector<Token>& tokens) : tokens_(tokens), gone_(tokens.size(), false) {}
-  void remove(std::size_t i) { gone_[i] = true; }
-  bool removed(std::size_t i) const { return gone_[i]; }
+  explicit Removals(std::vector<Token>& tokens) : tokens_(tokens) {}
+  void remove(std::size_t i) {
+    if (!gone_.empty() && gone_.back() >= i) ordered_ = false;
+    gone_.push_back(i);
+  }
+  bool removed(std::size_t i) const {
+    if (ordered_) return std::binary_search(gone_.begin(), gone_.end(), i);
+    return std::find(gone_.begin(), gone_.end(), i) != gone_.end();
+  }
   /// Gives token `first` the span up to `last`'s end and removes (first, last].
   void join(std::size_t first, std::size_t last) {
     tokens_[first].span.end = tokens_[last].span.end;
     for (std::size_t k = first + 1; k <= last; ++k) remove(k);
   }
   ~Removals() {
-    std::size_t out = 0;
-    for (std::size_t i = 0; i < tokens_.size(); ++i) {
-      if (!gone_[i]) {
-        if (out != i) tokens_[out] = std::move(tokens_[i]);
-        ++out;
+    if (gone_.empty()) return;
+    if (!ordered_) {
+      std::sort(gone_.begin(), gone_.end());
+      gone_.erase(std::unique(gone_.begin(), gone_.end()), gone_.end());
+    }
+    std::size_t out = gone_.front();
+    std::size_t next_gone = 0;
+    for (std::size_t i = gone_.front(); i < tokens_.size(); ++i) {
+      if (next_gone < gone_.size() && gone_[next_gone] == i) {
+        ++next_gone;
+        continue;
       }
+      tokens_[out++] = std::move(tokens_[i]);
     }
     tokens_.resize(out);
   }
 
 private:
   std::vector<Token>& tokens_;
-  std::vector<bool> gone_;
+  std::vector<std::size_t> gone_;
+  bool ordered_ = true;
 };
 
 CharSlice text_of(const Token& t, CharSlice source) { return span_content(t.span, source); }
@@ -52,7 +68,7 @@ void merge_runs(std::vector<Token>& tokens, TokenTag tag) {
     }
     std::size_t j = i + 1;
     while (j < tokens.size() && tokens[j].kind.tag == tag && tokens[j].span.start == tokens[j - 1].span.end) {
-      tokens[i].kind.count += tokens[j].kind.count;
+      tokens[i].kind.set_count(tokens[i].kind.count() + tokens[j].kind.count());
       ++j;
     }
     r.join(i, j - 1);
@@ -62,7 +78,7 @@ void merge_runs(std::vector<Token>& tokens, TokenTag tag) {
 
 void paragraph_breaks(std::vector<Token>& tokens) {
   for (auto& t : tokens) {
-    if (t.kind.tag == TokenTag::Newline && t.kind.count >= 2) t.kind = TokenKind::of(TokenTag::ParagraphBreak);
+    if (t.kind.tag == TokenTag::Newline && t.kind.count() >= 2) t.kind = TokenKind::of(TokenTag::ParagraphBreak);
   }
 }
 
@@ -96,7 +112,7 @@ void ordinals(std::vector<Token>& tokens, CharSlice source) {
     if (chars_eq_str(w, "nd")) suffix = OrdinalSuffix::Nd;
     if (chars_eq_str(w, "rd")) suffix = OrdinalSuffix::Rd;
     if (!suffix) continue;
-    tokens[i].kind.number.suffix = suffix;
+    tokens[i].kind.set_suffix(suffix);
     r.join(i, i + 1);
     ++i;
   }
@@ -119,16 +135,40 @@ const Expr& abbreviation_expr() {
   return expr;
 }
 
-void join_matches(std::vector<Token>& tokens, CharSlice source, const Expr& expr, bool make_ellipsis) {
-  auto matches = collect_matches(expr.iter_matches(tokens, source));
+// The matches of `expr` taken as a match iterator takes them (cursors in
+// order, a match that starts before the end of the last one dropped, the
+// cursors inside a match skipped), trying only the cursors whose token
+// `can_start` admits. Both expressions of the refinement match from their
+// cursor on and begin with a one-token step, so a cursor whose token that
+// step refuses has no match: skipping it changes nothing.
+template <typename CanStart>
+std::vector<TokenSpan> matches_from(const Expr& expr, TokenSlice tokens, CharSlice source, CanStart&& can_start) {
+  std::vector<TokenSpan> out;
+  std::size_t last_end = 0;
+  for (std::size_t c = 0; c < tokens.size(); ++c) {
+    if (!can_start(tokens[c])) continue;
+    auto m = expr.run(c, tokens, source);
+    if (!m || m->start < last_end) continue;
+    last_end = m->end;
+    out.push_back(*m);
+    if (c + 1 < last_end) c = last_end - 1;
+  }
+  return out;
+}
+
+template <typename CanStart>
+void join_matches(std::vector<Token>& tokens, CharSlice source, const Expr& expr, bool make_ellipsis,
+                  CanStart&& can_start) {
+  auto matches = matches_from(expr, tokens, source, can_start);
+  if (matches.empty()) return;
   Removals r(tokens);
   for (const TokenSpan& m : matches) {
     if (m.empty()) continue;
     std::size_t start = tokens[m.start].span.start;
     std::size_t end = tokens[m.start].span.end;
     for (std::size_t k = m.start; k < m.end; ++k) {
-      start = std::min(start, tokens[k].span.start);
-      end = std::max(end, tokens[k].span.end);
+      start = std::min<std::size_t>(start, tokens[k].span.start);
+      end = std::max<std::size_t>(end, tokens[k].span.end);
     }
     if (make_ellipsis) tokens[m.start].kind = TokenKind::punct(Punctuation::of(PunctKind::Ellipsis));
     tokens[m.start].span = Span(start, end);
@@ -209,7 +249,7 @@ bool letter_pair(CharSlice a, CharSlice b, std::initializer_list<std::string_vie
 bool opens_quote_context(const Token& t) {
   if (t.kind.is_whitespace()) return true;
   if (!t.kind.is_punctuation()) return false;
-  switch (t.kind.punctuation.kind) {
+  switch (t.kind.punctuation().kind) {
     case PunctKind::OpenSquare:
     case PunctKind::OpenParen:
     case PunctKind::OpenBrace:
@@ -235,9 +275,9 @@ void pair_quotes_in(std::vector<Token>& tokens, std::size_t a, std::size_t b) {
     std::size_t open = *it;
     for (std::size_t k = open + 1; k < b; ++k) {
       if (!tokens[k].kind.is_punct(PunctKind::Quote)) continue;
-      if (!tokens[k].kind.punctuation.twin && !tokens[open].kind.punctuation.twin) {
-        tokens[open].kind.punctuation.twin = k;
-        tokens[k].kind.punctuation.twin = open;
+      if (!tokens[k].kind.punctuation().twin && !tokens[open].kind.punctuation().twin) {
+        tokens[open].kind.set_twin(k);
+        tokens[k].kind.set_twin(open);
       }
       break;
     }
@@ -264,8 +304,11 @@ void Document::refine_tokens() {
   paragraph_breaks(tokens);
   initialisms(tokens);
   ordinals(tokens, src);
-  join_matches(tokens, src, ellipsis_expr(), true);
-  join_matches(tokens, src, abbreviation_expr(), false);
+  // The ellipsis begins with a full stop; the abbreviations with one of
+  // the words esp, etc, vs or et.
+  join_matches(tokens, src, ellipsis_expr(), true, [](const Token& t) { return t.kind.is_punct(PunctKind::Period); });
+  join_matches(tokens, src, abbreviation_expr(), false,
+               [](const Token& t) { return t.kind.is_word() && (t.span.len() == 2 || t.span.len() == 3); });
   opaque_endings(tokens, src, is_domain_ending, false);
   opaque_endings(tokens, src, is_extension, true);
   join_triples(tokens, [&](const Token& a, const Token& s, const Token& b) {

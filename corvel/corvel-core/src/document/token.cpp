@@ -2,21 +2,86 @@
 
 #include <algorithm>
 
+#include "corvel/core/base/invariant.h"
+
 namespace corvel {
 
-bool WordRecord::operator==(const WordRecord& other) const {
-  const bool same_entry = entry == other.entry || (entry != nullptr && other.entry != nullptr && *entry == *other.entry);
-  return same_entry && pos_tag == other.pos_tag && np_member == other.np_member;
+TokenSpanOfChars::TokenSpanOfChars(const Span& s) {
+  if (s.end > kMaxDocumentChars) invariant_failure("A span lies beyond the longest text a document takes.");
+  start = static_cast<std::uint32_t>(s.start);
+  end = static_cast<std::uint32_t>(s.end);
+}
+
+TokenKind TokenKind::punct(Punctuation p) {
+  TokenKind k = of(TokenTag::Punctuation);
+  k.a_ = static_cast<std::uint8_t>(p.kind);
+  k.b_ = static_cast<std::uint8_t>(p.currency);
+  k.aux_ = kNoTwin;
+  if (p.twin) k.set_twin(*p.twin);
+  return k;
+}
+
+TokenKind TokenKind::num(const Number& n) {
+  TokenKind k = of(TokenTag::Number);
+  k.payload_.value = n.value;
+  // Precision counts chars of the text; the radix is 10 or 16.
+  k.aux_ = n.precision;
+  k.a_ = static_cast<std::uint8_t>(n.radix);
+  k.set_suffix(n.suffix);
+  return k;
+}
+
+void TokenKind::set_word_record(const DictWordMetadata* entry, std::optional<UPOS> pos_tag, OptFlag np_member) {
+  payload_.entry = entry;
+  a_ = pos_tag ? static_cast<std::uint8_t>(*pos_tag) : kNone;
+  b_ = np_member ? static_cast<std::uint8_t>(*np_member ? 1 : 0) : kNone;
+}
+
+Punctuation TokenKind::punctuation() const {
+  Punctuation p;
+  p.kind = static_cast<PunctKind>(a_);
+  p.currency = static_cast<Currency>(b_);
+  if (p.kind == PunctKind::Quote && aux_ != kNoTwin) p.twin = aux_;
+  return p;
+}
+
+void TokenKind::set_twin(std::size_t index) {
+  if (index >= kNoTwin) invariant_failure("A quote's twin lies beyond the longest text a document takes.");
+  aux_ = static_cast<std::uint32_t>(index);
+}
+
+Number TokenKind::number() const {
+  Number n;
+  n.value = payload_.value;
+  n.precision = aux_;
+  n.radix = a_;
+  if (b_ != kNone) n.suffix = static_cast<OrdinalSuffix>(b_);
+  return n;
+}
+
+void TokenKind::set_suffix(std::optional<OrdinalSuffix> suffix) {
+  b_ = suffix ? static_cast<std::uint8_t>(*suffix) : kNone;
+}
+
+void TokenKind::set_count(std::uint64_t n) {
+  if (n > UINT32_MAX) invariant_failure("A white-space count lies beyond the longest text a document takes.");
+  aux_ = static_cast<std::uint32_t>(n);
 }
 
 bool TokenKind::operator==(const TokenKind& other) const {
   if (tag != other.tag) return false;
   switch (tag) {
-    case TokenTag::Word: return word_record == other.word_record;
-    case TokenTag::Punctuation: return punctuation == other.punctuation;
-    case TokenTag::Number: return number == other.number;
+    case TokenTag::Word: {
+      const DictWordMetadata* x = word_metadata();
+      const DictWordMetadata* y = other.word_metadata();
+      // Same record content (not only the same address), tag and flag.
+      const bool same_entry = x == y || (x != nullptr && y != nullptr && *x == *y);
+      return same_entry && a_ == other.a_ && b_ == other.b_;
+    }
+    case TokenTag::Punctuation: return punctuation() == other.punctuation();
+    case TokenTag::Number: return number() == other.number();
     case TokenTag::Space:
-    case TokenTag::Newline: return count == other.count;
+    case TokenTag::Newline: return count() == other.count();
     default: return true;
   }
 }
@@ -39,8 +104,8 @@ std::optional<Span> tokens_span(TokenSlice tokens) {
   std::size_t start = tokens.front().span.start;
   std::size_t end = tokens.front().span.end;
   for (const auto& t : tokens) {
-    start = std::min(start, t.span.start);
-    end = std::max(end, t.span.end);
+    start = std::min<std::size_t>(start, t.span.start);
+    end = std::max<std::size_t>(end, t.span.end);
   }
   return Span(start, end);
 }

@@ -91,7 +91,7 @@ ExprSequence FixedPhrase::of_document(const Document& document) {
         seq.then(WordStep(document.span_text(t.span)));
         break;
       case TokenTag::Punctuation:
-        seq.then(PunctuationStep(t.kind.punctuation));
+        seq.then(PunctuationStep(t.kind.punctuation()));
         break;
       case TokenTag::Number:
         seq.then(TokenStep(token_pred::number));

@@ -29,7 +29,7 @@ std::optional<std::ptrdiff_t> PosTagSet::step(TokenSlice from, CharSlice) const 
 }
 
 std::optional<std::ptrdiff_t> PunctuationStep::step(TokenSlice from, CharSlice) const {
-  if (!from.empty() && from[0].kind.is_punctuation() && from[0].kind.punctuation == punctuation_) return 1;
+  if (!from.empty() && from[0].kind.is_punctuation() && from[0].kind.punctuation() == punctuation_) return 1;
   return std::nullopt;
 }
 
@@ -98,9 +98,9 @@ bool period(const Token& t, CharSlice) { return punct_is(t, PunctKind::Period); 
 bool quotation_mark(const Token& t, CharSlice) { return punct_is(t, PunctKind::Quote); }
 bool number(const Token& t, CharSlice) { return t.kind.tag == TokenTag::Number; }
 bool number_without_suffix(const Token& t, CharSlice) {
-  return t.kind.tag == TokenTag::Number && !t.kind.number.suffix;
+  return t.kind.tag == TokenTag::Number && !t.kind.number().suffix;
 }
-bool ordinal_number(const Token& t, CharSlice) { return t.kind.tag == TokenTag::Number && t.kind.number.suffix; }
+bool ordinal_number(const Token& t, CharSlice) { return t.kind.tag == TokenTag::Number && t.kind.number().suffix; }
 bool sentence_end(const Token& t, CharSlice) {
   return t.kind.tag == TokenTag::ParagraphBreak || punct_is(t, PunctKind::Period) ||
          punct_is(t, PunctKind::Exclamation) || punct_is(t, PunctKind::QuestionMark);

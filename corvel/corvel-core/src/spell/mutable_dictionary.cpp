@@ -31,7 +31,7 @@ public:
   std::size_t remaining() const override { return left_; }
 
 private:
-  std::vector<WordEntry>::const_iterator it_, end_;
+  std::deque<WordEntry>::const_iterator it_, end_;
   std::size_t left_;
 };
 

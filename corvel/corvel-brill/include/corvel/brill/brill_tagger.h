@@ -9,6 +9,7 @@
 
 #include "corvel/brill/freq_dict.h"
 #include "corvel/brill/patch.h"
+#include "corvel/core/base/flat_string_index.h"
 #include "corvel/core/base/result.h"
 
 namespace corvel {
@@ -34,10 +35,19 @@ public:
   /// in order. A change is seen at once by later positions and patches; a
   /// word without a lexicon tag never gets one. Empty input gives empty output.
   std::vector<OptionalUpos> tag_sentence(std::span<const std::string> words) const;
+  /// `base.get(word)`, through a flat index of the lexicon that `from_json`
+  /// builds (a tagger whose lexicon is changed afterwards calls
+  /// `index_lexicon` again; without an index this is `base.get`).
+  OptionalUpos lexicon_tag(std::string_view word) const;
+  /// Builds the lexicon's flat index from `base.mapping`.
+  void index_lexicon();
 
   /// Applies the patches to tags already looked up, in place (@internal:
   /// shared with the patch learner so that it learns under the same rules).
   void apply_patches(std::span<const std::string> words, std::span<OptionalUpos> tags) const;
+
+private:
+  FlatStringIndex lexicon_index_;
 };
 
 /// Applies one patch over a sentence from left to right, each rewrite seen at

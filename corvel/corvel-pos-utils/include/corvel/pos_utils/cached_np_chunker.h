@@ -17,15 +17,19 @@ namespace corvel {
 /// Sentences a thread's chunker remembers.
 inline constexpr std::size_t kChunkCacheCapacity = 10000;
 
-/// What a cached result is found by: the words (case kept) and their tags.
+/// What a cached result is found by: the words (case kept) and their tags,
+/// packed into one byte string (each word's length, then its bytes; then one
+/// byte per tag), so that two sentences have equal keys exactly when their
+/// words and tags are equal, and a key costs one allocation.
 struct ChunkCacheKey {
-  std::vector<std::string> words;
-  std::vector<OptionalUpos> tags;
+  std::string packed;
   friend bool operator==(const ChunkCacheKey&, const ChunkCacheKey&) = default;
 };
 
-/// The cache key of a sentence: copies of its words and tags.
+/// The cache key of a sentence: its words and tags, packed.
 ChunkCacheKey chunk_cache_key(std::span<const std::string> words, std::span<const OptionalUpos> tags);
+/// Packs the key into `out`, reusing its buffer.
+void pack_chunk_cache_key(std::span<const std::string> words, std::span<const OptionalUpos> tags, std::string& out);
 
 /// A chunker with a cache of the most recently used sentence results.
 class CachedNpChunker {
@@ -41,6 +45,10 @@ public:
   /// recent) and stored in it otherwise; past the capacity the least recently
   /// used entry is dropped. A busy cache is skipped, never waited for.
   std::vector<bool> chunk_sentence(std::span<const std::string> words, std::span<const OptionalUpos> tags);
+  /// The same, with each word's id (`NpChunker::word_id`) already looked
+  /// up, the flags written into `flags`.
+  void chunk_sentence(std::span<const std::string> words, std::span<const std::uint32_t> word_ids,
+                      std::span<const OptionalUpos> tags, std::vector<bool>& flags);
 
   /// Whether a result for this key is cached, without touching its recency
   /// (@internal, for tests).
@@ -49,16 +57,18 @@ public:
   const NpChunker& chunker() const { return chunker_; }
 
 private:
-  struct KeyHash {
-    std::size_t operator()(const ChunkCacheKey& key) const;
+  struct Entry {
+    std::vector<bool> flags;
+    std::list<const std::string*>::iterator recency;
   };
-  using Entry = std::pair<ChunkCacheKey, std::vector<bool>>;
 
   NpChunker chunker_;
   std::size_t capacity_;
   mutable std::mutex lock_;
-  std::list<Entry> recency_;  // most recent first
-  std::unordered_map<ChunkCacheKey, std::list<Entry>::iterator, KeyHash> index_;
+  // Each key is held once, by the index; the recency list points at it
+  // (the index's nodes stay where they are).
+  std::unordered_map<std::string, Entry> index_;
+  std::list<const std::string*> recency_;  // most recent first
 };
 
 /// This thread's chunker, built from the built-in data on the thread's first

@@ -19,64 +19,124 @@ enum class TokenTag : std::uint8_t {
   CharClass, HeadingStart,
 };
 
-/// What a known word's token says of it: the dictionary's record, borrowed
-/// rather than copied (so a token stays small; the dictionary must outlive
-/// the document and stay unchanged while it lives), and this token's own
-/// part-of-speech tag and noun-phrase flag from tagging and chunking.
-struct WordRecord {
-  /// The dictionary's record; none for a word the dictionary lacks.
-  const DictWordMetadata* entry = nullptr;
-  std::optional<UPOS> pos_tag;
-  OptFlag np_member;
-
-  /// Same record content (not only the same address), tag and flag.
-  bool operator==(const WordRecord& other) const;
-};
-
-/// A token's kind with its payload. Only the payload of the current tag
-/// is meaningful; equality compares only that.
-struct TokenKind {
+/// A token's kind with its payload, packed into 16 bytes (a document holds
+/// about two tokens a word): the tag, two bytes and a 32-bit field whose
+/// meaning the tag decides, and a pointer or float. Only the payload of the
+/// current tag is meaningful; equality compares only that.
+///
+/// A known word refers to the dictionary's record rather than copying it;
+/// the dictionary must outlive the document (its records stay where they
+/// are when words are added) and carries this token's own part-of-speech
+/// tag and noun-phrase flag from tagging and chunking.
+class TokenKind {
+public:
   TokenTag tag = TokenTag::Opaque;
-  /// `Word`: the word's record; its entry is none for unknown words.
-  WordRecord word_record;
-  /// `Punctuation`.
-  Punctuation punctuation;
-  /// `Number`.
-  Number number;
-  /// `Space` (spaces, a tab counting 2) and `Newline` (line feeds).
-  std::uint64_t count = 0;
 
-  static TokenKind of(TokenTag tag) { return TokenKind{tag, {}, {}, {}, 0}; }
+  static TokenKind of(TokenTag tag) {
+    TokenKind k;
+    k.tag = tag;
+    return k;
+  }
   /// A word token; `entry` (borrowed) is its dictionary record, if known.
   static TokenKind word(const DictWordMetadata* entry = nullptr, std::optional<UPOS> pos_tag = std::nullopt,
                         OptFlag np_member = std::nullopt) {
-    return TokenKind{TokenTag::Word, WordRecord{entry, pos_tag, np_member}, {}, {}, 0};
+    TokenKind k = of(TokenTag::Word);
+    k.set_word_record(entry, pos_tag, np_member);
+    return k;
   }
-  static TokenKind punct(Punctuation p) { return TokenKind{TokenTag::Punctuation, {}, p, {}, 0}; }
-  static TokenKind num(Number n) { return TokenKind{TokenTag::Number, {}, {}, n, 0}; }
-  static TokenKind space(std::uint64_t n) { return TokenKind{TokenTag::Space, {}, {}, {}, n}; }
-  static TokenKind newline(std::uint64_t n) { return TokenKind{TokenTag::Newline, {}, {}, {}, n}; }
+  static TokenKind punct(Punctuation p);
+  static TokenKind num(const Number& n);
+  static TokenKind space(std::uint64_t n) {
+    TokenKind k = of(TokenTag::Space);
+    k.set_count(n);
+    return k;
+  }
+  static TokenKind newline(std::uint64_t n) {
+    TokenKind k = of(TokenTag::Newline);
+    k.set_count(n);
+    return k;
+  }
 
   bool is_word() const { return tag == TokenTag::Word; }
   bool is_punctuation() const { return tag == TokenTag::Punctuation; }
-  bool is_punct(PunctKind k) const { return tag == TokenTag::Punctuation && punctuation.kind == k; }
+  bool is_punct(PunctKind k) const { return tag == TokenTag::Punctuation && static_cast<PunctKind>(a_) == k; }
   /// `Space` or `Newline` (a `ParagraphBreak` is not white space).
   bool is_whitespace() const { return tag == TokenTag::Space || tag == TokenTag::Newline; }
+
   /// The word's dictionary record, when this is a word the dictionary knew.
-  const DictWordMetadata* word_metadata() const { return tag == TokenTag::Word ? word_record.entry : nullptr; }
+  const DictWordMetadata* word_metadata() const { return tag == TokenTag::Word ? payload_.entry : nullptr; }
   /// The token's part-of-speech tag, for a known word.
-  std::optional<UPOS> pos_tag() const { return word_metadata() != nullptr ? word_record.pos_tag : std::nullopt; }
+  std::optional<UPOS> pos_tag() const {
+    if (word_metadata() == nullptr || a_ == kNone) return std::nullopt;
+    return static_cast<UPOS>(a_);
+  }
   /// Whether the token is part of a noun phrase, for a known word.
-  OptFlag np_member() const { return word_metadata() != nullptr ? word_record.np_member : std::nullopt; }
+  OptFlag np_member() const {
+    if (word_metadata() == nullptr || b_ == kNone) return std::nullopt;
+    return b_ != 0;
+  }
+  /// Makes this a word with the given record (none for an unknown word),
+  /// tag and flag.
+  void set_word_record(const DictWordMetadata* entry, std::optional<UPOS> pos_tag, OptFlag np_member);
+
+  /// `Punctuation`: the punctuation, with its twin or currency.
+  Punctuation punctuation() const;
+  /// `Punctuation` `Quote`: records the index of its twin.
+  void set_twin(std::size_t index);
+
+  /// `Number`: the number.
+  Number number() const;
+  /// `Number`: sets its ordinal suffix.
+  void set_suffix(std::optional<OrdinalSuffix> suffix);
+
+  /// `Space` (spaces, a tab counting 2) and `Newline` (line feeds).
+  std::uint64_t count() const { return aux_; }
+  /// Counts are bounded by the text's length, which spans keep below 2^32.
+  void set_count(std::uint64_t n);
 
   bool operator==(const TokenKind& other) const;
+
+private:
+  static constexpr std::uint8_t kNone = 255;
+  static constexpr std::uint32_t kNoTwin = UINT32_MAX;
+  // Word: tag byte, flag byte (0 false, 1 true). Punctuation: kind,
+  // currency. Number: radix, suffix.
+  std::uint8_t a_ = kNone, b_ = kNone;
+  // Space and Newline: the count. Quote: the twin's index. Number: the
+  // precision.
+  std::uint32_t aux_ = 0;
+  union Payload {
+    const DictWordMetadata* entry;
+    double value;
+  } payload_{nullptr};
 };
 
+/// A token's char span, kept in 32 bits a side (texts of 2^32 chars or
+/// more are refused before lexing); it reads and writes as a `Span`.
+struct TokenSpanOfChars {
+  std::uint32_t start = 0;
+  std::uint32_t end = 0;
+
+  constexpr TokenSpanOfChars() = default;
+  TokenSpanOfChars(const Span& s);
+  constexpr operator Span() const { return Span(start, end); }
+  constexpr std::size_t len() const { return end - start; }
+  constexpr bool empty() const { return start == end; }
+  bool operator==(const TokenSpanOfChars&) const = default;
+  bool operator==(const Span& other) const { return Span(*this) == other; }
+  std::string debug() const { return Span(*this).debug(); }
+};
+
+/// The largest text, in chars, that documents take.
+inline constexpr std::size_t kMaxDocumentChars = UINT32_MAX - 1;
+
 struct Token {
-  Span span;
+  TokenSpanOfChars span;
   TokenKind kind;
   bool operator==(const Token&) const = default;
 };
+
+static_assert(sizeof(Token) == 24);
 
 using TokenSlice = std::span<const Token>;
 

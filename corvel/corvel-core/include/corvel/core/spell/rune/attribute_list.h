@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
@@ -43,9 +44,11 @@ struct WordIdHasher {
 /// identity (`WordId::hash`), so spellings that differ only in letter case
 /// or typographic variants (Polish and polish, Numbers and numbers) are
 /// stored side by side, each with its own metadata. Entries sit in
-/// insertion order, so scans over every word (similar words, prefixes) read
-/// memory in sequence; the index maps each identity to its first entry and
-/// each entry links to the next one of the same identity.
+/// insertion order in blocks that never move, so scans over every word
+/// (similar words, prefixes) read memory in sequence and a record a
+/// document refers to stays where it is when words are added; the index
+/// maps each identity to its first entry and each entry links to the next
+/// one of the same identity.
 class WordTable {
 public:
   /// The entry stored with exactly these chars, or none.
@@ -76,15 +79,17 @@ public:
     if (const WordEntry* e = find_exact(id, spelling)) return e;
     return preferred(id);
   }
-  bool has_id(std::uint64_t id) const { return index_.contains(id); }
+  bool has_id(std::uint64_t id) const { return first_of(id) != none; }
   /// Stores an entry: it replaces the entry of the same exact spelling, or
   /// joins the other spellings of its identity.
   WordEntry& put(std::uint64_t id, WordEntry entry) {
     if (WordEntry* same = find_exact(id, entry.spelling.content())) return *same = std::move(entry);
     const auto at = static_cast<std::uint32_t>(entries_.size());
-    auto [it, added] = index_.try_emplace(id, at);
-    if (!added) {
-      std::uint32_t last = it->second;
+    const std::uint32_t first = first_of(id);
+    if (first == none) {
+      add_identity(id, at);
+    } else {
+      std::uint32_t last = first;
       while (next_[last] != none) last = next_[last];
       next_[last] = at;
     }
@@ -94,28 +99,61 @@ public:
   /// Makes room for n entries, growing geometrically so that many small
   /// reservations stay linear overall.
   void reserve(std::size_t n) {
-    if (n <= entries_.capacity()) return;
-    const std::size_t room = std::max(n, 2 * entries_.capacity());
-    entries_.reserve(room);
+    if (n <= next_.capacity()) return;
+    const std::size_t room = std::max(n, 2 * next_.capacity());
     next_.reserve(room);
-    index_.reserve(room);
+    if (2 * room > slots_.size()) rehash(2 * room);
   }
   /// The number of entries (stored spellings).
   std::size_t size() const { return entries_.size(); }
-  const std::vector<WordEntry>& entries() const { return entries_; }
+  /// Every entry in insertion order. An entry stays where it is when
+  /// others are added (documents keep pointers to its metadata).
+  const std::deque<WordEntry>& entries() const { return entries_; }
 
 private:
   static constexpr std::uint32_t none = UINT32_MAX;
+  // The index: identities to their first entry, open addressing over a
+  // power-of-two array kept at most half full, so a look-up is one probe
+  // into one array where a node-based map would walk a bucket and a node.
+  struct Slot {
+    std::uint64_t id = 0;
+    std::uint32_t first = none;
+  };
+  std::size_t slot_of(std::uint64_t id) const { return WordIdHasher()(id) & (slots_.size() - 1); }
   std::uint32_t first_of(std::uint64_t id) const {
-    auto it = index_.find(id);
-    return it == index_.end() ? none : it->second;
+    if (slots_.empty()) return none;
+    for (std::size_t i = slot_of(id);; i = (i + 1) & (slots_.size() - 1)) {
+      if (slots_[i].first == none) return none;
+      if (slots_[i].id == id) return slots_[i].first;
+    }
+  }
+  void add_identity(std::uint64_t id, std::uint32_t first) {
+    if (2 * (identities_ + 1) > slots_.size()) rehash(std::max<std::size_t>(64, 2 * slots_.size()));
+    std::size_t i = slot_of(id);
+    while (slots_[i].first != none) i = (i + 1) & (slots_.size() - 1);
+    slots_[i] = Slot{id, first};
+    ++identities_;
+  }
+  void rehash(std::size_t room) {
+    std::size_t size = 64;
+    while (size < room) size *= 2;
+    if (size <= slots_.size()) return;
+    std::vector<Slot> old(size);
+    old.swap(slots_);
+    for (const Slot& s : old) {
+      if (s.first == none) continue;
+      std::size_t i = slot_of(s.id);
+      while (slots_[i].first != none) i = (i + 1) & (slots_.size() - 1);
+      slots_[i] = s;
+    }
   }
   static bool has_capital(CharSlice s) {
     return std::any_of(s.begin(), s.end(), [](Char c) { return c < 0x80 ? (c >= 'A' && c <= 'Z') : unicode::is_uppercase(c); });
   }
-  std::vector<WordEntry> entries_;
+  std::deque<WordEntry> entries_;
   std::vector<std::uint32_t> next_;
-  std::unordered_map<std::uint64_t, std::uint32_t, WordIdHasher> index_;
+  std::vector<Slot> slots_;
+  std::size_t identities_ = 0;
 };
 
 struct AffixReplacement {
