@@ -52,8 +52,31 @@ describe("LyX files written as LaTeX", () => {
       expect(inOrder(preambleOf(l), "\\usepackage{hyperref}", "\\usepackage{polyglossia}")).toBe(true);
       expect(count(l, "\\usepackage{hyperref}")).toBe(1);
     }],
-    ["a preamble with no definition keeps none of its lines", "foreign-preamble.lyx", (l: string) => {
+    ["a preamble's lines for a class the editor does not set are left out", "foreign-preamble.lyx", (l: string) => {
       expect(l).not.toMatch(/usetheme|LoadLetterOption/);
+    }],
+    ["a switched-off branch is left out of print, a switched-on one printed once", "raw-and-branches.lyx", (l: string) => {
+      expect(bodyOf(l).match(/^\\newcommand\{\\asked\}.*$/gm)).toEqual(["\\newcommand{\\asked}{Which one?}"]);
+      expect(bodyOf(l)).toContain("% \\newcommand{\\asked}{This one.}");
+      expect(bodyOf(l)).toContain("Printed while there is no answer.");
+    }],
+    ["raw LaTeX opening a group in a line and closing it there comes as text, whole", "raw-and-branches.lyx", (l: string) => {
+      expect(bodyOf(l)).toContain("\\texttt{\\textbackslash{}begin\\{minipage\\}");
+      expect(bodyOf(l)).toContain("\\texttt{\\textbackslash{}end\\{minipage\\}}");
+      expect(bodyOf(l)).not.toMatch(/^\\(begin|end)\{minipage\}/m);
+    }],
+    ["raw LaTeX around a displayed formula stays one paragraph", "raw-and-branches.lyx", (l: string) => {
+      expect(bodyOf(l)).toMatch(/\\textcolor\{blue\}\{\n\\\[\n\\int A\\,\\mathrm\{d\}x\n\\\]\n\}/);
+    }],
+    ["a preamble's float types, package options and dvi-only conditionals", "raw-and-branches.lyx", (l: string) => {
+      expect(inOrder(preambleOf(l), "\\usepackage{newfloat}", "\\DeclareFloatingEnvironment[fileext=lof2]{figureGer}\n[Abbildung][Abbildungsverzeichnis]")).toBe(true);
+      expect(inOrder(preambleOf(l), "\\usepackage[all]{xy}", "\\xyoption{arc}")).toBe(true);
+      expect(l).not.toMatch(/\\ifnum|AtBeginDvi/);
+    }],
+    ["a nomenclature entry and its list", "raw-and-branches.lyx", (l: string) => {
+      expect(bodyOf(l)).toContain("\\nomenclature{Tab}{Tabulator key}");
+      expect(bodyOf(l)).toContain("\\printnomenclature");
+      expect(preambleOf(l)).toContain("\\usepackage{nomencl}");
     }],
     ["no Hebrew (and so no bidi) in a document without Hebrew", "formulas.lyx", (l: string) => {
       expect(l).not.toMatch(/hebrew|bidi|XeTeXcharclass/);
@@ -64,6 +87,10 @@ describe("LyX files written as LaTeX", () => {
     ["punctuation after a Latin word stays outside its run", "hebrew.lyx", (l: string) => {
       expect(bodyOf(l)).toContain("\\textenglish{LaTeX}, וגם");
       expect(bodyOf(l)).toContain("\\textenglish{TeX}.");
+    }],
+    ["an English item of a Hebrew list switches inline, so its number reads 2.", "hebrew.lyx", (l: string) => {
+      expect(bodyOf(l)).toContain("\\item \\textenglish{An English item}");
+      expect(bodyOf(l)).not.toMatch(/\\item \\begin\{english\}/);
     }],
     ["dashes and quotes in Hebrew set by TeX's ligatures", "hebrew.lyx", (l: string) => {
       expect(bodyOf(l)).toContain("מסמכים ---``במרכאות''");

@@ -141,8 +141,9 @@ export function contentFacts(doc: PMNode, pass: Pass, macros: string, title: { t
       if (node.attrs.kind === "vref" || node.attrs.kind === "vpageref") facts.varioref = true;
     }
     if (t === "cite") facts.authorYear = pass.settings.citeStyle === "authoryear";
-    if (t === "nomenclature") facts.nomenclature = true;
-    if (t === "indexentry") facts.index = true;
+    // A printed list needs its package even with no entry to list.
+    if (t === "nomenclature" || t === "nomenclist") facts.nomenclature = true;
+    if (t === "indexentry" || t === "indexlist") facts.index = true;
     if (t === "contentsentry") facts.contentsEntries = true;
     if (t === "ordered_list") {
       const label = String(node.attrs.label);

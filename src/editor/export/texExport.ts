@@ -100,6 +100,9 @@ export async function exportTexPdf(doc: PMNode, fileName: string | null, service
     await services.native.invoke("compile_tex_pdf", { files, main: "document.tex", dest });
   } catch (e) {
     if (!services.tellIfProgramMissing(e)) services.notify("error", `LaTeX could not set it — ${errorText(e)}`);
+    // What the source left out may be why (a document of programs only
+    // sets no page), so it is told on a failure too.
+    tellLeftOut(leftOut, services);
     return;
   }
   services.notify("success", `Saved ${baseName(dest)}, set by LaTeX`, {

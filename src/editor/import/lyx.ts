@@ -6,7 +6,7 @@ import { theoremKindsIn } from "../document/derived";
 import { parseLength, formatLength } from "../document/length";
 import { headingLevelNames } from "../document/tables";
 import { build, listingCaption, type Block, type Built, type Cell, type Inline, type MarkSpec, type Picture } from "./latexImport";
-import { macroDefinitions, preambleDefinitions } from "./macroText";
+import { braceDepth, macroDefinitions, preambleDefinitions } from "./macroText";
 import { modulePackageLines } from "./lyxModules";
 
 export type LyxResult = Built;
@@ -190,6 +190,9 @@ class LyxReader {
   insets = 0;
   /// Set once the nesting passes the limit; reading then stops.
   tooDeep = false;
+  /// The document's branches and whether each is switched on (the header's
+  /// `\branch` entries), to name the text a branch inset holds.
+  branches = new Map<string, boolean>();
   constructor(readonly lines: string[], readonly docLang: string) {}
 
   skip(text: string) {
@@ -410,6 +413,20 @@ class LyxReader {
         push({ kind: "block", block: { kind: "note", blocks: this.convert(pars), noteKind: rest.startsWith("Greyedout") ? "greyed" : "note" } });
         return;
       }
+      case "Branch": {
+        const { header, pars } = this.readInsetBody();
+        let name = rest.trim() || "Draft";
+        if (header.includes("inverted 1")) {
+          // Printed while the branch is off: a branch of its own, switched
+          // the other way, prints the same text.
+          const inverse = `not ${name}`;
+          this.skip(`Text printed while the branch ${name} is off came across as a branch of its own, "${inverse}".`);
+          this.branches.set(inverse, !(this.branches.get(name) ?? true));
+          name = inverse;
+        }
+        push({ kind: "block", block: { kind: "branch", name, blocks: this.convert(pars) } });
+        return;
+      }
       case "ERT": {
         const { pars } = this.readInsetBody();
         const tex = this.parsText(pars).trim();
@@ -517,6 +534,12 @@ class LyxReader {
       return;
     }
     if (type === "toc") return push({ kind: "block", block: { kind: "contents", of: "sections" } });
+    if (type === "nomenclature") {
+      const symbol = value("symbol") ?? "";
+      if (symbol) push({ kind: "node", node: schema.nodes.nomenclature.create({ symbol, description: value("description") ?? "" }) });
+      return;
+    }
+    if (type === "nomencl_print") return push({ kind: "block", block: { kind: "node", node: schema.nodes.nomenclist.create() } });
     this.skip(`A LaTeX command (${cmd}) could not come across.`);
   }
 
@@ -662,8 +685,17 @@ class LyxReader {
     // Raw LaTeX that is the whole text of its paragraph (blocks such as a
     // note beside it aside) stays raw LaTeX, like the same ERT alone: made
     // visible text, a conditional would lose its \fi to the next raw block.
-    const inline = p.items.filter((x) => x.kind !== "block" && !(x.kind === "text" && !(x as TextItem).text.trim()));
+    // Displayed formulas and pictures between the pieces (a frame's
+    // opening, a formula, its closing) are blocks of their own either way.
+    const inline = p.items.filter((x) => x.kind !== "block" && x.kind !== "display" && x.kind !== "picture" && !(x.kind === "text" && !(x as TextItem).text.trim()));
     const onlyRaw = inline.length > 0 && inline.every((x) => x.kind === "raw");
+    // Raw pieces of one line that open a group another piece of the line
+    // closes (an environment's arguments around a picture) only work
+    // together: kept raw one by one, each would be cut off from its other
+    // half, so the line's raw LaTeX all comes across as its text
+    // (conditionals aside).
+    const raws = p.items.filter((x): x is Extract<Item, { kind: "raw" }> => x.kind === "raw");
+    const split = !onlyRaw && raws.some((x) => braceDepth(x.tex) !== 0) && braceDepth(raws.map((x) => x.tex).join("\n")) === 0;
     for (const x of p.items) {
       if (x.kind === "block") {
         if (run.length) flush();
@@ -674,15 +706,19 @@ class LyxReader {
         // Headings carry labels of their own; other paragraphs cannot.
         if (level >= 0 && !headingLabel) headingLabel = x.name;
         else this.skip(`A label (${x.name}) on a paragraph — Tessarel labels equations and floats.`);
-      } else if (x.kind === "raw" && (onlyRaw || /^\s*\\((if[A-Za-z]*|else|fi)(?![A-Za-z])|end\{)/.test(x.tex))) {
+      } else if (x.kind === "raw" && (onlyRaw || conditional.test(x.tex) || (!split && /^\s*\\end\{/.test(x.tex)))) {
         // A TeX conditional or an environment's end in a line opens or
         // closes what is around it: as text it would leave its other half
         // unmatched, so the line is cut there.
         if (run.length) flush();
         out.push({ kind: "raw", tex: x.tex });
       } else {
-        if (x.kind === "raw") this.skip("Raw LaTeX inside a line came across as its text.");
-        run.push(x as Inline);
+        if (x.kind === "raw") {
+          this.skip("Raw LaTeX inside a line came across as its text.");
+          // As text whatever it starts with, not cut out as an environment.
+          if (split) run.push({ kind: "text", text: x.tex, marks: [{ type: "family", family: "typewriter" }] });
+          else run.push(x);
+        } else run.push(x as Inline);
       }
     }
     if (run.length || out.length === 0) flush();
@@ -737,6 +773,9 @@ class LyxReader {
   }
 }
 
+/// A TeX conditional's opening, middle or end, at the start of raw LaTeX.
+const conditional = /^\s*\\(if[A-Za-z]*|else|fi)(?![A-Za-z])/;
+
 /// The label kind of an Enumerate item's label.
 function enumerateLabel(label: string): string {
   const core = label.replace(/[.)(\s]/g, "");
@@ -760,8 +799,16 @@ export function readLyx(text: string): LyxResult {
   const modules: string[] = [];
   const margins: Record<string, number | null> = { top: null, bottom: null, left: null, right: null };
   let body = -1;
+  const branches = new Map<string, boolean>();
   for (let i = 0; i < lines.length; i++) {
     const line = lines[i];
+    if (line.startsWith("\\branch ")) {
+      const name = line.slice(8).trim();
+      let on = true;
+      while (++i < lines.length && !lines[i].startsWith("\\end_branch")) if (/^\\selected\s+0/.test(lines[i])) on = false;
+      branches.set(name, on);
+      continue;
+    }
     if (line.startsWith("\\begin_body")) {
       body = i + 1;
       break;
@@ -805,6 +852,7 @@ export function readLyx(text: string): LyxResult {
     return build({ blocks: [], settings, skipped: ["This file has no document body — it may be damaged."] });
   }
   const reader = new LyxReader(lines, lang);
+  reader.branches = branches;
   reader.i = body;
   let pars: LPar[] | null = reader.readPars();
   if (reader.tooDeep) return build({ blocks: [], settings, skipped: [LYX_TOO_DEEP] });
@@ -823,6 +871,8 @@ export function readLyx(text: string): LyxResult {
     formulaMacros.trim() ? macroDefinitions(formulaMacros) : "",
   ].filter((m) => m.trim()).join("\n");
   const custom = theoremKindsIn(macros).map((k) => k.label);
+  const off = [...reader.branches].filter(([, on]) => !on).map(([name]) => name);
+  if (off.length) settings.branchesOff = off;
   return build({
     blocks, macros, dir: rtlLanguages.has(lang) ? "rtl" : "ltr", settings, skipped: reader.skipped, includes: reader.includes,
   }, custom);
