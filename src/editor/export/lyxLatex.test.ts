@@ -100,6 +100,12 @@ describe("LyX files written as LaTeX", () => {
       expect(bodyOf(l)).toContain("عربي --- مع ``علامات''");
       expect(preambleOf(l)).toContain("\\newfontfamily\\arabicfont{Amiri}[Script=Arabic,Ligatures=TeX]");
     }],
+    ...([
+      ["formulas.lyx", "Latin Modern Roman"],
+      ["preamble.lyx", "TeX Gyre Pagella"],
+    ] as const).map(([file, face]) => [`the text face LyX sets ${file} in (${face}) is asked first`, file, (l: string) => {
+      expect(preambleOf(l)).toMatch(new RegExp(`% files the export wrote.*\\n\\\\IfFontExistsTF\\{${face}\\}`));
+    }] as const),
     ["Greek and Cyrillic text in a face that has them", "greek-cyrillic.lyx", (l: string) => {
       expect(inOrder(preambleOf(l), "\\IfFontExistsTF{CMU Serif}{\\setmainfont{CMU Serif}}", "{Latin Modern Roman}")).toBe(true);
     }],

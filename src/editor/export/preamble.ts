@@ -381,8 +381,9 @@ export function latexPreamble(s: DocSettings, f: ContentFacts): string {
     "% file builds on a machine other than the one that wrote it. A face whose",
     "% files the export wrote into fonts/ beside this file is loaded from them.");
   // Latin Modern has no Greek or Cyrillic letters: Computer Modern Unicode
-  // looks the same and has both.
-  const mainFaces = f.greekCyrillic ? [latinFaceFamily(s.docFace), "CMU Serif", ...latinFallbacks] : [latinFaceFamily(s.docFace), ...latinFallbacks];
+  // looks the same and has both, so it stands in for Latin Modern itself.
+  const face = latinFaceFamily(s.docFace);
+  const mainFaces = !f.greekCyrillic ? [face, ...latinFallbacks] : face === "Latin Modern Roman" ? ["CMU Serif", ...latinFallbacks] : [face, "CMU Serif", ...latinFallbacks];
   out.push(...fontChoice(mainFaces, (face) => `\\setmainfont{${face}}`, "% none found: LaTeX's default serif stands"));
   if (f.hebrew) {
     out.push(...fontChoice([s.docFaceHe ?? hebrewFallbacks[0], ...hebrewFallbacks], (face) => `\\newfontfamily\\hebrewfont{${face}}[Script=Hebrew,Ligatures=TeX]`,

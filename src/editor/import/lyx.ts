@@ -53,6 +53,14 @@ const papers: Record<string, string> = {
   b5: "b5", b5paper: "b5", legal: "legal", legalpaper: "legal",
 };
 
+/// LyX's roman TeX fonts as the editor's Latin faces: LyX sets a document
+/// in Latin Modern (Computer Modern) unless it names another face.
+const romanFaces: Record<string, string> = {
+  default: "modern", lmodern: "modern", ae: "modern", cmr: "modern", "cmr-unicode": "modern",
+  palatino: "palatino", mathpazo: "palatino", pxfonts: "palatino", tgpagella: "palatino",
+  times: "times", mathptmx: "times", txfonts: "times", tgtermes: "times", newtxtext: "times",
+};
+
 const namedSizes = new Set(["tiny", "scriptsize", "footnotesize", "small", "large", "larger", "largest", "huge", "giant"]);
 /// LyX's size names as the editor's.
 const lyxSizes: Record<string, string> = { tiny: "tiny", scriptsize: "scriptsize", footnotesize: "footnotesize", small: "small", large: "large", larger: "larger", largest: "largest", huge: "huge", giant: "giant" };
@@ -799,6 +807,9 @@ export function readLyx(text: string): LyxResult {
   const modules: string[] = [];
   const margins: Record<string, number | null> = { top: null, bottom: null, left: null, right: null };
   let body = -1;
+  let romanTex = "default";
+  let romanOwn = "default";
+  let ownFonts = false;
   const branches = new Map<string, boolean>();
   for (let i = 0; i < lines.length; i++) {
     const line = lines[i];
@@ -839,12 +850,23 @@ export function readLyx(text: string): LyxResult {
       case "\\paragraph_separation": settings.paraSep = arg === "skip" ? "skip" : "indent"; break;
       case "\\use_geometry": geometry = arg === "true"; break;
       case "\\use_hyperref": hyperref = arg === "true"; break;
+      case "\\use_non_tex_fonts": ownFonts = arg === "true"; break;
+      case "\\font_roman": {
+        const names = [...arg.matchAll(/"([^"]*)"/g)].map((m) => m[1]);
+        romanTex = names[0] ?? (rest[0] || "default");
+        romanOwn = names[1] ?? "default";
+        break;
+      }
       case "\\topmargin": margins.top = toMm(arg); break;
       case "\\bottommargin": margins.bottom = toMm(arg); break;
       case "\\leftmargin": margins.left = toMm(arg); break;
       case "\\rightmargin": margins.right = toMm(arg); break;
     }
   }
+  // The face LyX sets the text in: a system face it names, or the TeX
+  // font it loads (Latin Modern when none).
+  if (ownFonts && romanOwn !== "default") settings.docFace = romanOwn;
+  else settings.docFace = romanFaces[romanTex] ?? "modern";
   if (geometry) {
     settings.margins = { top: margins.top ?? 21.2, bottom: margins.bottom ?? 21.2, left: margins.left ?? 25.4, right: margins.right ?? 25.4 };
   }
