@@ -19,6 +19,10 @@ const inOrder = (text: string, ...pieces: string[]) => {
   return at.every((i, k) => i >= 0 && (k === 0 || i > at[k - 1]));
 };
 
+/** The check that `face` is the first the font chooser asks for. */
+const faceAskedFirst = (face: string) => (l: string) =>
+  expect(preambleOf(l)).toMatch(new RegExp(`% files the export wrote.*\\n\\\\IfFontExistsTF\\{${face}\\}`));
+
 describe("LyX files written as LaTeX", () => {
   it.each([
     ["one equation environment, with one label", "formulas.lyx", (l: string) => {
@@ -100,12 +104,15 @@ describe("LyX files written as LaTeX", () => {
       expect(bodyOf(l)).toContain("عربي --- مع ``علامات''");
       expect(preambleOf(l)).toContain("\\newfontfamily\\arabicfont{Amiri}[Script=Arabic,Ligatures=TeX]");
     }],
-    ...([
-      ["formulas.lyx", "Latin Modern Roman"],
-      ["preamble.lyx", "TeX Gyre Pagella"],
-    ] as const).map(([file, face]) => [`the text face LyX sets ${file} in (${face}) is asked first`, file, (l: string) => {
-      expect(preambleOf(l)).toMatch(new RegExp(`% files the export wrote.*\\n\\\\IfFontExistsTF\\{${face}\\}`));
-    }] as const),
+    ["LyX's default face, Latin Modern, is asked first", "formulas.lyx", faceAskedFirst("Latin Modern Roman")],
+    ["LyX's Palatino, as TeX Gyre Pagella, is asked first", "preamble.lyx", faceAskedFirst("TeX Gyre Pagella")],
+    ["a German document's captions and dates are German, English at hand", "german.lyx", (l: string) => {
+      expect(inOrder(preambleOf(l), "\\setmainlanguage{german}", "\\setotherlanguage{english}")).toBe(true);
+    }],
+    ["a British document keeps one English, in its variant", "british.lyx", (l: string) => {
+      expect(preambleOf(l)).toContain("\\setmainlanguage[variant=british]{english}");
+      expect(preambleOf(l)).not.toContain("\\setotherlanguage{english}");
+    }],
     ["Greek and Cyrillic text in a face that has them", "greek-cyrillic.lyx", (l: string) => {
       expect(inOrder(preambleOf(l), "\\IfFontExistsTF{CMU Serif}{\\setmainfont{CMU Serif}}", "{Latin Modern Roman}")).toBe(true);
     }],

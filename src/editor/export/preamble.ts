@@ -8,6 +8,7 @@ import { bulletSymbols, latinFaceFamily, type DocSettings } from "../document/se
 import { effectiveClass, geometryOptions, layoutKind, lineSpacingFactor } from "../document/derived";
 import { theoremKinds, type TheoremKind } from "../document/tables";
 import { isArabicLetter } from "../document/direction";
+import { textLanguages } from "../document/textLanguages";
 import { escapeLatex } from "./escape";
 import { faceCommand, type Language, type Pass } from "./pass";
 import { namedMacros } from "./namedMacros";
@@ -365,14 +366,18 @@ export function latexPreamble(s: DocSettings, f: ContentFacts): string {
     else out.push("\\usepackage[bottom]{footmisc}");
   }
   // 9. Languages.
-  out.push(f.language === "arabic" ? "\\setmainlanguage[numerals=maghrib]{arabic}" : `\\setmainlanguage{${f.language}}`);
+  // A left-to-right document in another language than English: its
+  // captions, dates and hyphenation are that language's, English stays at
+  // hand for what switches to it.
+  const textLanguage = f.language === "english" && s.textLanguage ? textLanguages[s.textLanguage] : undefined;
+  out.push(textLanguage ? `\\setmainlanguage${textLanguage}` : f.language === "arabic" ? "\\setmainlanguage[numerals=maghrib]{arabic}" : `\\setmainlanguage{${f.language}}`);
   // English is always at hand in a right-to-left document (its lists and
   // numbers switch to it); Hebrew and Arabic only where their text occurs.
   const others: string[] = ["english"];
   if (f.hebrew) others.push("hebrew");
   if (f.arabic) others.push("arabic");
   for (const lang of others) {
-    if (lang === f.language) continue;
+    if (textLanguage ? textLanguage.endsWith(`{${lang}}`) : lang === f.language) continue;
     out.push(lang === "arabic" ? "\\setotherlanguage[numerals=maghrib]{arabic}" : `\\setotherlanguage{${lang}}`);
   }
   if (f.hebrew || f.arabic) out.push("\\AtBeginDocument{\\XeTeXcharclass`\\.=0 }");

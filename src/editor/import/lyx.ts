@@ -61,6 +61,16 @@ const romanFaces: Record<string, string> = {
   times: "times", mathptmx: "times", txfonts: "times", tgtermes: "times", newtxtext: "times",
 };
 
+/// LyX's names of the left-to-right languages LaTeX can set a document in,
+/// as the keys of `textLanguages`.
+const lyxTextLanguages: Record<string, string> = {
+  ngerman: "german", german: "german", naustrian: "german", austrian: "german", french: "french", spanish: "spanish",
+  dutch: "dutch", slovene: "slovenian", norsk: "norsk", magyar: "magyar", galician: "galician", swedish: "swedish",
+  italian: "italian", czech: "czech", basque: "basque", bahasa: "indonesian", slovak: "slovak", polish: "polish",
+  catalan: "catalan", "serbian-latin": "serbianlatin", romanian: "romanian", portuguese: "portuguese",
+  brazilian: "portuguese", danish: "danish", british: "british", russian: "russian", ukrainian: "ukrainian", greek: "greek",
+};
+
 const namedSizes = new Set(["tiny", "scriptsize", "footnotesize", "small", "large", "larger", "largest", "huge", "giant"]);
 /// LyX's size names as the editor's.
 const lyxSizes: Record<string, string> = { tiny: "tiny", scriptsize: "scriptsize", footnotesize: "footnotesize", small: "small", large: "large", larger: "larger", largest: "largest", huge: "huge", giant: "giant" };
@@ -865,6 +875,7 @@ export function readLyx(text: string): LyxResult {
   }
   // The face LyX sets the text in: a system face it names, or the TeX
   // font it loads (Latin Modern when none).
+  if (lyxTextLanguages[lang]) settings.textLanguage = lyxTextLanguages[lang];
   if (ownFonts && romanOwn !== "default") settings.docFace = romanOwn;
   else settings.docFace = romanFaces[romanTex] ?? "modern";
   if (geometry) {

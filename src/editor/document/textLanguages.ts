@@ -1,0 +1,30 @@
+/// The languages a left-to-right document's text can be written in for
+/// LaTeX, beyond English: polyglossia sets their captions ("Abbildung 1"),
+/// dates and hyphenation. Keyed by polyglossia's name; the value is what
+/// follows `\setmainlanguage` (options, then the name in braces).
+export const textLanguages: Readonly<Record<string, string>> = {
+  basque: "{basque}",
+  british: "[variant=british]{english}",
+  catalan: "{catalan}",
+  czech: "{czech}",
+  danish: "{danish}",
+  dutch: "{dutch}",
+  french: "{french}",
+  galician: "{galician}",
+  german: "{german}",
+  greek: "{greek}",
+  indonesian: "[variant=indonesian]{malay}",
+  italian: "{italian}",
+  magyar: "{magyar}",
+  norsk: "{norsk}",
+  polish: "{polish}",
+  portuguese: "{portuguese}",
+  romanian: "{romanian}",
+  russian: "{russian}",
+  serbianlatin: "[script=Latin]{serbian}",
+  slovak: "{slovak}",
+  slovenian: "{slovenian}",
+  spanish: "{spanish}",
+  swedish: "{swedish}",
+  ukrainian: "{ukrainian}",
+};
