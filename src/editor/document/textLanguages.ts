@@ -2,6 +2,9 @@
 /// LaTeX, beyond English: polyglossia sets their captions ("Abbildung 1"),
 /// dates and hyphenation. Keyed by polyglossia's name; the value is what
 /// follows `\setmainlanguage` (options, then the name in braces).
+/// Greek and Cyrillic ones are not among them: polyglossia refuses them
+/// unless the sans and typewriter faces have the script too, which the
+/// preamble does not set.
 export const textLanguages: Readonly<Record<string, string>> = {
   basque: "{basque}",
   british: "[variant=british]{english}",
@@ -12,7 +15,6 @@ export const textLanguages: Readonly<Record<string, string>> = {
   french: "{french}",
   galician: "{galician}",
   german: "{german}",
-  greek: "{greek}",
   indonesian: "[variant=indonesian]{malay}",
   italian: "{italian}",
   magyar: "{magyar}",
@@ -20,11 +22,11 @@ export const textLanguages: Readonly<Record<string, string>> = {
   polish: "{polish}",
   portuguese: "{portuguese}",
   romanian: "{romanian}",
-  russian: "{russian}",
   serbianlatin: "[script=Latin]{serbian}",
   slovak: "{slovak}",
   slovenian: "{slovenian}",
-  spanish: "{spanish}",
+  // Its operators accented as Spanish prints them ("lím", "mód"): the
+  // other settings leave \mod undefined.
+  spanish: "[spanishoperators=accented]{spanish}",
   swedish: "{swedish}",
-  ukrainian: "{ukrainian}",
 };

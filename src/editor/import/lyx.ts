@@ -68,7 +68,7 @@ const lyxTextLanguages: Record<string, string> = {
   dutch: "dutch", slovene: "slovenian", norsk: "norsk", magyar: "magyar", galician: "galician", swedish: "swedish",
   italian: "italian", czech: "czech", basque: "basque", bahasa: "indonesian", slovak: "slovak", polish: "polish",
   catalan: "catalan", "serbian-latin": "serbianlatin", romanian: "romanian", portuguese: "portuguese",
-  brazilian: "portuguese", danish: "danish", british: "british", russian: "russian", ukrainian: "ukrainian", greek: "greek",
+  brazilian: "portuguese", danish: "danish", british: "british",
 };
 
 const namedSizes = new Set(["tiny", "scriptsize", "footnotesize", "small", "large", "larger", "largest", "huge", "giant"]);
