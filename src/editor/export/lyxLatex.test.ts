@@ -106,6 +106,10 @@ describe("LyX files written as LaTeX", () => {
     }],
     ["LyX's default face, Latin Modern, is asked first", "formulas.lyx", faceAskedFirst("Latin Modern Roman")],
     ["LyX's Palatino, as TeX Gyre Pagella, is asked first", "preamble.lyx", faceAskedFirst("TeX Gyre Pagella")],
+    // Measured from LaTeX's own article class: 10pt on letter paper.
+    ["a page with no margins of its own has the article class's", "formulas.lyx", (l: string) => {
+      expect(preambleOf(l)).toMatch(/\\usepackage\[letterpaper,top=44(\.0)?mm,bottom=42\.1mm,left=47\.2mm,right=47\.5mm\]\{geometry\}/);
+    }],
     ["a German document's captions and dates are German, English at hand", "german.lyx", (l: string) => {
       expect(inOrder(preambleOf(l), "\\setmainlanguage{german}", "\\setotherlanguage{english}")).toBe(true);
     }],

@@ -71,6 +71,18 @@ const lyxTextLanguages: Record<string, string> = {
   brazilian: "portuguese", danish: "danish", british: "british",
 };
 
+/// The margins (top, bottom, left, right, in mm) LaTeX's own article and
+/// report classes give a one-sided page of each type size and paper, as
+/// LaTeX sets them: a LyX document without margins of its own has these.
+const classMargins: Record<string, readonly [number, number, number, number]> = {
+  "10letter": [44.0, 42.1, 47.2, 47.5], "10a4": [44.4, 42.4, 44.0, 44.7], "10a5": [45.1, 43.3, 25.4, 25.6],
+  "10b5": [44.0, 42.2, 27.2, 27.6], "10legal": [44.4, 42.0, 47.2, 47.5],
+  "11letter": [45.8, 43.3, 44.4, 45.0], "11a4": [44.7, 42.9, 41.6, 41.9], "11a5": [44.4, 42.3, 25.4, 25.6],
+  "11b5": [45.1, 43.3, 25.4, 25.5], "11legal": [45.4, 43.4, 44.4, 45.0],
+  "12letter": [44.4, 42.2, 39.1, 39.7], "12a4": [45.4, 43.5, 36.3, 36.6], "12a5": [45.4, 43.1, 25.4, 25.6],
+  "12b5": [45.1, 42.7, 25.4, 25.5], "12legal": [44.4, 42.0, 39.1, 39.7],
+};
+
 const namedSizes = new Set(["tiny", "scriptsize", "footnotesize", "small", "large", "larger", "largest", "huge", "giant"]);
 /// LyX's size names as the editor's.
 const lyxSizes: Record<string, string> = { tiny: "tiny", scriptsize: "scriptsize", footnotesize: "footnotesize", small: "small", large: "large", larger: "larger", largest: "largest", huge: "huge", giant: "giant" };
@@ -809,7 +821,8 @@ function enumerateLabel(label: string): string {
 /// Reads a LyX document.
 export function readLyx(text: string): LyxResult {
   const lines = text.split(/\r?\n/);
-  const settings: Record<string, unknown> = { paraSep: "indent", fontSize: 10 };
+  // A header without \papersize is LyX's "default": LaTeX's letter paper.
+  const settings: Record<string, unknown> = { paraSep: "indent", fontSize: 10, paper: "letter" };
   let lang = "english";
   const preamble: string[] = [];
   let geometry = false;
@@ -817,6 +830,8 @@ export function readLyx(text: string): LyxResult {
   const modules: string[] = [];
   const margins: Record<string, number | null> = { top: null, bottom: null, left: null, right: null };
   let body = -1;
+  let textClass = "article";
+  let twoSided = false;
   let romanTex = "default";
   let romanOwn = "default";
   let ownFonts = false;
@@ -856,7 +871,8 @@ export function readLyx(text: string): LyxResult {
         }
         break;
       }
-      case "\\textclass": if (textClasses[arg]) settings.docClass = textClasses[arg]; break;
+      case "\\textclass": textClass = arg; if (textClasses[arg]) settings.docClass = textClasses[arg]; break;
+      case "\\papersides": twoSided = arg === "2"; break;
       case "\\paragraph_separation": settings.paraSep = arg === "skip" ? "skip" : "indent"; break;
       case "\\use_geometry": geometry = arg === "true"; break;
       case "\\use_hyperref": hyperref = arg === "true"; break;
@@ -880,6 +896,9 @@ export function readLyx(text: string): LyxResult {
   else settings.docFace = romanFaces[romanTex] ?? "modern";
   if (geometry) {
     settings.margins = { top: margins.top ?? 21.2, bottom: margins.bottom ?? 21.2, left: margins.left ?? 25.4, right: margins.right ?? 25.4 };
+  } else if ((textClass === "article" || textClass === "report") && !twoSided) {
+    const page = classMargins[`${settings.fontSize}${settings.paper}`];
+    if (page) settings.margins = { top: page[0], bottom: page[1], left: page[2], right: page[3] };
   }
   if (body < 0) {
     return build({ blocks: [], settings, skipped: ["This file has no document body — it may be damaged."] });
