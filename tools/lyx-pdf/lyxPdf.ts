@@ -11,8 +11,8 @@
 /// --export-only stops there, compiling nothing.
 /// --strict ends with status 1 when any file does not compile (the fixed
 /// sample that `make test` runs); without it the run only reports.
-import { spawn } from "node:child_process";
-import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { spawn, spawnSync } from "node:child_process";
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { basename, join, relative } from "node:path";
 import { readLyx } from "../../src/editor/import/lyx";
@@ -140,9 +140,23 @@ function outsideCause(text: string): string {
   const modules = /\\begin_modules\n([\s\S]*?)\\end_modules/.exec(header)?.[1].split("\n").map((m) => m.trim()).filter(Boolean) ?? [];
   const program = [cls, ...modules].find((m) => notLatex.test(m));
   if (program) return `not LaTeX: ${program} input`;
-  if (!classesSet.has(cls)) return `written for the ${cls} class, which the editor does not set`;
+  if (!classesSet.has(cls)) return `written for the ${cls} class, which the editor does not set; ${classFilesHere(cls)}`;
   if (setAs[cls]) return `written for the ${cls} class, which the editor sets as ${setAs[cls]}`;
   return "";
+}
+
+/// Whether TeX here has the class file and packages LyX's layout of `cls`
+/// declares it needs (`\DeclareLaTeXClass[class,package.sty,…]`).
+function classFilesHere(cls: string): string {
+  const layout = `/usr/share/lyx/layouts/${cls}.layout`;
+  if (!existsSync(layout)) return "LyX has no layout of that name";
+  const declared = /\\DeclareLaTeXClass(?:\[([^\]]*)\])?/.exec(readFileSync(layout, "utf8"));
+  if (!declared) return "LyX's layout names no class";
+  const [first, ...packages] = (declared[1] ?? cls).split(",").map((x) => x.trim()).filter(Boolean);
+  const files = [`${first}.cls`, ...packages];
+  const found = spawnSync("kpsewhich", files, { encoding: "utf8" }).stdout.split("\n").map((f) => basename(f.trim()));
+  const missing = files.filter((f) => !found.includes(f));
+  return missing.length ? `not installed here: ${missing.join(", ")}` : "its class and packages are installed here";
 }
 
 const mark = (b: boolean) => (b ? "yes" : "no");

@@ -225,6 +225,14 @@ Status compile(const CompileTexPdfArgs& args, const ProgramSearch& search, const
     if (has_no_room(work.path()))
       return fail("The disk that holds the temporary folder " + root.string() +
                   " is full, so the PDF could not be set.");
+    // A clean run that wrote no PDF at all had no page to write: the
+    // document holds nothing LaTeX prints (everything in it left out of
+    // the export, say), which no disk or driver fault explains.
+    if (!pdf) {
+      Result<std::string> log = read_file_tail(work.path() / (stem + ".log"), kLogTail);
+      if (log && log.value().find("No pages of output.") != std::string::npos)
+        return fail(std::string(kNoPages));
+    }
     return fail("Could not write the PDF: " + (pdf ? std::string("XeLaTeX left it incomplete") : pdf.error()));
   }
   if (Status replaced = replace_file(std::filesystem::path(args.dest), pdf.value().bytes()); !replaced)

@@ -98,9 +98,14 @@ std::string tex_stop_reason(std::string_view log);
 /// - "The disk that holds the temporary folder {folder} is full, so the PDF
 ///   could not be set." when a run failed there for want of room
 /// - "LaTeX stopped: {the words at the log's end}"
+/// - `kNoPages` when XeLaTeX ended well and set no page at all
 /// - "Could not write the PDF: {reason}" ("No space left on device (os
 ///   error 28)" on a full disk)
 /// - a breakdown of the work itself: "The PDF could not be set: {what}".
+/// The answer for a document that sets no page: nothing in it prints.
+inline constexpr std::string_view kNoPages =
+    "LaTeX set no page: nothing in the document prints, so there is no PDF.";
+
 Status compile_tex_pdf(const CompileTexPdfArgs& args, const ProgramSearch& search,
                        const CompileOptions& options = {});
 

@@ -20,7 +20,10 @@ ConfinedView tex_view(const std::filesystem::path& work_folder, const std::files
   view.program_folders.push_back(program.parent_path());
   if (program.parent_path() != folder) view.program_folders.push_back(folder);
   if (tools_dir) view.read_only.push_back(*tools_dir);
-  view.environment = {{"openin_any", "p"}, {"openout_any", "p"}};
+  // A face the preamble asks after and the machine lacks is not made with
+  // Metafont: TeX would run mktextfm for each miss (most of a second, for
+  // nothing, since no Metafont source of a system face exists).
+  view.environment = {{"openin_any", "p"}, {"openout_any", "p"}, {"MKTEXTFM", "0"}};
   view.purpose = std::move(purpose);
   return view;
 }

@@ -47,6 +47,14 @@ describe("reading settings", () => {
     expect(readSettings({ codeTheme: theme }).codeTheme).toEqual(read);
   });
 
+  it.each([
+    ["german", "german"],
+    ["klingon", null],
+    [7, null],
+  ])("text language %j", (stored, read) => {
+    expect(readSettings({ textLanguage: stored }).textLanguage).toBe(read);
+  });
+
   it("drops empty caption words and stores an empty set as null", () => {
     expect(readSettings({ captionNames: { figure: "Plate", table: "" } }).captionNames).toEqual({ figure: "Plate" });
     expect(readSettings({ captionNames: { table: " " } }).captionNames).toBeNull();

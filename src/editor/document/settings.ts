@@ -2,6 +2,7 @@
 /// and the readers that turn whatever is stored into a typed value (a value
 /// that is missing or of the wrong kind reads as the default).
 import { builtInFaces, defaultBullets, type DocClass, type Margins, type ModuleId } from "./tables";
+import { textLanguages } from "./textLanguages";
 
 export type Columns = 1 | 2 | 3;
 export type LineSpacing = "single" | "onehalf" | "double" | number;
@@ -28,6 +29,9 @@ export interface DocSettings {
   lineNumbers: boolean;
   footnotes: "foot" | "end";
   docLanguage: "auto" | "en" | "he" | "ar";
+  /// The language of a left-to-right document's text as LaTeX sets it (its
+  /// captions and dates): a key of `textLanguages`, or null for English.
+  textLanguage: string | null;
   captionNames: Partial<Record<CaptionKind, string>> | null;
   mathRowGap: number;
   preamble: string;
@@ -84,6 +88,7 @@ export const settingDefaults: Readonly<DocSettings> = Object.freeze({
   lineNumbers: false,
   footnotes: "foot",
   docLanguage: "auto",
+  textLanguage: null,
   captionNames: null,
   mathRowGap: 0,
   preamble: "",
@@ -203,6 +208,7 @@ const readers: { [K in SettingName]: (v: unknown) => DocSettings[K] | undefined 
   lineNumbers: bool,
   footnotes: oneOf(["foot", "end"] as const),
   docLanguage: oneOf(["auto", "en", "he", "ar"] as const),
+  textLanguage: (v) => (v === null || (typeof v === "string" && Object.hasOwn(textLanguages, v)) ? v : undefined),
   captionNames: readCaptionNames,
   mathRowGap: finite,
   preamble: str,

@@ -15,6 +15,7 @@ import { repairFootnotes } from "./footnotes";
 import { textKey } from "../language/uiLanguage";
 import { bibliographyToLatex } from "./bibliography";
 import { figureToLatex, writesFigure } from "./figures";
+import { braceDepth } from "../import/macroText";
 
 export { languageEnvironment, startPass, type Language, type LeftOut, type Pass };
 
@@ -340,13 +341,28 @@ function listLanguage(node: PMNode, pass: Pass): Language | null {
   return langs.size === 1 ? [...langs][0] : null;
 }
 
+/// A paragraph written as its text alone: no layout of its own, no
+/// alignment.
+const plainLayout = (node: PMNode) =>
+  node.attrs.layout === "Standard" && (!node.attrs.align || node.attrs.align === "default");
+
 function listToLatex(node: PMNode, pass: Pass, surroundings: Language): string {
   const lang = listLanguage(node, pass) ?? surroundings;
   const listPass = lang === surroundings ? pass : { ...pass, language: lang };
   const items: string[] = [];
   node.forEach((item) => {
     const blocks: string[] = [];
-    item.forEach((b) => blocks.push(blockToLatex(b, listPass, false)));
+    item.forEach((b, _, k) => {
+      // An item opening in another language than its list's keeps the
+      // list's direction where LaTeX sets the number (a language
+      // environment there would turn "7." into ".7"): the text switches
+      // inline.
+      const lang = blockLanguage(b, listPass);
+      if (k === 0 && b.type.name === "paragraph" && lang !== listPass.language && plainLayout(b)) {
+        const text = inlineToLatex(b, lang, listPass).trim();
+        blocks.push(text ? `\\text${lang}{${text}}` : "");
+      } else blocks.push(blockToLatex(b, listPass, false));
+    });
     items.push("  \\item " + shielded(blocks.filter((b) => b.trim() !== "").join("\n").trim()));
   });
   let env = "itemize";
@@ -604,6 +620,14 @@ function bodyParts(doc: PMNode, pass: Pass): Part[] {
     if (kind === "math_display" && prev && (prev.kind === "paragraph" || prev.kind === "math_display") && prev.indent === indent) {
       prev.text += "\n" + text;
       prev.kind = "math_display";
+      continue;
+    }
+    // Raw LaTeX that opens a group around a displayed formula (a colour, a
+    // frame) and the raw LaTeX that closes it: a blank line between them
+    // would end the paragraph inside an argument that cannot hold one.
+    if ((kind === "math_display" || kind === "ert") && prev && (prev.kind === "ert" || prev.kind === "math_display") && prev.indent === indent && braceDepth(prev.text) > 0) {
+      prev.text += "\n" + text;
+      if (braceDepth(prev.text) <= 0) prev.kind = kind === "ert" ? "ert" : "math_display";
       continue;
     }
     const prefix = kind === "paragraph" && prev?.kind === "math_display" && !latexLook ? "\\vspace{-\\parskip}\n" : "";

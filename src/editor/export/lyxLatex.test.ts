@@ -19,6 +19,10 @@ const inOrder = (text: string, ...pieces: string[]) => {
   return at.every((i, k) => i >= 0 && (k === 0 || i > at[k - 1]));
 };
 
+/** The check that `face` is the first the font chooser asks for. */
+const faceAskedFirst = (face: string) => (l: string) =>
+  expect(preambleOf(l)).toMatch(new RegExp(`% files the export wrote.*\\n\\\\IfFontExistsTF\\{${face}\\}`));
+
 describe("LyX files written as LaTeX", () => {
   it.each([
     ["one equation environment, with one label", "formulas.lyx", (l: string) => {
@@ -52,8 +56,31 @@ describe("LyX files written as LaTeX", () => {
       expect(inOrder(preambleOf(l), "\\usepackage{hyperref}", "\\usepackage{polyglossia}")).toBe(true);
       expect(count(l, "\\usepackage{hyperref}")).toBe(1);
     }],
-    ["a preamble with no definition keeps none of its lines", "foreign-preamble.lyx", (l: string) => {
+    ["a preamble's lines for a class the editor does not set are left out", "foreign-preamble.lyx", (l: string) => {
       expect(l).not.toMatch(/usetheme|LoadLetterOption/);
+    }],
+    ["a switched-off branch is left out of print, a switched-on one printed once", "raw-and-branches.lyx", (l: string) => {
+      expect(bodyOf(l).match(/^\\newcommand\{\\asked\}.*$/gm)).toEqual(["\\newcommand{\\asked}{Which one?}"]);
+      expect(bodyOf(l)).toContain("% \\newcommand{\\asked}{This one.}");
+      expect(bodyOf(l)).toContain("Printed while there is no answer.");
+    }],
+    ["raw LaTeX opening a group in a line and closing it there comes as text, whole", "raw-and-branches.lyx", (l: string) => {
+      expect(bodyOf(l)).toContain("\\texttt{\\textbackslash{}begin\\{minipage\\}");
+      expect(bodyOf(l)).toContain("\\texttt{\\textbackslash{}end\\{minipage\\}}");
+      expect(bodyOf(l)).not.toMatch(/^\\(begin|end)\{minipage\}/m);
+    }],
+    ["raw LaTeX around a displayed formula stays one paragraph", "raw-and-branches.lyx", (l: string) => {
+      expect(bodyOf(l)).toMatch(/\\textcolor\{blue\}\{\n\\\[\n\\int A\\,\\mathrm\{d\}x\n\\\]\n\}/);
+    }],
+    ["a preamble's float types, package options and dvi-only conditionals", "raw-and-branches.lyx", (l: string) => {
+      expect(inOrder(preambleOf(l), "\\usepackage{newfloat}", "\\DeclareFloatingEnvironment[fileext=lof2]{figureGer}\n[Abbildung][Abbildungsverzeichnis]")).toBe(true);
+      expect(inOrder(preambleOf(l), "\\usepackage[all]{xy}", "\\xyoption{arc}")).toBe(true);
+      expect(l).not.toMatch(/\\ifnum|AtBeginDvi/);
+    }],
+    ["a nomenclature entry and its list", "raw-and-branches.lyx", (l: string) => {
+      expect(bodyOf(l)).toContain("\\nomenclature{Tab}{Tabulator key}");
+      expect(bodyOf(l)).toContain("\\printnomenclature");
+      expect(preambleOf(l)).toContain("\\usepackage{nomencl}");
     }],
     ["no Hebrew (and so no bidi) in a document without Hebrew", "formulas.lyx", (l: string) => {
       expect(l).not.toMatch(/hebrew|bidi|XeTeXcharclass/);
@@ -65,6 +92,10 @@ describe("LyX files written as LaTeX", () => {
       expect(bodyOf(l)).toContain("\\textenglish{LaTeX}, וגם");
       expect(bodyOf(l)).toContain("\\textenglish{TeX}.");
     }],
+    ["an English item of a Hebrew list switches inline, so its number reads 2.", "hebrew.lyx", (l: string) => {
+      expect(bodyOf(l)).toContain("\\item \\textenglish{An English item}");
+      expect(bodyOf(l)).not.toMatch(/\\item \\begin\{english\}/);
+    }],
     ["dashes and quotes in Hebrew set by TeX's ligatures", "hebrew.lyx", (l: string) => {
       expect(bodyOf(l)).toContain("מסמכים ---``במרכאות''");
       expect(preambleOf(l)).toContain("\\newfontfamily\\hebrewfont{Frank Ruehl CLM}[Script=Hebrew,Ligatures=TeX]");
@@ -72,6 +103,19 @@ describe("LyX files written as LaTeX", () => {
     ["dashes and quotes in Arabic set by TeX's ligatures", "arabic.lyx", (l: string) => {
       expect(bodyOf(l)).toContain("عربي --- مع ``علامات''");
       expect(preambleOf(l)).toContain("\\newfontfamily\\arabicfont{Amiri}[Script=Arabic,Ligatures=TeX]");
+    }],
+    ["LyX's default face, Latin Modern, is asked first", "formulas.lyx", faceAskedFirst("Latin Modern Roman")],
+    ["LyX's Palatino, as TeX Gyre Pagella, is asked first", "preamble.lyx", faceAskedFirst("TeX Gyre Pagella")],
+    // Measured from LaTeX's own article class: 10pt on letter paper.
+    ["a page with no margins of its own has the article class's", "formulas.lyx", (l: string) => {
+      expect(preambleOf(l)).toMatch(/\\usepackage\[letterpaper,top=44(\.0)?mm,bottom=42\.1mm,left=47\.2mm,right=47\.5mm\]\{geometry\}/);
+    }],
+    ["a German document's captions and dates are German, English at hand", "german.lyx", (l: string) => {
+      expect(inOrder(preambleOf(l), "\\setmainlanguage{german}", "\\setotherlanguage{english}")).toBe(true);
+    }],
+    ["a British document keeps one English, in its variant", "british.lyx", (l: string) => {
+      expect(preambleOf(l)).toContain("\\setmainlanguage[variant=british]{english}");
+      expect(preambleOf(l)).not.toContain("\\setotherlanguage{english}");
     }],
     ["Greek and Cyrillic text in a face that has them", "greek-cyrillic.lyx", (l: string) => {
       expect(inOrder(preambleOf(l), "\\IfFontExistsTF{CMU Serif}{\\setmainfont{CMU Serif}}", "{Latin Modern Roman}")).toBe(true);

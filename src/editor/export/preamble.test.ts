@@ -36,6 +36,15 @@ describe("the preamble's fixed order", () => {
     expect(preambleOf(documentToLatex(doc([p("x")], { columns: 3 })))).toContain("\\usepackage{multicol}");
   });
 
+  it.each([
+    ["a nomenclature", "nomenclist", ["\\usepackage{nomencl}", "\\makenomenclature"], "\\printnomenclature"],
+    ["an index", "indexlist", ["\\usepackage{makeidx}", "\\makeindex"], "\\printindex"],
+  ])("loads the package of %s printed with no entry in it yet", (_what, node, lines, printed) => {
+    const tex = documentToLatex(doc([p("x"), schema.nodes[node].create()]));
+    for (const line of lines) expect(preambleOf(tex)).toContain(line);
+    expect(tex).toContain(printed);
+  });
+
   it("puts footmisc in for notes at the foot", () => {
     expect(preambleOf(documentToLatex(doc([p([text("x"), footnote("n")])])))).toContain("\\usepackage[bottom]{footmisc}");
   });

@@ -8,6 +8,7 @@ import { bulletSymbols, latinFaceFamily, type DocSettings } from "../document/se
 import { effectiveClass, geometryOptions, layoutKind, lineSpacingFactor } from "../document/derived";
 import { theoremKinds, type TheoremKind } from "../document/tables";
 import { isArabicLetter } from "../document/direction";
+import { textLanguages } from "../document/textLanguages";
 import { escapeLatex } from "./escape";
 import { faceCommand, type Language, type Pass } from "./pass";
 import { namedMacros } from "./namedMacros";
@@ -152,8 +153,9 @@ export function contentFacts(doc: PMNode, pass: Pass, macros: string, title: { t
       facts.drawings = true;
       if (node.attrs.placement === "here") facts.pinned = true;
     }
-    if (t === "nomenclature") facts.nomenclature = true;
-    if (t === "indexentry") facts.index = true;
+    // A printed list needs its package even with no entry to list.
+    if (t === "nomenclature" || t === "nomenclist") facts.nomenclature = true;
+    if (t === "indexentry" || t === "indexlist") facts.index = true;
     if (t === "contentsentry") facts.contentsEntries = true;
     if (t === "ordered_list") {
       const label = String(node.attrs.label);
@@ -375,14 +377,18 @@ export function latexPreamble(s: DocSettings, f: ContentFacts): string {
     else out.push("\\usepackage[bottom]{footmisc}");
   }
   // 9. Languages.
-  out.push(f.language === "arabic" ? "\\setmainlanguage[numerals=maghrib]{arabic}" : `\\setmainlanguage{${f.language}}`);
+  // A left-to-right document in another language than English: its
+  // captions, dates and hyphenation are that language's, English stays at
+  // hand for what switches to it.
+  const textLanguage = f.language === "english" && s.textLanguage ? textLanguages[s.textLanguage] : undefined;
+  out.push(textLanguage ? `\\setmainlanguage${textLanguage}` : f.language === "arabic" ? "\\setmainlanguage[numerals=maghrib]{arabic}" : `\\setmainlanguage{${f.language}}`);
   // English is always at hand in a right-to-left document (its lists and
   // numbers switch to it); Hebrew and Arabic only where their text occurs.
   const others: string[] = ["english"];
   if (f.hebrew) others.push("hebrew");
   if (f.arabic) others.push("arabic");
   for (const lang of others) {
-    if (lang === f.language) continue;
+    if (textLanguage ? textLanguage.endsWith(`{${lang}}`) : lang === f.language) continue;
     out.push(lang === "arabic" ? "\\setotherlanguage[numerals=maghrib]{arabic}" : `\\setotherlanguage{${lang}}`);
   }
   if (f.hebrew || f.arabic) out.push("\\AtBeginDocument{\\XeTeXcharclass`\\.=0 }");
@@ -391,8 +397,9 @@ export function latexPreamble(s: DocSettings, f: ContentFacts): string {
     "% file builds on a machine other than the one that wrote it. A face whose",
     "% files the export wrote into fonts/ beside this file is loaded from them.");
   // Latin Modern has no Greek or Cyrillic letters: Computer Modern Unicode
-  // looks the same and has both.
-  const mainFaces = f.greekCyrillic ? [latinFaceFamily(s.docFace), "CMU Serif", ...latinFallbacks] : [latinFaceFamily(s.docFace), ...latinFallbacks];
+  // looks the same and has both, so it stands in for Latin Modern itself.
+  const face = latinFaceFamily(s.docFace);
+  const mainFaces = !f.greekCyrillic ? [face, ...latinFallbacks] : face === "Latin Modern Roman" ? ["CMU Serif", ...latinFallbacks] : [face, "CMU Serif", ...latinFallbacks];
   out.push(...fontChoice(mainFaces, (face) => `\\setmainfont{${face}}`, "% none found: LaTeX's default serif stands"));
   if (f.hebrew) {
     out.push(...fontChoice([s.docFaceHe ?? hebrewFallbacks[0], ...hebrewFallbacks], (face) => `\\newfontfamily\\hebrewfont{${face}}[Script=Hebrew,Ligatures=TeX]`,

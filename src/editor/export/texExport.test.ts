@@ -130,6 +130,13 @@ describe("telling what the LaTeX left out", () => {
     expect(notices).toEqual([...(first ? [first] : []), done, ["info", said]]);
   });
 
+  it("says it after a failed compile too, where it may be the reason", async () => {
+    const nothing = "LaTeX set no page: nothing in the document prints, so there is no PDF.";
+    const { s, notices } = services({ saveDialog: async () => "/x/a.pdf", answer: async () => { throw new Error(nothing); } });
+    await exportTexPdf(withBlocks, "a.tsrl", s);
+    expect(notices).toEqual([["info", "Setting it with LaTeX…"], ["error", `LaTeX could not set it — ${nothing}`], ["info", said]]);
+  });
+
   it("says it in a browser download too, and says nothing when nothing was left out", async () => {
     const browser = services({ desktop: false });
     await exportTex(withBlocks, "a.tsrl", browser.s);

@@ -106,6 +106,9 @@ export async function exportTexPdf(doc: PMNode, fileName: string | null, service
   } catch (e) {
     const told = (services.tellIfProgramMissing ?? tellIfProgramMissing)(e);
     if (!told) services.notify("error", t("LaTeX could not set it — {error}", { error: shownError(e) }));
+    // What the source left out may be why (a document of programs only
+    // sets no page), so it is told on a failure too.
+    tellLeftOut(leftOut, services);
     return;
   }
   services.notify("success", t("Saved {file}, set by LaTeX", { file: baseName(dest) }), {

@@ -79,6 +79,7 @@ export type Block =
   | { kind: "pagebreak" }
   | { kind: "raw"; tex: string }
   | { kind: "note"; blocks: Block[]; noteKind?: "note" | "greyed" }
+  | { kind: "branch"; name: string; blocks: Block[] }
   | { kind: "box"; blocks: Block[]; boxKind?: string; width?: number }
   | { kind: "bib"; source: string }
   | { kind: "contents"; of?: string }
@@ -249,7 +250,7 @@ class Builder {
         }
         else if (b.kind === "code") lines.push(b.text ? [schema.text(b.text.replace(/\r\n?/g, "\n").replace(/\n/g, " "), [schema.marks.family.create({ family: "typewriter" })])] : []);
         else if (b.kind === "math") lines.push([schema.nodes.math_inline.create({ tex: `\\displaystyle ${b.tex}` })]);
-        else if (b.kind === "quote" || b.kind === "indent" || b.kind === "env" || b.kind === "note") walk(b.blocks);
+        else if (b.kind === "quote" || b.kind === "indent" || b.kind === "env" || b.kind === "note" || b.kind === "branch") walk(b.blocks);
         else if (b.kind === "node" && b.node.isTextblock) lines.push(b.node.content.content.slice());
       }
     };
@@ -484,6 +485,10 @@ class Builder {
       case "note": {
         const inner = this.blocks(b.blocks, true);
         return [schema.nodes.note.create({ open: false, kind: b.noteKind ?? "note" }, inner.length ? inner : [schema.nodes.paragraph.create()])];
+      }
+      case "branch": {
+        const inner = this.blocks(b.blocks, true);
+        return [schema.nodes.branch.create({ open: false, name: b.name.trim() || "Draft" }, inner.length ? inner : [schema.nodes.paragraph.create()])];
       }
       case "box": {
         const inner = this.blocks(b.blocks, true);

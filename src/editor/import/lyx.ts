@@ -6,7 +6,7 @@ import { theoremKindsIn } from "../document/derived";
 import { parseLength, formatLength } from "../document/length";
 import { headingLevelNames } from "../document/tables";
 import { build, listingCaption, type Block, type Built, type Cell, type Inline, type MarkSpec, type Picture } from "./latexImport";
-import { macroDefinitions, preambleDefinitions } from "./macroText";
+import { braceDepth, macroDefinitions, preambleDefinitions } from "./macroText";
 import { modulePackageLines } from "./lyxModules";
 import { t } from "../language/uiLanguage";
 
@@ -52,6 +52,36 @@ const textClasses: Record<string, string> = {
 const papers: Record<string, string> = {
   default: "letter", letter: "letter", letterpaper: "letter", a4: "a4", a4paper: "a4", a5: "a5", a5paper: "a5",
   b5: "b5", b5paper: "b5", legal: "legal", legalpaper: "legal",
+};
+
+/// LyX's roman TeX fonts as the editor's Latin faces: LyX sets a document
+/// in Latin Modern (Computer Modern) unless it names another face.
+const romanFaces: Record<string, string> = {
+  default: "modern", lmodern: "modern", ae: "modern", cmr: "modern", "cmr-unicode": "modern",
+  palatino: "palatino", mathpazo: "palatino", pxfonts: "palatino", tgpagella: "palatino",
+  times: "times", mathptmx: "times", txfonts: "times", tgtermes: "times", newtxtext: "times",
+};
+
+/// LyX's names of the left-to-right languages LaTeX can set a document in,
+/// as the keys of `textLanguages`.
+const lyxTextLanguages: Record<string, string> = {
+  ngerman: "german", german: "german", naustrian: "german", austrian: "german", french: "french", spanish: "spanish",
+  dutch: "dutch", slovene: "slovenian", norsk: "norsk", magyar: "magyar", galician: "galician", swedish: "swedish",
+  italian: "italian", czech: "czech", basque: "basque", bahasa: "indonesian", slovak: "slovak", polish: "polish",
+  catalan: "catalan", "serbian-latin": "serbianlatin", romanian: "romanian", portuguese: "portuguese",
+  brazilian: "portuguese", danish: "danish", british: "british",
+};
+
+/// The margins (top, bottom, left, right, in mm) LaTeX's own article and
+/// report classes give a one-sided page of each type size and paper, as
+/// LaTeX sets them: a LyX document without margins of its own has these.
+const classMargins: Record<string, readonly [number, number, number, number]> = {
+  "10letter": [44.0, 42.1, 47.2, 47.5], "10a4": [44.4, 42.4, 44.0, 44.7], "10a5": [45.1, 43.3, 25.4, 25.6],
+  "10b5": [44.0, 42.2, 27.2, 27.6], "10legal": [44.4, 42.0, 47.2, 47.5],
+  "11letter": [45.8, 43.3, 44.4, 45.0], "11a4": [44.7, 42.9, 41.6, 41.9], "11a5": [44.4, 42.3, 25.4, 25.6],
+  "11b5": [45.1, 43.3, 25.4, 25.5], "11legal": [45.4, 43.4, 44.4, 45.0],
+  "12letter": [44.4, 42.2, 39.1, 39.7], "12a4": [45.4, 43.5, 36.3, 36.6], "12a5": [45.4, 43.1, 25.4, 25.6],
+  "12b5": [45.1, 42.7, 25.4, 25.5], "12legal": [44.4, 42.0, 39.1, 39.7],
 };
 
 const namedSizes = new Set(["tiny", "scriptsize", "footnotesize", "small", "large", "larger", "largest", "huge", "giant"]);
@@ -191,6 +221,9 @@ class LyxReader {
   insets = 0;
   /// Set once the nesting passes the limit; reading then stops.
   tooDeep = false;
+  /// The document's branches and whether each is switched on (the header's
+  /// `\branch` entries), to name the text a branch inset holds.
+  branches = new Map<string, boolean>();
   constructor(readonly lines: string[], readonly docLang: string) {}
 
   skip(text: string) {
@@ -411,6 +444,20 @@ class LyxReader {
         push({ kind: "block", block: { kind: "note", blocks: this.convert(pars), noteKind: rest.startsWith("Greyedout") ? "greyed" : "note" } });
         return;
       }
+      case "Branch": {
+        const { header, pars } = this.readInsetBody();
+        let name = rest.trim() || "Draft";
+        if (header.includes("inverted 1")) {
+          // Printed while the branch is off: a branch of its own, switched
+          // the other way, prints the same text.
+          const inverse = `not ${name}`;
+          this.skip(t("Text printed while the branch {name} is off came across as a branch of its own, “{inverse}”.", { name, inverse }));
+          this.branches.set(inverse, !(this.branches.get(name) ?? true));
+          name = inverse;
+        }
+        push({ kind: "block", block: { kind: "branch", name, blocks: this.convert(pars) } });
+        return;
+      }
       case "ERT": {
         const { pars } = this.readInsetBody();
         const tex = this.parsText(pars).trim();
@@ -523,6 +570,12 @@ class LyxReader {
       return;
     }
     if (type === "toc") return push({ kind: "block", block: { kind: "contents", of: "sections" } });
+    if (type === "nomenclature") {
+      const symbol = value("symbol") ?? "";
+      if (symbol) push({ kind: "node", node: schema.nodes.nomenclature.create({ symbol, description: value("description") ?? "" }) });
+      return;
+    }
+    if (type === "nomencl_print") return push({ kind: "block", block: { kind: "node", node: schema.nodes.nomenclist.create() } });
     this.skip(t("A LaTeX command ({command}) could not come across.", { command: cmd }));
   }
 
@@ -668,8 +721,17 @@ class LyxReader {
     // Raw LaTeX that is the whole text of its paragraph (blocks such as a
     // note beside it aside) stays raw LaTeX, like the same ERT alone: made
     // visible text, a conditional would lose its \fi to the next raw block.
-    const inline = p.items.filter((x) => x.kind !== "block" && !(x.kind === "text" && !(x as TextItem).text.trim()));
+    // Displayed formulas and pictures between the pieces (a frame's
+    // opening, a formula, its closing) are blocks of their own either way.
+    const inline = p.items.filter((x) => x.kind !== "block" && x.kind !== "display" && x.kind !== "picture" && !(x.kind === "text" && !(x as TextItem).text.trim()));
     const onlyRaw = inline.length > 0 && inline.every((x) => x.kind === "raw");
+    // Raw pieces of one line that open a group another piece of the line
+    // closes (an environment's arguments around a picture) only work
+    // together: kept raw one by one, each would be cut off from its other
+    // half, so the line's raw LaTeX all comes across as its text
+    // (conditionals aside).
+    const raws = p.items.filter((x): x is Extract<Item, { kind: "raw" }> => x.kind === "raw");
+    const split = !onlyRaw && raws.some((x) => braceDepth(x.tex) !== 0) && braceDepth(raws.map((x) => x.tex).join("\n")) === 0;
     for (const x of p.items) {
       if (x.kind === "block") {
         if (run.length) flush();
@@ -680,15 +742,19 @@ class LyxReader {
         // Headings carry labels of their own; other paragraphs cannot.
         if (level >= 0 && !headingLabel) headingLabel = x.name;
         else this.skip(t("A label ({name}) on a paragraph — Tessarel labels equations and floats.", { name: x.name }));
-      } else if (x.kind === "raw" && (onlyRaw || /^\s*\\((if[A-Za-z]*|else|fi)(?![A-Za-z])|end\{)/.test(x.tex))) {
+      } else if (x.kind === "raw" && (onlyRaw || conditional.test(x.tex) || (!split && /^\s*\\end\{/.test(x.tex)))) {
         // A TeX conditional or an environment's end in a line opens or
         // closes what is around it: as text it would leave its other half
         // unmatched, so the line is cut there.
         if (run.length) flush();
         out.push({ kind: "raw", tex: x.tex });
       } else {
-        if (x.kind === "raw") this.skip(t("Raw LaTeX inside a line came across as its text."));
-        run.push(x as Inline);
+        if (x.kind === "raw") {
+          this.skip(t("Raw LaTeX inside a line came across as its text."));
+          // As text whatever it starts with, not cut out as an environment.
+          if (split) run.push({ kind: "text", text: x.tex, marks: [{ type: "family", family: "typewriter" }] });
+          else run.push(x);
+        } else run.push(x as Inline);
       }
     }
     if (run.length || out.length === 0) flush();
@@ -743,6 +809,9 @@ class LyxReader {
   }
 }
 
+/// A TeX conditional's opening, middle or end, at the start of raw LaTeX.
+const conditional = /^\s*\\(if[A-Za-z]*|else|fi)(?![A-Za-z])/;
+
 /// The label kind of an Enumerate item's label.
 function enumerateLabel(label: string): string {
   const core = label.replace(/[.)(\s]/g, "");
@@ -758,7 +827,8 @@ function enumerateLabel(label: string): string {
 /// Reads a LyX document.
 export function readLyx(text: string): LyxResult {
   const lines = text.split(/\r?\n/);
-  const settings: Record<string, unknown> = { paraSep: "indent", fontSize: 10 };
+  // A header without \papersize is LyX's "default": LaTeX's letter paper.
+  const settings: Record<string, unknown> = { paraSep: "indent", fontSize: 10, paper: "letter" };
   let lang = "english";
   const preamble: string[] = [];
   let geometry = false;
@@ -766,8 +836,21 @@ export function readLyx(text: string): LyxResult {
   const modules: string[] = [];
   const margins: Record<string, number | null> = { top: null, bottom: null, left: null, right: null };
   let body = -1;
+  let textClass = "article";
+  let twoSided = false;
+  let romanTex = "default";
+  let romanOwn = "default";
+  let ownFonts = false;
+  const branches = new Map<string, boolean>();
   for (let i = 0; i < lines.length; i++) {
     const line = lines[i];
+    if (line.startsWith("\\branch ")) {
+      const name = line.slice(8).trim();
+      let on = true;
+      while (++i < lines.length && !lines[i].startsWith("\\end_branch")) if (/^\\selected\s+0/.test(lines[i])) on = false;
+      branches.set(name, on);
+      continue;
+    }
     if (line.startsWith("\\begin_body")) {
       body = i + 1;
       break;
@@ -794,23 +877,40 @@ export function readLyx(text: string): LyxResult {
         }
         break;
       }
-      case "\\textclass": if (textClasses[arg]) settings.docClass = textClasses[arg]; break;
+      case "\\textclass": textClass = arg; if (textClasses[arg]) settings.docClass = textClasses[arg]; break;
+      case "\\papersides": twoSided = arg === "2"; break;
       case "\\paragraph_separation": settings.paraSep = arg === "skip" ? "skip" : "indent"; break;
       case "\\use_geometry": geometry = arg === "true"; break;
       case "\\use_hyperref": hyperref = arg === "true"; break;
+      case "\\use_non_tex_fonts": ownFonts = arg === "true"; break;
+      case "\\font_roman": {
+        const names = [...arg.matchAll(/"([^"]*)"/g)].map((m) => m[1]);
+        romanTex = names[0] ?? (rest[0] || "default");
+        romanOwn = names[1] ?? "default";
+        break;
+      }
       case "\\topmargin": margins.top = toMm(arg); break;
       case "\\bottommargin": margins.bottom = toMm(arg); break;
       case "\\leftmargin": margins.left = toMm(arg); break;
       case "\\rightmargin": margins.right = toMm(arg); break;
     }
   }
+  // The face LyX sets the text in: a system face it names, or the TeX
+  // font it loads (Latin Modern when none).
+  if (lyxTextLanguages[lang]) settings.textLanguage = lyxTextLanguages[lang];
+  if (ownFonts && romanOwn !== "default") settings.docFace = romanOwn;
+  else settings.docFace = romanFaces[romanTex] ?? "modern";
   if (geometry) {
     settings.margins = { top: margins.top ?? 21.2, bottom: margins.bottom ?? 21.2, left: margins.left ?? 25.4, right: margins.right ?? 25.4 };
+  } else if ((textClass === "article" || textClass === "report") && !twoSided) {
+    const page = classMargins[`${settings.fontSize}${settings.paper}`];
+    if (page) settings.margins = { top: page[0], bottom: page[1], left: page[2], right: page[3] };
   }
   if (body < 0) {
     return build({ blocks: [], settings, skipped: [t("This file has no document body — it may be damaged.")] });
   }
   const reader = new LyxReader(lines, lang);
+  reader.branches = branches;
   reader.i = body;
   let pars: LPar[] | null = reader.readPars();
   if (reader.tooDeep) return build({ blocks: [], settings, skipped: [LYX_TOO_DEEP] });
@@ -829,6 +929,8 @@ export function readLyx(text: string): LyxResult {
     formulaMacros.trim() ? macroDefinitions(formulaMacros) : "",
   ].filter((m) => m.trim()).join("\n");
   const custom = theoremKindsIn(macros).map((k) => k.label);
+  const off = [...reader.branches].filter(([, on]) => !on).map(([name]) => name);
+  if (off.length) settings.branchesOff = off;
   return build({
     blocks, macros, dir: rtlLanguages.has(lang) ? "rtl" : "ltr", settings, skipped: reader.skipped, includes: reader.includes,
   }, custom);

@@ -3,7 +3,7 @@
 /// operators, theorem declarations and environments. Each definition is
 /// taken whole, with its balanced braces and brackets.
 
-const starters = /\\(?:newcommand|renewcommand|providecommand|DeclareMathOperator|DeclareRobustCommand|newenvironment|renewenvironment|newtheorem|theoremstyle|def|let)(?![A-Za-z])/g;
+const starters = /\\(?:newcommand|renewcommand|providecommand|DeclareMathOperator|DeclareRobustCommand|newenvironment|renewenvironment|newtheorem|theoremstyle|DeclareFloatingEnvironment|DeclareCaptionType|def|let)(?![A-Za-z])/g;
 
 /// Length of one group at `i` ("{…}" or "[…]"), or 0 when none starts there.
 function groupEnd(text: string, i: number): number {
@@ -52,21 +52,20 @@ export function macroDefinitions(text: string): string {
 /// what they redefine, the counters and lengths they name, the switch that
 /// lets them use `@` in names, the conditionals they are written inside,
 /// the colours and arrow tips they and the text name.
-const supporting = /\\(?:newcommand|renewcommand|providecommand|DeclareMathOperator|DeclareRobustCommand|newenvironment|renewenvironment|newtheorem|theoremstyle|def|let|usepackage|RequirePackage|newcounter|setcounter|addtocounter|numberwithin|newlength|setlength|addtolength|newif|newboolean|provideboolean|setboolean|IfFileExists|definecolor|colorlet|newdir|makeatletter|makeatother|if[A-Za-z]*|else|fi)(?![A-Za-z])/g;
+const supporting = /\\(?:newcommand|renewcommand|providecommand|DeclareMathOperator|DeclareRobustCommand|newenvironment|renewenvironment|newtheorem|theoremstyle|DeclareFloatingEnvironment|DeclareCaptionType|def|let|usepackage|RequirePackage|PassOptionsToPackage|xyoption|usetikzlibrary|newcounter|setcounter|addtocounter|numberwithin|newlength|setlength|addtolength|newif|newboolean|provideboolean|setboolean|IfFileExists|definecolor|colorlet|newdir|makeatletter|makeatother|if[A-Za-z]*|else|fi)(?![A-Za-z])/g;
 const definitionStart = new RegExp(starters.source);
 
 /**
  * What of a document's own preamble comes across with its macros: the
- * definitions and, when there is at least one, the lines they lean on
- * (packages, counters, lengths, `\makeatletter`), in the order written.
- * A preamble with no definition keeps nothing: its other lines (a theme,
- * a class's options) belong to a class the editor does not set.
+ * definitions and the lines they and the text lean on (packages and their
+ * options, counters, lengths, `\makeatletter`), in the order written.
+ * Other lines (a theme, a letter's options) belong to a class the editor
+ * does not set, and are left out.
  */
 export function preambleDefinitions(text: string): string {
   // Only statements of the preamble itself: one inside another's argument
   // (a package loaded only when its file exists) belongs to that one.
-  const found = definitionsIn(withoutComments(text), supporting, true);
-  return found.some((d) => definitionStart.test(d) || /^\\(newif|newboolean|provideboolean)/.test(d)) ? found.join("\n") : "";
+  return withoutEmptyConditionals(definitionsIn(withoutComments(text), supporting, true)).join("\n");
 }
 
 function definitionsIn(text: string, pattern: RegExp, topLevelOnly = false): string[] {
@@ -101,7 +100,7 @@ function definitionsIn(text: string, pattern: RegExp, topLevelOnly = false): str
       j += /^\s*(\\[A-Za-z]+)?/.exec(text.slice(j))![0].length;
     } else {
       // A conditional's branches are often written on lines of their own.
-      const spaces = m[0] === "\\IfFileExists" ? /[ \t\r\n]/ : /[ \t]/;
+      const spaces = m[0] === "\\IfFileExists" || m[0] === "\\DeclareFloatingEnvironment" ? /[ \t\r\n]/ : /[ \t]/;
       for (;;) {
         while (j < text.length && spaces.test(text[j])) j++;
         if (text[j] === "\\" && /^\\[A-Za-z]+/.test(text.slice(j)) && text.slice(m.index!, j).indexOf("{") < 0) {
@@ -117,4 +116,36 @@ function definitionsIn(text: string, pattern: RegExp, topLevelOnly = false): str
     defs.push(text.slice(m.index!, j).trim());
   }
   return defs;
+}
+
+/// The statements without the top-level conditionals that hold no
+/// definition: such a conditional is kept only to keep the definitions
+/// written inside it together, and its test alone (`\ifnum` without the
+/// numbers it compares) would not even read.
+function withoutEmptyConditionals(found: string[]): string[] {
+  const keep = found.map(() => true);
+  const open: number[] = [];
+  found.forEach((d, k) => {
+    if (/^\\if[A-Za-z]*/.test(d)) open.push(k);
+    else if (d === "\\fi" && open.length) {
+      const start = open.pop()!;
+      const inside = found.slice(start + 1, k).filter((_, j) => keep[start + 1 + j]);
+      if (!inside.some((x) => definitionStart.test(x))) for (let j = start; j <= k; j++) keep[j] = false;
+    }
+  });
+  return found.filter((_, k) => keep[k]);
+}
+
+/// The braces raw LaTeX leaves open (negative: closes more than it opens),
+/// escaped and commented ones aside.
+export function braceDepth(tex: string): number {
+  let depth = 0;
+  for (let i = 0; i < tex.length; i++) {
+    const c = tex[i];
+    if (c === "\\") i++;
+    else if (c === "%") while (i < tex.length && tex[i] !== "\n") i++;
+    else if (c === "{") depth++;
+    else if (c === "}") depth--;
+  }
+  return depth;
 }

@@ -105,7 +105,7 @@ TEST_F(FakeTex, WritesEveryFileAndRunsTwiceWithTheSafeCommandLine) {
   // The fake XeLaTeX records its arguments, environment and the folder's
   // files beside the run, then makes the PDF.
   const std::filesystem::path record = scratch.path() / "record";
-  scratch.script("bin/xelatex", "echo \"$@ | $openin_any $openout_any\" >> '" + record.string() +
+  scratch.script("bin/xelatex", "echo \"$@ | $openin_any $openout_any $MKTEXTFM\" >> '" + record.string() +
                                     "'\nfind . -type f | sort >> '" + record.string() +
                                     "'\ncat b.txt >> '" + record.string() + "'\nprintf '%%PDF-1.5\\n%%%%EOF\\n' > report.pdf\n");
   CompileTexPdfArgs args{{{"report.tex", std::string("source"), std::nullopt},
@@ -116,7 +116,7 @@ TEST_F(FakeTex, WritesEveryFileAndRunsTwiceWithTheSafeCommandLine) {
   Status done = compile_tex_pdf(args, search_in(bin), options());
   ASSERT_TRUE(done.ok()) << done.error();
   EXPECT_EQ(read(dest), "%PDF-1.5\n%%EOF\n");
-  const std::string line = "-interaction=nonstopmode -halt-on-error -no-shell-escape report.tex | p p\n";
+  const std::string line = "-interaction=nonstopmode -halt-on-error -no-shell-escape report.tex | p p 0\n";
   EXPECT_EQ(read(record), line + "./b.txt\n./fonts/Amiri.ttf\n./report.tex\ntext wins" +  // first run
                               line + "./b.txt\n./fonts/Amiri.ttf\n./report.pdf\n./report.tex\ntext wins");
   EXPECT_TRUE(folder_is_empty(temp));
@@ -200,6 +200,19 @@ TEST_F(FakeTex, AXeLaTeXThatCannotStartIsAMissingProgram) {
   ASSERT_FALSE(done.ok());
   EXPECT_EQ(done.error(), "Could not run XeLaTeX: No such file or directory");
   EXPECT_EQ(done.failure().code, ErrorCode::program_missing);
+  EXPECT_TRUE(folder_is_empty(temp));
+}
+
+// A document with nothing that prints: XeTeX ends well, says so in its log
+// and writes no PDF. That is told as it is, not as a failed write.
+TEST_F(FakeTex, ADocumentWithNoPageSaysSo) {
+  scratch.write("out.pdf", "old");
+  scratch.script("bin/xelatex", "printf 'No pages of output.\\n' > document.log");
+  CompileTexPdfArgs args{{{"document.tex", std::string("x"), std::nullopt}}, "document.tex", dest.string()};
+  Status done = compile_tex_pdf(args, search_in(bin), options());
+  ASSERT_FALSE(done.ok());
+  EXPECT_EQ(done.error(), kNoPages);
+  EXPECT_EQ(read(dest), "old");
   EXPECT_TRUE(folder_is_empty(temp));
 }
 
