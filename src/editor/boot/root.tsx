@@ -13,6 +13,8 @@ import { DocumentView, DIRTY_MARK } from "../view/DocumentView";
 import { fileKeyAction } from "../view/fileKeys";
 import { NoticeStack } from "../view/NoticeStack";
 import { OpenDocuments } from "../view/openDocuments";
+import { pageZoom, startZoomInputs } from "../view/pageZoom";
+import { ZoomBar } from "../view/ZoomBar";
 import { openLaunchPath } from "./open-path";
 
 export interface AppRootProps {
@@ -54,6 +56,10 @@ export function AppRoot({ native, watchLaunchFiles, pickOpenPath = pickWithDialo
   useEffect(() => {
     performance.mark("tessarel:mounted");
   }, []);
+
+  // The zoom's keys, gestures and re-fitting on resize, for the whole page.
+  const zoom = pageZoom();
+  useEffect(() => startZoomInputs(zoom, native.isDesktop ? native.listenNative : null), [zoom, native]);
 
   const openPath = useCallback((path: string) => openLaunchPath(path, (p) => list.open(p)), [list]);
   useEffect(() => watchLaunchFiles(openPath), [watchLaunchFiles, openPath]);
@@ -106,6 +112,7 @@ export function AppRoot({ native, watchLaunchFiles, pickOpenPath = pickWithDialo
       {shown.documents.map((d) => (
         <OpenDocumentView key={d.id} id={d.id} shown={d.id === shown.activeId} list={list} apis={apis} />
       ))}
+      <ZoomBar panes={zoom.panes} />
       <NoticeStack openings={pageOpenings()} />
       <AskCard ask={asked} onCancel={dismiss} />
     </main>

@@ -1,0 +1,280 @@
+// The document sheet and the zoom in Debian's Chromium, with real layout:
+// the page's size and margins from the paper settings, the text's sizes in
+// both looks, indents, the frame's direction, and zooming by a transform
+// that layout never sees, with the word under the pointer kept in place.
+import { after, before, describe, it } from "node:test";
+import assert from "node:assert/strict";
+import { mkdtempSync, rmSync } from "node:fs";
+import { readFile } from "node:fs/promises";
+import http from "node:http";
+import { tmpdir } from "node:os";
+import { extname, join, normalize } from "node:path";
+import { build as viteBuild } from "vite";
+import { startChromium } from "./processes.mjs";
+import { repoRoot } from "./window-harness.mjs";
+
+const types = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css" };
+
+let work;
+let server;
+let origin;
+let chromium;
+let page;
+
+before(async () => {
+  work = mkdtempSync(join(tmpdir(), "tessarel-sheet-"));
+  const out = join(work, "page");
+  await viteBuild({
+    configFile: false,
+    logLevel: "warn",
+    root: join(repoRoot, "tests/e2e/sheet-page"),
+    base: "./",
+    build: { outDir: out, emptyOutDir: true },
+  });
+  server = http.createServer(async (req, res) => {
+    const url = new URL(req.url, "http://localhost");
+    const file = join(out, url.pathname === "/" ? "index.html" : normalize(url.pathname));
+    try {
+      const body = await readFile(file);
+      res.writeHead(200, { "content-type": types[extname(file)] ?? "application/octet-stream" }).end(body);
+    } catch {
+      res.writeHead(404).end();
+    }
+  });
+  await new Promise((r) => server.listen(0, "127.0.0.1", r));
+  origin = `http://127.0.0.1:${server.address().port}`;
+  chromium = await startChromium();
+  page = chromium.page;
+  page.setDefaultTimeout(10000);
+  await page.setViewportSize({ width: 1200, height: 800 });
+});
+
+after(async () => {
+  await chromium?.end();
+  server?.closeAllConnections?.();
+  server?.close();
+  if (work) rmSync(work, { recursive: true, force: true });
+});
+
+// A fresh page; `zoom` is what web storage holds before it loads (null: nothing).
+async function fresh({ zoom = "1", dir = "ltr" } = {}) {
+  await page.goto(`${origin}/`);
+  await page.evaluate(
+    ({ zoom, dir }) => {
+      localStorage.clear();
+      if (zoom !== null) localStorage.setItem("tessarel.zoom", zoom);
+      document.documentElement.dir = dir;
+    },
+    { zoom, dir },
+  );
+  await page.reload();
+  await page.evaluate((dir) => {
+    document.documentElement.dir = dir;
+  }, dir);
+  await page.waitForFunction(() => window.sheetTest?.ops?.view != null && document.querySelector(".page-frame > .page"));
+}
+
+const para = (text, attrs = {}) => ({ type: "paragraph", attrs, content: text ? [{ type: "text", text }] : [] });
+const heading = (text, level = 2) => ({ type: "heading", attrs: { level }, content: [{ type: "text", text }] });
+
+async function load(content, attrs = {}) {
+  await page.evaluate(([c, a]) => window.sheetTest.load(c, a), [content, attrs]);
+  await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+}
+
+// The page's box and padding, and the computed type of its paragraphs.
+const sheet = () =>
+  page.evaluate(() => {
+    const el = document.querySelector(".page-frame > .page");
+    const cs = getComputedStyle(el);
+    const ps = [...el.querySelectorAll("p")].map((p) => {
+      const s = getComputedStyle(p);
+      return { fontSize: parseFloat(s.fontSize), lineHeight: parseFloat(s.lineHeight), indent: parseFloat(s.textIndent) };
+    });
+    return {
+      width: el.offsetWidth,
+      height: el.offsetHeight,
+      pad: [cs.paddingTop, cs.paddingRight, cs.paddingBottom, cs.paddingLeft].map(parseFloat),
+      ps,
+    };
+  });
+
+// Waits until the zoom has been drawn at `level` (it is applied in the next animation frame).
+const zoomDrawn = (level) =>
+  page.waitForFunction((l) => {
+    const el = document.querySelector(".page-frame > .page");
+    return Math.abs(el.getBoundingClientRect().width - el.offsetWidth * l) < 0.01;
+  }, level);
+
+describe("the document sheet", { timeout: 60000 }, () => {
+  it("with no settings: a 794 × 1123 sheet with margins 80 and 96, paragraphs of 15.5 px on 28.675 px lines", async () => {
+    await fresh();
+    await load([para("A first paragraph."), para("A second one.")]);
+    const s = await sheet();
+    assert.equal(s.width, 794);
+    assert.equal(s.height, 1123);
+    assert.deepEqual(s.pad, [80, 96, 80, 96]);
+    for (const p of s.ps) {
+      assert.equal(p.fontSize, 15.5);
+      assert.ok(Math.abs(p.lineHeight - 28.675) < 0.01, `line height ${p.lineHeight}`);
+    }
+  });
+
+  it("follows the paper: US Letter in landscape with wide margins, then two-sided", async () => {
+    await fresh();
+    const wide = { top: 25.4, bottom: 25.4, left: 38.1, right: 38.1 };
+    await load([para("Text.")], { paper: "letter", landscape: true, margins: wide });
+    // 11 × 8.5 in at 96 px an inch; 1.5 in at the sides, 1 in above and below.
+    let s = await sheet();
+    assert.deepEqual([s.width, s.height, ...s.pad], [1056, 816, 96, 144, 96, 144]);
+    await load([para("Text.")], { paper: "a5", landscape: false, margins: { top: 20, bottom: 20, left: 30, right: 10 }, twoSided: true });
+    s = await sheet();
+    // A5 is 148 × 210 mm; inner 30 mm is 113 px, outer 10 mm 38 px.
+    assert.deepEqual([s.width, s.height, ...s.pad], [559, 794, 76, 38, 76, 113]);
+  });
+
+  it("the LaTeX look sets 16 px on 19.33 px lines", async () => {
+    await fresh();
+    await load([para("In the LaTeX look.")], { textLook: "latex" });
+    const [p] = (await sheet()).ps;
+    assert.equal(p.fontSize, 16);
+    assert.ok(Math.abs(p.lineHeight - 16 * 1.2083) < 0.01, `line height ${p.lineHeight}`);
+  });
+
+  it("indented paragraphs: the first of the document and the first after a heading are not indented", async () => {
+    await fresh();
+    await load([para("First."), para("Second."), heading("A section"), para("After the heading."), para("Next.")], { paraSep: "indent" });
+    const indents = (await sheet()).ps.map((p) => Math.round(p.indent * 100) / 100);
+    assert.deepEqual(indents, [0, 24.8, 0, 24.8]);
+  });
+
+  it("a Hebrew document in a Hebrew interface: the frame stays left to right, the sheet at its left edge at every zoom, the paper right to left", async () => {
+    await fresh({ dir: "rtl" });
+    await load([para("שלום עולם, זו פסקה בעברית.")], { docLanguage: "he" });
+    for (const level of [1, 2, 0.5]) {
+      await page.evaluate((l) => window.sheetTest.zoom.panes.setLevel(l), level);
+      await zoomDrawn(level);
+      const got = await page.evaluate(() => {
+        const frame = document.querySelector(".page-frame");
+        const el = frame.querySelector(".page");
+        return {
+          frameDir: getComputedStyle(frame).direction,
+          wrapDir: getComputedStyle(frame.parentElement).direction,
+          pageDir: getComputedStyle(el).direction,
+          offset: el.getBoundingClientRect().left - frame.getBoundingClientRect().left,
+        };
+      });
+      assert.deepEqual(got, { frameDir: "ltr", wrapDir: "ltr", pageDir: "rtl", offset: 0 }, `at ${level}`);
+    }
+  });
+});
+
+describe("zoom", { timeout: 60000 }, () => {
+  it("scales the page by a transform: its offsetWidth is the same at every zoom, its frame holds it", async () => {
+    await fresh();
+    await load([para("Some text.")]);
+    for (const level of [0.5, 1.25, 3, 1]) {
+      await page.evaluate((l) => window.sheetTest.zoom.panes.setLevel(l), level);
+      await zoomDrawn(level);
+      const got = await page.evaluate(() => {
+        const frame = document.querySelector(".page-frame");
+        const el = frame.querySelector(".page");
+        return { offsetWidth: el.offsetWidth, drawn: el.getBoundingClientRect().width, frame: frame.offsetWidth, zoom: getComputedStyle(el).zoom };
+      });
+      assert.equal(got.offsetWidth, 794, `offsetWidth at ${level}`);
+      assert.ok(Math.abs(got.drawn - 794 * level) < 0.01 && Math.abs(got.frame - Math.round(794 * level)) <= 1, JSON.stringify(got));
+      assert.equal(got.zoom, "1");
+    }
+  });
+
+  it("the keys and the bar step through the levels and store them", async () => {
+    await fresh();
+    await load([para("Some text.")]);
+    await page.click(".page");
+    await page.keyboard.press("Control+Equal");
+    await zoomDrawn(1.1);
+    await page.click(".zoom-in");
+    await zoomDrawn(1.25);
+    assert.equal(await page.textContent(".zoom-level"), "125%");
+    await page.keyboard.press("Control+Minus");
+    await zoomDrawn(1.1);
+    await page.keyboard.press("Control+0");
+    await zoomDrawn(1);
+    await page.click(".zoom-level");
+    await page.click(".zoom-menu >> text=150%");
+    await zoomDrawn(1.5);
+    assert.deepEqual(await page.evaluate(() => JSON.parse(localStorage.getItem("tessarel.zoom"))), { level: 1.5, fit: "none" });
+  });
+
+  it("with nothing stored the page fits the width; a stored 1.5 of an earlier version opens at 150 %", async () => {
+    await fresh({ zoom: null });
+    const fitted = await page.evaluate(() => {
+      const wrap = document.querySelector(".editor-wrap");
+      const cs = getComputedStyle(wrap);
+      return Math.min(1.5, (wrap.clientWidth - parseFloat(cs.paddingLeft) - parseFloat(cs.paddingRight)) / 794);
+    });
+    await zoomDrawn(fitted);
+    assert.equal((await page.evaluate(() => window.sheetTest.zoom.panes.current)).fit, "width");
+    await fresh({ zoom: "1.5" });
+    await zoomDrawn(1.5);
+    assert.deepEqual(await page.evaluate(() => window.sheetTest.zoom.panes.current), { level: 1.5, fit: "none" });
+  });
+
+  for (const start of [1, 2]) {
+    it(`Ctrl+wheel at ${start * 100} % keeps the word under the pointer in place`, async () => {
+      await fresh({ zoom: String(start) });
+      const words = "alpha beta gamma delta epsilon zeta eta theta iota kappa lambda mu nu xi omicron pi rho sigma tau upsilon ";
+      await load(Array.from({ length: 60 }, (_, i) => para(`${i} ${words.repeat(3)}`)));
+      await zoomDrawn(start);
+      // A word well inside the pane, scrolled to the middle of the text.
+      await page.evaluate(() => {
+        const wrap = document.querySelector(".editor-wrap");
+        wrap.scrollTop = wrap.scrollHeight / 3;
+        wrap.scrollLeft = (wrap.scrollWidth - wrap.clientWidth) / 3;
+      });
+      const rectOf = () =>
+        page.evaluate(() => {
+          const wrap = document.querySelector(".editor-wrap").getBoundingClientRect();
+          const x = wrap.left + wrap.width * 0.4;
+          const y = wrap.top + wrap.height * 0.6;
+          const el = document.elementFromPoint(x, y);
+          const p = el.closest("p");
+          const text = p.firstChild;
+          const range = document.createRange();
+          // The word nearest the point, found once and kept by its place.
+          if (!window.markedWord || window.markedWord.p !== p) {
+            let best = null;
+            for (const m of text.data.matchAll(/\S+/g)) {
+              range.setStart(text, m.index);
+              range.setEnd(text, m.index + m[0].length);
+              const r = range.getBoundingClientRect();
+              const d = Math.hypot(r.left + r.width / 2 - x, r.top + r.height / 2 - y);
+              if (!best || d < best.d) best = { d, at: m.index, len: m[0].length };
+            }
+            window.markedWord = { p, at: best.at, len: best.len };
+          }
+          const w = window.markedWord;
+          range.setStart(w.p.firstChild, w.at);
+          range.setEnd(w.p.firstChild, w.at + w.len);
+          const r = range.getBoundingClientRect();
+          return { x: r.left, y: r.top, cx: r.left + r.width / 2, cy: r.top + r.height / 2 };
+        });
+      const word = await rectOf();
+      await page.mouse.move(word.cx, word.cy);
+      await page.keyboard.down("Control");
+      await page.mouse.wheel(0, -60);
+      await page.keyboard.up("Control");
+      const level = start * Math.min(1.04, Math.exp(60 / 400));
+      await zoomDrawn(level);
+      const moved = await rectOf();
+      // The point under the pointer stays put: the word's own corner moves
+      // by its distance from the pointer times the step, under a pixel here.
+      const dy = Math.abs(moved.cy - word.cy);
+      assert.ok(dy < 1, `the word moved ${dy} px up or down`);
+      if (start > 1) {
+        const dx = Math.abs(moved.cx - word.cx);
+        assert.ok(dx < 1, `the word moved ${dx} px sideways`);
+      }
+    });
+  }
+});
