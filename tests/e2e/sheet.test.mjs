@@ -79,8 +79,28 @@ const heading = (text, level = 2) => ({ type: "heading", attrs: { level }, conte
 
 async function load(content, attrs = {}) {
   await page.evaluate(([c, a]) => window.sheetTest.load(c, a), [content, attrs]);
-  await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+  await settled();
 }
+
+// Waits until the pages settle: the sheets and gaps unchanged over five frames.
+const settled = () =>
+  page.evaluate(
+    () =>
+      new Promise((resolve) => {
+        const look = () =>
+          [...document.querySelectorAll(".page-sheet, .page-gap")].map((e) => `${e.className}:${e.style.top}:${e.style.height}`).join("|");
+        let last = look();
+        let same = 0;
+        const tick = () => {
+          const now = look();
+          same = now === last ? same + 1 : 0;
+          last = now;
+          if (same >= 5) resolve();
+          else requestAnimationFrame(tick);
+        };
+        requestAnimationFrame(tick);
+      }),
+  );
 
 // The page's box and padding, and the computed type of its paragraphs.
 const sheet = () =>
@@ -237,25 +257,26 @@ describe("zoom", { timeout: 60000 }, () => {
           const wrap = document.querySelector(".editor-wrap").getBoundingClientRect();
           const x = wrap.left + wrap.width * 0.4;
           const y = wrap.top + wrap.height * 0.6;
-          const el = document.elementFromPoint(x, y);
-          const p = el.closest("p");
-          const text = p.firstChild;
           const range = document.createRange();
-          // The word nearest the point, found once and kept by its place.
-          if (!window.markedWord || window.markedWord.p !== p) {
+          // The word nearest the point, found once and kept by its text and offset.
+          if (!window.markedWord) {
             let best = null;
-            for (const m of text.data.matchAll(/\S+/g)) {
-              range.setStart(text, m.index);
-              range.setEnd(text, m.index + m[0].length);
-              const r = range.getBoundingClientRect();
-              const d = Math.hypot(r.left + r.width / 2 - x, r.top + r.height / 2 - y);
-              if (!best || d < best.d) best = { d, at: m.index, len: m[0].length };
+            const walker = document.createTreeWalker(document.querySelector(".page"), NodeFilter.SHOW_TEXT);
+            for (let text = walker.nextNode(); text; text = walker.nextNode()) {
+              if (text.parentElement.closest(".page-sheets")) continue;
+              for (const m of text.data.matchAll(/\S+/g)) {
+                range.setStart(text, m.index);
+                range.setEnd(text, m.index + m[0].length);
+                const r = range.getBoundingClientRect();
+                const d = Math.hypot(r.left + r.width / 2 - x, r.top + r.height / 2 - y);
+                if (!best || d < best.d) best = { d, text, at: m.index, len: m[0].length };
+              }
             }
-            window.markedWord = { p, at: best.at, len: best.len };
+            window.markedWord = best;
           }
           const w = window.markedWord;
-          range.setStart(w.p.firstChild, w.at);
-          range.setEnd(w.p.firstChild, w.at + w.len);
+          range.setStart(w.text, w.at);
+          range.setEnd(w.text, w.at + w.len);
           const r = range.getBoundingClientRect();
           return { x: r.left, y: r.top, cx: r.left + r.width / 2, cy: r.top + r.height / 2 };
         });
@@ -277,4 +298,127 @@ describe("zoom", { timeout: 60000 }, () => {
       }
     });
   }
+});
+
+// A 30-page document whose breaks follow from its construction: a title
+// (24 px on 30 px lines, 28 px above and 12 below), then paragraphs of three
+// short lines each held by hard breaks (3 × 28.675 px, 4 px below), English
+// and Hebrew in turn, in Latin Modern and the Culmus faces. A4 with its
+// default margins gives 1123 − 2 × 80 = 963 px of text a page. Page 1: the
+// title ends at 80 + 28 + 30 = 138, the paragraphs start at 150, 90.025 px
+// apart: the tenth would end at 150 + 9 × 90.025 + 86.025 = 1046.25, past
+// 1043, so page 1 holds 9. Every later page starts a paragraph at its top:
+// 10 fit (the last ending at 80 + 9 × 90.025 + 86.025 = 976.25). 9 + 29 × 10
+// = 299 paragraphs fill 30 pages.
+const title = "On the Flow of Pages";
+const threeLines = (i) => {
+  const he = i % 2 === 1;
+  const line = (k) => ({ type: "text", text: he ? `שורה ${k} של פסקה ${i}` : `Line ${k} of paragraph ${i}` });
+  return { type: "paragraph", attrs: he ? { dir: "rtl" } : {}, content: [line(1), { type: "hard_break" }, line(2), { type: "hard_break" }, line(3)] };
+};
+const thirtyPages = () => [
+  { type: "paragraph", attrs: { layout: "Title" }, content: [{ type: "text", text: title }] },
+  ...Array.from({ length: 299 }, (_, i) => threeLines(i)),
+];
+const fixtureSettings = { docFace: "modern", docFaceHe: "Frank Ruehl CLM", runningHead: true };
+
+// The pages as drawn: each sheet's number and head, and the paragraph each page starts with.
+const drawnPages = () =>
+  page.evaluate(() => {
+    const el = document.querySelector(".page-frame > .page");
+    const sheets = [...el.querySelectorAll(".page-sheet")];
+    const step = sheets.length > 1 ? sheets[1].offsetTop - sheets[0].offsetTop : 0;
+    const first = sheets.map(() => null);
+    for (const p of el.querySelectorAll(":scope > p")) {
+      const i = Math.floor(p.offsetTop / step);
+      if (first[i] === null) first[i] = p.textContent.match(/\d+/g)?.[1] ?? p.textContent;
+    }
+    return {
+      count: sheets.length,
+      numbers: sheets.map((s) => s.querySelector(".page-sheet-number")?.textContent ?? null),
+      heads: sheets.map((s) => s.querySelector(".page-sheet-head")?.textContent ?? null),
+      first,
+      gaps: el.querySelectorAll(".page-gap").length,
+      minHeight: el.style.minHeight,
+    };
+  });
+
+describe("pages", { timeout: 90000 }, () => {
+  it("a 30-page document gives 30 sheets with their numbers, running heads and the breaks worked out by hand", async () => {
+    await fresh();
+    await load(thirtyPages(), fixtureSettings);
+    const got = await drawnPages();
+    assert.equal(got.count, 30);
+    assert.deepEqual(got.numbers, Array.from({ length: 30 }, (_, i) => String(i + 1)));
+    assert.deepEqual(got.heads, [null, ...Array(29).fill(title)]);
+    // Page 1 starts with the title; page n > 1 with paragraph 9 + 10 (n − 2).
+    assert.deepEqual(got.first, [title, ...Array.from({ length: 29 }, (_, n) => String(9 + 10 * n))]);
+    assert.equal(got.minHeight, `${30 * 1123 + 29 * 28}px`);
+  });
+
+  it("pagination only decorates: the document is the same before and after, and no undo step is made", async () => {
+    await fresh();
+    const before = await page.evaluate(
+      ([c, a]) => {
+        window.sheetTest.load(c, a);
+        return JSON.stringify(window.sheetTest.ops.core.state.doc.toJSON());
+      },
+      [thirtyPages(), fixtureSettings],
+    );
+    await settled();
+    const after = await page.evaluate(() => ({
+      doc: JSON.stringify(window.sheetTest.ops.core.state.doc.toJSON()),
+      dirty: window.sheetTest.ops.dirty,
+    }));
+    assert.equal((await drawnPages()).count, 30);
+    assert.equal(after.doc, before);
+    assert.equal(after.dirty, false);
+  });
+
+  it("an edit on page 1 reflows every later page within the pass budget", async () => {
+    await fresh();
+    await load(thirtyPages(), fixtureSettings);
+    // Four more lines in the first paragraph: page 1 now holds 8 paragraphs,
+    // every later page starts one paragraph earlier, and a 31st page holds the last.
+    await page.evaluate(() => {
+      const { core } = window.sheetTest.ops;
+      let n = 0;
+      const stop = core.subscribe((e) => {
+        if (e === "state") n++;
+      });
+      window.countPasses = () => {
+        stop();
+        return n - 1;
+      };
+      const first = core.state.doc.child(1);
+      const tr = core.state.tr;
+      // The end of the first paragraph's text.
+      const at = core.state.doc.child(0).nodeSize + first.nodeSize - 1;
+      for (let k = 0; k < 4; k++) tr.insert(at, [core.state.schema.nodes.hard_break.create(), core.state.schema.text("More")]);
+      core.apply(tr);
+    });
+    await settled();
+    const got = await drawnPages();
+    const count = await page.evaluate(() => window.countPasses());
+    assert.equal(await page.evaluate(() => window.sheetTest.ops.core.state.doc.childCount), 300);
+    assert.equal(got.count, 31);
+    assert.deepEqual(got.first.slice(0, 3), [title, "8", "18"]);
+    assert.equal(got.first[30], "298");
+    assert.ok(count >= 1 && count <= 12, `${count} passes`);
+  });
+
+  it("free writing removes every sheet and gap, and switching it off restores them", async () => {
+    await fresh();
+    await load(thirtyPages(), fixtureSettings);
+    await page.evaluate(() => window.sheetTest.setFreeWriting(true));
+    await settled();
+    let got = await drawnPages();
+    assert.deepEqual([got.count, got.gaps, got.minHeight], [0, 0, ""]);
+    assert.equal(await page.evaluate(() => document.querySelector(".editor-wrap").classList.contains("free-writing")), true);
+    await page.evaluate(() => window.sheetTest.setFreeWriting(false));
+    await settled();
+    got = await drawnPages();
+    assert.equal(got.count, 30);
+    assert.ok(got.gaps >= 29, `${got.gaps} gaps`);
+  });
 });

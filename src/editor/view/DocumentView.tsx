@@ -2,15 +2,13 @@
 /// unsaved changes, and the editable text on its sheet of paper. The text is
 /// drawn by the editor context's own view (whose direction follows the
 /// document's language); this component gives it its scroller, its page
-/// frame, the page's style from the document settings, its zoom and its
-/// editing keys.
+/// frame, its pages, its zoom and its editing keys.
 import { useEffect, useRef } from "react";
 import type { Command } from "prosemirror-state";
 import type { EditorView } from "prosemirror-view";
 import { useEditor } from "../context/EditorProvider";
-import { readSettings } from "../document/settings";
 import { editingKeyHandler } from "./editingKeys";
-import { pageStyle, writePageStyle } from "./pageStyle";
+import { paginationPlugin } from "./pagination";
 import { pageZoom } from "./pageZoom";
 
 /// The pane the documents' main views lie in.
@@ -61,22 +59,9 @@ export function DocumentView({ shown }: DocumentViewProps) {
     withPageClass(view);
   }, [view]);
 
-  // The page takes the paper, margins, faces and type from the document
-  // settings whenever they change (and again after the view rewrote its own
-  // attributes, as it does when the direction turns).
+  // The pages: the page style from the settings, the sheets and the gaps.
   const core = ops.core;
-  useEffect(() => {
-    if (!view) return;
-    let attrs: unknown = null;
-    const write = (force: boolean) => {
-      const now = core.state.doc.attrs;
-      if (!force && now === attrs) return;
-      attrs = now;
-      writePageStyle(view.dom as HTMLElement, pageStyle(readSettings(now)));
-    };
-    write(true);
-    return core.subscribe((e) => write(e === "direction" || e === "document"));
-  }, [view, core]);
+  useEffect(() => core.addPlugins([paginationPlugin()]), [core]);
 
   useEffect(() => {
     if (!view || !wrap.current || !place.current) return;

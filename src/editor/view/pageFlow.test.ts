@@ -23,7 +23,7 @@ function flow(...makers: ((top: number, pos: number) => FlowBlock)[]): FlowBlock
 /// A paragraph of n lines of 20 px, its line i starting at position pos + 1 + 10i.
 const para = (n: number) => (top: number, pos: number): FlowBlock => ({
   pos, end: pos + 10 * n + 1, top, height: n * pitch, breakable: n >= 2,
-  lines: n >= 2 ? { tops: [...Array(n).keys()].map((i) => i * pitch), bottoms: [...Array(n).keys()].map((i) => (i + 1) * pitch), positions: [...Array(n).keys()].map((i) => pos + 1 + 10 * i) } : null,
+  lines: n >= 2 ? { tops: [...Array(n).keys()].map((i) => i * pitch), bottoms: [...Array(n).keys()].map((i) => (i + 1) * pitch), position: (i: number) => pos + 1 + 10 * i } : null,
 });
 const heading = (top: number, pos: number): FlowBlock => ({ pos, end: pos + 5, top, height: 30, keepWithNext: true });
 const box = (height: number) => (top: number, pos: number): FlowBlock => ({ pos, end: pos + 1, top, height });
@@ -63,7 +63,13 @@ describe("flowing blocks into pages", () => {
   it("a split piece continues with its first line at the next page's top, and starts at its line's position", () => {
     const blocks = flow(para(37), para(5));
     const [, rest] = layOut(page, blocks).fragments.filter((f) => f.end === blocks[1].end);
-    expect(rest).toMatchObject({ top: 1128, partial: true, first: false, pos: blocks[1].lines!.positions[3] });
+    expect(rest).toMatchObject({ top: 1128, partial: true, first: false, pos: blocks[1].lines!.position(3) });
+  });
+
+  it("a block that moves on whole after a failed split starts where the block does, not inside it", () => {
+    const blocks = flow(para(38), para(3));
+    const moved = layOut(page, blocks).fragments.filter((f) => f.end === blocks[1].end);
+    expect(moved).toEqual([expect.objectContaining({ pos: blocks[1].pos, line: 0, partial: false, first: true, top: 1128 })]);
   });
 
   it("a vertical fill pushes the rest of its page to the page's foot", () => {
@@ -120,7 +126,7 @@ describe("flowing blocks into pages", () => {
     // The split skips page 1's bottom margin, the sheets' gap and page 2's top margin;
     // the break leaves page 2 all but the two lines it holds.
     expect(gaps).toEqual([
-      { pos: blocks[1].lines!.positions[3], line: 3, height: 100 + 28 + 100, page: 0 },
+      { pos: blocks[1].lines!.position(3), line: 3, height: 100 + 28 + 100, page: 0 },
       { pos: blocks[3].pos, line: 0, height: 1028 - 40, page: 1 },
     ]);
   });

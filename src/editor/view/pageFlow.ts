@@ -25,11 +25,12 @@ export interface AreaSettings {
 }
 
 /// The lines of a breakable block, relative to its top: line i spans
-/// tops[i] to bottoms[i] and starts at document position positions[i].
+/// tops[i] to bottoms[i] and starts at document position `position(i)`
+/// (asked only for the lines a piece starts with, as finding it costs).
 export interface LineMeasure {
   tops: number[];
   bottoms: number[];
-  positions: number[];
+  position(line: number): number;
 }
 
 /// One measured piece of the flow.
@@ -230,13 +231,14 @@ class Flow {
       // Split the piece so that its last `keep` lines go on with the formula.
       const cut = n - keep;
       const lines = prev.lines!;
+      const at = (line: number) => (line === 0 ? prev.pos : lines.position(line));
       const pieceTop = prev.top + lines.tops[from];
       this.fragments.length = lastIndex;
-      this.place(prev, from, true, pieceTop, lines.tops[cut] - lines.tops[from], lines.positions[from]);
+      this.place(prev, from, true, pieceTop, lines.tops[cut] - lines.tops[from], at(from));
       this.fragments[this.fragments.length - 1].first = from === 0;
       const restTop = prev.top + lines.tops[cut];
       this.nextArea(restTop + this.shift);
-      this.place(prev, cut, true, restTop, prev.height - lines.tops[cut], lines.positions[cut]);
+      this.place(prev, cut, true, restTop, prev.height - lines.tops[cut], lines.position(cut));
       this.fragments[this.fragments.length - 1].first = false;
       return true;
     }
@@ -285,6 +287,8 @@ class Flow {
     const lines = b.lines!;
     const n = lines.tops.length;
     const keep = keepOf(b);
+    // A piece from the first line starts where the block does.
+    const at = (line: number) => (line === 0 ? b.pos : lines.position(line));
     let from = 0;
     let y = y0;
     for (let guard = 0; guard <= n; guard++) {
@@ -292,7 +296,7 @@ class Flow {
       const bottom = this.box().bottom;
       const restHeight = b.height - pieceTop;
       if (y + restHeight <= bottom + eps) {
-        this.place(b, from, from > 0, b.top + pieceTop, restHeight, lines.positions[from]);
+        this.place(b, from, from > 0, b.top + pieceTop, restHeight, at(from));
         return true;
       }
       let take = 0;
@@ -300,7 +304,7 @@ class Flow {
       take = Math.min(take, n - from - keep);
       if (take < keep) return false;
       const cut = from + take;
-      this.place(b, from, true, b.top + pieceTop, lines.tops[cut] - pieceTop, lines.positions[from]);
+      this.place(b, from, true, b.top + pieceTop, lines.tops[cut] - pieceTop, at(from));
       this.fragments[this.fragments.length - 1].first = from === 0;
       this.nextArea(b.top + lines.tops[cut] + this.shift);
       from = cut;

@@ -32,9 +32,23 @@ export function documentFaceStack(s: Pick<DocSettings, "docFace" | "docFaceHe" |
   return faces.filter((f): f is string => f !== null).join(", ");
 }
 
-/// The page element's style for the given settings.
-export function pageStyle(s: DocSettings): PageStyle {
-  const box = pageBox(s);
+/// The pane a free-writing page fills: its inner width and the zoom.
+export interface FreeSpace {
+  paneWidth: number;
+  zoom: number;
+}
+
+/// The page element's style for the given settings; in free writing (given
+/// the pane), the page is as wide as the pane with narrow pads and no sheet.
+export function pageStyle(s: DocSettings, free: FreeSpace | null = null): PageStyle {
+  const box = { ...pageBox(s) };
+  if (free) {
+    box.width = Math.max(320, Math.floor(free.paneWidth / (free.zoom > 0 ? free.zoom : 1)));
+    const pad = Math.min(box.padLeft, box.padRight, 48);
+    box.padLeft = pad;
+    box.padRight = pad;
+    box.padTop = 32;
+  }
   const row = sizePoints[s.fontSize === 10 || s.fontSize === 11 ? s.fontSize : 12];
   const vars: Record<string, string> = {
     "--page-w": px(box.width),
@@ -64,9 +78,9 @@ export function pageStyle(s: DocSettings): PageStyle {
       "data-text-look": s.textLook,
       "data-qed": s.qedFilled ? "filled" : "open",
       "data-footnotes": s.footnotes !== "end" && s.columns === 1 ? "foot" : "end",
-      "data-columns": s.columns > 1 ? String(s.columns) : null,
+      "data-columns": s.columns > 1 && !free ? String(s.columns) : null,
     },
-    classes: { "margins-narrow": !notesRoom(s).hasRoom },
+    classes: { "margins-narrow": !notesRoom(s).hasRoom, "free-writing": free !== null },
   };
 }
 

@@ -13,6 +13,7 @@ import { schema } from "../../../src/editor/document/schema";
 import { DocumentView } from "../../../src/editor/view/DocumentView";
 import { pageZoom, startZoomInputs, type PageZoom } from "../../../src/editor/view/pageZoom";
 import { ZoomBar } from "../../../src/editor/view/ZoomBar";
+import { setFreeWriting } from "../../../src/editor/view/freeWriting";
 
 declare global {
   interface Window {
@@ -21,6 +22,7 @@ declare global {
       zoom: PageZoom;
       /// Replaces the document with one made from JSON content and settings.
       load(content: unknown[], attrs?: Record<string, unknown>): void;
+      setFreeWriting(on: boolean): void;
     };
   }
 }
@@ -34,6 +36,7 @@ window.sheetTest = {
     const doc = schema.nodeFromJSON({ type: "doc", attrs: { ...ops.core.state.doc.attrs, ...attrs }, content });
     ops.core.replaceDocument(doc);
   },
+  setFreeWriting,
 };
 
 function Page() {

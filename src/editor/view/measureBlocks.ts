@@ -1,0 +1,133 @@
+/// Reads the drawn blocks of a page into the flow's measured boxes: each
+/// top-level block (the children of lists, quotes and the like instead of
+/// the container), its natural place and height without page gaps (the page
+/// is measured with its gaps hidden), and, for a breakable one, its lines
+/// from the client rectangles of its text. Lengths are divided by the zoom.
+import type { Node as PMNode } from "prosemirror-model";
+import type { EditorView } from "prosemirror-view";
+import type { FlowBlock, LineMeasure } from "./pageFlow";
+
+const containers = new Set([
+  "bullet_list", "ordered_list", "description_list", "blockquote", "list_item", "description_item", "description_body",
+  "branch", "note",
+]);
+const unbreakable = new Set(["heading", "math_display", "pagebreak", "figure", "footnote", "note", "ert", "macros"]);
+
+/// One measured block with the element it was read from.
+export interface MeasuredBlock extends FlowBlock {
+  el: HTMLElement;
+}
+
+/// Reads the blocks of `view`'s page; `page` is its page element, `zoom` its zoom factor.
+export function measureBlocks(view: EditorView, page: HTMLElement, zoom: number): MeasuredBlock[] {
+  const origin = page.getBoundingClientRect();
+  const out: MeasuredBlock[] = [];
+  const visit = (node: PMNode, pos: number, depth: number) => {
+    const el = view.nodeDOM(pos);
+    if (!(el instanceof HTMLElement)) return;
+    if (containers.has(node.type.name) && node.childCount > 0 && depth < 4) {
+      const before = out.length;
+      node.forEach((child, offset) => visit(child, pos + 1 + offset, depth + 1));
+      if (out.length > before) return;
+    }
+    const rect = el.getBoundingClientRect();
+    if (rect.height === 0 && el.getClientRects().length === 0) return;
+    const top = (rect.top - origin.top) / zoom;
+    const height = rect.height / zoom;
+    const name = node.type.name;
+    const block: MeasuredBlock = {
+      el, pos, end: pos + node.nodeSize, top, height,
+      isBreak: name === "pagebreak",
+      breakToRight: name === "pagebreak" && node.attrs.kind === "cleardoublepage",
+      isFill: name === "vspace" && node.attrs.size === "vfill",
+      keepWithNext: name === "heading",
+      keep: name === "code_block" ? 1 : 2,
+    };
+    if (node.isTextblock && !unbreakable.has(name)) {
+      const lines = measureLines(view, el, pos, rect, zoom);
+      if (lines) {
+        block.breakable = true;
+        block.lines = lines;
+      }
+    }
+    out.push(block);
+  };
+  view.state.doc.forEach((node, offset) => visit(node, offset, 0));
+  // A displayed formula right after a paragraph in the same parent keeps with it.
+  for (let i = 1; i < out.length; i++) {
+    const node = view.state.doc.nodeAt(out[i].pos);
+    const prev = view.state.doc.nodeAt(out[i - 1].pos);
+    if (node?.type.name === "math_display" && prev?.type.name === "paragraph" && out[i - 1].end === out[i].pos) out[i].keepWithPrev = true;
+  }
+  return out.sort((a, b) => a.pos - b.pos);
+}
+
+interface Line {
+  top: number;
+  bottom: number;
+}
+
+/// The lines of a text block, or null when it has fewer than two.
+export function measureLines(view: EditorView, el: HTMLElement, pos: number, box: DOMRect, zoom: number): LineMeasure | null {
+  const range = el.ownerDocument.createRange();
+  range.selectNodeContents(el);
+  const lines: Line[] = [];
+  for (const r of range.getClientRects()) {
+    if (r.width === 0 && r.height === 0) continue;
+    const top = (r.top - box.top) / zoom;
+    const bottom = (r.bottom - box.top) / zoom;
+    const half = (bottom - top) / 2;
+    const line = lines.find((l) => Math.abs(l.top - top) <= half);
+    if (line) {
+      line.top = Math.min(line.top, top);
+      line.bottom = Math.max(line.bottom, bottom);
+    } else lines.push({ top, bottom });
+  }
+  lines.sort((a, b) => a.top - b.top);
+  if (lines.length < 2) return null;
+  // The pitch is the smallest step between two lines; each line's room runs
+  // from half a leading above its glyphs to the next line's start.
+  let pitch = Infinity;
+  for (let i = 1; i < lines.length; i++) {
+    const d = lines[i].top - lines[i - 1].top;
+    if (d > 1 && d < pitch) pitch = d;
+  }
+  if (!Number.isFinite(pitch)) return null;
+  const first = lines[0].bottom - lines[0].top;
+  const half = Math.max(0, (pitch - first) / 2);
+  const tops: number[] = [];
+  for (let i = 0; i < lines.length; i++) {
+    tops.push(i === 0 ? Math.max(0, lines[0].top - half) : Math.max(lines[i].top - half, tops[i - 1] + pitch));
+  }
+  const bottoms = tops.map((t, i) => (i + 1 < tops.length ? tops[i + 1] : Math.max(t + pitch, t + (lines[i].bottom - lines[i].top) + 2 * half)));
+  const textTops = lines.map((l) => l.top);
+  return { tops, bottoms, position: (i) => linePosition(view, pos, box, zoom, textTops[i]) };
+}
+
+// The first character whose box lies at or below a line's top, found by
+// halving over the block's characters, moved back to the start of its word.
+function linePosition(view: EditorView, pos: number, box: DOMRect, zoom: number, lineTop: number): number {
+  const node = view.state.doc.nodeAt(pos);
+  if (!node) return pos + 1;
+  const start = pos + 1;
+  const end = pos + node.nodeSize - 1;
+  const topAt = (p: number): number => {
+    try {
+      return (view.coordsAtPos(p, 1).top - box.top) / zoom;
+    } catch {
+      return -Infinity;
+    }
+  };
+  let lo = start;
+  let hi = end;
+  while (lo < hi) {
+    const mid = (lo + hi) >> 1;
+    if (topAt(mid) >= lineTop - 1) hi = mid;
+    else lo = mid + 1;
+  }
+  // Back to the start of the word the line begins with.
+  const text = (p: number) => view.state.doc.textBetween(Math.max(start, p - 1), Math.min(end, p), "", "\ufffc");
+  const wordy = (c: string) => /[\p{L}\p{M}\p{N}]/u.test(c);
+  while (lo > start && wordy(text(lo)) && wordy(view.state.doc.textBetween(lo, Math.min(end, lo + 1), "", "\ufffc"))) lo--;
+  return lo;
+}

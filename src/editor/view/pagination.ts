@@ -1,0 +1,285 @@
+/// The pagination plugin: measures the drawn blocks, lays them into pages
+/// with the page flow, and makes the drawing agree without touching the
+/// document: blank gaps before what must start a new page, and the sheets
+/// of paper with their numbers and running heads behind the text. Its
+/// transactions carry only its meta and stay out of the undo history.
+import { Plugin, PluginKey, type EditorState, type Transaction } from "prosemirror-state";
+import { Decoration, DecorationSet, type EditorView } from "prosemirror-view";
+import { readSettings, type DocSettings } from "../document/settings";
+import { isFreeWriting, subscribeFreeWriting } from "./freeWriting";
+import { measureBlocks } from "./measureBlocks";
+import { layOut, layoutGaps, type AreaSettings, type Gap } from "./pageFlow";
+import { pageStyle, writePageStyle } from "./pageStyle";
+import { RunawayGuard } from "./runawayGuard";
+
+export const paginationKey = new PluginKey<DecorationSet>("tessarel-pagination");
+
+/// The gap drawn between two sheets.
+export const sheetGap = 28;
+/// The longest run of follow-up passes after one request.
+export const passLimit = 12;
+/// How long a view update without a document change waits for its pass.
+export const viewPassDelayMs = 250;
+
+/// {page, pages}, both from 1, as the status bar shows them.
+export interface PageState {
+  page: number;
+  pages: number;
+}
+
+/// What one pass decided, compared with the next to tell a stable layout.
+interface Signature {
+  pages: number;
+  gaps: Gap[];
+  look: string;
+}
+
+function sameSignature(a: Signature | null, b: Signature): boolean {
+  if (!a || a.pages !== b.pages || a.look !== b.look || a.gaps.length !== b.gaps.length) return false;
+  return a.gaps.every((g, i) => g.pos === b.gaps[i].pos && Math.abs(g.height - b.gaps[i].height) <= 1.5);
+}
+
+/// The area settings read from the page element.
+export function areaSettings(page: HTMLElement, columns: number): AreaSettings {
+  const cs = getComputedStyle(page);
+  const px = (name: string, fallback: number) => {
+    const v = parseFloat(cs.getPropertyValue(name));
+    return Number.isFinite(v) ? v : fallback;
+  };
+  const height = px("--page-h", 1123);
+  const left = parseFloat(cs.paddingLeft) || 0;
+  const right = px("--page-pad-r", left);
+  return {
+    height, step: height + sheetGap, margin: parseFloat(cs.paddingTop) || 0, left,
+    width: px("--page-w", 794) - left - right, columns: Math.max(1, columns), gutter: 13.333, rtl: cs.direction === "rtl",
+  };
+}
+
+function runningHead(state: EditorState): string {
+  let head = "";
+  state.doc.forEach((node) => {
+    if (!head && node.type.name === "paragraph" && node.attrs.layout === "Title") head = node.textContent;
+  });
+  return head;
+}
+
+function sheetsWidget(pages: number, s: AreaSettings, settings: DocSettings, head: string): Decoration {
+  const key = `sheets:${pages}:${s.height}:${s.step}:${settings.pageNumbers}:${settings.runningHead ? head : ""}`;
+  return Decoration.widget(0, (view) => {
+    const doc = view.dom.ownerDocument;
+    const layer = doc.createElement("div");
+    layer.className = "page-sheets";
+    layer.setAttribute("aria-hidden", "true");
+    layer.contentEditable = "false";
+    for (let i = 0; i < pages; i++) {
+      const sheet = doc.createElement("div");
+      sheet.className = "page-sheet";
+      sheet.style.top = `${i * s.step}px`;
+      sheet.style.height = `${s.height}px`;
+      if (settings.runningHead && i > 0 && head) {
+        const h = doc.createElement("div");
+        h.className = "page-sheet-head";
+        h.textContent = head;
+        sheet.append(h);
+      }
+      if (settings.pageNumbers) {
+        const n = doc.createElement("div");
+        n.className = "page-sheet-number";
+        n.textContent = String(i + 1);
+        sheet.append(n);
+      }
+      layer.append(sheet);
+    }
+    return layer;
+  }, { side: -1, key, ignoreSelection: true });
+}
+
+function gapWidget(gap: Gap): Decoration {
+  return Decoration.widget(gap.pos, (view) => {
+    const el = view.dom.ownerDocument.createElement("div");
+    el.className = "page-gap";
+    el.style.height = `${gap.height}px`;
+    el.dataset.page = String(gap.page + 1);
+    el.setAttribute("aria-hidden", "true");
+    el.contentEditable = "false";
+    return el;
+  }, { side: -1, key: `gap:${gap.page}:${Math.round(gap.height * 10)}`, ignoreSelection: true });
+}
+
+/// The range of the document an edit changed, in the new document, or null.
+function changedRange(before: EditorState, after: EditorState): { from: number; to: number } | null {
+  const start = before.doc.content.findDiffStart(after.doc.content);
+  if (start === null) return null;
+  const end = before.doc.content.findDiffEnd(after.doc.content);
+  return { from: start, to: end ? Math.max(start, end.b) : after.doc.content.size };
+}
+
+class PaginationView {
+  private frame: number | null = null;
+  private timer: ReturnType<typeof setTimeout> | null = null;
+  private inRow = 0;
+  private last: Signature | null = null;
+  private lastStable = false;
+  private heights = new Map<Element, number>();
+  private edited: { from: number; to: number } | "any" | null = "any";
+  private pages = 1;
+  private readonly resize: ResizeObserver | null;
+  private readonly stopFree: () => void;
+  private readonly guard = new RunawayGuard();
+  private wasFree = false;
+  private destroyed = false;
+  private readonly onFonts = () => this.request("fonts", true);
+
+  constructor(private readonly view: EditorView) {
+    this.resize = typeof ResizeObserver === "undefined" ? null : new ResizeObserver(() => this.request("resize", false));
+    this.resize?.observe(view.dom);
+    const pane = view.dom.closest(".editor-wrap");
+    if (pane) this.resize?.observe(pane);
+    this.stopFree = subscribeFreeWriting(() => this.request("view", true));
+    view.dom.ownerDocument.fonts?.addEventListener?.("loadingdone", this.onFonts);
+    this.request("first", true);
+  }
+
+  update(view: EditorView, prev: EditorState): void {
+    if (view.state.doc === prev.doc) {
+      this.later();
+      return;
+    }
+    const range = changedRange(prev, view.state);
+    // A change confined to one top-level text block may keep the layout.
+    if (range && this.edited !== "any") {
+      const $from = view.state.doc.resolve(range.from);
+      const $to = view.state.doc.resolve(range.to);
+      const one = $from.depth >= 1 && $to.depth >= 1 && $from.index(0) === $to.index(0) && $from.node(1).isTextblock;
+      this.edited = one && view.state.doc.attrs === prev.doc.attrs ? { from: $from.before(1), to: $from.after(1) } : "any";
+    } else this.edited = "any";
+    this.request("edit", true);
+  }
+
+  destroy(): void {
+    this.destroyed = true;
+    if (this.frame !== null) cancelAnimationFrame(this.frame);
+    if (this.timer !== null) clearTimeout(this.timer);
+    this.resize?.disconnect();
+    this.stopFree();
+    this.view.dom.ownerDocument.fonts?.removeEventListener?.("loadingdone", this.onFonts);
+  }
+
+  /// The page count of the last pass.
+  get pageCount(): number {
+    return this.pages;
+  }
+
+  private later(): void {
+    if (this.timer !== null) clearTimeout(this.timer);
+    this.timer = setTimeout(() => {
+      this.timer = null;
+      this.request("view", false);
+    }, viewPassDelayMs);
+  }
+
+  private request(reason: string, forced: boolean): void {
+    if (this.destroyed) return;
+    if (forced) this.inRow = 0;
+    if (this.frame !== null) return;
+    this.frame = requestAnimationFrame(() => {
+      this.frame = null;
+      this.pass(reason, forced);
+    });
+  }
+
+  private pass(reason: string, forced: boolean): void {
+    const view = this.view;
+    const page = view.dom as HTMLElement;
+    if (this.destroyed || !page.isConnected || page.offsetParent === null) return;
+    const settings = readSettings(view.state.doc.attrs);
+    const zoom = page.offsetWidth > 0 ? page.getBoundingClientRect().width / page.offsetWidth : 1;
+    const free = isFreeWriting();
+    const pane = page.closest(".editor-wrap") as HTMLElement | null;
+    pane?.classList.toggle("free-writing", free);
+    const paneWidth = pane ? pane.clientWidth : page.offsetWidth;
+    writePageStyle(page, pageStyle(settings, free ? { paneWidth, zoom } : null));
+    if (free) {
+      page.style.minHeight = "";
+      if (!this.wasFree || paginationKey.getState(view.state) !== DecorationSet.empty) this.dispatch(DecorationSet.empty);
+      this.wasFree = true;
+      this.last = null;
+      this.pages = 1;
+      return;
+    }
+    this.wasFree = false;
+
+    // Nothing to do when an edit or a resize left every block its height.
+    if (!forced || reason === "edit") {
+      if (this.heightsKept(reason === "edit" ? this.edited : null)) return;
+    }
+    const started = performance.now();
+    page.classList.add("measuring-flow");
+    const area = areaSettings(page, settings.columns);
+    const blocks = measureBlocks(view, page, zoom);
+    const layout = layOut(area, blocks);
+    page.classList.remove("measuring-flow");
+    const gaps = area.columns === 1 ? layoutGaps(area, layout) : [];
+    this.heights = new Map(blocks.map((b) => [b.el, b.el.offsetHeight]));
+    this.edited = null;
+    const head = runningHead(view.state);
+    const signature: Signature = {
+      pages: layout.pages, gaps,
+      look: `${area.height}:${area.step}:${settings.pageNumbers}:${settings.runningHead ? head : ""}`,
+    };
+    if (layout.pages !== this.pages) {
+      const line = this.guard.record(Date.now(), layout.pages, view.state.doc.content.size);
+      if (line) console.warn(line);
+    }
+    this.pages = layout.pages;
+    page.style.minHeight = `${layout.pages * area.height + (layout.pages - 1) * sheetGap}px`;
+    const ms = performance.now() - started;
+    if (ms > 300) console.info(`pagination pass (${reason}) ${Math.round(ms)}ms over ${blocks.length} blocks`);
+    if (sameSignature(this.last, signature)) {
+      this.lastStable = true;
+      return;
+    }
+    this.last = signature;
+    this.lastStable = false;
+    const decorations = [sheetsWidget(layout.pages, area, settings, head), ...gaps.map(gapWidget)];
+    this.dispatch(DecorationSet.create(view.state.doc, decorations));
+    // The new gaps move what follows them: look again in the next frame.
+    if (++this.inRow < passLimit) this.request("self", false);
+  }
+
+  // Whether every measured block kept its height (only the edited one, for
+  // an edit inside one block that holds no gap).
+  private heightsKept(edited: { from: number; to: number } | "any" | null): boolean {
+    if (!this.lastStable || this.heights.size === 0) return false;
+    if (edited === "any") return false;
+    if (edited && this.last?.gaps.some((g) => g.pos > edited.from && g.pos < edited.to)) return false;
+    for (const [el, h] of this.heights) {
+      if (!el.isConnected || (el as HTMLElement).offsetHeight !== h) return false;
+    }
+    return true;
+  }
+
+  private dispatch(set: DecorationSet): void {
+    const tr: Transaction = this.view.state.tr.setMeta(paginationKey, set).setMeta("addToHistory", false);
+    this.view.dispatch(tr);
+  }
+}
+
+/// The pagination plugin; add it to every editor view.
+export function paginationPlugin(): Plugin<DecorationSet> {
+  return new Plugin<DecorationSet>({
+    key: paginationKey,
+    state: {
+      init: () => DecorationSet.empty,
+      apply: (tr, set) => {
+        const given = tr.getMeta(paginationKey) as DecorationSet | undefined;
+        if (given) return given;
+        return tr.docChanged ? set.map(tr.mapping, tr.doc) : set;
+      },
+    },
+    props: {
+      decorations: (state) => paginationKey.getState(state),
+    },
+    view: (view) => new PaginationView(view),
+  });
+}
