@@ -1,8 +1,11 @@
 /// Reads the drawn blocks of a page into the flow's measured boxes: each
 /// top-level block (the children of lists, quotes and the like instead of
-/// the container), its natural place and height without page gaps (the page
-/// is measured with its gaps hidden), and, for a breakable one, its lines
-/// from the client rectangles of its text. Lengths are divided by the zoom.
+/// the container), its natural place and height without page gaps (the
+/// drawn place less the gaps drawn above it and inside it), and, for a
+/// breakable one, its lines from the client rectangles of its text, those
+/// below a gap inside it moved up by the gap. Lengths are divided by the zoom.
+/// Reading layout once, with the gaps in place, costs one layout of the
+/// document where hiding them would cost two.
 import type { Node as PMNode } from "prosemirror-model";
 import type { EditorView } from "prosemirror-view";
 import type { FlowBlock, LineMeasure } from "./pageFlow";
@@ -18,10 +21,24 @@ export interface MeasuredBlock extends FlowBlock {
   el: HTMLElement;
 }
 
-/// Reads the blocks of `view`'s page; `page` is its page element, `zoom` its zoom factor.
-export function measureBlocks(view: EditorView, page: HTMLElement, zoom: number): MeasuredBlock[] {
+/// A gap drawn in the page: where it stands in the document and its height.
+export interface DrawnGap {
+  pos: number;
+  height: number;
+}
+
+/// Reads the blocks of `view`'s page; `page` is its page element, `zoom` its
+/// zoom factor, `gaps` the gaps drawn now, in document order.
+export function measureBlocks(view: EditorView, page: HTMLElement, zoom: number, gaps: readonly DrawnGap[] = []): MeasuredBlock[] {
   const origin = page.getBoundingClientRect();
   const out: MeasuredBlock[] = [];
+  // The heights of the gaps standing before a position, summed as the walk goes down.
+  let gapIndex = 0;
+  let above = 0;
+  const gapsBefore = (pos: number) => {
+    while (gapIndex < gaps.length && gaps[gapIndex].pos <= pos) above += gaps[gapIndex++].height;
+    return above;
+  };
   const visit = (node: PMNode, pos: number, depth: number) => {
     const el = view.nodeDOM(pos);
     if (!(el instanceof HTMLElement)) return;
@@ -32,8 +49,9 @@ export function measureBlocks(view: EditorView, page: HTMLElement, zoom: number)
     }
     const rect = el.getBoundingClientRect();
     if (rect.height === 0 && el.getClientRects().length === 0) return;
-    const top = (rect.top - origin.top) / zoom;
-    const height = rect.height / zoom;
+    const inside = gaps.filter((g) => g.pos > pos && g.pos < pos + node.nodeSize);
+    const top = (rect.top - origin.top) / zoom - gapsBefore(pos);
+    const height = rect.height / zoom - inside.reduce((sum, g) => sum + g.height, 0);
     const name = node.type.name;
     const block: MeasuredBlock = {
       el, pos, end: pos + node.nodeSize, top, height,
@@ -44,10 +62,17 @@ export function measureBlocks(view: EditorView, page: HTMLElement, zoom: number)
       keep: name === "code_block" ? 1 : 2,
     };
     if (node.isTextblock && !unbreakable.has(name)) {
-      const lines = measureLines(view, el, pos, rect, zoom);
-      if (lines) {
+      // Lines cost a read of every text rectangle; the flow asks for them
+      // only of the blocks it may split or keep together, so they are read then.
+      const lineHeight = parseFloat(getComputedStyle(el).lineHeight);
+      const gapped = inside.length > 0;
+      if (!Number.isFinite(lineHeight) || height > lineHeight * 1.5 || gapped) {
+        let read: LineMeasure | null | undefined;
         block.breakable = true;
-        block.lines = lines;
+        Object.defineProperty(block, "lines", {
+          enumerable: true,
+          get: () => (read === undefined ? (read = measureLines(view, el, pos, rect, zoom, gapped)) : read),
+        });
       }
     }
     out.push(block);
@@ -68,14 +93,25 @@ interface Line {
 }
 
 /// The lines of a text block, or null when it has fewer than two.
-export function measureLines(view: EditorView, el: HTMLElement, pos: number, box: DOMRect, zoom: number): LineMeasure | null {
+export function measureLines(view: EditorView, el: HTMLElement, pos: number, box: DOMRect, zoom: number, hasGaps = false): LineMeasure | null {
   const range = el.ownerDocument.createRange();
   range.selectNodeContents(el);
+  // The gaps inside the block: what lies below one is moved up by its height.
+  const inner = hasGaps
+    ? [...el.querySelectorAll<HTMLElement>(".page-gap")].map((g) => {
+        const r = g.getBoundingClientRect();
+        return { top: (r.top - box.top) / zoom, height: r.height / zoom };
+      })
+    : [];
+  const lift = (y: number) => inner.reduce((sum, g) => (y >= g.top + g.height - 0.5 ? sum + g.height : sum), 0);
   const lines: Line[] = [];
   for (const r of range.getClientRects()) {
     if (r.width === 0 && r.height === 0) continue;
-    const top = (r.top - box.top) / zoom;
-    const bottom = (r.bottom - box.top) / zoom;
+    const raw = (r.top - box.top) / zoom;
+    if (inner.some((g) => raw >= g.top - 0.5 && raw < g.top + g.height - 0.5)) continue;
+    const up = lift(raw);
+    const top = raw - up;
+    const bottom = (r.bottom - box.top) / zoom - up;
     const half = (bottom - top) / 2;
     const line = lines.find((l) => Math.abs(l.top - top) <= half);
     if (line) {
@@ -100,8 +136,13 @@ export function measureLines(view: EditorView, el: HTMLElement, pos: number, box
     tops.push(i === 0 ? Math.max(0, lines[0].top - half) : Math.max(lines[i].top - half, tops[i - 1] + pitch));
   }
   const bottoms = tops.map((t, i) => (i + 1 < tops.length ? tops[i + 1] : Math.max(t + pitch, t + (lines[i].bottom - lines[i].top) + 2 * half)));
-  const textTops = lines.map((l) => l.top);
-  return { tops, bottoms, position: (i) => linePosition(view, pos, box, zoom, textTops[i]) };
+  // Positions are looked up on the drawn page, where the lines below a gap still stand lower.
+  const drawnTops = lines.map((l) => {
+    let y = l.top;
+    for (const g of inner) if (y >= g.top - 0.5) y += g.height;
+    return y;
+  });
+  return { tops, bottoms, position: (i) => linePosition(view, pos, box, zoom, drawnTops[i]) };
 }
 
 // The first character whose box lies at or below a line's top, found by

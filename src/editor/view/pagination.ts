@@ -103,7 +103,7 @@ function gapWidget(gap: Gap): Decoration {
     el.setAttribute("aria-hidden", "true");
     el.contentEditable = "false";
     return el;
-  }, { side: -1, key: `gap:${gap.page}:${Math.round(gap.height * 10)}`, ignoreSelection: true });
+  }, { side: -1, key: `gap:${gap.page}:${Math.round(gap.height * 10)}`, ignoreSelection: true, height: gap.height });
 }
 
 /// The range of the document an edit changed, in the new document, or null.
@@ -214,11 +214,9 @@ class PaginationView {
       if (this.heightsKept(reason === "edit" ? this.edited : null)) return;
     }
     const started = performance.now();
-    page.classList.add("measuring-flow");
     const area = areaSettings(page, settings.columns);
-    const blocks = measureBlocks(view, page, zoom);
+    const blocks = measureBlocks(view, page, zoom, this.drawnGaps());
     const layout = layOut(area, blocks);
-    page.classList.remove("measuring-flow");
     const gaps = area.columns === 1 ? layoutGaps(area, layout) : [];
     this.heights = new Map(blocks.map((b) => [b.el, b.el.offsetHeight]));
     this.edited = null;
@@ -252,11 +250,27 @@ class PaginationView {
   private heightsKept(edited: { from: number; to: number } | "any" | null): boolean {
     if (!this.lastStable || this.heights.size === 0) return false;
     if (edited === "any") return false;
-    if (edited && this.last?.gaps.some((g) => g.pos > edited.from && g.pos < edited.to)) return false;
+    if (edited) {
+      // Only the edited block can have changed: one height to read.
+      if (this.drawnGaps().some((g) => g.pos > edited.from && g.pos < edited.to)) return false;
+      const el = this.view.nodeDOM(edited.from);
+      const h = el instanceof HTMLElement ? this.heights.get(el) : undefined;
+      return h !== undefined && (el as HTMLElement).offsetHeight === h;
+    }
     for (const [el, h] of this.heights) {
       if (!el.isConnected || (el as HTMLElement).offsetHeight !== h) return false;
     }
     return true;
+  }
+
+  // The gaps drawn now, where the document's changes have moved them.
+  private drawnGaps(): { pos: number; height: number }[] {
+    const set = paginationKey.getState(this.view.state);
+    if (!set) return [];
+    return set
+      .find(0, this.view.state.doc.content.size, (spec) => typeof spec.key === "string" && spec.key.startsWith("gap:"))
+      .map((d) => ({ pos: d.from, height: Number((d.spec as { height?: number }).height ?? 0) }))
+      .sort((a, b) => a.pos - b.pos);
   }
 
   private dispatch(set: DecorationSet): void {
