@@ -168,6 +168,25 @@ describe("the document sheet", { timeout: 60000 }, () => {
     assert.deepEqual(indents, [0, 24.8, 0, 24.8]);
   });
 
+  it("a bulleted list nested five levels deep repeats the fourth level's mark; an empty term still shows and takes a click", async () => {
+    await fresh();
+    const nest = (depth) => ({
+      type: "bullet_list",
+      content: [{ type: "list_item", content: [para(`Level ${depth}`), ...(depth < 5 ? [nest(depth + 1)] : [])] }],
+    });
+    const term = { type: "description_list", content: [{ type: "description_item", content: [{ type: "description_term" }, { type: "description_body", content: [para("A definition.")] }] }] };
+    await load([nest(1), term]);
+    const got = await page.evaluate(() => {
+      const marks = [...document.querySelectorAll(".page li")].map((li) => getComputedStyle(li).listStyleType);
+      const dt = document.querySelector(".page dt");
+      const r = dt.getBoundingClientRect();
+      return { marks, before: getComputedStyle(dt, "::before").content, height: r.height, hit: document.elementFromPoint(r.left + 5, r.top + r.height / 2) === dt };
+    });
+    assert.deepEqual(got.marks, ['"•"', '"–"', '"∗"', '"·"', '"·"']);
+    assert.equal(got.before, '"term"');
+    assert.ok(got.height > 10 && got.hit, JSON.stringify(got));
+  });
+
   it("a Hebrew document in a Hebrew interface: the frame stays left to right, the sheet at its left edge at every zoom, the paper right to left", async () => {
     await fresh({ dir: "rtl" });
     await load([para("שלום עולם, זו פסקה בעברית.")], { docLanguage: "he" });
@@ -405,6 +424,40 @@ describe("pages", { timeout: 90000 }, () => {
     assert.deepEqual(got.first.slice(0, 3), [title, "8", "18"]);
     assert.equal(got.first[30], "298");
     assert.ok(count >= 1 && count <= 12, `${count} passes`);
+  });
+
+  it("the shown pane tells its page and page count; going to a page scrolls it 24 px below the pane's top", async () => {
+    await fresh();
+    await load(thirtyPages(), fixtureSettings);
+    assert.deepEqual(await page.evaluate(() => window.sheetTest.pageState()), { page: 1, pages: 30 });
+    await page.evaluate(() => window.sheetTest.goToPage(12));
+    await page.waitForFunction(() => window.sheetTest.pageState().page === 12, null, { timeout: 10000 });
+    const offset = await page.waitForFunction(() => {
+      const wrap = document.querySelector(".editor-wrap").getBoundingClientRect();
+      const sheet = document.querySelectorAll(".page-sheet")[11].getBoundingClientRect();
+      const d = sheet.top - wrap.top;
+      return Math.abs(d - 24) < 1 ? d : null;
+    }, null, { timeout: 10000 });
+    assert.ok(Math.abs((await offset.jsonValue()) - 24) < 1);
+    await page.evaluate(() => window.sheetTest.goToPage(99));
+    await page.waitForFunction(() => window.sheetTest.pageState().page >= 29, null, { timeout: 10000 });
+  });
+
+  it("work waiting for the pages runs once the edit's passes are done; a change of margins tells the page geometry", async () => {
+    await fresh();
+    await load(thirtyPages(), fixtureSettings);
+    const got = await page.evaluate(async () => {
+      const { ops } = window.sheetTest;
+      let told = 0;
+      window.addEventListener("tessarel-page-geometry", () => told++);
+      ops.core.apply(ops.core.state.tr.setDocAttribute("margins", { top: 20, bottom: 20, left: 30, right: 30 }));
+      await window.sheetTest.settled(5000);
+      return { told, sheets: document.querySelectorAll(".page-sheet").length, pad: getComputedStyle(document.querySelector(".page")).paddingLeft };
+    });
+    // 30 mm sides are 113 px; the geometry changed once. Margins of 20 mm
+    // (76 px) above and below put 10 paragraphs on page 1 too: 300 places
+    // for 299 paragraphs, still 30 pages.
+    assert.deepEqual(got, { told: 1, sheets: 30, pad: "113px" });
   });
 
   it("free writing removes every sheet and gap, and switching it off restores them", async () => {

@@ -69,9 +69,23 @@ export class PageZoom {
       if (page) d.resize.observe(page);
     }
     this.draw(d, this.panes.state(pane).level, null);
+    // A fitted zoom follows the pane's size, at once and again a little later
+    // (the pane may still be moving into place).
+    let refit: ReturnType<typeof setTimeout> | null = null;
+    const paneResize =
+      typeof ResizeObserver === "undefined"
+        ? null
+        : new ResizeObserver(() => {
+            this.panes.refitAll();
+            if (refit !== null) clearTimeout(refit);
+            refit = setTimeout(() => this.panes.refitAll(), 260);
+          });
+    paneResize?.observe(els.wrap);
     const stopWheel = this.listenWheel(els.wrap, (e) => this.wheel(e, pane));
     return () => {
       stopWheel();
+      paneResize?.disconnect();
+      if (refit !== null) clearTimeout(refit);
       d.resize?.disconnect();
       this.drawn.delete(d);
       if (![...this.drawn].some((x) => x.pane === pane)) this.panes.removePane(pane);

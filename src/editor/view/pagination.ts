@@ -11,6 +11,9 @@ import { measureBlocks } from "./measureBlocks";
 import { layOut, layoutGaps, type AreaSettings, type Gap } from "./pageFlow";
 import { pageStyle, writePageStyle } from "./pageStyle";
 import { RunawayGuard } from "./runawayGuard";
+import { pageAt, publishPageState } from "./pageState";
+import { pageZoom } from "./pageZoom";
+import { SettleWaiters, settleTimeoutMs } from "./settleWaiters";
 
 export const paginationKey = new PluginKey<DecorationSet>("tessarel-pagination");
 
@@ -20,12 +23,6 @@ export const sheetGap = 28;
 export const passLimit = 12;
 /// How long a view update without a document change waits for its pass.
 export const viewPassDelayMs = 250;
-
-/// {page, pages}, both from 1, as the status bar shows them.
-export interface PageState {
-  page: number;
-  pages: number;
-}
 
 /// What one pass decided, compared with the next to tell a stable layout.
 interface Signature {
@@ -128,13 +125,20 @@ class PaginationView {
   private readonly guard = new RunawayGuard();
   private wasFree = false;
   private destroyed = false;
+  private geometry = "";
+  private step = 1151;
+  private readonly waiters = new SettleWaiters();
+  private readonly pane: HTMLElement | null;
+  private readonly onScroll = () => this.publish();
   private readonly onFonts = () => this.request("fonts", true);
 
   constructor(private readonly view: EditorView) {
     this.resize = typeof ResizeObserver === "undefined" ? null : new ResizeObserver(() => this.request("resize", false));
     this.resize?.observe(view.dom);
-    const pane = view.dom.closest(".editor-wrap");
-    if (pane) this.resize?.observe(pane);
+    this.pane = view.dom.closest(".editor-wrap");
+    if (this.pane) this.resize?.observe(this.pane);
+    this.pane?.addEventListener("scroll", this.onScroll, { passive: true });
+    views.set(view, this);
     this.stopFree = subscribeFreeWriting(() => this.request("view", true));
     view.dom.ownerDocument.fonts?.addEventListener?.("loadingdone", this.onFonts);
     this.request("first", true);
@@ -161,6 +165,9 @@ class PaginationView {
     if (this.frame !== null) cancelAnimationFrame(this.frame);
     if (this.timer !== null) clearTimeout(this.timer);
     this.resize?.disconnect();
+    this.pane?.removeEventListener("scroll", this.onScroll);
+    this.waiters.clear();
+    views.delete(this.view);
     this.stopFree();
     this.view.dom.ownerDocument.fonts?.removeEventListener?.("loadingdone", this.onFonts);
   }
@@ -168,6 +175,48 @@ class PaginationView {
   /// The page count of the last pass.
   get pageCount(): number {
     return this.pages;
+  }
+
+  /// Whether a pass is asked for or running.
+  get pending(): boolean {
+    return this.frame !== null || this.timer !== null;
+  }
+
+  whenSettled(fn: () => void, timeoutMs: number): void {
+    this.waiters.whenSettled(fn, this.pending, timeoutMs);
+  }
+
+  /// Scrolls the pane smoothly so that page n (clamped to the pages) starts
+  /// 24 px below its top.
+  goToPage(n: number): void {
+    const pane = this.pane;
+    if (!pane) return;
+    const page = this.view.dom as HTMLElement;
+    const zoom = page.offsetWidth > 0 ? page.getBoundingClientRect().width / page.offsetWidth : 1;
+    const k = Math.min(this.pages, Math.max(1, Math.floor(n)));
+    const sheetTop = page.getBoundingClientRect().top + (k - 1) * this.step * zoom;
+    const top = pane.scrollTop + sheetTop - pane.getBoundingClientRect().top - 24;
+    pane.scrollTo({ top: Math.max(0, top), behavior: "smooth" });
+  }
+
+  // The current page, from the caret when the editor has the focus and the
+  // caret is in view, else from the middle of the pane; only a shown pane tells.
+  private publish(): void {
+    const page = this.view.dom as HTMLElement;
+    const pane = this.pane;
+    if (!pane || page.offsetParent === null) return;
+    const box = pane.getBoundingClientRect();
+    const zoom = page.offsetWidth > 0 ? page.getBoundingClientRect().width / page.offsetWidth : 1;
+    let y = box.top + box.height / 2;
+    if (this.view.hasFocus()) {
+      try {
+        const caret = this.view.coordsAtPos(this.view.state.selection.head).top;
+        if (caret >= box.top && caret <= box.bottom) y = caret;
+      } catch {
+        // No place for the caret: the middle of the pane it is.
+      }
+    }
+    publishPageState({ page: pageAt(y, page.getBoundingClientRect().top, this.step, zoom, this.pages), pages: this.pages });
   }
 
   private later(): void {
@@ -184,7 +233,18 @@ class PaginationView {
     if (this.frame !== null) return;
     this.frame = requestAnimationFrame(() => {
       this.frame = null;
+      // A zoom still moving is waited out: its last step decides.
+      if (pageZoom().panes.inProgress) {
+        if (this.timer !== null) clearTimeout(this.timer);
+        this.timer = setTimeout(() => {
+          this.timer = null;
+          this.request(reason, forced);
+        }, 160);
+        return;
+      }
       this.pass(reason, forced);
+      if (!this.pending) this.waiters.settled();
+      this.publish();
     });
   }
 
@@ -200,6 +260,7 @@ class PaginationView {
     const paneWidth = pane ? pane.clientWidth : page.offsetWidth;
     writePageStyle(page, pageStyle(settings, free ? { paneWidth, zoom } : null));
     if (free) {
+      this.tellGeometry(page, free);
       page.style.minHeight = "";
       if (!this.wasFree || paginationKey.getState(view.state) !== DecorationSet.empty) this.dispatch(DecorationSet.empty);
       this.wasFree = true;
@@ -215,6 +276,8 @@ class PaginationView {
     }
     const started = performance.now();
     const area = areaSettings(page, settings.columns);
+    this.step = area.step;
+    this.tellGeometry(page, free);
     const blocks = measureBlocks(view, page, zoom, this.drawnGaps());
     const layout = layOut(area, blocks);
     const gaps = area.columns === 1 ? layoutGaps(area, layout) : [];
@@ -263,6 +326,17 @@ class PaginationView {
     return true;
   }
 
+  // Tells the page when what the line breaker depends on changed: the text
+  // width, the type size and faces, the side pads, the columns.
+  private tellGeometry(page: HTMLElement, free: boolean): void {
+    const cs = getComputedStyle(page);
+    const now = [page.offsetWidth, cs.fontSize, cs.getPropertyValue("--doc-face"), cs.paddingLeft, cs.paddingRight, page.dataset.columns ?? "1", free].join("|");
+    if (now === this.geometry) return;
+    const first = this.geometry === "";
+    this.geometry = now;
+    if (!first) window.dispatchEvent(new CustomEvent("tessarel-page-geometry", { detail: page }));
+  }
+
   // The gaps drawn now, where the document's changes have moved them.
   private drawnGaps(): { pos: number; height: number }[] {
     const set = paginationKey.getState(this.view.state);
@@ -277,6 +351,27 @@ class PaginationView {
     const tr: Transaction = this.view.state.tr.setMeta(paginationKey, set).setMeta("addToHistory", false);
     this.view.dispatch(tr);
   }
+}
+
+const views = new WeakMap<EditorView, PaginationView>();
+
+/// Runs `fn` once the pages of `view` settle (no pass pending), or after
+/// `timeoutMs` (600 ms by default), whichever comes first; at once for a
+/// view without pagination.
+export function whenPagesSettle(view: EditorView, fn: () => void, timeoutMs = settleTimeoutMs): void {
+  const p = views.get(view);
+  if (p) p.whenSettled(fn, timeoutMs);
+  else fn();
+}
+
+/// Scrolls `view`'s pane to page n (from 1, clamped to its pages).
+export function goToPage(view: EditorView, n: number): void {
+  views.get(view)?.goToPage(n);
+}
+
+/// The page count of `view`'s last pass (1 without pagination).
+export function pageCountOf(view: EditorView): number {
+  return views.get(view)?.pageCount ?? 1;
 }
 
 /// The pagination plugin; add it to every editor view.

@@ -14,6 +14,8 @@ import { DocumentView } from "../../../src/editor/view/DocumentView";
 import { pageZoom, startZoomInputs, type PageZoom } from "../../../src/editor/view/pageZoom";
 import { ZoomBar } from "../../../src/editor/view/ZoomBar";
 import { setFreeWriting } from "../../../src/editor/view/freeWriting";
+import { goToPage, whenPagesSettle } from "../../../src/editor/view/pagination";
+import { pageState, type PageState } from "../../../src/editor/view/pageState";
 
 declare global {
   interface Window {
@@ -23,6 +25,10 @@ declare global {
       /// Replaces the document with one made from JSON content and settings.
       load(content: unknown[], attrs?: Record<string, unknown>): void;
       setFreeWriting(on: boolean): void;
+      pageState(): PageState;
+      goToPage(n: number): void;
+      /// Resolves once the pages settle (or after the time-out).
+      settled(timeoutMs?: number): Promise<void>;
     };
   }
 }
@@ -37,6 +43,9 @@ window.sheetTest = {
     ops.core.replaceDocument(doc);
   },
   setFreeWriting,
+  pageState,
+  goToPage: (n) => goToPage(window.sheetTest.ops!.view!, n),
+  settled: (timeoutMs) => new Promise((resolve) => whenPagesSettle(window.sheetTest.ops!.view!, resolve, timeoutMs)),
 };
 
 function Page() {
