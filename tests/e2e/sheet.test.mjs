@@ -460,6 +460,28 @@ describe("pages", { timeout: 90000 }, () => {
     assert.deepEqual(got, { told: 1, sheets: 30, pad: "113px" });
   });
 
+  it("line numbers run on through the document, each at its line's top, also across a page break", async () => {
+    await fresh();
+    await load(thirtyPages(), { ...fixtureSettings, lineNumbers: true });
+    const got = await page.evaluate(() => {
+      const el = document.querySelector(".page-frame > .page");
+      const numbers = [...el.querySelectorAll(".line-number")];
+      // Paragraph 9 opens page 2: its first line is number 1 + 9 × 3 + 1 = 29.
+      const p9 = [...el.querySelectorAll(":scope > p")][10];
+      const n29 = numbers.find((n) => n.textContent === "29");
+      return {
+        count: numbers.length,
+        last: numbers.at(-1).textContent,
+        sheets: el.querySelectorAll(".page-sheet").length,
+        n29: parseFloat(n29.style.top),
+        p9: p9.offsetTop,
+        p9Number: [...p9.childNodes].filter((n) => n.nodeType === 3).map((n) => n.data).join(" ").match(/\d+/g)[1],
+      };
+    });
+    assert.deepEqual([got.count, got.last, got.sheets, got.p9Number], [898, "898", 30, "9"]);
+    assert.ok(Math.abs(got.n29 - got.p9) < 1 && Math.abs(got.p9 - 1231) < 1, JSON.stringify(got));
+  });
+
   it("free writing removes every sheet and gap, and switching it off restores them", async () => {
     await fresh();
     await load(thirtyPages(), fixtureSettings);

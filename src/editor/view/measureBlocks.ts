@@ -95,7 +95,6 @@ interface Line {
 /// The lines of a text block, or null when it has fewer than two.
 export function measureLines(view: EditorView, el: HTMLElement, pos: number, box: DOMRect, zoom: number, hasGaps = false): LineMeasure | null {
   const range = el.ownerDocument.createRange();
-  range.selectNodeContents(el);
   // The gaps inside the block: what lies below one is moved up by its height.
   const inner = hasGaps
     ? [...el.querySelectorAll<HTMLElement>(".page-gap")].map((g) => {
@@ -105,7 +104,21 @@ export function measureLines(view: EditorView, el: HTMLElement, pos: number, box
     : [];
   const lift = (y: number) => inner.reduce((sum, g) => (y >= g.top + g.height - 0.5 ? sum + g.height : sum), 0);
   const lines: Line[] = [];
-  for (const r of range.getClientRects()) {
+  // The text's own rectangles: not those of the pages' widgets inside the block.
+  const rects: DOMRect[] = [];
+  const walker = el.ownerDocument.createTreeWalker(el, NodeFilter.SHOW_TEXT | NodeFilter.SHOW_ELEMENT, {
+    acceptNode: (n) =>
+      n instanceof Element && (n.classList.contains("line-numbers") || n.classList.contains("page-gap"))
+        ? NodeFilter.FILTER_REJECT
+        : NodeFilter.FILTER_ACCEPT,
+  });
+  for (let n = walker.nextNode(); n; n = walker.nextNode()) {
+    if (n.nodeType === 3) {
+      range.selectNodeContents(n);
+      rects.push(...range.getClientRects());
+    } else if ((n as Element).tagName === "BR") rects.push(...(n as Element).getClientRects());
+  }
+  for (const r of rects) {
     if (r.width === 0 && r.height === 0) continue;
     const raw = (r.top - box.top) / zoom;
     if (inner.some((g) => raw >= g.top - 0.5 && raw < g.top + g.height - 0.5)) continue;

@@ -7,8 +7,8 @@ import { Plugin, PluginKey, type EditorState, type Transaction } from "prosemirr
 import { Decoration, DecorationSet, type EditorView } from "prosemirror-view";
 import { readSettings, type DocSettings } from "../document/settings";
 import { isFreeWriting, subscribeFreeWriting } from "./freeWriting";
-import { measureBlocks } from "./measureBlocks";
-import { layOut, layoutGaps, type AreaSettings, type Gap } from "./pageFlow";
+import { measureBlocks, type MeasuredBlock } from "./measureBlocks";
+import { layOut, layoutGaps, type AreaSettings, type Fragment, type Gap } from "./pageFlow";
 import { pageStyle, writePageStyle } from "./pageStyle";
 import { RunawayGuard } from "./runawayGuard";
 import { pageAt, publishPageState } from "./pageState";
@@ -101,6 +101,52 @@ function gapWidget(gap: Gap): Decoration {
     el.contentEditable = "false";
     return el;
   }, { side: -1, key: `gap:${gap.page}:${Math.round(gap.height * 10)}`, ignoreSelection: true, height: gap.height });
+}
+
+/// Line numbers: for every text block, a widget at its start holding one
+/// number per line, each at the line's drawn top (where the layout puts it,
+/// page gaps included), numbered on through the document.
+function lineNumbering(view: EditorView, blocks: readonly MeasuredBlock[], fragments: readonly Fragment[]): { widgets: Decoration[]; key: string } {
+  const widgets: Decoration[] = [];
+  const keys: string[] = [];
+  let next = 1;
+  for (const b of blocks) {
+    const node = view.state.doc.nodeAt(b.pos);
+    if (!node?.isTextblock) continue;
+    const pieces = fragments.filter((f) => f.end === b.end && f.pos >= b.pos);
+    if (pieces.length === 0) continue;
+    const lines = b.breakable ? b.lines : null;
+    const tops: number[] = [];
+    if (!lines) tops.push(pieces[0].top);
+    else {
+      for (let i = 0; i < lines.tops.length; i++) {
+        const piece = [...pieces].reverse().find((f) => f.line <= i) ?? pieces[0];
+        tops.push(piece.top + lines.tops[i] - lines.tops[piece.line]);
+      }
+    }
+    const first = next;
+    next += tops.length;
+    const key = `lines:${first}:${tops.map((t) => Math.round(t)).join(",")}`;
+    keys.push(key);
+    widgets.push(
+      Decoration.widget(b.pos + 1, (v) => {
+        const doc = v.dom.ownerDocument;
+        const box = doc.createElement("span");
+        box.className = "line-numbers";
+        box.setAttribute("aria-hidden", "true");
+        box.contentEditable = "false";
+        tops.forEach((t, i) => {
+          const n = doc.createElement("span");
+          n.className = "line-number";
+          n.style.top = `${t}px`;
+          n.textContent = String(first + i);
+          box.append(n);
+        });
+        return box;
+      }, { side: -1, key, ignoreSelection: true }),
+    );
+  }
+  return { widgets, key: keys.join("|") };
 }
 
 /// The range of the document an edit changed, in the new document, or null.
@@ -275,7 +321,9 @@ class PaginationView {
       if (this.heightsKept(reason === "edit" ? this.edited : null)) return;
     }
     const started = performance.now();
-    const area = areaSettings(page, settings.columns);
+    // Blocks are not yet set into columns on screen (nothing shifts them), so
+    // the pages are counted as the text is drawn: in one column.
+    const area = areaSettings(page, 1);
     this.step = area.step;
     this.tellGeometry(page, free);
     const blocks = measureBlocks(view, page, zoom, this.drawnGaps());
@@ -284,9 +332,10 @@ class PaginationView {
     this.heights = new Map(blocks.map((b) => [b.el, b.el.offsetHeight]));
     this.edited = null;
     const head = runningHead(view.state);
+    const numbers = settings.lineNumbers ? lineNumbering(view, blocks, layout.fragments) : null;
     const signature: Signature = {
       pages: layout.pages, gaps,
-      look: `${area.height}:${area.step}:${settings.pageNumbers}:${settings.runningHead ? head : ""}`,
+      look: `${area.height}:${area.step}:${settings.pageNumbers}:${settings.runningHead ? head : ""}:${numbers ? numbers.key : ""}`,
     };
     if (layout.pages !== this.pages) {
       const line = this.guard.record(Date.now(), layout.pages, view.state.doc.content.size);
@@ -302,7 +351,7 @@ class PaginationView {
     }
     this.last = signature;
     this.lastStable = false;
-    const decorations = [sheetsWidget(layout.pages, area, settings, head), ...gaps.map(gapWidget)];
+    const decorations = [sheetsWidget(layout.pages, area, settings, head), ...gaps.map(gapWidget), ...(numbers?.widgets ?? [])];
     this.dispatch(DecorationSet.create(view.state.doc, decorations));
     // The new gaps move what follows them: look again in the next frame.
     if (++this.inRow < passLimit) this.request("self", false);
