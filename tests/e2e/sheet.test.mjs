@@ -59,6 +59,10 @@ after(async () => {
 // A fresh page; `zoom` is what web storage holds before it loads (null: nothing).
 async function fresh({ zoom = "1", dir = "ltr" } = {}) {
   await page.goto(`${origin}/`);
+  // The page that was there stores its zoom once its view is up: only then
+  // is the storage set for the next load.
+  await page.waitForFunction(() => window.sheetTest?.ops?.view != null && document.querySelector(".page-frame > .page"));
+  await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
   await page.evaluate(
     ({ zoom, dir }) => {
       localStorage.clear();

@@ -74,6 +74,9 @@ const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
 async function fresh(free = false) {
   await page.goto(`${origin()}/`);
+  // The page stores its own zoom once its view is up; the settings for the next load come after.
+  await page.waitForFunction(() => window.sheetTest?.ops?.view && document.querySelector(".page-frame > .page"));
+  await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
   await page.evaluate((f) => {
     localStorage.setItem("tessarel.zoom", "1");
     if (f) localStorage.setItem("tessarel.view.free", "1");
