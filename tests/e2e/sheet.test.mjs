@@ -430,6 +430,40 @@ describe("pages", { timeout: 90000 }, () => {
     assert.ok(count >= 1 && count <= 12, `${count} passes`);
   });
 
+  it("a sheet that arrives unfolds, one that goes folds away; a document that opens is simply there", async () => {
+    await fresh();
+    await load(thirtyPages(), fixtureSettings);
+    const seen = await page.evaluate(async () => {
+      const { core } = window.sheetTest.ops;
+      const el = document.querySelector(".page-frame > .page");
+      const arrived = [];
+      const mo = new MutationObserver((records) => {
+        for (const r of records)
+          for (const n of r.addedNodes) if (n.classList?.contains("page-sheets")) arrived.push([...n.children].map((c) => c.className));
+      });
+      mo.observe(el, { childList: true });
+      const atEnd = () => core.state.doc.child(0).nodeSize + core.state.doc.child(1).nodeSize - 1;
+      const more = core.state.tr;
+      for (let k = 0; k < 4; k++) more.insert(atEnd(), [core.state.schema.nodes.hard_break.create(), core.state.schema.text("More")]);
+      core.apply(more);
+      await window.sheetTest.settled(5000);
+      const grown = document.querySelectorAll(".page-sheet").length;
+      core.apply(core.state.tr.delete(atEnd() - 4 * 5, atEnd()));
+      await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+      const leaving = document.querySelectorAll(".page-sheet.leaving").length;
+      await new Promise((r) => setTimeout(r, 400));
+      mo.disconnect();
+      return { first: arrived[0], grown, leaving, after: document.querySelectorAll(".page-sheet").length };
+    });
+    assert.equal(seen.grown, 31);
+    assert.deepEqual(seen.first.slice(-2), ["page-sheet", "page-sheet entering"]);
+    assert.equal(seen.leaving, 1);
+    assert.equal(seen.after, 30);
+    // The document's own first pass draws its sheets without arriving.
+    await load(thirtyPages(), fixtureSettings);
+    assert.equal(await page.evaluate(() => document.querySelectorAll(".page-sheet.entering").length), 0);
+  });
+
   it("the shown pane tells its page and page count; going to a page scrolls it 24 px below the pane's top", async () => {
     await fresh();
     await load(thirtyPages(), fixtureSettings);

@@ -60,7 +60,15 @@ function runningHead(state: EditorState): string {
   return head;
 }
 
-function sheetsWidget(pages: number, s: AreaSettings, settings: DocSettings, head: string): Decoration {
+/// How long a sheet that goes away stays, folding.
+export const sheetLeaveMs = 260;
+
+/// The sheets of paper behind the text. `before`: the page count drawn
+/// until now (null on a document's first pass, which is simply there):
+/// sheets beyond it arrive unfolding, those no longer needed fold away.
+function sheetsWidget(pages: number, s: AreaSettings, settings: DocSettings, head: string, before: number | null): Decoration {
+  // The count drawn before is not part of the key: a later pass of the same
+  // count keeps the sheets, and their arrival goes on.
   const key = `sheets:${pages}:${s.height}:${s.step}:${settings.pageNumbers}:${settings.runningHead ? head : ""}`;
   return Decoration.widget(0, (view) => {
     const doc = view.dom.ownerDocument;
@@ -68,9 +76,17 @@ function sheetsWidget(pages: number, s: AreaSettings, settings: DocSettings, hea
     layer.className = "page-sheets";
     layer.setAttribute("aria-hidden", "true");
     layer.contentEditable = "false";
-    for (let i = 0; i < pages; i++) {
+    const drawn = Math.max(pages, before ?? 0);
+    for (let i = 0; i < drawn; i++) {
       const sheet = doc.createElement("div");
       sheet.className = "page-sheet";
+      if (before !== null && i >= before) {
+        sheet.classList.add("entering");
+        sheet.addEventListener("animationend", () => sheet.classList.remove("entering"), { once: true });
+      } else if (i >= pages) {
+        sheet.classList.add("leaving");
+        setTimeout(() => sheet.remove(), sheetLeaveMs);
+      }
       sheet.style.top = `${i * s.step}px`;
       sheet.style.height = `${s.height}px`;
       if (settings.runningHead && i > 0 && head) {
@@ -349,9 +365,10 @@ class PaginationView {
       this.lastStable = true;
       return;
     }
+    const before = this.last ? this.last.pages : null;
     this.last = signature;
     this.lastStable = false;
-    const decorations = [sheetsWidget(layout.pages, area, settings, head), ...gaps.map(gapWidget), ...(numbers?.widgets ?? [])];
+    const decorations = [sheetsWidget(layout.pages, area, settings, head, before), ...gaps.map(gapWidget), ...(numbers?.widgets ?? [])];
     this.dispatch(DecorationSet.create(view.state.doc, decorations));
     // The new gaps move what follows them: look again in the next frame.
     if (++this.inRow < passLimit) this.request("self", false);
