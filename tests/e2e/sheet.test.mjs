@@ -464,6 +464,26 @@ describe("pages", { timeout: 90000 }, () => {
     assert.equal(await page.evaluate(() => document.querySelectorAll(".page-sheet.entering").length), 0);
   });
 
+  it("in a long list a gap stands before the item that starts the next page, as a list item of its own", async () => {
+    await fresh();
+    const item = (i) => ({ type: "list_item", content: [threeLines(2 * i)] });
+    await load([{ type: "bullet_list", content: Array.from({ length: 40 }, (_, i) => item(i)) }]);
+    const got = await page.evaluate(() => {
+      const el = document.querySelector(".page-frame > .page");
+      const step = 1123 + 28;
+      return [...el.querySelectorAll(".page-gap")].map((g) => {
+        const next = g.nextElementSibling;
+        return {
+          tag: g.tagName, parent: g.parentElement.tagName, role: g.getAttribute("role"), next: next?.tagName,
+          // The item after the gap starts at the top of a page's text (80 px below the sheet's top).
+          nextAtTop: Math.abs(((next.getBoundingClientRect().top - el.getBoundingClientRect().top) % step) - 80) < 1.5,
+        };
+      });
+    });
+    assert.ok(got.length >= 3, JSON.stringify(got));
+    for (const g of got) assert.deepEqual(g, { tag: "LI", parent: "UL", role: "listitem", next: "LI", nextAtTop: true });
+  });
+
   it("the shown pane tells its page and page count; going to a page scrolls it 24 px below the pane's top", async () => {
     await fresh();
     await load(thirtyPages(), fixtureSettings);

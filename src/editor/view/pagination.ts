@@ -107,16 +107,29 @@ function sheetsWidget(pages: number, s: AreaSettings, settings: DocSettings, hea
   }, { side: -1, key, ignoreSelection: true });
 }
 
-function gapWidget(gap: Gap): Decoration {
-  return Decoration.widget(gap.pos, (view) => {
-    const el = view.dom.ownerDocument.createElement("div");
+const lists = new Set(["bullet_list", "ordered_list"]);
+
+/// A gap's widget. A gap at the start of a list item stands before the
+/// item instead (else the item's mark would sit on the page it leaves);
+/// inside a list it is a list item itself, elsewhere a block hidden from
+/// assistive technology.
+function gapWidget(state: EditorState, gap: Gap): Decoration {
+  let pos = gap.pos;
+  for (let $pos = state.doc.resolve(pos); $pos.depth > 0 && $pos.parent.type.name === "list_item" && $pos.index() === 0; ) {
+    pos = $pos.before();
+    $pos = state.doc.resolve(pos);
+  }
+  const inList = lists.has(state.doc.resolve(pos).parent.type.name);
+  return Decoration.widget(pos, (view) => {
+    const el = view.dom.ownerDocument.createElement(inList ? "li" : "div");
     el.className = "page-gap";
     el.style.height = `${gap.height}px`;
     el.dataset.page = String(gap.page + 1);
-    el.setAttribute("aria-hidden", "true");
+    if (inList) el.setAttribute("role", "listitem");
+    else el.setAttribute("aria-hidden", "true");
     el.contentEditable = "false";
     return el;
-  }, { side: -1, key: `gap:${gap.page}:${Math.round(gap.height * 10)}`, ignoreSelection: true, height: gap.height });
+  }, { side: -1, key: `gap:${gap.page}:${Math.round(gap.height * 10)}:${inList}`, ignoreSelection: true, height: gap.height });
 }
 
 /// Line numbers: for every text block, a widget at its start holding one
@@ -368,7 +381,7 @@ class PaginationView {
     const before = this.last ? this.last.pages : null;
     this.last = signature;
     this.lastStable = false;
-    const decorations = [sheetsWidget(layout.pages, area, settings, head, before), ...gaps.map(gapWidget), ...(numbers?.widgets ?? [])];
+    const decorations = [sheetsWidget(layout.pages, area, settings, head, before), ...gaps.map((g) => gapWidget(view.state, g)), ...(numbers?.widgets ?? [])];
     this.dispatch(DecorationSet.create(view.state.doc, decorations));
     // The new gaps move what follows them: look again in the next frame.
     if (++this.inRow < passLimit) this.request("self", false);
