@@ -377,6 +377,18 @@ describe("pages", { timeout: 90000 }, () => {
     // Page 1 starts with the title; page n > 1 with paragraph 9 + 10 (n − 2).
     assert.deepEqual(got.first, [title, ...Array.from({ length: 29 }, (_, n) => String(9 + 10 * n))]);
     assert.equal(got.minHeight, `${30 * 1123 + 29 * 28}px`);
+    // Each sheet's shadow is one picture, drawn once for the paper's size, 64 px beyond every side.
+    const shadow = await page.evaluate(() => {
+      const sheets = document.querySelectorAll(".page-sheet");
+      const a = getComputedStyle(sheets[0], "::before");
+      const b = getComputedStyle(sheets[29], "::before");
+      const img = new Image();
+      img.src = a.backgroundImage.slice(5, -2);
+      return new Promise((resolve) =>
+        img.decode().then(() => resolve({ same: a.backgroundImage === b.backgroundImage, png: a.backgroundImage.startsWith('url("data:image/png'), w: img.width, h: img.height, inset: a.top })),
+      );
+    });
+    assert.deepEqual(shadow, { same: true, png: true, w: 794 + 128, h: 1123 + 128, inset: "-64px" });
   });
 
   it("pagination only decorates: the document is the same before and after, and no undo step is made", async () => {
