@@ -149,6 +149,8 @@ void Shell::create_main_window() {
   g_signal_connect(view_, "create", G_CALLBACK(&Shell::on_create), this);
   g_signal_connect(view_, "close", G_CALLBACK(&Shell::on_close), this);
   g_signal_connect(view_, "load-changed", G_CALLBACK(&Shell::on_load_changed), this);
+  pinch_ = std::make_unique<PinchZoom>(*this);
+  pinch_->attach(view_);
 
   window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
   gtk_window_set_title(window_, config.title.c_str());
@@ -175,10 +177,43 @@ void Shell::create_main_window() {
   if (config.focus) gtk_window_present(window_);
 }
 
+void Shell::feed_pinch(const std::vector<double>& scales, bool as_events) {
+  if (!pinch_ || !view_) return;
+  std::vector<std::pair<GdkTouchpadGesturePhase, double>> phases{{GDK_TOUCHPAD_GESTURE_PHASE_BEGIN, 1.0}};
+  for (double s : scales) phases.emplace_back(GDK_TOUCHPAD_GESTURE_PHASE_UPDATE, s);
+  phases.emplace_back(GDK_TOUCHPAD_GESTURE_PHASE_END, scales.empty() ? 1.0 : scales.back());
+  if (!as_events) {
+    for (const auto& [phase, scale] : phases) pinch_->touchpad(phase, scale);
+    return;
+  }
+  GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(view_));
+  if (!window) return;
+  GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(window));
+  const int w = gdk_window_get_width(window);
+  const int h = gdk_window_get_height(window);
+  for (const auto& [phase, scale] : phases) {
+    GdkEvent* event = gdk_event_new(GDK_TOUCHPAD_PINCH);
+    event->touchpad_pinch.window = GDK_WINDOW(g_object_ref(window));
+    event->touchpad_pinch.send_event = TRUE;
+    event->touchpad_pinch.phase = static_cast<gint8>(phase);
+    event->touchpad_pinch.n_fingers = 2;
+    event->touchpad_pinch.time = static_cast<guint32>(g_get_monotonic_time() / 1000);
+    event->touchpad_pinch.x = w / 2.0;
+    event->touchpad_pinch.y = h / 2.0;
+    event->touchpad_pinch.scale = scale;
+    if (seat) gdk_event_set_device(event, gdk_seat_get_pointer(seat));
+    // Through the whole of GTK's delivery, as an event from the display
+    // server goes: grabs, the gestures of the capture phase, then the view.
+    gtk_main_do_event(event);
+    gdk_event_free(event);  // also drops the window reference
+  }
+}
+
 void Shell::on_window_destroy(GtkWidget*, gpointer self) {
   auto* shell = static_cast<Shell*>(self);
   shell->window_ = nullptr;
   shell->view_ = nullptr;
+  shell->pinch_.reset();
   shell->listeners_.clear();
   if (shell->on_gone_) shell->on_gone_();
 }

@@ -16,12 +16,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/app_state.h"
 #include "base/bridge.h"
 #include "app/built_in_context.h"
 #include "base/gobject.h"
 #include "window/close_guard.h"
+#include "window/pinch_zoom.h"
 #include "window/shell_services.h"
 
 namespace tessarel {
@@ -54,6 +56,12 @@ public:
   /// Called on the main thread with the address of each navigation or new
   /// window the shell refuses, once it has refused it.
   void on_navigation_refused(std::function<void(std::string_view uri)> handler) { on_refused_ = std::move(handler); }
+
+  /// Test builds: a touchpad pinch with the running scales `scales` (after a
+  /// begin at 1, then an end). `as_events`: as touchpad events delivered to
+  /// the web view's window the way the display server's are, else straight
+  /// to the pinch handler. Main thread only.
+  void feed_pinch(const std::vector<double>& scales, bool as_events);
 
   bool emit(std::string_view event, std::string json_payload,
             std::optional<std::string> window_label = std::nullopt) override;
@@ -105,6 +113,7 @@ private:
   /// Counts the main windows made; the current one has this number.
   std::uint64_t window_number_ = 0;
   CloseGuard close_guard_;
+  std::unique_ptr<PinchZoom> pinch_;
   std::function<void()> on_gone_;
   std::function<void(std::string_view)> on_refused_;
 

@@ -39,6 +39,22 @@ bool WindowCommands::dispatch(CommandRequest request, Resolver resolve) {
     resolve(CommandAnswer::json(nlohmann::json(refused_).dump()));
     return true;
   }
+  if (request.name == "test_pinch") {
+    const auto args = nlohmann::json::parse(request.body, nullptr, false);
+    std::vector<double> scales;
+    const bool ok = args.is_object() && args.contains("scales") && args["scales"].is_array();
+    if (ok)
+      for (const auto& s : args["scales"])
+        if (s.is_number()) scales.push_back(s.get<double>());
+    if (!ok || !feed_pinch_) {
+      resolve(CommandAnswer::error(fail("test_pinch needs a list of scales.")));
+      return true;
+    }
+    const bool as_events = args.value("as_events", false);
+    feed_pinch_(std::move(scales), as_events);
+    resolve(CommandAnswer::json("null"));
+    return true;
+  }
   if (request.name == "test_close_window") {
     resolve(CommandAnswer::json("null"));
     if (close_window_) close_window_();

@@ -5,7 +5,9 @@
 // and its "x-name" header back, and `test_emit`, which sends an event to the
 // page from another thread, `test_close_window`, which destroys the main
 // window while the process goes on running, and `test_refused_navigations`,
-// which answers the addresses the window has refused to open so far.
+// which answers the addresses the window has refused to open so far, and
+// `test_pinch` {scales, as_events}, which plays a touchpad pinch
+// in the window (no touchpad exists under a virtual display).
 
 #include <functional>
 #include <memory>
@@ -29,6 +31,8 @@ public:
   bool dispatch(CommandRequest request, Resolver resolve) override;
   /// What `test_close_window` runs on the main thread.
   void set_window_closer(std::function<void()> closer) { close_window_ = std::move(closer); }
+  /// What `test_pinch` runs: the scales, and whether as window events.
+  void set_pinch_feeder(std::function<void(std::vector<double>, bool)> feeder) { feed_pinch_ = std::move(feeder); }
   /// Notes an address the window refused, for `test_refused_navigations`.
   void note_refused_navigation(std::string_view uri);
 
@@ -36,6 +40,7 @@ private:
   std::unique_ptr<CommandDispatcher> table_;
   EventEmitter* emitter_ = nullptr;
   std::function<void()> close_window_;
+  std::function<void(std::vector<double>, bool)> feed_pinch_;
   std::mutex refused_mutex_;
   std::vector<std::string> refused_;
 };

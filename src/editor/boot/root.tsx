@@ -19,6 +19,8 @@ import { RecoveryDialog } from "../view/RecoveryDialog";
 import { OpenDocuments } from "../view/openDocuments";
 import { type CloseChoice, type UnsavedPrompt, watchCloseRequests } from "./closeGuard";
 import { openLaunchPath, tellLaunchFileMissing } from "./open-path";
+import { pageZoom, startZoomInputs } from "../view/pageZoom";
+import { ZoomBar } from "../view/ZoomBar";
 
 export interface AppRootProps {
   native: Native;
@@ -84,6 +86,10 @@ export function AppRoot({ native, watchLaunchFiles, pickOpenPath = pickWithDialo
   useEffect(() => {
     performance.mark("tessarel:mounted");
   }, []);
+
+  // The zoom's keys, gestures and re-fitting on resize, for the whole page.
+  const zoom = pageZoom();
+  useEffect(() => startZoomInputs(zoom, native.isDesktop ? native.listenNative : null), [zoom, native]);
 
   const openPath = useCallback((path: string) => openLaunchPath(path, (p) => list.open(p)), [list]);
   useEffect(() => watchLaunchFiles(openPath, tellLaunchFileMissing), [watchLaunchFiles, openPath]);
@@ -163,6 +169,7 @@ export function AppRoot({ native, watchLaunchFiles, pickOpenPath = pickWithDialo
         <OpenDocumentView key={d.id} id={d.id} shown={d.id === shown.activeId} list={list} apis={apis} store={store} restored={d.restored} />
       ))}
       <RecoveryDialog store={store} onBringBack={bringBack} />
+      <ZoomBar panes={zoom.panes} />
       <NoticeStack openings={pageOpenings()} />
       <AskCard ask={asked} onCancel={dismiss} />
     </main>

@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { Node as PMNode } from "prosemirror-model";
-import { TextSelection, type Command } from "prosemirror-state";
+import { EditorState, Plugin, PluginKey, TextSelection, type Command } from "prosemirror-state";
 import { toggleMark } from "prosemirror-commands";
 import { undo, undoDepth } from "prosemirror-history";
 import { schema } from "../document/schema";
@@ -171,6 +171,29 @@ describe("dirtiness and history", () => {
     const stale = core.state.tr.insertText("x", 1);
     core.apply(core.state.tr.insertText("y", 1));
     expect(() => core.apply(stale)).toThrow(/current editor state/);
+  });
+});
+
+describe("plugins a view adds", () => {
+  it("join the current state and every later one, keep the document and selection, and leave again", () => {
+    const core = new EditorCore({ doc: docOf(p("Hello world")) });
+    putCaret(core, 3);
+    const seen: EditorState[] = [];
+    core.attach({ updateState: (s) => seen.push(s) });
+    const key = new PluginKey<number>("added");
+    const added = new Plugin<number>({ key, state: { init: () => 0, apply: (_tr, n) => n + 1 } });
+    const remove = core.addPlugins([added]);
+    expect(key.getState(core.state)).toBe(0);
+    expect(core.state.doc.textContent).toBe("Hello world");
+    expect(core.state.selection.from).toBe(3);
+    expect(seen.at(-1)).toBe(core.state);
+    typeChar(core);
+    expect(key.getState(core.state)).toBe(1);
+    core.replaceDocument(docOf(p("Other")));
+    expect(key.getState(core.state)).toBe(0);
+    remove();
+    expect(key.getState(core.state)).toBeUndefined();
+    expect(core.state.doc.textContent).toBe("Other");
   });
 });
 

@@ -54,7 +54,7 @@ export class EditorCore {
   private isDirty = false;
   private shown: StatusSnapshot;
   private nonce = 0;
-  private readonly plugins: readonly Plugin[];
+  private plugins: readonly Plugin[];
   private readonly scheduler: SnapshotScheduler;
   private readonly timers: TimerHost;
   private dir: "ltr" | "rtl";
@@ -111,6 +111,19 @@ export class EditorCore {
   attach(holder: StateHolder): () => void {
     this.holders.add(holder);
     return () => this.holders.delete(holder);
+  }
+
+  /// Adds plugins to the current state and every later one (a view's own
+  /// drawing, such as the pages); returns the function removing them again.
+  /// The document and the selection are kept; the views take the new state.
+  addPlugins(extra: readonly Plugin[]): () => void {
+    const reconfigure = (plugins: readonly Plugin[]) => {
+      this.plugins = plugins;
+      this.current = this.current.reconfigure({ plugins: [...plugins] });
+      for (const h of this.holders) h.updateState(this.current);
+    };
+    reconfigure([...this.plugins, ...extra]);
+    return () => reconfigure(this.plugins.filter((p) => !extra.includes(p)));
   }
 
   /// Listens to changes; returns the function that stops listening.

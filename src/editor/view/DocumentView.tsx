@@ -1,12 +1,34 @@
 /// One document's view in the window: its name with a mark while it has
-/// unsaved changes, and the editable text. The text is drawn by the editor
-/// context's own view (whose direction follows the document's language);
-/// this component gives it its element and its editing keys.
+/// unsaved changes, and the editable text on its sheet of paper. The text is
+/// drawn by the editor context's own view (whose direction follows the
+/// document's language); this component gives it its scroller, its page
+/// frame, its pages, its zoom and its editing keys.
 import { useEffect, useRef } from "react";
 import type { Command } from "prosemirror-state";
+import type { EditorView } from "prosemirror-view";
 import { useEditor } from "../context/EditorProvider";
 import { editingKeyHandler } from "./editingKeys";
 import { t } from "../language/uiLanguage";
+import { paginationPlugin } from "./pagination";
+import { pageZoom } from "./pageZoom";
+
+/// The pane the documents' main views lie in.
+export const mainPane = "main";
+
+// The page element's own class, beside the classes and attributes the
+// editor context gives it.
+function withPageClass(view: EditorView): void {
+  const given = view.props.attributes;
+  if (typeof given === "function" && (given as { page?: true }).page) return;
+  const attributes = Object.assign(
+    (state: Parameters<Extract<typeof given, (...a: never[]) => unknown>>[0]) => {
+      const base = (typeof given === "function" ? given(state) : given) ?? {};
+      return { ...base, class: base.class ? `${base.class} page` : "page" };
+    },
+    { page: true as const },
+  );
+  view.setProps({ attributes });
+}
 
 /// The mark after the name of a document with unsaved changes.
 export const DIRTY_MARK = "•";
@@ -26,6 +48,7 @@ export function DocumentView({ shown }: DocumentViewProps) {
   // the context's views are taken down and set up again with the effects,
   // and the view must be made again with them.
   const place = useRef<HTMLDivElement>(null);
+  const wrap = useRef<HTMLDivElement>(null);
   useEffect(() => {
     mount(place.current);
     return () => mount(null);
@@ -34,6 +57,17 @@ export function DocumentView({ shown }: DocumentViewProps) {
   useEffect(() => {
     if (!view) return;
     view.setProps({ handleKeyDown: editingKeyHandler((command) => run.current(command)) });
+    withPageClass(view);
+  }, [view]);
+
+  // The pages: the page style from the settings, the sheets and the gaps.
+  const core = ops.core;
+  useEffect(() => core.addPlugins([paginationPlugin()]), [core]);
+
+  useEffect(() => {
+    if (!view || !wrap.current || !place.current) return;
+    const page = view.dom as HTMLElement;
+    return pageZoom().attach(mainPane, { wrap: wrap.current, frame: place.current, page: () => page });
   }, [view]);
 
   // The caret goes into the document when it is shown and nothing else has the focus.
@@ -53,7 +87,9 @@ export function DocumentView({ shown }: DocumentViewProps) {
           </span>
         ) : null}
       </header>
-      <div className="document-text" ref={place} />
+      <div className="document-text editor-wrap" ref={wrap}>
+        <div className="page-frame" ref={place} />
+      </div>
     </section>
   );
 }

@@ -1,0 +1,187 @@
+/// Reads the drawn blocks of a page into the flow's measured boxes: each
+/// top-level block (the children of lists, quotes and the like instead of
+/// the container), its natural place and height without page gaps (the
+/// drawn place less the gaps drawn above it and inside it), and, for a
+/// breakable one, its lines from the client rectangles of its text, those
+/// below a gap inside it moved up by the gap. Lengths are divided by the zoom.
+/// Reading layout once, with the gaps in place, costs one layout of the
+/// document where hiding them would cost two.
+import type { Node as PMNode } from "prosemirror-model";
+import type { EditorView } from "prosemirror-view";
+import type { FlowBlock, LineMeasure } from "./pageFlow";
+
+const containers = new Set([
+  "bullet_list", "ordered_list", "description_list", "blockquote", "list_item", "description_item", "description_body",
+  "branch", "note",
+]);
+const unbreakable = new Set(["heading", "math_display", "pagebreak", "figure", "footnote", "note", "ert", "macros"]);
+
+/// One measured block with the element it was read from.
+export interface MeasuredBlock extends FlowBlock {
+  el: HTMLElement;
+}
+
+/// A gap drawn in the page: where it stands in the document and its height.
+export interface DrawnGap {
+  pos: number;
+  height: number;
+}
+
+/// Reads the blocks of `view`'s page; `page` is its page element, `zoom` its
+/// zoom factor, `gaps` the gaps drawn now, in document order.
+export function measureBlocks(view: EditorView, page: HTMLElement, zoom: number, gaps: readonly DrawnGap[] = []): MeasuredBlock[] {
+  const origin = page.getBoundingClientRect();
+  const out: MeasuredBlock[] = [];
+  // The heights of the gaps standing before a position, summed as the walk goes down.
+  let gapIndex = 0;
+  let above = 0;
+  const gapsBefore = (pos: number) => {
+    while (gapIndex < gaps.length && gaps[gapIndex].pos <= pos) above += gaps[gapIndex++].height;
+    return above;
+  };
+  const visit = (node: PMNode, pos: number, depth: number) => {
+    const el = view.nodeDOM(pos);
+    if (!(el instanceof HTMLElement)) return;
+    if (containers.has(node.type.name) && node.childCount > 0 && depth < 4) {
+      const before = out.length;
+      node.forEach((child, offset) => visit(child, pos + 1 + offset, depth + 1));
+      if (out.length > before) return;
+    }
+    const rect = el.getBoundingClientRect();
+    if (rect.height === 0 && el.getClientRects().length === 0) return;
+    const inside = gaps.filter((g) => g.pos > pos && g.pos < pos + node.nodeSize);
+    const top = (rect.top - origin.top) / zoom - gapsBefore(pos);
+    const height = rect.height / zoom - inside.reduce((sum, g) => sum + g.height, 0);
+    const name = node.type.name;
+    const block: MeasuredBlock = {
+      el, pos, end: pos + node.nodeSize, top, height,
+      isBreak: name === "pagebreak",
+      breakToRight: name === "pagebreak" && node.attrs.kind === "cleardoublepage",
+      isFill: name === "vspace" && node.attrs.size === "vfill",
+      keepWithNext: name === "heading",
+      keep: name === "code_block" ? 1 : 2,
+    };
+    if (node.isTextblock && !unbreakable.has(name)) {
+      // Lines cost a read of every text rectangle; the flow asks for them
+      // only of the blocks it may split or keep together, so they are read then.
+      const lineHeight = parseFloat(getComputedStyle(el).lineHeight);
+      const gapped = inside.length > 0;
+      if (!Number.isFinite(lineHeight) || height > lineHeight * 1.5 || gapped) {
+        let read: LineMeasure | null | undefined;
+        block.breakable = true;
+        Object.defineProperty(block, "lines", {
+          enumerable: true,
+          get: () => (read === undefined ? (read = measureLines(view, el, pos, rect, zoom, gapped)) : read),
+        });
+      }
+    }
+    out.push(block);
+  };
+  view.state.doc.forEach((node, offset) => visit(node, offset, 0));
+  // A displayed formula right after a paragraph in the same parent keeps with it.
+  for (let i = 1; i < out.length; i++) {
+    const node = view.state.doc.nodeAt(out[i].pos);
+    const prev = view.state.doc.nodeAt(out[i - 1].pos);
+    if (node?.type.name === "math_display" && prev?.type.name === "paragraph" && out[i - 1].end === out[i].pos) out[i].keepWithPrev = true;
+  }
+  return out.sort((a, b) => a.pos - b.pos);
+}
+
+interface Line {
+  top: number;
+  bottom: number;
+}
+
+/// The lines of a text block, or null when it has fewer than two.
+export function measureLines(view: EditorView, el: HTMLElement, pos: number, box: DOMRect, zoom: number, hasGaps = false): LineMeasure | null {
+  const range = el.ownerDocument.createRange();
+  // The gaps inside the block: what lies below one is moved up by its height.
+  const inner = hasGaps
+    ? [...el.querySelectorAll<HTMLElement>(".page-gap")].map((g) => {
+        const r = g.getBoundingClientRect();
+        return { top: (r.top - box.top) / zoom, height: r.height / zoom };
+      })
+    : [];
+  const lift = (y: number) => inner.reduce((sum, g) => (y >= g.top + g.height - 0.5 ? sum + g.height : sum), 0);
+  const lines: Line[] = [];
+  // The text's own rectangles: not those of the pages' widgets inside the block.
+  const rects: DOMRect[] = [];
+  const walker = el.ownerDocument.createTreeWalker(el, NodeFilter.SHOW_TEXT | NodeFilter.SHOW_ELEMENT, {
+    acceptNode: (n) =>
+      n instanceof Element && (n.classList.contains("line-numbers") || n.classList.contains("page-gap"))
+        ? NodeFilter.FILTER_REJECT
+        : NodeFilter.FILTER_ACCEPT,
+  });
+  for (let n = walker.nextNode(); n; n = walker.nextNode()) {
+    if (n.nodeType === 3) {
+      range.selectNodeContents(n);
+      rects.push(...range.getClientRects());
+    } else if ((n as Element).tagName === "BR") rects.push(...(n as Element).getClientRects());
+  }
+  for (const r of rects) {
+    if (r.width === 0 && r.height === 0) continue;
+    const raw = (r.top - box.top) / zoom;
+    if (inner.some((g) => raw >= g.top - 0.5 && raw < g.top + g.height - 0.5)) continue;
+    const up = lift(raw);
+    const top = raw - up;
+    const bottom = (r.bottom - box.top) / zoom - up;
+    const half = (bottom - top) / 2;
+    const line = lines.find((l) => Math.abs(l.top - top) <= half);
+    if (line) {
+      line.top = Math.min(line.top, top);
+      line.bottom = Math.max(line.bottom, bottom);
+    } else lines.push({ top, bottom });
+  }
+  lines.sort((a, b) => a.top - b.top);
+  if (lines.length < 2) return null;
+  // The pitch is the smallest step between two lines; each line's room runs
+  // from half a leading above its glyphs to the next line's start.
+  let pitch = Infinity;
+  for (let i = 1; i < lines.length; i++) {
+    const d = lines[i].top - lines[i - 1].top;
+    if (d > 1 && d < pitch) pitch = d;
+  }
+  if (!Number.isFinite(pitch)) return null;
+  const first = lines[0].bottom - lines[0].top;
+  const half = Math.max(0, (pitch - first) / 2);
+  const tops: number[] = [];
+  for (let i = 0; i < lines.length; i++) {
+    tops.push(i === 0 ? Math.max(0, lines[0].top - half) : Math.max(lines[i].top - half, tops[i - 1] + pitch));
+  }
+  const bottoms = tops.map((t, i) => (i + 1 < tops.length ? tops[i + 1] : Math.max(t + pitch, t + (lines[i].bottom - lines[i].top) + 2 * half)));
+  // Positions are looked up on the drawn page, where the lines below a gap still stand lower.
+  const drawnTops = lines.map((l) => {
+    let y = l.top;
+    for (const g of inner) if (y >= g.top - 0.5) y += g.height;
+    return y;
+  });
+  return { tops, bottoms, position: (i) => linePosition(view, pos, box, zoom, drawnTops[i]) };
+}
+
+// The first character whose box lies at or below a line's top, found by
+// halving over the block's characters, moved back to the start of its word.
+function linePosition(view: EditorView, pos: number, box: DOMRect, zoom: number, lineTop: number): number {
+  const node = view.state.doc.nodeAt(pos);
+  if (!node) return pos + 1;
+  const start = pos + 1;
+  const end = pos + node.nodeSize - 1;
+  const topAt = (p: number): number => {
+    try {
+      return (view.coordsAtPos(p, 1).top - box.top) / zoom;
+    } catch {
+      return -Infinity;
+    }
+  };
+  let lo = start;
+  let hi = end;
+  while (lo < hi) {
+    const mid = (lo + hi) >> 1;
+    if (topAt(mid) >= lineTop - 1) hi = mid;
+    else lo = mid + 1;
+  }
+  // Back to the start of the word the line begins with.
+  const text = (p: number) => view.state.doc.textBetween(Math.max(start, p - 1), Math.min(end, p), "", "\ufffc");
+  const wordy = (c: string) => /[\p{L}\p{M}\p{N}]/u.test(c);
+  while (lo > start && wordy(text(lo)) && wordy(view.state.doc.textBetween(lo, Math.min(end, lo + 1), "", "\ufffc"))) lo--;
+  return lo;
+}

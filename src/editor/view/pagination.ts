@@ -1,0 +1,480 @@
+/// The pagination plugin: measures the drawn blocks, lays them into pages
+/// with the page flow, and makes the drawing agree without touching the
+/// document: blank gaps before what must start a new page, and the sheets
+/// of paper with their numbers and running heads behind the text. Its
+/// transactions carry only its meta and stay out of the undo history.
+import { Plugin, PluginKey, type EditorState, type Transaction } from "prosemirror-state";
+import { Decoration, DecorationSet, type EditorView } from "prosemirror-view";
+import { readSettings, type DocSettings } from "../document/settings";
+import { isFreeWriting, subscribeFreeWriting } from "./freeWriting";
+import { measureBlocks, type MeasuredBlock } from "./measureBlocks";
+import { layOut, layoutGaps, type AreaSettings, type Fragment, type Gap } from "./pageFlow";
+import { pageStyle, writePageStyle } from "./pageStyle";
+import { RunawayGuard } from "./runawayGuard";
+import { paperShadow, shadowReach } from "./paperShadow";
+import { pageAt, publishPageState } from "./pageState";
+import { pageZoom } from "./pageZoom";
+import { SettleWaiters, settleTimeoutMs } from "./settleWaiters";
+
+export const paginationKey = new PluginKey<DecorationSet>("tessarel-pagination");
+
+/// The gap drawn between two sheets.
+export const sheetGap = 28;
+/// The longest run of follow-up passes after one request.
+export const passLimit = 12;
+/// How long a view update without a document change waits for its pass.
+export const viewPassDelayMs = 250;
+
+/// What one pass decided, compared with the next to tell a stable layout.
+interface Signature {
+  pages: number;
+  gaps: Gap[];
+  look: string;
+}
+
+function sameSignature(a: Signature | null, b: Signature): boolean {
+  if (!a || a.pages !== b.pages || a.look !== b.look || a.gaps.length !== b.gaps.length) return false;
+  return a.gaps.every((g, i) => g.pos === b.gaps[i].pos && Math.abs(g.height - b.gaps[i].height) <= 1.5);
+}
+
+/// The area settings read from the page element.
+export function areaSettings(page: HTMLElement, columns: number): AreaSettings {
+  const cs = getComputedStyle(page);
+  const px = (name: string, fallback: number) => {
+    const v = parseFloat(cs.getPropertyValue(name));
+    return Number.isFinite(v) ? v : fallback;
+  };
+  const height = px("--page-h", 1123);
+  const left = parseFloat(cs.paddingLeft) || 0;
+  const right = px("--page-pad-r", left);
+  return {
+    height, step: height + sheetGap, margin: parseFloat(cs.paddingTop) || 0, left,
+    width: px("--page-w", 794) - left - right, columns: Math.max(1, columns), gutter: 13.333, rtl: cs.direction === "rtl",
+  };
+}
+
+function runningHead(state: EditorState): string {
+  let head = "";
+  state.doc.forEach((node) => {
+    if (!head && node.type.name === "paragraph" && node.attrs.layout === "Title") head = node.textContent;
+  });
+  return head;
+}
+
+/// How long a sheet that goes away stays, folding.
+export const sheetLeaveMs = 260;
+
+/// The sheets of paper behind the text. `before`: the page count drawn
+/// until now (null on a document's first pass, which is simply there):
+/// sheets beyond it arrive unfolding, those no longer needed fold away.
+function sheetsWidget(pages: number, s: AreaSettings, settings: DocSettings, head: string, before: number | null): Decoration {
+  // The count drawn before is not part of the key: a later pass of the same
+  // count keeps the sheets, and their arrival goes on.
+  const key = `sheets:${pages}:${s.height}:${s.step}:${settings.pageNumbers}:${settings.runningHead ? head : ""}`;
+  return Decoration.widget(0, (view) => {
+    const doc = view.dom.ownerDocument;
+    const layer = doc.createElement("div");
+    layer.className = "page-sheets";
+    layer.setAttribute("aria-hidden", "true");
+    layer.contentEditable = "false";
+    const width = (view.dom as HTMLElement).offsetWidth;
+    for (const face of ["light", "dark"] as const) {
+      const picture = paperShadow(width, s.height, face, doc);
+      if (picture) layer.style.setProperty(`--paper-shadow-${face}`, `url("${picture}")`);
+    }
+    layer.style.setProperty("--paper-shadow-reach", `${shadowReach}px`);
+    const drawn = Math.max(pages, before ?? 0);
+    for (let i = 0; i < drawn; i++) {
+      const sheet = doc.createElement("div");
+      sheet.className = "page-sheet";
+      if (before !== null && i >= before) {
+        sheet.classList.add("entering");
+        sheet.addEventListener("animationend", () => sheet.classList.remove("entering"), { once: true });
+      } else if (i >= pages) {
+        sheet.classList.add("leaving");
+        setTimeout(() => sheet.remove(), sheetLeaveMs);
+      }
+      sheet.style.top = `${i * s.step}px`;
+      sheet.style.height = `${s.height}px`;
+      if (settings.runningHead && i > 0 && head) {
+        const h = doc.createElement("div");
+        h.className = "page-sheet-head";
+        h.textContent = head;
+        sheet.append(h);
+      }
+      if (settings.pageNumbers) {
+        const n = doc.createElement("div");
+        n.className = "page-sheet-number";
+        n.textContent = String(i + 1);
+        sheet.append(n);
+      }
+      layer.append(sheet);
+    }
+    return layer;
+  }, { side: -1, key, ignoreSelection: true });
+}
+
+const lists = new Set(["bullet_list", "ordered_list"]);
+
+/// A gap's widget. A gap at the start of a list item stands before the
+/// item instead (else the item's mark would sit on the page it leaves);
+/// inside a list it is a list item itself, elsewhere a block hidden from
+/// assistive technology.
+function gapWidget(state: EditorState, gap: Gap): Decoration {
+  let pos = gap.pos;
+  for (let $pos = state.doc.resolve(pos); $pos.depth > 0 && $pos.parent.type.name === "list_item" && $pos.index() === 0; ) {
+    pos = $pos.before();
+    $pos = state.doc.resolve(pos);
+  }
+  const inList = lists.has(state.doc.resolve(pos).parent.type.name);
+  return Decoration.widget(pos, (view) => {
+    const el = view.dom.ownerDocument.createElement(inList ? "li" : "div");
+    el.className = "page-gap";
+    el.style.height = `${gap.height}px`;
+    el.dataset.page = String(gap.page + 1);
+    if (inList) el.setAttribute("role", "listitem");
+    else el.setAttribute("aria-hidden", "true");
+    el.contentEditable = "false";
+    return el;
+  }, { side: -1, key: `gap:${gap.page}:${Math.round(gap.height * 10)}:${inList}`, ignoreSelection: true, height: gap.height });
+}
+
+/// Line numbers: for every text block, a widget at its start holding one
+/// number per line, each at the line's drawn top (where the layout puts it,
+/// page gaps included), numbered on through the document.
+function lineNumbering(view: EditorView, blocks: readonly MeasuredBlock[], fragments: readonly Fragment[]): { widgets: Decoration[]; key: string } {
+  const widgets: Decoration[] = [];
+  const keys: string[] = [];
+  let next = 1;
+  for (const b of blocks) {
+    const node = view.state.doc.nodeAt(b.pos);
+    if (!node?.isTextblock) continue;
+    const pieces = fragments.filter((f) => f.end === b.end && f.pos >= b.pos);
+    if (pieces.length === 0) continue;
+    const lines = b.breakable ? b.lines : null;
+    const tops: number[] = [];
+    if (!lines) tops.push(pieces[0].top);
+    else {
+      for (let i = 0; i < lines.tops.length; i++) {
+        const piece = [...pieces].reverse().find((f) => f.line <= i) ?? pieces[0];
+        tops.push(piece.top + lines.tops[i] - lines.tops[piece.line]);
+      }
+    }
+    const first = next;
+    next += tops.length;
+    const key = `lines:${first}:${tops.map((t) => Math.round(t)).join(",")}`;
+    keys.push(key);
+    widgets.push(
+      Decoration.widget(b.pos + 1, (v) => {
+        const doc = v.dom.ownerDocument;
+        const box = doc.createElement("span");
+        box.className = "line-numbers";
+        box.setAttribute("aria-hidden", "true");
+        box.contentEditable = "false";
+        tops.forEach((t, i) => {
+          const n = doc.createElement("span");
+          n.className = "line-number";
+          n.style.top = `${t}px`;
+          n.textContent = String(first + i);
+          box.append(n);
+        });
+        return box;
+      }, { side: -1, key, ignoreSelection: true }),
+    );
+  }
+  return { widgets, key: keys.join("|") };
+}
+
+/// The range of the document an edit changed, in the new document, or null.
+function changedRange(before: EditorState, after: EditorState): { from: number; to: number } | null {
+  const start = before.doc.content.findDiffStart(after.doc.content);
+  if (start === null) return null;
+  const end = before.doc.content.findDiffEnd(after.doc.content);
+  return { from: start, to: end ? Math.max(start, end.b) : after.doc.content.size };
+}
+
+class PaginationView {
+  private frame: number | null = null;
+  private timer: ReturnType<typeof setTimeout> | null = null;
+  private inRow = 0;
+  private last: Signature | null = null;
+  private lastStable = false;
+  private heights = new Map<Element, number>();
+  private edited: { from: number; to: number } | "any" | null = "any";
+  private pages = 1;
+  private readonly resize: ResizeObserver | null;
+  private readonly stopFree: () => void;
+  private readonly guard = new RunawayGuard();
+  private wasFree = false;
+  private destroyed = false;
+  private geometry = "";
+  private step = 1151;
+  private readonly waiters = new SettleWaiters();
+  private readonly pane: HTMLElement | null;
+  private readonly onScroll = () => this.publish();
+  private readonly onFonts = () => this.request("fonts", true);
+
+  constructor(private readonly view: EditorView) {
+    this.resize = typeof ResizeObserver === "undefined" ? null : new ResizeObserver(() => this.request("resize", false));
+    this.resize?.observe(view.dom);
+    this.pane = view.dom.closest(".editor-wrap");
+    if (this.pane) this.resize?.observe(this.pane);
+    this.pane?.addEventListener("scroll", this.onScroll, { passive: true });
+    views.set(view, this);
+    this.stopFree = subscribeFreeWriting(() => this.request("view", true));
+    view.dom.ownerDocument.fonts?.addEventListener?.("loadingdone", this.onFonts);
+    this.request("first", true);
+  }
+
+  update(view: EditorView, prev: EditorState): void {
+    if (view.state.doc === prev.doc) {
+      this.later();
+      return;
+    }
+    const range = changedRange(prev, view.state);
+    // A change confined to one top-level text block may keep the layout.
+    if (range && this.edited !== "any") {
+      const $from = view.state.doc.resolve(range.from);
+      const $to = view.state.doc.resolve(range.to);
+      const one = $from.depth >= 1 && $to.depth >= 1 && $from.index(0) === $to.index(0) && $from.node(1).isTextblock;
+      this.edited = one && view.state.doc.attrs === prev.doc.attrs ? { from: $from.before(1), to: $from.after(1) } : "any";
+    } else this.edited = "any";
+    this.request("edit", true);
+  }
+
+  destroy(): void {
+    this.destroyed = true;
+    if (this.frame !== null) cancelAnimationFrame(this.frame);
+    if (this.timer !== null) clearTimeout(this.timer);
+    this.resize?.disconnect();
+    this.pane?.removeEventListener("scroll", this.onScroll);
+    this.waiters.clear();
+    views.delete(this.view);
+    this.stopFree();
+    this.view.dom.ownerDocument.fonts?.removeEventListener?.("loadingdone", this.onFonts);
+  }
+
+  /// The page count of the last pass.
+  get pageCount(): number {
+    return this.pages;
+  }
+
+  /// Whether a pass is asked for or running.
+  get pending(): boolean {
+    return this.frame !== null || this.timer !== null;
+  }
+
+  whenSettled(fn: () => void, timeoutMs: number): void {
+    this.waiters.whenSettled(fn, this.pending, timeoutMs);
+  }
+
+  /// Scrolls the pane smoothly so that page n (clamped to the pages) starts
+  /// 24 px below its top.
+  goToPage(n: number): void {
+    const pane = this.pane;
+    if (!pane) return;
+    const page = this.view.dom as HTMLElement;
+    const zoom = page.offsetWidth > 0 ? page.getBoundingClientRect().width / page.offsetWidth : 1;
+    const k = Math.min(this.pages, Math.max(1, Math.floor(n)));
+    const sheetTop = page.getBoundingClientRect().top + (k - 1) * this.step * zoom;
+    const top = pane.scrollTop + sheetTop - pane.getBoundingClientRect().top - 24;
+    pane.scrollTo({ top: Math.max(0, top), behavior: "smooth" });
+  }
+
+  // The current page, from the caret when the editor has the focus and the
+  // caret is in view, else from the middle of the pane; only a shown pane tells.
+  private publish(): void {
+    const page = this.view.dom as HTMLElement;
+    const pane = this.pane;
+    if (!pane || page.offsetParent === null) return;
+    const box = pane.getBoundingClientRect();
+    const zoom = page.offsetWidth > 0 ? page.getBoundingClientRect().width / page.offsetWidth : 1;
+    let y = box.top + box.height / 2;
+    if (this.view.hasFocus()) {
+      try {
+        const caret = this.view.coordsAtPos(this.view.state.selection.head).top;
+        if (caret >= box.top && caret <= box.bottom) y = caret;
+      } catch {
+        // No place for the caret: the middle of the pane it is.
+      }
+    }
+    publishPageState({ page: pageAt(y, page.getBoundingClientRect().top, this.step, zoom, this.pages), pages: this.pages });
+  }
+
+  private later(): void {
+    if (this.timer !== null) clearTimeout(this.timer);
+    this.timer = setTimeout(() => {
+      this.timer = null;
+      this.request("view", false);
+    }, viewPassDelayMs);
+  }
+
+  private request(reason: string, forced: boolean): void {
+    if (this.destroyed) return;
+    if (forced) this.inRow = 0;
+    if (this.frame !== null) return;
+    this.frame = requestAnimationFrame(() => {
+      this.frame = null;
+      // A zoom still moving is waited out: its last step decides.
+      if (pageZoom().panes.inProgress) {
+        if (this.timer !== null) clearTimeout(this.timer);
+        this.timer = setTimeout(() => {
+          this.timer = null;
+          this.request(reason, forced);
+        }, 160);
+        return;
+      }
+      this.pass(reason, forced);
+      if (!this.pending) this.waiters.settled();
+      this.publish();
+    });
+  }
+
+  private pass(reason: string, forced: boolean): void {
+    const view = this.view;
+    const page = view.dom as HTMLElement;
+    if (this.destroyed || !page.isConnected || page.offsetParent === null) return;
+    const settings = readSettings(view.state.doc.attrs);
+    const zoom = page.offsetWidth > 0 ? page.getBoundingClientRect().width / page.offsetWidth : 1;
+    const free = isFreeWriting();
+    const pane = page.closest(".editor-wrap") as HTMLElement | null;
+    pane?.classList.toggle("free-writing", free);
+    const paneWidth = pane ? pane.clientWidth : page.offsetWidth;
+    writePageStyle(page, pageStyle(settings, free ? { paneWidth, zoom } : null));
+    if (free) {
+      this.tellGeometry(page, free);
+      page.style.minHeight = "";
+      if (!this.wasFree || paginationKey.getState(view.state) !== DecorationSet.empty) this.dispatch(DecorationSet.empty);
+      this.wasFree = true;
+      this.last = null;
+      this.pages = 1;
+      return;
+    }
+    this.wasFree = false;
+
+    // Nothing to do when an edit or a resize left every block its height.
+    if (!forced || reason === "edit") {
+      if (this.heightsKept(reason === "edit" ? this.edited : null)) return;
+    }
+    const started = performance.now();
+    // Blocks are not yet set into columns on screen (nothing shifts them), so
+    // the pages are counted as the text is drawn: in one column.
+    const area = areaSettings(page, 1);
+    this.step = area.step;
+    this.tellGeometry(page, free);
+    const blocks = measureBlocks(view, page, zoom, this.drawnGaps());
+    const layout = layOut(area, blocks);
+    const gaps = area.columns === 1 ? layoutGaps(area, layout) : [];
+    this.heights = new Map(blocks.map((b) => [b.el, b.el.offsetHeight]));
+    this.edited = null;
+    const head = runningHead(view.state);
+    const numbers = settings.lineNumbers ? lineNumbering(view, blocks, layout.fragments) : null;
+    const signature: Signature = {
+      pages: layout.pages, gaps,
+      look: `${area.height}:${area.step}:${settings.pageNumbers}:${settings.runningHead ? head : ""}:${numbers ? numbers.key : ""}`,
+    };
+    if (layout.pages !== this.pages) {
+      const line = this.guard.record(Date.now(), layout.pages, view.state.doc.content.size);
+      if (line) console.warn(line);
+    }
+    this.pages = layout.pages;
+    page.style.minHeight = `${layout.pages * area.height + (layout.pages - 1) * sheetGap}px`;
+    const ms = performance.now() - started;
+    if (ms > 300) console.info(`pagination pass (${reason}) ${Math.round(ms)}ms over ${blocks.length} blocks`);
+    if (sameSignature(this.last, signature)) {
+      this.lastStable = true;
+      return;
+    }
+    const before = this.last ? this.last.pages : null;
+    this.last = signature;
+    this.lastStable = false;
+    const decorations = [sheetsWidget(layout.pages, area, settings, head, before), ...gaps.map((g) => gapWidget(view.state, g)), ...(numbers?.widgets ?? [])];
+    this.dispatch(DecorationSet.create(view.state.doc, decorations));
+    // The new gaps move what follows them: look again in the next frame.
+    if (++this.inRow < passLimit) this.request("self", false);
+  }
+
+  // Whether every measured block kept its height (only the edited one, for
+  // an edit inside one block that holds no gap).
+  private heightsKept(edited: { from: number; to: number } | "any" | null): boolean {
+    if (!this.lastStable || this.heights.size === 0) return false;
+    if (edited === "any") return false;
+    if (edited) {
+      // Only the edited block can have changed: one height to read.
+      if (this.drawnGaps().some((g) => g.pos > edited.from && g.pos < edited.to)) return false;
+      const el = this.view.nodeDOM(edited.from);
+      const h = el instanceof HTMLElement ? this.heights.get(el) : undefined;
+      return h !== undefined && (el as HTMLElement).offsetHeight === h;
+    }
+    for (const [el, h] of this.heights) {
+      if (!el.isConnected || (el as HTMLElement).offsetHeight !== h) return false;
+    }
+    return true;
+  }
+
+  // Tells the page when what the line breaker depends on changed: the text
+  // width, the type size and faces, the side pads, the columns.
+  private tellGeometry(page: HTMLElement, free: boolean): void {
+    const cs = getComputedStyle(page);
+    const now = [page.offsetWidth, cs.fontSize, cs.getPropertyValue("--doc-face"), cs.paddingLeft, cs.paddingRight, page.dataset.columns ?? "1", free].join("|");
+    if (now === this.geometry) return;
+    const first = this.geometry === "";
+    this.geometry = now;
+    if (!first) window.dispatchEvent(new CustomEvent("tessarel-page-geometry", { detail: page }));
+  }
+
+  // The gaps drawn now, where the document's changes have moved them.
+  private drawnGaps(): { pos: number; height: number }[] {
+    const set = paginationKey.getState(this.view.state);
+    if (!set) return [];
+    return set
+      .find(0, this.view.state.doc.content.size, (spec) => typeof spec.key === "string" && spec.key.startsWith("gap:"))
+      .map((d) => ({ pos: d.from, height: Number((d.spec as { height?: number }).height ?? 0) }))
+      .sort((a, b) => a.pos - b.pos);
+  }
+
+  private dispatch(set: DecorationSet): void {
+    const tr: Transaction = this.view.state.tr.setMeta(paginationKey, set).setMeta("addToHistory", false);
+    this.view.dispatch(tr);
+  }
+}
+
+const views = new WeakMap<EditorView, PaginationView>();
+
+/// Runs `fn` once the pages of `view` settle (no pass pending), or after
+/// `timeoutMs` (600 ms by default), whichever comes first; at once for a
+/// view without pagination.
+export function whenPagesSettle(view: EditorView, fn: () => void, timeoutMs = settleTimeoutMs): void {
+  const p = views.get(view);
+  if (p) p.whenSettled(fn, timeoutMs);
+  else fn();
+}
+
+/// Scrolls `view`'s pane to page n (from 1, clamped to its pages).
+export function goToPage(view: EditorView, n: number): void {
+  views.get(view)?.goToPage(n);
+}
+
+/// The page count of `view`'s last pass (1 without pagination).
+export function pageCountOf(view: EditorView): number {
+  return views.get(view)?.pageCount ?? 1;
+}
+
+/// The pagination plugin; add it to every editor view.
+export function paginationPlugin(): Plugin<DecorationSet> {
+  return new Plugin<DecorationSet>({
+    key: paginationKey,
+    state: {
+      init: () => DecorationSet.empty,
+      apply: (tr, set) => {
+        const given = tr.getMeta(paginationKey) as DecorationSet | undefined;
+        if (given) return given;
+        return tr.docChanged ? set.map(tr.mapping, tr.doc) : set;
+      },
+    },
+    props: {
+      decorations: (state) => paginationKey.getState(state),
+    },
+    view: (view) => new PaginationView(view),
+  });
+}

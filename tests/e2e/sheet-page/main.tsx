@@ -1,0 +1,66 @@
+// A page with one document view on its sheet, the zoom and its bar, as the
+// window shows them; built only by the end-to-end tests, which drive it in
+// Chromium with real layout.
+import "../../../src/editor/styles/tokens.css";
+import "../../../src/editor/styles/interface.css";
+import "prosemirror-view/style/prosemirror.css";
+import "../../../src/editor/view/view.css";
+import "../../../src/editor/view/sheet.css";
+import { useCallback, useEffect } from "react";
+import { createRoot } from "react-dom/client";
+import { EditorProvider, type EditorOperations } from "../../../src/editor/context/EditorProvider";
+import { schema } from "../../../src/editor/document/schema";
+import { DocumentView } from "../../../src/editor/view/DocumentView";
+import { pageZoom, startZoomInputs, type PageZoom } from "../../../src/editor/view/pageZoom";
+import { ZoomBar } from "../../../src/editor/view/ZoomBar";
+import { setFreeWriting } from "../../../src/editor/view/freeWriting";
+import { goToPage, whenPagesSettle } from "../../../src/editor/view/pagination";
+import { pageState, type PageState } from "../../../src/editor/view/pageState";
+
+declare global {
+  interface Window {
+    sheetTest: {
+      ops: EditorOperations | null;
+      zoom: PageZoom;
+      /// Replaces the document with one made from JSON content and settings.
+      load(content: unknown[], attrs?: Record<string, unknown>): void;
+      setFreeWriting(on: boolean): void;
+      pageState(): PageState;
+      goToPage(n: number): void;
+      /// Resolves once the pages settle (or after the time-out).
+      settled(timeoutMs?: number): Promise<void>;
+    };
+  }
+}
+
+const zoom = pageZoom();
+window.sheetTest = {
+  ops: null,
+  zoom,
+  load(content, attrs = {}) {
+    const ops = window.sheetTest.ops!;
+    const doc = schema.nodeFromJSON({ type: "doc", attrs: { ...ops.core.state.doc.attrs, ...attrs }, content });
+    ops.core.replaceDocument(doc);
+  },
+  setFreeWriting,
+  pageState,
+  goToPage: (n) => goToPage(window.sheetTest.ops!.view!, n),
+  settled: (timeoutMs) => new Promise((resolve) => whenPagesSettle(window.sheetTest.ops!.view!, resolve, timeoutMs)),
+};
+
+function Page() {
+  const onApi = useCallback((ops: EditorOperations | null) => {
+    window.sheetTest.ops = ops;
+  }, []);
+  useEffect(() => startZoomInputs(zoom, null), []);
+  return (
+    <main id="tessarel-app">
+      <EditorProvider docId="sheet" onApi={onApi}>
+        <DocumentView shown />
+      </EditorProvider>
+      <ZoomBar panes={zoom.panes} />
+    </main>
+  );
+}
+
+createRoot(document.getElementById("root")!).render(<Page />);

@@ -1,0 +1,569 @@
+// The document sheet and the zoom in Debian's Chromium, with real layout:
+// the page's size and margins from the paper settings, the text's sizes in
+// both looks, indents, the frame's direction, and zooming by a transform
+// that layout never sees, with the word under the pointer kept in place.
+import { after, before, describe, it } from "node:test";
+import assert from "node:assert/strict";
+import { mkdtempSync, rmSync } from "node:fs";
+import { readFile } from "node:fs/promises";
+import http from "node:http";
+import { tmpdir } from "node:os";
+import { extname, join, normalize } from "node:path";
+import { build as viteBuild } from "vite";
+import { startChromium } from "./processes.mjs";
+import { repoRoot } from "./window-harness.mjs";
+
+const types = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css" };
+
+let work;
+let server;
+let origin;
+let chromium;
+let page;
+
+before(async () => {
+  work = mkdtempSync(join(tmpdir(), "tessarel-sheet-"));
+  const out = join(work, "page");
+  await viteBuild({
+    configFile: false,
+    logLevel: "warn",
+    root: join(repoRoot, "tests/e2e/sheet-page"),
+    base: "./",
+    build: { outDir: out, emptyOutDir: true },
+  });
+  server = http.createServer(async (req, res) => {
+    const url = new URL(req.url, "http://localhost");
+    const file = join(out, url.pathname === "/" ? "index.html" : normalize(url.pathname));
+    try {
+      const body = await readFile(file);
+      res.writeHead(200, { "content-type": types[extname(file)] ?? "application/octet-stream" }).end(body);
+    } catch {
+      res.writeHead(404).end();
+    }
+  });
+  await new Promise((r) => server.listen(0, "127.0.0.1", r));
+  origin = `http://127.0.0.1:${server.address().port}`;
+  chromium = await startChromium();
+  page = chromium.page;
+  page.setDefaultTimeout(10000);
+  await page.setViewportSize({ width: 1200, height: 800 });
+});
+
+after(async () => {
+  await chromium?.end();
+  server?.closeAllConnections?.();
+  server?.close();
+  if (work) rmSync(work, { recursive: true, force: true });
+});
+
+// A fresh page; `zoom` is what web storage holds before it loads (null: nothing).
+async function fresh({ zoom = "1", dir = "ltr" } = {}) {
+  await page.goto(`${origin}/`);
+  // The page that was there stores its zoom once its view is up: only then
+  // is the storage set for the next load.
+  await page.waitForFunction(() => window.sheetTest?.ops?.view != null && document.querySelector(".page-frame > .page"));
+  await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+  await page.evaluate(
+    ({ zoom, dir }) => {
+      localStorage.clear();
+      if (zoom !== null) localStorage.setItem("tessarel.zoom", zoom);
+      document.documentElement.dir = dir;
+    },
+    { zoom, dir },
+  );
+  await page.reload();
+  await page.evaluate((dir) => {
+    document.documentElement.dir = dir;
+  }, dir);
+  await page.waitForFunction(() => window.sheetTest?.ops?.view != null && document.querySelector(".page-frame > .page"));
+}
+
+const para = (text, attrs = {}) => ({ type: "paragraph", attrs, content: text ? [{ type: "text", text }] : [] });
+const heading = (text, level = 2) => ({ type: "heading", attrs: { level }, content: [{ type: "text", text }] });
+
+async function load(content, attrs = {}) {
+  await page.evaluate(([c, a]) => window.sheetTest.load(c, a), [content, attrs]);
+  await settled();
+}
+
+// Waits until the pages settle: the sheets and gaps unchanged over five frames.
+const settled = () =>
+  page.evaluate(
+    () =>
+      new Promise((resolve) => {
+        const look = () =>
+          [...document.querySelectorAll(".page-sheet, .page-gap")].map((e) => `${e.className}:${e.style.top}:${e.style.height}`).join("|");
+        let last = look();
+        let same = 0;
+        const tick = () => {
+          const now = look();
+          same = now === last ? same + 1 : 0;
+          last = now;
+          if (same >= 5) resolve();
+          else requestAnimationFrame(tick);
+        };
+        requestAnimationFrame(tick);
+      }),
+  );
+
+// The page's box and padding, and the computed type of its paragraphs.
+const sheet = () =>
+  page.evaluate(() => {
+    const el = document.querySelector(".page-frame > .page");
+    const cs = getComputedStyle(el);
+    const ps = [...el.querySelectorAll("p")].map((p) => {
+      const s = getComputedStyle(p);
+      return { fontSize: parseFloat(s.fontSize), lineHeight: parseFloat(s.lineHeight), indent: parseFloat(s.textIndent) };
+    });
+    return {
+      width: el.offsetWidth,
+      height: el.offsetHeight,
+      pad: [cs.paddingTop, cs.paddingRight, cs.paddingBottom, cs.paddingLeft].map(parseFloat),
+      ps,
+    };
+  });
+
+// Waits until the zoom has been drawn at `level` (it is applied in the next animation frame).
+const zoomDrawn = (level) =>
+  page.waitForFunction((l) => {
+    const el = document.querySelector(".page-frame > .page");
+    return Math.abs(el.getBoundingClientRect().width - el.offsetWidth * l) < 0.01;
+  }, level);
+
+describe("the document sheet", { timeout: 60000 }, () => {
+  it("with no settings: a 794 × 1123 sheet with margins 80 and 96, paragraphs of 15.5 px on 28.675 px lines", async () => {
+    await fresh();
+    await load([para("A first paragraph."), para("A second one.")]);
+    const s = await sheet();
+    assert.equal(s.width, 794);
+    assert.equal(s.height, 1123);
+    assert.deepEqual(s.pad, [80, 96, 80, 96]);
+    for (const p of s.ps) {
+      assert.equal(p.fontSize, 15.5);
+      assert.ok(Math.abs(p.lineHeight - 28.675) < 0.01, `line height ${p.lineHeight}`);
+    }
+  });
+
+  it("follows the paper: US Letter in landscape with wide margins, then two-sided", async () => {
+    await fresh();
+    const wide = { top: 25.4, bottom: 25.4, left: 38.1, right: 38.1 };
+    await load([para("Text.")], { paper: "letter", landscape: true, margins: wide });
+    // 11 × 8.5 in at 96 px an inch; 1.5 in at the sides, 1 in above and below.
+    let s = await sheet();
+    assert.deepEqual([s.width, s.height, ...s.pad], [1056, 816, 96, 144, 96, 144]);
+    await load([para("Text.")], { paper: "a5", landscape: false, margins: { top: 20, bottom: 20, left: 30, right: 10 }, twoSided: true });
+    s = await sheet();
+    // A5 is 148 × 210 mm; inner 30 mm is 113 px, outer 10 mm 38 px.
+    assert.deepEqual([s.width, s.height, ...s.pad], [559, 794, 76, 38, 76, 113]);
+  });
+
+  it("the LaTeX look sets 16 px on 19.33 px lines", async () => {
+    await fresh();
+    await load([para("In the LaTeX look.")], { textLook: "latex" });
+    const [p] = (await sheet()).ps;
+    assert.equal(p.fontSize, 16);
+    assert.ok(Math.abs(p.lineHeight - 16 * 1.2083) < 0.01, `line height ${p.lineHeight}`);
+  });
+
+  it("indented paragraphs: the first of the document and the first after a heading are not indented", async () => {
+    await fresh();
+    await load([para("First."), para("Second."), heading("A section"), para("After the heading."), para("Next.")], { paraSep: "indent" });
+    const indents = (await sheet()).ps.map((p) => Math.round(p.indent * 100) / 100);
+    assert.deepEqual(indents, [0, 24.8, 0, 24.8]);
+  });
+
+  it("a bulleted list nested five levels deep repeats the fourth level's mark; an empty term still shows and takes a click", async () => {
+    await fresh();
+    const nest = (depth) => ({
+      type: "bullet_list",
+      content: [{ type: "list_item", content: [para(`Level ${depth}`), ...(depth < 5 ? [nest(depth + 1)] : [])] }],
+    });
+    const term = { type: "description_list", content: [{ type: "description_item", content: [{ type: "description_term" }, { type: "description_body", content: [para("A definition.")] }] }] };
+    await load([nest(1), term]);
+    const got = await page.evaluate(() => {
+      const marks = [...document.querySelectorAll(".page li")].map((li) => getComputedStyle(li).listStyleType);
+      const dt = document.querySelector(".page dt");
+      const r = dt.getBoundingClientRect();
+      return { marks, before: getComputedStyle(dt, "::before").content, height: r.height, hit: document.elementFromPoint(r.left + 5, r.top + r.height / 2) === dt };
+    });
+    assert.deepEqual(got.marks, ['"•"', '"–"', '"∗"', '"·"', '"·"']);
+    assert.equal(got.before, '"term"');
+    assert.ok(got.height > 10 && got.hit, JSON.stringify(got));
+  });
+
+  it("a Hebrew document in a Hebrew interface: the frame stays left to right, the sheet at its left edge at every zoom, the paper right to left", async () => {
+    await fresh({ dir: "rtl" });
+    await load([para("שלום עולם, זו פסקה בעברית.")], { docLanguage: "he" });
+    for (const level of [1, 2, 0.5]) {
+      await page.evaluate((l) => window.sheetTest.zoom.panes.setLevel(l), level);
+      await zoomDrawn(level);
+      const got = await page.evaluate(() => {
+        const frame = document.querySelector(".page-frame");
+        const el = frame.querySelector(".page");
+        return {
+          frameDir: getComputedStyle(frame).direction,
+          wrapDir: getComputedStyle(frame.parentElement).direction,
+          pageDir: getComputedStyle(el).direction,
+          offset: el.getBoundingClientRect().left - frame.getBoundingClientRect().left,
+        };
+      });
+      assert.deepEqual(got, { frameDir: "ltr", wrapDir: "ltr", pageDir: "rtl", offset: 0 }, `at ${level}`);
+    }
+  });
+});
+
+describe("zoom", { timeout: 60000 }, () => {
+  it("scales the page by a transform: its offsetWidth is the same at every zoom, its frame holds it", async () => {
+    await fresh();
+    await load([para("Some text.")]);
+    for (const level of [0.5, 1.25, 3, 1]) {
+      await page.evaluate((l) => window.sheetTest.zoom.panes.setLevel(l), level);
+      await zoomDrawn(level);
+      const got = await page.evaluate(() => {
+        const frame = document.querySelector(".page-frame");
+        const el = frame.querySelector(".page");
+        return { offsetWidth: el.offsetWidth, drawn: el.getBoundingClientRect().width, frame: frame.offsetWidth, zoom: getComputedStyle(el).zoom };
+      });
+      assert.equal(got.offsetWidth, 794, `offsetWidth at ${level}`);
+      assert.ok(Math.abs(got.drawn - 794 * level) < 0.01 && Math.abs(got.frame - Math.round(794 * level)) <= 1, JSON.stringify(got));
+      assert.equal(got.zoom, "1");
+    }
+  });
+
+  it("the keys and the bar step through the levels and store them", async () => {
+    await fresh();
+    await load([para("Some text.")]);
+    await page.click(".page");
+    await page.keyboard.press("Control+Equal");
+    await zoomDrawn(1.1);
+    await page.click(".zoom-in");
+    await zoomDrawn(1.25);
+    assert.equal(await page.textContent(".zoom-level"), "125%");
+    await page.keyboard.press("Control+Minus");
+    await zoomDrawn(1.1);
+    await page.keyboard.press("Control+0");
+    await zoomDrawn(1);
+    await page.click(".zoom-level");
+    await page.click(".zoom-menu >> text=150%");
+    await zoomDrawn(1.5);
+    assert.deepEqual(await page.evaluate(() => JSON.parse(localStorage.getItem("tessarel.zoom"))), { level: 1.5, fit: "none" });
+  });
+
+  it("with nothing stored the page fits the width; a stored 1.5 of an earlier version opens at 150 %", async () => {
+    await fresh({ zoom: null });
+    const fitted = await page.evaluate(() => {
+      const wrap = document.querySelector(".editor-wrap");
+      const cs = getComputedStyle(wrap);
+      return Math.min(1.5, (wrap.clientWidth - parseFloat(cs.paddingLeft) - parseFloat(cs.paddingRight)) / 794);
+    });
+    await zoomDrawn(fitted);
+    assert.equal((await page.evaluate(() => window.sheetTest.zoom.panes.current)).fit, "width");
+    await fresh({ zoom: "1.5" });
+    await zoomDrawn(1.5);
+    assert.deepEqual(await page.evaluate(() => window.sheetTest.zoom.panes.current), { level: 1.5, fit: "none" });
+  });
+
+  for (const start of [1, 2]) {
+    it(`Ctrl+wheel at ${start * 100} % keeps the word under the pointer in place`, async () => {
+      await fresh({ zoom: String(start) });
+      const words = "alpha beta gamma delta epsilon zeta eta theta iota kappa lambda mu nu xi omicron pi rho sigma tau upsilon ";
+      await load(Array.from({ length: 60 }, (_, i) => para(`${i} ${words.repeat(3)}`)));
+      await zoomDrawn(start);
+      // A word well inside the pane, scrolled to the middle of the text.
+      await page.evaluate(() => {
+        const wrap = document.querySelector(".editor-wrap");
+        wrap.scrollTop = wrap.scrollHeight / 3;
+        wrap.scrollLeft = (wrap.scrollWidth - wrap.clientWidth) / 3;
+      });
+      const rectOf = () =>
+        page.evaluate(() => {
+          const wrap = document.querySelector(".editor-wrap").getBoundingClientRect();
+          const x = wrap.left + wrap.width * 0.4;
+          const y = wrap.top + wrap.height * 0.6;
+          const range = document.createRange();
+          // The word nearest the point, found once and kept by its text and offset.
+          if (!window.markedWord) {
+            let best = null;
+            const walker = document.createTreeWalker(document.querySelector(".page"), NodeFilter.SHOW_TEXT);
+            for (let text = walker.nextNode(); text; text = walker.nextNode()) {
+              if (text.parentElement.closest(".page-sheets")) continue;
+              for (const m of text.data.matchAll(/\S+/g)) {
+                range.setStart(text, m.index);
+                range.setEnd(text, m.index + m[0].length);
+                const r = range.getBoundingClientRect();
+                const d = Math.hypot(r.left + r.width / 2 - x, r.top + r.height / 2 - y);
+                if (!best || d < best.d) best = { d, text, at: m.index, len: m[0].length };
+              }
+            }
+            window.markedWord = best;
+          }
+          const w = window.markedWord;
+          range.setStart(w.text, w.at);
+          range.setEnd(w.text, w.at + w.len);
+          const r = range.getBoundingClientRect();
+          return { x: r.left, y: r.top, cx: r.left + r.width / 2, cy: r.top + r.height / 2 };
+        });
+      const word = await rectOf();
+      await page.mouse.move(word.cx, word.cy);
+      await page.keyboard.down("Control");
+      await page.mouse.wheel(0, -60);
+      await page.keyboard.up("Control");
+      const level = start * Math.min(1.04, Math.exp(60 / 400));
+      await zoomDrawn(level);
+      const moved = await rectOf();
+      // The point under the pointer stays put: the word's own corner moves
+      // by its distance from the pointer times the step, under a pixel here.
+      const dy = Math.abs(moved.cy - word.cy);
+      assert.ok(dy < 1, `the word moved ${dy} px up or down`);
+      if (start > 1) {
+        const dx = Math.abs(moved.cx - word.cx);
+        assert.ok(dx < 1, `the word moved ${dx} px sideways`);
+      }
+    });
+  }
+});
+
+// A 30-page document whose breaks follow from its construction: a title
+// (24 px on 30 px lines, 28 px above and 12 below), then paragraphs of three
+// short lines each held by hard breaks (3 × 28.675 px, 4 px below), English
+// and Hebrew in turn, in Latin Modern and the Culmus faces. A4 with its
+// default margins gives 1123 − 2 × 80 = 963 px of text a page. Page 1: the
+// title ends at 80 + 28 + 30 = 138, the paragraphs start at 150, 90.025 px
+// apart: the tenth would end at 150 + 9 × 90.025 + 86.025 = 1046.25, past
+// 1043, so page 1 holds 9. Every later page starts a paragraph at its top:
+// 10 fit (the last ending at 80 + 9 × 90.025 + 86.025 = 976.25). 9 + 29 × 10
+// = 299 paragraphs fill 30 pages.
+const title = "On the Flow of Pages";
+const threeLines = (i) => {
+  const he = i % 2 === 1;
+  const line = (k) => ({ type: "text", text: he ? `שורה ${k} של פסקה ${i}` : `Line ${k} of paragraph ${i}` });
+  return { type: "paragraph", attrs: he ? { dir: "rtl" } : {}, content: [line(1), { type: "hard_break" }, line(2), { type: "hard_break" }, line(3)] };
+};
+const thirtyPages = () => [
+  { type: "paragraph", attrs: { layout: "Title" }, content: [{ type: "text", text: title }] },
+  ...Array.from({ length: 299 }, (_, i) => threeLines(i)),
+];
+const fixtureSettings = { docFace: "modern", docFaceHe: "Frank Ruehl CLM", runningHead: true };
+
+// The pages as drawn: each sheet's number and head, and the paragraph each page starts with.
+const drawnPages = () =>
+  page.evaluate(() => {
+    const el = document.querySelector(".page-frame > .page");
+    const sheets = [...el.querySelectorAll(".page-sheet")];
+    const step = sheets.length > 1 ? sheets[1].offsetTop - sheets[0].offsetTop : 0;
+    const first = sheets.map(() => null);
+    for (const p of el.querySelectorAll(":scope > p")) {
+      const i = Math.floor(p.offsetTop / step);
+      if (first[i] === null) first[i] = p.textContent.match(/\d+/g)?.[1] ?? p.textContent;
+    }
+    return {
+      count: sheets.length,
+      numbers: sheets.map((s) => s.querySelector(".page-sheet-number")?.textContent ?? null),
+      heads: sheets.map((s) => s.querySelector(".page-sheet-head")?.textContent ?? null),
+      first,
+      gaps: el.querySelectorAll(".page-gap").length,
+      minHeight: el.style.minHeight,
+    };
+  });
+
+describe("pages", { timeout: 90000 }, () => {
+  it("a 30-page document gives 30 sheets with their numbers, running heads and the breaks worked out by hand", async () => {
+    await fresh();
+    await load(thirtyPages(), fixtureSettings);
+    const got = await drawnPages();
+    assert.equal(got.count, 30);
+    assert.deepEqual(got.numbers, Array.from({ length: 30 }, (_, i) => String(i + 1)));
+    assert.deepEqual(got.heads, [null, ...Array(29).fill(title)]);
+    // Page 1 starts with the title; page n > 1 with paragraph 9 + 10 (n − 2).
+    assert.deepEqual(got.first, [title, ...Array.from({ length: 29 }, (_, n) => String(9 + 10 * n))]);
+    assert.equal(got.minHeight, `${30 * 1123 + 29 * 28}px`);
+    // Each sheet's shadow is one picture, drawn once for the paper's size, 64 px beyond every side.
+    const shadow = await page.evaluate(() => {
+      const sheets = document.querySelectorAll(".page-sheet");
+      const a = getComputedStyle(sheets[0], "::before");
+      const b = getComputedStyle(sheets[29], "::before");
+      const img = new Image();
+      img.src = a.backgroundImage.slice(5, -2);
+      return new Promise((resolve) =>
+        img.decode().then(() => resolve({ same: a.backgroundImage === b.backgroundImage, png: a.backgroundImage.startsWith('url("data:image/png'), w: img.width, h: img.height, inset: a.top })),
+      );
+    });
+    assert.deepEqual(shadow, { same: true, png: true, w: 794 + 128, h: 1123 + 128, inset: "-64px" });
+  });
+
+  it("pagination only decorates: the document is the same before and after, and no undo step is made", async () => {
+    await fresh();
+    const before = await page.evaluate(
+      ([c, a]) => {
+        window.sheetTest.load(c, a);
+        return JSON.stringify(window.sheetTest.ops.core.state.doc.toJSON());
+      },
+      [thirtyPages(), fixtureSettings],
+    );
+    await settled();
+    const after = await page.evaluate(() => ({
+      doc: JSON.stringify(window.sheetTest.ops.core.state.doc.toJSON()),
+      dirty: window.sheetTest.ops.dirty,
+    }));
+    assert.equal((await drawnPages()).count, 30);
+    assert.equal(after.doc, before);
+    assert.equal(after.dirty, false);
+  });
+
+  it("an edit on page 1 reflows every later page within the pass budget", async () => {
+    await fresh();
+    await load(thirtyPages(), fixtureSettings);
+    // Four more lines in the first paragraph: page 1 now holds 8 paragraphs,
+    // every later page starts one paragraph earlier, and a 31st page holds the last.
+    await page.evaluate(() => {
+      const { core } = window.sheetTest.ops;
+      let n = 0;
+      const stop = core.subscribe((e) => {
+        if (e === "state") n++;
+      });
+      window.countPasses = () => {
+        stop();
+        return n - 1;
+      };
+      const first = core.state.doc.child(1);
+      const tr = core.state.tr;
+      // The end of the first paragraph's text.
+      const at = core.state.doc.child(0).nodeSize + first.nodeSize - 1;
+      for (let k = 0; k < 4; k++) tr.insert(at, [core.state.schema.nodes.hard_break.create(), core.state.schema.text("More")]);
+      core.apply(tr);
+    });
+    await settled();
+    const got = await drawnPages();
+    const count = await page.evaluate(() => window.countPasses());
+    assert.equal(await page.evaluate(() => window.sheetTest.ops.core.state.doc.childCount), 300);
+    assert.equal(got.count, 31);
+    assert.deepEqual(got.first.slice(0, 3), [title, "8", "18"]);
+    assert.equal(got.first[30], "298");
+    assert.ok(count >= 1 && count <= 12, `${count} passes`);
+  });
+
+  it("a sheet that arrives unfolds, one that goes folds away; a document that opens is simply there", async () => {
+    await fresh();
+    await load(thirtyPages(), fixtureSettings);
+    const seen = await page.evaluate(async () => {
+      const { core } = window.sheetTest.ops;
+      const el = document.querySelector(".page-frame > .page");
+      const arrived = [];
+      const mo = new MutationObserver((records) => {
+        for (const r of records)
+          for (const n of r.addedNodes) if (n.classList?.contains("page-sheets")) arrived.push([...n.children].map((c) => c.className));
+      });
+      mo.observe(el, { childList: true });
+      const atEnd = () => core.state.doc.child(0).nodeSize + core.state.doc.child(1).nodeSize - 1;
+      const more = core.state.tr;
+      for (let k = 0; k < 4; k++) more.insert(atEnd(), [core.state.schema.nodes.hard_break.create(), core.state.schema.text("More")]);
+      core.apply(more);
+      await window.sheetTest.settled(5000);
+      const grown = document.querySelectorAll(".page-sheet").length;
+      core.apply(core.state.tr.delete(atEnd() - 4 * 5, atEnd()));
+      await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+      const leaving = document.querySelectorAll(".page-sheet.leaving").length;
+      await new Promise((r) => setTimeout(r, 400));
+      mo.disconnect();
+      return { first: arrived[0], grown, leaving, after: document.querySelectorAll(".page-sheet").length };
+    });
+    assert.equal(seen.grown, 31);
+    assert.deepEqual(seen.first.slice(-2), ["page-sheet", "page-sheet entering"]);
+    assert.equal(seen.leaving, 1);
+    assert.equal(seen.after, 30);
+    // The document's own first pass draws its sheets without arriving.
+    await load(thirtyPages(), fixtureSettings);
+    assert.equal(await page.evaluate(() => document.querySelectorAll(".page-sheet.entering").length), 0);
+  });
+
+  it("in a long list a gap stands before the item that starts the next page, as a list item of its own", async () => {
+    await fresh();
+    const item = (i) => ({ type: "list_item", content: [threeLines(2 * i)] });
+    await load([{ type: "bullet_list", content: Array.from({ length: 40 }, (_, i) => item(i)) }]);
+    const got = await page.evaluate(() => {
+      const el = document.querySelector(".page-frame > .page");
+      const step = 1123 + 28;
+      return [...el.querySelectorAll(".page-gap")].map((g) => {
+        const next = g.nextElementSibling;
+        return {
+          tag: g.tagName, parent: g.parentElement.tagName, role: g.getAttribute("role"), next: next?.tagName,
+          // The item after the gap starts at the top of a page's text (80 px below the sheet's top).
+          nextAtTop: Math.abs(((next.getBoundingClientRect().top - el.getBoundingClientRect().top) % step) - 80) < 1.5,
+        };
+      });
+    });
+    assert.ok(got.length >= 3, JSON.stringify(got));
+    for (const g of got) assert.deepEqual(g, { tag: "LI", parent: "UL", role: "listitem", next: "LI", nextAtTop: true });
+  });
+
+  it("the shown pane tells its page and page count; going to a page scrolls it 24 px below the pane's top", async () => {
+    await fresh();
+    await load(thirtyPages(), fixtureSettings);
+    assert.deepEqual(await page.evaluate(() => window.sheetTest.pageState()), { page: 1, pages: 30 });
+    await page.evaluate(() => window.sheetTest.goToPage(12));
+    await page.waitForFunction(() => window.sheetTest.pageState().page === 12, null, { timeout: 10000 });
+    const offset = await page.waitForFunction(() => {
+      const wrap = document.querySelector(".editor-wrap").getBoundingClientRect();
+      const sheet = document.querySelectorAll(".page-sheet")[11].getBoundingClientRect();
+      const d = sheet.top - wrap.top;
+      return Math.abs(d - 24) < 1 ? d : null;
+    }, null, { timeout: 10000 });
+    assert.ok(Math.abs((await offset.jsonValue()) - 24) < 1);
+    await page.evaluate(() => window.sheetTest.goToPage(99));
+    await page.waitForFunction(() => window.sheetTest.pageState().page >= 29, null, { timeout: 10000 });
+  });
+
+  it("work waiting for the pages runs once the edit's passes are done; a change of margins tells the page geometry", async () => {
+    await fresh();
+    await load(thirtyPages(), fixtureSettings);
+    const got = await page.evaluate(async () => {
+      const { ops } = window.sheetTest;
+      let told = 0;
+      window.addEventListener("tessarel-page-geometry", () => told++);
+      ops.core.apply(ops.core.state.tr.setDocAttribute("margins", { top: 20, bottom: 20, left: 30, right: 30 }));
+      await window.sheetTest.settled(5000);
+      return { told, sheets: document.querySelectorAll(".page-sheet").length, pad: getComputedStyle(document.querySelector(".page")).paddingLeft };
+    });
+    // 30 mm sides are 113 px; the geometry changed once. Margins of 20 mm
+    // (76 px) above and below put 10 paragraphs on page 1 too: 300 places
+    // for 299 paragraphs, still 30 pages.
+    assert.deepEqual(got, { told: 1, sheets: 30, pad: "113px" });
+  });
+
+  it("line numbers run on through the document, each at its line's top, also across a page break", async () => {
+    await fresh();
+    await load(thirtyPages(), { ...fixtureSettings, lineNumbers: true });
+    const got = await page.evaluate(() => {
+      const el = document.querySelector(".page-frame > .page");
+      const numbers = [...el.querySelectorAll(".line-number")];
+      // Paragraph 9 opens page 2: its first line is number 1 + 9 × 3 + 1 = 29.
+      const p9 = [...el.querySelectorAll(":scope > p")][10];
+      const n29 = numbers.find((n) => n.textContent === "29");
+      return {
+        count: numbers.length,
+        last: numbers.at(-1).textContent,
+        sheets: el.querySelectorAll(".page-sheet").length,
+        n29: parseFloat(n29.style.top),
+        p9: p9.offsetTop,
+        p9Number: [...p9.childNodes].filter((n) => n.nodeType === 3).map((n) => n.data).join(" ").match(/\d+/g)[1],
+      };
+    });
+    assert.deepEqual([got.count, got.last, got.sheets, got.p9Number], [898, "898", 30, "9"]);
+    assert.ok(Math.abs(got.n29 - got.p9) < 1 && Math.abs(got.p9 - 1231) < 1, JSON.stringify(got));
+  });
+
+  it("free writing removes every sheet and gap, and switching it off restores them", async () => {
+    await fresh();
+    await load(thirtyPages(), fixtureSettings);
+    await page.evaluate(() => window.sheetTest.setFreeWriting(true));
+    await settled();
+    let got = await drawnPages();
+    assert.deepEqual([got.count, got.gaps, got.minHeight], [0, 0, ""]);
+    assert.equal(await page.evaluate(() => document.querySelector(".editor-wrap").classList.contains("free-writing")), true);
+    await page.evaluate(() => window.sheetTest.setFreeWriting(false));
+    await settled();
+    got = await drawnPages();
+    assert.equal(got.count, 30);
+    assert.ok(got.gaps >= 29, `${got.gaps} gaps`);
+  });
+});
