@@ -18,10 +18,17 @@ int open_beneath(int folder, const std::string& relative, int flags) {
   open_how how{};
   how.flags = static_cast<unsigned long long>(flags | O_CLOEXEC);
   how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
-  long fd = ::syscall(SYS_openat2, folder, relative.c_str(), &how, sizeof how);
-  if (fd >= 0) return static_cast<int>(fd);
-  // Kernels before 5.6, or a sandbox that filters the call: walk instead.
-  if (errno != ENOSYS && errno != EPERM && errno != E2BIG) return -errno;
+  // The kernel answers EAGAIN when a rename or mount anywhere on the system
+  // happened while it resolved a name with "..": nothing is wrong with the
+  // name, so it is asked again; past a few tries the walk answers.
+  for (int tries = 0; tries < 8; ++tries) {
+    long fd = ::syscall(SYS_openat2, folder, relative.c_str(), &how, sizeof how);
+    if (fd >= 0) return static_cast<int>(fd);
+    if (errno == EAGAIN || errno == EINTR) continue;
+    // Kernels before 5.6, or a sandbox that filters the call: walk instead.
+    if (errno != ENOSYS && errno != EPERM && errno != E2BIG) return -errno;
+    break;
+  }
 #endif
   return open_beneath_by_walk(folder, relative, flags);
 }
