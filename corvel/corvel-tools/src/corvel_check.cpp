@@ -1,5 +1,5 @@
 // corvel_check: reads a text on standard input and prints the findings of
-// the lint group as JSON (span, kind, message, priority, suggestions). With
+// the curated lint group (American English, the curated words) as JSON (span, kind, message, priority, suggestions). With
 // --dump it prints the engine's document instead, one object per token: its
 // kind (and punctuation kind), its char span, its text, its part-of-speech
 // tag and its noun-phrase flag.
@@ -88,13 +88,13 @@ int main(int argc, char** argv) {
     }
   }
   std::string text((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
-  const Document doc = new_document(text, *MutableDictionary::shared_curated());
+  const std::shared_ptr<const MutableDictionary> dictionary = MutableDictionary::shared_curated();
+  const Document doc = new_document(text, *dictionary);
   nlohmann::json out = nlohmann::json::array();
   if (dump) {
     for (const Token& token : doc.tokens()) out.push_back(token_json(doc, token));
   } else {
-    // No rules are registered yet: the group runs, and finds nothing.
-    LintGroup group = LintGroup::new_empty();
+    LintGroup group = LintGroup::build_curated(dictionary, Dialect::American);
     for (const Lint& lint : group.lint(doc)) out.push_back(lint_json(lint));
   }
   std::cout << out.dump(1) << "\n";
