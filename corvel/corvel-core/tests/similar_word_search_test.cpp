@@ -55,6 +55,24 @@ std::vector<CharVec> sample_words(const Dictionary& dict, std::size_t n, std::mt
   return out;
 }
 
+// The widening search: the index walks its trie at most twice, the scan
+// once per distance; the answers must agree, whichever distance answers.
+void expect_same_search(const Dictionary& dict, const IndexedSimilarWordSearch& index, const CharVec& query) {
+  const ScanSimilarWordSearch scan(dict);
+  const std::array<std::uint8_t, 3> distances = {2, 3, 4};
+  const std::vector<CandidateFilter> filters = {
+      [](const SimilarWord&) { return true; },
+      [](const SimilarWord& w) { return w.distance >= 3; },
+      [](const SimilarWord& w) { return w.distance == 4; },
+      [](const SimilarWord&) { return false; },
+  };
+  for (std::size_t f = 0; f < filters.size(); ++f) {
+    ASSERT_EQ(describe(index.search(query, distances, 200, filters[f])),
+              describe(scan.search(query, distances, 200, filters[f])))
+        << "query \"" << chars_to_string(query) << "\" filter " << f;
+  }
+}
+
 TEST(IndexedSimilarWordSearch, AgreesWithTheScanOnAFixture) {
   auto dict = testing::fixture_dictionary({{"Paris", "p"}, {"paris", "n"}, {"pairs", "n"}, {"don't", "v"},
                                            {"dont", "n"}, {"café", "n"}, {"CAFE", "n"}, {"a", ""},
@@ -66,6 +84,7 @@ TEST(IndexedSimilarWordSearch, AgreesWithTheScanOnAFixture) {
                                   CharVec(300, U'a')};
   for (const CharVec& w : sample_words(*dict, 200, rng)) queries.push_back(mutate(w, rng));
   for (const CharVec& q : queries) {
+    expect_same_search(*dict, index, q);
     for (std::uint8_t d = 0; d <= 4; ++d) {
       for (std::size_t count : {std::size_t{0}, std::size_t{1}, std::size_t{3}, std::size_t{200}}) {
         expect_same(*dict, index, q, d, count);
@@ -85,6 +104,7 @@ TEST(IndexedSimilarWordSearch, AgreesWithTheScanOnTheCuratedWords) {
     for (std::uint8_t d : {std::uint8_t{1}, std::uint8_t{2}, std::uint8_t{4}}) expect_same(*dict, index, q, d, 200);
     expect_same(*dict, index, q, 2, 3);
   }
+  for (std::size_t i = 0; i < 12; ++i) expect_same_search(*dict, index, queries[i]);
 }
 
 TEST(SimilarWordSearch, WidensUntilACandidateIsAccepted) {

@@ -75,10 +75,10 @@ IndexedSimilarWordSearch::IndexedSimilarWordSearch(const Dictionary& dictionary)
 
 IndexedSimilarWordSearch::~IndexedSimilarWordSearch() = default;
 
-std::vector<SimilarWord> IndexedSimilarWordSearch::similar_words(CharSlice word, std::uint8_t max_distance,
-                                                                 std::size_t max_count) const {
-  std::vector<SimilarWord> out;
-  if (max_count == 0 || word.size() > kMaxQueryLen) return out;
+std::vector<IndexedSimilarWordSearch::Kept> IndexedSimilarWordSearch::walk(CharSlice word,
+                                                                           std::uint8_t max_distance) const {
+  std::vector<Kept> kept;
+  if (word.size() > kMaxQueryLen) return kept;
   const CharVec folded = normalize_word_chars(word);
   const CharVec lower = chars_to_lowercase(folded);
   const bool has_upper = lower != folded;
@@ -86,21 +86,35 @@ std::vector<SimilarWord> IndexedSimilarWordSearch::similar_words(CharSlice word,
   // its lower-case form too, and keeps the smaller distance; both rows are
   // walked down the trie together, and a branch is left only when neither
   // can come back within the distance.
+  //
+  // Every cell is capped at `over` (one past the distance): a cell that
+  // is within the distance is exact, and one beyond it stays beyond. Cells
+  // farther than the distance from the diagonal cannot be within it, so
+  // only the band around the diagonal is computed. Every row of one depth
+  // has the same band, so the cells outside it keep the `over` that the
+  // rows start with, which is what the next row must read there.
+  const int d = max_distance;
+  const std::uint8_t over = static_cast<std::uint8_t>(std::min(d + 1, 255));
   const std::size_t width_f = folded.size() + 1;
   const std::size_t width_l = lower.size() + 1;
-  std::vector<std::uint8_t> rows_f(width_f * (kMaxDepth + 1));
-  std::vector<std::uint8_t> rows_l(has_upper ? width_l * (kMaxDepth + 1) : 0);
-  for (std::size_t i = 0; i < width_f; ++i) rows_f[i] = static_cast<std::uint8_t>(i);
-  for (std::size_t i = 0; has_upper && i < width_l; ++i) rows_l[i] = static_cast<std::uint8_t>(i);
+  std::vector<std::uint8_t> rows_f(width_f * (kMaxDepth + 1), over);
+  std::vector<std::uint8_t> rows_l(has_upper ? width_l * (kMaxDepth + 1) : 0, over);
+  for (std::size_t i = 0; i < width_f; ++i) rows_f[i] = static_cast<std::uint8_t>(std::min<std::size_t>(i, over));
+  for (std::size_t i = 0; has_upper && i < width_l; ++i) {
+    rows_l[i] = static_cast<std::uint8_t>(std::min<std::size_t>(i, over));
+  }
 
-  std::vector<std::pair<const Entry*, std::uint8_t>> kept;
-  auto fill_row = [](const CharVec& query, Char c, const std::uint8_t* prev, std::uint8_t* cur, std::size_t depth) {
-    cur[0] = static_cast<std::uint8_t>(depth);
+  auto fill_row = [d, over](const CharVec& query, Char c, const std::uint8_t* prev, std::uint8_t* cur,
+                            std::size_t depth) {
+    const std::size_t n = query.size();
+    const std::size_t lo = depth > static_cast<std::size_t>(d) ? depth - d : 1;
+    const std::size_t hi = std::min(n, depth + d);
+    cur[0] = static_cast<std::uint8_t>(std::min<std::size_t>(depth, over));
     std::uint8_t best = cur[0];
-    for (std::size_t i = 1; i <= query.size(); ++i) {
+    for (std::size_t i = lo; i <= hi; ++i) {
       int v = std::min(prev[i] + 1, cur[i - 1] + 1);
       v = std::min(v, prev[i - 1] + (query[i - 1] == c ? 0 : 1));
-      cur[i] = static_cast<std::uint8_t>(std::min(v, 255));
+      cur[i] = static_cast<std::uint8_t>(std::min<int>(v, over));
       best = std::min(best, cur[i]);
     }
     return best;
@@ -118,24 +132,60 @@ std::vector<SimilarWord> IndexedSimilarWordSearch::similar_words(CharSlice word,
     if (depth > kMaxDepth) continue;
     const Node& node = nodes_[index];
     std::uint8_t best = fill_row(folded, node.c, &rows_f[(depth - 1) * width_f], &rows_f[depth * width_f], depth);
-    std::uint8_t distance = rows_f[depth * width_f + folded.size()];
+    // The last column is this node's distance only inside the band;
+    // outside it the word is farther than the distance anyway.
+    auto in_band = [&](std::size_t n) { return n + d >= depth && depth + d >= n; };
+    std::uint8_t distance = in_band(folded.size()) ? rows_f[depth * width_f + folded.size()] : over;
     if (has_upper) {
       best = std::min(best, fill_row(lower, node.c, &rows_l[(depth - 1) * width_l], &rows_l[depth * width_l], depth));
-      distance = std::min(distance, rows_l[depth * width_l + lower.size()]);
+      if (in_band(lower.size())) distance = std::min(distance, rows_l[depth * width_l + lower.size()]);
     }
     if (node.word >= 0 && distance <= max_distance) kept.emplace_back(&words_[node.word], distance);
     if (best > max_distance) continue;
     for (std::uint32_t k = node.child_count; k > 0; --k) stack.emplace_back(node.first_child + k - 1, depth + 1);
   }
 
-  std::sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) {
+  std::sort(kept.begin(), kept.end(), [](const Kept& a, const Kept& b) {
     if (a.second != b.second) return a.second < b.second;
     return spelling_less(a.first->spelling, b.first->spelling);
   });
-  if (kept.size() > max_count) kept.resize(max_count);
-  out.reserve(kept.size());
-  for (const auto& [entry, d] : kept) out.push_back(SimilarWord{entry->metadata, entry->spelling, d});
+  return kept;
+}
+
+std::vector<SimilarWord> IndexedSimilarWordSearch::to_similar(std::span<const Kept> kept, std::uint8_t max_distance,
+                                                              std::size_t max_count) {
+  std::vector<SimilarWord> out;
+  for (const auto& [entry, d] : kept) {
+    if (out.size() == max_count || d > max_distance) break;
+    out.push_back(SimilarWord{entry->metadata, entry->spelling, d});
+  }
   return out;
+}
+
+std::vector<SimilarWord> IndexedSimilarWordSearch::similar_words(CharSlice word, std::uint8_t max_distance,
+                                                                 std::size_t max_count) const {
+  if (max_count == 0) return {};
+  return to_similar(walk(word, max_distance), max_distance, max_count);
+}
+
+std::vector<SimilarWord> IndexedSimilarWordSearch::search(CharSlice word, std::span<const std::uint8_t> distances,
+                                                          std::size_t max_count, const CandidateFilter& accept) const {
+  if (distances.empty() || max_count == 0) return {};
+  // Most misspellings are answered at the first distance, whose walk is
+  // the cheapest; when it is not, one walk at the widest distance serves
+  // every later one, since each list is a prefix of the widest (closest
+  // first, then by spelling).
+  std::vector<Kept> kept = walk(word, distances.front());
+  std::vector<SimilarWord> found = to_similar(kept, distances.front(), max_count);
+  if (std::any_of(found.begin(), found.end(), accept)) return found;
+  if (distances.size() == 1) return {};
+  const std::uint8_t widest = *std::max_element(distances.begin() + 1, distances.end());
+  kept = walk(word, widest);
+  for (std::uint8_t distance : distances.subspan(1)) {
+    found = to_similar(kept, distance, max_count);
+    if (std::any_of(found.begin(), found.end(), accept)) return found;
+  }
+  return {};
 }
 
 }  // namespace corvel

@@ -63,6 +63,10 @@ public:
 
   std::vector<SimilarWord> similar_words(CharSlice word, std::uint8_t max_distance,
                                          std::size_t max_count) const override;
+  /// The same answer as the general search, with at most two walks of the
+  /// trie: the first distance, then the widest of the others.
+  std::vector<SimilarWord> search(CharSlice word, std::span<const std::uint8_t> distances, std::size_t max_count,
+                                  const CandidateFilter& accept) const override;
 
 private:
   struct Node {
@@ -75,6 +79,14 @@ private:
     CharSlice spelling;
     const DictWordMetadata* metadata;
   };
+  using Kept = std::pair<const Entry*, std::uint8_t>;
+  /// Every stored word within the distance with its distance, closest
+  /// first, then by spelling; not cut to a count.
+  std::vector<Kept> walk(CharSlice word, std::uint8_t max_distance) const;
+  /// The first `max_count` of `kept` that lie within `max_distance`.
+  static std::vector<SimilarWord> to_similar(std::span<const Kept> kept, std::uint8_t max_distance,
+                                             std::size_t max_count);
+
   std::vector<Node> nodes_;
   std::vector<Entry> words_;
 };
