@@ -1,6 +1,7 @@
 // corvel_check: reads a text on standard input and prints the findings of
-// the lint group as JSON (span, kind, message, priority, suggestions). With
-// --dump it prints the engine's document instead, one object per token: its
+// the curated lint group (American English, the curated words) as JSON, in
+// rule-name order: each finding's rule, span, kind, message, priority and
+// suggestions. With --dump it prints the engine's document instead, one object per token: its
 // kind (and punctuation kind), its char span, its text, its part-of-speech
 // tag and its noun-phrase flag.
 
@@ -52,7 +53,7 @@ nlohmann::json token_json(const Document& doc, const Token& token) {
   return out;
 }
 
-nlohmann::json lint_json(const Lint& lint) {
+nlohmann::json lint_json(const std::string& rule, const Lint& lint) {
   nlohmann::json suggestions = nlohmann::json::array();
   for (const Suggestion& s : lint.suggestions) {
     switch (s.kind) {
@@ -67,7 +68,8 @@ nlohmann::json lint_json(const Lint& lint) {
         break;
     }
   }
-  return {{"span", {lint.span.start, lint.span.end}},
+  return {{"rule", rule},
+          {"span", {lint.span.start, lint.span.end}},
           {"kind", std::string(lint_kind_name(lint.lint_kind))},
           {"message", lint.message},
           {"priority", lint.priority},
@@ -88,14 +90,16 @@ int main(int argc, char** argv) {
     }
   }
   std::string text((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
-  const Document doc = new_document(text, *MutableDictionary::shared_curated());
+  const std::shared_ptr<const MutableDictionary> dictionary = MutableDictionary::shared_curated();
+  const Document doc = new_document(text, *dictionary);
   nlohmann::json out = nlohmann::json::array();
   if (dump) {
     for (const Token& token : doc.tokens()) out.push_back(token_json(doc, token));
   } else {
-    // No rules are registered yet: the group runs, and finds nothing.
-    LintGroup group = LintGroup::new_empty();
-    for (const Lint& lint : group.lint(doc)) out.push_back(lint_json(lint));
+    LintGroup group = LintGroup::build_curated(dictionary, Dialect::American);
+    for (const auto& [rule, lints] : group.lints_by_rule(doc)) {
+      for (const Lint& lint : lints) out.push_back(lint_json(rule, lint));
+    }
   }
   std::cout << out.dump(1) << "\n";
   return 0;

@@ -16,6 +16,9 @@
 
 namespace corvel {
 
+class Dictionary;
+enum class Dialect : std::uint8_t;
+
 enum class RuleState : std::uint8_t { Off, On, Unset };
 
 class LintGroup;
@@ -82,6 +85,14 @@ public:
 
   /// No rules, no states, an empty cache and a fresh digest seed.
   static LintGroup new_empty();
+
+  /// The curated group: every rule of the engine under its name with its
+  /// default state, built in a fixed order from its sources (the
+  /// proper-noun rules of the place-name table, then the named rules, the
+  /// spelling rule last). The rules that look words up share `dictionary`;
+  /// the spelling rule also takes `dialect`. Built-in data that does not
+  /// read is a broken invariant.
+  static LintGroup build_curated(std::shared_ptr<const Dictionary> dictionary, Dialect dialect);
 
   /// Refused (false) when either map already holds the name.
   bool insert_linter(const std::string& name, std::unique_ptr<Linter> rule);

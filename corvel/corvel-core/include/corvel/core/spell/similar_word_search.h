@@ -1,0 +1,94 @@
+#pragma once
+// The search for stored words near a misspelling, as the spelling rule
+// asks for it: one search per word, widening the distance until some
+// candidate is acceptable. Two forms answer alike: the dictionary's own
+// scan of every entry, and an index (a trie of the stored spellings) that
+// walks only the branches a misspelling can still reach.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "corvel/core/spell/dictionary.h"
+
+namespace corvel {
+
+/// Whether a candidate counts when deciding to widen the distance.
+using CandidateFilter = std::function<bool(const SimilarWord&)>;
+
+class SimilarWordSearch {
+public:
+  virtual ~SimilarWordSearch() = default;
+
+  /// The stored words within `max_distance` of `word`, exactly as
+  /// `Dictionary::similar_words` gives them (closest first, equal
+  /// distances by spelling, at most `max_count`).
+  virtual std::vector<SimilarWord> similar_words(CharSlice word, std::uint8_t max_distance,
+                                                 std::size_t max_count) const = 0;
+
+  /// One search for one misspelling: `similar_words` at each of the
+  /// `distances` in turn, the first list holding a candidate that `accept`
+  /// takes is the answer; an empty list when none does.
+  virtual std::vector<SimilarWord> search(CharSlice word, std::span<const std::uint8_t> distances,
+                                          std::size_t max_count, const CandidateFilter& accept) const;
+};
+
+/// The dictionary's own linear scan, one pass over every entry per distance.
+class ScanSimilarWordSearch final : public SimilarWordSearch {
+public:
+  /// Borrows the dictionary, which must outlive the search unchanged.
+  explicit ScanSimilarWordSearch(const Dictionary& dictionary) : dictionary_(&dictionary) {}
+  std::vector<SimilarWord> similar_words(CharSlice word, std::uint8_t max_distance,
+                                         std::size_t max_count) const override {
+    return dictionary_->similar_words(word, max_distance, max_count);
+  }
+
+private:
+  const Dictionary* dictionary_;
+};
+
+/// A trie of every stored spelling of a dictionary, searched with one
+/// edit-distance row per trie level, so that shared beginnings are
+/// compared once and a branch is left as soon as no row cell is within
+/// the distance. Its answers equal the dictionary's scan.
+class IndexedSimilarWordSearch final : public SimilarWordSearch {
+public:
+  /// Indexes the dictionary's spellings now; borrows the dictionary, which
+  /// must outlive the index unchanged (its spellings and records are
+  /// referred to, not copied).
+  explicit IndexedSimilarWordSearch(const Dictionary& dictionary);
+  ~IndexedSimilarWordSearch() override;
+
+  std::vector<SimilarWord> similar_words(CharSlice word, std::uint8_t max_distance,
+                                         std::size_t max_count) const override;
+  /// The same answer as the general search, with at most two walks of the
+  /// trie: the first distance, then the widest of the others.
+  std::vector<SimilarWord> search(CharSlice word, std::span<const std::uint8_t> distances, std::size_t max_count,
+                                  const CandidateFilter& accept) const override;
+
+private:
+  struct Node {
+    Char c = 0;
+    std::uint32_t first_child = 0;  // index of the first child; children are contiguous
+    std::uint32_t child_count = 0;
+    std::int32_t word = -1;         // index into words_, or -1
+  };
+  struct Entry {
+    CharSlice spelling;
+    const DictWordMetadata* metadata;
+  };
+  using Kept = std::pair<const Entry*, std::uint8_t>;
+  /// Every stored word within the distance with its distance, closest
+  /// first, then by spelling; not cut to a count.
+  std::vector<Kept> walk(CharSlice word, std::uint8_t max_distance) const;
+  /// The first `max_count` of `kept` that lie within `max_distance`.
+  static std::vector<SimilarWord> to_similar(std::span<const Kept> kept, std::uint8_t max_distance,
+                                             std::size_t max_count);
+
+  std::vector<Node> nodes_;
+  std::vector<Entry> words_;
+};
+
+}  // namespace corvel

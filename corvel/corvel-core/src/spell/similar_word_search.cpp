@@ -1,0 +1,191 @@
+#include "corvel/core/spell/similar_word_search.h"
+
+#include <algorithm>
+#include <deque>
+#include <tuple>
+
+#include "corvel/core/spell/word_hash.h"
+
+namespace corvel {
+
+namespace {
+
+// The scan treats longer queries as having no similar words (its byte
+// rows could not count their edits); so does the index.
+constexpr std::size_t kMaxQueryLen = 254;
+// No stored word longer than this can be within reach of a representable
+// query, and byte rows cannot count past it.
+constexpr std::size_t kMaxDepth = 255;
+
+bool spelling_less(CharSlice a, CharSlice b) {
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end());
+}
+
+}  // namespace
+
+std::vector<SimilarWord> SimilarWordSearch::search(CharSlice word, std::span<const std::uint8_t> distances,
+                                                   std::size_t max_count, const CandidateFilter& accept) const {
+  for (std::uint8_t distance : distances) {
+    std::vector<SimilarWord> found = similar_words(word, distance, max_count);
+    if (std::any_of(found.begin(), found.end(), accept)) return found;
+  }
+  return {};
+}
+
+IndexedSimilarWordSearch::IndexedSimilarWordSearch(const Dictionary& dictionary) {
+  words_.reserve(dictionary.word_count());
+  auto iter = dictionary.words_iter();
+  while (auto spelling = iter->next()) {
+    if (spelling->empty()) continue;
+    words_.push_back(Entry{*spelling, dictionary.word_metadata(*spelling)});
+  }
+  std::sort(words_.begin(), words_.end(),
+            [](const Entry& a, const Entry& b) { return spelling_less(a.spelling, b.spelling); });
+
+  // Breadth first, so that the children of each node lie side by side:
+  // every queued item is a node and the sorted range of words below it,
+  // which all share its first `depth` chars.
+  nodes_.push_back(Node{});
+  struct Pending {
+    std::uint32_t node;
+    std::size_t lo, hi, depth;
+  };
+  std::deque<Pending> queue{{0, 0, words_.size(), 0}};
+  while (!queue.empty()) {
+    const Pending p = queue.front();
+    queue.pop_front();
+    std::size_t i = p.lo;
+    if (i < p.hi && words_[i].spelling.size() == p.depth) {
+      nodes_[p.node].word = static_cast<std::int32_t>(i);
+      ++i;
+    }
+    nodes_[p.node].first_child = static_cast<std::uint32_t>(nodes_.size());
+    while (i < p.hi) {
+      const Char c = words_[i].spelling[p.depth];
+      std::size_t j = i + 1;
+      while (j < p.hi && words_[j].spelling[p.depth] == c) ++j;
+      const auto child = static_cast<std::uint32_t>(nodes_.size());
+      nodes_.push_back(Node{c, 0, 0, -1});
+      ++nodes_[p.node].child_count;
+      queue.push_back(Pending{child, i, j, p.depth + 1});
+      i = j;
+    }
+  }
+}
+
+IndexedSimilarWordSearch::~IndexedSimilarWordSearch() = default;
+
+std::vector<IndexedSimilarWordSearch::Kept> IndexedSimilarWordSearch::walk(CharSlice word,
+                                                                           std::uint8_t max_distance) const {
+  std::vector<Kept> kept;
+  if (word.size() > kMaxQueryLen) return kept;
+  const CharVec folded = normalize_word_chars(word);
+  const CharVec lower = chars_to_lowercase(folded);
+  const bool has_upper = lower != folded;
+  // The scan measures against the folded word and, when it has capitals,
+  // its lower-case form too, and keeps the smaller distance; both rows are
+  // walked down the trie together, and a branch is left only when neither
+  // can come back within the distance.
+  //
+  // Every cell is capped at `over` (one past the distance): a cell that
+  // is within the distance is exact, and one beyond it stays beyond. Cells
+  // farther than the distance from the diagonal cannot be within it, so
+  // only the band around the diagonal is computed. Every row of one depth
+  // has the same band, so the cells outside it keep the `over` that the
+  // rows start with, which is what the next row must read there.
+  const int d = max_distance;
+  const std::uint8_t over = static_cast<std::uint8_t>(std::min(d + 1, 255));
+  const std::size_t width_f = folded.size() + 1;
+  const std::size_t width_l = lower.size() + 1;
+  std::vector<std::uint8_t> rows_f(width_f * (kMaxDepth + 1), over);
+  std::vector<std::uint8_t> rows_l(has_upper ? width_l * (kMaxDepth + 1) : 0, over);
+  for (std::size_t i = 0; i < width_f; ++i) rows_f[i] = static_cast<std::uint8_t>(std::min<std::size_t>(i, over));
+  for (std::size_t i = 0; has_upper && i < width_l; ++i) {
+    rows_l[i] = static_cast<std::uint8_t>(std::min<std::size_t>(i, over));
+  }
+
+  auto fill_row = [d, over](const CharVec& query, Char c, const std::uint8_t* prev, std::uint8_t* cur,
+                            std::size_t depth) {
+    const std::size_t n = query.size();
+    const std::size_t lo = depth > static_cast<std::size_t>(d) ? depth - d : 1;
+    const std::size_t hi = std::min(n, depth + d);
+    cur[0] = static_cast<std::uint8_t>(std::min<std::size_t>(depth, over));
+    std::uint8_t best = cur[0];
+    for (std::size_t i = lo; i <= hi; ++i) {
+      int v = std::min(prev[i] + 1, cur[i - 1] + 1);
+      v = std::min(v, prev[i - 1] + (query[i - 1] == c ? 0 : 1));
+      cur[i] = static_cast<std::uint8_t>(std::min<int>(v, over));
+      best = std::min(best, cur[i]);
+    }
+    return best;
+  };
+
+  // Depth-first over the trie; the stack holds (node, depth) and each
+  // level's rows are kept until its subtree is done, since children are
+  // visited right after their parent.
+  std::vector<std::pair<std::uint32_t, std::size_t>> stack;
+  const Node& root = nodes_.front();
+  for (std::uint32_t k = root.child_count; k > 0; --k) stack.emplace_back(root.first_child + k - 1, 1);
+  while (!stack.empty()) {
+    const auto [index, depth] = stack.back();
+    stack.pop_back();
+    if (depth > kMaxDepth) continue;
+    const Node& node = nodes_[index];
+    std::uint8_t best = fill_row(folded, node.c, &rows_f[(depth - 1) * width_f], &rows_f[depth * width_f], depth);
+    // The last column is this node's distance only inside the band;
+    // outside it the word is farther than the distance anyway.
+    auto in_band = [&](std::size_t n) { return n + d >= depth && depth + d >= n; };
+    std::uint8_t distance = in_band(folded.size()) ? rows_f[depth * width_f + folded.size()] : over;
+    if (has_upper) {
+      best = std::min(best, fill_row(lower, node.c, &rows_l[(depth - 1) * width_l], &rows_l[depth * width_l], depth));
+      if (in_band(lower.size())) distance = std::min(distance, rows_l[depth * width_l + lower.size()]);
+    }
+    if (node.word >= 0 && distance <= max_distance) kept.emplace_back(&words_[node.word], distance);
+    if (best > max_distance) continue;
+    for (std::uint32_t k = node.child_count; k > 0; --k) stack.emplace_back(node.first_child + k - 1, depth + 1);
+  }
+
+  std::sort(kept.begin(), kept.end(), [](const Kept& a, const Kept& b) {
+    if (a.second != b.second) return a.second < b.second;
+    return spelling_less(a.first->spelling, b.first->spelling);
+  });
+  return kept;
+}
+
+std::vector<SimilarWord> IndexedSimilarWordSearch::to_similar(std::span<const Kept> kept, std::uint8_t max_distance,
+                                                              std::size_t max_count) {
+  std::vector<SimilarWord> out;
+  for (const auto& [entry, d] : kept) {
+    if (out.size() == max_count || d > max_distance) break;
+    out.push_back(SimilarWord{entry->metadata, entry->spelling, d});
+  }
+  return out;
+}
+
+std::vector<SimilarWord> IndexedSimilarWordSearch::similar_words(CharSlice word, std::uint8_t max_distance,
+                                                                 std::size_t max_count) const {
+  if (max_count == 0) return {};
+  return to_similar(walk(word, max_distance), max_distance, max_count);
+}
+
+std::vector<SimilarWord> IndexedSimilarWordSearch::search(CharSlice word, std::span<const std::uint8_t> distances,
+                                                          std::size_t max_count, const CandidateFilter& accept) const {
+  if (distances.empty() || max_count == 0) return {};
+  // Most misspellings are answered at the first distance, whose walk is
+  // the cheapest; when it is not, one walk at the widest distance serves
+  // every later one, since each list is a prefix of the widest (closest
+  // first, then by spelling).
+  std::vector<Kept> kept = walk(word, distances.front());
+  std::vector<SimilarWord> found = to_similar(kept, distances.front(), max_count);
+  if (std::any_of(found.begin(), found.end(), accept)) return found;
+  if (distances.size() == 1) return {};
+  const std::uint8_t widest = *std::max_element(distances.begin() + 1, distances.end());
+  kept = walk(word, widest);
+  for (std::uint8_t distance : distances.subspan(1)) {
+    found = to_similar(kept, distance, max_count);
+    if (std::any_of(found.begin(), found.end(), accept)) return found;
+  }
+  return {};
+}
+
+}  // namespace corvel
