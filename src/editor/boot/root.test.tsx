@@ -312,6 +312,13 @@ describe("application root", () => {
       await until(() => JSON.parse(stored.get("tessarel.session")!).paths.length === 2);
       expect(JSON.parse(stored.get("tessarel.session")!)).toEqual({ paths: ["/p/One.tsrl", "/p/Two.tsrl"], active: 1, pair: [0, 1] });
       expect(host.querySelector(".document-area")?.getAttribute("data-split")).toBe("pair");
+
+      // Asked by the window event: the sides swap, then the view is one again.
+      act(() => void window.dispatchEvent(new CustomEvent("tessarel-side-by-side", { detail: { how: "swap" } })));
+      expect(texts(host)).toEqual(["Two", "One"]);
+      expect(JSON.parse(stored.get("tessarel.session")!)).toEqual({ paths: ["/p/Two.tsrl", "/p/One.tsrl"], active: 0, pair: [0, 1] });
+      act(() => void window.dispatchEvent(new CustomEvent("tessarel-side-by-side", { detail: { how: "one" } })));
+      expect([texts(host), host.querySelector(".document-area")?.hasAttribute("data-split")]).toEqual([["Two"], false]);
     });
   });
 });

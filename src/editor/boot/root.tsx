@@ -39,6 +39,10 @@ export interface AppRootProps {
   storage?: Pick<Storage, "getItem" | "setItem" | "removeItem">;
 }
 
+/// The window event asking for the side-by-side view; its detail's `how`
+/// is "one" (back to one view), "swap" (swap the sides) or "toggle".
+export const SIDE_BY_SIDE_EVENT = "tessarel-side-by-side";
+
 // How much of a document's start is reported to tell tabs of one name apart.
 const EXCERPT_END = 200;
 
@@ -165,6 +169,17 @@ export function AppRoot({ native, watchLaunchFiles, pickOpenPath = pickWithDialo
 
   const openPath = useCallback((path: string) => openLaunchPath(path, (p) => list.open(p)), [list]);
 
+  // Menus and keys elsewhere ask for the side-by-side view by a window event.
+  useEffect(() => {
+    const onSideBySide = (e: Event) => {
+      const how = (e as CustomEvent<{ how?: string } | null>).detail?.how;
+      if (how === "one" || how === "toggle") list.separate();
+      else if (how === "swap") list.swapSides();
+    };
+    window.addEventListener(SIDE_BY_SIDE_EVENT, onSideBySide);
+    return () => window.removeEventListener(SIDE_BY_SIDE_EVENT, onSideBySide);
+  }, [list]);
+
   // Closing one tab asks about its unsaved changes first.
   const closeTab = useCallback((id: string) => {
     const doc = list.current.documents.find((d) => d.id === id);
@@ -172,10 +187,9 @@ export function AppRoot({ native, watchLaunchFiles, pickOpenPath = pickWithDialo
     const ops = apis.get(id);
     const dirty = doc.dirty || (ops?.dirty ?? false);
     if (dirty) list.show(id);
-    const label = tabLabels(list.current.documents).get(id) ?? doc.name;
     void settleTabClose(
       {
-        name: label,
+        name: doc.name,
         dirty,
         save: async () => (ops ? ops.save() : false),
         forgetCopy: async () => {
