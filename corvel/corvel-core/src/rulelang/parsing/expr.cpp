@@ -35,7 +35,7 @@ NodeResult parse_group(TokenSlice tokens, CharSlice chars, Inner inner, Wrap wra
 }
 
 NodeResult parse_punctuation(TokenSlice tokens, CharSlice chars) {
-  const Punctuation& p = tokens[0].kind.punctuation;
+  const Punctuation p = tokens[0].kind.punctuation();
   switch (p.kind) {
     case PunctKind::Exclamation: {
       // The operand starts at the very next token: "! x" negates a space.
