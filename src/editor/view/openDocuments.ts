@@ -47,10 +47,6 @@ export interface DocumentsShown {
   readonly pair: readonly [string, string] | null;
 }
 
-/// What asking to close a document did: closed it, or made it the shown
-/// one because it has unsaved changes, so the user must be asked first.
-export type CloseRequest = "closed" | "ask";
-
 const untitled = "Untitled";
 
 interface Entry {
@@ -205,20 +201,6 @@ export class OpenDocuments {
     if (rest.every((e, i) => e === this.entries[i])) return;
     this.entries = rest;
     this.changed();
-  }
-
-  /// Asks to close a document: one without unsaved changes is removed; one
-  /// with them becomes the shown one, and the caller asks the user, then
-  /// calls `remove` or keeps it.
-  requestClose(id: string): CloseRequest | null {
-    const entry = this.entry(id);
-    if (!entry) return null;
-    if (!entry.dirty && !entry.files?.core.dirty) {
-      this.remove(id);
-      return "closed";
-    }
-    this.show(id);
-    return "ask";
   }
 
   /// Removes a document. When it was the shown one, the document that takes
