@@ -1,9 +1,13 @@
 #include "catalogue.h"
 
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
 
+#include "held_files.h"
 #include "host_commands.h"
 #include "recovery_store.h"
 #include "setup_guide.h"
@@ -119,7 +123,11 @@ void documents_and_files(std::vector<Command>& table, FileClipboard& clipboard) 
                          },
                          text_list("paths"), boolean("cut"), text("label")));
   table.push_back(define("home_dir", Runs::Main, [](CallContext&) { return answer::text(home_dir()); }));
-  table.push_back(define("hold_files", Runs::Task, later("Holding files for other programs"), text_list("paths")));
+  table.push_back(define("hold_files", Runs::Task, [](CallContext& call, std::vector<std::string> paths) {
+    const auto since_1970 = std::chrono::system_clock::now().time_since_epoch();
+    const auto at = std::chrono::duration_cast<std::chrono::milliseconds>(since_1970).count();
+    return done_or_error(hold_files(call.state.data_dir, paths, ::getpid(), at));
+  }, text_list("paths")));
   table.push_back(define("launch_files", Runs::Task, [](CallContext& call) {
     return CommandAnswer::json(launch_documents_json(take_launch_files(call.state)));
   }));

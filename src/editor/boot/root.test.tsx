@@ -30,6 +30,8 @@ const fileText = (text: string) =>
 let desk: FakeDesktop;
 let root: Root | null = null;
 beforeEach(() => {
+  // Each test starts as a first run: no session of an earlier one.
+  localStorage.clear();
   desk = fakeDesktop();
   useFileHost(desk.native);
 });
@@ -43,13 +45,18 @@ afterEach(() => {
 
 /// The root on a desktop whose files are `desk` and whose launch paths and
 /// open-files events come from `shell`.
-async function show(launch: unknown[] = [], pick = vi.fn(async () => null as string | null), answers: Record<string, unknown> = {}) {
-  const shell = fakeShell({ launch_files: launch, set_unsaved: null, close_heard: null, "plugin:window|destroy": null, recovery_pending: [], recovery_forget: null, ...answers });
+async function show(
+  launch: unknown[] = [],
+  pick = vi.fn(async () => null as string | null),
+  answers: Record<string, unknown> = {},
+  storage?: Pick<Storage, "getItem" | "setItem" | "removeItem">,
+) {
+  const shell = fakeShell({ launch_files: launch, set_unsaved: null, close_heard: null, "plugin:window|destroy": null, recovery_pending: [], recovery_forget: null, hold_files: null, ...answers });
   const native: Native = nativeFrom(shell.bridge);
   const host = document.createElement("div");
   document.body.append(host);
   root = createRoot(host);
-  await act(async () => root!.render(<AppRoot native={native} watchLaunchFiles={launchFileWatcher(native)} pickOpenPath={pick} />));
+  await act(async () => root!.render(<AppRoot native={native} watchLaunchFiles={launchFileWatcher(native)} pickOpenPath={pick} storage={storage} />));
   await act(settle);
   return { host, shell, pick };
 }
@@ -219,6 +226,99 @@ describe("application root", () => {
       expect(calls.filter(([name]) => name === "recovery_read").map(([, args]) => args)).toEqual([{ id: "doc4-oldrun" }]);
       expect(calls.map(([name]) => name)).toContain("recovery_forget_all");
       await until(() => calls.some(([name, args]) => name === "set_unsaved" && (args as { unsaved: boolean }).unsaved));
+    });
+  });
+
+  describe("tabs", () => {
+    const calls = (shell: ReturnType<typeof fakeShell>, command: string) =>
+      (shell.invoke.mock.calls as unknown[][]).filter(([name]) => name === command).map(([, args]) => args);
+    const tabs = (host: HTMLElement) => Array.from(host.querySelectorAll(".document-tab"), (b) => b.textContent);
+    const card = () => document.querySelector(".modal-card");
+    const choose = (label: string) =>
+      act(() => void Array.from(card()!.querySelectorAll("button")).find((b) => b.textContent === label)!.click());
+    const closeButton = (host: HTMLElement, index: number) => host.querySelectorAll<HTMLButtonElement>(".document-tab-close")[index];
+
+    /// Two documents open, the first one (not shown) with unsaved changes.
+    async function firstDirtyOfTwo() {
+      desk.put("/p/One.tsrl", fileText("One"));
+      desk.put("/p/Two.tsrl", fileText("Two"));
+      const shown = await show(["/p/One.tsrl", "/p/Two.tsrl"]);
+      await until(() => tabs(shown.host).length === 2 && texts(shown.host)[0] === "Two");
+      const first = shown.host.querySelectorAll(".document .ProseMirror")[0];
+      act(() => void first.querySelector("p")!.append(" more"));
+      await until(() => tabs(shown.host)[0] === "One.tsrl •");
+      return shown;
+    }
+
+    it("tells the native side something is unsaved when only a tab that is not shown is", async () => {
+      const { host, shell } = await firstDirtyOfTwo();
+      expect(names(host)).toEqual(["Two.tsrl"]);
+      expect(calls(shell, "set_unsaved").at(-1)).toEqual({ unsaved: true });
+    });
+
+    it("closing an unsaved tab asks about it alone; a failed Save keeps it, Discard closes it and forgets its copy", async () => {
+      const { host, shell } = await firstDirtyOfTwo();
+      desk.failing.set("write_tsrl", "Permission denied (os error 13)");
+      act(() => closeButton(host, 0).click());
+      expect(names(host)).toEqual(["One.tsrl•"]);
+      expect(card()?.querySelector(".modal-msg")?.textContent).toBe(
+        "“One.tsrl” has changes that haven’t been saved. Save them before closing?",
+      );
+      choose("Save");
+      await act(settle);
+      expect(tabs(host)).toEqual(["One.tsrl •", "Two.tsrl"]);
+      expect(calls(shell, "recovery_forget")).toEqual([]);
+
+      act(() => closeButton(host, 0).click());
+      choose("Discard");
+      await until(() => tabs(host).length === 0);
+      expect(names(host)).toEqual(["Two.tsrl"]);
+      expect(calls(shell, "recovery_forget")).toHaveLength(1);
+      expect(JSON.parse(desk.text("/p/One.tsrl")).doc.content[0].content[0].text).toBe("One");
+    });
+
+    it("sends the open files whenever the set of them changes", async () => {
+      desk.put("/p/One.tsrl", fileText("One"));
+      desk.put("/p/Two.tsrl", fileText("Two"));
+      const { host, shell } = await show(["/p/One.tsrl"]);
+      await until(() => texts(host)[0] === "One");
+      await act(async () => shell.send(OPEN_FILES_EVENT, ["/p/Two.tsrl"]));
+      await until(() => tabs(host).length === 2 && texts(host)[0] === "Two");
+      act(() => closeButton(host, 0).click());
+      await until(() => tabs(host).length === 0);
+      expect(calls(shell, "hold_files")).toEqual([
+        { paths: ["/p/One.tsrl"] },
+        { paths: ["/p/One.tsrl", "/p/Two.tsrl"] },
+        { paths: ["/p/Two.tsrl"] },
+      ]);
+    });
+
+    it("opens the last session before it writes one, and keeps it as the tabs change", async () => {
+      desk.put("/p/One.tsrl", fileText("One"));
+      desk.put("/p/Two.tsrl", fileText("Two"));
+      const stored = new Map([["tessarel.session", JSON.stringify({ paths: ["/p/One.tsrl", "/p/Gone.tsrl", "/p/Two.tsrl"], active: 2, pair: [0, 2] })]]);
+      const written: Array<string | null> = [];
+      const storage = {
+        getItem: (k: string) => stored.get(k) ?? null,
+        setItem: (k: string, v: string) => void (k === "tessarel.session" && written.push(v), stored.set(k, v)),
+        removeItem: (k: string) => void (written.push(null), stored.delete(k)),
+      };
+      const { host } = await show([], undefined, {}, storage);
+      await until(() => texts(host).join() === "One,Two");
+      // Every file of the last run is in the first session written; the
+      // pair's right side now stands just after its left.
+      expect(JSON.parse(written[0]!)).toEqual({ paths: ["/p/One.tsrl", "/p/Two.tsrl", "/p/Gone.tsrl"], active: 1, pair: [0, 1] });
+      // The file that could not be opened leaves the session.
+      await until(() => JSON.parse(stored.get("tessarel.session")!).paths.length === 2);
+      expect(JSON.parse(stored.get("tessarel.session")!)).toEqual({ paths: ["/p/One.tsrl", "/p/Two.tsrl"], active: 1, pair: [0, 1] });
+      expect(host.querySelector(".document-area")?.getAttribute("data-split")).toBe("pair");
+
+      // Asked by the window event: the sides swap, then the view is one again.
+      act(() => void window.dispatchEvent(new CustomEvent("tessarel-side-by-side", { detail: { how: "swap" } })));
+      expect(texts(host)).toEqual(["Two", "One"]);
+      expect(JSON.parse(stored.get("tessarel.session")!)).toEqual({ paths: ["/p/Two.tsrl", "/p/One.tsrl"], active: 0, pair: [0, 1] });
+      act(() => void window.dispatchEvent(new CustomEvent("tessarel-side-by-side", { detail: { how: "one" } })));
+      expect([texts(host), host.querySelector(".document-area")?.hasAttribute("data-split")]).toEqual([["Two"], false]);
     });
   });
 });

@@ -1,8 +1,10 @@
-// The application root: the open documents, each in its own editor
-// context with only the shown one visible, the window's file keys, the
-// notices, the card that asks the user questions, the answer to a close of
-// the window, and, once, the watcher that opens launch files and the offer
-// of unsaved work left behind by an earlier run.
+// The application root: the open documents as tabs, each in its own editor
+// context with only the shown one (or the pair side by side) visible, the
+// window's file keys, the notices, the card that asks the user questions,
+// the answer to a close of the window, the session of open files and the
+// list of them the native side publishes, and, once, the watcher that
+// opens launch files and the offer of unsaved work left behind by an
+// earlier run.
 import { useCallback, useEffect, useMemo, useRef, useState, useSyncExternalStore } from "react";
 import { EditorProvider, type EditorOperations, type RestoredDocument } from "../context/EditorProvider";
 import { pickOpenPath as pickWithDialog } from "../files/fileOps";
@@ -12,12 +14,16 @@ import { language, onLanguageChange } from "../language/uiLanguage";
 import { type Native } from "../native/bridge";
 import { AskCard } from "../ui/AskCard";
 import { askWithAlternative, useAsked } from "../ui/askStore";
-import { DocumentView, DIRTY_MARK } from "../view/DocumentView";
+import { DocumentView } from "../view/DocumentView";
 import { fileKeyAction } from "../view/fileKeys";
 import { NoticeStack } from "../view/NoticeStack";
 import { RecoveryDialog } from "../view/RecoveryDialog";
 import { OpenDocuments } from "../view/openDocuments";
+import { ON_START_KEY, SESSION_KEY, onStartSetting, readSession, sessionOf } from "../view/session";
+import { TabBar } from "../view/TabBar";
+import { tabLabels } from "../view/tabLabels";
 import { type CloseChoice, type UnsavedPrompt, watchCloseRequests } from "./closeGuard";
+import { settleTabClose } from "./tabClose";
 import { openLaunchPath, tellLaunchFileMissing } from "./open-path";
 import { pageZoom, startZoomInputs } from "../view/pageZoom";
 import { ZoomBar } from "../view/ZoomBar";
@@ -31,7 +37,16 @@ export interface AppRootProps {
   pickOpenPath?(): Promise<string | null | undefined>;
   /// Where copies of unsaved work are kept; the page's store when absent.
   recoveryStore?: RecoveryStore;
+  /// Where the session and the start setting are kept; the page's web storage when absent.
+  storage?: Pick<Storage, "getItem" | "setItem" | "removeItem">;
 }
+
+/// The window event asking for the side-by-side view; its detail's `how`
+/// is "one" (back to one view), "swap" (swap the sides) or "toggle".
+export const SIDE_BY_SIDE_EVENT = "tessarel-side-by-side";
+
+// How much of a document's start is reported to tell tabs of one name apart.
+const EXCERPT_END = 200;
 
 interface OpenDocumentViewProps {
   id: string;
@@ -49,13 +64,27 @@ function OpenDocumentView({ id, shown, list, apis, store, restored }: OpenDocume
     else apis.delete(id);
     list.setFiles(id, ops);
   }, [id, list, apis]);
-  const onState = useCallback((s: { name: string; dirty: boolean }) => list.setState(id, s), [id, list]);
+  const onState = useCallback((s: { path: string | null; name: string; dirty: boolean }) => list.setState(id, s), [id, list]);
+  const [core, setCore] = useState<EditorOperations["core"] | null>(null);
+  const onOps = useCallback((ops: EditorOperations | null) => {
+    onApi(ops);
+    setCore(ops?.core ?? null);
+  }, [onApi]);
+  useEffect(() => {
+    if (!core) return;
+    const report = () => {
+      const doc = core.state.doc;
+      list.setExcerpt(id, doc.textBetween(0, Math.min(doc.content.size, EXCERPT_END), " ", " "));
+    };
+    report();
+    return core.subscribe(report);
+  }, [core, id, list]);
   const restore = useMemo<RestoredDocument | null>(
     () => (restored ? { doc: restored.doc, path: restored.path, name: restored.name, clean: false } : null),
     [restored],
   );
   return (
-    <EditorProvider docId={id} onApi={onApi} onState={onState} restore={restore} recoveryStore={store}>
+    <EditorProvider docId={id} onApi={onOps} onState={onState} restore={restore} recoveryStore={store}>
       <DocumentView shown={shown} />
     </EditorProvider>
   );
@@ -72,7 +101,15 @@ async function askAboutUnsaved(prompt: UnsavedPrompt): Promise<CloseChoice> {
   return answer.choice === "alternative" ? "discard" : "save";
 }
 
-export function AppRoot({ native, watchLaunchFiles, pickOpenPath = pickWithDialog, recoveryStore }: AppRootProps) {
+function pageStorage(): Pick<Storage, "getItem" | "setItem" | "removeItem"> | undefined {
+  try {
+    return typeof localStorage === "undefined" ? undefined : localStorage;
+  } catch {
+    return undefined;
+  }
+}
+
+export function AppRoot({ native, watchLaunchFiles, pickOpenPath = pickWithDialog, recoveryStore, storage = pageStorage() }: AppRootProps) {
   const [list] = useState(() => new OpenDocuments());
   const [store] = useState(() => recoveryStore ?? pageRecoveryStore(native));
   useEffect(() => watchUnsavedForRecovery(() => list.anyDirty), [list]);
@@ -80,6 +117,7 @@ export function AppRoot({ native, watchLaunchFiles, pickOpenPath = pickWithDialo
   const [apis] = useState(() => new Map<string, EditorOperations>());
   const shown = useSyncExternalStore(list.subscribe, () => list.current);
   const { asked, dismiss } = useAsked();
+  const labels = useMemo(() => tabLabels(shown.documents), [shown.documents]);
   // Every text `t` gives while drawing follows a change of language at once.
   useSyncExternalStore(onLanguageChange, language);
 
@@ -91,7 +129,83 @@ export function AppRoot({ native, watchLaunchFiles, pickOpenPath = pickWithDialo
   const zoom = pageZoom();
   useEffect(() => startZoomInputs(zoom, native.isDesktop ? native.listenNative : null), [zoom, native]);
 
+  // The session is read and opened before anything writes it, so a start
+  // never overwrites the files of the last run before opening them; from
+  // then on every change of the tabs, the shown one or the pair is kept.
+  useEffect(() => {
+    if (!native.isDesktop || !storage) return;
+    const setting = onStartSetting(storage.getItem(ON_START_KEY));
+    if (setting === "last") {
+      const session = readSession(storage.getItem(SESSION_KEY));
+      if (session) list.restoreSession(session);
+    }
+    let written: string | null | undefined;
+    const write = () => {
+      const now = list.current;
+      const session = sessionOf({ paths: list.paths(), activeId: now.activeId, pair: now.pair });
+      const text = session ? JSON.stringify(session) : null;
+      if (text === written) return;
+      written = text;
+      try {
+        if (text === null) storage.removeItem(SESSION_KEY);
+        else storage.setItem(SESSION_KEY, text);
+      } catch {
+        // A full or refused storage keeps the last session it had.
+      }
+    };
+    write();
+    return list.subscribe(write);
+  }, [native, storage, list]);
+
+  // The native side publishes the files that are open, for outside programs
+  // that must not write them behind the editor's back.
+  useEffect(() => {
+    if (!native.isDesktop) return;
+    let held = "";
+    const hold = () => {
+      const paths = list.current.documents.map((d) => d.path).filter((p): p is string => !!p);
+      const key = paths.join("\0");
+      if (key === held) return;
+      held = key;
+      void native.invoke("hold_files", { paths }).catch(() => {});
+    };
+    hold();
+    return list.subscribe(hold);
+  }, [native, list]);
+
   const openPath = useCallback((path: string) => openLaunchPath(path, (p) => list.open(p)), [list]);
+
+  // Menus and keys elsewhere ask for the side-by-side view by a window event.
+  useEffect(() => {
+    const onSideBySide = (e: Event) => {
+      const how = (e as CustomEvent<{ how?: string } | null>).detail?.how;
+      if (how === "one" || how === "toggle") list.separate();
+      else if (how === "swap") list.swapSides();
+    };
+    window.addEventListener(SIDE_BY_SIDE_EVENT, onSideBySide);
+    return () => window.removeEventListener(SIDE_BY_SIDE_EVENT, onSideBySide);
+  }, [list]);
+
+  // Closing one tab asks about its unsaved changes first.
+  const closeTab = useCallback((id: string) => {
+    const doc = list.current.documents.find((d) => d.id === id);
+    if (!doc) return;
+    const ops = apis.get(id);
+    const dirty = doc.dirty || (ops?.dirty ?? false);
+    if (dirty) list.show(id);
+    void settleTabClose(
+      {
+        name: doc.name,
+        dirty,
+        save: async () => (ops ? ops.save() : false),
+        forgetCopy: async () => {
+          await ops?.discardUnsaved();
+        },
+        remove: () => list.remove(id),
+      },
+      askAboutUnsaved,
+    );
+  }, [list, apis]);
   useEffect(() => watchLaunchFiles(openPath, tellLaunchFileMissing), [watchLaunchFiles, openPath]);
 
   // The window's file keys act on the shown document, wherever the focus is.
@@ -106,6 +220,14 @@ export function AppRoot({ native, watchLaunchFiles, pickOpenPath = pickWithDialo
         void list.openChosen(() => pick.current());
         return;
       }
+      if (action === "new") {
+        list.openNew();
+        return;
+      }
+      if (action === "close") {
+        closeTab(list.current.activeId);
+        return;
+      }
       const ops = apis.get(list.current.activeId);
       if (!ops) return;
       // The operations tell the user about a failure themselves.
@@ -113,7 +235,7 @@ export function AppRoot({ native, watchLaunchFiles, pickOpenPath = pickWithDialo
     };
     window.addEventListener("keydown", onKey);
     return () => window.removeEventListener("keydown", onKey);
-  }, [list, apis]);
+  }, [list, apis, closeTab]);
 
   // The native side holds a request to quit while something is unsaved.
   const anyDirty = list.anyDirty;
@@ -150,24 +272,29 @@ export function AppRoot({ native, watchLaunchFiles, pickOpenPath = pickWithDialo
   return (
     <main id="tessarel-app">
       {shown.documents.length > 1 ? (
-        <nav className="documents">
-          {shown.documents.map((d) => (
-            <button
-              key={d.id}
-              type="button"
-              className="document-tab"
-              aria-pressed={d.id === shown.activeId}
-              onClick={() => list.show(d.id)}
-            >
-              {d.name}
-              {d.dirty ? ` ${DIRTY_MARK}` : ""}
-            </button>
-          ))}
-        </nav>
+        <TabBar
+          documents={shown.documents}
+          activeId={shown.activeId}
+          pair={shown.pair}
+          labels={labels}
+          onActivate={(id) => list.show(id)}
+          onClose={closeTab}
+          onReorder={(id, index) => list.reorder(id, index)}
+        />
       ) : null}
-      {shown.documents.map((d) => (
-        <OpenDocumentView key={d.id} id={d.id} shown={d.id === shown.activeId} list={list} apis={apis} store={store} restored={d.restored} />
-      ))}
+      <div className="document-area" data-split={shown.pair ? "pair" : undefined}>
+        {shown.documents.map((d) => (
+          <OpenDocumentView
+            key={d.id}
+            id={d.id}
+            shown={d.id === shown.activeId || (!!shown.pair?.includes(shown.activeId) && shown.pair.includes(d.id))}
+            list={list}
+            apis={apis}
+            store={store}
+            restored={d.restored}
+          />
+        ))}
+      </div>
       <RecoveryDialog store={store} onBringBack={bringBack} />
       <ZoomBar panes={zoom.panes} />
       <NoticeStack openings={pageOpenings()} />

@@ -18,6 +18,9 @@ describe("file keys", () => {
     ["Ctrl+Alt+S", press("s", "KeyS", { altKey: true }), null],
     ["Ctrl+Shift+O", press("O", "KeyO", { shiftKey: true }), null],
     ["Ctrl+Z", press("z", "KeyZ"), null],
+    ["Ctrl+N", press("n", "KeyN"), "new"],
+    ["Ctrl+W on a Hebrew layout", press("'", "KeyW"), "close"],
+    ["Ctrl+Shift+W", press("W", "KeyW", { shiftKey: true }), null],
   ])("%s", (_name, event, action) => {
     expect(fileKeyAction(event)).toBe(action);
   });

@@ -1,9 +1,10 @@
 /// The window's keys for files: Ctrl+S saves, Ctrl+Shift+S saves under a
-/// new name, Ctrl+O opens. A key that types a Latin letter counts as that
+/// new name, Ctrl+O opens, Ctrl+N starts a new document, Ctrl+W closes the
+/// shown one. A key that types a Latin letter counts as that
 /// letter; on a Hebrew or Arabic layout the key counts as the Latin letter
 /// of its position, so the shortcuts work there too.
 
-export type FileKeyAction = "save" | "saveAs" | "open";
+export type FileKeyAction = "save" | "saveAs" | "open" | "new" | "close";
 
 /// The fields of a key press the decision needs.
 export interface KeyPress {
@@ -26,6 +27,9 @@ export function fileKeyAction(e: KeyPress): FileKeyAction | null {
   if (!(e.ctrlKey || e.metaKey) || e.altKey) return null;
   const l = letter(e);
   if (l === "s") return e.shiftKey ? "saveAs" : "save";
-  if (l === "o" && !e.shiftKey) return "open";
+  if (e.shiftKey) return null;
+  if (l === "o") return "open";
+  if (l === "n") return "new";
+  if (l === "w") return "close";
   return null;
 }

@@ -122,7 +122,7 @@ describe("open documents", () => {
     const before = list.current;
     list.setState(before.activeId, { name: "Paper.tsrl", dirty: true });
     expect(list.current).not.toBe(before);
-    expect(list.current.documents).toEqual([{ id: before.activeId, name: "Paper.tsrl", dirty: true }]);
+    expect(list.current.documents).toEqual([{ id: before.activeId, name: "Paper.tsrl", path: null, dirty: true, excerpt: "" }]);
     expect(list.anyDirty).toBe(true);
   });
 
@@ -155,6 +155,97 @@ describe("open documents", () => {
       list.restore([copy("doc1-old", "Untitled")]);
       expect(list.current.documents.map((d) => d.id)).toEqual([first, "doc1-old"]);
       expect(list.current.activeId).toBe("doc1-old");
+    });
+  });
+
+  describe("tabs, pairs and closing", () => {
+    /// A list of documents named by letter, in order, the first shown.
+    function lettered(letters: string) {
+      const list = new OpenDocuments();
+      const ids = new Map<string, string>();
+      for (const [i, letter] of Array.from(letters).entries()) {
+        const id = i === 0 ? list.current.activeId : list.openNew();
+        list.setState(id, { name: letter, dirty: false, path: `/p/${letter}.tsrl` });
+        ids.set(letter, id);
+      }
+      list.show(ids.get(letters[0])!);
+      const letterOf = (id: string) => [...ids].find(([, v]) => v === id)![0];
+      const order = () => list.current.documents.map((d) => letterOf(d.id)).join("");
+      const pairShown = () => list.current.pair?.map(letterOf).join("") ?? null;
+      return { list, id: (l: string) => ids.get(l)!, order, pairShown, letterOf };
+    }
+
+    it("pairing moves the right one after the left and shows the left unless one of the two was shown", () => {
+      const t = lettered("ABCD");
+      t.list.pairWith(t.id("B"), t.id("D"));
+      expect([t.order(), t.pairShown(), t.letterOf(t.list.current.activeId)]).toEqual(["ABDC", "BD", "B"]);
+      t.list.show(t.id("C"));
+      t.list.pairInOrder(t.id("C"), t.id("A"));
+      expect([t.order(), t.pairShown(), t.letterOf(t.list.current.activeId)]).toEqual(["ACBD", "AC", "C"]);
+      t.list.swapSides();
+      expect([t.order(), t.pairShown()]).toEqual(["CABD", "CA"]);
+      t.list.pairWith(t.id("A"), t.id("A"));
+      expect(t.pairShown()).toBe("CA");
+    });
+
+    // Tabs ABCDE with B and C paired.
+    it.each([
+      ["a tab moved left between the pair lands before it", "E", 2, "AEBCD"],
+      ["a tab moved right between the pair lands after it", "A", 1, "BCADE"],
+      ["a tab moved right onto the pair's right side lands after it", "A", 2, "BCADE"],
+      ["the pair's left tab takes its partner along to the end", "B", 4, "ADEBC"],
+      ["the pair's right tab takes its partner along to the start", "C", 0, "BCADE"],
+      ["a tab moved past the pair to the end", "A", 99, "BCDEA"],
+      ["a tab moved to before the start stays first", "D", -3, "DABCE"],
+    ])("%s", (_what, moved, index, order) => {
+      const t = lettered("ABCDE");
+      t.list.pairWith(t.id("B"), t.id("C"));
+      t.list.reorder(t.id(moved), index);
+      expect(t.order()).toBe(order);
+      expect(t.pairShown()).toBe("BC");
+    });
+
+    it("removing the shown tab shows the one taking its place, and a closed partner ends the pair", () => {
+      const t = lettered("ABCD");
+      t.list.show(t.id("B"));
+      t.list.remove(t.id("B"));
+      expect([t.order(), t.letterOf(t.list.current.activeId)]).toEqual(["ACD", "C"]);
+      t.list.show(t.id("D"));
+      t.list.remove(t.id("D"));
+      expect(t.letterOf(t.list.current.activeId)).toBe("C");
+      t.list.pairWith(t.id("A"), t.id("C"));
+      t.list.remove(t.id("A"));
+      expect([t.order(), t.pairShown(), t.letterOf(t.list.current.activeId)]).toEqual(["C", null, "C"]);
+    });
+
+    it("removing the last tab leaves one new untitled document", () => {
+      const list = new OpenDocuments();
+      const only = list.current.activeId;
+      list.remove(only);
+      expect(list.current.documents.map((d) => d.name)).toEqual(["Untitled"]);
+      expect(list.current.activeId).not.toBe(only);
+    });
+
+    it("a paired blank document is not opened into", () => {
+      const list = new OpenDocuments();
+      const blank = list.current.activeId;
+      const other = list.openNew();
+      list.setState(other, { name: "B.tsrl", dirty: false, path: "/p/B.tsrl" });
+      list.pairWith(blank, other);
+      list.open("/p/C.tsrl");
+      expect(list.current.documents).toHaveLength(3);
+    });
+
+    it("a session opens its paths in order, shows the one that was shown and pairs the two that were", async () => {
+      const list = new OpenDocuments();
+      list.restoreSession({ paths: ["/p/A.tsrl", "/p/B.tsrl", "/p/C.tsrl"], active: 1, pair: [0, 2] });
+      const byId = new Map(list.paths().map((p) => [p.id, p.path]));
+      const asked: Array<string | undefined> = [];
+      for (const d of list.current.documents) list.setFiles(d.id, files(asked));
+      await settle();
+      expect(asked).toEqual(["/p/A.tsrl", "/p/C.tsrl", "/p/B.tsrl"]);
+      expect(list.current.pair?.map((id) => byId.get(id))).toEqual(["/p/A.tsrl", "/p/C.tsrl"]);
+      expect(byId.get(list.current.activeId)).toBe("/p/B.tsrl");
     });
   });
 });

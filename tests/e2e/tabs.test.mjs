@@ -1,0 +1,310 @@
+// Open documents as tabs: the whole page, in Debian's Chromium, reaches the
+// real native commands through the test build's loopback bridge. A small
+// server of the test's own serves the page and hands each call on to the
+// bridge, keeping a log of the calls the tabs make (`hold_files`,
+// `set_unsaved`).
+import { test, before, after, beforeEach } from 'node:test';
+import assert from 'node:assert/strict';
+import { chmodSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { readFile } from 'node:fs/promises';
+import http from 'node:http';
+import { tmpdir } from 'node:os';
+import { extname, join, normalize } from 'node:path';
+import { build as viteBuild } from 'vite';
+import { lineMatching } from './lines.mjs';
+import { startChromium, startLoopbackBridge } from './processes.mjs';
+import { repoRoot } from './window-harness.mjs';
+
+let bridge;
+let bridgeBase;
+let bridgeToken;
+let server;
+let origin;
+let chromium;
+let page;
+let work;
+let pageDir;
+let dataHome;
+const log = [];
+
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.woff2': 'font/woff2', '.svg': 'image/svg+xml' };
+const logged = new Set(['hold_files', 'set_unsaved']);
+
+function serve() {
+  return http.createServer(async (req, res) => {
+    const url = new URL(req.url, 'http://localhost');
+    if (url.pathname.startsWith('/invoke/') || url.pathname === '/events' || url.pathname === '/bridge.js') {
+      const chunks = [];
+      for await (const c of req) chunks.push(c);
+      const body = Buffer.concat(chunks);
+      const command = url.pathname.slice('/invoke/'.length);
+      if (logged.has(command)) log.push({ command, args: JSON.parse(body.toString('utf8')) });
+      const target = new URL(bridgeBase);
+      const path = url.pathname === '/events' ? `/events?token=${bridgeToken}` : url.pathname;
+      const headers = { ...req.headers, host: target.host, 'x-tessarel-token': bridgeToken };
+      delete headers.origin;
+      delete headers.referer;
+      const onward = http.request({ host: target.hostname, port: target.port, path, method: req.method, headers }, (answer) => {
+        res.writeHead(answer.statusCode, answer.headers);
+        answer.pipe(res);
+      });
+      onward.on('error', () => res.writeHead(502).end());
+      onward.end(body);
+      return;
+    }
+    if (url.pathname === '/blank') {
+      res.writeHead(200, { 'content-type': 'text/html' }).end('<!doctype html><title>blank</title>');
+      return;
+    }
+    const file = join(pageDir, url.pathname === '/' ? 'index.html' : normalize(url.pathname));
+    try {
+      const content = await readFile(file);
+      res.writeHead(200, { 'content-type': types[extname(file)] ?? 'application/octet-stream' });
+      res.end(content);
+    } catch {
+      res.writeHead(404).end();
+    }
+  });
+}
+
+function tsrl(text) {
+  const content = [{ type: 'paragraph', content: text ? [{ type: 'text', text }] : [] }];
+  return JSON.stringify({ tessarel: 1, doc: { type: 'doc', content }, versions: [], blobs: {} }, null, 2);
+}
+
+/** A document file in the work folder holding `text`; answers its path. */
+function file(name, text = name) {
+  const path = join(work, name);
+  writeFileSync(path, tsrl(text));
+  return path;
+}
+
+/** What the window shows: the tabs (label, shown, pair side), and the names and texts of the visible documents. */
+const state = () => page.evaluate(() => ({
+  tabs: Array.from(document.querySelectorAll('.document-tab-slot'), (s) => ({
+    label: s.querySelector('.document-tab').textContent,
+    shown: s.querySelector('.document-tab').getAttribute('aria-pressed') === 'true',
+    side: s.dataset.paired ?? null,
+  })),
+  visible: Array.from(document.querySelectorAll('.document:not([hidden])'), (d) => d.querySelector('.ProseMirror')?.textContent ?? null),
+}));
+
+/** Loads the page afresh with `session` stored (none when null) and waits for its first document. */
+async function startWith(session) {
+  // The storage is set from a page of the same origin that is not the
+  // editor, so no editor writes its own session over it meanwhile.
+  await page.goto(`${origin}/blank`);
+  await page.evaluate((s) => {
+    localStorage.clear();
+    if (s) localStorage.setItem('tessarel.session', JSON.stringify(s));
+  }, session);
+  log.length = 0;
+  await page.goto(`${origin}/`);
+  await page.waitForSelector('.document:not([hidden]) .ProseMirror');
+}
+
+/** Waits until the page's state satisfies `check`; fails with the last state seen. */
+async function until(check, what, ms = 10000) {
+  const deadline = Date.now() + ms;
+  let last;
+  for (;;) {
+    last = await state();
+    if (check(last)) return last;
+    if (Date.now() > deadline) assert.fail(`${what}; last seen: ${JSON.stringify(last)}`);
+    await page.waitForTimeout(50);
+  }
+}
+
+/** Sends the native event that asks the page to open `paths`, as a second launch does. */
+async function openFromOutside(paths) {
+  bridge.child.stdin.write(`emit tessarel://open-files ${JSON.stringify(paths)}\n`);
+  await lineMatching(bridge.lines, (l) => l === 'sent tessarel://open-files', 'the open-files event to be sent');
+}
+
+const storedSession = () => page.evaluate(() => JSON.parse(localStorage.getItem('tessarel.session')));
+
+before(async () => {
+  work = mkdtempSync(join(tmpdir(), 'tessarel-tabs-'));
+  pageDir = join(work, 'page');
+  dataHome = join(work, 'data');
+  mkdirSync(dataHome, { mode: 0o700 });
+  await viteBuild({
+    configFile: false,
+    logLevel: 'warn',
+    root: join(repoRoot, 'tests/e2e/tabs-page'),
+    base: './',
+    build: { outDir: pageDir, emptyOutDir: true, chunkSizeWarningLimit: 8192 },
+  });
+  // The bridge keeps its data (the held files, copies of unsaved work) here, not in the user's folder.
+  process.env.XDG_DATA_HOME = dataHome;
+  bridge = await startLoopbackBridge();
+  bridgeBase = bridge.address.split('/#')[0];
+  bridgeToken = new URLSearchParams(bridge.address.split('#')[1]).get('token');
+  server = serve();
+  await new Promise((r) => server.listen(0, '127.0.0.1', r));
+  origin = `http://127.0.0.1:${server.address().port}`;
+  chromium = await startChromium({ args: ['--window-size=1400,900'] });
+  page = chromium.page;
+  await page.setViewportSize({ width: 1400, height: 900 });
+});
+
+after(async () => {
+  await chromium?.end();
+  server?.closeAllConnections?.();
+  server?.close();
+  await bridge?.end();
+  if (work) {
+    chmodSync(work, 0o700);
+    rmSync(work, { recursive: true, force: true });
+  }
+});
+
+beforeEach(() => {
+  log.length = 0;
+});
+
+test('a session of three files, the second shown and the first and third paired, comes back the same', async () => {
+  const [a, b, c] = [file('A.tsrl', 'alpha'), file('B.tsrl', 'beta'), file('C.tsrl', 'gamma')];
+  await startWith({ paths: [a, b, c], active: 1, pair: [0, 2] });
+  // The pair's right side stands just after its left; the second file is shown alone.
+  const expected = {
+    tabs: [
+      { label: 'A.tsrl', shown: false, side: 'left' },
+      { label: 'C.tsrl', shown: false, side: 'right' },
+      { label: 'B.tsrl', shown: true, side: null },
+    ],
+    visible: ['beta'],
+  };
+  assert.deepEqual(await until((s) => s.visible[0] === 'beta' && s.tabs.length === 3, 'three tabs, the second file shown'), expected);
+  const written = await storedSession();
+  assert.deepEqual(written, { paths: [a, c, b], active: 2, pair: [0, 1] });
+
+  // Showing one of the pair shows both, side by side, left then right.
+  await page.click('.document-tab-slot:nth-child(1) .document-tab');
+  await until((s) => s.visible.join() === 'alpha,gamma', 'the pair side by side');
+  const [left, right] = await page.$$eval('.document:not([hidden])', (ds) => ds.map((d) => d.getBoundingClientRect().left));
+  assert.ok(left < right, 'the left side is drawn on the left');
+  await page.click('.document-tab-slot:nth-child(3) .document-tab');
+  await until((s) => s.visible.join() === 'beta', 'the second file shown again');
+
+  // Loaded again, the page opens the same files the same way.
+  await page.reload();
+  assert.deepEqual(await until((s) => s.visible[0] === 'beta' && s.tabs.length === 3, 'the session again'), expected);
+  assert.deepEqual(await storedSession(), written);
+});
+
+test('a stored pair of one file with itself is ignored', async () => {
+  const [a, b] = [file('P.tsrl', 'pea'), file('Q.tsrl', 'queue')];
+  await startWith({ paths: [a, b], active: 1, pair: [1, 1] });
+  assert.deepEqual(await until((s) => s.tabs.length === 2 && s.visible[0] === 'queue', 'two tabs'), {
+    tabs: [{ label: 'P.tsrl', shown: false, side: null }, { label: 'Q.tsrl', shown: true, side: null }],
+    visible: ['queue'],
+  });
+  assert.deepEqual(await storedSession(), { paths: [a, b], active: 1 });
+});
+
+test('a file opens into the untouched untitled tab, and opening an open file shows its tab', async () => {
+  const [one, two] = [file('One.tsrl', 'first file'), file('Two.tsrl', 'second file')];
+  await startWith(null);
+  await openFromOutside([one]);
+  await until((s) => s.visible[0] === 'first file', 'the file in the first tab');
+  assert.equal(await page.locator('.document').count(), 1);
+  await openFromOutside([two]);
+  await until((s) => s.tabs.length === 2 && s.visible[0] === 'second file', 'a second tab');
+  await openFromOutside([one]);
+  assert.deepEqual(await until((s) => s.visible[0] === 'first file', 'the first tab shown again'), {
+    tabs: [{ label: 'One.tsrl', shown: true, side: null }, { label: 'Two.tsrl', shown: false, side: null }],
+    visible: ['first file'],
+  });
+
+  // The native side heard each change of the set of open files, once, and published it.
+  const held = log.filter((e) => e.command === 'hold_files').map((e) => e.args.paths);
+  assert.deepEqual(held, [[one], [one, two]]);
+  const published = JSON.parse(readFileSync(join(dataHome, 'tessarel', 'held.json'), 'utf8'));
+  assert.deepEqual(Object.keys(published), ['pid', 'at', 'paths']);
+  assert.deepEqual(published.paths, [one, two]);
+
+  // Closing one tells it again.
+  await page.click('.document-tab-slot:nth-child(2) .document-tab-close');
+  await until((s) => s.tabs.length === 0 && s.visible[0] === 'first file', 'one document left');
+  assert.deepEqual(log.filter((e) => e.command === 'hold_files').map((e) => e.args.paths), [[one], [one, two], [one]]);
+  assert.deepEqual(JSON.parse(readFileSync(join(dataHome, 'tessarel', 'held.json'), 'utf8')).paths, [one]);
+});
+
+test('a tab dragged between the two of a pair lands outside it', async () => {
+  const paths = ['W', 'X', 'Y', 'Z'].map((n) => file(`${n}.tsrl`));
+  await startWith({ paths, active: 0, pair: [1, 2] });
+  await until((s) => s.tabs.length === 4 && s.visible.join() === 'W.tsrl', 'four tabs');
+  const labels = async () => (await state()).tabs.map((t) => t.label[0]).join('');
+  assert.equal(await labels(), 'WXYZ');
+
+  const boxOf = (n) => page.locator('.document-tab-slot').nth(n).boundingBox();
+  const drag = async (from, x) => {
+    const box = await boxOf(from);
+    const y = box.y + box.height / 2;
+    await page.mouse.move(box.x + box.width / 2, y);
+    await page.mouse.down();
+    await page.mouse.move(box.x + box.width / 2 + Math.sign(x - box.x) * 10, y);
+    await page.mouse.move(x, y, { steps: 5 });
+    await page.mouse.up();
+  };
+  // Z, let go at the border between X and Y, goes before the pair.
+  const y = await boxOf(2);
+  await drag(3, y.x);
+  await until((s) => s.tabs.map((t) => t.label[0]).join('') === 'WZXY', 'Z before the pair');
+  // W, let go at the border between X and Y, goes after the pair.
+  const y2 = await boxOf(3);
+  await drag(0, y2.x);
+  const after = await until((s) => s.tabs.map((t) => t.label[0]).join('') === 'ZXYW', 'W after the pair');
+  assert.deepEqual(after.tabs.map((t) => t.side), [null, 'left', 'right', null]);
+  assert.deepEqual((await storedSession()).paths.map((p) => p.slice(-6, -5)), ['Z', 'X', 'Y', 'W']);
+});
+
+test('a tab whose Save fails is kept', async () => {
+  const folder = join(work, 'gone-later');
+  mkdirSync(folder);
+  const path = join(folder, 'Draft.tsrl');
+  writeFileSync(path, tsrl('draft'));
+  await startWith({ paths: [file('Other.tsrl', 'other'), path], active: 1 });
+  await until((s) => s.tabs.length === 2 && s.visible[0] === 'draft', 'the draft shown');
+  await page.click('.document:not([hidden]) .ProseMirror');
+  await page.keyboard.press('End');
+  await page.keyboard.type(' changed');
+  await until((s) => s.tabs[1].label === 'Draft.tsrl •', 'the draft unsaved');
+  // Its folder is gone, so it cannot be written.
+  rmSync(folder, { recursive: true, force: true });
+
+  await page.click('.document-tab-slot:nth-child(2) .document-tab-close');
+  await page.waitForSelector('.modal-card .modal-title');
+  assert.equal(await page.textContent('.modal-card .modal-msg'), '“Draft.tsrl” has changes that haven’t been saved. Save them before closing?');
+  await page.click('.modal-card button:text-is("Save")');
+  await page.waitForSelector('.modal-card', { state: 'detached' });
+  const kept = await until((s) => s.tabs.length === 2, 'the draft still open');
+  assert.deepEqual(kept, {
+    tabs: [{ label: 'Other.tsrl', shown: false, side: null }, { label: 'Draft.tsrl •', shown: true, side: null }],
+    visible: ['draft changed'],
+  });
+});
+
+test('two untitled tabs show their first words, and an unsaved tab that is not shown counts as unsaved', async () => {
+  await startWith(null);
+  await page.click('.document .ProseMirror');
+  await page.keyboard.type('Notes on the spectral theorem and its proof');
+  await page.keyboard.press('Control+n');
+  await until((s) => s.tabs.length === 2, 'a second tab');
+  await page.click('.document:not([hidden]) .ProseMirror');
+  await page.keyboard.type('שלום');
+  const shown = await until((s) => s.tabs.length === 2 && s.tabs[1].label.includes('שלום'), 'both tabs told apart');
+  assert.deepEqual(shown.tabs.map((t) => t.label), ['Untitled — “Notes on the spectral th…” •', 'Untitled — “שלום” •']);
+
+  // Only the first, not shown, stays unsaved: the native side still holds a quit.
+  await page.keyboard.press('Control+w');
+  await page.waitForSelector('.modal-card');
+  await page.click('.modal-card button:text-is("Discard")');
+  await until((s) => s.tabs.length === 0 && s.visible[0] === 'Notes on the spectral theorem and its proof', 'the first tab alone');
+  await page.keyboard.press('Control+n');
+  await until((s) => s.tabs.length === 2 && s.tabs[1].shown, 'a new tab shown');
+  const unsaved = log.filter((e) => e.command === 'set_unsaved').map((e) => e.args.unsaved);
+  // Clean at start; unsaved from the first typing on, through the close of the other tab and the new one.
+  assert.deepEqual(unsaved, [false, true], `set_unsaved was sent as ${unsaved}`);
+});

@@ -1,0 +1,98 @@
+// Tabs in the real window: quitting with two unsaved tabs asks about both;
+// after "Discard" the copies of unsaved work of both are gone, so the next
+// start offers nothing back.
+import assert from "node:assert/strict";
+import { existsSync, readFileSync, readdirSync, rmSync } from "node:fs";
+import path from "node:path";
+import { afterEach, describe, it } from "node:test";
+import { By, Key } from "selenium-webdriver";
+import { inPage, programsOf, sessionHome, startApp, waitFor } from "./window-harness.mjs";
+
+const recoveryFolder = (home) => path.join(home, "data", "tessarel", "recovery");
+const copies = (home) => (existsSync(recoveryFolder(home)) ? readdirSync(recoveryFolder(home)).sort() : []);
+const copyText = (home, name) => readFileSync(path.join(recoveryFolder(home), name), "utf8");
+
+const tabs = (driver) => driver.executeScript(`return Array.from(document.querySelectorAll(".document-tab"), (b) => b.textContent)`);
+
+const prompt = (driver) =>
+  driver.executeScript(`
+    const card = document.querySelector(".modal-card");
+    return card ? {
+      title: card.querySelector(".modal-title").textContent,
+      message: card.querySelector(".modal-msg").textContent,
+      buttons: Array.from(card.querySelectorAll("button"), (b) => b.textContent),
+    } : null;`);
+
+const choose = (driver, label) =>
+  driver.executeScript(`Array.from(document.querySelectorAll(".modal-card button")).find((b) => b.textContent === arguments[0]).click()`, label);
+
+/** Types `words` into the shown document. */
+async function typeInto(driver, words) {
+  const text = await driver.findElement(By.css(".document:not([hidden]) .ProseMirror"));
+  await text.click();
+  await text.sendKeys(words);
+}
+
+describe("tabs in the window", { timeout: 120000 }, () => {
+  let home;
+  let app;
+  afterEach(async () => {
+    await app?.close().catch((e) => {
+      if (programsOf(app.home).length > 0) throw e;
+    });
+    app = null;
+    if (home) rmSync(home, { recursive: true, force: true });
+    home = null;
+  });
+
+  it("quitting with two unsaved tabs asks; after Discard the next start offers neither back", async () => {
+    home = sessionHome();
+    app = await startApp({ home });
+    const { driver } = app;
+    await waitFor("the first document", async () => (await driver.findElements(By.css(".document:not([hidden]) .ProseMirror"))).length === 1);
+    await driver.executeScript(
+      `localStorage.setItem("tessarel.autosave", arguments[0]);
+       window.dispatchEvent(new StorageEvent("storage", { key: "tessarel.autosave" }));`,
+      JSON.stringify({ on: true, pace: "eager" }),
+    );
+    await typeInto(driver, "First words");
+    await driver.actions().keyDown(Key.CONTROL).sendKeys("n").keyUp(Key.CONTROL).perform();
+    await waitFor("a second tab", async () => (await tabs(driver)).length === 2);
+    await typeInto(driver, "Second words");
+    await waitFor("both tabs unsaved", async () => (await tabs(driver)).every((t) => t.endsWith("•")));
+
+    // Both are kept as copies before the quit, as a crash would leave them.
+    await waitFor(
+      "a copy of each tab",
+      async () => {
+        const names = copies(home);
+        const texts = names.map((n) => copyText(home, n));
+        return names.length === 2 && texts.some((t) => t.includes("First words")) && texts.some((t) => t.includes("Second words"));
+      },
+      10000,
+    );
+
+    const [pid] = programsOf(home);
+    process.kill(pid, "SIGTERM");
+    await waitFor("the quit question", async () => (await prompt(driver))?.title === "Unsaved changes");
+    assert.deepEqual(await prompt(driver), {
+      title: "Unsaved changes",
+      message: "“Untitled”, “Untitled” have changes that haven’t been saved. Save them before closing?",
+      buttons: ["Cancel", "Discard", "Save"],
+    });
+    // The window, and the answer to this command with it, may be gone
+    // before the answer is sent: what counts is that the program ends.
+    await choose(driver, "Discard").catch(() => {});
+    await waitFor("the program to end", async () => programsOf(home).length === 0);
+    assert.deepEqual(copies(home), []);
+    await app.close().catch(() => {});
+
+    app = await startApp({ home });
+    const again = app.driver;
+    await waitFor("the first document", async () => (await again.findElements(By.css(".document:not([hidden]) .ProseMirror"))).length === 1);
+    // What the offer is made from, asked after the page has asked it.
+    assert.deepEqual(await inPage(again, `return bridge.invoke("recovery_pending");`), { ok: [] });
+    assert.equal(await again.executeScript(`return document.querySelector(".recovery-card") === null`), true);
+    assert.deepEqual(await tabs(again), []);
+  });
+});
