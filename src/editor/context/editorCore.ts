@@ -10,6 +10,8 @@ import { computeSnapshot, type StatusSnapshot } from "./snapshot";
 import { SnapshotScheduler, realTimers, type TimerHost } from "./snapshotTimer";
 import { citationsPlugin, countersPlugin } from "./numberingPlugins";
 import { directionPlugin } from "./directionPlugin";
+import { indentPlugin } from "./indentPlugin";
+import { listInputRules } from "../document/lists";
 
 /// Something showing the editor state: each view takes every new state.
 export interface StateHolder {
@@ -66,7 +68,7 @@ export class EditorCore {
   private readonly listeners = new Set<(e: CoreEvent) => void>();
 
   constructor(options: EditorCoreOptions = {}) {
-    this.plugins = options.plugins ?? [history(), countersPlugin(), citationsPlugin(), directionPlugin()];
+    this.plugins = options.plugins ?? [history(), countersPlugin(), citationsPlugin(), directionPlugin(), indentPlugin(), listInputRules()];
     const doc = options.doc ?? newBlankDocument();
     this.current = EditorState.create({ schema, doc, plugins: [...this.plugins] });
     this.saved = doc;
