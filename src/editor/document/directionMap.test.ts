@@ -1,6 +1,8 @@
 import { describe, expect, it } from "vitest";
 import type { Node as PMNode } from "prosemirror-model";
+import { EditorState, TextSelection } from "prosemirror-state";
 import { schema } from "./schema";
+import { blockDirAtCaret, setBlockDir } from "./blockDir";
 import { newBlankDocument } from "./storedDocument";
 import { directionMap, effectiveDirAt, languageAt } from "./directionMap";
 import { firstStrongDir, letterScript, textScript } from "../language/letters";
@@ -103,5 +105,19 @@ describe("the direction map", () => {
     expect(languageAt(doc, empty)).toBe("ar");
     expect(effectiveDirAt(doc, empty + 3)).toBe("rtl");
     expect(languageAt(docOf([p("")]), 1)).toBe("en");
+  });
+});
+
+describe("setBlockDir", () => {
+  it("pins the caret block's direction, and gives it back to its letters", () => {
+    let state = EditorState.create({ doc: docOf([p("Hello"), p("שלום")]) });
+    state = state.apply(state.tr.setSelection(TextSelection.create(state.doc, 2)));
+    const run = (dir: "auto" | "ltr" | "rtl") => setBlockDir(dir)(state, (tr) => (state = state.apply(tr)));
+    expect(run("auto")).toBe(false);
+    expect(run("rtl")).toBe(true);
+    expect(blockDirAtCaret(state)).toBe("rtl");
+    expect(drawn(state.doc)).toEqual(["paragraph:rtl", "paragraph:rtl"]);
+    expect(run("auto")).toBe(true);
+    expect(drawn(state.doc)).toEqual(["paragraph:ltr", "paragraph:rtl"]);
   });
 });
