@@ -23,8 +23,8 @@ export interface EditorCoreOptions {
   /// The first document; a new blank one when absent.
   doc?: PMNode;
   /// Plugins of every state this core makes; when absent, the undo history,
-  /// the plugins that keep the document's numbers and citations, and the
-  /// direction of its blocks.
+  /// the plugins that keep the document's numbers and citations, the
+  /// direction and indentation of its blocks, and the list input rules.
   plugins?: readonly Plugin[];
   /// Timers for the delayed status refresh; the real ones when absent.
   timers?: TimerHost;
