@@ -4,7 +4,10 @@ import { EditorState, TextSelection, type Command } from "prosemirror-state";
 import { schema } from "./schema";
 import { newBlankDocument } from "./storedDocument";
 import { directionMap } from "./directionMap";
-import { indentBlocks, numberedMarker, numberedMarkerStep, outdentAtStart, sinkItem, toggleList } from "./lists";
+import {
+  indentBlocks, leaveItemBlock, numberedMarker, numberedMarkerStep, outdentAtStart, sinkItem, splitKeepingLook, splitListLayout, standardAgain,
+  toggleList,
+} from "./lists";
 
 const p = (text: string, attrs: Record<string, unknown> = {}) => schema.node("paragraph", attrs, text ? [schema.text(text)] : []);
 const item = (text: string) => schema.node("list_item", null, [p(text)]);
@@ -153,5 +156,52 @@ describe("toggleList", () => {
     expect(state.doc.child(0).type.name).toBe("ordered_list");
     step(toggleList("ordered"));
     expect(state.doc.child(0).type.name).toBe("paragraph");
+  });
+});
+
+describe("Enter and Backspace in lists", () => {
+  const press = (command: Command, state: EditorState) => {
+    let next: EditorState | null = null;
+    const applied = command(state, (tr) => (next = state.apply(tr)));
+    return applied ? next! : null;
+  };
+  // A state with the caret at `pos`.
+  const caretAt = (doc: PMNode, pos: number) => {
+    const s = EditorState.create({ doc });
+    return s.apply(s.tr.setSelection(TextSelection.create(doc, pos)));
+  };
+
+  it("Enter in an empty last paragraph of an item with other blocks starts a new item", () => {
+    const doc = docOf(schema.node("bullet_list", null, [schema.node("list_item", null, [p("text"), p("")])]));
+    const next = press(leaveItemBlock, caretAt(doc, doc.content.size - 3))!;
+    expect(next.doc.child(0).childCount).toBe(2);
+    expect(next.doc.child(0).child(0).childCount).toBe(1);
+    expect(next.selection.$from.parent.type.name).toBe("paragraph");
+    expect(next.selection.$from.node(-1)).toBe(next.doc.child(0).child(1));
+  });
+
+  it.each<[string, PMNode, string[], string]>([
+    ["an empty Itemize paragraph goes back to Standard", docOf(p("", { layout: "Itemize" })), ["Standard"], ""],
+    ["a full one splits and the new paragraph keeps the layout without a label",
+      docOf(p("item", { layout: "Enumerate", label: "l1" })), ["Enumerate", "Enumerate"], "l1,"],
+  ])("%s", (_n, doc, layouts, labels) => {
+    const next = press(splitListLayout, stateAtEnd(doc))!;
+    const got: string[] = [];
+    const lab: string[] = [];
+    next.doc.forEach((n) => {
+      got.push(n.attrs.layout);
+      lab.push(n.attrs.label ?? "");
+    });
+    expect(got).toEqual(layouts);
+    expect(lab.join(",")).toBe(labels);
+  });
+
+  it("Backspace in an empty Description paragraph gives it the Standard layout", () => {
+    expect(press(standardAgain, stateAtEnd(docOf(p("", { layout: "Description" }))))!.doc.child(0).attrs.layout).toBe("Standard");
+  });
+
+  it("Enter at the end of an indented, centred block carries both to the new one", () => {
+    const next = press(splitKeepingLook, stateAtEnd(docOf(p("text", { indent: 3, align: "center" }))))!;
+    expect([next.doc.child(1).attrs.indent, next.doc.child(1).attrs.align]).toEqual([3, "center"]);
   });
 });

@@ -201,3 +201,77 @@ export const liftEmptyItem: Command = (state, dispatch) => {
   if (item.type !== schema.nodes.list_item || item.childCount !== 1) return false;
   return liftListItem(schema.nodes.list_item)(state, dispatch);
 };
+
+/// Enter in an empty last paragraph of a list item that holds other blocks
+/// too: the paragraph goes and a new item (with an empty paragraph) follows;
+/// when the next item is already empty, the caret just moves into it.
+export const leaveItemBlock: Command = (state, dispatch) => {
+  const sel = state.selection;
+  const $pos = sel.$from;
+  if (!sel.empty || $pos.depth < 3 || $pos.parent.type !== schema.nodes.paragraph || $pos.parent.content.size !== 0) return false;
+  const item = $pos.node($pos.depth - 1);
+  if (item.type !== schema.nodes.list_item || item.childCount < 2 || $pos.index($pos.depth - 1) !== item.childCount - 1) return false;
+  if (!dispatch) return true;
+  const itemEnd = $pos.after($pos.depth - 1);
+  const list = $pos.node($pos.depth - 2);
+  const next = $pos.indexAfter($pos.depth - 2) < list.childCount ? list.child($pos.indexAfter($pos.depth - 2)) : null;
+  const tr = state.tr.delete($pos.before(), $pos.after());
+  const after = tr.mapping.map(itemEnd);
+  if (next && next.textContent === "" && next.childCount === 1 && next.firstChild!.type === schema.nodes.paragraph) {
+    tr.setSelection(TextSelection.create(tr.doc, after + 2));
+  } else {
+    tr.insert(after, schema.nodes.list_item.create(null, schema.nodes.paragraph.create()));
+    tr.setSelection(TextSelection.create(tr.doc, after + 2));
+  }
+  dispatch(tr.scrollIntoView());
+  return true;
+};
+
+const listLayoutNames: ReadonlySet<string> = new Set(["Itemize", "Enumerate", "Description"]);
+
+/// Enter in a top-level paragraph of a list-like layout: an empty one goes
+/// back to "Standard"; otherwise it splits and the new paragraph keeps the
+/// layout, without a label.
+export const splitListLayout: Command = (state, dispatch) => {
+  const sel = state.selection;
+  const $pos = sel.$from;
+  const para = $pos.parent;
+  if ($pos.depth !== 1 || para.type !== schema.nodes.paragraph || !listLayoutNames.has(para.attrs.layout)) return false;
+  if (!dispatch) return true;
+  if (para.content.size === 0) {
+    dispatch(state.tr.setNodeMarkup($pos.before(), undefined, { ...para.attrs, layout: "Standard", label: null }));
+    return true;
+  }
+  const tr = state.tr.deleteSelection();
+  tr.split(tr.selection.from, 1, [{ type: schema.nodes.paragraph, attrs: { ...para.attrs, label: null } }]);
+  dispatch(tr.scrollIntoView());
+  return true;
+};
+
+/// Backspace at the start of an empty top-level paragraph of a list-like
+/// layout gives it back the "Standard" layout.
+export const standardAgain: Command = (state, dispatch) => {
+  const sel = state.selection;
+  const $pos = sel.$from;
+  const para = $pos.parent;
+  if (!sel.empty || $pos.depth !== 1 || para.type !== schema.nodes.paragraph || para.content.size !== 0 || !listLayoutNames.has(para.attrs.layout)) return false;
+  if (dispatch) dispatch(state.tr.setNodeMarkup($pos.before(), undefined, { ...para.attrs, layout: "Standard", label: null }));
+  return true;
+};
+
+/// Enter in a top-level text block: the split keeps the block's alignment
+/// (when it has one) and carries its indentation to the new block.
+export const splitKeepingLook: Command = (state, dispatch) => {
+  const $pos = state.selection.$from;
+  const block = $pos.parent;
+  if ($pos.depth !== 1 || !block.isTextblock || (!block.attrs.indent && (block.attrs.align ?? "default") === "default")) return false;
+  if (!dispatch) return true;
+  const tr = state.tr.deleteSelection();
+  const $at = tr.selection.$from;
+  // In the middle the split copies the block's attributes as it is; at the
+  // end the new block is a plain paragraph, which would lose both.
+  const atEnd = $at.parentOffset === $at.parent.content.size;
+  tr.split(tr.selection.from, 1, atEnd ? [{ type: schema.nodes.paragraph, attrs: { indent: block.attrs.indent, align: block.attrs.align ?? "default" } }] : undefined);
+  dispatch(tr.scrollIntoView());
+  return true;
+};

@@ -12,7 +12,9 @@ import { splitListItem } from "prosemirror-schema-list";
 import type { Command } from "prosemirror-state";
 import type { EditorView } from "prosemirror-view";
 import { schema } from "../document/schema";
-import { indentBlocks, liftEmptyItem, liftNestedItem, outdentAtStart, sinkItem } from "../document/lists";
+import {
+  indentBlocks, leaveItemBlock, liftEmptyItem, liftNestedItem, outdentAtStart, sinkItem, splitKeepingLook, splitListLayout, standardAgain,
+} from "../document/lists";
 import { deleteWord, visualArrow } from "../context/visualMotion";
 import { toast } from "../notices/notices";
 
@@ -34,8 +36,8 @@ export const editingBindings: Readonly<Record<string, Command>> = Object.freeze(
   "Mod-z": undo,
   "Shift-Mod-z": redo,
   "Mod-y": redo,
-  Backspace: chainCommands(undoInputRule, outdentAtStart, liftEmptyItem, baseKeymap.Backspace),
-  Enter: chainCommands(splitListItem(schema.nodes.list_item), baseKeymap.Enter),
+  Backspace: chainCommands(undoInputRule, outdentAtStart, standardAgain, liftEmptyItem, baseKeymap.Backspace),
+  Enter: chainCommands(leaveItemBlock, splitListItem(schema.nodes.list_item), splitListLayout, splitKeepingLook, baseKeymap.Enter),
   "Mod-Backspace": chainCommands(deleteWord(false), baseKeymap["Mod-Backspace"]),
   "Mod-Delete": chainCommands(deleteWord(true), baseKeymap["Mod-Delete"]),
   Tab: chainCommands(sinkItem, indentBlocks(1, notice), keepInList),
