@@ -133,7 +133,8 @@ describe("unsaved work in the browser build", { timeout: 60000 }, () => {
       assert.equal(await card.locator(".recovery-name").textContent(), "Untitled");
       await card.locator("button", { hasText: "Bring it back" }).click();
       await waitUntil("the document to come back", async () => (await shownName(page)) === "Untitled•");
-      assert.equal(await page.locator(".document:not([hidden]) .ProseMirror").textContent(), "Kept in the browser");
+      // The document's own text: the pages' sheets (with their numbers) are drawn inside the editor too.
+      assert.equal(await page.locator(".document:not([hidden]) .ProseMirror > p").textContent(), "Kept in the browser");
       await waitUntil("the store to be emptied", async () => (await storedCopies(page)).length === 0);
     } finally {
       await page.evaluate(() => localStorage.clear()).catch(() => {});
