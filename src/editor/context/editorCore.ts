@@ -9,6 +9,9 @@ import { isPlainTyping } from "./plainTyping";
 import { computeSnapshot, type StatusSnapshot } from "./snapshot";
 import { SnapshotScheduler, realTimers, type TimerHost } from "./snapshotTimer";
 import { citationsPlugin, countersPlugin } from "./numberingPlugins";
+import { directionPlugin } from "./directionPlugin";
+import { indentPlugin } from "./indentPlugin";
+import { listInputRules } from "../document/lists";
 
 /// Something showing the editor state: each view takes every new state.
 export interface StateHolder {
@@ -19,8 +22,9 @@ export interface StateHolder {
 export interface EditorCoreOptions {
   /// The first document; a new blank one when absent.
   doc?: PMNode;
-  /// Plugins of every state this core makes; when absent, the undo history
-  /// and the plugins that keep the document's numbers and citations.
+  /// Plugins of every state this core makes; when absent, the undo history,
+  /// the plugins that keep the document's numbers and citations, the
+  /// direction and indentation of its blocks, and the list input rules.
   plugins?: readonly Plugin[];
   /// Timers for the delayed status refresh; the real ones when absent.
   timers?: TimerHost;
@@ -64,7 +68,7 @@ export class EditorCore {
   private readonly listeners = new Set<(e: CoreEvent) => void>();
 
   constructor(options: EditorCoreOptions = {}) {
-    this.plugins = options.plugins ?? [history(), countersPlugin(), citationsPlugin()];
+    this.plugins = options.plugins ?? [history(), countersPlugin(), citationsPlugin(), directionPlugin(), indentPlugin(), listInputRules()];
     const doc = options.doc ?? newBlankDocument();
     this.current = EditorState.create({ schema, doc, plugins: [...this.plugins] });
     this.saved = doc;

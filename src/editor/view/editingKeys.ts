@@ -1,13 +1,34 @@
 /// The editing keys of a document view: the base keys (Enter splits a
-/// paragraph, Backspace and Delete join blocks, select-all …) and undo and
-/// redo. Each key runs its command through the editor context, so the
-/// context's rule for commands (equal documents out of the history, the
-/// focus back in the editor) holds for keys too.
-import { baseKeymap } from "prosemirror-commands";
+/// paragraph, Backspace and Delete join blocks, select-all …), undo and
+/// redo, the visual arrows and word deletion of mixed-direction text, and
+/// the list and indent keys. Each key runs its command through the editor
+/// context, so the context's rule for commands (equal documents out of the
+/// history, the focus back in the editor) holds for keys too.
+import { baseKeymap, chainCommands } from "prosemirror-commands";
 import { redo, undo } from "prosemirror-history";
+import { undoInputRule } from "prosemirror-inputrules";
 import { keydownHandler } from "prosemirror-keymap";
+import { splitListItem } from "prosemirror-schema-list";
 import type { Command } from "prosemirror-state";
 import type { EditorView } from "prosemirror-view";
+import { schema } from "../document/schema";
+import {
+  indentBlocks, leaveItemBlock, liftEmptyItem, liftNestedItem, outdentAtStart, sinkItem, splitKeepingLook, splitListLayout, standardAgain,
+} from "../document/lists";
+import { deleteWord, visualArrow } from "../context/visualMotion";
+import { toast } from "../notices/notices";
+
+const notice = (message: string) => {
+  toast(message, "info");
+};
+
+// Tab inside a list it cannot act on still stays in the document, rather
+// than moving the focus out of it.
+const keepInList: Command = (state) => {
+  const { $from } = state.selection;
+  for (let d = $from.depth; d > 0; d--) if ($from.node(d).type === schema.nodes.list_item) return true;
+  return false;
+};
 
 /// The commands by key, in ProseMirror's key notation.
 export const editingBindings: Readonly<Record<string, Command>> = Object.freeze({
@@ -15,6 +36,20 @@ export const editingBindings: Readonly<Record<string, Command>> = Object.freeze(
   "Mod-z": undo,
   "Shift-Mod-z": redo,
   "Mod-y": redo,
+  Backspace: chainCommands(undoInputRule, outdentAtStart, standardAgain, liftEmptyItem, baseKeymap.Backspace),
+  Enter: chainCommands(leaveItemBlock, splitListItem(schema.nodes.list_item), splitListLayout, splitKeepingLook, baseKeymap.Enter),
+  "Mod-Backspace": chainCommands(deleteWord(false), baseKeymap["Mod-Backspace"]),
+  "Mod-Delete": chainCommands(deleteWord(true), baseKeymap["Mod-Delete"]),
+  Tab: chainCommands(sinkItem, indentBlocks(1, notice), keepInList),
+  "Shift-Tab": chainCommands(liftNestedItem, indentBlocks(-1, notice), keepInList),
+  ArrowLeft: visualArrow({ key: "left" }),
+  ArrowRight: visualArrow({ key: "right" }),
+  "Shift-ArrowLeft": visualArrow({ key: "left", shift: true }),
+  "Shift-ArrowRight": visualArrow({ key: "right", shift: true }),
+  "Mod-ArrowLeft": visualArrow({ key: "left", word: true }),
+  "Mod-ArrowRight": visualArrow({ key: "right", word: true }),
+  "Shift-Mod-ArrowLeft": visualArrow({ key: "left", word: true, shift: true }),
+  "Shift-Mod-ArrowRight": visualArrow({ key: "right", word: true, shift: true }),
 });
 
 /// A `handleKeyDown` for an editor view: `run` carries out a command that

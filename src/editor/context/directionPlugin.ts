@@ -1,0 +1,148 @@
+/// The direction decorations: every entry of the document's direction map
+/// drawn as a `dir` attribute on its element (never the browser's own
+/// "auto", which answers differently for letterless blocks, lists and
+/// captions); the automatic direction of the line being typed in; and, in
+/// Gecko only, the end marker that keeps a right-to-left line's end in place.
+import type { Node as PMNode } from "prosemirror-model";
+import { Plugin, PluginKey, type EditorState, type Transaction } from "prosemirror-state";
+import { Mapping } from "prosemirror-transform";
+import { Decoration, DecorationSet } from "prosemirror-view";
+import { hasStrongLetter, isRtlLetter, type TextDir } from "../language/letters";
+import { directionMap, ownText } from "../document/directionMap";
+import { layoutGroups } from "../document/tables";
+import { pageTypingDirection, type TypingDirection } from "./typingDirection";
+
+/// The plugin's key.
+export const directionKey = new PluginKey("tessarel-direction");
+
+/// What the plugin is given; the page's own clock and typing direction when absent.
+export interface DirectionPluginOptions {
+  now?: () => number;
+  typing?: TypingDirection;
+  /// Whether the end marker is drawn; true only in Gecko when absent.
+  endMarker?: boolean;
+}
+
+/// Where the end marker goes: the end position of every right-to-left text
+/// block whose last character is not right to left (a formula, a digit, a
+/// Latin word at the end). An empty block has nothing to hold in place.
+export function endMarkerPlaces(doc: PMNode): number[] {
+  const map = directionMap(doc);
+  const out: number[] = [];
+  for (const [pos, dir] of map.dirs) {
+    if (dir !== "rtl") continue;
+    const node = doc.nodeAt(pos);
+    if (!node || !node.isTextblock || node.childCount === 0) continue;
+    const last = node.lastChild!;
+    let rtlEnd = false;
+    if (last.isText) {
+      const chars = [...last.text!];
+      rtlEnd = isRtlLetter(chars[chars.length - 1].codePointAt(0)!);
+    }
+    if (!rtlEnd) out.push(pos + node.nodeSize - 1);
+  }
+  return out.sort((a, b) => a - b);
+}
+
+const listLayouts: ReadonlySet<string> = new Set(layoutGroups.find((g) => g.id === "lists")?.layouts ?? []);
+
+// Changes that are not the user typing here: they never turn a line.
+function notTyping(tr: Transaction): boolean {
+  const ui = tr.getMeta("uiEvent");
+  return tr.getMeta("history$") !== undefined || ui === "paste" || ui === "drop" || tr.getMeta("addToHistory") === false ||
+    tr.getMeta("tessarel-remote") !== undefined || tr.getMeta(directionKey) !== undefined;
+}
+
+/// The `dir` the block being typed in should take after `trs`, as a
+/// transaction, or null: an empty or letterless line takes a typed direction
+/// that is counting; a line that just got its first strong letter goes back
+/// to "auto" so its letters decide.
+export function followTyping(trs: readonly Transaction[], old: EditorState, state: EditorState, typed: TextDir | null): Transaction | null {
+  if (!trs.some((tr) => tr.docChanged) || trs.some(notTyping)) return null;
+  const $head = state.selection.$head;
+  let depth = -1;
+  for (let d = $head.depth; d >= 0; d--) {
+    const n = $head.node(d);
+    if (n.isTextblock && "dir" in n.attrs) {
+      depth = d;
+      break;
+    }
+  }
+  if (depth < 0) return null;
+  const block = $head.node(depth);
+  const pos = $head.before(depth);
+  const text = ownText(block);
+  let want: string | null = null;
+  if (!hasStrongLetter(text)) {
+    const listed = block.type.name === "paragraph" &&
+      ((depth > 0 && $head.node(depth - 1).type.name === "list_item") || listLayouts.has(block.attrs.layout));
+    if (typed && typed !== block.attrs.dir && !listed) want = typed;
+  } else if (block.attrs.dir !== "auto") {
+    const back = new Mapping();
+    for (const tr of trs) back.appendMapping(tr.mapping);
+    const oldPos = back.invert().map(pos + 1, -1);
+    const $old = old.doc.resolve(Math.min(Math.max(oldPos, 0), old.doc.content.size));
+    if ($old.parent.isTextblock && !hasStrongLetter(ownText($old.parent))) want = "auto";
+  }
+  if (want === null) return null;
+  return state.tr.setNodeAttribute(pos, "dir", want).setMeta(directionKey, "follow").setMeta("addToHistory", true);
+}
+
+function isGecko(): boolean {
+  return typeof navigator !== "undefined" && /gecko\/\d/i.test(navigator.userAgent) && !/like gecko/i.test(navigator.userAgent);
+}
+
+const drawn = new WeakMap<PMNode, DecorationSet>();
+
+function decorations(doc: PMNode, endMarker: boolean): DecorationSet {
+  const known = drawn.get(doc);
+  if (known) return known;
+  const map = directionMap(doc);
+  const decos: Decoration[] = [];
+  for (const [pos, dir] of map.dirs) {
+    const node = doc.nodeAt(pos);
+    if (node) decos.push(Decoration.node(pos, pos + node.nodeSize, { dir }));
+  }
+  if (endMarker) {
+    for (const at of endMarkerPlaces(doc)) {
+      decos.push(Decoration.widget(at, () => {
+        const mark = document.createElement("span");
+        mark.className = "bidi-end";
+        mark.textContent = "\u200f";
+        return mark;
+      }, { side: 1, key: "bidi-end", ignoreSelection: true }));
+    }
+  }
+  const set = DecorationSet.create(doc, decos);
+  drawn.set(doc, set);
+  return set;
+}
+
+/// The direction plugin: decorations, the automatic direction of the typed
+/// line, and the page-wide key listener that notes the typed direction.
+export function directionPlugin(options: DirectionPluginOptions = {}): Plugin {
+  const now = options.now ?? (() => Date.now());
+  const typing = options.typing ?? pageTypingDirection;
+  const endMarker = options.endMarker ?? isGecko();
+  return new Plugin({
+    key: directionKey,
+    props: {
+      decorations: (state) => decorations(state.doc, endMarker),
+    },
+    appendTransaction: (trs, old, state) => followTyping(trs, old, state, typing.current(now())),
+    view: (view) => {
+      const win = view.dom.ownerDocument.defaultView;
+      // Before the editor sees the key, so the line turns with this very key.
+      const onKey = (e: KeyboardEvent) => {
+        const target = e.target instanceof Element ? e.target : null;
+        if (target?.closest(".math-inline, .math-display, .math-editor")) {
+          typing.forget();
+          return;
+        }
+        typing.note(e, now());
+      };
+      win?.addEventListener("keydown", onKey, true);
+      return { destroy: () => win?.removeEventListener("keydown", onKey, true) };
+    },
+  });
+}
