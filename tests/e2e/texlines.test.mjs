@@ -221,28 +221,44 @@ describe("the LaTeX look's own line breaking", { timeout: 60000 }, () => {
     for (const l of below) assert.ok(Math.abs(l.right - got.right) < 1.5, `a line below ends at ${l.right}, the margin at ${got.right}`);
   });
 
+  // Where the pages split the last paragraph: the page gap's position, the
+  // set line ends, and whether the line before the gap ends with a hyphen.
+  const pageSplit = () =>
+    page.evaluate(() => {
+      const view = window.sheetTest.ops.view;
+      const p = [...document.querySelectorAll(".page > p")].at(-1);
+      const gap = p.querySelector(".page-gap");
+      if (!gap) return null;
+      const breaks = [...p.querySelectorAll(".tex-break")];
+      const at = view.posAtDOM(gap, 0);
+      const end = breaks.find((b) => Number(b.dataset.pos) === at);
+      return { gap: at, ends: breaks.map((b) => Number(b.dataset.pos)), hyphen: end?.textContent === "-", hyphens: breaks.filter((b) => b.textContent === "-").length };
+    });
+  const long = Array.from({ length: 12 }, () => prose).join(" ");
+
+  it("a page gap placed by the browser's lines moves to a set line's end", async () => {
+    // The first pass of the pages sees the browser's own lines; the gap it
+    // leaves may fall inside a line as the breaker sets it.
+    for (let before = 0; before < 24; before++) {
+      await load([...Array.from({ length: before }, () => para("A line.")), para(long)], { textLook: "latex" });
+      const got = await pageSplit();
+      assert.notEqual(got, null, "the paragraph crosses a page");
+      assert.ok(got.ends.includes(got.gap), `the page gap at ${got.gap} is not at a line end (${before} paragraphs before)`);
+    }
+  });
+
   const narrow = { paper: "a5", landscape: false, margins: { top: 20, bottom: 20, left: 35, right: 35 } };
 
   it("the pages split a set paragraph at one of its own line ends, also where a word is hyphenated", async () => {
-    const long = Array.from({ length: 12 }, () => prose).join(" ");
     // Short paragraphs before it move its lines against the page's end until
     // the last line on the page ends with a hyphen; narrow A5 lines make the
     // breaker hyphenate (wide ones it can set without).
     let hyphenated = false;
     for (let before = 0; before < 24 && !hyphenated; before++) {
       await load([...Array.from({ length: before }, () => para("A line.")), para(long)], { textLook: "latex", ...narrow });
-      const got = await page.evaluate(() => {
-        const view = window.sheetTest.ops.view;
-        const p = [...document.querySelectorAll(".page > p")].at(-1);
-        const gap = p.querySelector(".page-gap");
-        if (!gap) return null;
-        const breaks = [...p.querySelectorAll(".tex-break")];
-        const at = view.posAtDOM(gap, 0);
-        const end = breaks.find((b) => Number(b.dataset.pos) === at);
-        return { gap: at, ends: breaks.map((b) => Number(b.dataset.pos)), hyphen: end?.textContent === "-", hyphens: breaks.filter((b) => b.textContent === "-").length };
-      });
+      const got = await pageSplit();
       assert.notEqual(got, null, "the paragraph crosses a page");
-      assert.ok(got.ends.includes(got.gap), `the page gap at ${got.gap} is not at a line end (${before} paragraphs before) ${JSON.stringify(got)}`);
+      assert.ok(got.ends.includes(got.gap), `the page gap at ${got.gap} is not at a line end (${before} paragraphs before)`);
       hyphenated = got.hyphen;
       if (before === 0) assert.ok(got.hyphens > 0, "the narrow lines hyphenate");
     }
