@@ -10,6 +10,7 @@ import { useEditor } from "../context/EditorProvider";
 import { editingKeyHandler } from "./editingKeys";
 import { t } from "../language/uiLanguage";
 import { paginationPlugin } from "./pagination";
+import { texLinesPlugin } from "./texLines";
 import { pageZoom } from "./pageZoom";
 
 /// The pane the documents' main views lie in.
@@ -60,9 +61,10 @@ export function DocumentView({ shown }: DocumentViewProps) {
     withPageClass(view);
   }, [view]);
 
-  // The pages: the page style from the settings, the sheets and the gaps.
+  // The pages: the page style from the settings, the sheets and the gaps;
+  // and the LaTeX look's own line breaking.
   const core = ops.core;
-  useEffect(() => core.addPlugins([paginationPlugin()]), [core]);
+  useEffect(() => core.addPlugins([paginationPlugin(), texLinesPlugin()]), [core]);
 
   useEffect(() => {
     if (!view || !wrap.current || !place.current) return;

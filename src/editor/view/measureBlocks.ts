@@ -99,7 +99,7 @@ export function measureLines(view: EditorView, el: HTMLElement, pos: number, box
   const inner = hasGaps
     ? [...el.querySelectorAll<HTMLElement>(".page-gap")].map((g) => {
         const r = g.getBoundingClientRect();
-        return { top: (r.top - box.top) / zoom, height: r.height / zoom };
+        return { top: (r.top - box.top) / zoom, height: r.height / zoom, el: g };
       })
     : [];
   const lift = (y: number) => inner.reduce((sum, g) => (y >= g.top + g.height - 0.5 ? sum + g.height : sum), 0);
@@ -133,6 +133,9 @@ export function measureLines(view: EditorView, el: HTMLElement, pos: number, box
     } else lines.push({ top, bottom });
   }
   lines.sort((a, b) => a.top - b.top);
+  // Lines the LaTeX look set end at its break widgets, which may fall inside a word.
+  const setBreaks = new Set([...el.querySelectorAll<HTMLElement>(".tex-break")].map((b) => Number(b.dataset.pos)));
+  if (el.classList.contains("tex-set")) rejoinSplitLines(view, lines, inner, lift, setBreaks);
   if (lines.length < 2) return null;
   // The pitch is the smallest step between two lines; each line's room runs
   // from half a leading above its glyphs to the next line's start.
@@ -155,12 +158,40 @@ export function measureLines(view: EditorView, el: HTMLElement, pos: number, box
     for (const g of inner) if (y >= g.top - 0.5) y += g.height;
     return y;
   });
-  return { tops, bottoms, position: (i) => linePosition(view, pos, box, zoom, drawnTops[i]) };
+  return { tops, bottoms, position: (i) => linePosition(view, pos, box, zoom, drawnTops[i], setBreaks) };
+}
+
+// A page gap left inside a line of a paragraph that the LaTeX look has set
+// since (its lines no longer start where the browser's did) breaks that line
+// in two on screen. Both pieces are one line: counted as two, the gap would
+// keep finding a line start where it stands and never move to a real one.
+function rejoinSplitLines(
+  view: EditorView,
+  lines: Line[],
+  gaps: readonly { top: number; height: number; el: HTMLElement }[],
+  lift: (y: number) => number,
+  setBreaks: ReadonlySet<number>,
+): void {
+  for (const g of gaps) {
+    let at: number;
+    try {
+      at = view.posAtDOM(g.el, 0);
+    } catch {
+      continue;
+    }
+    if (setBreaks.has(at) || view.state.doc.resolve(at).nodeBefore?.type.name === "hard_break") continue;
+    const top = g.top - lift(g.top);
+    const k = lines.findIndex((l) => l.top >= top - 0.5);
+    if (k <= 0) continue;
+    lines[k - 1].bottom = Math.max(lines[k - 1].bottom, lines[k].bottom);
+    lines.splice(k, 1);
+  }
 }
 
 // The first character whose box lies at or below a line's top, found by
-// halving over the block's characters, moved back to the start of its word.
-function linePosition(view: EditorView, pos: number, box: DOMRect, zoom: number, lineTop: number): number {
+// halving over the block's characters, moved back to the start of its word
+// (not past a line end the LaTeX look set, which may split a word).
+function linePosition(view: EditorView, pos: number, box: DOMRect, zoom: number, lineTop: number, setBreaks: ReadonlySet<number>): number {
   const node = view.state.doc.nodeAt(pos);
   if (!node) return pos + 1;
   const start = pos + 1;
@@ -182,6 +213,6 @@ function linePosition(view: EditorView, pos: number, box: DOMRect, zoom: number,
   // Back to the start of the word the line begins with.
   const text = (p: number) => view.state.doc.textBetween(Math.max(start, p - 1), Math.min(end, p), "", "\ufffc");
   const wordy = (c: string) => /[\p{L}\p{M}\p{N}]/u.test(c);
-  while (lo > start && wordy(text(lo)) && wordy(view.state.doc.textBetween(lo, Math.min(end, lo + 1), "", "\ufffc"))) lo--;
+  while (lo > start && !setBreaks.has(lo) && wordy(text(lo)) && wordy(view.state.doc.textBetween(lo, Math.min(end, lo + 1), "", "\ufffc"))) lo--;
   return lo;
 }

@@ -259,6 +259,11 @@ class PaginationView {
     return this.pages;
   }
 
+  /// Asks for a full pass, as after a change of the view.
+  remeasure(): void {
+    this.request("view", true);
+  }
+
   /// Whether a pass is asked for or running.
   get pending(): boolean {
     return this.frame !== null || this.timer !== null;
@@ -448,6 +453,12 @@ export function whenPagesSettle(view: EditorView, fn: () => void, timeoutMs = se
   const p = views.get(view);
   if (p) p.whenSettled(fn, timeoutMs);
   else fn();
+}
+
+/// Asks `view`'s pagination for a full pass: lines inside a block moved
+/// while the block kept its height, which an unforced pass would not look at.
+export function remeasurePages(view: EditorView): void {
+  views.get(view)?.remeasure();
 }
 
 /// Scrolls `view`'s pane to page n (from 1, clamped to its pages).
