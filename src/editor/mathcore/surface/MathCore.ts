@@ -58,6 +58,7 @@ export class MathCore {
   #drawn: Drawn | null = null;
   #drawnRoot: Cell | null = null;
   #marked: MarkedFormula | null = null;
+  #measured = false;
   #painted: string | null = null;
   #waiting = false;
   #drawingFromQueue = false;
@@ -85,7 +86,7 @@ export class MathCore {
       display,
       hooks: {
         caretY: (p) => { const c = this.#place(p); return c ? (c.top + c.bottom) / 2 : undefined; },
-        nearestIndex: (cell, x) => (this.#drawn ? nearestIndex(this.#drawn, cell, x) : undefined),
+        nearestIndex: (cell, x) => { const d = this.#fresh(); return d ? nearestIndex(d, cell, x) : undefined; },
         keepColumn: () => this.#place(this.editor.focus)?.x,
       },
     });
@@ -138,9 +139,17 @@ export class MathCore {
     if (first) this.#opts.onFirstDraw?.();
   }
 
+  // A drawing made before the element is in the page has no places yet: it
+  // is measured once it is, at the first need or when its size shows up.
   #measure(): void {
     if (!this.#marked) return;
+    this.#measured = this.element.isConnected;
     this.#drawn = measureDrawing(this.#render, this.element, this.#marked, zoomOf(this.element));
+  }
+
+  #fresh(): Drawn | null {
+    if (!this.#measured && this.#marked && this.element.isConnected) this.#measure();
+    return this.#drawn;
   }
 
   /// Draws the formula again (when its macros or its room changed).
@@ -151,21 +160,27 @@ export class MathCore {
   }
 
   /// The measurements of the last drawing, or null before it.
-  get drawn(): Drawn | null { return this.#drawn; }
+  get drawn(): Drawn | null { return this.#fresh(); }
 
   // ---- marks: caret, frame, bands ----
 
   #place(p: Point): CaretPlace | null {
-    if (!this.#drawn) return null;
+    if (!this.#fresh() || !this.#drawn) return null;
     const z = zoomOf(this.element);
-    return clampedCaret(this.#drawn, p, Math.max(2, 1.5 * z) / z);
+    const c = clampedCaret(this.#drawn, p, Math.max(2, 1.5 * z) / z);
+    const f = this.#drawn.frame;
+    if (c || !f) return c;
+    // Nothing of the tree was drawn (the renderer failed and shows the
+    // LaTeX instead): the caret stands before that text at the formula's
+    // start, after it anywhere else, so that typing can mend it.
+    return { x: this.editor.offsetOf(p) === 0 ? f.left : f.right, top: f.top, bottom: f.bottom };
   }
 
   #placeMarks(): void {
     const ed = this.editor;
     const focused = this.hasFocus();
     const sel = ed.selection();
-    const frame = this.#drawn?.frame;
+    const frame = this.#fresh()?.frame;
     const pad = this.display ? { x: 8, y: 4 } : { x: 4, y: 2.5 };
     this.#box.classList.toggle("on", focused);
     this.#box.classList.toggle("hover", this.#hovering && !focused);
@@ -387,7 +402,8 @@ export class MathCore {
     const near = e.timeStamp - last.t < clickMs && Math.hypot(e.clientX - last.x, e.clientY - last.y) <= clickSlopPx;
     const count = e.detail > 0 ? e.detail : near ? last.count + 1 : 1;
     this.#lastPress = { t: e.timeStamp, x: e.clientX, y: e.clientY, count };
-    const hit = this.#drawn ? hitTest(this.#drawn, x, y) : null;
+    const d = this.#fresh();
+    const hit = d ? hitTest(d, x, y) : null;
     const focused = this.hasFocus();
     if (hit) {
       const p = this.editor.snap(hit);
@@ -406,7 +422,10 @@ export class MathCore {
   }
 
   #onMove(e: PointerEvent): void {
-    if (!this.#dragging || !this.#drawn) return;
+    // A move that arrives once the button is up (moves are delivered late, by
+    // frames) is no drag.
+    if ((e.buttons & 1) === 0) this.#dragging = false;
+    if (!this.#dragging || !this.#fresh()) return;
     const r = this.element.getBoundingClientRect();
     const out = Math.max(r.left - e.clientX, e.clientX - r.right, r.top - e.clientY, e.clientY - r.bottom);
     if (out > dragOutPx) {
@@ -419,7 +438,7 @@ export class MathCore {
       return;
     }
     const { x, y } = this.#local(e);
-    const hit = hitTest(this.#drawn, x, y);
+    const hit = hitTest(this.#drawn!, x, y);
     if (!hit || !this.#dragAnchor) return;
     const p = this.editor.snap(hit);
     if (samePoint(p, this.editor.focus)) return;
