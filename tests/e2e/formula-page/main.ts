@@ -126,16 +126,36 @@ function api() {
     ends: (i: number) => surfaces[i].cuts.ends(),
     uncut(i: number) { surfaces[i].cuts.set(null, 0); return surfaces[i].element.classList.contains("page-split-formula"); },
     /// For the benchmark: the time to make and draw n formulas, in milliseconds.
-    drawMany(latexes: string[], display = true): number {
+    drawMany(formulas: { tex: string; macros?: Record<string, string> }[], display = true): { drawn: number; measured: number } {
       const t0 = performance.now();
-      for (const l of latexes) {
-        const s = new MathCore(l, display);
+      for (const f of formulas) {
+        const s = new MathCore(f.tex, display, { macros: f.macros });
         root.append(s.element);
         surfaces.push(s);
         if (s.waiting) s.redraw();
       }
       void root.offsetHeight;
-      return performance.now() - t0;
+      const t1 = performance.now();
+      // What a first use of each asks for: where its atoms were drawn.
+      for (const s of surfaces) void s.drawn;
+      return { drawn: t1 - t0, measured: performance.now() - t1 };
+    },
+    /// For the benchmark: times every key typed into surface i, from the
+    /// key's event to the end of its handling (the formula drawn again and
+    /// its caret placed) and to the next frame.
+    watchKeys(i: number) {
+      const times: { handled: number; frame: number }[] = [];
+      const input = surfaces[i].element.querySelector("textarea")!;
+      const seen = (e: Event) => {
+        const t0 = e.timeStamp;
+        queueMicrotask(() => {
+          const handled = performance.now() - t0;
+          requestAnimationFrame(() => times.push({ handled, frame: performance.now() - t0 }));
+        });
+      };
+      input.addEventListener("input", seen);
+      input.addEventListener("keydown", (e) => { if (e.key.length > 1) seen(e); });
+      return { times: () => times };
     },
   };
 }

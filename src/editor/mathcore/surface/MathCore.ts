@@ -133,14 +133,15 @@ export class MathCore {
       renderFormula(this.#render, this.#marked.latex, { display: this.display, macros: this.#opts.macros, plain: ed.latex });
       this.#painted = key;
       this.#drawnRoot = ed.root;
-      this.#measure();
+      // Measured at the first need: a batch of drawings is laid out once,
+      // not once per formula.
+      this.#measured = false;
     }
     if (!this.#drawingFromQueue) this.#placeMarks();
     if (first) this.#opts.onFirstDraw?.();
   }
 
-  // A drawing made before the element is in the page has no places yet: it
-  // is measured once it is, at the first need or when its size shows up.
+  // A drawing is measured at the first need once its element is in the page.
   #measure(): void {
     if (!this.#marked) return;
     this.#measured = this.element.isConnected;
@@ -179,11 +180,17 @@ export class MathCore {
   #placeMarks(): void {
     const ed = this.editor;
     const focused = this.hasFocus();
+    this.#box.classList.toggle("on", focused);
+    this.#box.classList.toggle("hover", this.#hovering && !focused);
+    // A formula nobody is using shows no marks, and is not measured for them.
+    if (!focused && !this.#hovering) {
+      this.#box.hidden = this.#caret.hidden = true;
+      this.#bands.replaceChildren();
+      return;
+    }
     const sel = ed.selection();
     const frame = this.#fresh()?.frame;
     const pad = this.display ? { x: 8, y: 4 } : { x: 4, y: 2.5 };
-    this.#box.classList.toggle("on", focused);
-    this.#box.classList.toggle("hover", this.#hovering && !focused);
     if (frame && (focused || this.#hovering)) this.#setRect(this.#box, { left: frame.left - pad.x, top: frame.top - pad.y, right: frame.right + pad.x, bottom: frame.bottom + pad.y });
     else this.#box.hidden = true;
     this.#bands.replaceChildren(...(focused ? this.#bandRects(sel).map((r) => { const b = span("math-core-band"); this.#setRect(b, r); return b; }) : []));
@@ -339,7 +346,11 @@ export class MathCore {
     el.addEventListener("pointerenter", () => { this.#hovering = true; this.#drawNow(); this.#wake(); this.#placeMarks(); });
     el.addEventListener("pointerleave", () => { this.#hovering = false; this.#placeMarks(); this.#rest(); });
     if (typeof ResizeObserver !== "undefined") {
-      this.#observer = new ResizeObserver(() => { if (!this.#waiting && this.#painted !== null) { this.#measure(); this.#placeMarks(); } });
+      this.#observer = new ResizeObserver(() => {
+        if (this.#waiting || this.#painted === null) return;
+        this.#measured = false;
+        this.#placeMarks();
+      });
       this.#observer.observe(this.#render);
     }
   }
