@@ -98,6 +98,22 @@ describe("clicking the atoms of a fraction", () => {
   });
 });
 
+describe("Hebrew letters in a formula", () => {
+  it("read right to left: the caret starts at their right edge and the left arrow moves it on, leftwards", async () => {
+    await page.evaluate(() => window.formulaTest.add(["אב"]));
+    await page.evaluate(() => window.formulaTest.focus(0, "start"));
+    const start = await page.evaluate(() => window.formulaTest.caret(0));
+    const { atoms } = await page.evaluate(() => window.formulaTest.targets(0));
+    const alef = atoms.find((a) => a.text === "א").rect;
+    assert.equal(start.path, "0");
+    assert.ok(Math.abs(start.rect.left - alef.right) <= 1.5, "at the right edge of the first letter");
+    await page.keyboard.press("ArrowLeft");
+    const next = await page.evaluate(() => window.formulaTest.caret(0));
+    assert.equal(next.path, "1");
+    assert.ok(next.rect.left < start.rect.left - 2, "the caret moved left");
+  });
+});
+
 describe("holes and failures", () => {
   it("draws an empty formula as one hole with the caret in its middle", async () => {
     await page.evaluate(() => window.formulaTest.add([""]));

@@ -2,7 +2,7 @@
 // tree with markers, measures where each atom landed, places the caret and
 // the selection from those measurements, and turns keys, text and clicks
 // into editor operations. Owners hear of it through callbacks and events.
-import { type Cell, type Point, comparePoints, samePoint } from "../atoms";
+import { type Atom, type Cell, type Point, comparePoints, samePoint } from "../atoms";
 import { executeCommand } from "../commands";
 import { FormulaEditor, type OpResult, type Selection } from "../editor";
 import { type MarkedFormula, writeMarked } from "../markers";
@@ -42,6 +42,22 @@ const clickSlopPx = 4;
 const clickMs = 500;
 const restMs = 160;
 
+let active: MathCore | null = null;
+let last: MathCore | null = null;
+
+/// The formula that has the input focus, or null.
+export function activeFormula(): MathCore | null { return active; }
+/// The formula focused most recently, while its element is in the page.
+export function lastFormula(): MathCore | null { return last?.element.isConnected ? last : null; }
+
+const scopeKinds = new Set(["frac", "sqrt", "script", "delim", "array", "group", "macro"]);
+const unframedMacros = new Set(["text", "textrm", "textbf", "textit", "operatorname", "mathrm"]);
+const rtlChar = /[\u0590-\u08FF\uFB1D-\uFDFF\uFE70-\uFEFC]/u;
+
+const unionOf = (rects: Rect[]): Rect | null => rects.reduce<Rect | null>((u, r) => (u
+  ? { left: Math.min(u.left, r.left), top: Math.min(u.top, r.top), right: Math.max(u.right, r.right), bottom: Math.max(u.bottom, r.bottom) }
+  : { ...r }), null);
+
 function span(cls: string): HTMLSpanElement {
   const s = document.createElement("span");
   s.className = cls;
@@ -71,7 +87,11 @@ export class MathCore {
   #observer: ResizeObserver | null = null;
   #destroyed = false;
   readonly #opts: MathCoreOptions;
+  #selectedWhole = false;
+  #inSelection = false;
   readonly #box = span("math-core-box");
+  readonly #scopes = span("math-scopes");
+  readonly #cells = span("math-cells");
   readonly #bands = span("math-core-bands");
   readonly #render = span("math-core-render");
   readonly #caret = span("math-core-caret");
@@ -98,7 +118,7 @@ export class MathCore {
     this.#input.setAttribute("autocapitalize", "off");
     this.#input.setAttribute("autocomplete", "off");
     this.#input.spellcheck = false;
-    el.append(this.#box, span("math-scopes"), span("math-cells"), span("math-core-finds"), this.#bands, this.#render, this.#caret, this.#input);
+    el.append(this.#box, this.#scopes, this.#cells, span("math-core-finds"), this.#bands, this.#render, this.#caret, this.#input);
     this.cuts = new RowCut(el, this.#render, () => zoomOf(el));
     this.#listen();
     if (askFirstDraw(this)) this.#draw();
@@ -181,9 +201,12 @@ export class MathCore {
     const ed = this.editor;
     const focused = this.hasFocus();
     this.#box.classList.toggle("on", focused);
-    this.#box.classList.toggle("hover", this.#hovering && !focused);
+    this.#box.classList.toggle("hover", this.#hovering && !focused && !this.#selectedWhole);
+    this.#box.classList.toggle("whole", this.#selectedWhole);
+    this.#scopes.replaceChildren();
+    this.#cells.replaceChildren();
     // A formula nobody is using shows no marks, and is not measured for them.
-    if (!focused && !this.#hovering) {
+    if (!focused && !this.#hovering && !this.#selectedWhole && !this.#inSelection) {
       this.#box.hidden = this.#caret.hidden = true;
       this.#bands.replaceChildren();
       return;
@@ -191,7 +214,8 @@ export class MathCore {
     const sel = ed.selection();
     const frame = this.#fresh()?.frame;
     const pad = this.display ? { x: 8, y: 4 } : { x: 4, y: 2.5 };
-    if (frame && (focused || this.#hovering)) this.#setRect(this.#box, { left: frame.left - pad.x, top: frame.top - pad.y, right: frame.right + pad.x, bottom: frame.bottom + pad.y });
+    if (focused) this.#placeFrames();
+    if (frame && (focused || this.#hovering || this.#selectedWhole || this.#inSelection)) this.#setRect(this.#box, { left: frame.left - pad.x, top: frame.top - pad.y, right: frame.right + pad.x, bottom: frame.bottom + pad.y });
     else this.#box.hidden = true;
     this.#bands.replaceChildren(...(focused ? this.#bandRects(sel).map((r) => { const b = span("math-core-band"); this.#setRect(b, r); return b; }) : []));
     if (focused && sel.type === "caret") {
@@ -210,6 +234,43 @@ export class MathCore {
         this.element.dispatchEvent(new CustomEvent("math-core-caret-moved", { bubbles: true }));
       } else this.#caret.hidden = true;
     } else this.#caret.hidden = true;
+  }
+
+  // Structure frames around the caret's surroundings, and the cells of the
+  // matrix it stands in.
+  #placeFrames(): void {
+    const d = this.#drawn;
+    if (!d) return;
+    const caretCell = this.editor.focus.cell;
+    const enclosing = new Set<Atom>();
+    for (let a = caretCell.owner; a; a = a.parent?.owner ?? null) enclosing.add(a);
+    const frames: HTMLElement[] = [];
+    const frame = (r: Rect, cls: string) => {
+      const f = span(cls);
+      this.#setRect(f, { left: r.left - 2, top: r.top - 1, right: r.right + 2, bottom: r.bottom + 1 });
+      frames.push(f);
+    };
+    for (const [atom, box] of d.boxes) {
+      if (!scopeKinds.has(atom.kind) || (atom.kind === "macro" && unframedMacros.has(atom.name))) continue;
+      const r = d.ink.get(atom) ?? box;
+      frame(r, "math-core-scope" + (atom.kind === "frac" || atom.kind === "array" ? " both" : "") + (enclosing.has(atom) ? " on" : ""));
+    }
+    if (caretCell.atoms.length && caretCell.owner && caretCell.name !== "nuc") {
+      const r = unionOf(caretCell.atoms.map((a) => d.ink.get(a) ?? d.boxes.get(a)).filter((x): x is Rect => !!x));
+      if (r) frame(r, "math-core-scope on both");
+    }
+    this.#scopes.replaceChildren(...frames);
+    const matrix = this.editor.enclosingMatrix();
+    if (!matrix) return;
+    const cells: HTMLElement[] = [];
+    for (const row of matrix.rows) for (const c of row) {
+      const r = d.holes.get(c) ?? unionOf(c.atoms.map((a) => d.boxes.get(a)).filter((x): x is Rect => !!x));
+      if (!r) continue;
+      const f = span("math-cell");
+      this.#setRect(f, { left: r.left - 2, top: r.top - 2, right: r.right + 2, bottom: r.bottom + 2 });
+      cells.push(f);
+    }
+    this.#cells.replaceChildren(...cells);
   }
 
   #setRect(el: HTMLElement, r: Rect): void {
@@ -236,8 +297,7 @@ export class MathCore {
       }
     } else if (sel.type === "cells") {
       for (const c of sel.cells) {
-        const r = d.holes.get(c) ?? c.atoms.map((a) => d.boxes.get(a)).filter((x): x is Rect => !!x)
-          .reduce<Rect | null>((u, r) => (u ? { left: Math.min(u.left, r.left), top: Math.min(u.top, r.top), right: Math.max(u.right, r.right), bottom: Math.max(u.bottom, r.bottom) } : { ...r }), null);
+        const r = d.holes.get(c) ?? unionOf(c.atoms.map((a) => d.boxes.get(a)).filter((x): x is Rect => !!x));
         if (r) rects.push(r);
       }
     }
@@ -297,6 +357,50 @@ export class MathCore {
     return r;
   }
 
+  /// Applies `f` to every command name (null removes the command) and draws again.
+  renameCommands(f: (name: string) => string | null | undefined): void {
+    const before = this.editor.latex;
+    this.editor.renameCommands(f);
+    this.#afterOp(before, "handled", {});
+  }
+
+  /// Control+Enter: a new row after the caret's.
+  addRow(): void {
+    const before = this.editor.latex;
+    this.editor.addRow(true);
+    this.#afterOp(before, "handled", {});
+  }
+
+  /// The document selects the formula as a whole (or no longer does).
+  setSelectedWhole(on: boolean): void {
+    if (this.#selectedWhole === on) return;
+    this.#selectedWhole = on;
+    this.#drawNow();
+    this.#placeMarks();
+  }
+
+  /// The formula lies inside a document selection (or no longer does).
+  setInSelection(on: boolean): void {
+    if (this.#inSelection === on) return;
+    this.#inSelection = on;
+    this.#drawNow();
+    this.#placeMarks();
+  }
+
+  /// Places the marks again over the drawing as it stands.
+  redrawPlaced(): void { this.#measured = false; this.#placeMarks(); }
+
+  /// The vertical centre of each row of the outermost table, relative to
+  /// the element's top at zoom 1 (empty without rows).
+  rowCentres(): number[] {
+    const top = this.element.getBoundingClientRect().top;
+    const z = zoomOf(this.element);
+    return this.cuts.rows().map((cells) => {
+      const rs = cells.map((c) => c.lastElementChild!.getBoundingClientRect());
+      return ((Math.min(...rs.map((r) => r.top)) + Math.max(...rs.map((r) => r.bottom))) / 2 - top) / z;
+    });
+  }
+
   /// Types text at the caret.
   typeText(text: string): void {
     const before = this.editor.latex;
@@ -329,8 +433,8 @@ export class MathCore {
       this.#takeInput();
     });
     input.addEventListener("compositionend", () => this.#takeInput());
-    input.addEventListener("focus", () => { this.#drawNow(); this.#changed(false); this.#opts.onFocus?.(); });
-    input.addEventListener("blur", () => { this.#placeMarks(); this.#rest(); });
+    input.addEventListener("focus", () => { active = last = this; this.#drawNow(); this.#changed(false); this.#opts.onFocus?.(); });
+    input.addEventListener("blur", () => { if (active === this) active = null; this.#placeMarks(); this.#rest(); });
     input.addEventListener("paste", (e) => {
       const text = e.clipboardData?.getData("text/plain");
       if (!text) return;
@@ -387,8 +491,20 @@ export class MathCore {
       this.#leave({ way: forward ? "out-forward" : "out-backward", selecting: e.shiftKey, visual: false, bySpace: false, pass: e.key });
       return;
     }
+    if (e.key === "Enter" && mod && !e.shiftKey && !e.altKey) {
+      e.preventDefault();
+      this.addRow();
+      return;
+    }
+    // Next to a Hebrew or Arabic letter the arrows go the way the letters are read.
+    let key = e.key;
+    if (key === "ArrowLeft" || key === "ArrowRight") {
+      const { cell, index } = this.editor.focus;
+      const near = [cell.atoms[index - 1], cell.atoms[index]];
+      if (near.some((a) => a?.kind === "char" && rtlChar.test(a.text))) key = key === "ArrowLeft" ? "ArrowRight" : "ArrowLeft";
+    }
     const parts = [e.ctrlKey && "Control", e.altKey && "Alt", e.metaKey && "Meta", e.shiftKey && e.key.length > 1 && "Shift"].filter(Boolean);
-    const keys = [...parts, e.key].join("+");
+    const keys = [...parts, key].join("+");
     e.preventDefault();
     const before = this.editor.latex;
     const x = this.#place(this.editor.focus)?.x;
@@ -486,6 +602,8 @@ export class MathCore {
   /// Clears the timers, leaves the queue, stops the observer, blurs the input and removes the element.
   destroy(): void {
     this.#destroyed = true;
+    if (active === this) active = null;
+    if (last === this) last = null;
     this.#wake();
     leaveQueue(this);
     this.#observer?.disconnect();
