@@ -1,0 +1,613 @@
+// The on-screen element of one formula: it owns a formula editor, draws its
+// tree with markers, measures where each atom landed, places the caret and
+// the selection from those measurements, and turns keys, text and clicks
+// into editor operations. Owners hear of it through callbacks and events.
+import { type Atom, type Cell, type Point, comparePoints, samePoint } from "../atoms";
+import { executeCommand } from "../commands";
+import { FormulaEditor, type OpResult, type Selection } from "../editor";
+import { type MarkedFormula, writeMarked } from "../markers";
+import { askFirstDraw, leaveQueue } from "./drawQueue";
+import { type CaretPlace, type Drawn, type Rect, clampedCaret, hitTest, nearestIndex } from "./drawnGeometry";
+import { measureDrawing, zoomOf } from "./measure";
+import { renderFormula } from "./renderFormula";
+import { RowCut } from "./rowCut";
+
+/// How a formula's owner is told what happened.
+export interface MathCoreOptions {
+  /// The document's macros, in the renderer's form.
+  macros?: Record<string, string>;
+  /// The formula's LaTeX changed through an edit.
+  onChange?(latex: string): void;
+  onFocus?(): void;
+  /// The first drawing was made.
+  onFirstDraw?(): void;
+}
+
+/// Where `focus` puts the caret.
+export type FocusPlace = "start" | "end" | "slot";
+
+/// How the caret left the formula, as `math-core-leave` tells it.
+export interface LeaveDetail {
+  way: Exclude<OpResult, "handled">;
+  selecting: boolean;
+  visual: boolean;
+  bySpace: boolean;
+  vertical?: "up" | "down";
+  x?: number;
+  pass?: string;
+}
+
+const dragOutPx = 6;
+const clickSlopPx = 4;
+const clickMs = 500;
+const restMs = 160;
+
+let active: MathCore | null = null;
+let last: MathCore | null = null;
+
+/// The formula that has the input focus, or null.
+export function activeFormula(): MathCore | null { return active; }
+/// The formula focused most recently, while its element is in the page.
+export function lastFormula(): MathCore | null { return last?.element.isConnected ? last : null; }
+
+const scopeKinds = new Set(["frac", "sqrt", "script", "delim", "array", "group", "macro"]);
+const unframedMacros = new Set(["text", "textrm", "textbf", "textit", "operatorname", "mathrm"]);
+const rtlChar = /[\u0590-\u08FF\uFB1D-\uFDFF\uFE70-\uFEFC]/u;
+
+const unionOf = (rects: Rect[]): Rect | null => rects.reduce<Rect | null>((u, r) => (u
+  ? { left: Math.min(u.left, r.left), top: Math.min(u.top, r.top), right: Math.max(u.right, r.right), bottom: Math.max(u.bottom, r.bottom) }
+  : { ...r }), null);
+
+function span(cls: string): HTMLSpanElement {
+  const s = document.createElement("span");
+  s.className = cls;
+  return s;
+}
+
+/// One formula on screen.
+export class MathCore {
+  readonly element: HTMLSpanElement;
+  readonly editor: FormulaEditor;
+  readonly display: boolean;
+  /// The split of the drawing across a page break.
+  readonly cuts: RowCut;
+  #drawn: Drawn | null = null;
+  #drawnRoot: Cell | null = null;
+  #marked: MarkedFormula | null = null;
+  #measured = false;
+  #painted: string | null = null;
+  #waiting = false;
+  #drawingFromQueue = false;
+  #hovering = false;
+  #dragging = false;
+  #dragAnchor: Point | null = null;
+  #lastPress = { t: -Infinity, x: 0, y: 0, count: 0 };
+  #restTimer: ReturnType<typeof setTimeout> | null = null;
+  #restFrame = 0;
+  #observer: ResizeObserver | null = null;
+  #destroyed = false;
+  readonly #opts: MathCoreOptions;
+  #selectedWhole = false;
+  #inSelection = false;
+  readonly #box = span("math-core-box");
+  readonly #scopes = span("math-scopes");
+  readonly #cells = span("math-cells");
+  readonly #bands = span("math-core-bands");
+  readonly #render = span("math-core-render");
+  readonly #caret = span("math-core-caret");
+  readonly #input = document.createElement("textarea");
+
+  /// A surface for `latex`; its first drawing is made at once, or queued
+  /// when many formulas are made together.
+  constructor(latex: string, display = true, opts: MathCoreOptions = {}) {
+    this.display = display;
+    this.#opts = opts;
+    this.editor = new FormulaEditor(latex, {
+      display,
+      hooks: {
+        caretY: (p) => { const c = this.#place(p); return c ? (c.top + c.bottom) / 2 : undefined; },
+        nearestIndex: (cell, x) => { const d = this.#fresh(); return d ? nearestIndex(d, cell, x) : undefined; },
+        keepColumn: () => this.#place(this.editor.focus)?.x,
+      },
+    });
+    const el = (this.element = span(`math-core ${display ? "math-core-display" : "math-core-inline"} resting`));
+    el.dir = "ltr";
+    el.tabIndex = -1;
+    this.#caret.hidden = true;
+    this.#input.className = "math-core-input";
+    this.#input.setAttribute("autocapitalize", "off");
+    this.#input.setAttribute("autocomplete", "off");
+    this.#input.spellcheck = false;
+    el.append(this.#box, this.#scopes, this.#cells, span("math-core-finds"), this.#bands, this.#render, this.#caret, this.#input);
+    this.cuts = new RowCut(el, this.#render, () => zoomOf(el));
+    this.#listen();
+    if (askFirstDraw(this)) this.#draw();
+    else this.#waiting = true;
+  }
+
+  // ---- drawing ----
+
+  /// Whether the first drawing still waits in the queue.
+  get waiting(): boolean { return this.#waiting; }
+
+  /// Called by the queue: the first drawing, without placing the marks.
+  drawFromQueue(): void {
+    this.#waiting = false;
+    this.#drawingFromQueue = true;
+    try { this.#draw(); } finally { this.#drawingFromQueue = false; }
+  }
+
+  // Draws now when the formula is queued and is about to be used.
+  #drawNow(): void {
+    if (this.#waiting && leaveQueue(this)) { this.#waiting = false; this.#draw(); }
+  }
+
+  #draw(): void {
+    if (this.#destroyed) return;
+    const ed = this.editor;
+    const name = ed.typing();
+    const key = JSON.stringify([ed.latex, name, name === null ? null : ed.offsetOf(ed.focus), this.display, this.#opts.macros ?? null]);
+    const first = this.#painted === null;
+    if (key !== this.#painted || ed.root !== this.#drawnRoot) {
+      this.#marked = writeMarked(ed.root, { display: this.display, pending: name === null ? null : { name, at: ed.focus } });
+      renderFormula(this.#render, this.#marked.latex, { display: this.display, macros: this.#opts.macros, plain: ed.latex });
+      this.#painted = key;
+      this.#drawnRoot = ed.root;
+      // Measured at the first need: a batch of drawings is laid out once,
+      // not once per formula.
+      this.#measured = false;
+    }
+    if (!this.#drawingFromQueue) this.#placeMarks();
+    if (first) this.#opts.onFirstDraw?.();
+  }
+
+  // A drawing is measured at the first need once its element is in the page.
+  #measure(): void {
+    if (!this.#marked) return;
+    this.#measured = this.element.isConnected;
+    this.#drawn = measureDrawing(this.#render, this.element, this.#marked, zoomOf(this.element));
+  }
+
+  #fresh(): Drawn | null {
+    if (!this.#measured && this.#marked && this.element.isConnected) this.#measure();
+    return this.#drawn;
+  }
+
+  /// Draws the formula again (when its macros or its room changed).
+  redraw(): void {
+    this.#painted = null;
+    this.#drawNow();
+    if (!this.#waiting) this.#draw();
+  }
+
+  /// The measurements of the last drawing, or null before it.
+  get drawn(): Drawn | null { return this.#fresh(); }
+
+  // ---- marks: caret, frame, bands ----
+
+  #place(p: Point): CaretPlace | null {
+    if (!this.#fresh() || !this.#drawn) return null;
+    const z = zoomOf(this.element);
+    const c = clampedCaret(this.#drawn, p, Math.max(2, 1.5 * z) / z);
+    const f = this.#drawn.frame;
+    if (c || !f) return c;
+    // Nothing of the tree was drawn (the renderer failed and shows the
+    // LaTeX instead): the caret stands before that text at the formula's
+    // start, after it anywhere else, so that typing can mend it.
+    return { x: this.editor.offsetOf(p) === 0 ? f.left : f.right, top: f.top, bottom: f.bottom };
+  }
+
+  #placeMarks(): void {
+    const ed = this.editor;
+    const focused = this.hasFocus();
+    this.#box.classList.toggle("on", focused);
+    this.#box.classList.toggle("hover", this.#hovering && !focused && !this.#selectedWhole);
+    this.#box.classList.toggle("whole", this.#selectedWhole);
+    this.#scopes.replaceChildren();
+    this.#cells.replaceChildren();
+    // A formula nobody is using shows no marks, and is not measured for them.
+    if (!focused && !this.#hovering && !this.#selectedWhole && !this.#inSelection) {
+      this.#box.hidden = this.#caret.hidden = true;
+      this.#bands.replaceChildren();
+      return;
+    }
+    const sel = ed.selection();
+    const frame = this.#fresh()?.frame;
+    const pad = this.display ? { x: 8, y: 4 } : { x: 4, y: 2.5 };
+    if (focused) this.#placeFrames();
+    if (frame && (focused || this.#hovering || this.#selectedWhole || this.#inSelection)) this.#setRect(this.#box, { left: frame.left - pad.x, top: frame.top - pad.y, right: frame.right + pad.x, bottom: frame.bottom + pad.y });
+    else this.#box.hidden = true;
+    this.#bands.replaceChildren(...(focused ? this.#bandRects(sel).map((r) => { const b = span("math-core-band"); this.#setRect(b, r); return b; }) : []));
+    if (focused && sel.type === "caret") {
+      const c = this.#place(ed.focus);
+      if (c) {
+        const moved = this.#caret.hidden || this.#caret.style.left !== `${c.x}px` || this.#caret.style.top !== `${c.top}px`;
+        this.#setRect(this.#caret, { left: c.x, top: c.top, right: c.x, bottom: c.bottom });
+        this.#input.style.left = `${c.x}px`;
+        this.#input.style.top = `${c.top}px`;
+        if (moved) {
+          // Restart the blink, so that a moved caret is seen at once.
+          this.#caret.classList.remove("blink");
+          void this.#caret.offsetWidth;
+          this.#caret.classList.add("blink");
+        }
+        this.element.dispatchEvent(new CustomEvent("math-core-caret-moved", { bubbles: true }));
+      } else this.#caret.hidden = true;
+    } else this.#caret.hidden = true;
+  }
+
+  // Structure frames around the caret's surroundings, and the cells of the
+  // matrix it stands in.
+  #placeFrames(): void {
+    const d = this.#drawn;
+    if (!d) return;
+    const caretCell = this.editor.focus.cell;
+    const enclosing = new Set<Atom>();
+    for (let a = caretCell.owner; a; a = a.parent?.owner ?? null) enclosing.add(a);
+    const frames: HTMLElement[] = [];
+    const frame = (r: Rect, cls: string) => {
+      const f = span(cls);
+      this.#setRect(f, { left: r.left - 2, top: r.top - 1, right: r.right + 2, bottom: r.bottom + 1 });
+      frames.push(f);
+    };
+    for (const [atom, box] of d.boxes) {
+      if (!scopeKinds.has(atom.kind) || (atom.kind === "macro" && unframedMacros.has(atom.name))) continue;
+      const r = d.ink.get(atom) ?? box;
+      frame(r, "math-core-scope" + (atom.kind === "frac" || atom.kind === "array" ? " both" : "") + (enclosing.has(atom) ? " on" : ""));
+    }
+    if (caretCell.atoms.length && caretCell.owner && caretCell.name !== "nuc") {
+      const r = unionOf(caretCell.atoms.map((a) => d.ink.get(a) ?? d.boxes.get(a)).filter((x): x is Rect => !!x));
+      if (r) frame(r, "math-core-scope on both");
+    }
+    this.#scopes.replaceChildren(...frames);
+    const matrix = this.editor.enclosingMatrix();
+    if (!matrix) return;
+    const cells: HTMLElement[] = [];
+    for (const row of matrix.rows) for (const c of row) {
+      const r = d.holes.get(c) ?? unionOf(c.atoms.map((a) => d.boxes.get(a)).filter((x): x is Rect => !!x));
+      if (!r) continue;
+      const f = span("math-cell");
+      this.#setRect(f, { left: r.left - 2, top: r.top - 2, right: r.right + 2, bottom: r.bottom + 2 });
+      cells.push(f);
+    }
+    this.#cells.replaceChildren(...cells);
+  }
+
+  #setRect(el: HTMLElement, r: Rect): void {
+    el.hidden = false;
+    el.style.left = `${r.left}px`;
+    el.style.top = `${r.top}px`;
+    el.style.width = `${Math.max(0, r.right - r.left)}px`;
+    el.style.height = `${Math.max(0, r.bottom - r.top)}px`;
+  }
+
+  // One band per line of a run (rectangles of the atoms, merged where they
+  // overlap in height), one per selected cell.
+  #bandRects(sel: Selection): Rect[] {
+    const d = this.#drawn;
+    if (!d || sel.type === "caret") return [];
+    const rects: Rect[] = [];
+    if (sel.type === "run") {
+      for (const a of sel.cell.atoms.slice(sel.from, sel.to)) {
+        const r = d.boxes.get(a);
+        if (!r) continue;
+        const line = rects.find((q) => Math.min(q.bottom, r.bottom) - Math.max(q.top, r.top) > 1);
+        if (line) Object.assign(line, { left: Math.min(line.left, r.left), top: Math.min(line.top, r.top), right: Math.max(line.right, r.right), bottom: Math.max(line.bottom, r.bottom) });
+        else rects.push({ ...r });
+      }
+    } else if (sel.type === "cells") {
+      for (const c of sel.cells) {
+        const r = d.holes.get(c) ?? unionOf(c.atoms.map((a) => d.boxes.get(a)).filter((x): x is Rect => !!x));
+        if (r) rects.push(r);
+      }
+    }
+    return rects;
+  }
+
+  // ---- reading and loading ----
+
+  /// The formula's LaTeX.
+  get latex(): string { return this.editor.latex; }
+  /// The caret's offset in caret points.
+  caretOffset(): number { return this.editor.caretOffset(); }
+  /// Loads new LaTeX; with `caretOffset`, the caret is put there, else it keeps its offset.
+  setLatex(latex: string, caretOffset?: number): void {
+    this.editor.load(latex, caretOffset === undefined);
+    if (caretOffset !== undefined) this.editor.placeAt(caretOffset);
+    this.#drawNow();
+    if (!this.#waiting) this.#draw();
+  }
+  /// The selection (one range; a caret when empty).
+  selection(): Selection { return this.editor.selection(); }
+  /// The selected LaTeX.
+  getValue(): string { return this.editor.selectedLatex(); }
+  hole(): { prefix: string; suffix: string } | null { return this.editor.hole(); }
+  inArray(): boolean { return this.editor.inArray(); }
+  caretLine(): number { return this.editor.caretLine(); }
+
+  /// The caret's rectangle in the page (the drawing's when the caret is
+  /// hidden); null without focus.
+  caretBox(): DOMRect | null {
+    if (!this.hasFocus()) return null;
+    return (this.#caret.hidden ? this.#render : this.#caret).getBoundingClientRect();
+  }
+
+  // ---- focus ----
+
+  hasFocus(): boolean { return document.activeElement === this.#input; }
+
+  /// Focuses the formula with the caret at its start, its end, or its first empty cell.
+  focus(where: FocusPlace = "end"): void {
+    this.#drawNow();
+    if (where === "start") this.editor.toStart();
+    else if (where === "end" || !this.editor.toFirstSlot()) this.editor.toEnd();
+    this.#input.focus({ preventScroll: true });
+    this.#changed(false);
+  }
+
+  blur(): void { this.#input.blur(); }
+
+  // ---- operations ----
+
+  /// Runs a named command of the formula editor; false when it is unknown or did not apply.
+  executeCommand(command: string | [string, string]): boolean | OpResult {
+    const before = this.editor.latex;
+    const r = executeCommand(this.editor, command);
+    this.#afterOp(before, typeof r === "string" ? r : "handled", {});
+    return r;
+  }
+
+  /// Applies `f` to every command name (null removes the command) and draws again.
+  renameCommands(f: (name: string) => string | null | undefined): void {
+    const before = this.editor.latex;
+    this.editor.renameCommands(f);
+    this.#afterOp(before, "handled", {});
+  }
+
+  /// Control+Enter: a new row after the caret's.
+  addRow(): void {
+    const before = this.editor.latex;
+    this.editor.addRow(true);
+    this.#afterOp(before, "handled", {});
+  }
+
+  /// The document selects the formula as a whole (or no longer does).
+  setSelectedWhole(on: boolean): void {
+    if (this.#selectedWhole === on) return;
+    this.#selectedWhole = on;
+    this.#drawNow();
+    this.#placeMarks();
+  }
+
+  /// The formula lies inside a document selection (or no longer does).
+  setInSelection(on: boolean): void {
+    if (this.#inSelection === on) return;
+    this.#inSelection = on;
+    this.#drawNow();
+    this.#placeMarks();
+  }
+
+  /// Places the marks again over the drawing as it stands.
+  redrawPlaced(): void { this.#measured = false; this.#placeMarks(); }
+
+  /// The vertical centre of each row of the outermost table, relative to
+  /// the element's top at zoom 1 (empty without rows).
+  rowCentres(): number[] {
+    const top = this.element.getBoundingClientRect().top;
+    const z = zoomOf(this.element);
+    return this.cuts.rows().map((cells) => {
+      const rs = cells.map((c) => c.lastElementChild!.getBoundingClientRect());
+      return ((Math.min(...rs.map((r) => r.top)) + Math.max(...rs.map((r) => r.bottom))) / 2 - top) / z;
+    });
+  }
+
+  /// Types text at the caret.
+  typeText(text: string): void {
+    const before = this.editor.latex;
+    this.editor.type(text);
+    this.#afterOp(before, "handled", {});
+  }
+
+  #afterOp(before: string, r: OpResult, how: Partial<LeaveDetail>): void {
+    this.#changed(this.editor.latex !== before);
+    if (r !== "handled") this.#leave({ way: r, selecting: false, visual: false, bySpace: false, ...how });
+  }
+
+  #changed(edited: boolean): void {
+    this.#wake();
+    this.#draw();
+    if (edited) this.#opts.onChange?.(this.editor.latex);
+  }
+
+  #leave(detail: LeaveDetail): void {
+    this.element.dispatchEvent(new CustomEvent<LeaveDetail>("math-core-leave", { bubbles: true, detail }));
+  }
+
+  // ---- input ----
+
+  #listen(): void {
+    const input = this.#input;
+    input.addEventListener("keydown", (e) => this.#onKey(e));
+    input.addEventListener("input", (e) => {
+      if ((e as InputEvent).isComposing) return;
+      this.#takeInput();
+    });
+    input.addEventListener("compositionend", () => this.#takeInput());
+    input.addEventListener("focus", () => { active = last = this; this.#drawNow(); this.#changed(false); this.#opts.onFocus?.(); });
+    input.addEventListener("blur", () => { if (active === this) active = null; this.#placeMarks(); this.#rest(); });
+    input.addEventListener("paste", (e) => {
+      const text = e.clipboardData?.getData("text/plain");
+      if (!text) return;
+      e.preventDefault();
+      const before = this.editor.latex;
+      this.editor.insertLatex(text, false);
+      this.#afterOp(before, "handled", {});
+    });
+    const el = this.element;
+    el.addEventListener("pointerdown", (e) => this.#onPress(e));
+    el.addEventListener("pointermove", (e) => this.#onMove(e));
+    el.addEventListener("pointerup", (e) => this.#endDrag(e));
+    el.addEventListener("pointerenter", () => { this.#hovering = true; this.#drawNow(); this.#wake(); this.#placeMarks(); });
+    el.addEventListener("pointerleave", () => { this.#hovering = false; this.#placeMarks(); this.#rest(); });
+    if (typeof ResizeObserver !== "undefined") {
+      this.#observer = new ResizeObserver(() => {
+        if (this.#waiting || this.#painted === null) return;
+        this.#measured = false;
+        this.#placeMarks();
+      });
+      this.#observer.observe(this.#render);
+    }
+  }
+
+  #takeInput(): void {
+    const text = this.#input.value;
+    this.#input.value = "";
+    if (text) this.typeText(text);
+  }
+
+  #onKey(e: KeyboardEvent): void {
+    if (e.isComposing) return;
+    const mod = e.ctrlKey || e.metaKey;
+    const printable = [...e.key].length === 1;
+    // Ordinary characters come through text input, so that input methods work.
+    if (printable && !mod && !e.altKey && e.key !== " ") return;
+    if (mod && !e.altKey && (e.key.toLowerCase() === "z" || e.key.toLowerCase() === "y")) {
+      e.preventDefault();
+      const redo = e.key.toLowerCase() === "y" || e.shiftKey;
+      this.element.dispatchEvent(new CustomEvent("math-core-history", { bubbles: true, detail: redo ? "redo" : "undo" }));
+      return;
+    }
+    // Keys the document owns.
+    if ((e.altKey && !e.key.startsWith("Arrow")) || /^F\d+$/.test(e.key) || e.key === "ContextMenu" || (mod && printable && e.key.toLowerCase() !== "a")) return;
+    if (e.key === "Escape" && this.editor.typing() !== null) {
+      e.preventDefault();
+      this.editor.abandonCommand();
+      this.#changed(false);
+      return;
+    }
+    if ((mod && (e.key === "Home" || e.key === "End")) || e.key === "PageUp" || e.key === "PageDown") {
+      e.preventDefault();
+      const forward = e.key === "End" || e.key === "PageDown";
+      this.#leave({ way: forward ? "out-forward" : "out-backward", selecting: e.shiftKey, visual: false, bySpace: false, pass: e.key });
+      return;
+    }
+    if (e.key === "Enter" && mod && !e.shiftKey && !e.altKey) {
+      e.preventDefault();
+      this.addRow();
+      return;
+    }
+    // Next to a Hebrew or Arabic letter the arrows go the way the letters are read.
+    let key = e.key;
+    if (key === "ArrowLeft" || key === "ArrowRight") {
+      const { cell, index } = this.editor.focus;
+      const near = [cell.atoms[index - 1], cell.atoms[index]];
+      if (near.some((a) => a?.kind === "char" && rtlChar.test(a.text))) key = key === "ArrowLeft" ? "ArrowRight" : "ArrowLeft";
+    }
+    const parts = [e.ctrlKey && "Control", e.altKey && "Alt", e.metaKey && "Meta", e.shiftKey && e.key.length > 1 && "Shift"].filter(Boolean);
+    const keys = [...parts, key].join("+");
+    e.preventDefault();
+    const before = this.editor.latex;
+    const x = this.#place(this.editor.focus)?.x;
+    const r = this.editor.press(keys);
+    const vertical = e.key === "ArrowUp" ? "up" : e.key === "ArrowDown" ? "down" : undefined;
+    this.#afterOp(before, r, { selecting: e.shiftKey, visual: e.key === "ArrowLeft" || e.key === "ArrowRight", bySpace: e.key === " ", vertical, x: vertical ? x : undefined });
+  }
+
+  // Turns a pointer event into a point of the element at zoom 1.
+  #local(e: PointerEvent): { x: number; y: number } {
+    const r = this.element.getBoundingClientRect();
+    const z = zoomOf(this.element);
+    return { x: (e.clientX - r.left) / z, y: (e.clientY - r.top) / z };
+  }
+
+  #onPress(e: PointerEvent): void {
+    if (e.button !== 0) return;
+    this.#drawNow();
+    e.preventDefault();
+    const { x, y } = this.#local(e);
+    const last = this.#lastPress;
+    const near = e.timeStamp - last.t < clickMs && Math.hypot(e.clientX - last.x, e.clientY - last.y) <= clickSlopPx;
+    const count = e.detail > 0 ? e.detail : near ? last.count + 1 : 1;
+    this.#lastPress = { t: e.timeStamp, x: e.clientX, y: e.clientY, count };
+    const d = this.#fresh();
+    const hit = d ? hitTest(d, x, y) : null;
+    const focused = this.hasFocus();
+    if (hit) {
+      const p = this.editor.snap(hit);
+      if (e.shiftKey && focused) this.editor.extendTo(p);
+      else this.editor.collapse(p);
+      if (count === 2) this.editor.selectCell();
+      else if (count >= 3) this.editor.selectAllCells();
+    }
+    this.#dragAnchor = count === 1 && !e.shiftKey ? this.editor.anchor : null;
+    this.#dragging = count === 1;
+    if (this.element.setPointerCapture && e.pointerId !== undefined) {
+      try { this.element.setPointerCapture(e.pointerId); } catch { /* a synthetic pointer cannot be captured */ }
+    }
+    this.#input.focus({ preventScroll: true });
+    this.#changed(false);
+  }
+
+  #onMove(e: PointerEvent): void {
+    // A move that arrives once the button is up (moves are delivered late, by
+    // frames) is no drag.
+    if ((e.buttons & 1) === 0) this.#dragging = false;
+    if (!this.#dragging || !this.#fresh()) return;
+    const r = this.element.getBoundingClientRect();
+    const out = Math.max(r.left - e.clientX, e.clientX - r.right, r.top - e.clientY, e.clientY - r.bottom);
+    if (out > dragOutPx) {
+      const back = e.clientY < r.top || (e.clientY <= r.bottom && e.clientX < r.left);
+      this.#endDrag(e);
+      this.element.dispatchEvent(new CustomEvent("math-core-drag-out", {
+        bubbles: true,
+        detail: { way: back ? "back" : "forward", x: e.clientX, y: e.clientY, sideways: e.clientY >= r.top && e.clientY <= r.bottom },
+      }));
+      return;
+    }
+    const { x, y } = this.#local(e);
+    const hit = hitTest(this.#drawn!, x, y);
+    if (!hit || !this.#dragAnchor) return;
+    const p = this.editor.snap(hit);
+    if (samePoint(p, this.editor.focus)) return;
+    this.editor.collapse(this.#dragAnchor);
+    if (comparePoints(p, this.#dragAnchor) !== 0) this.editor.extendTo(p);
+    this.#changed(false);
+  }
+
+  #endDrag(e: PointerEvent): void {
+    this.#dragging = false;
+    if (this.element.hasPointerCapture?.(e.pointerId)) this.element.releasePointerCapture(e.pointerId);
+  }
+
+  // ---- resting ----
+
+  #wake(): void {
+    this.element.classList.remove("resting");
+    if (this.#restTimer !== null) { clearTimeout(this.#restTimer); this.#restTimer = null; }
+    if (this.#restFrame) { cancelAnimationFrame(this.#restFrame); this.#restFrame = 0; }
+  }
+
+  // Rests 160 ms after the next frame once nothing is happening to it.
+  #rest(): void {
+    this.#wake();
+    this.#restFrame = requestAnimationFrame(() => {
+      this.#restFrame = 0;
+      this.#restTimer = setTimeout(() => {
+        this.#restTimer = null;
+        if (!this.hasFocus() && !this.#hovering) this.element.classList.add("resting");
+      }, restMs);
+    });
+  }
+
+  /// Clears the timers, leaves the queue, stops the observer, blurs the input and removes the element.
+  destroy(): void {
+    this.#destroyed = true;
+    if (active === this) active = null;
+    if (last === this) last = null;
+    this.#wake();
+    leaveQueue(this);
+    this.#observer?.disconnect();
+    this.#input.blur();
+    this.element.remove();
+  }
+}

@@ -1,0 +1,57 @@
+// Drawing a formula's LaTeX with the renderer, as every drawing of a
+// formula in the interface does: only the marker commands are trusted, so a
+// formula from a document can neither link nor load anything.
+import katex from "katex";
+
+// The renderer macros of the editor that formulas reach.
+const editorMacros: Record<string, string> = {
+  "\\ensuremath": "\\text{\\htmlClass{math-in-text}{$#1$}}",
+  "\\mbox": "\\text{#1}",
+  "\\hbox": "\\text{#1}",
+};
+
+/// How a formula is drawn.
+export interface RenderOptions {
+  display: boolean;
+  /// The document's macros (renderer form: `\\name` to its body).
+  macros?: Record<string, string>;
+  /// The text shown in place of the drawing when the renderer fails (the
+  /// formula's own LaTeX, not the marked text).
+  plain: string;
+}
+
+/// Only the commands that mark atoms are trusted; links, pictures and every
+/// other command that reaches outside are drawn as unsupported text.
+export const trustMarkers = (c: { command: string }) => c.command === "\\htmlData" || c.command === "\\htmlClass";
+
+/// Draws `latex` into `into`, replacing what it held. Never throws: a
+/// renderer error is drawn as the plain LaTeX in the error element.
+/// Returns whether the renderer reported an error.
+export function renderFormula(into: HTMLElement, latex: string, opts: RenderOptions): boolean {
+  try {
+    katex.render(latex, into, {
+      throwOnError: false, displayMode: opts.display, strict: false, output: "html",
+      trust: trustMarkers, macros: { ...editorMacros, ...opts.macros },
+    });
+  } catch {
+    // The renderer throws for some failures even without throwOnError
+    // (a macro that expands forever); those are drawn as errors too.
+    into.replaceChildren();
+    const err = document.createElement("span");
+    err.className = "katex-error";
+    into.append(err);
+  }
+  const err = into.querySelector<HTMLElement>(".katex-error");
+  if (err) err.textContent = opts.plain;
+  return err !== null;
+}
+
+/// A static drawing (previews, lists, chips): display or inline, in a
+/// left-to-right isolated span; on failure, the LaTeX text itself.
+export function staticFormula(latex: string, opts: { display: boolean; macros?: Record<string, string> }): HTMLSpanElement {
+  const span = document.createElement("span");
+  span.dir = "ltr";
+  span.style.unicodeBidi = "isolate";
+  renderFormula(span, latex, { ...opts, plain: latex });
+  return span;
+}
