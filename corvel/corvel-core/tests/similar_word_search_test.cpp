@@ -46,6 +46,19 @@ CharVec mutate(CharSlice word, std::mt19937& rng) {
   return w;
 }
 
+// A word with one to three swaps of adjacent chars, some overlapping
+// ("abc" to "bca"), which the distance counts one edit each only when the
+// pairs do not overlap.
+CharVec swapped(CharSlice word, std::mt19937& rng) {
+  CharVec w(word.begin(), word.end());
+  const int swaps = 1 + static_cast<int>(rng() % 3);
+  for (int e = 0; e < swaps && w.size() > 1; ++e) {
+    const std::size_t at = rng() % (w.size() - 1);
+    std::swap(w[at], w[at + 1]);
+  }
+  return w;
+}
+
 std::vector<CharVec> sample_words(const Dictionary& dict, std::size_t n, std::mt19937& rng) {
   std::vector<CharVec> all;
   auto it = dict.words_iter();
@@ -81,8 +94,11 @@ TEST(IndexedSimilarWordSearch, AgreesWithTheScanOnAFixture) {
   std::mt19937 rng(11);
   std::vector<CharVec> queries = {chars_from_str(""), chars_from_str("a"), chars_from_str("PARIS"),
                                   chars_from_str("don\u2019t"), chars_from_str("Cafe"), chars_from_str("mcdonald"),
+                                  chars_from_str("ba"), chars_from_str("bca"), chars_from_str("Apris"),
+                                  chars_from_str("dno't"), chars_from_str("welkl-nonw"), chars_from_str("cMDonadl"),
                                   CharVec(300, U'a')};
   for (const CharVec& w : sample_words(*dict, 200, rng)) queries.push_back(mutate(w, rng));
+  for (const CharVec& w : sample_words(*dict, 100, rng)) queries.push_back(swapped(w, rng));
   for (const CharVec& q : queries) {
     expect_same_search(*dict, index, q);
     for (std::uint8_t d = 0; d <= 4; ++d) {
@@ -98,13 +114,28 @@ TEST(IndexedSimilarWordSearch, AgreesWithTheScanOnTheCuratedWords) {
   const IndexedSimilarWordSearch index(*dict);
   std::mt19937 rng(2024);
   std::vector<CharVec> queries = {chars_from_str("teh"), chars_from_str("Recieve"), chars_from_str("colour"),
-                                  chars_from_str("QmFzZTY0IGxpa2U"), chars_from_str("i")};
+                                  chars_from_str("QmFzZTY0IGxpa2U"), chars_from_str("i"), chars_from_str("Hte"),
+                                  chars_from_str("thier"), chars_from_str("paris")};
   for (const CharVec& w : sample_words(*dict, 40, rng)) queries.push_back(mutate(w, rng));
+  for (const CharVec& w : sample_words(*dict, 20, rng)) queries.push_back(swapped(w, rng));
   for (const CharVec& q : queries) {
     for (std::uint8_t d : {std::uint8_t{1}, std::uint8_t{2}, std::uint8_t{4}}) expect_same(*dict, index, q, d, 200);
     expect_same(*dict, index, q, 2, 3);
   }
   for (std::size_t i = 0; i < 12; ++i) expect_same_search(*dict, index, queries[i]);
+  for (std::size_t i = queries.size() - 4; i < queries.size(); ++i) expect_same_search(*dict, index, queries[i]);
+}
+
+TEST(IndexedSimilarWordSearch, CountsASwapOfAdjacentLettersAsOneEdit) {
+  auto dict = testing::fixture_dictionary({{"the", ""}, {"tea", ""}, {"Paris", "p"}, {"abc", ""}});
+  const IndexedSimilarWordSearch index(*dict);
+  EXPECT_EQ(describe(index.similar_words(chars_from_str("teh"), 1, 10)), "tea:1 the:1 ");
+  // The capital stays where it was typed: one swap from "Paris".
+  EXPECT_EQ(describe(index.similar_words(chars_from_str("Pairs"), 1, 10)), "Paris:1 ");
+  // Overlapping swaps are not one edit each: "bca" is two from "abc" (as
+  // from "tea", by two substitutions).
+  EXPECT_EQ(describe(index.similar_words(chars_from_str("bca"), 1, 10)), "");
+  EXPECT_EQ(describe(index.similar_words(chars_from_str("bca"), 2, 10)), "abc:2 tea:2 ");
 }
 
 TEST(SimilarWordSearch, WidensUntilACandidateIsAccepted) {

@@ -107,9 +107,11 @@ INSTANTIATE_TEST_SUITE_P(
         // Nothing within four edits: no suggestion, the word named as written.
         SpellCase{"NothingClose", "Zzzzqqqqq", Dialect::American,
                   {{"Zzzzqqqqq", "Did you mean to spell `Zzzzqqqqq` this way?", {}}}},
-        // Known words pass; each unknown one is flagged where it stands.
+        // Known words pass; each unknown one is flagged where it stands. Two
+        // swapped letters are one edit, so "cat" comes first, ahead of the
+        // words two edits away.
         SpellCase{"MixedSentence", "the cta sat", Dialect::American,
-                  {{"cta", "Did you mean to spell `cta` this way?", {"cab", "cat", "tax"}}}}),
+                  {{"cta", "Did you mean to spell `cta` this way?", {"cat", "cab", "mat"}}}}),
     [](const ::testing::TestParamInfo<SpellCase>& info) { return std::string(info.param.name); });
 
 TEST(SpellCheck, DescriptionIsFixed) {
@@ -130,7 +132,7 @@ TEST(SpellCheck, RepeatedMisspellingIsSearchedOnce) {
   const auto second = seen(rule, document_with("cta Cta", *dict));
   EXPECT_EQ(searches, 2);
   ASSERT_EQ(second.size(), 2u);
-  EXPECT_EQ(second[1].suggestions, (std::vector<std::string>{"Cab", "Cat", "Tax"}));
+  EXPECT_EQ(second[1].suggestions, (std::vector<std::string>{"Cat", "Cab", "Mat"}));
 }
 
 std::string base64_like_paste(std::size_t tokens, unsigned seed) {

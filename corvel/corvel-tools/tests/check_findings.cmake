@@ -1,6 +1,7 @@
 # Runs corvel_check on a short text with the real word list and checks its
 # findings: the lower-case sentence starts are flagged by
-# SentenceCapitalization, and SpellCheck offers "Paris" for "paris".
+# SentenceCapitalization, SpellCheck offers "Paris" for "paris" and, first,
+# "the" for "teh" (two swapped letters are one edit).
 # Called with -DCHECK=<path to corvel_check>.
 cmake_policy(SET CMP0057 NEW)
 set(text "i live in paris. teh cat\n")
@@ -43,6 +44,13 @@ foreach(i RANGE ${last})
     set(seen_paris TRUE)
   endif()
   if(rule STREQUAL "SpellCheck" AND start EQUAL 17 AND end EQUAL 20)
+    set(first "")
+    if(texts)
+      list(GET texts 0 first)
+    endif()
+    if(NOT first STREQUAL "the")
+      message(FATAL_ERROR "teh: suggestions ${texts} do not begin with the")
+    endif()
     set(seen_teh TRUE)
   endif()
 endforeach()

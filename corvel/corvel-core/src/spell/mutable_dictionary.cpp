@@ -102,15 +102,14 @@ std::vector<SimilarWord> MutableDictionary::similar_words(CharSlice word, std::u
   // from any representable query than such rows can say.
   const std::size_t high = std::min<std::size_t>(n + max_distance, 255);
 
-  std::vector<std::uint8_t> previous, current;
-  previous.reserve(row_room);
-  current.reserve(row_room);
+  EditDistanceRows rows;
+  rows.reserve(row_room - 1);
   std::vector<std::pair<const WordEntry*, std::uint8_t>> kept;
   for (const WordEntry& entry : words_.entries()) {
     CharSlice stored = entry.spelling.content();
     if (stored.size() < low || stored.size() > high) continue;
-    std::uint8_t d = edit_distance_within(folded, stored, max_distance, previous, current);
-    if (has_upper && d > 0) d = std::min(d, edit_distance_within(lower, stored, max_distance, previous, current));
+    std::uint8_t d = edit_distance_within(folded, stored, max_distance, rows);
+    if (has_upper && d > 0) d = std::min(d, edit_distance_within(lower, stored, max_distance, rows));
     if (d <= max_distance) kept.emplace_back(&entry, d);
   }
   // Equal distances are ordered by spelling, so the answer never depends

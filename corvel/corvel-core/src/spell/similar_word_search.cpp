@@ -104,8 +104,12 @@ std::vector<IndexedSimilarWordSearch::Kept> IndexedSimilarWordSearch::walk(CharS
     rows_l[i] = static_cast<std::uint8_t>(std::min<std::size_t>(i, over));
   }
 
-  auto fill_row = [d, over](const CharVec& query, Char c, const std::uint8_t* prev, std::uint8_t* cur,
-                            std::size_t depth) {
+  // A swap of two adjacent chars reads the row two levels up, at two
+  // columns back: that cell lies inside its own row's band whenever the
+  // swapped-into cell lies inside this one's, so the band needs no
+  // widening. `parent` is the char of the level above (none at depth 1).
+  auto fill_row = [d, over](const CharVec& query, Char c, Char parent, const std::uint8_t* before,
+                            const std::uint8_t* prev, std::uint8_t* cur, std::size_t depth) {
     const std::size_t n = query.size();
     const std::size_t lo = depth > static_cast<std::size_t>(d) ? depth - d : 1;
     const std::size_t hi = std::min(n, depth + d);
@@ -114,6 +118,7 @@ std::vector<IndexedSimilarWordSearch::Kept> IndexedSimilarWordSearch::walk(CharS
     for (std::size_t i = lo; i <= hi; ++i) {
       int v = std::min(prev[i] + 1, cur[i - 1] + 1);
       v = std::min(v, prev[i - 1] + (query[i - 1] == c ? 0 : 1));
+      if (depth > 1 && i > 1 && query[i - 1] == parent && query[i - 2] == c) v = std::min(v, before[i - 2] + 1);
       cur[i] = static_cast<std::uint8_t>(std::min<int>(v, over));
       best = std::min(best, cur[i]);
     }
@@ -121,9 +126,10 @@ std::vector<IndexedSimilarWordSearch::Kept> IndexedSimilarWordSearch::walk(CharS
   };
 
   // Depth-first over the trie; the stack holds (node, depth) and each
-  // level's rows are kept until its subtree is done, since children are
-  // visited right after their parent.
+  // level's rows and char are kept until its subtree is done, since
+  // children are visited right after their parent.
   std::vector<std::pair<std::uint32_t, std::size_t>> stack;
+  std::vector<Char> path(kMaxDepth + 1, 0);
   const Node& root = nodes_.front();
   for (std::uint32_t k = root.child_count; k > 0; --k) stack.emplace_back(root.first_child + k - 1, 1);
   while (!stack.empty()) {
@@ -131,16 +137,24 @@ std::vector<IndexedSimilarWordSearch::Kept> IndexedSimilarWordSearch::walk(CharS
     stack.pop_back();
     if (depth > kMaxDepth) continue;
     const Node& node = nodes_[index];
-    std::uint8_t best = fill_row(folded, node.c, &rows_f[(depth - 1) * width_f], &rows_f[depth * width_f], depth);
+    path[depth] = node.c;
+    // At depth 1 the row two levels up is never read; any row will do.
+    const std::size_t up2 = depth > 1 ? depth - 2 : 0;
+    std::uint8_t best = fill_row(folded, node.c, path[depth - 1], &rows_f[up2 * width_f],
+                                 &rows_f[(depth - 1) * width_f], &rows_f[depth * width_f], depth);
     // The last column is this node's distance only inside the band;
     // outside it the word is farther than the distance anyway.
     auto in_band = [&](std::size_t n) { return n + d >= depth && depth + d >= n; };
     std::uint8_t distance = in_band(folded.size()) ? rows_f[depth * width_f + folded.size()] : over;
     if (has_upper) {
-      best = std::min(best, fill_row(lower, node.c, &rows_l[(depth - 1) * width_l], &rows_l[depth * width_l], depth));
+      best = std::min(best, fill_row(lower, node.c, path[depth - 1], &rows_l[up2 * width_l],
+                                     &rows_l[(depth - 1) * width_l], &rows_l[depth * width_l], depth));
       if (in_band(lower.size())) distance = std::min(distance, rows_l[depth * width_l + lower.size()]);
     }
     if (node.word >= 0 && distance <= max_distance) kept.emplace_back(&words_[node.word], distance);
+    // A swap reaching below this level costs one more than the
+    // substitution that reached this row, so a row wholly beyond the
+    // distance still ends the branch.
     if (best > max_distance) continue;
     for (std::uint32_t k = node.child_count; k > 0; --k) stack.emplace_back(node.first_child + k - 1, depth + 1);
   }
