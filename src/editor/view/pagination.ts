@@ -7,7 +7,7 @@ import { Plugin, PluginKey, type EditorState, type Transaction } from "prosemirr
 import { Decoration, DecorationSet, type EditorView } from "prosemirror-view";
 import { readSettings, type DocSettings } from "../document/settings";
 import { isFreeWriting, subscribeFreeWriting } from "./freeWriting";
-import { measureBlocks, type MeasuredBlock } from "./measureBlocks";
+import { MeasureCache, measureBlocks, type MeasuredBlock } from "./measureBlocks";
 import { layOut, layoutGaps, type AreaSettings, type Fragment, type Gap } from "./pageFlow";
 import { pageStyle, writePageStyle } from "./pageStyle";
 import { RunawayGuard } from "./runawayGuard";
@@ -200,6 +200,7 @@ class PaginationView {
   private last: Signature | null = null;
   private lastStable = false;
   private heights = new Map<Element, number>();
+  private readonly readings = new MeasureCache();
   private edited: { from: number; to: number } | "any" | null = "any";
   private pages = 1;
   private readonly resize: ResizeObserver | null;
@@ -212,7 +213,10 @@ class PaginationView {
   private readonly waiters = new SettleWaiters();
   private readonly pane: HTMLElement | null;
   private readonly onScroll = () => this.publish();
-  private readonly onFonts = () => this.request("fonts", true);
+  private readonly onFonts = () => {
+    this.readings.clear();
+    this.request("fonts", true);
+  };
 
   constructor(private readonly view: EditorView) {
     this.resize = typeof ResizeObserver === "undefined" ? null : new ResizeObserver(() => this.request("resize", false));
@@ -362,7 +366,7 @@ class PaginationView {
     const area = areaSettings(page, 1);
     this.step = area.step;
     this.tellGeometry(page, free);
-    const blocks = measureBlocks(view, page, zoom, this.drawnGaps());
+    const blocks = measureBlocks(view, page, zoom, this.drawnGaps(), this.readings);
     const layout = layOut(area, blocks);
     const gaps = area.columns === 1 ? layoutGaps(area, layout) : [];
     this.heights = new Map(blocks.map((b) => [b.el, b.el.offsetHeight]));
@@ -420,6 +424,8 @@ class PaginationView {
     if (now === this.geometry) return;
     const first = this.geometry === "";
     this.geometry = now;
+    // The lines read before were broken for another measure or face.
+    this.readings.clear();
     if (!first) window.dispatchEvent(new CustomEvent("tessarel-page-geometry", { detail: page }));
   }
 
