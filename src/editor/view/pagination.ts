@@ -136,7 +136,7 @@ function gapWidget(state: EditorState, gap: Gap): Decoration {
     else el.setAttribute("aria-hidden", "true");
     el.contentEditable = "false";
     return el;
-  }, { side: -1, key: `gap:${gap.page}:${Math.round(gap.height * 10)}:${inList}`, ignoreSelection: true, height: gap.height });
+  }, { side: -1, key: `gap:${gap.page}:${Math.round(gap.height * 10)}:${inList}`, ignoreSelection: true, height: gap.height, page: gap.page });
 }
 
 /// Line numbers: for every text block, a widget at its start holding one
@@ -193,8 +193,22 @@ function changedRange(before: EditorState, after: EditorState): { from: number; 
   return { from: start, to: end ? Math.max(start, end.b) : after.doc.content.size };
 }
 
+/// The pages after the typed one, laid out but not yet drawn: the whole
+/// decoration set of the pass, drawn in a later frame while the document
+/// is still the one it was made for.
+interface LaterPages {
+  doc: EditorState["doc"];
+  decorations: Decoration[];
+  frame: number;
+}
+
+/// How many pages after the first changed one an edit's own frame draws:
+/// the typed page and the one it pushes its end onto.
+const nearPages = 1;
+
 class PaginationView {
   private frame: number | null = null;
+  private laterPages: LaterPages | null = null;
   private timer: ReturnType<typeof setTimeout> | null = null;
   private inRow = 0;
   private last: Signature | null = null;
@@ -235,6 +249,7 @@ class PaginationView {
       this.later();
       return;
     }
+    this.dropLaterPages();
     const range = changedRange(prev, view.state);
     // A change confined to one top-level text block may keep the layout.
     if (range && this.edited !== "any") {
@@ -248,6 +263,7 @@ class PaginationView {
 
   destroy(): void {
     this.destroyed = true;
+    this.dropLaterPages();
     if (this.frame !== null) cancelAnimationFrame(this.frame);
     if (this.timer !== null) clearTimeout(this.timer);
     this.resize?.disconnect();
@@ -265,7 +281,7 @@ class PaginationView {
 
   /// Whether a pass is asked for or running.
   get pending(): boolean {
-    return this.frame !== null || this.timer !== null;
+    return this.frame !== null || this.timer !== null || this.laterPages !== null;
   }
 
   whenSettled(fn: () => void, timeoutMs: number): void {
@@ -393,9 +409,67 @@ class PaginationView {
     this.last = signature;
     this.lastStable = false;
     const decorations = [sheetsWidget(layout.pages, area, settings, head, before), ...gaps.map((g) => gapWidget(view.state, g)), ...(numbers?.widgets ?? [])];
+    // After an edit, the typed page is drawn in this frame and the pages
+    // after it in the next, so that typing is not held up by redrawing
+    // every later page.
+    const near = reason === "edit" && !numbers ? this.nearDecorations(gaps, decorations) : null;
+    if (near) {
+      this.dispatch(DecorationSet.create(view.state.doc, near));
+      this.drawLaterPages(decorations);
+      return;
+    }
     this.dispatch(DecorationSet.create(view.state.doc, decorations));
-    // The new gaps move what follows them: look again in the next frame.
+    this.lookAgain();
+  }
+
+  // The new gaps move what follows them: look again in the next frame.
+  private lookAgain(): void {
     if (++this.inRow < passLimit) this.request("self", false);
+  }
+
+  // The decorations of the typed page and the next: the pass's own up to
+  // there, and those drawn now for the pages after them (pages that keep
+  // their sheets and gaps as drawn until the next frame). Null when the
+  // change reaches no page that far, so there is nothing to put off.
+  private nearDecorations(gaps: readonly Gap[], decorations: readonly Decoration[]): Decoration[] | null {
+    const set = paginationKey.getState(this.view.state);
+    if (!set) return null;
+    const drawn = this.drawnGapDecorations();
+    let k = 0;
+    while (k < gaps.length && k < drawn.length && gaps[k].pos === drawn[k].from && Math.abs(gaps[k].height - drawnHeight(drawn[k])) <= 1.5) k++;
+    if (k >= gaps.length) return null;
+    const lastPage = gaps[k].page + nearPages;
+    const own = gaps.filter((g) => g.page <= lastPage).length;
+    if (own === gaps.length) return null;
+    const sheets = set.find(0, 0, (spec) => typeof spec.key === "string" && spec.key.startsWith("sheets:"));
+    if (sheets.length === 0) return null;
+    // The pass's decorations are the sheets, then its gaps in order.
+    const mine = decorations.slice(1, 1 + own);
+    const boundary = own > 0 ? gaps[own - 1].pos : -1;
+    const later = drawn.filter((d) => drawnPage(d) > lastPage && d.from > boundary);
+    return [sheets[0], ...mine, ...later];
+  }
+
+  private drawLaterPages(decorations: Decoration[]): void {
+    const doc = this.view.state.doc;
+    const frame = requestAnimationFrame(() => {
+      if (this.laterPages?.frame !== frame) return;
+      this.laterPages = null;
+      if (this.destroyed || this.view.state.doc !== doc) return;
+      this.dispatch(DecorationSet.create(doc, decorations));
+      this.lookAgain();
+      if (!this.pending) this.waiters.settled();
+    });
+    this.laterPages = { doc, decorations, frame };
+  }
+
+  // An edit before the later pages were drawn makes them stale: the pass
+  // it asks for draws them again, whatever it finds.
+  private dropLaterPages(): void {
+    if (!this.laterPages) return;
+    cancelAnimationFrame(this.laterPages.frame);
+    this.laterPages = null;
+    this.last = null;
   }
 
   // Whether every measured block kept its height (only the edited one, for
@@ -431,12 +505,15 @@ class PaginationView {
 
   // The gaps drawn now, where the document's changes have moved them.
   private drawnGaps(): { pos: number; height: number }[] {
+    return this.drawnGapDecorations().map((d) => ({ pos: d.from, height: drawnHeight(d) }));
+  }
+
+  private drawnGapDecorations(): Decoration[] {
     const set = paginationKey.getState(this.view.state);
     if (!set) return [];
     return set
       .find(0, this.view.state.doc.content.size, (spec) => typeof spec.key === "string" && spec.key.startsWith("gap:"))
-      .map((d) => ({ pos: d.from, height: Number((d.spec as { height?: number }).height ?? 0) }))
-      .sort((a, b) => a.pos - b.pos);
+      .sort((a, b) => a.from - b.from);
   }
 
   private dispatch(set: DecorationSet): void {
@@ -444,6 +521,9 @@ class PaginationView {
     this.view.dispatch(tr);
   }
 }
+
+const drawnHeight = (d: Decoration) => Number((d.spec as { height?: number }).height ?? 0);
+const drawnPage = (d: Decoration) => Number((d.spec as { page?: number }).page ?? -1);
 
 const views = new WeakMap<EditorView, PaginationView>();
 
