@@ -83,10 +83,19 @@ export class MeasureCache {
   }
 }
 
+/// How far to read: the top-level blocks from the start down to `height`
+/// below the top of the one that holds `pos`.
+export interface MeasureReach {
+  pos: number;
+  height: number;
+}
+
 /// Reads the blocks of `view`'s page; `page` is its page element, `zoom` its
 /// zoom factor, `gaps` the gaps drawn now, in document order; `cache` keeps
-/// what holds between passes.
-export function measureBlocks(view: EditorView, page: HTMLElement, zoom: number, gaps: readonly DrawnGap[] = [], cache: MeasureCache | null = null): MeasuredBlock[] {
+/// what holds between passes; `reach`, when given, ends the reading early.
+export function measureBlocks(
+  view: EditorView, page: HTMLElement, zoom: number, gaps: readonly DrawnGap[] = [], cache: MeasureCache | null = null, reach: MeasureReach | null = null,
+): MeasuredBlock[] {
   const origin = page.getBoundingClientRect();
   const out: MeasuredBlock[] = [];
   // The heights of the gaps standing before a position, summed as the walk goes down.
@@ -170,7 +179,18 @@ export function measureBlocks(view: EditorView, page: HTMLElement, zoom: number,
     names.set(block, name);
     out.push(block);
   };
-  view.state.doc.forEach((node, offset) => visit(node, offset, 0));
+  let base: number | null = null;
+  let stopped = false;
+  view.state.doc.forEach((node, offset) => {
+    if (stopped) return;
+    if (reach && base !== null && out.length > 0 && out[out.length - 1].top > base + reach.height) {
+      stopped = true;
+      return;
+    }
+    const before = out.length;
+    visit(node, offset, 0);
+    if (reach && base === null && offset + node.nodeSize > reach.pos && out.length > before) base = out[before].top;
+  });
   // A displayed formula right after a paragraph in the same parent keeps with it.
   for (let i = 1; i < out.length; i++) {
     if (names.get(out[i]) === "math_display" && names.get(out[i - 1]) === "paragraph" && out[i - 1].end === out[i].pos) out[i].keepWithPrev = true;

@@ -8,7 +8,7 @@ import { Decoration, DecorationSet, type EditorView } from "prosemirror-view";
 import { readSettings, type DocSettings } from "../document/settings";
 import { isFreeWriting, subscribeFreeWriting } from "./freeWriting";
 import { MeasureCache, measureBlocks, type MeasuredBlock } from "./measureBlocks";
-import { layOut, layoutGaps, type AreaSettings, type Fragment, type Gap } from "./pageFlow";
+import { areaBox, layOut, layoutGaps, type AreaSettings, type Fragment, type Gap } from "./pageFlow";
 import { pageStyle, writePageStyle } from "./pageStyle";
 import { RunawayGuard } from "./runawayGuard";
 import { paperShadow, shadowReach } from "./paperShadow";
@@ -193,22 +193,17 @@ function changedRange(before: EditorState, after: EditorState): { from: number; 
   return { from: start, to: end ? Math.max(start, end.b) : after.doc.content.size };
 }
 
-/// The pages after the typed one, laid out but not yet drawn: the whole
-/// decoration set of the pass, drawn in a later frame while the document
-/// is still the one it was made for.
-interface LaterPages {
-  doc: EditorState["doc"];
-  decorations: Decoration[];
-  frame: number;
-}
-
 /// How many pages after the first changed one an edit's own frame draws:
 /// the typed page and the one it pushes its end onto.
 const nearPages = 1;
 
 class PaginationView {
   private frame: number | null = null;
-  private laterPages: LaterPages | null = null;
+  private asked: { reason: string; forced: boolean } | null = null;
+  // Where the edits since the last pass start, the earliest.
+  private editAt: number | null = null;
+  // Whether only the typed page's gaps of the last layout are drawn.
+  private partlyDrawn = false;
   private timer: ReturnType<typeof setTimeout> | null = null;
   private inRow = 0;
   private last: Signature | null = null;
@@ -249,8 +244,8 @@ class PaginationView {
       this.later();
       return;
     }
-    this.dropLaterPages();
     const range = changedRange(prev, view.state);
+    this.editAt = range ? Math.min(range.from, this.editAt ?? range.from) : 0;
     // A change confined to one top-level text block may keep the layout.
     if (range && this.edited !== "any") {
       const $from = view.state.doc.resolve(range.from);
@@ -263,7 +258,6 @@ class PaginationView {
 
   destroy(): void {
     this.destroyed = true;
-    this.dropLaterPages();
     if (this.frame !== null) cancelAnimationFrame(this.frame);
     if (this.timer !== null) clearTimeout(this.timer);
     this.resize?.disconnect();
@@ -281,7 +275,7 @@ class PaginationView {
 
   /// Whether a pass is asked for or running.
   get pending(): boolean {
-    return this.frame !== null || this.timer !== null || this.laterPages !== null;
+    return this.frame !== null || this.timer !== null;
   }
 
   whenSettled(fn: () => void, timeoutMs: number): void {
@@ -332,9 +326,16 @@ class PaginationView {
   private request(reason: string, forced: boolean): void {
     if (this.destroyed) return;
     if (forced) this.inRow = 0;
-    if (this.frame !== null) return;
+    if (this.frame !== null) {
+      // An edit while the later pages wait draws its own page first again.
+      if (reason === "edit") this.asked = { reason, forced };
+      return;
+    }
+    this.asked = { reason, forced };
     this.frame = requestAnimationFrame(() => {
       this.frame = null;
+      const { reason, forced } = this.asked ?? { reason: "self", forced: false };
+      this.asked = null;
       // A zoom still moving is waited out: its last step decides.
       if (pageZoom().panes.inProgress) {
         if (this.timer !== null) clearTimeout(this.timer);
@@ -382,6 +383,16 @@ class PaginationView {
     const area = areaSettings(page, 1);
     this.step = area.step;
     this.tellGeometry(page, free);
+    // After an edit, the typed page and the next are laid out and drawn in
+    // this frame from the blocks down to a little beyond them; every page
+    // is laid out and drawn in the next, so that typing is not held up by
+    // measuring and redrawing every later page.
+    if (reason === "edit" && !settings.lineNumbers && this.editAt !== null && this.last && this.nearPass(area)) {
+      this.editAt = null;
+      this.request("later", true);
+      return;
+    }
+    this.editAt = null;
     const blocks = measureBlocks(view, page, zoom, this.drawnGaps(), this.readings);
     const layout = layOut(area, blocks);
     const gaps = area.columns === 1 ? layoutGaps(area, layout) : [];
@@ -401,23 +412,15 @@ class PaginationView {
     page.style.minHeight = `${layout.pages * area.height + (layout.pages - 1) * sheetGap}px`;
     const ms = performance.now() - started;
     if (ms > 300) console.info(`pagination pass (${reason}) ${Math.round(ms)}ms over ${blocks.length} blocks`);
-    if (sameSignature(this.last, signature)) {
+    if (!this.partlyDrawn && sameSignature(this.last, signature)) {
       this.lastStable = true;
       return;
     }
+    this.partlyDrawn = false;
     const before = this.last ? this.last.pages : null;
     this.last = signature;
     this.lastStable = false;
     const decorations = [sheetsWidget(layout.pages, area, settings, head, before), ...gaps.map((g) => gapWidget(view.state, g)), ...(numbers?.widgets ?? [])];
-    // After an edit, the typed page is drawn in this frame and the pages
-    // after it in the next, so that typing is not held up by redrawing
-    // every later page.
-    const near = reason === "edit" && !numbers ? this.nearDecorations(gaps, decorations) : null;
-    if (near) {
-      this.dispatch(DecorationSet.create(view.state.doc, near));
-      this.drawLaterPages(decorations);
-      return;
-    }
     this.dispatch(DecorationSet.create(view.state.doc, decorations));
     this.lookAgain();
   }
@@ -427,49 +430,42 @@ class PaginationView {
     if (++this.inRow < passLimit) this.request("self", false);
   }
 
-  // The decorations of the typed page and the next: the pass's own up to
-  // there, and those drawn now for the pages after them (pages that keep
-  // their sheets and gaps as drawn until the next frame). Null when the
-  // change reaches no page that far, so there is nothing to put off.
-  private nearDecorations(gaps: readonly Gap[], decorations: readonly Decoration[]): Decoration[] | null {
-    const set = paginationKey.getState(this.view.state);
-    if (!set) return null;
+  // Lays out the blocks from the start to a little beyond the typed page
+  // and draws the gaps of the typed page and the next; the pages after them
+  // keep their gaps as drawn until the pass that follows. False when that
+  // is not enough to know those pages (then the whole pass runs now).
+  private nearPass(area: AreaSettings): boolean {
+    const view = this.view;
+    const page = view.dom as HTMLElement;
+    const zoom = page.offsetWidth > 0 ? page.getBoundingClientRect().width / page.offsetWidth : 1;
+    const set = paginationKey.getState(view.state);
+    const sheets = set?.find(0, 0, (spec) => typeof spec.key === "string" && spec.key.startsWith("sheets:")) ?? [];
+    if (sheets.length === 0 || area.columns !== 1) return false;
+    const usable = area.height - 2 * area.margin;
     const drawn = this.drawnGapDecorations();
+    const blocks = measureBlocks(view, page, zoom, drawn.map((d) => ({ pos: d.from, height: drawnHeight(d) })), this.readings, {
+      pos: this.editAt ?? 0, height: (nearPages + 2) * usable,
+    });
+    const layout = layOut(area, blocks);
+    const lastFragment = layout.fragments[layout.fragments.length - 1];
+    if (!lastFragment) return false;
+    // The last page read may yet take blocks from beyond, and the one before
+    // it lend a heading to it: the pages before those two are known.
+    const known = areaBox(area, lastFragment.area).page - 2;
+    const gaps = layoutGaps(area, layout).filter((g) => g.page <= known);
     let k = 0;
     while (k < gaps.length && k < drawn.length && gaps[k].pos === drawn[k].from && Math.abs(gaps[k].height - drawnHeight(drawn[k])) <= 1.5) k++;
-    if (k >= gaps.length) return null;
+    if (k === gaps.length) return true;
     const lastPage = gaps[k].page + nearPages;
-    const own = gaps.filter((g) => g.page <= lastPage).length;
-    if (own === gaps.length) return null;
-    const sheets = set.find(0, 0, (spec) => typeof spec.key === "string" && spec.key.startsWith("sheets:"));
-    if (sheets.length === 0) return null;
-    // The pass's decorations are the sheets, then its gaps in order.
-    const mine = decorations.slice(1, 1 + own);
-    const boundary = own > 0 ? gaps[own - 1].pos : -1;
+    if (lastPage > known) return false;
+    const own = gaps.filter((g) => g.page <= lastPage);
+    const boundary = own.length > 0 ? own[own.length - 1].pos : -1;
     const later = drawn.filter((d) => drawnPage(d) > lastPage && d.from > boundary);
-    return [sheets[0], ...mine, ...later];
-  }
-
-  private drawLaterPages(decorations: Decoration[]): void {
-    const doc = this.view.state.doc;
-    const frame = requestAnimationFrame(() => {
-      if (this.laterPages?.frame !== frame) return;
-      this.laterPages = null;
-      if (this.destroyed || this.view.state.doc !== doc) return;
-      this.dispatch(DecorationSet.create(doc, decorations));
-      this.lookAgain();
-      if (!this.pending) this.waiters.settled();
-    });
-    this.laterPages = { doc, decorations, frame };
-  }
-
-  // An edit before the later pages were drawn makes them stale: the pass
-  // it asks for draws them again, whatever it finds.
-  private dropLaterPages(): void {
-    if (!this.laterPages) return;
-    cancelAnimationFrame(this.laterPages.frame);
-    this.laterPages = null;
-    this.last = null;
+    this.dispatch(DecorationSet.create(view.state.doc, [sheets[0], ...own.map((g) => gapWidget(view.state, g)), ...later]));
+    // What is drawn now is no pass's whole result: the next one draws its own.
+    this.partlyDrawn = true;
+    this.lastStable = false;
+    return true;
   }
 
   // Whether every measured block kept its height (only the edited one, for
