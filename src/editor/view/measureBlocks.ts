@@ -27,9 +27,75 @@ export interface DrawnGap {
   height: number;
 }
 
+/// What a block's last reading found that holds while the block is drawn
+/// the same: its node, its drawn size, whether it may be split, and its
+/// lines once read (relative to its top; the positions are looked up anew).
+interface Reading {
+  node: PMNode;
+  width: number;
+  height: number;
+  splittable: boolean;
+  lines?: LineShape | null;
+}
+
+/// The lines of a block as read, without their document positions.
+interface LineShape {
+  tops: number[];
+  bottoms: number[];
+  drawnTops: number[];
+}
+
+/// The last reading of each block, keyed by its element. A reading stands
+/// while the element shows the same node at the same width and height with
+/// no page gap inside it: reading a block's lines (every text rectangle)
+/// and its line height is what a pass after an edit need not do again.
+/// Cleared when what the lines depend on beyond the block changes (the
+/// faces, the type size, the zoom).
+export class MeasureCache {
+  private readings = new WeakMap<Element, Reading>();
+
+  /// Forgets every reading.
+  clear(): void {
+    this.readings = new WeakMap();
+  }
+
+  /// Whether `el` was last read showing `node`.
+  shows(el: Element, node: PMNode): boolean {
+    return this.readings.get(el)?.node === node;
+  }
+
+  /// Whether `el` was read at all.
+  has(el: Element): boolean {
+    return this.readings.has(el);
+  }
+
+  get(el: Element, node: PMNode, rect: DOMRect): Reading | null {
+    const r = this.readings.get(el);
+    return r && r.node === node && r.width === rect.width && r.height === rect.height ? r : null;
+  }
+
+  set(el: Element, reading: Reading): void {
+    this.readings.set(el, reading);
+  }
+
+  delete(el: Element): void {
+    this.readings.delete(el);
+  }
+}
+
+/// How far to read: the top-level blocks from the start down to `height`
+/// below the top of the one that holds `pos`.
+export interface MeasureReach {
+  pos: number;
+  height: number;
+}
+
 /// Reads the blocks of `view`'s page; `page` is its page element, `zoom` its
-/// zoom factor, `gaps` the gaps drawn now, in document order.
-export function measureBlocks(view: EditorView, page: HTMLElement, zoom: number, gaps: readonly DrawnGap[] = []): MeasuredBlock[] {
+/// zoom factor, `gaps` the gaps drawn now, in document order; `cache` keeps
+/// what holds between passes; `reach`, when given, ends the reading early.
+export function measureBlocks(
+  view: EditorView, page: HTMLElement, zoom: number, gaps: readonly DrawnGap[] = [], cache: MeasureCache | null = null, reach: MeasureReach | null = null,
+): MeasuredBlock[] {
   const origin = page.getBoundingClientRect();
   const out: MeasuredBlock[] = [];
   // The heights of the gaps standing before a position, summed as the walk goes down.
@@ -39,9 +105,23 @@ export function measureBlocks(view: EditorView, page: HTMLElement, zoom: number,
     while (gapIndex < gaps.length && gaps[gapIndex].pos <= pos) above += gaps[gapIndex++].height;
     return above;
   };
+  // Finding a node's element by position walks the blocks before it; the
+  // walk over the top-level blocks takes the element after the last one
+  // instead when it was last read showing the same node (widgets between
+  // them are passed over).
+  let lastTop: Element | null = null;
+  const topElement = (node: PMNode, pos: number): Node | null => {
+    for (let e = lastTop?.nextElementSibling ?? null; e && cache; e = e.nextElementSibling) {
+      if (cache.shows(e, node)) return e;
+      if (cache.has(e) || !(e instanceof HTMLElement) || e.contentEditable !== "false") break;
+    }
+    return view.nodeDOM(pos);
+  };
+  const names = new Map<MeasuredBlock, string>();
   const visit = (node: PMNode, pos: number, depth: number) => {
-    const el = view.nodeDOM(pos);
+    const el = depth === 0 ? topElement(node, pos) : view.nodeDOM(pos);
     if (!(el instanceof HTMLElement)) return;
+    if (depth === 0) lastTop = el;
     if (containers.has(node.type.name) && node.childCount > 0 && depth < 4) {
       const before = out.length;
       node.forEach((child, offset) => visit(child, pos + 1 + offset, depth + 1));
@@ -49,43 +129,88 @@ export function measureBlocks(view: EditorView, page: HTMLElement, zoom: number,
     }
     const rect = el.getBoundingClientRect();
     if (rect.height === 0 && el.getClientRects().length === 0) return;
-    const inside = gaps.filter((g) => g.pos > pos && g.pos < pos + node.nodeSize);
     const top = (rect.top - origin.top) / zoom - gapsBefore(pos);
+    // The gaps inside the block: those after its start, before its end.
+    const inside: DrawnGap[] = [];
+    for (let k = gapIndex; k < gaps.length && gaps[k].pos < pos + node.nodeSize; k++) if (gaps[k].pos > pos) inside.push(gaps[k]);
     const height = rect.height / zoom - inside.reduce((sum, g) => sum + g.height, 0);
     const name = node.type.name;
-    const block: MeasuredBlock = {
+    let cached = false;
+    let readLines: (() => LineMeasure | null) | null = null;
+    if (node.isTextblock && !unbreakable.has(name)) {
+      const gapped = inside.length > 0;
+      // A block with a gap inside is read afresh: where the gap falls decides its lines.
+      const known = gapped ? null : cache?.get(el, node, rect) ?? null;
+      let splittable: boolean;
+      if (known) splittable = known.splittable;
+      else {
+        const lineHeight = parseFloat(getComputedStyle(el).lineHeight);
+        splittable = !Number.isFinite(lineHeight) || height > lineHeight * 1.5 || gapped;
+      }
+      const reading: Reading = known ?? { node, width: rect.width, height: rect.height, splittable };
+      if (gapped) cache?.delete(el);
+      else if (!known) cache?.set(el, reading);
+      cached = true;
+      if (splittable) {
+        // Lines cost a read of every text rectangle; the flow asks for them
+        // only of the blocks it may split or keep together, so they are read then.
+        let read: LineMeasure | null | undefined;
+        readLines = () => {
+          if (read !== undefined) return read;
+          if (reading.lines === undefined) reading.lines = measureLines(view, el, rect, zoom, gapped);
+          const shape = reading.lines;
+          // The block's drawn top is read when a position is asked for: its
+          // lines may have been read in an earlier pass, at another place.
+          read = shape && { tops: shape.tops, bottoms: shape.bottoms, position: (i) => linePosition(view, pos, el.getBoundingClientRect(), zoom, shape.drawnTops[i], setBreaksOf(el)) };
+          return read;
+        };
+      }
+    }
+    const block = measuredBlock({
       el, pos, end: pos + node.nodeSize, top, height,
       isBreak: name === "pagebreak",
       breakToRight: name === "pagebreak" && node.attrs.kind === "cleardoublepage",
       isFill: name === "vspace" && node.attrs.size === "vfill",
       keepWithNext: name === "heading",
       keep: name === "code_block" ? 1 : 2,
-    };
-    if (node.isTextblock && !unbreakable.has(name)) {
-      // Lines cost a read of every text rectangle; the flow asks for them
-      // only of the blocks it may split or keep together, so they are read then.
-      const lineHeight = parseFloat(getComputedStyle(el).lineHeight);
-      const gapped = inside.length > 0;
-      if (!Number.isFinite(lineHeight) || height > lineHeight * 1.5 || gapped) {
-        let read: LineMeasure | null | undefined;
-        block.breakable = true;
-        Object.defineProperty(block, "lines", {
-          enumerable: true,
-          get: () => (read === undefined ? (read = measureLines(view, el, pos, rect, zoom, gapped)) : read),
-        });
-      }
-    }
+    }, readLines);
+    // Other blocks are remembered only to be found again.
+    if (!cached && !holdsGap(inside) && !cache?.shows(el, node)) cache?.set(el, { node, width: rect.width, height: rect.height, splittable: false });
+    names.set(block, name);
     out.push(block);
   };
-  view.state.doc.forEach((node, offset) => visit(node, offset, 0));
+  let base: number | null = null;
+  let stopped = false;
+  view.state.doc.forEach((node, offset) => {
+    if (stopped) return;
+    if (reach && base !== null && out.length > 0 && out[out.length - 1].top > base + reach.height) {
+      stopped = true;
+      return;
+    }
+    const before = out.length;
+    visit(node, offset, 0);
+    if (reach && base === null && offset + node.nodeSize > reach.pos && out.length > before) base = out[before].top;
+  });
   // A displayed formula right after a paragraph in the same parent keeps with it.
   for (let i = 1; i < out.length; i++) {
-    const node = view.state.doc.nodeAt(out[i].pos);
-    const prev = view.state.doc.nodeAt(out[i - 1].pos);
-    if (node?.type.name === "math_display" && prev?.type.name === "paragraph" && out[i - 1].end === out[i].pos) out[i].keepWithPrev = true;
+    if (names.get(out[i]) === "math_display" && names.get(out[i - 1]) === "paragraph" && out[i - 1].end === out[i].pos) out[i].keepWithPrev = true;
   }
   return out.sort((a, b) => a.pos - b.pos);
 }
+
+// A block whose lines, when it has them, are read on first asking.
+function measuredBlock(fields: MeasuredBlock, readLines: (() => LineMeasure | null) | null): MeasuredBlock {
+  if (!readLines) return fields;
+  return {
+    ...fields,
+    breakable: true,
+    get lines() {
+      return readLines();
+    },
+  };
+}
+
+const holdsGap = (inside: readonly DrawnGap[]) => inside.length > 0;
 
 interface Line {
   top: number;
@@ -93,7 +218,7 @@ interface Line {
 }
 
 /// The lines of a text block, or null when it has fewer than two.
-export function measureLines(view: EditorView, el: HTMLElement, pos: number, box: DOMRect, zoom: number, hasGaps = false): LineMeasure | null {
+function measureLines(view: EditorView, el: HTMLElement, box: DOMRect, zoom: number, hasGaps = false): LineShape | null {
   const range = el.ownerDocument.createRange();
   // The gaps inside the block: what lies below one is moved up by its height.
   const inner = hasGaps
@@ -133,9 +258,7 @@ export function measureLines(view: EditorView, el: HTMLElement, pos: number, box
     } else lines.push({ top, bottom });
   }
   lines.sort((a, b) => a.top - b.top);
-  // Lines the LaTeX look set end at its break widgets, which may fall inside a word.
-  const setBreaks = new Set([...el.querySelectorAll<HTMLElement>(".tex-break")].map((b) => Number(b.dataset.pos)));
-  if (el.classList.contains("tex-set")) rejoinSplitLines(view, lines, inner, lift, setBreaks);
+  if (el.classList.contains("tex-set")) rejoinSplitLines(view, lines, inner, lift, setBreaksOf(el));
   if (lines.length < 2) return null;
   // The pitch is the smallest step between two lines; each line's room runs
   // from half a leading above its glyphs to the next line's start.
@@ -158,7 +281,13 @@ export function measureLines(view: EditorView, el: HTMLElement, pos: number, box
     for (const g of inner) if (y >= g.top - 0.5) y += g.height;
     return y;
   });
-  return { tops, bottoms, position: (i) => linePosition(view, pos, box, zoom, drawnTops[i], setBreaks) };
+  return { tops, bottoms, drawnTops };
+}
+
+// Lines the LaTeX look set end at its break widgets, which may fall inside a
+// word; read afresh, since the look may set a block again at the same height.
+function setBreaksOf(el: HTMLElement): Set<number> {
+  return new Set([...el.querySelectorAll<HTMLElement>(".tex-break")].map((b) => Number(b.dataset.pos)));
 }
 
 // A page gap left inside a line of a paragraph that the LaTeX look has set

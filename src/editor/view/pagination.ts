@@ -7,8 +7,8 @@ import { Plugin, PluginKey, type EditorState, type Transaction } from "prosemirr
 import { Decoration, DecorationSet, type EditorView } from "prosemirror-view";
 import { readSettings, type DocSettings } from "../document/settings";
 import { isFreeWriting, subscribeFreeWriting } from "./freeWriting";
-import { measureBlocks, type MeasuredBlock } from "./measureBlocks";
-import { layOut, layoutGaps, type AreaSettings, type Fragment, type Gap } from "./pageFlow";
+import { MeasureCache, measureBlocks, type MeasuredBlock } from "./measureBlocks";
+import { areaBox, layOut, layoutGaps, type AreaSettings, type Fragment, type Gap } from "./pageFlow";
 import { pageStyle, writePageStyle } from "./pageStyle";
 import { RunawayGuard } from "./runawayGuard";
 import { paperShadow, shadowReach } from "./paperShadow";
@@ -136,7 +136,7 @@ function gapWidget(state: EditorState, gap: Gap): Decoration {
     else el.setAttribute("aria-hidden", "true");
     el.contentEditable = "false";
     return el;
-  }, { side: -1, key: `gap:${gap.page}:${Math.round(gap.height * 10)}:${inList}`, ignoreSelection: true, height: gap.height });
+  }, { side: -1, key: `gap:${gap.page}:${Math.round(gap.height * 10)}:${inList}`, ignoreSelection: true, height: gap.height, page: gap.page });
 }
 
 /// Line numbers: for every text block, a widget at its start holding one
@@ -193,13 +193,23 @@ function changedRange(before: EditorState, after: EditorState): { from: number; 
   return { from: start, to: end ? Math.max(start, end.b) : after.doc.content.size };
 }
 
+/// How many pages after the first changed one an edit's own frame draws:
+/// the typed page and the one it pushes its end onto.
+const nearPages = 1;
+
 class PaginationView {
   private frame: number | null = null;
+  private asked: { reason: string; forced: boolean } | null = null;
+  // Where the edits since the last pass start, the earliest.
+  private editAt: number | null = null;
+  // Whether only the typed page's gaps of the last layout are drawn.
+  private partlyDrawn = false;
   private timer: ReturnType<typeof setTimeout> | null = null;
   private inRow = 0;
   private last: Signature | null = null;
   private lastStable = false;
   private heights = new Map<Element, number>();
+  private readonly readings = new MeasureCache();
   private edited: { from: number; to: number } | "any" | null = "any";
   private pages = 1;
   private readonly resize: ResizeObserver | null;
@@ -212,7 +222,10 @@ class PaginationView {
   private readonly waiters = new SettleWaiters();
   private readonly pane: HTMLElement | null;
   private readonly onScroll = () => this.publish();
-  private readonly onFonts = () => this.request("fonts", true);
+  private readonly onFonts = () => {
+    this.readings.clear();
+    this.request("fonts", true);
+  };
 
   constructor(private readonly view: EditorView) {
     this.resize = typeof ResizeObserver === "undefined" ? null : new ResizeObserver(() => this.request("resize", false));
@@ -232,6 +245,7 @@ class PaginationView {
       return;
     }
     const range = changedRange(prev, view.state);
+    this.editAt = range ? Math.min(range.from, this.editAt ?? range.from) : 0;
     // A change confined to one top-level text block may keep the layout.
     if (range && this.edited !== "any") {
       const $from = view.state.doc.resolve(range.from);
@@ -259,8 +273,10 @@ class PaginationView {
     return this.pages;
   }
 
-  /// Asks for a full pass, as after a change of the view.
+  /// Asks for a full pass, as after a change of the view. The blocks' lines
+  /// are read again: the LaTeX look sets a paragraph anew at the same height.
   remeasure(): void {
+    this.readings.clear();
     this.request("view", true);
   }
 
@@ -317,9 +333,16 @@ class PaginationView {
   private request(reason: string, forced: boolean): void {
     if (this.destroyed) return;
     if (forced) this.inRow = 0;
-    if (this.frame !== null) return;
+    if (this.frame !== null) {
+      // An edit while the later pages wait draws its own page first again.
+      if (reason === "edit") this.asked = { reason, forced };
+      return;
+    }
+    this.asked = { reason, forced };
     this.frame = requestAnimationFrame(() => {
       this.frame = null;
+      const { reason, forced } = this.asked ?? { reason: "self", forced: false };
+      this.asked = null;
       // A zoom still moving is waited out: its last step decides.
       if (pageZoom().panes.inProgress) {
         if (this.timer !== null) clearTimeout(this.timer);
@@ -367,7 +390,17 @@ class PaginationView {
     const area = areaSettings(page, 1);
     this.step = area.step;
     this.tellGeometry(page, free);
-    const blocks = measureBlocks(view, page, zoom, this.drawnGaps());
+    // After an edit, the typed page and the next are laid out and drawn in
+    // this frame from the blocks down to a little beyond them; every page
+    // is laid out and drawn in the next, so that typing is not held up by
+    // measuring and redrawing every later page.
+    if (reason === "edit" && !settings.lineNumbers && this.editAt !== null && this.last && this.nearPass(area)) {
+      this.editAt = null;
+      this.request("later", true);
+      return;
+    }
+    this.editAt = null;
+    const blocks = measureBlocks(view, page, zoom, this.drawnGaps(), this.readings);
     const layout = layOut(area, blocks);
     const gaps = area.columns === 1 ? layoutGaps(area, layout) : [];
     this.heights = new Map(blocks.map((b) => [b.el, b.el.offsetHeight]));
@@ -386,17 +419,60 @@ class PaginationView {
     page.style.minHeight = `${layout.pages * area.height + (layout.pages - 1) * sheetGap}px`;
     const ms = performance.now() - started;
     if (ms > 300) console.info(`pagination pass (${reason}) ${Math.round(ms)}ms over ${blocks.length} blocks`);
-    if (sameSignature(this.last, signature)) {
+    if (!this.partlyDrawn && sameSignature(this.last, signature)) {
       this.lastStable = true;
       return;
     }
+    this.partlyDrawn = false;
     const before = this.last ? this.last.pages : null;
     this.last = signature;
     this.lastStable = false;
     const decorations = [sheetsWidget(layout.pages, area, settings, head, before), ...gaps.map((g) => gapWidget(view.state, g)), ...(numbers?.widgets ?? [])];
     this.dispatch(DecorationSet.create(view.state.doc, decorations));
-    // The new gaps move what follows them: look again in the next frame.
+    this.lookAgain();
+  }
+
+  // The new gaps move what follows them: look again in the next frame.
+  private lookAgain(): void {
     if (++this.inRow < passLimit) this.request("self", false);
+  }
+
+  // Lays out the blocks from the start to a little beyond the typed page
+  // and draws the gaps of the typed page and the next; the pages after them
+  // keep their gaps as drawn until the pass that follows. False when that
+  // is not enough to know those pages (then the whole pass runs now).
+  private nearPass(area: AreaSettings): boolean {
+    const view = this.view;
+    const page = view.dom as HTMLElement;
+    const zoom = page.offsetWidth > 0 ? page.getBoundingClientRect().width / page.offsetWidth : 1;
+    const set = paginationKey.getState(view.state);
+    const sheets = set?.find(0, 0, (spec) => typeof spec.key === "string" && spec.key.startsWith("sheets:")) ?? [];
+    if (sheets.length === 0 || area.columns !== 1) return false;
+    const usable = area.height - 2 * area.margin;
+    const drawn = this.drawnGapDecorations();
+    const blocks = measureBlocks(view, page, zoom, drawn.map((d) => ({ pos: d.from, height: drawnHeight(d) })), this.readings, {
+      pos: this.editAt ?? 0, height: (nearPages + 2) * usable,
+    });
+    const layout = layOut(area, blocks);
+    const lastFragment = layout.fragments[layout.fragments.length - 1];
+    if (!lastFragment) return false;
+    // The last page read may yet take blocks from beyond, and the one before
+    // it lend a heading to it: the pages before those two are known.
+    const known = areaBox(area, lastFragment.area).page - 2;
+    const gaps = layoutGaps(area, layout).filter((g) => g.page <= known);
+    let k = 0;
+    while (k < gaps.length && k < drawn.length && gaps[k].pos === drawn[k].from && Math.abs(gaps[k].height - drawnHeight(drawn[k])) <= 1.5) k++;
+    if (k === gaps.length) return true;
+    const lastPage = gaps[k].page + nearPages;
+    if (lastPage > known) return false;
+    const own = gaps.filter((g) => g.page <= lastPage);
+    const boundary = own.length > 0 ? own[own.length - 1].pos : -1;
+    const later = drawn.filter((d) => drawnPage(d) > lastPage && d.from > boundary);
+    this.dispatch(DecorationSet.create(view.state.doc, [sheets[0], ...own.map((g) => gapWidget(view.state, g)), ...later]));
+    // What is drawn now is no pass's whole result: the next one draws its own.
+    this.partlyDrawn = true;
+    this.lastStable = false;
+    return true;
   }
 
   // Whether every measured block kept its height (only the edited one, for
@@ -425,17 +501,22 @@ class PaginationView {
     if (now === this.geometry) return;
     const first = this.geometry === "";
     this.geometry = now;
+    // The lines read before were broken for another measure or face.
+    this.readings.clear();
     if (!first) window.dispatchEvent(new CustomEvent("tessarel-page-geometry", { detail: page }));
   }
 
   // The gaps drawn now, where the document's changes have moved them.
   private drawnGaps(): { pos: number; height: number }[] {
+    return this.drawnGapDecorations().map((d) => ({ pos: d.from, height: drawnHeight(d) }));
+  }
+
+  private drawnGapDecorations(): Decoration[] {
     const set = paginationKey.getState(this.view.state);
     if (!set) return [];
     return set
       .find(0, this.view.state.doc.content.size, (spec) => typeof spec.key === "string" && spec.key.startsWith("gap:"))
-      .map((d) => ({ pos: d.from, height: Number((d.spec as { height?: number }).height ?? 0) }))
-      .sort((a, b) => a.pos - b.pos);
+      .sort((a, b) => a.from - b.from);
   }
 
   private dispatch(set: DecorationSet): void {
@@ -443,6 +524,9 @@ class PaginationView {
     this.view.dispatch(tr);
   }
 }
+
+const drawnHeight = (d: Decoration) => Number((d.spec as { height?: number }).height ?? 0);
+const drawnPage = (d: Decoration) => Number((d.spec as { page?: number }).page ?? -1);
 
 const views = new WeakMap<EditorView, PaginationView>();
 

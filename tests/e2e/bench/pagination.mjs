@@ -8,10 +8,12 @@
 // median of ROUNDS (default 5):
 // - cold: from replacing the document to the last change of the sheets,
 //   gaps and page height, for 100 and 300 pages;
-// - a key typed on page 1 of 100 pages: from the key's event to the end of
-//   the frame that shows it, and to the last change of the pages (a letter,
-//   which keeps the block's height, and Enter, which moves every later page);
-//   and the letter in free writing, where no pages are laid out.
+// - a key typed on page 1 of 100 pages (a letter, which keeps the block's
+//   height, and Enter, which moves every later page): from the key's event
+//   to the end of the frame that shows the typed page (the start of the
+//   frame after it), and to the last change of the pages (sheets, gaps, the
+//   page's height), when every page is right again; and the letter in free
+//   writing, where no pages are laid out, for the editor's own share.
 import { mkdtempSync, rmSync } from "node:fs";
 import { readFile } from "node:fs/promises";
 import http from "node:http";
@@ -124,10 +126,12 @@ async function keyOnPageOne(key, free = false) {
       window.addEventListener("keydown", () => {
         const t0 = performance.now();
         const done = window.lastPagesChange();
-        requestAnimationFrame(() => setTimeout(async () => {
+        // This frame's callback runs before the pass's, asked for later; the
+        // one it asks for runs first in the next frame, once this one is drawn.
+        requestAnimationFrame(() => requestAnimationFrame(async () => {
           const framed = performance.now();
           window.keyTimes = { frame: framed - t0, settled: Math.max(framed, await done) - t0 };
-        }, 0));
+        }));
       }, { capture: true, once: true });
     });
     await page.keyboard.press(key);
@@ -146,11 +150,11 @@ try {
   console.log(`cold, 100 pages: ${fmt(await cold(100))}`);
   console.log(`cold, 300 pages: ${fmt(await cold(300))}`);
   const letter = await keyOnPageOne("x");
-  console.log(`a letter typed on page 1 of 100: its frame ${fmt(letter.frame)}, pages right after ${fmt(letter.settled)}`);
+  console.log(`a letter typed on page 1 of 100: its frame ${fmt(letter.frame)}, every page right after ${fmt(letter.settled)}`);
   const plain = await keyOnPageOne("x", true);
   console.log(`the same letter without pages (free writing), for comparison: its frame ${fmt(plain.frame)}`);
   const enter = await keyOnPageOne("Enter");
-  console.log(`Enter on page 1 of 100: its frame ${fmt(enter.frame)}, pages right after ${fmt(enter.settled)}`);
+  console.log(`Enter on page 1 of 100: its frame ${fmt(enter.frame)}, every page right after ${fmt(enter.settled)}`);
 } finally {
   await chromium.end();
   server.close();
