@@ -86,7 +86,15 @@ const state = () => page.evaluate(() => ({
     shown: s.querySelector('.document-tab').getAttribute('aria-pressed') === 'true',
     side: s.dataset.paired ?? null,
   })),
-  visible: Array.from(document.querySelectorAll('.document:not([hidden])'), (d) => d.querySelector('.ProseMirror')?.textContent ?? null),
+  // The documents' own text: the page sheets and gaps the editor draws inside
+  // the text (page numbers among them) are widgets that are not editable.
+  visible: Array.from(document.querySelectorAll('.document:not([hidden])'), (d) => {
+    const text = d.querySelector('.ProseMirror');
+    if (!text) return null;
+    const copy = text.cloneNode(true);
+    copy.querySelectorAll('[contenteditable="false"]').forEach((w) => w.remove());
+    return copy.textContent;
+  }),
 }));
 
 /** Loads the page afresh with `session` stored (none when null) and waits for its first document. */
