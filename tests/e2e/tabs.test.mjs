@@ -123,6 +123,23 @@ async function until(check, what, ms = 10000) {
   }
 }
 
+/** Waits until the calls of `hold_files` are `calls` and the list the native side published is the last of them. */
+async function heldUntil(calls, what, ms = 10000) {
+  const deadline = Date.now() + ms;
+  for (;;) {
+    const held = log.filter((e) => e.command === 'hold_files').map((e) => e.args.paths);
+    let published = null;
+    try {
+      published = JSON.parse(readFileSync(join(dataHome, 'tessarel', 'held.json'), 'utf8'));
+    } catch {
+      // Not written yet.
+    }
+    if (JSON.stringify(held) === JSON.stringify(calls) && published && JSON.stringify(published.paths) === JSON.stringify(calls.at(-1))) return published;
+    if (Date.now() > deadline) assert.fail(`${what}; calls ${JSON.stringify(held)}, published ${JSON.stringify(published)}`);
+    await page.waitForTimeout(50);
+  }
+}
+
 /** Sends the native event that asks the page to open `paths`, as a second launch does. */
 async function openFromOutside(paths) {
   bridge.child.stdin.write(`emit tessarel://open-files ${JSON.stringify(paths)}\n`);
@@ -226,17 +243,13 @@ test('a file opens into the untouched untitled tab, and opening an open file sho
   });
 
   // The native side heard each change of the set of open files, once, and published it.
-  const held = log.filter((e) => e.command === 'hold_files').map((e) => e.args.paths);
-  assert.deepEqual(held, [[one], [one, two]]);
-  const published = JSON.parse(readFileSync(join(dataHome, 'tessarel', 'held.json'), 'utf8'));
+  const published = await heldUntil([[one], [one, two]], 'each set of open files held once');
   assert.deepEqual(Object.keys(published), ['pid', 'at', 'paths']);
-  assert.deepEqual(published.paths, [one, two]);
 
   // Closing one tells it again.
   await page.click('.document-tab-slot:nth-child(2) .document-tab-close');
   await until((s) => s.tabs.length === 0 && s.visible[0] === 'first file', 'one document left');
-  assert.deepEqual(log.filter((e) => e.command === 'hold_files').map((e) => e.args.paths), [[one], [one, two], [one]]);
-  assert.deepEqual(JSON.parse(readFileSync(join(dataHome, 'tessarel', 'held.json'), 'utf8')).paths, [one]);
+  await heldUntil([[one], [one, two], [one]], 'the smaller set held');
 });
 
 test('a tab dragged between the two of a pair lands outside it', async () => {

@@ -10,7 +10,9 @@ import { endGroup, spawnGroup } from "./processes.mjs";
 import { programsOf, repoRoot, sessionHome, startApp, waitFor } from "./window-harness.mjs";
 
 const recoveryFolder = (home) => path.join(home, "data", "tessarel", "recovery");
-const copies = (home) => (existsSync(recoveryFolder(home)) ? readdirSync(recoveryFolder(home)).sort() : []);
+// The copies kept; a copy being written is a ".part" file until its rename.
+const copies = (home) =>
+  existsSync(recoveryFolder(home)) ? readdirSync(recoveryFolder(home)).filter((n) => !n.endsWith(".part")).sort() : [];
 const copyText = (home, name) => readFileSync(path.join(recoveryFolder(home), name), "utf8");
 
 async function shown(driver) {
