@@ -4,7 +4,7 @@
 // the window, and, once, the watcher that opens launch files and the offer
 // of unsaved work left behind by an earlier run.
 import { useCallback, useEffect, useMemo, useRef, useState, useSyncExternalStore } from "react";
-import { EditorProvider, type EditorOperations, type RestoredDocument } from "../context/EditorProvider";
+import { EditorProvider, type ContextOperations, type EditorOperations, type RestoredDocument } from "../context/EditorProvider";
 import { pickOpenPath as pickWithDialog } from "../files/fileOps";
 import { pageOpenings } from "../files/progress";
 import { pageRecoveryStore, watchUnsavedForRecovery, type Kept, type RecoveryStore } from "../files/recoveryStore";
@@ -14,6 +14,7 @@ import { AskCard } from "../ui/AskCard";
 import { askWithAlternative, useAsked } from "../ui/askStore";
 import { DocumentView, DIRTY_MARK } from "../view/DocumentView";
 import { fileKeyAction } from "../view/fileKeys";
+import { exportPdf, pagePdfServices } from "../view/exportPdf";
 import { NoticeStack } from "../view/NoticeStack";
 import { RecoveryDialog } from "../view/RecoveryDialog";
 import { OpenDocuments } from "../view/openDocuments";
@@ -34,6 +35,7 @@ export interface AppRootProps {
 }
 
 interface OpenDocumentViewProps {
+  native: Native;
   id: string;
   shown: boolean;
   list: OpenDocuments;
@@ -43,7 +45,7 @@ interface OpenDocumentViewProps {
 }
 
 /// One document's context, reporting its operations and state to the list.
-function OpenDocumentView({ id, shown, list, apis, store, restored }: OpenDocumentViewProps) {
+function OpenDocumentView({ native, id, shown, list, apis, store, restored }: OpenDocumentViewProps) {
   const onApi = useCallback((ops: EditorOperations | null) => {
     if (ops) apis.set(id, ops);
     else apis.delete(id);
@@ -54,8 +56,16 @@ function OpenDocumentView({ id, shown, list, apis, store, restored }: OpenDocume
     () => (restored ? { doc: restored.doc, path: restored.path, name: restored.name, clean: false } : null),
     [restored],
   );
+  // "Export PDF" prints the pages this document's view lays out.
+  const extend = useCallback(
+    (own: ContextOperations) => ({
+      exportPdf: (pages?: string | null) =>
+        own.view ? exportPdf({ view: own.view, fileName: own.fileName, pages }, pagePdfServices(native)) : Promise.resolve(false),
+    }),
+    [native],
+  );
   return (
-    <EditorProvider docId={id} onApi={onApi} onState={onState} restore={restore} recoveryStore={store}>
+    <EditorProvider docId={id} onApi={onApi} onState={onState} restore={restore} recoveryStore={store} extend={extend}>
       <DocumentView shown={shown} />
     </EditorProvider>
   );
@@ -109,6 +119,11 @@ export function AppRoot({ native, watchLaunchFiles, pickOpenPath = pickWithDialo
       const ops = apis.get(list.current.activeId);
       if (!ops) return;
       // The operations tell the user about a failure themselves.
+      if (action === "exportPdf") {
+        const run = ops.exportPdf as ((pages?: string | null) => Promise<boolean>) | undefined;
+        void run?.().catch(() => {});
+        return;
+      }
       void (action === "save" ? ops.save() : ops.saveAs()).catch(() => {});
     };
     window.addEventListener("keydown", onKey);
@@ -166,7 +181,7 @@ export function AppRoot({ native, watchLaunchFiles, pickOpenPath = pickWithDialo
         </nav>
       ) : null}
       {shown.documents.map((d) => (
-        <OpenDocumentView key={d.id} id={d.id} shown={d.id === shown.activeId} list={list} apis={apis} store={store} restored={d.restored} />
+        <OpenDocumentView key={d.id} native={native} id={d.id} shown={d.id === shown.activeId} list={list} apis={apis} store={store} restored={d.restored} />
       ))}
       <RecoveryDialog store={store} onBringBack={bringBack} />
       <ZoomBar panes={zoom.panes} />

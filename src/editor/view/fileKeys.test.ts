@@ -17,6 +17,9 @@ describe("file keys", () => {
     ["S without Ctrl", press("s", "KeyS", { ctrlKey: false }), null],
     ["Ctrl+Alt+S", press("s", "KeyS", { altKey: true }), null],
     ["Ctrl+Shift+O", press("O", "KeyO", { shiftKey: true }), null],
+    ["Ctrl+P", press("p", "KeyP"), "exportPdf"],
+    ["Ctrl+P on a Hebrew layout", press("פ", "KeyP"), "exportPdf"],
+    ["Ctrl+Shift+P", press("P", "KeyP", { shiftKey: true }), null],
     ["Ctrl+Z", press("z", "KeyZ"), null],
   ])("%s", (_name, event, action) => {
     expect(fileKeyAction(event)).toBe(action);

@@ -1,9 +1,9 @@
 /// The window's keys for files: Ctrl+S saves, Ctrl+Shift+S saves under a
-/// new name, Ctrl+O opens. A key that types a Latin letter counts as that
+/// new name, Ctrl+O opens, Ctrl+P exports the PDF. A key that types a Latin letter counts as that
 /// letter; on a Hebrew or Arabic layout the key counts as the Latin letter
 /// of its position, so the shortcuts work there too.
 
-export type FileKeyAction = "save" | "saveAs" | "open";
+export type FileKeyAction = "save" | "saveAs" | "open" | "exportPdf";
 
 /// The fields of a key press the decision needs.
 export interface KeyPress {
@@ -27,5 +27,6 @@ export function fileKeyAction(e: KeyPress): FileKeyAction | null {
   const l = letter(e);
   if (l === "s") return e.shiftKey ? "saveAs" : "save";
   if (l === "o" && !e.shiftKey) return "open";
+  if (l === "p" && !e.shiftKey) return "exportPdf";
   return null;
 }
