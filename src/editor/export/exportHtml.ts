@@ -121,7 +121,9 @@ export function printablePage(page: HTMLElement): HTMLElement {
     if (el.getAttribute("class") === "") el.removeAttribute("class");
   }
   clone.classList.add("page");
-  clone.style.removeProperty("min-height");
+  // The zoom and the height of the sheets are the screen's: the paper
+  // decides both in print.
+  for (const name of ["min-height", "transform", "transform-origin", "width", "height"]) clone.style.removeProperty(name);
   return clone;
 }
 

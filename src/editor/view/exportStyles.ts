@@ -35,8 +35,16 @@ export function inlineKatexFonts(sheet: string, urls: ReadonlyMap<string, string
 
 /** The formula library's sheet with its 20 faces inlined as WOFF2 data URLs. */
 export const katexCss: string = inlineKatexFonts(katexSheet, fontUrls);
+/// The sheet without the font faces that name a file by its address (the
+/// digits face of the running interface is served beside it): the printed
+/// page has no folder beside it, and a face it cannot load would only hold
+/// the print back. Faces inlined as data URLs and local faces stay.
+export function withoutFaceFiles(sheet: string): string {
+  return sheet.replace(/@font-face\s*\{[^}]*url\(\s*(?!["']?data:)[^}]*\}\s*/g, "");
+}
+
 /** The tokens sheet. */
-export const tokensCss: string = tokens;
+export const tokensCss: string = withoutFaceFiles(tokens);
 /** The interface sheet. */
 export const appCss: string = `${interfaceSheet}\n${viewSheet}`;
 /** The document sheet. */
