@@ -12,6 +12,7 @@
 #include "recovery_store.h"
 #include "setup_guide.h"
 #include "export/compile_tex_pdf.h"
+#include "export/print_html_to_pdf.h"
 #include "files/desktop.h"
 #include "files/file_commands.h"
 #include "files/replace_file.h"
@@ -178,8 +179,15 @@ void shortcuts(std::vector<Command>& table) {
 }
 
 void export_and_tex(std::vector<Command>& table) {
-  table.push_back(define("export_pdf", Runs::Pool, later("Exporting PDF through the browser"), text("html"),
-                         text("dest"), optional_text("pages")));
+  table.push_back(define("export_pdf", Runs::Pool,
+                         [](CallContext& call, std::string html, std::string dest, std::optional<std::string> pages) {
+                           auto search = ProgramSearch::from_environment(call.state.tools_dir);
+                           std::optional<std::string_view> chosen;
+                           if (pages) chosen = *pages;
+                           auto done = export_pdf(html, dest, chosen, search);
+                           return done ? answer::null() : answer::error(done.failure());
+                         },
+                         text("html"), text("dest"), optional_text("pages")));
   table.push_back(define("compile_tex_pdf", Runs::Pool,
                          [](CallContext& call, std::vector<TexFile> files, std::string main, std::string dest) {
                            CompileTexPdfArgs args{std::move(files), std::move(main), std::move(dest)};

@@ -6,7 +6,7 @@
 // opens launch files and the offer of unsaved work left behind by an
 // earlier run.
 import { useCallback, useEffect, useMemo, useRef, useState, useSyncExternalStore } from "react";
-import { EditorProvider, type EditorOperations, type RestoredDocument } from "../context/EditorProvider";
+import { EditorProvider, type ContextOperations, type EditorOperations, type RestoredDocument } from "../context/EditorProvider";
 import { pickOpenPath as pickWithDialog } from "../files/fileOps";
 import { pageOpenings } from "../files/progress";
 import { pageRecoveryStore, watchUnsavedForRecovery, type Kept, type RecoveryStore } from "../files/recoveryStore";
@@ -16,6 +16,7 @@ import { AskCard } from "../ui/AskCard";
 import { askWithAlternative, useAsked } from "../ui/askStore";
 import { DocumentView } from "../view/DocumentView";
 import { fileKeyAction } from "../view/fileKeys";
+import { exportPdf, pagePdfServices } from "../view/exportPdf";
 import { NoticeStack } from "../view/NoticeStack";
 import { RecoveryDialog } from "../view/RecoveryDialog";
 import { OpenDocuments } from "../view/openDocuments";
@@ -49,6 +50,7 @@ export const SIDE_BY_SIDE_EVENT = "tessarel-side-by-side";
 const EXCERPT_END = 200;
 
 interface OpenDocumentViewProps {
+  native: Native;
   id: string;
   shown: boolean;
   list: OpenDocuments;
@@ -58,7 +60,7 @@ interface OpenDocumentViewProps {
 }
 
 /// One document's context, reporting its operations and state to the list.
-function OpenDocumentView({ id, shown, list, apis, store, restored }: OpenDocumentViewProps) {
+function OpenDocumentView({ native, id, shown, list, apis, store, restored }: OpenDocumentViewProps) {
   const onApi = useCallback((ops: EditorOperations | null) => {
     if (ops) apis.set(id, ops);
     else apis.delete(id);
@@ -83,8 +85,16 @@ function OpenDocumentView({ id, shown, list, apis, store, restored }: OpenDocume
     () => (restored ? { doc: restored.doc, path: restored.path, name: restored.name, clean: false } : null),
     [restored],
   );
+  // "Export PDF" prints the pages this document's view lays out.
+  const extend = useCallback(
+    (own: ContextOperations) => ({
+      exportPdf: (pages?: string | null) =>
+        own.view ? exportPdf({ view: own.view, fileName: own.fileName, pages }, pagePdfServices(native)) : Promise.resolve(false),
+    }),
+    [native],
+  );
   return (
-    <EditorProvider docId={id} onApi={onOps} onState={onState} restore={restore} recoveryStore={store}>
+    <EditorProvider docId={id} onApi={onOps} onState={onState} restore={restore} recoveryStore={store} extend={extend}>
       <DocumentView shown={shown} />
     </EditorProvider>
   );
@@ -231,6 +241,11 @@ export function AppRoot({ native, watchLaunchFiles, pickOpenPath = pickWithDialo
       const ops = apis.get(list.current.activeId);
       if (!ops) return;
       // The operations tell the user about a failure themselves.
+      if (action === "exportPdf") {
+        const run = ops.exportPdf as ((pages?: string | null) => Promise<boolean>) | undefined;
+        void run?.().catch(() => {});
+        return;
+      }
       void (action === "save" ? ops.save() : ops.saveAs()).catch(() => {});
     };
     window.addEventListener("keydown", onKey);
@@ -286,6 +301,7 @@ export function AppRoot({ native, watchLaunchFiles, pickOpenPath = pickWithDialo
         {shown.documents.map((d) => (
           <OpenDocumentView
             key={d.id}
+            native={native}
             id={d.id}
             shown={d.id === shown.activeId || (!!shown.pair?.includes(shown.activeId) && shown.pair.includes(d.id))}
             list={list}

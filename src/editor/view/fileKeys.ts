@@ -1,10 +1,10 @@
 /// The window's keys for files: Ctrl+S saves, Ctrl+Shift+S saves under a
 /// new name, Ctrl+O opens, Ctrl+N starts a new document, Ctrl+W closes the
-/// shown one. A key that types a Latin letter counts as that
-/// letter; on a Hebrew or Arabic layout the key counts as the Latin letter
-/// of its position, so the shortcuts work there too.
+/// shown one, Ctrl+P exports the PDF. A key that types a Latin letter counts
+/// as that letter; on a Hebrew or Arabic layout the key counts as the Latin
+/// letter of its position, so the shortcuts work there too.
 
-export type FileKeyAction = "save" | "saveAs" | "open" | "new" | "close";
+export type FileKeyAction = "save" | "saveAs" | "open" | "new" | "close" | "exportPdf";
 
 /// The fields of a key press the decision needs.
 export interface KeyPress {
@@ -31,5 +31,6 @@ export function fileKeyAction(e: KeyPress): FileKeyAction | null {
   if (l === "o") return "open";
   if (l === "n") return "new";
   if (l === "w") return "close";
+  if (l === "p") return "exportPdf";
   return null;
 }

@@ -122,7 +122,8 @@ const std::vector<Row>& catalogue() {
       // Shortcuts
       {"fetch_shared_binds", K, {{"system", T::Text}}, later},
       // Export, import and TeX tools
-      {"export_pdf", P, {{"html", T::Text}, {"dest", T::Text}, {"pages", T::OptText}}, later},
+      {"export_pdf", P, {{"html", T::Text}, {"dest", T::Text}, {"pages", T::OptText}},
+       "error:The place for the PDF is not a full path: t"},
       {"compile_tex_pdf", P, {{"files", T::Files}, {"main", T::Text}, {"dest", T::Text}}, "error-prefix:LaTeX stopped: "},
       {"convert_with_office", K, {{"path", T::Text}}, later},
       {"convert_picture", K, {}, later},  // given bytes; a JSON body is refused

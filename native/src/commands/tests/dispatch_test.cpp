@@ -166,7 +166,8 @@ TEST_F(Dispatch, OptionalArgumentsTakeNullOrAbsenceButNoNumber) {
   for (const char* body : {R"({"code":"x"})", R"({"code":"x","preamble":null})", R"({"code":"x","preamble":""})"})
     EXPECT_EQ(call(*table, json_request("render_tikz", body)).answer->kind, CommandAnswer::Kind::Json) << body;
   for (const char* body : {R"({"html":"h","dest":"d"})", R"({"html":"h","dest":"d","pages":null})"})
-    EXPECT_NE(call(*table, json_request("export_pdf", body)).answer->body.find(later), std::string::npos) << body;
+    // The arguments are taken: the work itself refuses a place that is not a full path.
+    EXPECT_EQ(call(*table, json_request("export_pdf", body)).answer->body, "The place for the PDF is not a full path: d") << body;
   EXPECT_EQ(call(*table, json_request("interpret_maths", R"({"text":"t","complaint":2,"config":{"provider":"off"}})"))
                 .answer->body,
             "invalid args `complaint` for command `interpret_maths`: invalid type: integer `2`, expected a string");

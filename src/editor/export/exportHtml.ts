@@ -1,0 +1,179 @@
+/// The self-contained page that is printed to PDF: the editor's laid-out
+/// page, cloned, with everything only the editor needs taken out and the
+/// editor's own page ends made page breaks, so the PDF breaks exactly where
+/// the editor did. One style element carries every sheet it needs (the
+/// formula faces inlined), so it renders the same with no network and no
+/// folder beside it.
+import type { Node as PMNode } from "prosemirror-model";
+import { pageBox } from "../document/derived";
+import type { DocSettings } from "../document/settings";
+
+/// The four texts of the export's style module.
+export interface ExportStyles {
+  katexCss: string;
+  tokensCss: string;
+  appCss: string;
+  editorCss: string;
+}
+
+/// The current face and its seeds, for an export "In the colors you see".
+export interface ExportColour {
+  /// The window body's `data-theme`.
+  theme: string;
+  /// The window body's own style attribute (the theme's seed tokens).
+  style: string;
+  /// The page's `--paper`.
+  paper: string;
+}
+
+export interface ExportPageOptions {
+  /// The editor's laid-out page element (its pages settled).
+  page: HTMLElement;
+  settings: DocSettings;
+  /// The document's title paragraph text, if it has one.
+  title: string | null;
+  /// The title when the document has none: the chosen file's name.
+  titleFallback: string | null;
+  /// Whether page numbers are printed at the foot.
+  pageNumbers: boolean;
+  /// The colours as the screen shows them; null prints on white.
+  colour: ExportColour | null;
+  styles: ExportStyles;
+}
+
+/// The text of the document's first "Title" paragraph, or null.
+export function documentTitle(doc: PMNode): string | null {
+  let title: string | null = null;
+  doc.descendants((node) => {
+    if (title !== null) return false;
+    if (node.type.name === "paragraph" && node.attrs.layout === "Title") {
+      title = node.textContent.trim() || null;
+      return false;
+    }
+    return node.isBlock && !node.isTextblock;
+  });
+  return title;
+}
+
+const escapeHtml = (text: string) =>
+  text.replace(/[&<>"']/g, (ch) => ({ "&": "&amp;", "<": "&lt;", ">": "&gt;", '"': "&quot;", "'": "&#39;" })[ch]!);
+
+/// A text as a CSS string; a "<" is escaped so that no text can end the
+/// style element it stands in.
+const cssString = (text: string) => `"${text.replace(/[\\"<\n\r]/g, (ch) => `\\${ch.codePointAt(0)!.toString(16)} `)}"`;
+
+/// Elements that are the editor's only and print nothing.
+const EDITOR_ONLY = [
+  ".page-sheets", ".line-numbers", ".ProseMirror-separator", ".ProseMirror-gapcursor", ".math-edit-input",
+  ".figure-grip", ".column-grip", ".inset-note", "input", "textarea", "button",
+].join(", ");
+
+/// Attributes that only an editing element carries.
+const EDITING_ATTRIBUTES = ["contenteditable", "spellcheck", "autocorrect", "autocapitalize", "writingsuggestions", "tabindex", "role", "aria-multiline", "translate", "draggable"];
+
+/// The editor's state classes, stripped from every element.
+const STATE_CLASSES = /^(ProseMirror(-.*)?|selected|has-focus|is-editing)$/;
+
+function pageEnd(doc: Document, inList: boolean): HTMLElement {
+  const el = doc.createElement(inList ? "li" : "div");
+  el.className = "export-page-end";
+  el.setAttribute("aria-hidden", "true");
+  return el;
+}
+
+/// Makes each page gap an explicit page end. A gap inside a text block (a
+/// paragraph the editor cut between two lines) splits the block there: the
+/// rest goes into a copy marked as continued, after the page end.
+function markPageEnds(root: HTMLElement): void {
+  const doc = root.ownerDocument;
+  for (const gap of Array.from(root.querySelectorAll<HTMLElement>(".page-gap"))) {
+    const parent = gap.parentElement;
+    if (!parent) continue;
+    const inList = parent.tagName === "UL" || parent.tagName === "OL";
+    if (parent === root || inList || !splittable(parent)) {
+      gap.replaceWith(pageEnd(doc, inList));
+      continue;
+    }
+    const rest = parent.cloneNode(false) as HTMLElement;
+    rest.removeAttribute("id");
+    rest.classList.add("export-continued");
+    while (gap.nextSibling) rest.append(gap.nextSibling);
+    gap.remove();
+    parent.after(pageEnd(doc, false), rest);
+  }
+}
+
+/// Whether an element is a text block that a page end may split (a
+/// paragraph, heading or program); anything else keeps the page end inside.
+function splittable(el: HTMLElement): boolean {
+  return /^(P|H[1-6]|PRE|BLOCKQUOTE|DD|DT)$/.test(el.tagName);
+}
+
+/// The editor's page as a printable element: a deep copy without editing
+/// aids, states or the sheets drawn behind the text.
+export function printablePage(page: HTMLElement): HTMLElement {
+  const clone = page.cloneNode(true) as HTMLElement;
+  markPageEnds(clone);
+  for (const el of Array.from(clone.querySelectorAll(EDITOR_ONLY))) el.remove();
+  for (const el of [clone, ...Array.from(clone.querySelectorAll<HTMLElement>("*"))]) {
+    for (const name of EDITING_ATTRIBUTES) el.removeAttribute(name);
+    for (const name of Array.from(el.classList)) if (STATE_CLASSES.test(name)) el.classList.remove(name);
+    if (el.getAttribute("class") === "") el.removeAttribute("class");
+  }
+  clone.classList.add("page");
+  // The zoom and the height of the sheets are the screen's: the paper
+  // decides both in print.
+  for (const name of ["min-height", "transform", "transform-origin", "width", "height"]) clone.style.removeProperty(name);
+  return clone;
+}
+
+const px = (n: number) => `${Math.round(n * 100) / 100}px`;
+
+/// The export's own rules: the paper and its margins, the page box made
+/// plain, page ends as breaks, breaks kept out of what must stay whole, and
+/// the editing aids hidden.
+export function paperRules(settings: DocSettings, o: { pageNumbers: boolean; title: string | null }): string {
+  const box = pageBox(settings);
+  const margins = (left: number, right: number) => `${px(box.padTop)} ${px(right)} ${px(box.padBottom)} ${px(left)}`;
+  const folio = o.pageNumbers ? `@bottom-center { content: counter(page); font: 10pt serif; color: #444; }` : "";
+  const head = settings.runningHead && o.title ? `@top-center { content: ${cssString(o.title)}; font: 9pt serif; color: #555; }` : "";
+  const rules = [
+    `@page { size: ${px(box.width)} ${px(box.height)}; margin: ${margins(box.padLeft, box.padRight)}; ${folio} ${head} }`,
+    head ? `@page :first { @top-center { content: none; } }` : "",
+    settings.twoSided ? `@page :left { margin: ${margins(box.padRight, box.padLeft)}; }` : "",
+    `html, body { margin: 0; padding: 0; height: auto; overflow: visible; }`,
+    `html { orphans: 2; widows: 2; }`,
+    `.page-frame.export-frame { width: auto; margin: 0; position: static; }`,
+    `.page-frame.export-frame > .page { position: static; width: auto; max-width: none; min-height: 0; height: auto; margin: 0; padding: 0;` +
+      ` box-shadow: none; border: 0; border-radius: 0; transform: none; animation: none; overflow: visible; background: transparent; }`,
+    `.export-page-end { display: block; break-before: page; height: 0; margin: 0; padding: 0; list-style: none; }`,
+    `.export-page-end + * { margin-top: 0 !important; }`,
+    `.export-continued { text-indent: 0 !important; }`,
+    `pre.doc-code { orphans: 1; widows: 1; }`,
+    `.page h1, .page h2, .page h3, .page h4, .page h5, .page h6, .page dt { break-inside: avoid; break-after: avoid; }`,
+    `.page .math-display, .page figure, .page tr, .page .footnote { break-inside: avoid; }`,
+    `.math-edit-input, .figure-grip, .column-grip, .inset-note, .inset-ert, .inset-bibliography, .page-note-end { display: none !important; }`,
+  ];
+  return rules.filter((r) => r !== "").join("\n");
+}
+
+/// The whole page to print.
+export function exportHtml(o: ExportPageOptions): string {
+  const title = o.title ?? o.titleFallback ?? "Untitled";
+  const page = printablePage(o.page);
+  const { katexCss, tokensCss, appCss, editorCss } = o.styles;
+  const style = [katexCss, tokensCss, appCss, editorCss, paperRules(o.settings, { pageNumbers: o.pageNumbers, title: o.title })]
+    // A sheet's text never ends the style element it stands in.
+    .map((sheet) => sheet.replace(/<\/style/gi, "<\\/style"))
+    .join("\n");
+  const colour = o.colour;
+  const background = colour ? `html, body { background: ${colour.paper}; } * { print-color-adjust: exact; -webkit-print-color-adjust: exact; }` : "html, body { background: #fff; }";
+  const bodyAttrs = colour
+    ? ` data-theme="${escapeHtml(colour.theme)}"${colour.style ? ` style="${escapeHtml(colour.style)}"` : ""}`
+    : ` data-theme="light"`;
+  return (
+    `<!doctype html><html><head><meta charset="utf-8"><title>${escapeHtml(title)}</title>` +
+    `<style>${style}\n${background}</style></head>` +
+    `<body${bodyAttrs}><div class="page-frame export-frame">${page.outerHTML}</div></body></html>`
+  );
+}

@@ -1,0 +1,126 @@
+// @vitest-environment jsdom
+import { readdirSync, readFileSync } from "node:fs";
+import { join } from "node:path";
+import { EditorState } from "prosemirror-state";
+import { EditorView } from "prosemirror-view";
+import { afterEach, describe, expect, it } from "vitest";
+import { schema } from "../document/schema";
+import { CodedError } from "../native/errors";
+import { exportPdf, type PdfExportServices } from "./exportPdf";
+import { inlineKatexFonts, withoutFaceFiles } from "./exportStyles";
+
+const views: EditorView[] = [];
+afterEach(() => views.splice(0).forEach((v) => v.destroy()));
+
+function viewOf(title: string | null): EditorView {
+  const blocks = [
+    ...(title ? [schema.nodes.paragraph.create({ layout: "Title" }, schema.text(title))] : []),
+    schema.nodes.paragraph.create(null, schema.text("שלום and hello")),
+  ];
+  const view = new EditorView(document.body.appendChild(document.createElement("div")), {
+    state: EditorState.create({ doc: schema.nodes.doc.create(null, blocks) }),
+  });
+  views.push(view);
+  return view;
+}
+
+/// Services whose native side answers `answer` (or rejects with it) and that record what they were asked.
+function services(answer: unknown, reject = false) {
+  const calls: { name: string; args: Record<string, unknown> }[] = [];
+  const told: { kind: string; text: string; action?: string }[] = [];
+  const missing: unknown[] = [];
+  const s: PdfExportServices = {
+    native: {
+      isDesktop: true,
+      invoke: (async (name: string, args: Record<string, unknown>) => {
+        calls.push({ name, args });
+        if (reject) throw answer;
+        return answer;
+      }) as PdfExportServices["native"]["invoke"],
+    },
+    notify: (kind, text, action) => void told.push(action ? { kind, text, action: action.label } : { kind, text }),
+    pickSavePath: async (suggested) => `/home/u/${suggested}`,
+    tellIfProgramMissing: (e) => {
+      if (!(e instanceof CodedError) || e.code !== "program_missing") return false;
+      missing.push(e);
+      return true;
+    },
+  };
+  return { s, calls, told, missing };
+}
+
+describe("exportPdf", () => {
+  it("hands the export page and the chosen place to the native side, and offers to open the PDF", async () => {
+    const { s, calls, told } = services(null);
+    expect(await exportPdf({ view: viewOf("On Export"), fileName: "paper.tsrl" }, s)).toBe(true);
+    expect(calls.map((c) => c.name)).toEqual(["export_pdf"]);
+    const { html, dest, pages } = calls[0].args as { html: string; dest: string; pages: string | null };
+    expect(dest).toBe("/home/u/paper.pdf");
+    expect(pages).toBeNull();
+    expect(html).toContain("<title>On Export</title>");
+    expect(html).toContain("שלום and hello");
+    expect(told).toEqual([
+      { kind: "info", text: "Rendering PDF…" },
+      { kind: "success", text: "Exported paper.pdf", action: "Open" },
+    ]);
+  });
+
+  it("titles a document without a title paragraph by the save name, escaped", async () => {
+    const { s, calls } = services(null);
+    s.pickSavePath = async () => "/home/u/a <b> & c.pdf";
+    await exportPdf({ view: viewOf(null), fileName: null }, s);
+    expect((calls[0].args as { html: string }).html).toContain("<title>a &lt;b&gt; &amp; c</title>");
+  });
+
+  it("a missing browser becomes the offer to install one; any other failure is told in full", async () => {
+    const noBrowser = new CodedError("program_missing", "Chromium or Google Chrome is required for PDF export. Please install one.");
+    const one = services(noBrowser, true);
+    expect(await exportPdf({ view: viewOf(null), fileName: null }, one.s)).toBe(false);
+    expect(one.missing).toEqual([noBrowser]);
+    expect(one.told).toEqual([{ kind: "info", text: "Rendering PDF…" }]);
+
+    const exited = new CodedError("failed", "/usr/bin/chromium exited 3 without writing the file.\nand reported: no");
+    const two = services(exited, true);
+    expect(await exportPdf({ view: viewOf(null), fileName: null }, two.s)).toBe(false);
+    expect(two.told.at(-1)).toEqual({ kind: "error", text: `PDF export failed — ${exited.message}` });
+  });
+
+  it("a page selection that does not fit stops before the save dialog", async () => {
+    const { s, calls, told } = services(null);
+    let asked = false;
+    s.pickSavePath = async () => ((asked = true), "/x.pdf");
+    expect(await exportPdf({ view: viewOf(null), fileName: null, pages: "2" }, s)).toBe(false);
+    expect(told).toEqual([{ kind: "error", text: "That leaves no pages — the document has 1." }]);
+    expect(asked).toBe(false);
+    expect(calls).toEqual([]);
+  });
+});
+
+describe("the export's style texts", () => {
+  const katex = join(__dirname, "../../../node_modules/katex/dist");
+  it("every face of the formula library's sheet becomes its one WOFF2 file", () => {
+    const sheet = readFileSync(join(katex, "katex.min.css"), "utf8");
+    const files = readdirSync(join(katex, "fonts")).filter((f) => f.endsWith(".woff2"));
+    const urls = new Map(files.map((f) => [f, `data:font/woff2;base64,${f}`]));
+    const inlined = inlineKatexFonts(sheet, urls);
+    const faces = inlined.match(/@font-face\{[^}]*\}/g) ?? [];
+    expect(faces).toHaveLength(files.length);
+    for (const face of faces) expect(face).toMatch(/src:url\(data:font\/woff2;base64,KaTeX_[\w-]+\.woff2\) format\("woff2"\)\}$/);
+    expect(inlined).not.toMatch(/url\(fonts\//);
+  });
+
+  it("a face whose file is not there keeps its own sources", () => {
+    const sheet = '@font-face{font-family:X;src:url(fonts/X.woff2) format("woff2"),url(fonts/X.woff) format("woff")}';
+    expect(inlineKatexFonts(sheet, new Map())).toBe(sheet);
+  });
+
+  it("faces that name a file by address leave the sheet; inlined and local ones stay", () => {
+    const sheet = [
+      '@font-face { font-family: "D"; src: url("/fonts/d.ttf") format("truetype"); }',
+      "@font-face { font-family: L; src: local(Arial); }",
+      '@font-face { font-family: I; src: url("data:font/woff2;base64,AA"); }',
+      ".a { color: red; }",
+    ].join("\n");
+    expect(withoutFaceFiles(sheet)).toBe([sheet.split("\n")[1], sheet.split("\n")[2], sheet.split("\n")[3]].join("\n"));
+  });
+});

@@ -1,0 +1,51 @@
+/// <reference types="vite/client" />
+/// The style sheets of the exported page, as texts: loaded on demand (the
+/// export imports this module the first time it runs, and it becomes a file
+/// of its own in the build), kept for the rest of the run.
+///
+/// `katexCss` is the formula library's sheet with each of its faces pointing
+/// at its WOFF2 file inlined as a data URL, so the printed page needs neither
+/// network nor a folder beside it; the other three are the same sources as
+/// the running interface's compiled sheet.
+import katexSheet from "katex/dist/katex.min.css?raw";
+import tokens from "../styles/tokens.css?raw";
+import interfaceSheet from "../styles/interface.css?raw";
+import viewSheet from "./view.css?raw";
+import documentSheet from "./sheet.css?raw";
+
+// Each face's WOFF2 file as a data URL, by file name ("KaTeX_AMS-Regular.woff2").
+const woff2 = import.meta.glob<string>("../../../node_modules/katex/dist/fonts/*.woff2", {
+  query: "?inline",
+  import: "default",
+  eager: true,
+});
+
+const fontUrls = new Map(Object.entries(woff2).map(([path, url]) => [path.slice(path.lastIndexOf("/") + 1), url]));
+
+/// The face sources of the library's sheet, each "url(fonts/X.woff2)
+/// format("woff2"),url(…woff) format("woff"),url(…ttf) format("truetype")"
+/// made the one inlined WOFF2 file. A face whose file is not found keeps its
+/// sources, so the sheet is never silently without a face.
+export function inlineKatexFonts(sheet: string, urls: ReadonlyMap<string, string>): string {
+  return sheet.replace(/src:\s*url\((?:["']?)fonts\/([^)"']+\.woff2)(?:["']?)\)\s*format\(["']woff2["']\)[^;}]*/g, (whole, file: string) => {
+    const url = urls.get(file);
+    return url ? `src:url(${url}) format("woff2")` : whole;
+  });
+}
+
+/** The formula library's sheet with its 20 faces inlined as WOFF2 data URLs. */
+export const katexCss: string = inlineKatexFonts(katexSheet, fontUrls);
+/// The sheet without the font faces that name a file by its address (the
+/// digits face of the running interface is served beside it): the printed
+/// page has no folder beside it, and a face it cannot load would only hold
+/// the print back. Faces inlined as data URLs and local faces stay.
+export function withoutFaceFiles(sheet: string): string {
+  return sheet.replace(/@font-face\s*\{[^}]*url\(\s*(?!["']?data:)[^}]*\}\s*/g, "");
+}
+
+/** The tokens sheet. */
+export const tokensCss: string = withoutFaceFiles(tokens);
+/** The interface sheet. */
+export const appCss: string = `${interfaceSheet}\n${viewSheet}`;
+/** The document sheet. */
+export const editorCss: string = documentSheet;

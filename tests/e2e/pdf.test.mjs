@@ -1,0 +1,194 @@
+// Export PDF end to end: a document laid out on its sheets in Debian's
+// Chromium, its export page built by the page and printed by the real
+// native command (through the test build's loopback bridge), which runs the
+// real headless Chromium confined; the PDF is judged by poppler's pdfinfo
+// and pdftotext.
+import { after, before, test } from "node:test";
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import { existsSync, mkdtempSync, rmSync } from "node:fs";
+import { readFile } from "node:fs/promises";
+import http from "node:http";
+import { tmpdir } from "node:os";
+import { extname, join, normalize } from "node:path";
+import { build as viteBuild } from "vite";
+import { startChromium, startLoopbackBridge } from "./processes.mjs";
+import { repoRoot } from "./window-harness.mjs";
+
+const types = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css" };
+
+let bridge;
+let bridgeBase;
+let bridgeToken;
+let server;
+let origin;
+let chromium;
+let page;
+let work;
+let pageDir;
+
+function serve() {
+  return http.createServer(async (req, res) => {
+    const url = new URL(req.url, "http://localhost");
+    if (url.pathname.startsWith("/invoke/") || url.pathname === "/events" || url.pathname === "/bridge.js") {
+      const chunks = [];
+      for await (const c of req) chunks.push(c);
+      const target = new URL(bridgeBase);
+      const path = url.pathname === "/events" ? `/events?token=${bridgeToken}` : url.pathname;
+      const headers = { ...req.headers, host: target.host, "x-tessarel-token": bridgeToken };
+      delete headers.origin;
+      delete headers.referer;
+      const onward = http.request({ host: target.hostname, port: target.port, path, method: req.method, headers }, (answer) => {
+        res.writeHead(answer.statusCode, answer.headers);
+        answer.pipe(res);
+      });
+      onward.on("error", () => res.writeHead(502).end());
+      onward.end(Buffer.concat(chunks));
+      return;
+    }
+    const file = join(pageDir, url.pathname === "/" ? "index.html" : normalize(url.pathname));
+    try {
+      const content = await readFile(file);
+      res.writeHead(200, { "content-type": types[extname(file)] ?? "application/octet-stream" }).end(content);
+    } catch {
+      res.writeHead(404).end();
+    }
+  });
+}
+
+before(async () => {
+  work = mkdtempSync(join(tmpdir(), "tessarel-pdf-e2e-"));
+  pageDir = join(work, "page");
+  await viteBuild({
+    configFile: false,
+    logLevel: "warn",
+    root: join(repoRoot, "tests/e2e/pdf-page"),
+    base: "./",
+    build: { outDir: pageDir, emptyOutDir: true },
+  });
+  bridge = await startLoopbackBridge();
+  bridgeBase = bridge.address.split("/#")[0];
+  bridgeToken = new URLSearchParams(bridge.address.split("#")[1]).get("token");
+  server = serve();
+  await new Promise((r) => server.listen(0, "127.0.0.1", r));
+  origin = `http://127.0.0.1:${server.address().port}`;
+  chromium = await startChromium();
+  page = chromium.page;
+  page.setDefaultTimeout(20000);
+  await page.setViewportSize({ width: 1200, height: 900 });
+});
+
+after(async () => {
+  await chromium?.end();
+  server?.closeAllConnections?.();
+  server?.close();
+  await bridge?.end();
+  if (work) rmSync(work, { recursive: true, force: true });
+});
+
+const text = (t) => [{ type: "text", text: t }];
+const para = (t, layout = "Standard") => ({ type: "paragraph", attrs: { layout }, content: text(t) });
+const english =
+  "The export prints the document as the editor lays it out, page by page, with its formulas drawn by the same library " +
+  "that draws them on the screen, so that what the writer sees is what the reader gets.";
+const hebrew = "שלום לכולם, זהו מסמך בעברית עם נוסחאות ומילים באנגלית כמו export בתוכו, כדי לבדוק את סדר המילים.";
+
+/// Three pages: English, Hebrew and formulas, with or without a title.
+function threePages(withTitle) {
+  const blocks = withTitle ? [para("Notes on Export", "Title")] : [];
+  for (let i = 0; i < 13; i++) {
+    blocks.push(para(`${i + 1}. ${english}`));
+    blocks.push(para(hebrew));
+    blocks.push({ type: "paragraph", content: [...text("Inline "), { type: "math_inline", attrs: { tex: "e^{i\\pi}+1=0" } }, ...text(" and after.")] });
+    blocks.push({ type: "math_display", attrs: { tex: "\\int_0^1 x^2\\,dx = \\frac{1}{3}" } });
+  }
+  return blocks;
+}
+
+async function fresh(content) {
+  await page.goto(`${origin}/`);
+  await page.waitForFunction(() => window.pdfTest?.ops?.view != null && window.tessarelBridge);
+  await page.evaluate(() => window.tessarelBridge.ready);
+  await page.evaluate((c) => window.pdfTest.load(c), content);
+  return page.evaluate(() => window.pdfTest.settled());
+}
+
+const pdfinfo = (file) => execFileSync("pdfinfo", [file], { encoding: "utf8", timeout: 20000 });
+const pdfPages = (file) => Number(/^Pages:\s+(\d+)/m.exec(pdfinfo(file))[1]);
+const pdfTitle = (file) => /^Title:\s+(.*)$/m.exec(pdfinfo(file))?.[1];
+// pdftotext marks direction with invisible controls; the words are what count.
+const pdfText = (file) => execFileSync("pdftotext", [file, "-"], { encoding: "utf8", timeout: 20000 }).replace(/[\u200e\u200f\u202a-\u202e\u2066-\u2069]/g, "");
+
+test("a three-page document prints with the editor's page count, its title and its Hebrew in logical order", { timeout: 90000 }, async () => {
+  const pages = await fresh(threePages(true));
+  assert.equal(pages, 3, "the fixture fills three pages in the editor");
+  const dest = join(work, "with title.pdf");
+  assert.equal(await page.evaluate((d) => window.pdfTest.exportPdf(d, "paper.tsrl"), dest), true);
+  assert.deepEqual(await page.evaluate(() => window.pdfTest.told), [
+    { kind: "info", text: "Rendering PDF…" },
+    { kind: "success", text: "Exported with title.pdf", action: "Open" },
+  ]);
+  assert.equal(pdfPages(dest), pages);
+  assert.equal(pdfTitle(dest), "Notes on Export");
+  const words = pdfText(dest);
+  // Each run of Hebrew between the Latin word and the punctuation reads in
+  // logical order (a visual order would reverse the letters: "םולש").
+  for (const run of ["שלום לכולם", "זהו מסמך בעברית עם נוסחאות ומילים באנגלית כמו", "כדי לבדוק את סדר המילים"])
+    assert.ok(words.includes(run), `"${run}" in ${JSON.stringify(words.slice(0, 600))}`);
+  assert.ok(!words.includes("םולש"));
+  assert.ok(words.includes("The export prints the document"));
+});
+
+test("without a title paragraph the PDF is titled by its save name", { timeout: 90000 }, async () => {
+  await fresh(threePages(false));
+  const dest = join(work, "Lecture 4.pdf");
+  assert.equal(await page.evaluate((d) => window.pdfTest.exportPdf(d, null), dest), true);
+  assert.equal(pdfTitle(dest), "Lecture 4");
+});
+
+test("chosen pages are checked on the page and kept in the file", { timeout: 90000 }, async () => {
+  await fresh(threePages(true));
+  const refused = join(work, "refused.pdf");
+  assert.equal(await page.evaluate((d) => window.pdfTest.exportPdf(d, null, "7"), refused), false);
+  assert.deepEqual(await page.evaluate(() => window.pdfTest.told), [{ kind: "error", text: "That leaves no pages — the document has 3." }]);
+  assert.equal(existsSync(refused), false);
+
+  const dest = join(work, "two.pdf");
+  assert.equal(await page.evaluate((d) => window.pdfTest.exportPdf(d, null, "2-"), dest), true);
+  assert.equal(pdfPages(dest), 2);
+  assert.ok(!pdfText(dest).includes("Notes on Export"), "the first page is gone");
+});
+
+test("the export page carries the formula faces inlined and no address outside itself", { timeout: 60000 }, async () => {
+  await fresh(threePages(true));
+  const html = await page.evaluate(() => window.pdfTest.html("fallback"));
+  const body = html.slice(html.indexOf("<body"));
+  const faces = html.match(/@font-face\{[^}]*font-family:"?KaTeX_[^}]*\}/g) ?? [];
+  assert.equal(faces.length, 20);
+  for (const face of faces) assert.match(face, /src:url\(data:font\/woff2;base64,[A-Za-z0-9+/=]+\) format\("woff2"\)\}?$/);
+  // Every address is a data URL (or a fragment inside one).
+  assert.deepEqual(html.match(/url\(\s*(?!["']?data:|%23)[^)]{0,60}/g) ?? [], []);
+  assert.ok(body.startsWith('<body data-theme="light">'), body.slice(0, 80));
+  assert.equal((body.match(/class="export-page-end"/g) ?? []).length, 2, "the editor's two page ends");
+  assert.deepEqual(body.match(/contenteditable|page-sheet|page-gap|ProseMirror|transform: scale/g) ?? [], []);
+});
+
+test("printing the window hides the chrome and the zoom, keeping the pages", { timeout: 60000 }, async () => {
+  await fresh(threePages(true));
+  const look = () =>
+    page.evaluate(() => ({
+      tabs: getComputedStyle(document.querySelector(".documents")).display,
+      head: getComputedStyle(document.querySelector(".document-head")).display,
+      sheets: getComputedStyle(document.querySelector(".page-sheets")).display,
+      position: getComputedStyle(document.querySelector(".page-frame > .page")).position,
+      background: getComputedStyle(document.body).backgroundColor,
+    }));
+  const screen = await look();
+  assert.notEqual(screen.tabs, "none");
+  await page.emulateMedia({ media: "print" });
+  try {
+    assert.deepEqual(await look(), { tabs: "none", head: "none", sheets: "none", position: "static", background: "rgb(255, 255, 255)" });
+  } finally {
+    await page.emulateMedia({ media: "screen" });
+  }
+});
