@@ -265,7 +265,11 @@ class TexLinesView {
     const Resize = doc.defaultView?.ResizeObserver;
     this.resize = Resize
       ? new Resize(() => {
-          const w = (view.dom as HTMLElement).clientWidth;
+          // The text's width, inside the page's margins: the page keeps its
+          // width when its margins are set, and the lines must be set again.
+          const page = view.dom as HTMLElement;
+          const cs = getComputedStyle(page);
+          const w = page.clientWidth - (parseFloat(cs.paddingLeft) || 0) - (parseFloat(cs.paddingRight) || 0);
           if (w !== this.width) {
             this.width = w;
             this.request(true);
@@ -434,20 +438,30 @@ class TexLinesView {
       if (this.wrapping.has(node)) return;
       const el = view.nodeDOM(offset) as HTMLElement | null;
       if (!el?.classList?.contains("tex-set")) return;
-      const brk = el.querySelector(".tex-break");
-      if (!brk || !el.firstChild) return;
+      const breaks = [...el.querySelectorAll<HTMLElement>(".tex-break")];
+      if (!breaks.length || !el.firstChild) return;
       const cs = getComputedStyle(el);
-      const available = el.clientWidth - (parseFloat(cs.paddingLeft) || 0) - (parseFloat(cs.paddingRight) || 0) - (parseFloat(cs.textIndent) || 0);
-      range.setStart(el, 0);
-      range.setEndBefore(brk);
-      const rects = [...range.getClientRects()];
-      if (!rects.length) return;
-      const left = Math.min(...rects.map((r) => r.left));
-      const right = Math.max(...rects.map((r) => r.right));
-      // A hyphen drawn in the widget belongs to the line too.
-      const hyphen = brk.firstChild?.nodeType === 3 ? (brk.getBoundingClientRect().width > 0 ? hyphenWidth(brk) : 0) : 0;
-      const width = (right - left) / zoom + hyphen / zoom;
-      if (Math.abs(width - available) > widthSlack) out.push(node);
+      const inner = el.clientWidth - (parseFloat(cs.paddingLeft) || 0) - (parseFloat(cs.paddingRight) || 0);
+      // Every full line is looked at: a word measured before its face
+      // arrived can sit in any of them, not only the first.
+      for (let i = 0; i < breaks.length; i++) {
+        const brk = breaks[i];
+        if (i === 0) range.setStart(el, 0);
+        else range.setStartAfter(breaks[i - 1]);
+        range.setEndBefore(brk);
+        const rects = [...range.getClientRects()].filter((r) => r.width > 0);
+        if (!rects.length) continue;
+        const left = Math.min(...rects.map((r) => r.left));
+        const right = Math.max(...rects.map((r) => r.right));
+        // A hyphen drawn in the widget belongs to the line too.
+        const hyphen = brk.firstChild?.nodeType === 3 ? (brk.getBoundingClientRect().width > 0 ? hyphenWidth(brk) : 0) : 0;
+        const width = (right - left) / zoom + hyphen / zoom;
+        const available = inner - (i === 0 ? parseFloat(cs.textIndent) || 0 : 0);
+        if (Math.abs(width - available) > widthSlack) {
+          out.push(node);
+          break;
+        }
+      }
     });
     return out;
   }
