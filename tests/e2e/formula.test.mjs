@@ -4,52 +4,24 @@
 // first drawings, and a displayed formula split at a page end.
 import { after, before, beforeEach, describe, it } from "node:test";
 import assert from "node:assert/strict";
-import { mkdtempSync, rmSync } from "node:fs";
-import { readFile } from "node:fs/promises";
-import http from "node:http";
-import { tmpdir } from "node:os";
-import { extname, join, normalize } from "node:path";
-import { build as viteBuild } from "vite";
-import { startChromium } from "./processes.mjs";
-import { repoRoot } from "./window-harness.mjs";
+import { openBuiltPage } from "./built-page.mjs";
 
-const types = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".woff2": "font/woff2", ".woff": "font/woff", ".ttf": "font/ttf" };
-
-let work;
-let server;
+let site;
+let origin;
 let chromium;
 let page;
 
 before(async () => {
-  work = mkdtempSync(join(tmpdir(), "tessarel-formula-"));
-  const out = join(work, "page");
-  await viteBuild({ configFile: false, logLevel: "warn", root: join(repoRoot, "tests/e2e/formula-page"), base: "./", build: { outDir: out, emptyOutDir: true } });
-  server = http.createServer(async (req, res) => {
-    const url = new URL(req.url, "http://localhost");
-    const file = join(out, url.pathname === "/" ? "index.html" : normalize(url.pathname));
-    try {
-      const body = await readFile(file);
-      res.writeHead(200, { "content-type": types[extname(file)] ?? "application/octet-stream" }).end(body);
-    } catch {
-      res.writeHead(404).end();
-    }
-  });
-  await new Promise((r) => server.listen(0, "127.0.0.1", r));
-  chromium = await startChromium();
-  page = chromium.page;
-  page.setDefaultTimeout(10000);
-  await page.setViewportSize({ width: 1200, height: 800 });
-  await page.goto(`http://127.0.0.1:${server.address().port}/`);
+  site = await openBuiltPage("formula-page");
+  ({ origin, chromium, page } = site);
+  await page.goto(`${origin}/`);
   await page.waitForFunction(() => window.formulaTest !== undefined);
   // The renderer's fonts decide every box: measure only once they are in.
   await page.evaluate(() => window.formulaTest.fontsReady());
 });
 
 after(async () => {
-  await chromium?.end();
-  server?.closeAllConnections?.();
-  server?.close();
-  if (work) rmSync(work, { recursive: true, force: true });
+  await site?.close();
 });
 
 beforeEach(async () => {

@@ -4,56 +4,20 @@
 // that layout never sees, with the word under the pointer kept in place.
 import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
-import { mkdtempSync, rmSync } from "node:fs";
-import { readFile } from "node:fs/promises";
-import http from "node:http";
-import { tmpdir } from "node:os";
-import { extname, join, normalize } from "node:path";
-import { build as viteBuild } from "vite";
-import { startChromium } from "./processes.mjs";
-import { repoRoot } from "./window-harness.mjs";
+import { openBuiltPage } from "./built-page.mjs";
 
-const types = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css" };
-
-let work;
-let server;
+let site;
 let origin;
 let chromium;
 let page;
 
 before(async () => {
-  work = mkdtempSync(join(tmpdir(), "tessarel-sheet-"));
-  const out = join(work, "page");
-  await viteBuild({
-    configFile: false,
-    logLevel: "warn",
-    root: join(repoRoot, "tests/e2e/sheet-page"),
-    base: "./",
-    build: { outDir: out, emptyOutDir: true },
-  });
-  server = http.createServer(async (req, res) => {
-    const url = new URL(req.url, "http://localhost");
-    const file = join(out, url.pathname === "/" ? "index.html" : normalize(url.pathname));
-    try {
-      const body = await readFile(file);
-      res.writeHead(200, { "content-type": types[extname(file)] ?? "application/octet-stream" }).end(body);
-    } catch {
-      res.writeHead(404).end();
-    }
-  });
-  await new Promise((r) => server.listen(0, "127.0.0.1", r));
-  origin = `http://127.0.0.1:${server.address().port}`;
-  chromium = await startChromium();
-  page = chromium.page;
-  page.setDefaultTimeout(10000);
-  await page.setViewportSize({ width: 1200, height: 800 });
+  site = await openBuiltPage("sheet-page");
+  ({ origin, chromium, page } = site);
 });
 
 after(async () => {
-  await chromium?.end();
-  server?.closeAllConnections?.();
-  server?.close();
-  if (work) rmSync(work, { recursive: true, force: true });
+  await site?.close();
 });
 
 // A fresh page; `zoom` is what web storage holds before it loads (null: nothing).

@@ -1,0 +1,58 @@
+// A test page built with Vite from its folder under tests/e2e, served on
+// loopback and opened in Debian's Chromium: the set-up the page suites share.
+import { mkdtempSync, rmSync } from "node:fs";
+import { readFile } from "node:fs/promises";
+import http from "node:http";
+import { tmpdir } from "node:os";
+import { extname, join, normalize } from "node:path";
+import { build as viteBuild } from "vite";
+import { startChromium } from "./processes.mjs";
+import { repoRoot } from "./window-harness.mjs";
+
+const types = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css" };
+
+/**
+ * Builds `tests/e2e/{folder}`, serves it and opens a Chromium page of
+ * `viewport` size; answers { origin, chromium, page, close }, where close()
+ * ends the browser and the server and removes the build.
+ */
+export async function openBuiltPage(folder, { viewport = { width: 1200, height: 800 } } = {}) {
+  const work = mkdtempSync(join(tmpdir(), `tessarel-${folder}-`));
+  let server;
+  let chromium;
+  const close = async () => {
+    await chromium?.end();
+    server?.closeAllConnections?.();
+    server?.close();
+    rmSync(work, { recursive: true, force: true });
+  };
+  try {
+    const out = join(work, "page");
+    await viteBuild({
+      configFile: false,
+      logLevel: "warn",
+      root: join(repoRoot, "tests/e2e", folder),
+      base: "./",
+      build: { outDir: out, emptyOutDir: true },
+    });
+    server = http.createServer(async (req, res) => {
+      const url = new URL(req.url, "http://localhost");
+      const file = join(out, url.pathname === "/" ? "index.html" : normalize(url.pathname));
+      try {
+        const body = await readFile(file);
+        res.writeHead(200, { "content-type": types[extname(file)] ?? "application/octet-stream" }).end(body);
+      } catch {
+        res.writeHead(404).end();
+      }
+    });
+    await new Promise((r) => server.listen(0, "127.0.0.1", r));
+    chromium = await startChromium();
+    const page = chromium.page;
+    page.setDefaultTimeout(10000);
+    await page.setViewportSize(viewport);
+    return { origin: `http://127.0.0.1:${server.address().port}`, chromium, page, close };
+  } catch (e) {
+    await close();
+    throw e;
+  }
+}
