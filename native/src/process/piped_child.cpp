@@ -1,0 +1,224 @@
+#include "process/piped_child.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+extern char** environ;
+
+namespace tessarel {
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+/// A pipe whose ends are closed on exec, so that a child started by another
+/// thread at the same moment never inherits them; the end the editor keeps
+/// does not block, so that every wait on it can be bounded by `poll`.
+bool make_pipe(Descriptor& read_end, Descriptor& write_end, bool keep_read_end) {
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) return false;
+  read_end = Descriptor(fds[0]);
+  write_end = Descriptor(fds[1]);
+  const int kept = keep_read_end ? fds[0] : fds[1];
+  ::fcntl(kept, F_SETFL, ::fcntl(kept, F_GETFL) | O_NONBLOCK);
+  return true;
+}
+
+std::vector<std::string> child_environment(const std::vector<std::pair<std::string, std::string>>& overrides) {
+  std::vector<std::string> entries;
+  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+    std::string_view text(*entry);
+    std::string_view name = text.substr(0, text.find('='));
+    bool replaced = false;
+    for (const auto& [key, value] : overrides) replaced = replaced || key == name;
+    if (!replaced) entries.emplace_back(text);
+  }
+  for (const auto& [key, value] : overrides) entries.push_back(key + "=" + value);
+  return entries;
+}
+
+std::vector<char*> pointers_to(std::vector<std::string>& texts) {
+  std::vector<char*> pointers;
+  pointers.reserve(texts.size() + 1);
+  for (std::string& text : texts) pointers.push_back(text.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+/// Milliseconds left until `deadline` for `poll`: 0 once it has passed.
+int poll_wait(PipedChild::Deadline deadline) {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now()).count();
+  return static_cast<int>(std::clamp<long long>(left, 0, 60'000));
+}
+
+/// A write to a pipe that may have lost its reader, with SIGPIPE held back
+/// for this thread alone: the editor must not die of a speller's death, and
+/// the process-wide disposition is not this code's to change. A SIGPIPE the
+/// write raises is taken off the thread's pending set before the mask comes
+/// back.
+ssize_t write_without_sigpipe(int fd, const char* data, std::size_t size, int& error) {
+  sigset_t pipe_only, previous, pending;
+  sigemptyset(&pipe_only);
+  sigaddset(&pipe_only, SIGPIPE);
+  ::pthread_sigmask(SIG_BLOCK, &pipe_only, &previous);
+  sigpending(&pending);
+  const bool already_pending = sigismember(&pending, SIGPIPE) == 1;
+  const ssize_t written = ::write(fd, data, size);
+  error = errno;
+  if (written < 0 && error == EPIPE && !already_pending) {
+    const timespec no_wait{0, 0};
+    while (::sigtimedwait(&pipe_only, nullptr, &no_wait) < 0 && errno == EINTR) {
+    }
+  }
+  ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  return written;
+}
+
+}  // namespace
+
+Result<PipedChild> PipedChild::start(const std::filesystem::path& program, std::span<const std::string> arguments,
+                                     const PipedOptions& options) {
+  const std::string named = program.string();
+  auto could_not_run = [&](int error) { return fail("Could not run " + named + ": " + std::strerror(error)); };
+
+  Descriptor input_read, input_write, output_read, output_write;
+  if (!make_pipe(input_read, input_write, false) || !make_pipe(output_read, output_write, true))
+    return could_not_run(errno);
+
+  // A dup2 onto itself would leave the close-on-exec flag set: a
+  // descriptor that already is 3 is handed over from a copy above it.
+  Descriptor moved_3;
+  int descriptor_3 = options.descriptor_3;
+  if (descriptor_3 == 3) {
+    moved_3 = Descriptor(::fcntl(descriptor_3, F_DUPFD_CLOEXEC, 4));
+    if (!moved_3.open()) return could_not_run(errno);
+    descriptor_3 = moved_3.get();
+  }
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, input_read.get(), STDIN_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, output_write.get(), STDOUT_FILENO);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addchdir_np(&actions, options.folder.c_str());
+  if (descriptor_3 >= 0) {
+    posix_spawn_file_actions_adddup2(&actions, descriptor_3, 3);
+    posix_spawn_file_actions_addclosefrom_np(&actions, 4);
+  } else {
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+  }
+
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  posix_spawnattr_setpgroup(&attributes, 0);
+  sigset_t none, defaults;
+  sigemptyset(&none);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  sigemptyset(&defaults);
+  for (int signal : {SIGPIPE, SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGCHLD, SIGALRM, SIGUSR1, SIGUSR2, SIGTSTP, SIGTTIN,
+                     SIGTTOU})
+    sigaddset(&defaults, signal);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+
+  std::vector<std::string> argv_texts;
+  argv_texts.reserve(arguments.size() + 1);
+  argv_texts.push_back(named);
+  argv_texts.insert(argv_texts.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv = pointers_to(argv_texts);
+  std::vector<std::string> env_texts = child_environment(options.environment);
+  std::vector<char*> envp = pointers_to(env_texts);
+
+  pid_t pid = -1;
+  const int spawned = ::posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  if (spawned != 0) {
+    std::error_code ignored;
+    if (!std::filesystem::is_directory(options.folder, ignored)) return could_not_run(spawned);
+    return fail_as(ErrorCode::program_missing, "Could not run " + named + ": " + std::strerror(spawned));
+  }
+  // Only the child holds its ends, so that its end closes them.
+  input_read.reset();
+  output_write.reset();
+  return PipedChild(pid, std::move(input_write), std::move(output_read));
+}
+
+PipedChild::PipedChild(PipedChild&& other) noexcept
+    : pid_(std::exchange(other.pid_, -1)), input_(std::move(other.input_)), output_(std::move(other.output_)) {}
+
+PipedChild::~PipedChild() { end(); }
+
+void PipedChild::end() {
+  input_.reset();
+  output_.reset();
+  if (pid_ <= 0) return;
+  // The leader is reaped only after the kill, so the group id cannot have
+  // passed to anyone else in between.
+  ::killpg(pid_, SIGKILL);
+  int status = 0;
+  while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+  }
+  pid_ = -1;
+}
+
+Status PipedChild::write_all(std::string_view bytes, Deadline deadline) {
+  while (!bytes.empty()) {
+    if (!input_.open()) return fail("The program stopped reading its input.");
+    pollfd watched{input_.get(), POLLOUT, 0};
+    const int ready = ::poll(&watched, 1, poll_wait(deadline));
+    if (ready < 0) {
+      if (errno == EINTR) continue;
+      return fail(std::string("The program could not be written to: ") + std::strerror(errno));
+    }
+    if (ready == 0) {
+      if (SteadyClock::now() >= deadline) return fail("The program did not take its input in time.");
+      continue;
+    }
+    int error = 0;
+    const ssize_t written = write_without_sigpipe(input_.get(), bytes.data(), bytes.size(), error);
+    if (written > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(written));
+      continue;
+    }
+    if (written < 0 && (error == EINTR || error == EAGAIN || error == EWOULDBLOCK)) continue;
+    if (written < 0 && error == EPIPE) return fail("The program stopped reading its input.");
+    return fail(std::string("The program could not be written to: ") + std::strerror(error));
+  }
+  return ok_status();
+}
+
+ReadEnd PipedChild::read_some(std::string& into, std::size_t most, Deadline deadline) {
+  if (!output_.open()) return ReadEnd::Finished;
+  char buffer[8192];
+  for (;;) {
+    pollfd watched{output_.get(), POLLIN, 0};
+    const int ready = ::poll(&watched, 1, poll_wait(deadline));
+    if (ready < 0) {
+      if (errno == EINTR) continue;
+      return ReadEnd::Failed;
+    }
+    if (ready == 0) {
+      if (SteadyClock::now() >= deadline) return ReadEnd::TimedOut;
+      continue;
+    }
+    const ssize_t count = ::read(output_.get(), buffer, std::min(sizeof buffer, std::max<std::size_t>(most, 1)));
+    if (count > 0) {
+      into.append(buffer, static_cast<std::size_t>(count));
+      return ReadEnd::Data;
+    }
+    if (count == 0) return ReadEnd::Finished;
+    if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
+    return ReadEnd::Failed;
+  }
+}
+
+}  // namespace tessarel

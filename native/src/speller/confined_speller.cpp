@@ -1,0 +1,120 @@
+#include "speller/confined_speller.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "process/confinement.h"
+#include "process/work_folder.h"
+
+namespace tessarel {
+namespace {
+
+namespace fs = std::filesystem;
+using SteadyClock = std::chrono::steady_clock;
+
+constexpr std::string_view kPurpose = "Hebrew spelling cannot be checked";
+
+/// A speller in its sandbox, with the sandbox's work folder. The members
+/// end in reverse order: the process first, then its folder.
+class ConfinedSpeller final : public SpellerProcess {
+public:
+  ConfinedSpeller(WorkFolder folder, PipedChild child, Descriptor status)
+      : folder_(std::move(folder)), child_(std::move(child)), status_(std::move(status)) {}
+
+  Status write_all(std::string_view bytes, Deadline deadline) override { return child_.write_all(bytes, deadline); }
+  ReadEnd read_some(std::string& into, std::size_t most, Deadline deadline) override {
+    return child_.read_some(into, most, deadline);
+  }
+
+private:
+  WorkFolder folder_;
+  PipedChild child_;
+  // Kept open while the speller runs: bubblewrap writes its last report
+  // (the exit code) there when the speller ends.
+  Descriptor status_;
+};
+
+/// Waits until bubblewrap reports on its status descriptor that the
+/// sandbox was made (it names the child), or closes the descriptor first.
+bool sandbox_made(int fd, SpellerStarter::Deadline deadline) {
+  std::string report;
+  char buffer[4096];
+  for (;;) {
+    if (report.find("\"child-pid\"") != std::string::npos) return true;
+    if (report.size() > 65536) return false;  // a few short lines are expected
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now()).count();
+    if (left <= 0) return false;
+    pollfd watched{fd, POLLIN, 0};
+    const int ready = ::poll(&watched, 1, static_cast<int>(std::min<long long>(left, 60'000)));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) continue;
+    const ssize_t count = ::read(fd, buffer, sizeof buffer);
+    if (count > 0) {
+      report.append(buffer, static_cast<std::size_t>(count));
+      continue;
+    }
+    if (count < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    return false;
+  }
+}
+
+/// The dictionary a `-d` argument names by path: its folder must be seen
+/// inside the sandbox (a bare name is looked up in the system's folders).
+std::vector<fs::path> dictionary_folders_named(const std::vector<std::string>& args) {
+  std::vector<fs::path> folders;
+  for (std::size_t i = 0; i + 1 < args.size(); ++i) {
+    if (args[i] == "-d" && args[i + 1].find('/') != std::string::npos)
+      folders.push_back(fs::path(args[i + 1]).parent_path());
+  }
+  return folders;
+}
+
+}  // namespace
+
+Result<std::unique_ptr<SpellerProcess>> ConfinedSpellers::start(const SpellCommand& command, Deadline deadline) {
+  const std::optional<fs::path> program = find_program(command.program, search_());
+  if (!program) return fail_as(ErrorCode::program_missing, command.program + " is not installed.");
+  auto confinement = system_confinement(kPurpose);
+  if (!confinement) return confinement.failure();
+  auto folder = WorkFolder::make(temporary_folder(), "tessarel-speller-",
+                                 "The speller's work folder could not be made: ");
+  if (!folder) return folder.failure();
+
+  ConfinedView view;
+  view.work_folder = folder.value().path();
+  view.read_only = dictionary_folders_named(command.args);
+  view.read_only.push_back(*program);  // a program outside "/usr" (a user's own) must be seen too
+  view.purpose = std::string(kPurpose);
+
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0)
+    return fail("Outside programs run here only inside a sandbox, and the sandbox could not be started (" +
+                std::string(std::strerror(errno)) + "), so " + std::string(kPurpose) + ".");
+  Descriptor status_read(fds[0]), status_write(fds[1]);
+  ::fcntl(fds[0], F_SETFL, ::fcntl(fds[0], F_GETFL) | O_NONBLOCK);
+
+  const std::vector<std::string> arguments = confinement.value().arguments_for(*program, command.args, view, {});
+  PipedOptions options;
+  options.folder = view.work_folder;
+  options.descriptor_3 = status_write.get();
+  auto child = PipedChild::start(confinement.value().program(), arguments, options);
+  status_write.reset();
+  if (!child) {
+    return fail("Outside programs run here only inside a sandbox, and the sandbox could not be started (" +
+                child.error() + "), so " + std::string(kPurpose) + ".");
+  }
+  if (!sandbox_made(status_read.get(), deadline)) {
+    return fail("Outside programs run here only inside a sandbox, and the sandbox could not be started (it did not "
+                "start in time, or refused), so " +
+                std::string(kPurpose) + ".");
+  }
+  return std::unique_ptr<SpellerProcess>(std::make_unique<ConfinedSpeller>(
+      std::move(folder).value(), std::move(child).value(), std::move(status_read)));
+}
+
+}  // namespace tessarel
