@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 
+#include "hebrew_check.h"
 #include "held_files.h"
 #include "host_commands.h"
 #include "recovery_store.h"
@@ -226,10 +227,20 @@ void proofing(std::vector<Command>& table) {
   table.push_back(with_fault_text(
       define("check_text", Runs::Pool, later("Checking English text"), text("text"), text_list("words")),
       "The checker could not be started: "));
-  table.push_back(with_fault_text(
-      define("check_hebrew", Runs::Pool, later("Checking Hebrew text"), text("text"), text_list("words")),
-      "The checker could not be started: "));
-  table.push_back(define("hebrew_speller", Runs::Pool, later("Hebrew spelling")));
+  table.push_back(with_fault_text(define("check_hebrew", Runs::Pool,
+                                         [](CallContext& call, std::string text, std::vector<std::string> words) {
+                                           HebrewSpeller& speller = shared_hebrew_speller(call.state.tools_dir);
+                                           return answer::record(check_hebrew_text(text, words, speller));
+                                         },
+                                         text("text"), text_list("words")),
+                                  "The checker could not be started: "));
+  Command speller = define("hebrew_speller", Runs::Pool, [](CallContext& call) {
+    const bool available = shared_hebrew_speller(call.state.tools_dir).find_hebrew_dictionary().has_value();
+    return CommandAnswer::json(hebrew_speller_answer(available));
+  });
+  // The page only learns that spelling is not available, whatever failed.
+  speller.on_fault = [](const std::string&) { return CommandAnswer::json(hebrew_speller_answer(false)); };
+  table.push_back(std::move(speller));
   table.push_back(define("check_paragraph", Runs::Task, later("Checking a paragraph with a language model"),
                          text("text"), text("language"), assistant_config("config")));
 }

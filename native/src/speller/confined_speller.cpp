@@ -76,6 +76,47 @@ std::vector<fs::path> dictionary_folders_named(const std::vector<std::string>& a
 
 }  // namespace
 
+ConfinedSpellers::ConfinedSpellers(std::function<ProgramSearch()> search)
+    : search_(std::move(search)), thread_([this] {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+          wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+          if (queue_.empty()) return;  // stopping, with nothing left to start
+          std::function<void()> work = std::move(queue_.front());
+          queue_.pop_front();
+          lock.unlock();
+          work();
+          lock.lock();
+        }
+      }) {}
+
+ConfinedSpellers::~ConfinedSpellers() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_all();
+  thread_.join();
+}
+
+void ConfinedSpellers::on_starting_thread(std::function<void()> work) {
+  std::mutex done_mutex;
+  std::condition_variable done_signal;
+  bool done = false;
+  {
+    std::lock_guard lock(mutex_);
+    queue_.push_back([&] {
+      work();
+      std::lock_guard done_lock(done_mutex);
+      done = true;
+      done_signal.notify_all();
+    });
+  }
+  wake_.notify_all();
+  std::unique_lock done_lock(done_mutex);
+  done_signal.wait(done_lock, [&] { return done; });
+}
+
 Result<std::unique_ptr<SpellerProcess>> ConfinedSpellers::start(const SpellCommand& command, Deadline deadline) {
   const std::optional<fs::path> program = find_program(command.program, search_());
   if (!program) return fail_as(ErrorCode::program_missing, command.program + " is not installed.");
@@ -102,7 +143,10 @@ Result<std::unique_ptr<SpellerProcess>> ConfinedSpellers::start(const SpellComma
   PipedOptions options;
   options.folder = view.work_folder;
   options.descriptor_3 = status_write.get();
-  auto child = PipedChild::start(confinement.value().program(), arguments, options);
+  std::optional<Result<PipedChild>> started;
+  on_starting_thread(
+      [&] { started.emplace(PipedChild::start(confinement.value().program(), arguments, options)); });
+  Result<PipedChild>& child = *started;
   status_write.reset();
   if (!child) {
     return fail("Outside programs run here only inside a sandbox, and the sandbox could not be started (" +

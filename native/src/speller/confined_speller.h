@@ -5,7 +5,12 @@
 // system's programs and libraries, its own work folder and the folder of
 // the dictionary it is given, nothing of the user's home.
 
+#include <condition_variable>
+#include <deque>
 #include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 #include "process/find_program.h"
 #include "speller/speller_process.h"
@@ -16,7 +21,10 @@ namespace tessarel {
 /// changed `PATH` or a newly installed speller is seen.
 class ConfinedSpellers final : public SpellerStarter {
 public:
-  explicit ConfinedSpellers(std::function<ProgramSearch()> search) : search_(std::move(search)) {}
+  explicit ConfinedSpellers(std::function<ProgramSearch()> search);
+  /// Ends the thread that starts the spellers, and with it any speller
+  /// still running.
+  ~ConfinedSpellers() override;
 
   /// Errors: "{program} is not installed." when the search finds no such
   /// program; the confinement's refusal when bubblewrap is missing or
@@ -25,7 +33,19 @@ public:
   Result<std::unique_ptr<SpellerProcess>> start(const SpellCommand& command, Deadline deadline) override;
 
 private:
+  /// Runs `work` on the starting thread and waits for it.
+  void on_starting_thread(std::function<void()> work);
+
   std::function<ProgramSearch()> search_;
+  // Bubblewrap ends its sandbox when the thread that started it ends (its
+  // parent-death signal follows the thread, not the process). Sessions
+  // outlive the check that started them, so every speller is started from
+  // this one thread, which lives as long as the starter.
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<std::function<void()>> queue_;
+  bool stopping_ = false;
+  std::thread thread_;
 };
 
 }  // namespace tessarel

@@ -137,8 +137,11 @@ const std::vector<Row>& catalogue() {
       {"draw_from_description", P, {{"description", T::Text}, {"config", T::Config}, {"across", T::OptBool}}, later},
       // Proofing
       {"check_text", P, {{"text", T::Text}, {"words", T::TextList}}, later},
-      {"check_hebrew", P, {{"text", T::Text}, {"words", T::TextList}}, later},
-      {"hebrew_speller", P, {}, later},
+      {"check_hebrew", P, {{"text", T::Text}, {"words", T::TextList}}, "json:[]"},
+      // The setup installs Hunspell and its Hebrew dictionary.
+      {"hebrew_speller", P, {},
+       "json:[true,\"Hebrew spelling needs a dictionary Tessarel cannot bundle — its licence would carry over to the "
+       "whole app. Install Hunspell and its Hebrew dictionary (he_IL).\"]"},
       {"check_paragraph", K, {{"text", T::Text}, {"language", T::Text}, {"config", T::Config}}, later},
       // Assistant and local models
       {"assistant_complete", K, {{"request", T::Request}, {"config", T::Config}}, later},

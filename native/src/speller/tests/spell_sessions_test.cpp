@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "process/tests/scratch_folder.h"
 #include "speller/hebrew_speller.h"
 #include "speller/tests/stand_in_spellers.h"
@@ -91,6 +93,21 @@ TEST(SpellSessions, HunspellAnswersCheckAfterCheckInOneSession) {
     EXPECT_EQ(verdicts[1].suggestions[0], "שלום");
     EXPECT_TRUE(verdicts[2].correct);
   }
+  EXPECT_EQ(speller.sessions_started(), 1u);
+}
+
+// A session outlives the thread of the check that started it: a pool
+// thread may end, the speller it started stays.
+TEST(SpellSessions, ASessionOutlivesTheThreadThatStartedIt) {
+  const SystemClock clock;
+  HebrewSpeller speller(SpellerPlaces::from_environment(std::nullopt), clock);
+  const auto command = speller.find_hebrew_dictionary();
+  ASSERT_TRUE(command.has_value());
+  std::vector<SpellVerdict> first;
+  std::thread([&] { first = speller.hunspell_session(*command, {"שלומ"}); }).join();
+  ASSERT_EQ(first.size(), 1u);
+  EXPECT_FALSE(first[0].correct);
+  EXPECT_EQ(speller.hunspell_session(*command, {"שלומ"}), first);
   EXPECT_EQ(speller.sessions_started(), 1u);
 }
 
