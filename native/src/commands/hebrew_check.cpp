@@ -10,11 +10,14 @@ namespace tessarel {
 std::vector<Complaint> check_hebrew_text(std::string_view text, const std::vector<std::string>& words,
                                          HebrewSpeller& speller) {
   std::vector<hebrew::HebrewFinding> findings = hebrew::check(text);
-  const std::optional<SpellCommand> command = speller.find_hebrew_dictionary();
+  // A text without a word to ask about starts no process, not even the
+  // search's probes: it would answer the same without a speller.
+  const std::vector<std::string> asked = hebrew::spelling_words(text);
+  const std::optional<SpellCommand> command =
+      asked.empty() ? std::nullopt : speller.find_hebrew_dictionary();
   std::vector<hebrew::Misspelling> misspelled;
   if (command) {
-    const std::vector<hebrew::SpellVerdict> verdicts =
-        speller.hunspell_session(*command, hebrew::spelling_words(text));
+    const std::vector<hebrew::SpellVerdict> verdicts = speller.hunspell_session(*command, asked);
     hebrew::lend_suggestions(text, verdicts, findings);
     misspelled = hebrew::misspellings(text, verdicts, findings, words);
   }

@@ -15,6 +15,14 @@ using SteadyClock = std::chrono::steady_clock;
 /// and a bound on the editor's memory when a speller talks without end.
 constexpr std::size_t kMostAnswerBytes = 4 << 20;
 
+/// The most words sent in one exchange. The words are all written before
+/// their answers are read, so a batch must fit in the speller's input pipe
+/// together with its answers in the output pipe: with more, the speller
+/// would wait for its answers to be read while the editor waits for its
+/// words to be taken. Each exchange has its own time limit, so a long
+/// paragraph is not cut short by the bound meant for a silent speller.
+constexpr std::size_t kWordsPerExchange = 200;
+
 /// The size of each read, as a buffered reader over the speller's output.
 constexpr std::size_t kReadSize = 8192;
 
@@ -40,12 +48,22 @@ std::vector<hebrew::SpellVerdict> SpellSessions::hunspell_session(const SpellCom
     sessions_.push_back({command, std::move(process).value(), {}});
     found = sessions_.end() - 1;
   }
-  auto verdicts = converse(*found, words);
-  if (verdicts) return std::move(*verdicts);
-  // A broken session is never kept: its process ends here, and the next
-  // check starts a fresh one.
-  sessions_.erase(found);
-  return all_correct(words.size());
+  std::vector<hebrew::SpellVerdict> verdicts;
+  verdicts.reserve(words.size());
+  for (std::size_t start = 0; start < words.size(); start += kWordsPerExchange) {
+    const auto first = words.begin() + static_cast<std::ptrdiff_t>(start);
+    const std::vector<std::string> batch(first, first + static_cast<std::ptrdiff_t>(
+                                                            std::min(kWordsPerExchange, words.size() - start)));
+    auto answered = converse(*found, batch);
+    if (!answered) {
+      // A broken session is never kept: its process ends here, and the
+      // next check starts a fresh one.
+      sessions_.erase(found);
+      return all_correct(words.size());
+    }
+    verdicts.insert(verdicts.end(), answered->begin(), answered->end());
+  }
+  return verdicts;
 }
 
 std::optional<std::vector<hebrew::SpellVerdict>> SpellSessions::converse(Session& session,

@@ -29,7 +29,8 @@ public:
       : starter_(starter), exchange_limit_(exchange_limit) {}
 
   /// One verdict per word, in order, from the session of `command`
-  /// (started first when there is none). Never fails: when the speller
+  /// (started first when there is none), asked in exchanges of at most 200
+  /// words, each bounded by the exchange limit. Never fails: when the speller
   /// cannot be started or written to, ends its output, writes what is not
   /// text in its encoding, or does not answer within the exchange limit,
   /// every word counts as correct and a broken session is ended and

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "command_table.h"
+#include "hebrew_check.h"
+#include "process/tests/scratch_folder.h"
 #include "run_command.h"
 #include "stand_ins.h"
 
@@ -59,6 +63,29 @@ TEST_F(HebrewCheck, ATextWithoutHebrewWordsHasNoComplaints) {
   EXPECT_EQ(answer("check_hebrew", R"({"text":"ו x  y","words":[]})"),
             R"([{"from":3,"to":5,"message":"Two spaces here, where one is meant.","kind":"Typography",)"
             R"("suggestions":[" "]}])");
+}
+
+TEST(CheckHebrewText, WithoutASpellerTheRuleFindingsAlone) {
+  ScratchFolder scratch;
+  SpellerPlaces nowhere;
+  nowhere.dictionary_folders = [&] { return std::vector<std::filesystem::path>{scratch.path()}; };
+  nowhere.search = [&] { return ProgramSearch{std::nullopt, scratch.path().string(), std::nullopt}; };
+  const SystemClock clock;
+  HebrewSpeller speller(nowhere, clock);
+  const std::vector<Complaint> complaints = check_hebrew_text(kParagraph, {}, speller);
+  EXPECT_EQ(to_json(complaints),
+            R"([{"from":12,"to":16,"message":"At the end of a word this letter takes its final form.",)"
+            R"("kind":"Spelling","suggestions":["שלום"]},)" +
+                kDoubled + "]");
+}
+
+TEST(CheckHebrewText, OnlyAWordOfTwoLettersOrMoreReachesTheSpeller) {
+  const SystemClock clock;
+  HebrewSpeller speller(SpellerPlaces::from_environment(std::nullopt), clock);
+  EXPECT_TRUE(check_hebrew_text("ו 5 x", {}, speller).empty());
+  EXPECT_EQ(speller.sessions_started(), 0u);
+  EXPECT_EQ(check_hebrew_text("מכתבבב", {}, speller).size(), 1u);
+  EXPECT_EQ(speller.sessions_started(), 1u);
 }
 
 }  // namespace

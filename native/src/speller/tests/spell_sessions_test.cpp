@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "process/tests/scratch_folder.h"
@@ -76,6 +77,24 @@ done)"},
   case "$line" in "^רע") exec sleep 600;; *) printf '& %s 1 0: תשובה\n\n' "${line#^}";; esac
 done)"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Far more words than the pipes hold, answered line by line: written all at
+// once, the answers would fill the output pipe while the words still wait
+// to be taken, and both sides would wait until the time limit.
+TEST(SpellSessions, ALongParagraphIsAskedInExchangesThePipesCanHold) {
+  ScratchFolder scratch;
+  scratch.script("bin/hunspell", R"(echo '@(#) quick'
+while IFS= read -r line; do printf '& %s 1 0: מילה, מלה, מילים\n\n' "${line#^}"; done)");
+  const SystemClock clock;
+  HebrewSpeller speller(places_in(scratch.path() / "bin", {}), clock);
+  const auto command = speller.find_hebrew_dictionary();
+  ASSERT_EQ(command, kHunspellHeIl);
+  const std::vector<std::string> words(5000, "אבגדהוזחטיכלמנסעפצקרשת");
+  const auto verdicts = speller.hunspell_session(*command, words);
+  ASSERT_EQ(verdicts.size(), words.size());
+  EXPECT_EQ(std::count(verdicts.begin(), verdicts.end(), SpellVerdict::wrong({"מילה", "מלה", "מילים"})), 5000);
+  EXPECT_EQ(speller.sessions_started(), 1u);
+}
 
 // The real Hunspell with Debian's Hebrew dictionary, in one session across
 // checks; its version line is read past.
