@@ -271,6 +271,19 @@ describe("the executor's edge cases", () => {
     expect(got).toEqual(levels);
   });
 
+  it("numbers a selected displayed formula and goes to the next reference", () => {
+    const ref = (target: string) => schema.node("ref", { target });
+    const doc = docOf(schema.node("math_display", { tex: "x" }), schema.node("paragraph", null, [schema.text("see "), ref("a"), schema.text(" and "), ref("b")]));
+    const view = viewOf(doc);
+    view.dispatch(view.state.tr.setSelection(NodeSelection.create(view.state.doc, 0)));
+    expect(runCommand("math-number-toggle", view)).toBe(true);
+    expect(view.state.doc.firstChild!.attrs.numbered).toBe(true);
+    const targets: string[] = [];
+    while (runCommand("reference-next", view)) targets.push((view.state.selection as NodeSelection).node.attrs.target as string);
+    expect(targets).toEqual(["a", "b"]);
+    expect(runCommand("math-number-toggle", view)).toBe(false);
+  });
+
   it("toggles marks, sets families and clears them", () => {
     const view = viewOf(docOf(p("word")));
     view.dispatch(view.state.tr.setSelection(TextSelection.create(view.state.doc, 1, 5)));
@@ -313,6 +326,8 @@ describe("inside a formula", () => {
     ["specialchar-insert normal", [["insert", "\\ "]]],
     ["newline-insert", ["addRow"]],
     ["char-right", ["moveToNextChar"]],
+    ["math-limits", ["limits"]],
+    ["math-limits nolimits", [["limits", "nolimits"]]],
     ["command-sequence math-mode; math-insert \\frac", ["insertScope", ["insert", "\\frac"]]],
   ])("%s runs the formula editor's own commands", (text, expected) => {
     runCommand(text, null);
