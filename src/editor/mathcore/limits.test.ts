@@ -13,7 +13,7 @@ function placed(latex: string, at: "start" | "end", arg?: string): { latex: stri
 }
 
 describe("placing a big operator's limits", () => {
-  it.each([
+  it.each<[string, "start" | "end", string | undefined, string, boolean]>([
     ["\\sum_{i}x", "start", undefined, "\\sum\\nolimits_{i}x", true],
     ["x+\\sum_{i}", "end", undefined, "x+\\sum\\nolimits_{i}", false],
     ["\\int_{0}^{1}y", "start", undefined, "\\int\\limits_{0}^{1}y", true],
