@@ -284,6 +284,55 @@ describe("the executor's edge cases", () => {
     expect(runCommand("math-number-toggle", view)).toBe(false);
   });
 
+  it.each([
+    ["layout Itemize", (d: PMNode) => d.firstChild!.type.name, "bullet_list"],
+    ["layout Section", (d: PMNode) => d.firstChild!.type.name, "heading"],
+    ["tabular-insert 3 2", (d: PMNode) => d.child(1).type.name + " " + d.child(1).childCount + "×" + d.child(1).firstChild!.childCount, "table 2×3"],
+    ["newpage-insert", (d: PMNode) => d.child(1).type.name, "pagebreak"],
+    ["footnote-insert", (d: PMNode) => d.firstChild!.lastChild!.type.name, "footnote"],
+    ["math-display", (d: PMNode) => d.child(1).type.name, "math_display"],
+  ])("%s changes the document", (text, read, expected) => {
+    const view = viewOf(docOf(p("text")), "text", 4);
+    expect(runCommand(text, view)).toBe(true);
+    expect(read(view.state.doc)).toBe(expected);
+  });
+
+  it.each([
+    ["layout Standard", true],
+    ["layout Section_Title", false],
+    ["layout Nonsense", false],
+    ["math-mutate equation", true],
+    ["math-mutate cases", false],
+    ["specialchar-insert dots", true],
+    ["specialchar-insert smile", false],
+    ["space-insert thin", true],
+    ["space-insert quad", true],
+    ["space-insert thick", false],
+    ["paragraph-params \\align left", true],
+    ["paragraph-params \\leftindent 2", false],
+    ["font-frak", true],
+    ["math-limits", true],
+    ["tessarel-calculate", true],
+    ["char-left-select", true],
+    ["float-insert figure", true],
+    ["float-insert chart", false],
+    ["toolbar-toggle math", true],
+    ["toolbar-toggle standard", false],
+  ])("%s is supported: %s", (text, supported) => {
+    expect(isCommandSupported(text)).toBe(supported);
+  });
+
+  it("turns a selected inline formula into a displayed one in an environment", () => {
+    const view = viewOf(docOf(schema.node("paragraph", null, [schema.text("a "), formula("x=1")])));
+    view.dispatch(view.state.tr.setSelection(NodeSelection.create(view.state.doc, 3)));
+    expect(runCommand("math-mutate align", view)).toBe(true);
+    let tex = "";
+    view.state.doc.descendants((n) => {
+      if (n.type === schema.nodes.math_display) tex = n.attrs.tex as string;
+    });
+    expect(tex).toBe("\\begin{align}x=1\\end{align}");
+  });
+
   it("toggles marks, sets families and clears them", () => {
     const view = viewOf(docOf(p("word")));
     view.dispatch(view.state.tr.setSelection(TextSelection.create(view.state.doc, 1, 5)));
@@ -293,6 +342,15 @@ describe("the executor's edge cases", () => {
     expect(marksOf()).toEqual(["family", "strong"]);
     expect(runCommand("font-default", view)).toBe(true);
     expect(marksOf()).toEqual([]);
+    const size = () => view.state.doc.firstChild!.firstChild!.marks.find((m) => m.type.name === "fontsize")?.attrs.size ?? "normal";
+    expect(runCommand("font-size large", view)).toBe(true);
+    expect(size()).toBe("large");
+    view.dispatch(view.state.tr.setSelection(TextSelection.create(view.state.doc, 3)));
+    expect(runCommand("font-size decrease", view)).toBe(true);
+    view.dispatch(view.state.tr.setSelection(TextSelection.create(view.state.doc, 1, 5)));
+    expect(runCommand("font-size default", view)).toBe(true);
+    expect(size()).toBe("normal");
+    expect(runCommand("font-size enormous", view)).toBe(false);
   });
 });
 
