@@ -28,6 +28,7 @@ import { settleTabClose } from "./tabClose";
 import { openLaunchPath, tellLaunchFileMissing } from "./open-path";
 import { pageZoom, startZoomInputs } from "../view/pageZoom";
 import { ZoomBar } from "../view/ZoomBar";
+import { serveActionSteps, serveDocumentSteps, serveUnservedSteps } from "../view/commandSteps";
 
 export interface AppRootProps {
   native: Native;
@@ -197,13 +198,13 @@ export function AppRoot({ native, watchLaunchFiles, pickOpenPath = pickWithDialo
   }, [list]);
 
   // Closing one tab asks about its unsaved changes first.
-  const closeTab = useCallback((id: string) => {
+  const closeTab = useCallback(async (id: string): Promise<void> => {
     const doc = list.current.documents.find((d) => d.id === id);
     if (!doc) return;
     const ops = apis.get(id);
     const dirty = doc.dirty || (ops?.dirty ?? false);
     if (dirty) list.show(id);
-    void settleTabClose(
+    await settleTabClose(
       {
         name: doc.name,
         dirty,
@@ -221,6 +222,21 @@ export function AppRoot({ native, watchLaunchFiles, pickOpenPath = pickWithDialo
   // The window's file keys act on the shown document, wherever the focus is.
   const pick = useRef(pickOpenPath);
   pick.current = pickOpenPath;
+
+  // The steps the command table hands on: first what the window serves in
+  // the palette's place, then the tab calls of the documents side, and last
+  // the answer to a step nobody served.
+  useEffect(() => {
+    const host = { list, apis, zoom: zoom.panes, pickOpenPath: () => pick.current(), closeTab };
+    const stopActions = serveActionSteps(host);
+    const stopDocuments = serveDocumentSteps(host);
+    const stopUnserved = serveUnservedSteps();
+    return () => {
+      stopUnserved();
+      stopDocuments();
+      stopActions();
+    };
+  }, [list, apis, zoom, closeTab]);
   useEffect(() => {
     const onKey = (e: KeyboardEvent) => {
       const action = fileKeyAction(e);
@@ -235,7 +251,7 @@ export function AppRoot({ native, watchLaunchFiles, pickOpenPath = pickWithDialo
         return;
       }
       if (action === "close") {
-        closeTab(list.current.activeId);
+        void closeTab(list.current.activeId);
         return;
       }
       const ops = apis.get(list.current.activeId);
