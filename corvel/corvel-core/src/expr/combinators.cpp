@@ -11,6 +11,11 @@ std::optional<TokenSpan> FirstOf::run(std::size_t c, TokenSlice tokens, CharSlic
   return std::nullopt;
 }
 
+bool FirstOf::may_start_after_cursor() const {
+  return std::any_of(alternatives_.begin(), alternatives_.end(),
+                     [](const ExprBox& a) { return a->may_start_after_cursor(); });
+}
+
 std::optional<TokenSpan> LongestOf::run(std::size_t c, TokenSlice tokens, CharSlice source) const {
   std::optional<TokenSpan> best;
   for (const auto& a : alternatives_) {

@@ -1,5 +1,6 @@
 // The one registration of the engine's rules. Sources come in a fixed
-// order, each merged as a finished group with its rules on; the named
+// order, each merged as a finished group with its rules on (the stored
+// rule-language rules first, then the proper-noun rules); the named
 // rules follow one by one in the byte order of their names, except the
 // four that close the list (`Damages`, `MultipleFrequencyAdverbs`,
 // `PluralDecades`, `SpellCheck`). Rules not built yet have no entry here.
@@ -9,6 +10,7 @@
 #include "corvel/core/linting/sentence_capitalization.h"
 #include "corvel/core/linting/spell_check.h"
 #include "corvel/core/linting/use_title_case.h"
+#include "corvel/core/rulelang/stored_rules.h"
 
 namespace corvel {
 
@@ -25,6 +27,9 @@ void register_linter(LintGroup& group, const std::string& name, std::unique_ptr<
 
 LintGroup LintGroup::build_curated(std::shared_ptr<const Dictionary> dictionary, Dialect dialect) {
   LintGroup group = new_empty();
+
+  LintGroup stored = rulelang_rules_curated();
+  group.merge_from(stored);
 
   LintGroup proper_nouns = ProperNounCapitalizationLinter::group_from_table();
   group.merge_from(proper_nouns);

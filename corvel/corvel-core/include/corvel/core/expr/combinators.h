@@ -16,6 +16,7 @@ class FirstOf : public Expr {
 public:
   explicit FirstOf(std::vector<ExprBox> alternatives) : alternatives_(std::move(alternatives)) {}
   std::optional<TokenSpan> run(std::size_t cursor, TokenSlice tokens, CharSlice source) const override;
+  bool may_start_after_cursor() const override;
 
 private:
   std::vector<ExprBox> alternatives_;
@@ -97,6 +98,7 @@ public:
   std::optional<TokenSpan> run(std::size_t cursor, TokenSlice tokens, CharSlice source) const override {
     return shared_->run(cursor, tokens, source);
   }
+  bool may_start_after_cursor() const override { return shared_->may_start_after_cursor(); }
   const std::shared_ptr<const T>& handle() const { return shared_; }
 
 private:
