@@ -57,6 +57,8 @@ std::optional<TokenSpan> Repeat::run(std::size_t c, TokenSlice tokens, CharSlice
   return std::nullopt;
 }
 
+std::size_t repeat_matches_skip(MatchIter& matches, std::size_t n) { return matches.advance_by(n); }
+
 std::optional<TokenSpan> Not::run(std::size_t c, TokenSlice tokens, CharSlice source) const {
   if (inner_->run(c, tokens, source)) return std::nullopt;
   if (c < tokens.size()) return TokenSpan(c, c + 1);

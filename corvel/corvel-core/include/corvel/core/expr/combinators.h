@@ -65,6 +65,11 @@ private:
   std::size_t min_;
 };
 
+/// Skips n matches of a repetition's match iterator, exactly as n calls of
+/// `next` would; returns how many of the n could not be taken (0 when all
+/// were).
+std::size_t repeat_matches_skip(MatchIter& matches, std::size_t n);
+
 /// The one token at the cursor, when the inner expression does not match
 /// there (an empty inner match counts as a match).
 class Not : public Expr {
