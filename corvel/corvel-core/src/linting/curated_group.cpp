@@ -1,6 +1,7 @@
 // The one registration of the engine's rules. Whole sources come first, in
-// a fixed order, each merged as a finished group with its rules on; the
-// named rules follow one by one in the byte order of their names, except
+// a fixed order (the stored rule-language rules, then the proper-noun rules
+// of the place-name table), each merged as a finished group with its rules
+// on; the named rules follow one by one in the byte order of their names, except
 // the four that close the list (`Damages`, `MultipleFrequencyAdverbs`,
 // `PluralDecades`, `SpellCheck`). A source or rule not built yet has no
 // entry here.
@@ -13,6 +14,7 @@
 #include "corvel/core/linting/sentence_capitalization.h"
 #include "corvel/core/linting/spell_check.h"
 #include "corvel/core/linting/use_title_case.h"
+#include "corvel/core/rulelang/stored_rules.h"
 
 namespace corvel {
 
@@ -38,7 +40,8 @@ NamedRule linter(std::unique_ptr<Rule> rule) {
 }
 
 // Sources that hand over finished groups, in building order.
-constexpr std::array<LintGroup (*)(), 1> kSources = {
+constexpr std::array<LintGroup (*)(), 2> kSources = {
+    &rulelang_rules_curated,
     &ProperNounCapitalizationLinter::group_from_table,
 };
 

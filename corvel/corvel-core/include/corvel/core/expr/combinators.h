@@ -16,6 +16,7 @@ class FirstOf : public Expr {
 public:
   explicit FirstOf(std::vector<ExprBox> alternatives) : alternatives_(std::move(alternatives)) {}
   std::optional<TokenSpan> run(std::size_t cursor, TokenSlice tokens, CharSlice source) const override;
+  bool may_start_after_cursor() const override;
 
 private:
   std::vector<ExprBox> alternatives_;
@@ -64,6 +65,11 @@ private:
   std::size_t min_;
 };
 
+/// Skips n matches of a repetition's match iterator, exactly as n calls of
+/// `next` would; returns how many of the n could not be taken (0 when all
+/// were).
+std::size_t repeat_matches_skip(MatchIter& matches, std::size_t n);
+
 /// The one token at the cursor, when the inner expression does not match
 /// there (an empty inner match counts as a match).
 class Not : public Expr {
@@ -97,6 +103,7 @@ public:
   std::optional<TokenSpan> run(std::size_t cursor, TokenSlice tokens, CharSlice source) const override {
     return shared_->run(cursor, tokens, source);
   }
+  bool may_start_after_cursor() const override { return shared_->may_start_after_cursor(); }
   const std::shared_ptr<const T>& handle() const { return shared_; }
 
 private:
