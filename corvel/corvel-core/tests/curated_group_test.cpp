@@ -37,9 +37,10 @@ TEST(CuratedGroup, EveryRuleHasOneNameAndItsDefaultState) {
   LintGroup group = LintGroup::build_curated(curated(), Dialect::American);
   // A name in both maps would be one name for two rules.
   for (const auto& [name, rule] : group.linters) EXPECT_FALSE(group.expr_linters.contains(name)) << name;
-  // The spelling rule and a proper-noun rule of the place-name table: the
-  // named rules and the whole sources both made it in.
-  EXPECT_TRUE(group.linters.contains("SpellCheck"));
+  // The whole-document named rules were not refused for a name that a
+  // source took first, and the sources made it in.
+  for (const char* name : {"SentenceCapitalization", "UseTitleCase", "SpellCheck"})
+    EXPECT_TRUE(group.linters.contains(name)) << name;
   EXPECT_FALSE(group.expr_linters.empty());
 
   const std::set<std::string> names = rule_names(group);

@@ -17,6 +17,10 @@
 //   starts, its caches have not seen the text.
 // - "paragraphs, again": the same checks once more; the group's chunk cache
 //   answers what it still holds.
+// - "of which: document", "of which: rules": where a whole-text check's time
+//   goes, measured apart on this thread with a checker of its own: making
+//   the engine's document (lexing, tagging, chunking, word look-ups), and
+//   running the lint group over it with cold caches.
 // - "hunspell -l": the whole text through one Hunspell run.
 
 #include <fcntl.h>
@@ -32,6 +36,8 @@
 #include <vector>
 
 #include "brown_text.h"
+#include "new_document.h"
+#include "proofing/checker.h"
 #include "proofing/proofing_queue.h"
 
 extern char** environ;
@@ -140,6 +146,18 @@ int main() {
   start = Clock::now();
   const std::size_t whole = check_all({text}, first_words);
   print("whole text", words, seconds_since(start));
+
+  {
+    Checker own = build_checker({}, 0);
+    start = Clock::now();
+    const corvel::Document document = corvel::new_document(text, *own.dictionary);
+    const double making = seconds_since(start);
+    start = Clock::now();
+    own.group.lint(document);
+    const double linting = seconds_since(start);
+    print("of which: document", words, making);
+    print("of which: rules", words, linting);
+  }
 
   // Other words rebuild both checkers, so neither has seen the text.
   check_all({"A first check.", "A second check."}, second_words);
