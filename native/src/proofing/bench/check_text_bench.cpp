@@ -12,7 +12,8 @@
 //   dictionary and building the lint group.
 // - "whole text": the 100,000 words as one check, on a built checker whose
 //   caches have not seen the text.
-// - "paragraphs, cold": each paragraph its own check, all sent at once, so
+// - "paragraphs, cold": each block of five sentences its own check, all
+//   sent at once, so
 //   both workers run; each worker's checker is built before the clock
 //   starts, its caches have not seen the text.
 // - "paragraphs, again": the same checks once more; the group's chunk cache
@@ -21,7 +22,8 @@
 //   goes, measured apart on this thread with a checker of its own: making
 //   the engine's document (lexing, tagging, chunking, word look-ups), and
 //   running the lint group over it with cold caches.
-// - "hunspell -l": the whole text through one Hunspell run.
+// - "hunspell -l": the whole text through one Hunspell run, one sentence a
+//   line.
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -67,16 +69,31 @@ std::size_t count_words(const std::string& text) {
   return words + (in_word && has_alnum ? 1 : 0);
 }
 
+// The text cut into blocks of five sentences (about a hundred words, a
+// paragraph's worth, as the editor sends them), each sentence ending at a
+// full stop followed by a space.
 std::vector<std::string> paragraphs(const std::string& text) {
   std::vector<std::string> out;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    std::size_t end = text.find("\n\n", at);
-    if (end == std::string::npos) end = text.size();
-    if (end > at) out.push_back(text.substr(at, end - at));
-    at = end + 2;
+  std::size_t start = 0, sentences = 0;
+  for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] != '.' || (text[i + 1] != ' ' && text[i + 1] != '\n')) continue;
+    if (++sentences < 5) continue;
+    out.push_back(text.substr(start, i + 1 - start));
+    start = i + 2;
+    sentences = 0;
   }
+  if (start < text.size()) out.push_back(text.substr(start));
   return out;
+}
+
+// The same text with a line break after each sentence, for Hunspell: its
+// `-l` mode slows down with the length of a line (on the corpus's lines of a
+// whole text each, 100,000 words took it half a minute), which would say
+// nothing about either checker.
+std::string one_sentence_a_line(std::string text) {
+  for (std::size_t i = 0; i + 1 < text.size(); ++i)
+    if (text[i] == '.' && text[i + 1] == ' ') text[i + 1] = '\n';
+  return text;
 }
 
 // Sends every text at once and waits for all; the number of complaints.
@@ -134,13 +151,14 @@ int main() {
   }
   const std::size_t words = count_words(text);
   const std::vector<std::string> blocks = paragraphs(text);
-  std::printf("%zu words in %zu paragraphs\n", words, blocks.size());
+  std::printf("%zu words, %zu blocks of five sentences\n", words, blocks.size());
 
   // Each worker's first check builds its checker; two at once reach both
-  // (the first one's build keeps its worker busy).
+  // (the first one's build keeps its worker busy). A misspelt word makes
+  // the spelling rule build its index of similar words too.
   const std::vector<std::string> first_words = {"Tessarel"}, second_words = {"Tessarel", "bench"};
   Clock::time_point start = Clock::now();
-  check_all({"A first check.", "A second check."}, first_words);
+  check_all({"A frist check.", "A secnod check."}, first_words);
   std::printf("%-22s %9.3f s (both workers at once)\n", "checker build", seconds_since(start));
 
   start = Clock::now();
@@ -160,7 +178,7 @@ int main() {
   }
 
   // Other words rebuild both checkers, so neither has seen the text.
-  check_all({"A first check.", "A second check."}, second_words);
+  check_all({"A frist check.", "A secnod check."}, second_words);
   start = Clock::now();
   const std::size_t cold = check_all(blocks, second_words);
   print("paragraphs, cold", words, seconds_since(start));
@@ -171,7 +189,8 @@ int main() {
 
   char path[] = "/tmp/tessarel-bench-XXXXXX";
   const int fd = mkstemp(path);
-  if (fd < 0 || write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) return 1;
+  const std::string lines = one_sentence_a_line(text);
+  if (fd < 0 || write(fd, lines.data(), lines.size()) != static_cast<ssize_t>(lines.size())) return 1;
   close(fd);
   const double hunspell = time_hunspell(path);
   unlink(path);
