@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "corvel/core/base/invariant.h"
 #include "corvel/core/linting/linter.h"
 #include "corvel/core/rulelang/parse_cache.h"
 #include "corvel/core/rulelang/rule_linter.h"
@@ -249,6 +250,19 @@ TEST(StoredRules, SecondBuildIsIndependentAndParsesNothing) {
     EXPECT_NE(&a, &b) << name;
     EXPECT_NE(&a.expr(), &b.expr()) << name << " shares its compiled expression";
     EXPECT_EQ(&a.source(), &b.source()) << name << " was parsed again";
+  }
+}
+
+TEST(StoredRules, ATextThatDoesNotBuildStopsTheWholeBuild) {
+  const std::vector<StoredRule> rules = {
+      {"Fine", "expr main x\nlet message \"m\"\nlet description \"d\"\nlet becomes \"y\"\n"},
+      {"Broken", "expr main @nowhere\n"},
+  };
+  try {
+    rulelang_rules_from(rules);
+    FAIL() << "a group was returned";
+  } catch (const InvariantError& e) {
+    EXPECT_STREQ(e.what(), "The built-in rule \u201CBroken\u201D does not build: UnableToResolveExpr(\"nowhere\").");
   }
 }
 

@@ -8,6 +8,7 @@
 #include "corvel/core/expr/word_expr_group.h"
 #include "corvel/core/spell/orthography.h"
 #include "corvel/core/spell/rune/attribute_list.h"
+#include "corvel/core/spell/word_trie.h"
 
 namespace corvel {
 namespace {
@@ -90,6 +91,35 @@ TEST(CompileAffixReplacement, ConditionDecides) {
   auto broken = compile_affix_replacement({"y", "ies", "a[^aeiouy"});
   ASSERT_FALSE(broken);
   EXPECT_EQ(broken.error(), "Unmatched bracket at index: 1");
+}
+
+std::vector<CharVec> words_of(std::initializer_list<const char*> words) {
+  std::vector<CharVec> out;
+  for (const char* w : words) out.push_back(chars_from_str(w));
+  return out;
+}
+
+TEST(WordTrie, StoredPrefixesOfAWord) {
+  const WordTrie trie(words_of({"cat", "car", "a", "cata", "cat", "caf\u00e9", "Cat"}));
+  EXPECT_EQ(trie.word_count(), 6u);
+  EXPECT_EQ(trie.prefix_lengths(chars_from_str("cataract")), (std::vector<std::size_t>{3, 4}));
+  EXPECT_EQ(trie.prefix_lengths(chars_from_str("cat")), (std::vector<std::size_t>{3}));
+  EXPECT_EQ(trie.prefix_lengths(chars_from_str("a")), (std::vector<std::size_t>{1}));
+  EXPECT_TRUE(trie.prefix_lengths(chars_from_str("dog")).empty());
+  EXPECT_TRUE(trie.contains(chars_from_str("caf\u00e9")));
+  EXPECT_TRUE(trie.contains(chars_from_str("Cat")));
+  EXPECT_FALSE(trie.contains(chars_from_str("ca")));
+  EXPECT_FALSE(trie.contains(chars_from_str("")));
+  EXPECT_TRUE(WordTrie(words_of({""})).contains(chars_from_str("")));
+  EXPECT_FALSE(WordTrie({}).contains(chars_from_str("a")));
+}
+
+TEST(WordTrie, SharedTrieHoldsTheCuratedWords) {
+  const auto shared = shared_word_trie();
+  EXPECT_EQ(shared, shared_word_trie());
+  EXPECT_TRUE(shared->trie.contains(chars_from_str("house")));
+  const std::vector<std::size_t> lengths = shared->trie.prefix_lengths(chars_from_str("houseboat"));
+  EXPECT_NE(std::find(lengths.begin(), lengths.end(), 5u), lengths.end());
 }
 
 }  // namespace

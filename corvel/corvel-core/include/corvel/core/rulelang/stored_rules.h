@@ -28,4 +28,7 @@ std::span<const StoredRule> rulelang_rules_generated_list();
 /// `rulelang_built_in_rule_failed` and no group is returned.
 LintGroup rulelang_rules_curated();
 
+/// @internal `rulelang_rules_curated` over the given list, in its order.
+LintGroup rulelang_rules_from(std::span<const StoredRule> rules);
+
 }  // namespace corvel
