@@ -21,7 +21,10 @@
 // - "of which: document", "of which: rules": where a whole-text check's time
 //   goes, measured apart on this thread with a checker of its own: making
 //   the engine's document (lexing, tagging, chunking, word look-ups), and
-//   running the lint group over it with cold caches.
+//   running the lint group over it with cold caches; then each
+//   whole-document rule alone, the expression rules together, the group
+//   with no rule on (the driver's own walk over the chunks), and the five
+//   costliest expression rules each alone.
 // - "hunspell -l": the whole text through one Hunspell run, one sentence a
 //   line.
 
@@ -30,6 +33,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -136,7 +140,7 @@ double time_hunspell(const std::string& path) {
 }
 
 void print(const char* what, std::size_t words, double seconds) {
-  std::printf("%-22s %9.3f s %12.0f words/s\n", what, seconds, static_cast<double>(words) / seconds);
+  std::printf("%-24s %9.3f s %12.0f words/s\n", what, seconds, static_cast<double>(words) / seconds);
 }
 
 }  // namespace
@@ -159,7 +163,7 @@ int main() {
   const std::vector<std::string> first_words = {"Tessarel"}, second_words = {"Tessarel", "bench"};
   Clock::time_point start = Clock::now();
   check_all({"A frist check.", "A secnod check."}, first_words);
-  std::printf("%-22s %9.3f s (both workers at once)\n", "checker build", seconds_since(start));
+  std::printf("%-24s %9.3f s (both workers at once)\n", "checker build", seconds_since(start));
 
   start = Clock::now();
   const std::size_t whole = check_all({text}, first_words);
@@ -175,6 +179,44 @@ int main() {
     const double linting = seconds_since(start);
     print("of which: document", words, making);
     print("of which: rules", words, linting);
+    // Each whole-document rule alone, then every expression rule together,
+    // each on a checker of its own with cold caches.
+    std::vector<std::string> alone;
+    for (const auto& [name, rule] : own.group.linters) alone.push_back(name);
+    alone.push_back("");  // the expression rules
+    for (const std::string& name : alone) {
+      Checker one = build_checker({}, 0);
+      corvel::LintGroupSettings::set_all(one.group, corvel::RuleState::Off);
+      if (name.empty()) {
+        for (const auto& [expr, rule] : one.group.expr_linters) one.group.settings.set_rule(expr, true);
+      } else {
+        one.group.settings.set_rule(name, true);
+      }
+      start = Clock::now();
+      one.group.lint(document);
+      const std::string label = "  " + (name.empty() ? std::to_string(one.group.expr_linters.size()) + " expr rules" : name);
+      print(label.c_str(), words, seconds_since(start));
+    }
+    // The costliest expression rules, each alone. The chunk cache keys on
+    // the settings too, so each run starts with nothing cached for it.
+    Checker each = build_checker({}, 0);
+    std::vector<std::pair<double, std::string>> costs;
+    for (const auto& [name, rule] : each.group.expr_linters) {
+      corvel::LintGroupSettings::set_all(each.group, corvel::RuleState::Off);
+      each.group.settings.set_rule(name, true);
+      start = Clock::now();
+      each.group.lint(document);
+      costs.emplace_back(seconds_since(start), name);
+    }
+    // What the driver costs by itself: every chunk walked, keyed and
+    // cached with no rule on.
+    corvel::LintGroupSettings::set_all(each.group, corvel::RuleState::Off);
+    start = Clock::now();
+    each.group.lint(document);
+    print("  no rule on", words, seconds_since(start));
+    std::sort(costs.rbegin(), costs.rend());
+    for (std::size_t i = 0; i < costs.size() && i < 5; ++i)
+      print(("    " + costs[i].second).c_str(), words, costs[i].first);
   }
 
   // Other words rebuild both checkers, so neither has seen the text.

@@ -101,6 +101,9 @@ TEST(Checker, IsRebuiltOnlyWhenTheWordsAsReceivedChange) {
     EXPECT_EQ(checker_builds() - before, steps[i].builds ? 1u : 0u) << "step " << i;
     EXPECT_EQ(slot->words_hash, words_hash(steps[i].words));
   }
+  // Another hash, the same words in the dictionary.
+  EXPECT_EQ(build_checker({" beta ", "alpha"}, 1).dictionary->word_count(),
+            build_checker({"beta", "alpha"}, 2).dictionary->word_count());
 }
 
 TEST(Checker, FlagsWhatNoDictionaryHoldsInChars) {
