@@ -102,8 +102,10 @@ TEST(Checker, IsRebuiltOnlyWhenTheWordsAsReceivedChange) {
     EXPECT_EQ(slot->words_hash, words_hash(steps[i].words));
   }
   // Another hash, the same words in the dictionary.
-  EXPECT_EQ(build_checker({" beta ", "alpha"}, 1).dictionary->word_count(),
-            build_checker({"beta", "alpha"}, 2).dictionary->word_count());
+  const Checker spaced = build_checker({" Zorblatt ", "alpha"}, 1), plain = build_checker({"Zorblatt", "alpha"}, 2);
+  EXPECT_TRUE(holds(spaced, "Zorblatt"));
+  EXPECT_EQ(spaced.dictionary->word_count(), plain.dictionary->word_count());
+  EXPECT_EQ(spaced.dictionary->word_count(), build_checker({}, 3).dictionary->word_count() + 1);
 }
 
 TEST(Checker, FlagsWhatNoDictionaryHoldsInChars) {
