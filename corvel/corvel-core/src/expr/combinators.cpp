@@ -11,10 +11,10 @@ std::optional<TokenSpan> FirstOf::run(std::size_t c, TokenSlice tokens, CharSlic
   return std::nullopt;
 }
 
-bool FirstOf::may_start_after_cursor() const {
-  return std::any_of(alternatives_.begin(), alternatives_.end(),
-                     [](const ExprBox& a) { return a->may_start_after_cursor(); });
-}
+FirstOf::FirstOf(std::vector<ExprBox> alternatives)
+    : alternatives_(std::move(alternatives)),
+      may_start_after_cursor_(std::any_of(alternatives_.begin(), alternatives_.end(),
+                                          [](const ExprBox& a) { return a->may_start_after_cursor(); })) {}
 
 std::optional<TokenSpan> LongestOf::run(std::size_t c, TokenSlice tokens, CharSlice source) const {
   std::optional<TokenSpan> best;

@@ -14,12 +14,14 @@ class WordSet;
 /// The first alternative (in list order) that matches, unchanged.
 class FirstOf : public Expr {
 public:
-  explicit FirstOf(std::vector<ExprBox> alternatives) : alternatives_(std::move(alternatives)) {}
+  explicit FirstOf(std::vector<ExprBox> alternatives);
   std::optional<TokenSpan> run(std::size_t cursor, TokenSlice tokens, CharSlice source) const override;
-  bool may_start_after_cursor() const override;
+  bool may_start_after_cursor() const override { return may_start_after_cursor_; }
 
 private:
   std::vector<ExprBox> alternatives_;
+  /// Asked once per match iterator: worked out once, at construction.
+  bool may_start_after_cursor_;
 };
 
 /// Every alternative is run; the longest match wins, the later on a tie.

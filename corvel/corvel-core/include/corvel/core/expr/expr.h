@@ -51,7 +51,11 @@ public:
 class MatchIter {
 public:
   MatchIter(const Expr& expr, TokenSlice tokens, CharSlice source)
-      : expr_(&expr), tokens_(tokens), source_(source), end_(tokens.size()) {}
+      : expr_(&expr),
+        tokens_(tokens),
+        source_(source),
+        may_start_later_(expr.may_start_after_cursor()),
+        end_(tokens.size()) {}
   virtual ~MatchIter() = default;
 
   std::optional<TokenSpan> next();
@@ -71,6 +75,7 @@ protected:
   CharSlice source_;
 
 private:
+  bool may_start_later_;
   std::size_t last_end_ = 0;
   std::size_t cursor_ = 0;
   std::size_t end_;
