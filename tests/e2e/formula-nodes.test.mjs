@@ -260,3 +260,130 @@ describe("the formula commands in the document", () => {
     assert.equal(await page.evaluate(() => window.sheetTest.ops.core.state.doc.child(1).textContent), "c");
   });
 });
+
+// Selects the formula node at `pos`, which opens it.
+const selectAt = (pos) => page.evaluate((pos) => {
+  const { state } = window.sheetTest.ops.core;
+  window.sheetTest.ops.core.apply(state.tr.setSelection(window.sheetTest.pm.NodeSelection.create(state.doc, pos)));
+}, pos);
+const rectOf = (selector) => page.evaluate((s) => {
+  const r = document.querySelector(s)?.getBoundingClientRect();
+  return r ? { left: r.left, top: r.top, right: r.right, bottom: r.bottom } : null;
+}, selector);
+
+describe("the formula surface on the page", () => {
+  // Each character of \frac{a+b}{c}: what a click on its left part and on
+  // its right part, then "x", makes of the formula.
+  const targets = [
+    ["a", "\\frac{xa+b}{c}", "\\frac{ax+b}{c}"],
+    ["+", "\\frac{ax+b}{c}", "\\frac{a+xb}{c}"],
+    ["b", "\\frac{a+xb}{c}", "\\frac{a+bx}{c}"],
+    ["c", "\\frac{a+b}{xc}", "\\frac{a+b}{cx}"],
+  ];
+  for (const [ch, left, right] of targets) {
+    it(`a click on either half of "${ch}" in \\frac{a+b}{c} puts the caret on that side of it`, async () => {
+      for (const [part, want] of [[0.2, left], [0.8, right]]) {
+        await load([para("before"), display("\\frac{a+b}{c}"), para("after")]);
+        const box = await page.evaluate((ch) => {
+          // The glyph of the atom (its marker may hold the spacing after it too).
+          const el = [...document.querySelectorAll(".math-block .math-core-render [data-a]")]
+            .find((e) => e.firstElementChild?.textContent === ch);
+          const r = el.firstElementChild.getBoundingClientRect();
+          return { left: r.left, top: r.top, right: r.right, bottom: r.bottom };
+        }, ch);
+        await page.mouse.click(box.left + (box.right - box.left) * part, (box.top + box.bottom) / 2);
+        await waitFocus("formula");
+        await page.keyboard.type("x");
+        assert.deepEqual(await texts(), [want], `a click at ${part} of "${ch}"`);
+      }
+    });
+  }
+
+  it("draws an empty formula as one hole, with the caret in its middle", async () => {
+    await load([para("a"), display("")]);
+    assert.equal(await page.evaluate(() => document.querySelectorAll(".math-block [data-hole]").length), 1);
+    await selectAt(3);
+    await waitFocus("formula");
+    const hole = await rectOf(".math-block [data-hole]");
+    const caret = await rectOf(".math-block .math-core-caret:not([hidden])");
+    assert.ok(caret, "the caret is shown");
+    assert.ok(Math.abs((caret.left + caret.right) / 2 - (hole.left + hole.right) / 2) <= 1, "across, in the middle of the hole");
+    assert.ok(caret.top > hole.top && caret.bottom < hole.bottom, "inset from its top and bottom");
+  });
+
+  it("shows a formula the renderer refuses as its LaTeX, and the caret can still be placed", async () => {
+    const tex = "a+\\hspace{zz}b";
+    await load([para("a"), display(tex)]);
+    assert.equal(await page.evaluate(() => document.querySelector(".math-block .katex-error")?.textContent), tex);
+    const shown = await rectOf(".math-block .katex-error");
+    await page.mouse.click(shown.right - 2, (shown.top + shown.bottom) / 2);
+    await waitFocus("formula");
+    assert.ok(await rectOf(".math-block .math-core-caret:not([hidden])"), "the caret is placed");
+    await page.keyboard.type("c");
+    assert.deepEqual(await texts(), [`${tex}c`]);
+  });
+
+  it("trusts only the marker commands: a formula draws no link and no picture", async () => {
+    await load([para("see ", inline("\\href{javascript:alert(1)}{x}+\\includegraphics{https://example.invalid/a.png}"), " and"), display("\\url{javascript:alert(2)}")]);
+    const found = await page.evaluate(() => {
+      const drawn = [...document.querySelectorAll(".math-core-render")];
+      return { formulas: drawn.length, reaching: drawn.reduce((n, r) => n + r.querySelectorAll("a, img, [href], [src]").length, 0), marked: drawn.every((r) => r.querySelector("[data-a]")) };
+    });
+    assert.deepEqual(found, { formulas: 2, reaching: 0, marked: true });
+  });
+
+  it("of a document's 30 formulas on screen, draws 24 at once and the other 6 in the next frame", async () => {
+    const content = Array.from({ length: 30 }, (_, i) => para(`${i}: `, inline(`x_{${i}}+\\frac{1}{${i + 2}}`)));
+    const { atOnce, byFrame } = await page.evaluate((c) => {
+      const drawn = () => [...document.querySelectorAll(".math-inline .math-core-render")].filter((r) => r.childElementCount > 0).length;
+      window.sheetTest.load(c);
+      const atOnce = drawn();
+      return new Promise((r) => requestAnimationFrame(() => r({ atOnce, byFrame: drawn() })));
+    }, content);
+    assert.deepEqual([atOnce, byFrame], [24, 30]);
+  });
+
+  it("cuts a six-row displayed formula at a page end between rows, the rows after the cut on the next page", async () => {
+    const sixRows = "\\begin{aligned}a&=1\\\\b&=2\\\\c&=3\\\\d&=4\\\\e&=5\\\\f&=6\\end{aligned}";
+    // How far down the first page the formula must start for the page end
+    // to fall after its second row: from the place of one paragraph and the
+    // formula's own rows.
+    await load([para("p"), para("q"), display(sixRows)]);
+    await page.evaluate(() => window.sheetTest.settled());
+    const probe = await page.evaluate(() => {
+      const ps = document.querySelectorAll(".page > p");
+      const sheet = document.querySelector(".page-sheet").getBoundingClientRect();
+      const page = document.querySelector(".page");
+      // The page is zoomed by a transform: its padding is read unzoomed.
+      const pad = parseFloat(getComputedStyle(page).paddingTop) * (page.getBoundingClientRect().width / page.offsetWidth);
+      const f = document.querySelector(".math-block").getBoundingClientRect();
+      return { step: ps[1].getBoundingClientRect().top - ps[0].getBoundingClientRect().top, areaBottom: sheet.bottom - pad, top: f.top, height: f.height };
+    });
+    // Enough paragraphs before it for its middle to meet the page's end.
+    const extra = Math.round((probe.areaBottom - (probe.top + probe.height / 2)) / probe.step);
+    await load([...Array.from({ length: 2 + extra }, (_, i) => para(`line ${i}`)), display(sixRows)]);
+    await page.evaluate(() => window.sheetTest.settled(3000));
+    const cut = await page.evaluate(() => {
+      const el = document.querySelector(".math-block");
+      const sheets = [...document.querySelectorAll(".page-sheet")].map((s) => s.getBoundingClientRect());
+      const page = document.querySelector(".page");
+      const pad = parseFloat(getComputedStyle(page).paddingTop) * (page.getBoundingClientRect().width / page.offsetWidth);
+      const table = el.querySelector(".mtable");
+      const column = [...table.children].find((c) => [...c.classList].some((k) => k.startsWith("col-align-")));
+      const rows = [...column.querySelector(".vlist").children].filter((r) => r.lastElementChild).map((r) => r.lastElementChild.getBoundingClientRect());
+      return {
+        split: el.classList.contains("page-split-formula"), line: Number(el.dataset.cutLine), gap: Number(el.dataset.cutGap),
+        gapsInside: el.querySelectorAll(".page-gap").length,
+        firstBottom: sheets[0].bottom - pad, secondTop: sheets[1] ? sheets[1].top + pad : null,
+        rows: rows.map((r) => ({ top: r.top, bottom: r.bottom })),
+      };
+    });
+    assert.equal(cut.split, true, "the formula says it is cut");
+    assert.ok(cut.line >= 1 && cut.line <= 5 && cut.gap > 0, `cut before row ${cut.line} by ${cut.gap}px`);
+    assert.ok(cut.secondTop !== null, "there is a second page");
+    cut.rows.forEach((r, i) => {
+      if (i < cut.line) assert.ok(r.bottom <= cut.firstBottom + 0.5, `row ${i} stays on the first page`);
+      else assert.ok(r.top >= cut.secondTop - 0.5, `row ${i} is on the second page`);
+    });
+  });
+});
