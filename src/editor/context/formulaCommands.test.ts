@@ -4,7 +4,7 @@ import { EditorState, NodeSelection, TextSelection, type Command } from "prosemi
 import { schema } from "../document/schema";
 import { newBlankDocument } from "../document/storedDocument";
 import {
-  arrowIntoFormula, deleteBesideFormula, insertDisplayFormula, insertInlineFormula, toggleFormulaDisplay,
+  arrowIntoFormula, deleteBesideFormula, insertDisplayFormula, insertInlineFormula, selectFormulaAtCaret, toggleFormulaDisplay,
 } from "./formulaCommands";
 import { entryRequest, formulaEntryPlugins, formulaLeftKey } from "./formulaEntry";
 
@@ -169,5 +169,16 @@ describe("the arrows into a formula", () => {
     ["with no formula beside the caret the arrow is left alone", "right", "[a|b]", {}, "does not apply"],
   ] as const)("%s", (_, key, doc, attrs, want) => {
     expect(run(arrowIntoFormula(key), read(doc, attrs))).toBe(want);
+  });
+});
+
+describe("selecting the formula next to the caret", () => {
+  it.each([
+    ["the inline formula just after the caret", "[a|$x$ $y$]", "[a<$x$> $y$] slot"],
+    ["the inline formula just before the caret", "[a $x$|b]", "[a <$x$>b] slot"],
+    ["the selected formula", "<$$x$$>[a]", "<$$x$$>[a] slot"],
+    ["nothing away from formulas", "[a| $x$]", "does not apply"],
+  ])("%s", (_, doc, want) => {
+    expect(run(selectFormulaAtCaret, read(doc))).toBe(want);
   });
 });

@@ -227,3 +227,12 @@ export function arrowIntoFormula(key: "left" | "right"): Command {
     return true;
   };
 }
+
+/// Selects the formula next to the caret (the selected one, else the inline
+/// formula just after or before it), which opens it at its first empty cell.
+export const selectFormulaAtCaret: Command = (state, dispatch) => {
+  const at = formulaAtCaret(state);
+  if (!at) return false;
+  if (dispatch) dispatch(withEntry(state.tr.setSelection(NodeSelection.create(state.doc, at.pos)), { at: "slot" }).scrollIntoView());
+  return true;
+};

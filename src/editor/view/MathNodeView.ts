@@ -180,7 +180,10 @@ export class MathNodeView implements NodeView {
       this.#readFrom = tex;
       this.#typedHere = false;
       this.#lastEditTo = caret ?? null;
-      if (caret !== undefined) this.#restoreFocus();
+      // Only the view the user works in takes the focus (a second view of
+      // the same document only shows the change).
+      const active = this.dom.ownerDocument.activeElement;
+      if (caret !== undefined && active && this.#view.dom.contains(active)) this.#restoreFocus();
     }
     return true;
   }
