@@ -193,6 +193,20 @@ describe("a formula opened and edited in the document", () => {
   });
 });
 
+describe("a formula inside a text selection", () => {
+  it("is marked, with its frame shown, and unmarked when the selection goes", async () => {
+    await load([para("a", inline("x"), "b")], 1);
+    const look = () => page.evaluate(() => {
+      const f = document.querySelector(".math-inline");
+      return { marked: f.classList.contains("in-selection"), frame: !f.querySelector(".math-core-box").hidden };
+    });
+    await page.evaluate(() => window.sheetTest.ops.revealRange(1, 4));
+    assert.deepEqual(await look(), { marked: true, frame: true });
+    await page.evaluate(() => window.sheetTest.ops.revealRange(4, 4));
+    assert.deepEqual(await look(), { marked: false, frame: false });
+  });
+});
+
 describe("the formula commands in the document", () => {
   it("Ctrl+Shift+M makes a displayed formula and opens it", async () => {
     await load([para("ab")], 2);

@@ -10,7 +10,7 @@ import "../mathcore/surface/mathCore.css";
 import type { Node as PMNode } from "prosemirror-model";
 import { NodeSelection, Selection, TextSelection, type Transaction } from "prosemirror-state";
 import { closeHistory, redo, undo } from "prosemirror-history";
-import type { EditorView, NodeView } from "prosemirror-view";
+import type { Decoration, EditorView, NodeView } from "prosemirror-view";
 import { schema } from "../document/schema";
 import { blockDirAt, effectiveDirAt } from "../document/directionMap";
 import { FormulaEditLog } from "../mathcore/editLog";
@@ -166,8 +166,9 @@ export class MathNodeView implements NodeView {
 
   // ---- the node-view protocol ----
 
-  update(node: PMNode): boolean {
+  update(node: PMNode, decorations: readonly Decoration[] = []): boolean {
     if (node.type !== this.#node.type) return false;
+    this.core.setInSelection(decorations.some((d) => (d.spec as { inSelection?: boolean }).inSelection === true));
     const old = this.#node.attrs.tex as string;
     this.#node = node;
     const tex = node.attrs.tex as string;

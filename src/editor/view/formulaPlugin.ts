@@ -3,8 +3,8 @@
 /// Space goes back into it; a key typed while a formula is selected but
 /// not being edited replaces it (when it was chosen whole) or goes after it.
 import type { Node as PMNode } from "prosemirror-model";
-import { NodeSelection, Plugin, TextSelection } from "prosemirror-state";
-import type { EditorView } from "prosemirror-view";
+import { NodeSelection, Plugin, TextSelection, type EditorState } from "prosemirror-state";
+import { Decoration, DecorationSet, type EditorView } from "prosemirror-view";
 import { schema } from "../document/schema";
 import { continuesFormula } from "../mathcore/resume";
 import { formulaChosenKey, formulaEntryPlugins } from "../context/formulaEntry";
@@ -39,14 +39,34 @@ function typeOverFormula(view: EditorView, text: string): boolean {
   return true;
 }
 
+/// With a text selection over more than a caret, every formula wholly
+/// inside it is marked (the class `in-selection`, and the decoration spec
+/// `inSelection` its node view hands to its surface).
+export function formulaSelectionDecorations(state: EditorState): DecorationSet {
+  const sel = state.selection;
+  if (sel.empty || sel instanceof NodeSelection) return DecorationSet.empty;
+  const marks: Decoration[] = [];
+  state.doc.nodesBetween(sel.from, sel.to, (node, pos) => {
+    if (isFormula(node) && pos >= sel.from && pos + node.nodeSize <= sel.to) {
+      marks.push(Decoration.node(pos, pos + node.nodeSize, { class: "in-selection" }, { inSelection: true }));
+    }
+  });
+  return marks.length ? DecorationSet.create(state.doc, marks) : DecorationSet.empty;
+}
+
 /// The plugins that draw a document's formulas and move between them and
 /// the text (with the state fields their commands use).
 export function formulaPlugins(): Plugin[] {
   let left: LeftBySpace | null = null;
-  const made = (node: PMNode, view: EditorView, getPos: () => number | undefined) => new MathNodeView(node, view, getPos, (l) => { left = l; });
+  const made = (node: PMNode, view: EditorView, getPos: () => number | undefined, decorations: readonly Decoration[]) => {
+    const made = new MathNodeView(node, view, getPos, (l) => { left = l; });
+    made.update(node, decorations);
+    return made;
+  };
   const plugin = new Plugin({
     props: {
       nodeViews: { math_inline: made, math_display: made },
+      decorations: formulaSelectionDecorations,
       handleDOMEvents: {
         // Only the very next key may continue a formula left by Space.
         keydown: (_view, e) => {
