@@ -80,7 +80,7 @@ describe("the gap written into LaTeX", () => {
   it.each([
     ["after every line break of the alignment", "\\begin{aligned}a&=b\\\\c&=d\\\\e\\end{aligned}", 3.5, "\\begin{aligned}a&=b\\\\[3.5pt]c&=d\\\\[3.5pt]e\\end{aligned}"],
     ["a gap already written is left alone", "\\begin{aligned}a\\\\[2pt]b\\\\ c\\end{aligned}", 3.5, "\\begin{aligned}a\\\\[2pt]b\\\\[3.5pt] c\\end{aligned}"],
-    ["a blank before its bracket still counts as written", "\\begin{gather}a\\\\ [2pt]b\\end{gather}", 1, "\\begin{gather}a\\\\ [2pt]b\\end{gather}"],
+    ["a bracket after a blank is the row's text, and the gap goes before it", "\\begin{gather}a\\\\ [2]b\\end{gather}", 1, "\\begin{gather}a\\\\[1.0pt] [2]b\\end{gather}"],
     ["only the outermost alignment, not a matrix inside", "\\begin{align}x&=\\begin{pmatrix}1\\\\2\\end{pmatrix}\\\\y\\end{align}", 1, "\\begin{align}x&=\\begin{pmatrix}1\\\\2\\end{pmatrix}\\\\[1.0pt]y\\end{align}"],
     ["nothing inside braces or comments", "\\begin{split}a{\\\\}b % c\\\\d\n\\\\e\\end{split}", 2, "\\begin{split}a{\\\\}b % c\\\\d\n\\\\[2.0pt]e\\end{split}"],
     ["a text gap as it is", "\\begin{multline*}a\\\\b\\end{multline*}", "0.75em", "\\begin{multline*}a\\\\[0.75em]b\\end{multline*}"],

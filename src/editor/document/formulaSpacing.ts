@@ -86,7 +86,8 @@ const alignments = /\\begin\{(aligned|alignedat|gathered|split|align|alignat|gat
 
 /// `latex` with `[gap]` after every `\\` at the top level of its outermost
 /// alignment environment (outside braces, comments and inner environments)
-/// that is not already followed by `[`. A text gap is written as it is, a
+/// that is not already followed by `[` (directly: after a blank, a bracket
+/// is the next row's text). A text gap is written as it is, a
 /// number as points with one decimal ("3.5pt"); an empty gap changes nothing.
 export function withRowGap(latex: string, gap: string | number | null): string {
   const written = typeof gap === "number" ? (Number.isFinite(gap) && gap !== 0 ? `${gap.toFixed(1)}pt` : "") : (gap ?? "").trim();
@@ -111,11 +112,10 @@ export function withRowGap(latex: string, gap: string | number | null): string {
         if (depth === 0) break;
         depth--;
       } else if (latex[i + 1] === "\\" && depth === 0) {
+        // A bracket after a blank is the next row's text, not its spacing.
         out += "\\\\";
         i++;
-        let j = i + 1;
-        while (latex[j] === " " || latex[j] === "\t" || latex[j] === "\n") j++;
-        if (latex[j] !== "[") out += `[${written}]`;
+        if (latex[i + 1] !== "[") out += `[${written}]`;
         continue;
       }
       out += latex.slice(i, i + 2);
