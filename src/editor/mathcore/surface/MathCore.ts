@@ -91,6 +91,7 @@ export class MathCore {
   #selectedWhole = false;
   #inSelection = false;
   #spacing: string | null = null;
+  #gapFontPx = 0;
   readonly #box = span("math-core-box");
   readonly #scopes = span("math-scopes");
   readonly #cells = span("math-cells");
@@ -182,9 +183,16 @@ export class MathCore {
   #rowGap(): string | null {
     const spacing = this.#spacing === null ? null : readSpacing(this.#spacing);
     if (!spacing) return null;
+    const size = this.#drawnFontPx();
+    this.#gapFontPx = size;
+    return emGap(spacing, size > 0 ? 0.75 * size : 12);
+  }
+
+  // The drawn font size in pixels (else 1.21 × the element's), 0 when unknown.
+  #drawnFontPx(): number {
     const drawn = this.#render.querySelector(".katex");
     const size = drawn ? parseFloat(getComputedStyle(drawn).fontSize) : 1.21 * parseFloat(getComputedStyle(this.element).fontSize);
-    return emGap(spacing, Number.isFinite(size) && size > 0 ? 0.75 * size : 12);
+    return Number.isFinite(size) && size > 0 ? size : 0;
   }
 
   /// Sets the spacing of the formula's lines (a spacing value, as the
@@ -475,6 +483,12 @@ export class MathCore {
     if (typeof ResizeObserver !== "undefined") {
       this.#observer = new ResizeObserver(() => {
         if (this.#waiting || this.#painted === null) return;
+        // A gap set in points follows the size the formula is drawn at.
+        if (this.#spacing !== null && Math.abs(this.#drawnFontPx() - this.#gapFontPx) > 0.05) {
+          this.#measured = false;
+          this.#draw();
+          return;
+        }
         this.#measured = false;
         this.#placeMarks();
       });
