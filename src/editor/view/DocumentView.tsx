@@ -11,6 +11,7 @@ import { editingKeyHandler } from "./editingKeys";
 import { t } from "../language/uiLanguage";
 import { paginationPlugin } from "./pagination";
 import { texLinesPlugin } from "./texLines";
+import { formulaPlugins } from "./formulaPlugin";
 import { pageZoom } from "./pageZoom";
 
 /// The pane the documents' main views lie in.
@@ -62,9 +63,9 @@ export function DocumentView({ shown }: DocumentViewProps) {
   }, [view]);
 
   // The pages: the page style from the settings, the sheets and the gaps;
-  // and the LaTeX look's own line breaking.
+  // the LaTeX look's own line breaking; and the formulas, drawn and edited.
   const core = ops.core;
-  useEffect(() => core.addPlugins([paginationPlugin(), texLinesPlugin()]), [core]);
+  useEffect(() => core.addPlugins([paginationPlugin(), texLinesPlugin(), ...formulaPlugins()]), [core]);
 
   useEffect(() => {
     if (!view || !wrap.current || !place.current) return;
