@@ -4,7 +4,7 @@
 /// not being edited replaces it (when it was chosen whole) or goes after it.
 import type { Node as PMNode } from "prosemirror-model";
 import { NodeSelection, Plugin, TextSelection } from "prosemirror-state";
-import type { EditorView } from "prosemirror-view";
+import type { Decoration, EditorView } from "prosemirror-view";
 import { schema } from "../document/schema";
 import { continuesFormula } from "../mathcore/resume";
 import { formulaChosenKey, formulaEntryPlugins } from "../context/formulaEntry";
@@ -43,7 +43,8 @@ function typeOverFormula(view: EditorView, text: string): boolean {
 /// the text (with the state fields their commands use).
 export function formulaPlugins(): Plugin[] {
   let left: LeftBySpace | null = null;
-  const made = (node: PMNode, view: EditorView, getPos: () => number | undefined) => new MathNodeView(node, view, getPos, (l) => { left = l; });
+  const made = (node: PMNode, view: EditorView, getPos: () => number | undefined, decorations: readonly Decoration[]) =>
+    new MathNodeView(node, view, getPos, (l) => { left = l; }, decorations);
   const plugin = new Plugin({
     props: {
       nodeViews: { math_inline: made, math_display: made },
