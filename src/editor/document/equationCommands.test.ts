@@ -49,6 +49,11 @@ describe("which rows of a numbered formula take a number", () => {
       numbers: [["1", "2"], ["3"]],
     },
     {
+      name: "an equation environment holding aligned rows is one row",
+      blocks: [display("\\begin{equation}\\begin{aligned}a&=b\\\\c&=d\\end{aligned}\\end{equation}", { numbered: true }), display("e", { numbered: true })],
+      numbers: [["1"], ["2"]],
+    },
+    {
       name: "a formula whose every row is left out takes no entry, and counts nothing",
       blocks: [display("a\\\\b", { numbered: true, unnumbered: [0, 1] }), display("c", { numbered: true })],
       numbers: [["1"]],

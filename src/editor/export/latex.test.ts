@@ -79,6 +79,8 @@ describe("formulas", () => {
       "\\begin{eqnarray}\na&=&b\\\\\nc&=&d \\nonumber\n\\end{eqnarray}"],
     ["a multline whose last row is left out has no number", { ...f, tex: "\\begin{multline}a\\\\b\\end{multline}", numbered: true, unnumbered: [1] },
       "\\begin{multline*}\na\\\\b\n\\end{multline*}"],
+    ["an equation holding aligned rows has one number, as the editor counts it", { ...f, tex: "\\begin{equation}\\begin{aligned}a&=b\\\\c&=d\\end{aligned}\\end{equation}", numbered: true },
+      "\\begin{equation}\n\\begin{aligned}a&=b\\\\c&=d\\end{aligned}\n\\end{equation}"],
     ["a gathered formula of one numbered row stays one equation", { ...f, tex: "\\begin{gathered}a\\\\b\\end{gathered}", numbered: true, unnumbered: [1] },
       "\\begin{gather}\na\\\\\nb \\nonumber\n\\end{gather}"],
     ["qedhere before the closing", { ...f, tex: "x", qedhere: true }, "\\[\nx \\qedhere\n\\]"],

@@ -216,16 +216,22 @@ function numberedLines(f: DisplayFormula, tex: string, env: RegExpExecArray | nu
 /// `align`, `gathered` and lines at the top level as `gather`, `cases` as
 /// `numcases`, an `rcl` array as `eqnarray`), or `\[ … \]` without a number.
 export function displayToLatex(given: DisplayFormula, rtlDocument: boolean): string {
+  return writeDisplay(given, rtlDocument, true);
+}
+
+// `byRows`: the formula's rows are numbered as the editor numbers them;
+// off inside an equation environment, which has one number whatever it holds.
+function writeDisplay(given: DisplayFormula, rtlDocument: boolean, byRows: boolean): string {
   // A formula whose every row is left out of the numbers has none.
-  const f = given.numbered && !numberedRows(given.tex, given.unnumbered).some(Boolean) ? { ...given, numbered: false } : given;
+  const f = byRows && given.numbered && !numberedRows(given.tex, given.unnumbered).some(Boolean) ? { ...given, numbered: false } : given;
   const tex = mathToLatex(f.tex, rtlDocument).trim();
   const env = environmentPattern.exec(tex);
-  const lines = numberedLines(f, tex, env);
+  const lines = byRows ? numberedLines(f, tex, env) : null;
   if (lines !== null) return lines;
   // A formula stored as a whole equation environment is that equation: its
   // own environment around another would stop LaTeX.
   if (env && env[1] === "equation")
-    return displayToLatex({ ...f, tex: env[3], numbered: f.numbered && !/^\s*\\begin\{equation\*\}/.test(tex) }, rtlDocument);
+    return writeDisplay({ ...f, tex: env[3], numbered: f.numbered && !/^\s*\\begin\{equation\*\}/.test(tex) }, rtlDocument, false);
   // A label the formula already carries is not written a second time.
   const label = f.numbered && f.label && !tex.includes(`\\label{${f.label}}`) ? `\\label{${f.label}}` : "";
   const qed = f.qedhere ? " \\qedhere" : "";
