@@ -19,6 +19,7 @@ import { fileKeyAction } from "../view/fileKeys";
 import { exportPdf, pagePdfServices } from "../view/exportPdf";
 import { NoticeStack } from "../view/NoticeStack";
 import { RecoveryDialog } from "../view/RecoveryDialog";
+import { LineSpacingDialog } from "../view/LineSpacingDialog";
 import { OpenDocuments } from "../view/openDocuments";
 import { ON_START_KEY, SESSION_KEY, onStartSetting, readSession, sessionOf } from "../view/session";
 import { TabBar } from "../view/TabBar";
@@ -54,6 +55,8 @@ interface OpenDocumentViewProps {
   native: Native;
   id: string;
   shown: boolean;
+  /// This is the active document, the one the window's events are for.
+  active: boolean;
   list: OpenDocuments;
   apis: Map<string, EditorOperations>;
   store: RecoveryStore;
@@ -61,7 +64,7 @@ interface OpenDocumentViewProps {
 }
 
 /// One document's context, reporting its operations and state to the list.
-function OpenDocumentView({ native, id, shown, list, apis, store, restored }: OpenDocumentViewProps) {
+function OpenDocumentView({ native, id, shown, active, list, apis, store, restored }: OpenDocumentViewProps) {
   const onApi = useCallback((ops: EditorOperations | null) => {
     if (ops) apis.set(id, ops);
     else apis.delete(id);
@@ -97,6 +100,7 @@ function OpenDocumentView({ native, id, shown, list, apis, store, restored }: Op
   return (
     <EditorProvider docId={id} onApi={onOps} onState={onState} restore={restore} recoveryStore={store} extend={extend}>
       <DocumentView shown={shown} />
+      <LineSpacingDialog active={active} />
     </EditorProvider>
   );
 }
@@ -320,6 +324,7 @@ export function AppRoot({ native, watchLaunchFiles, pickOpenPath = pickWithDialo
             native={native}
             id={d.id}
             shown={d.id === shown.activeId || (!!shown.pair?.includes(shown.activeId) && shown.pair.includes(d.id))}
+            active={d.id === shown.activeId}
             list={list}
             apis={apis}
             store={store}

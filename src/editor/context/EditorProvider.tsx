@@ -27,6 +27,8 @@ import { canReachFiles } from "../files/fileOps";
 import { noRecoveryStore, type RecoveryStore } from "../files/recoveryStore";
 import { pageAutosave, type AutosaveSource } from "../files/autosaveSetting";
 import { startAutosave, type Autosave } from "./autosave";
+import { displayAtCaret, goToLabel, setLabel, toggleEquationLineNumber, toggleEquationNumber } from "../document/equationCommands";
+import { formulaSpacingEvent, newDocumentSpacing } from "../document/lineSpacingDialog";
 
 /// The marks `toggleMark` switches.
 export type ToggleableMark = "strong" | "em" | "underline" | "highlight" | "strikeout" | "noun";
@@ -117,6 +119,31 @@ export interface ContextOperations {
   setContentsEntry(text: string): boolean;
   /// Changes the level of the contents entry at a position.
   setContentsEntryLayout(pos: number, level: string): boolean;
+  /// "Number equation": switches the number of the displayed formula at the caret.
+  toggleEquationNumber(): boolean;
+  /// "Number this line": switches the number of one row (the open formula's
+  /// caret row when not given) of the displayed formula at the caret.
+  toggleEquationLineNumber(row?: number | null): boolean;
+  /// Sets (or, when blank, clears) the label of the formula, heading or float at the caret.
+  setLabel(text: string): boolean;
+  /// Moves the caret into the thing that carries the label.
+  gotoLabel(label: string): boolean;
+  /// Opens the "Line spacing" dialog on the formula at `at` (the one at the
+  /// caret when absent; the document's spacing when there is none).
+  askFormulaSpacing(at?: number | null): void;
+}
+
+function pageStorage(): Storage | undefined {
+  try {
+    return typeof localStorage === "undefined" ? undefined : localStorage;
+  } catch {
+    return undefined;
+  }
+}
+
+/// A new blank document, with the spacing of formula lines kept for new documents.
+function blankDocument(): PMNode {
+  return newBlankDocument({ mathRowGap: newDocumentSpacing(pageStorage()) ?? undefined });
 }
 
 /// The operations object: the context's own, and those other areas fill in.
@@ -193,7 +220,7 @@ function editableAttributes(): Record<string, string> {
 /// operations object; holds no document state of its own beyond the core.
 export function EditorProvider(props: EditorProviderProps) {
   const { docId, onApi, onState, onNotice, extend, children, restore, openAt, openAsTemplate } = props;
-  const [core] = useState(() => new EditorCore({ doc: props.initialDoc ?? newBlankDocument() }));
+  const [core] = useState(() => new EditorCore({ doc: props.initialDoc ?? blankDocument() }));
   const views = useRef<EditorView[]>([]);
   const focused = useRef<EditorView | null>(null);
   const [readOnly, setReadOnlyState] = useState(props.readOnly ?? false);
@@ -380,7 +407,7 @@ export function EditorProvider(props: EditorProviderProps) {
       },
       newDoc() {
         files.forgetAll();
-        core.replaceDocument(newBlankDocument());
+        core.replaceDocument(blankDocument());
       },
       markSaved: (doc, path) => files.markSaved(doc, path),
       openFile: (path, fresh, given, markClean) => files.openFile(path, fresh, given, markClean),
@@ -419,6 +446,17 @@ export function EditorProvider(props: EditorProviderProps) {
         return run(setContentsEntry(text));
       },
       setContentsEntryLayout: (pos, level) => run(setContentsEntryLayout(pos, level)),
+      toggleEquationNumber: () => run(toggleEquationNumber),
+      toggleEquationLineNumber(row) {
+        const line = row ?? activeFormula()?.caretLine() ?? -1;
+        return run(toggleEquationLineNumber(line >= 0 ? line : null));
+      },
+      setLabel: (text) => run(setLabel(text)),
+      gotoLabel: (label) => run(goToLabel(label)),
+      askFormulaSpacing(at) {
+        const pos = at === undefined ? displayAtCaret(core.state)?.pos ?? null : at;
+        window.dispatchEvent(new CustomEvent(formulaSpacingEvent, { detail: { at: pos } }));
+      },
       insertMath(display = false) {
         const notify = (text: string) => (live.current.onNotice ?? pageNotice)({ kind: "info", text });
         return insert(display ? insertDisplayFormula() : insertInlineFormula(notify));

@@ -12,6 +12,8 @@ import { citationsPlugin, countersPlugin } from "./numberingPlugins";
 import { directionPlugin } from "./directionPlugin";
 import { indentPlugin } from "./indentPlugin";
 import { listInputRules } from "../document/lists";
+import { formulaSpacingPlugin } from "./formulaSpacingPlugin";
+import { referencePastePlugin } from "./referencePaste";
 
 /// Something showing the editor state: each view takes every new state.
 export interface StateHolder {
@@ -23,8 +25,9 @@ export interface EditorCoreOptions {
   /// The first document; a new blank one when absent.
   doc?: PMNode;
   /// Plugins of every state this core makes; when absent, the undo history,
-  /// the plugins that keep the document's numbers and citations, the
-  /// direction and indentation of its blocks, and the list input rules.
+  /// the plugins that keep the document's numbers and citations and hand
+  /// formulas their line spacing, the direction and indentation of its
+  /// blocks, the list input rules and the paste of a written reference.
   plugins?: readonly Plugin[];
   /// Timers for the delayed status refresh; the real ones when absent.
   timers?: TimerHost;
@@ -68,7 +71,10 @@ export class EditorCore {
   private readonly listeners = new Set<(e: CoreEvent) => void>();
 
   constructor(options: EditorCoreOptions = {}) {
-    this.plugins = options.plugins ?? [history(), countersPlugin(), citationsPlugin(), directionPlugin(), indentPlugin(), listInputRules()];
+    this.plugins = options.plugins ?? [
+      history(), countersPlugin(), citationsPlugin(), formulaSpacingPlugin(), directionPlugin(), indentPlugin(), listInputRules(),
+      referencePastePlugin(),
+    ];
     const doc = options.doc ?? newBlankDocument();
     this.current = EditorState.create({ schema, doc, plugins: [...this.plugins] });
     this.saved = doc;

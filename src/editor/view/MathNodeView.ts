@@ -17,6 +17,7 @@ import { FormulaEditLog } from "../mathcore/editLog";
 import { MathCore, type LeaveDetail } from "../mathcore/surface/MathCore";
 import { entryRequest, formulaChosenKey, formulaLeftKey, withEntry } from "../context/formulaEntry";
 import { registerFormulaCut, unregisterFormulaCut } from "./formulaCuts";
+import { FormulaNumbers } from "./formulaNumbers";
 
 /// The edits of every formula of the page, for the caret after undo and redo.
 const editLog = new FormulaEditLog();
@@ -71,8 +72,10 @@ export class MathNodeView implements NodeView {
   // Set while the view itself selects its node, so that selecting does not move the caret.
   #selecting = false;
   #restored = false;
+  // A displayed formula's numbers and line spacing, from its decorations.
+  readonly #numbers: FormulaNumbers | null;
 
-  constructor(node: PMNode, view: EditorView, getPos: () => number | undefined, onSpaceLeave: SpaceLeaveListener) {
+  constructor(node: PMNode, view: EditorView, getPos: () => number | undefined, onSpaceLeave: SpaceLeaveListener, decorations: readonly Decoration[] = []) {
     this.#node = node;
     this.#view = view;
     this.#getPos = getPos;
@@ -100,7 +103,12 @@ export class MathNodeView implements NodeView {
     el.addEventListener("math-core-history", (e) => this.#onHistory((e as CustomEvent<string>).detail));
     el.addEventListener("math-core-drag-out", () => this.#view.focus());
     if (this.display) registerFormulaCut(el, { ends: () => this.core.cuts.ends(), set: (line, px) => { this.core.cuts.set(line, px); this.core.redrawPlaced(); } });
+    this.#numbers = this.display ? new FormulaNumbers(this.core) : null;
+    this.#numbers?.update(decorations);
   }
+
+  /// Draws the equation numbers again beside the rows as they stand.
+  drawNumbers(): void { this.#numbers?.draw(); }
 
   /// The formula's node as the view last saw it.
   get node(): PMNode { return this.#node; }
@@ -171,6 +179,7 @@ export class MathNodeView implements NodeView {
   update(node: PMNode, decorations: readonly Decoration[] = []): boolean {
     if (node.type !== this.#node.type) return false;
     this.core.setInSelection(decorations.some((d) => (d.spec as { inSelection?: boolean }).inSelection === true));
+    this.#numbers?.update(decorations);
     const old = this.#node.attrs.tex as string;
     this.#node = node;
     const tex = node.attrs.tex as string;
@@ -233,6 +242,7 @@ export class MathNodeView implements NodeView {
   destroy(): void {
     const had = this.core.hasFocus();
     if (this.display) unregisterFormulaCut(this.dom);
+    this.#numbers?.destroy();
     viewOfCore.delete(this.core);
     this.core.destroy();
     if (had && !this.#view.isDestroyed) this.#view.focus();

@@ -59,7 +59,7 @@ export function formulaSelectionDecorations(state: EditorState): DecorationSet {
 export function formulaPlugins(): Plugin[] {
   let left: LeftBySpace | null = null;
   const made = (node: PMNode, view: EditorView, getPos: () => number | undefined, decorations: readonly Decoration[]) => {
-    const made = new MathNodeView(node, view, getPos, (l) => { left = l; });
+    const made = new MathNodeView(node, view, getPos, (l) => { left = l; }, decorations);
     made.update(node, decorations);
     return made;
   };
