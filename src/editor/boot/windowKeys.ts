@@ -3,6 +3,7 @@
 /// panes and notices. The decision of which key asks for what is the
 /// global key handler's; this is the other half, over the root's services.
 import { redo, undo } from "prosemirror-history";
+import { FIND_EVENT, GOTO_PAGE_EVENT, PALETTE_EVENT, SETTINGS_EVENT } from "../commands/windowEvents";
 import type { EditorOperations } from "../context/EditorProvider";
 import { copyAsLatex } from "../export/texExport";
 import { enterNotices, toast } from "../notices/notices";
@@ -11,11 +12,6 @@ import type { OpenDocuments } from "../view/openDocuments";
 import type { ZoomPanes } from "../view/zoomPanes";
 import { zoomCommands } from "../view/zoomCommands";
 
-/// The window events the keys send to the parts of the interface that answer them.
-export const PALETTE_EVENT = "tessarel-palette";
-export const SETTINGS_EVENT = "tessarel-settings";
-export const GOTO_PAGE_EVENT = "tessarel-goto-page";
-export const FIND_EVENT = "tessarel-find";
 
 /// The root's services the keys act through.
 export interface WindowKeyServices {

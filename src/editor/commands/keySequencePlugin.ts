@@ -45,11 +45,18 @@ export function keySequencePlugin(step: (e: KeyboardEvent, view: EditorView) => 
         e.stopPropagation();
       };
       const onPress = () => pageSequence.resetIfHeldBy(view);
+      // The focus leaving the editor (not for a formula inside it) ends its sequence.
+      const onFocusOut = (e: FocusEvent) => {
+        const next = e.relatedTarget;
+        if (!(next instanceof Node && view.dom.contains(next))) pageSequence.resetIfHeldBy(view);
+      };
+      view.dom.addEventListener("focusout", onFocusOut);
       win?.addEventListener("keydown", onKey, true);
       win?.addEventListener("pointerdown", onPress, true);
       win?.addEventListener("blur", onPress);
       return {
         destroy: () => {
+          view.dom.removeEventListener("focusout", onFocusOut);
           win?.removeEventListener("keydown", onKey, true);
           win?.removeEventListener("pointerdown", onPress, true);
           win?.removeEventListener("blur", onPress);
