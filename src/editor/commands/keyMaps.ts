@@ -53,12 +53,15 @@ const alignments: readonly Row[] = [
 
 const levels = ["Part", "Chapter", "Section", "Subsection", "Subsubsection", "Paragraph", "Subparagraph"];
 
+// The shifted digits that type @, # and $ give the starred sections; they
+// come before the digits that allow Shift, which would otherwise take
+// those presses by the key's position.
 const layouts: readonly Row[] = [
-  ...levels.map((name, i): Row => [`~S-${i}`, `layout ${name}`]),
-  ...levels.map((name, i): Row => [`~S-asterisk ~S-${i}`, `layout ${name}*`]),
   ["S-at", "layout Section*"],
   ["S-numbersign", "layout Subsection*"],
   ["S-dollar", "layout Subsubsection*"],
+  ...levels.map((name, i): Row => [`~S-${i}`, `layout ${name}`]),
+  ...levels.map((name, i): Row => [`~S-asterisk ~S-${i}`, `layout ${name}*`]),
   ["a", "layout Abstract"],
   ["S-A", "layout Author"],
   ["M-a", "layout Address"],

@@ -67,6 +67,18 @@ describe("key sequences", () => {
     expect(ran).toEqual(["font-boldsymbol", "math-display", "math-insert \\Psi"]);
   });
 
+  it.each([
+    ["Shift+2 typing @", press("@", "Digit2", { shiftKey: true }), "layout Section*"],
+    ["2", press("2", "Digit2"), "layout Section"],
+    ["Shift+8 typing *, then 1", press("*", "Digit8", { shiftKey: true }), "layout Chapter*"],
+  ])("runs Alt+P then %s as its own layout", (_name, e, command) => {
+    const { ran, step } = setUp();
+    step(press("p", "KeyP", { altKey: true }));
+    step(e);
+    if (e.key === "*") step(press("1", "Digit1"));
+    expect(ran).toEqual([command]);
+  });
+
   it("takes Escape as a key that continues nothing", () => {
     const { sequence, ran, step } = setUp();
     step(altM);
