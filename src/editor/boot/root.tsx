@@ -32,6 +32,7 @@ import { settleTabClose } from "./tabClose";
 import { openLaunchPath, tellLaunchFileMissing } from "./open-path";
 import { pageZoom, startZoomInputs } from "../view/pageZoom";
 import { ZoomBar } from "../view/ZoomBar";
+import { serveActionSteps, serveDocumentSteps, serveUnservedSteps } from "../view/commandSteps";
 
 export interface AppRootProps {
   native: Native;
@@ -201,13 +202,13 @@ export function AppRoot({ native, watchLaunchFiles, pickOpenPath = pickWithDialo
   }, [list]);
 
   // Closing one tab asks about its unsaved changes first.
-  const closeTab = useCallback((id: string) => {
+  const closeTab = useCallback(async (id: string): Promise<void> => {
     const doc = list.current.documents.find((d) => d.id === id);
     if (!doc) return;
     const ops = apis.get(id);
     const dirty = doc.dirty || (ops?.dirty ?? false);
     if (dirty) list.show(id);
-    void settleTabClose(
+    await settleTabClose(
       {
         name: doc.name,
         dirty,
@@ -226,6 +227,21 @@ export function AppRoot({ native, watchLaunchFiles, pickOpenPath = pickWithDialo
   // document, wherever the focus is, after the key maps and the editor.
   const pick = useRef(pickOpenPath);
   pick.current = pickOpenPath;
+
+  // The steps the command table hands on: first what the window serves in
+  // the palette's place, then the tab calls of the documents side, and last
+  // the answer to a step nobody served.
+  useEffect(() => {
+    const host = { list, apis, zoom: zoom.panes, pickOpenPath: () => pick.current(), closeTab };
+    const stopActions = serveActionSteps(host);
+    const stopDocuments = serveDocumentSteps(host);
+    const stopUnserved = serveUnservedSteps();
+    return () => {
+      stopUnserved();
+      stopDocuments();
+      stopActions();
+    };
+  }, [list, apis, zoom, closeTab]);
   useEffect(
     () =>
       installGlobalKeys(

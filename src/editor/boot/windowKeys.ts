@@ -18,7 +18,8 @@ export interface WindowKeyServices {
   readonly list: OpenDocuments;
   readonly apis: ReadonlyMap<string, EditorOperations>;
   readonly zoom: ZoomPanes;
-  closeTab(id: string): void;
+  /// Closes a tab, asking about its unsaved changes first.
+  closeTab(id: string): unknown;
   pickOpenPath(): Promise<string | null | undefined>;
   /// Whether Command, not Ctrl, is the primary modifier.
   readonly mac: boolean;
@@ -98,7 +99,7 @@ export function windowKeyHost(s: WindowKeyServices): GlobalKeyHost {
         s.list.openNew();
         return true;
       case "close":
-        s.closeTab(s.list.current.activeId);
+        void s.closeTab(s.list.current.activeId);
         return true;
       case "tab":
         step(a.by);

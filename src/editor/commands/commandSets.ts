@@ -69,16 +69,3 @@ const wholeFormulaStarts = [
 export function isWholeFormulaCommand(name: string): boolean {
   return wholeFormulaStarts.some((start) => name.startsWith(start));
 }
-
-/// The big operators `math-limits` acts on.
-export const bigOperators: ReadonlySet<string> = new Set([
-  "\\sum", "\\prod", "\\coprod", "\\int", "\\iint", "\\iiint", "\\iiiint", "\\idotsint", "\\oint", "\\oiint", "\\bigcup",
-  "\\bigcap", "\\bigsqcup", "\\biguplus", "\\bigvee", "\\bigwedge", "\\bigoplus", "\\bigotimes", "\\bigodot", "\\lim",
-  "\\limsup", "\\liminf", "\\max", "\\min", "\\sup", "\\inf", "\\det", "\\gcd", "\\Pr", "\\injlim", "\\projlim",
-]);
-
-/// The integrals among the big operators: they set their limits beside
-/// themselves by default, the others above and below.
-export const integralOperators: ReadonlySet<string> = new Set([
-  "\\int", "\\iint", "\\iiint", "\\iiiint", "\\idotsint", "\\oint", "\\oiint",
-]);

@@ -28,10 +28,3 @@ export function splitCommandList(text: string): string[] {
     .map((piece) => piece.trim())
     .filter((piece) => piece !== "");
 }
-
-/// The text after the name, as written (everything after the first blank,
-/// trimmed); empty when there is none.
-export function restOfText(text: string): string {
-  const blank = text.indexOf(" ");
-  return blank < 0 ? "" : text.slice(blank + 1).trim();
-}

@@ -4,9 +4,10 @@
 /// handed on with `requestBindStep`.
 import { baseKeymap } from "prosemirror-commands";
 import { redo, undo } from "prosemirror-history";
-import { Selection, TextSelection, type Command } from "prosemirror-state";
+import type { Node as PMNode } from "prosemirror-model";
+import { NodeSelection, Selection, TextSelection, type Command } from "prosemirror-state";
 import type { EditorView } from "prosemirror-view";
-import { drawnDir, visualArrow } from "../context/visualMotion";
+import { drawnDir, graphemeStep, wordStep } from "../context/visualMotion";
 import { runInViewState } from "./inView";
 import { requestBindStep } from "./bindStep";
 import type { FormulaTarget } from "./formulaTarget";
@@ -40,13 +41,63 @@ export function useClipboardReader(reader: ClipboardReader): () => void {
   };
 }
 
-/// A logical direction read on the screen of the block at the head: in a
-/// right-to-left block forward is to the left.
-const logical = (forward: boolean, shift: boolean, word: boolean): Command => (state, dispatch, view) => {
-  const rtl = drawnDir(state, state.selection.$head) === "rtl";
-  const key = forward !== rtl ? "right" : "left";
-  return visualArrow({ key, shift, word })(state, dispatch, view);
-};
+// A text block's content as a string whose offsets are the block's own
+// positions: text as it is, every other inline node one object replacement
+// character per position it takes.
+function flatText(block: PMNode): string {
+  let out = "";
+  block.forEach((child) => {
+    out += child.isText ? child.text! : "\ufffc".repeat(child.nodeSize);
+  });
+  return out;
+}
+
+/// One step of the caret in the document's order, by character (a
+/// grapheme) or by word, moving or extending the selection. A step onto an
+/// inline formula selects it whole unless the selection is extended; other
+/// inline nodes are passed whole. At a block's edge the step goes into the
+/// next (previous) block. `visual` steps follow the screen, so right is
+/// backward in a right-to-left block.
+export function caretStep(forward: boolean, select: boolean, word: boolean, visual: boolean): Command {
+  return (state, dispatch) => {
+    const sel = state.selection;
+    const selectedInline = sel instanceof NodeSelection && sel.node.isInline;
+    let $head = selectedInline ? state.doc.resolve(sel.from) : sel.$head;
+    if (visual && $head.parent.isTextblock && drawnDir(state, $head) === "rtl") forward = !forward;
+    if (selectedInline && forward) $head = state.doc.resolve(sel.to);
+    const anchor = select ? (selectedInline ? (forward ? sel.from : sel.to) : sel.anchor) : null;
+    let target: Selection | null = null;
+    if ($head.parent.isTextblock && !(selectedInline && !select)) {
+      const block = $head.parent;
+      const offset = $head.parentOffset;
+      const neighbour = forward ? $head.nodeAfter : $head.nodeBefore;
+      if (!word && neighbour && neighbour.isInline && !neighbour.isText) {
+        const from = forward ? $head.pos : $head.pos - neighbour.nodeSize;
+        if (neighbour.type.name.startsWith("math_") && !select) target = NodeSelection.create(state.doc, from);
+        else target = TextSelection.create(state.doc, forward ? from + neighbour.nodeSize : from);
+      } else {
+        const text = flatText(block);
+        const step = word ? wordStep(text, offset, forward) : graphemeStep(text, offset, forward);
+        if (step !== null) target = TextSelection.create(state.doc, $head.start() + step);
+      }
+    } else if (selectedInline && !select) {
+      // A selected formula: the step lands on its far side.
+      target = TextSelection.create(state.doc, $head.pos);
+    }
+    if (!target && $head.depth > 0) {
+      const edge = state.doc.resolve(forward ? $head.after() : $head.before());
+      const found = Selection.findFrom(edge, forward ? 1 : -1, select || word);
+      if (found) target = found instanceof NodeSelection || select || word ? found : TextSelection.create(state.doc, found.head);
+    }
+    if (!target) return true;
+    if (anchor !== null) {
+      const head = target instanceof NodeSelection ? (forward ? target.to : target.from) : target.head;
+      target = TextSelection.between(state.doc.resolve(anchor), state.doc.resolve(head));
+    }
+    if (dispatch) dispatch(state.tr.setSelection(target).scrollIntoView());
+    return true;
+  };
+}
 
 /// A motion to a fixed end of the document.
 const toEnd = (end: boolean, select: boolean): Command => (state, dispatch) => {
@@ -95,8 +146,7 @@ const motion = (name: string, forward: boolean, word: boolean, visual: boolean):
           if (select || word) return false;
           return formula.run(forward ? "moveToNextChar" : "moveToPreviousChar");
         }
-        const command = visual ? visualArrow({ key: forward ? "right" : "left", shift: select, word }) : logical(forward, select, word);
-        return inText(command, true)(view);
+        return inText(caretStep(forward, select, word, visual), true)(view);
       },
     },
   ]);

@@ -7,7 +7,7 @@ import { toast } from "../notices/notices";
 import { schema } from "../document/schema";
 import { requestBindStep } from "./bindStep";
 import { accentCommands, executorFunctions, isWholeFormulaCommand, mutateTargets } from "./commandSets";
-import { commandParts, restOfText, splitCommandList } from "./commandText";
+import { commandParts, splitCommandList } from "./commandText";
 import { editingFunction, type Ran } from "./editingFunctions";
 import { formulaBeingEdited, type FormulaTarget } from "./formulaTarget";
 import { formulaFunctions } from "./formulaFunctions";
@@ -199,6 +199,3 @@ export function isCommandSupported(text: string): boolean {
       return true;
   }
 }
-
-/// @internal The rest of a text after its name, for descriptions.
-export const restOf = restOfText;

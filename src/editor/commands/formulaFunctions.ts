@@ -84,5 +84,6 @@ export const formulaFunctions: ReadonlyMap<string, FormulaFunction> = new Map<st
   ["space-insert", specialInFormula],
   ["specialchar-insert", specialInFormula],
   ["math-mode", (_a, f) => f.run("insertScope")],
+  ["math-limits", (args, f) => (args[0] === undefined ? f.run("limits") : f.run(["limits", args[0]]))],
   ...[...formulaFontCommands].map(([name, macro]): [string, FormulaFunction] => [name, (_a, f) => around(f, `${macro}{#?}`)]),
 ]);

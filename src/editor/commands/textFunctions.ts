@@ -238,6 +238,29 @@ const mathDisplay: Command = (state, dispatch) => {
   return insertFormula(tex, true)(state, dispatch);
 };
 
+/// Numbers the selected displayed formula, or takes its number away.
+const toggleNumber: Command = (state, dispatch) => {
+  const sel = selectedFormula(state);
+  if (!sel || sel.node.type !== schema.nodes.math_display) return false;
+  if (dispatch) dispatch(state.tr.setNodeMarkup(sel.from, undefined, { ...sel.node.attrs, numbered: !sel.node.attrs.numbered }));
+  return true;
+};
+
+/// Selects the first reference after the selection; does not apply when
+/// there is none.
+const nextReference: Command = (state, dispatch) => {
+  const after = state.selection.to;
+  let found: number | null = null;
+  state.doc.nodesBetween(after, state.doc.content.size, (node, pos) => {
+    if (found !== null) return false;
+    if (node.type === schema.nodes.ref && pos >= after) found = pos;
+    return true;
+  });
+  if (found === null) return false;
+  if (dispatch) dispatch(state.tr.setSelection(NodeSelection.create(state.doc, found)).scrollIntoView());
+  return true;
+};
+
 /// The functions that act in the text, by name.
 export const textFunctions: ReadonlyMap<string, TextFunction> = new Map<string, TextFunction>([
   ["font-bold", markToggle(marks.strong)],
@@ -330,6 +353,8 @@ export const textFunctions: ReadonlyMap<string, TextFunction> = new Map<string, 
   ],
   ["self-insert", (args, view) => args.length > 0 && run(view, (state, dispatch) => (dispatch?.(state.tr.insertText(args.join(" ")).scrollIntoView()), true))],
   ["math-mutate", (args, view) => run(view, mutate(args[0] ?? ""))],
+  ["math-number-toggle", (_a, view) => run(view, toggleNumber)],
+  ["reference-next", (_a, view) => run(view, nextReference)],
   [
     "layout",
     (args, view) => {
