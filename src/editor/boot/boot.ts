@@ -6,6 +6,7 @@ import { type Native } from "../native/bridge";
 import { launchFileWatcher } from "./launch-files";
 import { AppRoot } from "./root";
 import { type BootStep } from "./steps";
+import { layoutIndependentShortcuts } from "../commands/layoutIndependentShortcuts";
 import { applyLanguage, t } from "../language/uiLanguage";
 
 /** Where "About Tessarel" leads from the notice shown on phones and tablets. */
@@ -68,7 +69,7 @@ export function bootSteps(native: Native, page: BootPage): BootStep[] {
       },
     },
     { name: "interface language", run: () => applyLanguage() },
-    { name: "layout-independent shortcuts", run: later },
+    { name: "layout-independent shortcuts", run: () => void layoutIndependentShortcuts(page.document.defaultView ?? window) },
     { name: "assistant settings, ignored issues and own words", run: later },
     {
       name: "render",

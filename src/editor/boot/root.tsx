@@ -1,6 +1,6 @@
 // The application root: the open documents as tabs, each in its own editor
 // context with only the shown one (or the pair side by side) visible, the
-// window's file keys, the notices, the card that asks the user questions,
+// window's keys, the notices, the card that asks the user questions,
 // the answer to a close of the window, the session of open files and the
 // list of them the native side publishes, and, once, the watcher that
 // opens launch files and the offer of unsaved work left behind by an
@@ -15,7 +15,11 @@ import { type Native } from "../native/bridge";
 import { AskCard } from "../ui/AskCard";
 import { askWithAlternative, useAsked } from "../ui/askStore";
 import { DocumentView } from "../view/DocumentView";
-import { fileKeyAction } from "../view/fileKeys";
+import { installGlobalKeys } from "../view/globalKeys";
+import { KeyHintBox } from "../view/KeyHintBox";
+import { keyPlatform } from "../commands/keyPlatform";
+import { startsUserBinding } from "../commands/pageKeys";
+import { windowKeyHost } from "./windowKeys";
 import { exportPdf, pagePdfServices } from "../view/exportPdf";
 import { NoticeStack } from "../view/NoticeStack";
 import { RecoveryDialog } from "../view/RecoveryDialog";
@@ -140,7 +144,7 @@ export function AppRoot({ native, watchLaunchFiles, pickOpenPath = pickWithDialo
     performance.mark("tessarel:mounted");
   }, []);
 
-  // The zoom's keys, gestures and re-fitting on resize, for the whole page.
+  // The zoom's gestures and re-fitting on resize, for the whole page.
   const zoom = pageZoom();
   useEffect(() => startZoomInputs(zoom, native.isDesktop ? native.listenNative : null), [zoom, native]);
 
@@ -223,7 +227,8 @@ export function AppRoot({ native, watchLaunchFiles, pickOpenPath = pickWithDialo
   }, [list, apis]);
   useEffect(() => watchLaunchFiles(openPath, tellLaunchFileMissing), [watchLaunchFiles, openPath]);
 
-  // The window's file keys act on the shown document, wherever the focus is.
+  // The window's keys (tabs, files, zoom, fullscreen) act on the shown
+  // document, wherever the focus is, after the key maps and the editor.
   const pick = useRef(pickOpenPath);
   pick.current = pickOpenPath;
 
@@ -241,36 +246,22 @@ export function AppRoot({ native, watchLaunchFiles, pickOpenPath = pickWithDialo
       stopActions();
     };
   }, [list, apis, zoom, closeTab]);
-  useEffect(() => {
-    const onKey = (e: KeyboardEvent) => {
-      const action = fileKeyAction(e);
-      if (!action) return;
-      e.preventDefault();
-      if (action === "open") {
-        void list.openChosen(() => pick.current());
-        return;
-      }
-      if (action === "new") {
-        list.openNew();
-        return;
-      }
-      if (action === "close") {
-        void closeTab(list.current.activeId);
-        return;
-      }
-      const ops = apis.get(list.current.activeId);
-      if (!ops) return;
-      // The operations tell the user about a failure themselves.
-      if (action === "exportPdf") {
-        const run = ops.exportPdf as ((pages?: string | null) => Promise<boolean>) | undefined;
-        void run?.().catch(() => {});
-        return;
-      }
-      void (action === "save" ? ops.save() : ops.saveAs()).catch(() => {});
-    };
-    window.addEventListener("keydown", onKey);
-    return () => window.removeEventListener("keydown", onKey);
-  }, [list, apis, closeTab]);
+  useEffect(
+    () =>
+      installGlobalKeys(
+        window,
+        windowKeyHost({
+          list,
+          apis,
+          zoom: zoom.panes,
+          closeTab,
+          pickOpenPath: () => pick.current(),
+          mac: keyPlatform() === "mac",
+          startsUserBinding,
+        }),
+      ),
+    [list, apis, zoom, closeTab],
+  );
 
   // The native side holds a request to quit while something is unsaved.
   const anyDirty = list.anyDirty;
@@ -334,6 +325,7 @@ export function AppRoot({ native, watchLaunchFiles, pickOpenPath = pickWithDialo
       </div>
       <RecoveryDialog store={store} onBringBack={bringBack} />
       <ZoomBar panes={zoom.panes} />
+      <KeyHintBox />
       <NoticeStack openings={pageOpenings()} />
       <AskCard ask={asked} onCancel={dismiss} />
     </main>

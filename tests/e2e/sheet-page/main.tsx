@@ -13,6 +13,8 @@ import { schema } from "../../../src/editor/document/schema";
 import { DocumentView } from "../../../src/editor/view/DocumentView";
 import { pageZoom, startZoomInputs, type PageZoom } from "../../../src/editor/view/pageZoom";
 import { ZoomBar } from "../../../src/editor/view/ZoomBar";
+import { installGlobalKeys } from "../../../src/editor/view/globalKeys";
+import { zoomCommands } from "../../../src/editor/view/zoomCommands";
 import { setFreeWriting } from "../../../src/editor/view/freeWriting";
 import { goToPage, whenPagesSettle } from "../../../src/editor/view/pagination";
 import { pageState, type PageState } from "../../../src/editor/view/pageState";
@@ -57,6 +59,19 @@ function Page() {
     window.sheetTest.ops = ops;
   }, []);
   useEffect(() => startZoomInputs(zoom, null), []);
+  // The window's key handler, with only the zoom of this one document behind it.
+  useEffect(
+    () =>
+      installGlobalKeys(window, {
+        context: () => ({ mac: false, documents: 1, hasActive: true, focusOnBody: false, noticesShowing: false, startsUserBinding: false }),
+        act: (action) => {
+          const command = action.do === "zoom" ? zoomCommands.find((c) => c.id === action.id) : undefined;
+          command?.run(zoom.panes);
+          return command !== undefined;
+        },
+      }),
+    [],
+  );
   return (
     <main id="tessarel-app">
       <EditorProvider docId="sheet" onApi={onApi}>
