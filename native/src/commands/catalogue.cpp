@@ -18,6 +18,7 @@
 #include "files/file_commands.h"
 #include "files/replace_file.h"
 #include "files/write_tsrl.h"
+#include "proofing/proofing_queue.h"
 #include "tikz/render_tikz.h"
 #include "stall/clock.h"
 #include "stall/pauses_file.h"
@@ -224,8 +225,16 @@ void computation(std::vector<Command>& table) {
 }
 
 void proofing(std::vector<Command>& table) {
+  // The check waits in the proofing queue, not on a thread of the pool:
+  // a page that sends many blocks at once keeps no other work waiting.
   table.push_back(with_fault_text(
-      define("check_text", Runs::Pool, later("Checking English text"), text("text"), text_list("words")),
+      define_handoff("check_text",
+                     [](CallContext&, Reply reply, std::string text, std::vector<std::string> words) {
+                       submit_check_then(std::move(text), std::move(words), [reply](CheckAnswer answer) {
+                         reply(answer ? answer::record(answer.value()) : answer::error(answer.failure()));
+                       });
+                     },
+                     text("text"), text_list("words")),
       "The checker could not be started: "));
   table.push_back(with_fault_text(define("check_hebrew", Runs::Pool,
                                          [](CallContext& call, std::string text, std::vector<std::string> words) {

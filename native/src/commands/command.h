@@ -29,6 +29,10 @@ enum class Runs {
   Main,  ///< inline on the main thread, answered before dispatch returns
   Task,  ///< a task on the runtime's worker threads
   Pool,  ///< a task that reads its arguments, then runs its body on the blocking pool
+  /// A task that reads its arguments and hands the work to a service with
+  /// threads of its own, which answers through a reply when it is done; no
+  /// thread of the table waits for it meanwhile.
+  Handoff,
 };
 
 /// What a body may use besides its arguments.
@@ -43,6 +47,14 @@ struct CallContext {
 /// A command whose arguments have been read: run it to get the answer.
 using BoundCall = std::function<CommandAnswer(CallContext&)>;
 
+/// Where a handed-off command answers: callable once, from any thread;
+/// later calls are ignored.
+using Reply = std::function<void(CommandAnswer)>;
+
+/// A handed-off command whose arguments have been read: it starts the work
+/// and returns; the work answers through the reply.
+using HandedCall = std::function<void(CallContext&, Reply)>;
+
 /// One entry of the command table.
 struct Command {
   std::string name;
@@ -52,6 +64,8 @@ struct Command {
   /// Reads the arguments from the request and binds them to the body; the
   /// error is the full text the page receives.
   std::function<Result<BoundCall>(const CommandRequest&)> bind;
+  /// The same for a `Runs::Handoff` command, which has no `bind`.
+  std::function<Result<HandedCall>(const CommandRequest&)> bind_handed;
   /// The answer of a pool command whose blocking work ended by a fault,
   /// given the fault's description.
   std::function<CommandAnswer(const std::string& reason)> on_fault;
@@ -181,6 +195,26 @@ Result<std::tuple<typename Types::Value...>> read_arguments(const CommandRequest
 
 }  // namespace detail
 
+namespace detail {
+
+// Reads the arguments and binds them to `body`, which is then called with
+// the call's own leading values (the context, and for a handed-off command
+// its reply) followed by the read values.
+template <typename Call, typename Body, typename... Types>
+std::function<Result<Call>(const CommandRequest&)> binder(std::string name, std::vector<std::string> keys, Body body) {
+  return [name, body, owned = std::move(keys)](const CommandRequest& request) -> Result<Call> {
+    std::array<std::string_view, sizeof...(Types)> views{};
+    for (std::size_t i = 0; i < views.size(); ++i) views[i] = owned[i];
+    auto values = read_arguments<Types...>(request, name, views, std::index_sequence_for<Types...>{});
+    if (!values) return values.failure();
+    return Call([body, bound = std::move(values).value()](auto&&... leading) mutable {
+      return std::apply([&](auto&... value) { return body(leading..., std::move(value)...); }, bound);
+    });
+  };
+}
+
+}  // namespace detail
+
 /// A command reading the given arguments, in this order, and passing them to
 /// `body(CallContext&, values...)`, which answers.
 template <typename Body, typename... Types>
@@ -189,15 +223,21 @@ Command define(std::string name, Runs runs, Body body, Arg<Types>... arguments) 
   command.name = name;
   command.runs = runs;
   command.keys = {std::string(arguments.key)...};
-  command.bind = [name, body, owned = command.keys](const CommandRequest& request) -> Result<BoundCall> {
-    std::array<std::string_view, sizeof...(Types)> views{};
-    for (std::size_t i = 0; i < views.size(); ++i) views[i] = owned[i];
-    auto values = detail::read_arguments<Types...>(request, name, views, std::index_sequence_for<Types...>{});
-    if (!values) return values.failure();
-    return BoundCall([body, bound = std::move(values).value()](CallContext& context) mutable {
-      return std::apply([&](auto&... value) { return body(context, std::move(value)...); }, bound);
-    });
-  };
+  command.bind = detail::binder<BoundCall, Body, Types...>(name, command.keys, std::move(body));
+  command.on_fault = [](const std::string& reason) { return answer::error(fail(reason)); };
+  return command;
+}
+
+/// A `Runs::Handoff` command reading the given arguments, in this order, and
+/// passing them to `body(CallContext&, Reply, values...)`, which starts the
+/// work and returns. A body that throws answers through `on_fault`.
+template <typename Body, typename... Types>
+Command define_handoff(std::string name, Body body, Arg<Types>... arguments) {
+  Command command;
+  command.name = name;
+  command.runs = Runs::Handoff;
+  command.keys = {std::string(arguments.key)...};
+  command.bind_handed = detail::binder<HandedCall, Body, Types...>(name, command.keys, std::move(body));
   command.on_fault = [](const std::string& reason) { return answer::error(fail(reason)); };
   return command;
 }

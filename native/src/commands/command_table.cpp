@@ -1,6 +1,7 @@
 #include "command_table.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <exception>
 #include <thread>
@@ -115,6 +116,30 @@ CommandAnswer CommandTable::run_body(const Command& command, const BoundCall& ca
   }
 }
 
+void CommandTable::hand_off(const Command& command, const std::shared_ptr<Job>& job) {
+  auto bound = command.bind_handed(job->request);
+  if (!bound) {
+    job->resolve(answer::error(bound.failure()));
+    return;
+  }
+  // The service answers on a thread of its own, whenever it is done; only
+  // the first answer counts, whether it came from the work or from a
+  // fault of the body that started it.
+  auto answered = std::make_shared<std::atomic<bool>>(false);
+  Reply reply = [job, answered](CommandAnswer answer) {
+    if (!answered->exchange(true)) job->resolve(std::move(answer));
+  };
+  if (probe_) probe_(command.name, thread_kind());
+  CallContext context{state_, events_, main_thread_, job->request};
+  try {
+    bound.value()(context, reply);
+  } catch (const std::exception& e) {
+    reply(command.on_fault(e.what()));
+  } catch (...) {
+    reply(command.on_fault("an unknown failure"));
+  }
+}
+
 bool CommandTable::dispatch(CommandRequest request, Resolver resolve) {
   // The trail names the request before the lookup, so that even an unknown
   // name is what the watchdog sees while the main thread handles it.
@@ -137,6 +162,10 @@ bool CommandTable::dispatch(CommandRequest request, Resolver resolve) {
 
 void CommandTable::start_task(const Command& command, CommandRequest request, Resolver resolve) {
   auto job = std::make_shared<Job>(Job{std::move(request), std::move(resolve)});
+  if (command.runs == Runs::Handoff) {
+    asio::post(workers_, [this, &command, job] { hand_off(command, job); });
+    return;
+  }
   asio::post(workers_, [this, &command, job] {
     auto bound = command.bind(job->request);
     if (!bound) {

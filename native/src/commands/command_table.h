@@ -2,7 +2,8 @@
 // The command table: receives each request on the main thread, notes it in
 // the command trail for the stall watchdog, looks the name up exactly, and
 // runs the command inline (main-thread commands) or as a task on the
-// worker pool, whose blocking work may go on to the separate blocking pool.
+// worker pool, whose blocking work may go on to the separate blocking pool,
+// or which may hand its work to a service that answers later.
 
 #include <cstddef>
 #include <functional>
@@ -65,6 +66,7 @@ public:
 private:
   struct Job;
   void start_task(const Command& command, CommandRequest request, Resolver resolve);
+  void hand_off(const Command& command, const std::shared_ptr<Job>& job);
   CommandAnswer run_body(const Command& command, const BoundCall& call, const CommandRequest& request);
   void note_trail(std::optional<std::string> name);
 

@@ -23,6 +23,7 @@
 
 #include "json_read.h"
 #include "json_write.h"
+#include "base/complaint.h"  // Complaint: one proofing finding
 #include "base/result.h"
 
 #include "export/tex_file.h"        // TexFile: one file of a LaTeX compilation
@@ -110,17 +111,6 @@ struct CapabilityStatus {
   std::string page;
 };
 
-/// One proofing finding over a span of the checked text.
-struct Complaint {
-  std::uint64_t from = 0;
-  std::uint64_t to = 0;
-  std::string message;
-  /// Values of the message's placeholders, in the order they are written;
-  /// the key is left out when there are none.
-  std::vector<std::pair<std::string, std::string>> args;
-  std::string kind;
-  std::vector<std::string> suggestions;
-};
 
 /// One finding of the LaTeX checker.
 struct ChktexFinding {

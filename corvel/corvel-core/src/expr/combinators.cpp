@@ -11,6 +11,11 @@ std::optional<TokenSpan> FirstOf::run(std::size_t c, TokenSlice tokens, CharSlic
   return std::nullopt;
 }
 
+FirstOf::FirstOf(std::vector<ExprBox> alternatives)
+    : alternatives_(std::move(alternatives)),
+      may_start_after_cursor_(std::any_of(alternatives_.begin(), alternatives_.end(),
+                                          [](const ExprBox& a) { return a->may_start_after_cursor(); })) {}
+
 std::optional<TokenSpan> LongestOf::run(std::size_t c, TokenSlice tokens, CharSlice source) const {
   std::optional<TokenSpan> best;
   for (const auto& a : alternatives_) {
@@ -51,6 +56,8 @@ std::optional<TokenSpan> Repeat::run(std::size_t c, TokenSlice tokens, CharSlice
   if (count >= min_) return window;
   return std::nullopt;
 }
+
+std::size_t repeat_matches_skip(MatchIter& matches, std::size_t n) { return matches.advance_by(n); }
 
 std::optional<TokenSpan> Not::run(std::size_t c, TokenSlice tokens, CharSlice source) const {
   if (inner_->run(c, tokens, source)) return std::nullopt;

@@ -23,14 +23,14 @@ std::optional<TokenSpan> MatchIter::next() {
     std::size_t c = cursor_++;
     auto m = run_at(c);
     if (!m) continue;
-    if (m->start > c) invariant_failure("An expression matched after its cursor.");
+    if (m->start > c && !may_start_later_) invariant_failure("An expression matched after its cursor.");
     if (m->start < last_end_) continue;
     last_end_ = m->end;
-    // A match never starts after its cursor, so every cursor inside this
-    // match could only give a match that starts before its end, which
-    // would be dropped: the scan goes on at its end. Without this a run of
-    // n tokens that one repetition matches whole costs n runs of length n.
-    if (cursor_ < last_end_) cursor_ = last_end_;
+    // When no match starts after its cursor, every cursor inside this match
+    // could only give a match that starts before its end, which would be
+    // dropped: the scan goes on at its end. Without this a run of n tokens
+    // that one repetition matches whole costs n runs of length n.
+    if (!may_start_later_ && cursor_ < last_end_) cursor_ = last_end_;
     return m;
   }
   return std::nullopt;

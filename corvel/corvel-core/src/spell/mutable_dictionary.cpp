@@ -43,7 +43,7 @@ Result<MutableDictionary> MutableDictionary::from_word_list(std::string_view wor
   auto attributes = AttributeList::parse(annotations);
   if (!attributes) return Error{attributes.error()};
   MutableDictionary dict;
-  for (const auto& entry : entries.value()) attributes.value().expand(entry.word.content(), entry.flags, dict.words_);
+  attributes.value().expand_entries(std::move(entries).value(), dict.words_);
   return dict;
 }
 

@@ -18,31 +18,42 @@ bool is_roman_numeral(CharSlice w) {
     if ((c >= 'A' && c <= 'Z') != first_upper) return false;
     s.push_back(l);
   }
-  std::size_t i = 0;
-  auto take_run = [&](Char c, int max) {
-    int n = 0;
-    while (i < s.size() && s[i] == c && n < max) ++i, ++n;
-  };
-  auto take_pair = [&](Char a, Char b) {
-    if (i + 1 < s.size() && s[i] == a && s[i + 1] == b) {
-      i += 2;
-      return true;
-    }
-    return false;
-  };
-  // thousands, then each decimal place: nine, four, or optional five and up to three ones
-  take_run('m', 4);
-  const Char places[3][3] = {{'c', 'd', 'm'}, {'x', 'l', 'c'}, {'i', 'v', 'x'}};
-  for (const auto& p : places) {
-    Char one = p[0], five = p[1], ten = p[2];
-    if (take_pair(one, ten) || take_pair(one, five)) continue;
-    if (i < s.size() && s[i] == five) ++i;
-    take_run(one, 3);
-  }
-  return i == s.size();
+  PeekableChars reader(s);
+  // Thousands, then each decimal place.
+  for (int n = 0; n < 4 && reader.peek() == Char('m'); ++n) reader.consume();
+  roman_numeral_group(reader, 'c', 'd', 'm');
+  roman_numeral_group(reader, 'x', 'l', 'c');
+  roman_numeral_group(reader, 'i', 'v', 'x');
+  return reader.at_end();
 }
 
 }  // namespace
+
+void roman_numeral_group(PeekableChars& reader, Char one, Char five, Char ten) {
+  const std::optional<Char> first = reader.peek();
+  if (first == one) {
+    reader.consume();
+    const std::optional<Char> second = reader.peek();
+    if (second == ten || second == five) {
+      reader.consume();
+      return;
+    }
+    if (second == one) {
+      reader.consume();
+      if (reader.peek() == one) reader.consume();
+    }
+  } else if (first == five) {
+    reader.consume();
+    for (int n = 0; n < 3 && reader.peek() == one; ++n) reader.consume();
+  }
+}
+
+std::optional<OrthographyFlags> orthography_flag_from_name(std::string_view name) {
+  for (std::size_t i = 0; i < orthography_flag_names.size(); ++i) {
+    if (orthography_flag_names[i] == name) return OrthographyFlags{static_cast<std::uint16_t>(1u << i)};
+  }
+  return std::nullopt;
+}
 
 OrthographyFlags orthography_flags(CharSlice w) {
   OrthographyFlags flags;

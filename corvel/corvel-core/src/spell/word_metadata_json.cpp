@@ -1,5 +1,7 @@
 #include "corvel/core/spell/word_metadata_json.h"
 
+#include "corvel/core/spell/orthography.h"
+
 #include <array>
 
 namespace corvel {
@@ -14,9 +16,6 @@ constexpr std::array<std::string_view, 5> dialect_names = {"AMERICAN", "CANADIAN
                                                            "INDIAN"};
 constexpr std::array<std::string_view, 6> verb_form_names = {"LEMMA", "PAST", "PRETERITE", "PAST_PARTICIPLE",
                                                              "PROGRESSIVE", "THIRD_PERSON_SINGULAR"};
-constexpr std::array<std::string_view, 9> orth_names = {"LOWERCASE", "TITLECASE", "ALLCAPS",
-                                                        "LOWER_CAMEL", "UPPER_CAMEL", "MULTIWORD",
-                                                        "HYPHENATED", "APOSTROPHE", "ROMAN_NUMERALS"};
 constexpr std::array<std::string_view, 3> person_names = {"First", "Second", "Third"};
 constexpr std::array<std::string_view, 3> degree_names = {"Positive", "Comparative", "Superlative"};
 
@@ -252,7 +251,7 @@ Status read_word_metadata(const ReadContext& c, const JsonValue& v, DictWordMeta
       bool_field("preposition", &M::preposition),
       flag_field("swear", &M::swear),
       flag_set_field("dialects", &M::dialects, dialect_names),
-      flag_set_field("orth_info", &M::orth_info, orth_names),
+      flag_set_field("orth_info", &M::orth_info, orthography_flag_names),
       bool_field("common", &M::common),
       [] {
         auto f = part_field("derived_from", &M::derived_from, read_word_id);

@@ -68,7 +68,7 @@ struct Row {
   const char* answer;
 };
 
-const Runs M = Runs::Main, K = Runs::Task, P = Runs::Pool;
+const Runs M = Runs::Main, K = Runs::Task, P = Runs::Pool, H = Runs::Handoff;
 const char* later = "later";
 
 const std::vector<Row>& catalogue() {
@@ -136,7 +136,7 @@ const std::vector<Row>& catalogue() {
       {"lsp_languages", M, {}, later},
       {"draw_from_description", P, {{"description", T::Text}, {"config", T::Config}, {"across", T::OptBool}}, later},
       // Proofing
-      {"check_text", P, {{"text", T::Text}, {"words", T::TextList}}, later},
+      {"check_text", H, {{"text", T::Text}, {"words", T::TextList}}, "json-prefix:["},
       {"check_hebrew", P, {{"text", T::Text}, {"words", T::TextList}}, "json:[]"},
       // The setup installs Hunspell and its Hebrew dictionary.
       {"hebrew_speller", P, {},
@@ -313,6 +313,8 @@ TEST_P(Catalogue, RunsWhereTheCatalogueSaysAndAnswersHonestly) {
       break;
     case Runs::Task: EXPECT_EQ(*ran_on, ThreadKind::Worker); break;
     case Runs::Pool: EXPECT_EQ(*ran_on, ThreadKind::Blocking); break;
+    // The body hands the work on from a task; the answer comes later.
+    case Runs::Handoff: EXPECT_EQ(*ran_on, ThreadKind::Worker); break;
   }
 
   std::string expected = row.answer;

@@ -8,6 +8,7 @@
 #include <future>
 #include <iterator>
 #include <stdexcept>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -136,6 +137,36 @@ TEST_F(Dispatch, FaultOfBlockingWorkAnswersTheCommandsOwnText) {
   EXPECT_EQ(call(table, json_request("keep", R"({"id":"a"})")).answer->body,
             "Unsaved work could not be kept: the disk went away");
   EXPECT_EQ(call(table, json_request("plain", "{}")).answer->body, "the disk went away");
+}
+
+TEST_F(Dispatch, HandedOffWorkAnswersOnceFromItsOwnThread) {
+  std::vector<Command> commands;
+  // Answers from a thread of its own, after the body has returned, twice.
+  commands.push_back(define_handoff("later", [](CallContext&, Reply reply, std::string word) {
+    std::thread([reply, word] {
+      reply(answer::text(word));
+      reply(answer::text("a second answer"));
+    }).detach();
+  }, args::text("word")));
+  // Answers, then faults: the answer given stays the answer.
+  commands.push_back(define_handoff("answered", [](CallContext&, Reply reply) {
+    reply(answer::text("first"));
+    throw std::runtime_error("after the answer");
+  }));
+  commands.push_back(with_fault_text(define_handoff("broken", [](CallContext&, Reply) {
+    throw std::runtime_error("the queue is gone");
+  }), "The checker could not be started: "));
+  CommandTable table(state, events, main_thread, std::move(commands));
+
+  auto later = call(table, json_request("later", R"({"word":"done"})"));
+  ASSERT_TRUE(later.answer);
+  EXPECT_EQ(later.answer->body, R"("done")");
+  EXPECT_EQ(call(table, json_request("later", "{}")).answer->body,
+            "invalid args `word` for command `later`: command later missing required key word");
+  EXPECT_EQ(call(table, json_request("answered", "{}")).answer->body, R"("first")");
+  auto broken = call(table, json_request("broken", "{}"));
+  EXPECT_EQ(broken.answer->kind, CommandAnswer::Kind::Error);
+  EXPECT_EQ(broken.answer->body, "The checker could not be started: the queue is gone");
 }
 
 TEST_F(Dispatch, CatalogueFaultTexts) {

@@ -79,6 +79,13 @@ struct Deferred {
 
 }  // namespace
 
+Result<AffixReplacement> compile_affix_replacement(const HumanReadableAffixReplacement& replacement) {
+  auto condition = RuneMatcher::parse(replacement.condition);
+  if (!condition) return condition.failure();
+  return AffixReplacement{chars_from_str(replacement.remove), chars_from_str(replacement.add),
+                          std::move(condition).value()};
+}
+
 Result<AttributeList> AttributeList::parse(std::string_view annotation_text) {
   auto human = read_annotation_text(annotation_text);
   if (!human) return fail(malformed_json_message(human.error()));
@@ -90,9 +97,9 @@ Result<AttributeList> AttributeList::parse(std::string_view annotation_text) {
     e.target = std::move(h.target);
     e.base_metadata = h.base_metadata;
     for (const auto& r : h.replacements) {
-      auto condition = RuneMatcher::parse(r.condition);
-      if (!condition) return fail("An error occurred with a condition: " + condition.error());
-      e.replacements.push_back({chars_from_str(r.remove), chars_from_str(r.add), std::move(condition).value()});
+      auto compiled = compile_affix_replacement(r);
+      if (!compiled) return fail("An error occurred with a condition: " + compiled.error());
+      e.replacements.push_back(std::move(compiled).value());
     }
     list.affixes_.emplace(flag, std::move(e));
   }
@@ -108,6 +115,10 @@ const Expansion* AttributeList::affix(Char flag) const {
 const Property* AttributeList::property(Char flag) const {
   auto it = properties_.find(flag);
   return it == properties_.end() ? nullptr : &it->second;
+}
+
+void AttributeList::expand_entries(std::vector<WordListEntry> entries, WordTable& dest) const {
+  for (const WordListEntry& entry : entries) expand(entry.word.content(), entry.flags, dest);
 }
 
 void AttributeList::expand(CharSlice word, CharSlice flags, WordTable& dest) const {

@@ -14,11 +14,14 @@ class WordSet;
 /// The first alternative (in list order) that matches, unchanged.
 class FirstOf : public Expr {
 public:
-  explicit FirstOf(std::vector<ExprBox> alternatives) : alternatives_(std::move(alternatives)) {}
+  explicit FirstOf(std::vector<ExprBox> alternatives);
   std::optional<TokenSpan> run(std::size_t cursor, TokenSlice tokens, CharSlice source) const override;
+  bool may_start_after_cursor() const override { return may_start_after_cursor_; }
 
 private:
   std::vector<ExprBox> alternatives_;
+  /// Asked once per match iterator: worked out once, at construction.
+  bool may_start_after_cursor_;
 };
 
 /// Every alternative is run; the longest match wins, the later on a tie.
@@ -64,6 +67,11 @@ private:
   std::size_t min_;
 };
 
+/// Skips n matches of a repetition's match iterator, exactly as n calls of
+/// `next` would; returns how many of the n could not be taken (0 when all
+/// were).
+std::size_t repeat_matches_skip(MatchIter& matches, std::size_t n);
+
 /// The one token at the cursor, when the inner expression does not match
 /// there (an empty inner match counts as a match).
 class Not : public Expr {
@@ -97,6 +105,7 @@ public:
   std::optional<TokenSpan> run(std::size_t cursor, TokenSlice tokens, CharSlice source) const override {
     return shared_->run(cursor, tokens, source);
   }
+  bool may_start_after_cursor() const override { return shared_->may_start_after_cursor(); }
   const std::shared_ptr<const T>& handle() const { return shared_; }
 
 private:

@@ -18,9 +18,14 @@ class Expr {
 public:
   virtual ~Expr() = default;
   /// The match at `cursor` (0 <= cursor <= tokens.size()), as token
-  /// indices of `tokens`; none when nothing matches there. A match never
-  /// starts after its cursor (it may reach back before it).
+  /// indices of `tokens`; none when nothing matches there. A match starts
+  /// at or before its cursor (it may reach back), unless
+  /// `may_start_after_cursor` says otherwise.
   virtual std::optional<TokenSpan> run(std::size_t cursor, TokenSlice tokens, CharSlice source) const = 0;
+  /// Whether a match may start after its cursor: an expression that reports
+  /// only a part of what it looked at (a narrowing step), or one that may
+  /// answer with such an expression's match.
+  virtual bool may_start_after_cursor() const { return false; }
   /// The non-overlapping matches over `tokens`, left to right, lazily.
   std::unique_ptr<MatchIter> iter_matches(TokenSlice tokens, CharSlice source) const;
 };
@@ -38,14 +43,19 @@ public:
 
 /// Iterates the matches of one expression over one slice: cursors are
 /// tried in order; a match that starts before the end of the last one
-/// returned is dropped (the earlier match wins). The cursors inside a
-/// returned match are not tried, since their matches could only be
-/// dropped, so the work stays linear in the tokens. An expression whose
-/// match starts after its cursor breaks an invariant.
+/// returned is dropped (the earlier match wins). When the expression's
+/// matches never start after their cursor, the cursors inside a returned
+/// match are not tried, since their matches could only be dropped, so the
+/// work stays linear in the tokens; such an expression whose match starts
+/// after its cursor breaks an invariant. Otherwise every cursor is tried.
 class MatchIter {
 public:
   MatchIter(const Expr& expr, TokenSlice tokens, CharSlice source)
-      : expr_(&expr), tokens_(tokens), source_(source), end_(tokens.size()) {}
+      : expr_(&expr),
+        tokens_(tokens),
+        source_(source),
+        may_start_later_(expr.may_start_after_cursor()),
+        end_(tokens.size()) {}
   virtual ~MatchIter() = default;
 
   std::optional<TokenSpan> next();
@@ -65,6 +75,7 @@ protected:
   CharSlice source_;
 
 private:
+  bool may_start_later_;
   std::size_t last_end_ = 0;
   std::size_t cursor_ = 0;
   std::size_t end_;

@@ -3,6 +3,7 @@
 // single-token predicates several rules share.
 
 #include <initializer_list>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -30,6 +31,12 @@ public:
   PosTagSet(std::initializer_list<UPOS> tags, bool negated = false) : tags_(tags), negated_(negated) {}
   /// The not-in-set form.
   static PosTagSet not_in(std::initializer_list<UPOS> tags) { return PosTagSet(tags, true); }
+  /// The set of the listed tags, duplicates allowed.
+  static PosTagSet of(std::span<const UPOS> tags) {
+    PosTagSet set({});
+    set.tags_.assign(tags.begin(), tags.end());
+    return set;
+  }
   std::optional<std::ptrdiff_t> step(TokenSlice from, CharSlice source) const override;
 
 private:

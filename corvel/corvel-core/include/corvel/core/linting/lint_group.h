@@ -87,11 +87,15 @@ public:
   static LintGroup new_empty();
 
   /// The curated group: every rule of the engine under its name with its
-  /// default state, built in a fixed order from its sources (the
-  /// proper-noun rules of the place-name table, then the named rules, the
-  /// spelling rule last). The rules that look words up share `dictionary`;
-  /// the spelling rule also takes `dialect`. Built-in data that does not
-  /// read is a broken invariant.
+  /// default state. Whole sources come first, in a fixed order, merged with
+  /// their rules on (today the stored rule-language rules, then the
+  /// proper-noun rules of the place-name table);
+  /// then the named rules, registered one by one (`register_named_rule`),
+  /// the spelling rule last. Each rule that looks words up keeps its own
+  /// reference to `dictionary`; the build keeps none once it returns. The
+  /// dialect-taking rules get `dialect` (today `SpellCheck`). No error
+  /// result: built-in data that does not read is a broken invariant and
+  /// throws, and no half-built group is handed out.
   static LintGroup build_curated(std::shared_ptr<const Dictionary> dictionary, Dialect dialect);
 
   /// Refused (false) when either map already holds the name.

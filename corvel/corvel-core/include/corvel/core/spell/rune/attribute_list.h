@@ -162,6 +162,12 @@ struct AffixReplacement {
   RuneMatcher condition;
 };
 
+/// Compiles one replacement of an affix: its chars to remove and add, and
+/// its condition. A condition that does not compile (a "[" without its
+/// "]") fails with the condition's error, which gives the byte position of
+/// that "["; nothing of the replacement is returned then.
+Result<AffixReplacement> compile_affix_replacement(const HumanReadableAffixReplacement& replacement);
+
 struct Expansion {
   AffixKind kind = AffixKind::Suffix;
   bool cross_product = false;
@@ -180,6 +186,8 @@ public:
   /// Expands one entry into the table: the listed word and every word its
   /// affix flags derive. Unknown flags are ignored; nothing can fail.
   void expand(CharSlice word, CharSlice flags, WordTable& dest) const;
+  /// `expand` for each entry in list order; the entries are used up.
+  void expand_entries(std::vector<WordListEntry> entries, WordTable& dest) const;
 
   const Expansion* affix(Char flag) const;
   const Property* property(Char flag) const;
