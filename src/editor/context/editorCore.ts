@@ -12,6 +12,7 @@ import { citationsPlugin, countersPlugin } from "./numberingPlugins";
 import { directionPlugin } from "./directionPlugin";
 import { indentPlugin } from "./indentPlugin";
 import { listInputRules } from "../document/lists";
+import { writingPlugin } from "../writingChecks";
 
 /// Something showing the editor state: each view takes every new state.
 export interface StateHolder {
@@ -24,7 +25,8 @@ export interface EditorCoreOptions {
   doc?: PMNode;
   /// Plugins of every state this core makes; when absent, the undo history,
   /// the plugins that keep the document's numbers and citations, the
-  /// direction and indentation of its blocks, and the list input rules.
+  /// direction and indentation of its blocks, the list input rules, and
+  /// proofing as the user writes.
   plugins?: readonly Plugin[];
   /// Timers for the delayed status refresh; the real ones when absent.
   timers?: TimerHost;
@@ -68,7 +70,7 @@ export class EditorCore {
   private readonly listeners = new Set<(e: CoreEvent) => void>();
 
   constructor(options: EditorCoreOptions = {}) {
-    this.plugins = options.plugins ?? [history(), countersPlugin(), citationsPlugin(), directionPlugin(), indentPlugin(), listInputRules()];
+    this.plugins = options.plugins ?? [history(), countersPlugin(), citationsPlugin(), directionPlugin(), indentPlugin(), listInputRules(), writingPlugin()];
     const doc = options.doc ?? newBlankDocument();
     this.current = EditorState.create({ schema, doc, plugins: [...this.plugins] });
     this.saved = doc;
