@@ -266,6 +266,28 @@ describe("the user's words and ignored issues", () => {
   });
 });
 
+describe("code blocks' titles and notes", () => {
+  it("checks each field alone, marks the whole block, and a suggestion mends the field", async () => {
+    const code = schema.node("code_block", { head: { title: "A speling title", note: "x" } }, [schema.text("let x = 1;")]);
+    const e = make(docOf(p("Some text here."), code));
+    await vi.advanceTimersByTimeAsync(500);
+    expect(e.calls.map((c) => c.text)).toEqual(["A speling title", "Some text here."]);
+    await e.answerAll();
+    await vi.advanceTimersByTimeAsync(250);
+    const at = p("Some text here.").nodeSize;
+    const [issue] = writingIssues(e.state).find((x) => x.pos === at)!.issues;
+    expect(issue).toMatchObject({ from: at, to: at + code.nodeSize, phrase: "speling", text: "A speling title", head: { field: "title", at: 2, length: 7 } });
+    expect(writingDecorationsFresh(e.state).carried).toEqual([`${at}-${at + code.nodeSize}:writing-in-head writing-in-title`]);
+
+    // Editing the program keeps the head's issues; a suggestion mends the title.
+    e.edit((tr) => tr.insertText(" ", at + 1));
+    expect(writingIssues(e.state)).toHaveLength(1);
+    expect(applySuggestion(writingIssues(e.state)[0].issues[0], "spelling")(e.state, (tr) => e.edit(() => tr))).toBe(true);
+    expect(e.state.doc.lastChild!.attrs.head.title).toBe("A spelling title");
+    expect(writingIssues(e.state)).toEqual([]);
+  });
+});
+
 describe("applying a suggestion", () => {
   it("replaces the range keeping the marks over it, and refuses an empty range", () => {
     const strong = schema.marks.strong ?? Object.values(schema.marks)[0];
