@@ -8,12 +8,20 @@ and window manager would, on $DISPLAY:
                              (WM_PROTOCOLS / WM_DELETE_WINDOW)
   x11.py type TEXT           types TEXT as real key presses (XTEST) into
                              whatever window has the keyboard; "\\n" is Enter
+  x11.py fullscreen PID N    answers the program's next N requests to enter
+                             or leave full screen as a window manager does
+                             (the window fills the screen, or gets its size
+                             back, and its _NET_WM_STATE says so), printing
+                             "fullscreen" or "normal" for each; ends after
+                             N, or after 30 s
 
 Runs with Debian's python3-xlib. Exits 1 with a sentence on stderr when the
 window is not there.
 """
 import json
+import select
 import sys
+import time
 
 from Xlib import X, XK, display, protocol
 from Xlib.ext import xtest
@@ -69,6 +77,53 @@ def type_text(d, text):
         d.sync()
 
 
+def fullscreen(d, pid, count):
+    state = d.intern_atom("_NET_WM_STATE")
+    full = d.intern_atom("_NET_WM_STATE_FULLSCREEN")
+    atom = d.intern_atom("ATOM")
+    net_pid = d.intern_atom("_NET_WM_PID")
+    root = d.screen().root
+    # Requests to change a window's state go to the root window, where a
+    # window manager hears them.
+    root.change_attributes(event_mask=X.SubstructureNotifyMask)
+    print("listening", flush=True)
+    saved = {}
+    deadline = time.monotonic() + 30
+    while count > 0:
+        if time.monotonic() > deadline:
+            sys.exit("No request to enter or leave full screen came within 30 s.")
+        if not d.pending_events():
+            select.select([d], [], [], 0.2)
+            continue
+        e = d.next_event()
+        if e.type != X.ClientMessage or e.client_type != state:
+            continue
+        action, first, second = e.data[1][0:3]
+        if full not in (first, second):
+            continue
+        w = e.window
+        owner = w.get_full_property(net_pid, X.AnyPropertyType)
+        if not owner or owner.value[0] != pid:
+            continue
+        now = w.get_full_property(state, atom)
+        on = now is not None and full in now.value
+        on = {0: False, 1: True, 2: not on}[action]
+        if on:
+            g = w.get_geometry()
+            saved[w.id] = (g.width, g.height)
+            screen = d.screen()
+            w.configure(x=0, y=0, width=screen.width_in_pixels, height=screen.height_in_pixels)
+            w.change_property(state, atom, 32, [full])
+        else:
+            width, height = saved.pop(w.id, (None, None))
+            if width is not None:
+                w.configure(width=width, height=height)
+            w.change_property(state, atom, 32, [])
+        d.sync()
+        print("fullscreen" if on else "normal", flush=True)
+        count -= 1
+
+
 def main(args):
     d = display.Display()
     if args[0] == "windows":
@@ -77,6 +132,8 @@ def main(args):
         close(d, int(args[1]), args[2])
     elif args[0] == "type":
         type_text(d, args[1])
+    elif args[0] == "fullscreen":
+        fullscreen(d, int(args[1]), int(args[2]))
     else:
         sys.exit(f"x11.py: no command {args[0]!r}.")
 

@@ -6,6 +6,7 @@ import { type Native } from "../native/bridge";
 import { launchFileWatcher } from "./launch-files";
 import { AppRoot } from "./root";
 import { type BootStep } from "./steps";
+import { layoutIndependentShortcuts } from "../commands/layoutIndependentShortcuts";
 import { applyLanguage, t } from "../language/uiLanguage";
 import { loadIgnored, loadUserWords } from "../writingChecks";
 
@@ -69,7 +70,7 @@ export function bootSteps(native: Native, page: BootPage): BootStep[] {
       },
     },
     { name: "interface language", run: () => applyLanguage() },
-    { name: "layout-independent shortcuts", run: later },
+    { name: "layout-independent shortcuts", run: () => void layoutIndependentShortcuts(page.document.defaultView ?? window) },
     {
       // The assistant's settings are not in the page yet.
       name: "assistant settings, ignored issues and own words",

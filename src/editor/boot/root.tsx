@@ -1,6 +1,6 @@
 // The application root: the open documents as tabs, each in its own editor
 // context with only the shown one (or the pair side by side) visible, the
-// window's file keys, the notices, the card that asks the user questions,
+// window's keys, the notices, the card that asks the user questions,
 // the answer to a close of the window, the session of open files and the
 // list of them the native side publishes, and, once, the watcher that
 // opens launch files and the offer of unsaved work left behind by an
@@ -15,10 +15,15 @@ import { type Native } from "../native/bridge";
 import { AskCard } from "../ui/AskCard";
 import { askWithAlternative, useAsked } from "../ui/askStore";
 import { DocumentView } from "../view/DocumentView";
-import { fileKeyAction } from "../view/fileKeys";
+import { installGlobalKeys } from "../view/globalKeys";
+import { KeyHintBox } from "../view/KeyHintBox";
+import { keyPlatform } from "../commands/keyPlatform";
+import { startsUserBinding } from "../commands/pageKeys";
+import { windowKeyHost } from "./windowKeys";
 import { exportPdf, pagePdfServices } from "../view/exportPdf";
 import { NoticeStack } from "../view/NoticeStack";
 import { RecoveryDialog } from "../view/RecoveryDialog";
+import { LineSpacingDialog } from "../view/LineSpacingDialog";
 import { OpenDocuments } from "../view/openDocuments";
 import { ON_START_KEY, SESSION_KEY, onStartSetting, readSession, sessionOf } from "../view/session";
 import { TabBar } from "../view/TabBar";
@@ -28,6 +33,7 @@ import { settleTabClose } from "./tabClose";
 import { openLaunchPath, tellLaunchFileMissing } from "./open-path";
 import { pageZoom, startZoomInputs } from "../view/pageZoom";
 import { ZoomBar } from "../view/ZoomBar";
+import { serveActionSteps, serveDocumentSteps, serveUnservedSteps } from "../view/commandSteps";
 
 export interface AppRootProps {
   native: Native;
@@ -53,6 +59,8 @@ interface OpenDocumentViewProps {
   native: Native;
   id: string;
   shown: boolean;
+  /// This is the active document, the one the window's events are for.
+  active: boolean;
   list: OpenDocuments;
   apis: Map<string, EditorOperations>;
   store: RecoveryStore;
@@ -60,7 +68,7 @@ interface OpenDocumentViewProps {
 }
 
 /// One document's context, reporting its operations and state to the list.
-function OpenDocumentView({ native, id, shown, list, apis, store, restored }: OpenDocumentViewProps) {
+function OpenDocumentView({ native, id, shown, active, list, apis, store, restored }: OpenDocumentViewProps) {
   const onApi = useCallback((ops: EditorOperations | null) => {
     if (ops) apis.set(id, ops);
     else apis.delete(id);
@@ -96,6 +104,7 @@ function OpenDocumentView({ native, id, shown, list, apis, store, restored }: Op
   return (
     <EditorProvider docId={id} onApi={onOps} onState={onState} restore={restore} recoveryStore={store} extend={extend}>
       <DocumentView shown={shown} />
+      <LineSpacingDialog active={active} />
     </EditorProvider>
   );
 }
@@ -135,7 +144,7 @@ export function AppRoot({ native, watchLaunchFiles, pickOpenPath = pickWithDialo
     performance.mark("tessarel:mounted");
   }, []);
 
-  // The zoom's keys, gestures and re-fitting on resize, for the whole page.
+  // The zoom's gestures and re-fitting on resize, for the whole page.
   const zoom = pageZoom();
   useEffect(() => startZoomInputs(zoom, native.isDesktop ? native.listenNative : null), [zoom, native]);
 
@@ -197,13 +206,13 @@ export function AppRoot({ native, watchLaunchFiles, pickOpenPath = pickWithDialo
   }, [list]);
 
   // Closing one tab asks about its unsaved changes first.
-  const closeTab = useCallback((id: string) => {
+  const closeTab = useCallback(async (id: string): Promise<void> => {
     const doc = list.current.documents.find((d) => d.id === id);
     if (!doc) return;
     const ops = apis.get(id);
     const dirty = doc.dirty || (ops?.dirty ?? false);
     if (dirty) list.show(id);
-    void settleTabClose(
+    await settleTabClose(
       {
         name: doc.name,
         dirty,
@@ -218,39 +227,41 @@ export function AppRoot({ native, watchLaunchFiles, pickOpenPath = pickWithDialo
   }, [list, apis]);
   useEffect(() => watchLaunchFiles(openPath, tellLaunchFileMissing), [watchLaunchFiles, openPath]);
 
-  // The window's file keys act on the shown document, wherever the focus is.
+  // The window's keys (tabs, files, zoom, fullscreen) act on the shown
+  // document, wherever the focus is, after the key maps and the editor.
   const pick = useRef(pickOpenPath);
   pick.current = pickOpenPath;
+
+  // The steps the command table hands on: first what the window serves in
+  // the palette's place, then the tab calls of the documents side, and last
+  // the answer to a step nobody served.
   useEffect(() => {
-    const onKey = (e: KeyboardEvent) => {
-      const action = fileKeyAction(e);
-      if (!action) return;
-      e.preventDefault();
-      if (action === "open") {
-        void list.openChosen(() => pick.current());
-        return;
-      }
-      if (action === "new") {
-        list.openNew();
-        return;
-      }
-      if (action === "close") {
-        closeTab(list.current.activeId);
-        return;
-      }
-      const ops = apis.get(list.current.activeId);
-      if (!ops) return;
-      // The operations tell the user about a failure themselves.
-      if (action === "exportPdf") {
-        const run = ops.exportPdf as ((pages?: string | null) => Promise<boolean>) | undefined;
-        void run?.().catch(() => {});
-        return;
-      }
-      void (action === "save" ? ops.save() : ops.saveAs()).catch(() => {});
+    const host = { list, apis, zoom: zoom.panes, pickOpenPath: () => pick.current(), closeTab };
+    const stopActions = serveActionSteps(host);
+    const stopDocuments = serveDocumentSteps(host);
+    const stopUnserved = serveUnservedSteps();
+    return () => {
+      stopUnserved();
+      stopDocuments();
+      stopActions();
     };
-    window.addEventListener("keydown", onKey);
-    return () => window.removeEventListener("keydown", onKey);
-  }, [list, apis, closeTab]);
+  }, [list, apis, zoom, closeTab]);
+  useEffect(
+    () =>
+      installGlobalKeys(
+        window,
+        windowKeyHost({
+          list,
+          apis,
+          zoom: zoom.panes,
+          closeTab,
+          pickOpenPath: () => pick.current(),
+          mac: keyPlatform() === "mac",
+          startsUserBinding,
+        }),
+      ),
+    [list, apis, zoom, closeTab],
+  );
 
   // The native side holds a request to quit while something is unsaved.
   const anyDirty = list.anyDirty;
@@ -304,6 +315,7 @@ export function AppRoot({ native, watchLaunchFiles, pickOpenPath = pickWithDialo
             native={native}
             id={d.id}
             shown={d.id === shown.activeId || (!!shown.pair?.includes(shown.activeId) && shown.pair.includes(d.id))}
+            active={d.id === shown.activeId}
             list={list}
             apis={apis}
             store={store}
@@ -313,6 +325,7 @@ export function AppRoot({ native, watchLaunchFiles, pickOpenPath = pickWithDialo
       </div>
       <RecoveryDialog store={store} onBringBack={bringBack} />
       <ZoomBar panes={zoom.panes} />
+      <KeyHintBox />
       <NoticeStack openings={pageOpenings()} />
       <AskCard ask={asked} onCancel={dismiss} />
     </main>

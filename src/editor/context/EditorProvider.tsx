@@ -9,6 +9,9 @@ import { EditorCore } from "./editorCore";
 import type { OperationName } from "./operations";
 import { runInView } from "./runCommand";
 import { caretOffSelectedFormula } from "./insertAtCaret";
+import { insertDisplayFormula, insertInlineFormula, toggleFormulaDisplay } from "./formulaCommands";
+import { matrixLatex } from "../mathcore/matrixLatex";
+import { activeFormula } from "../mathcore/surface/MathCore";
 import type { StatusSnapshot } from "./snapshot";
 import { DocumentFiles, type FileNotice, type ForeignReaders, type GivenFile } from "./documentFiles";
 import type { RecentFile } from "../files/recent";
@@ -24,6 +27,8 @@ import { canReachFiles } from "../files/fileOps";
 import { noRecoveryStore, type RecoveryStore } from "../files/recoveryStore";
 import { pageAutosave, type AutosaveSource } from "../files/autosaveSetting";
 import { startAutosave, type Autosave } from "./autosave";
+import { displayAtCaret, goToLabel, setLabel, toggleEquationLineNumber, toggleEquationNumber } from "../document/equationCommands";
+import { formulaSpacingEvent, newDocumentSpacing } from "../document/lineSpacingDialog";
 
 /// The marks `toggleMark` switches.
 export type ToggleableMark = "strong" | "em" | "underline" | "highlight" | "strikeout" | "noun";
@@ -101,10 +106,44 @@ export interface ContextOperations {
   insertRef(target: string, kind?: RefKind): boolean;
   /// Changes the kind of the reference at the caret.
   setRefKind(kind: RefKind): boolean;
+  /// Inserts an empty formula at the caret (displayed when asked) and
+  /// enters it; with a text selection and no `display`, the selection becomes
+  /// the formula when it reads as one.
+  insertMath(display?: boolean): boolean;
+  /// Inserts a matrix of `rows` × `columns` empty cells (each 1 to 30): into
+  /// the formula being edited, around its selection, else as a new displayed formula.
+  insertMatrix(rows: number, columns: number): boolean;
+  /// Turns the formula at the caret from inline to displayed or back.
+  toggleMathDisplay(): boolean;
   /// Sets the selected contents entry's text, or inserts one at the caret (saying where one can go when it cannot).
   setContentsEntry(text: string): boolean;
   /// Changes the level of the contents entry at a position.
   setContentsEntryLayout(pos: number, level: string): boolean;
+  /// "Number equation": switches the number of the displayed formula at the caret.
+  toggleEquationNumber(): boolean;
+  /// "Number this line": switches the number of one row (the open formula's
+  /// caret row when not given) of the displayed formula at the caret.
+  toggleEquationLineNumber(row?: number | null): boolean;
+  /// Sets (or, when blank, clears) the label of the formula, heading or float at the caret.
+  setLabel(text: string): boolean;
+  /// Moves the caret into the thing that carries the label.
+  gotoLabel(label: string): boolean;
+  /// Opens the "Line spacing" dialog on the formula at `at` (the one at the
+  /// caret when absent; the document's spacing when there is none).
+  askFormulaSpacing(at?: number | null): void;
+}
+
+function pageStorage(): Storage | undefined {
+  try {
+    return typeof localStorage === "undefined" ? undefined : localStorage;
+  } catch {
+    return undefined;
+  }
+}
+
+/// A new blank document, with the spacing of formula lines kept for new documents.
+function blankDocument(): PMNode {
+  return newBlankDocument({ mathRowGap: newDocumentSpacing(pageStorage()) ?? undefined });
 }
 
 /// The operations object: the context's own, and those other areas fill in.
@@ -181,7 +220,7 @@ function editableAttributes(): Record<string, string> {
 /// operations object; holds no document state of its own beyond the core.
 export function EditorProvider(props: EditorProviderProps) {
   const { docId, onApi, onState, onNotice, extend, children, restore, openAt, openAsTemplate } = props;
-  const [core] = useState(() => new EditorCore({ doc: props.initialDoc ?? newBlankDocument() }));
+  const [core] = useState(() => new EditorCore({ doc: props.initialDoc ?? blankDocument() }));
   const views = useRef<EditorView[]>([]);
   const focused = useRef<EditorView | null>(null);
   const [readOnly, setReadOnlyState] = useState(props.readOnly ?? false);
@@ -368,7 +407,7 @@ export function EditorProvider(props: EditorProviderProps) {
       },
       newDoc() {
         files.forgetAll();
-        core.replaceDocument(newBlankDocument());
+        core.replaceDocument(blankDocument());
       },
       markSaved: (doc, path) => files.markSaved(doc, path),
       openFile: (path, fresh, given, markClean) => files.openFile(path, fresh, given, markClean),
@@ -407,6 +446,31 @@ export function EditorProvider(props: EditorProviderProps) {
         return run(setContentsEntry(text));
       },
       setContentsEntryLayout: (pos, level) => run(setContentsEntryLayout(pos, level)),
+      toggleEquationNumber: () => run(toggleEquationNumber),
+      toggleEquationLineNumber(row) {
+        const line = row ?? activeFormula()?.caretLine() ?? -1;
+        return run(toggleEquationLineNumber(line >= 0 ? line : null));
+      },
+      setLabel: (text) => run(setLabel(text)),
+      gotoLabel: (label) => run(goToLabel(label)),
+      askFormulaSpacing(at) {
+        const pos = at === undefined ? displayAtCaret(core.state)?.pos ?? null : at;
+        window.dispatchEvent(new CustomEvent(formulaSpacingEvent, { detail: { at: pos } }));
+      },
+      insertMath(display = false) {
+        const notify = (text: string) => (live.current.onNotice ?? pageNotice)({ kind: "info", text });
+        return insert(display ? insertDisplayFormula() : insertInlineFormula(notify));
+      },
+      insertMatrix(rows, columns) {
+        const latex = matrixLatex(rows, columns);
+        const active = activeFormula();
+        if (active && views.current.some((v) => v.dom.contains(active.element))) {
+          active.executeCommand(["insertAround", latex]);
+          return true;
+        }
+        return insert(insertDisplayFormula(latex));
+      },
+      toggleMathDisplay: () => run(toggleFormulaDisplay),
     };
     // `version` and `mounted` stand for the core's changes and the views'.
     // eslint-disable-next-line react-hooks/exhaustive-deps

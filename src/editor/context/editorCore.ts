@@ -12,6 +12,8 @@ import { citationsPlugin, countersPlugin } from "./numberingPlugins";
 import { directionPlugin } from "./directionPlugin";
 import { indentPlugin } from "./indentPlugin";
 import { listInputRules } from "../document/lists";
+import { formulaSpacingPlugin } from "./formulaSpacingPlugin";
+import { referencePastePlugin } from "./referencePaste";
 import { writingPlugin } from "../writingChecks";
 
 /// Something showing the editor state: each view takes every new state.
@@ -24,8 +26,9 @@ export interface EditorCoreOptions {
   /// The first document; a new blank one when absent.
   doc?: PMNode;
   /// Plugins of every state this core makes; when absent, the undo history,
-  /// the plugins that keep the document's numbers and citations, the
-  /// direction and indentation of its blocks, the list input rules, and
+  /// the plugins that keep the document's numbers and citations and hand
+  /// formulas their line spacing, the direction and indentation of its
+  /// blocks, the list input rules, the paste of a written reference, and
   /// proofing as the user writes.
   plugins?: readonly Plugin[];
   /// Timers for the delayed status refresh; the real ones when absent.
@@ -70,7 +73,10 @@ export class EditorCore {
   private readonly listeners = new Set<(e: CoreEvent) => void>();
 
   constructor(options: EditorCoreOptions = {}) {
-    this.plugins = options.plugins ?? [history(), countersPlugin(), citationsPlugin(), directionPlugin(), indentPlugin(), listInputRules(), writingPlugin()];
+    this.plugins = options.plugins ?? [
+      history(), countersPlugin(), citationsPlugin(), formulaSpacingPlugin(), directionPlugin(), indentPlugin(), listInputRules(),
+      referencePastePlugin(), writingPlugin(),
+    ];
     const doc = options.doc ?? newBlankDocument();
     this.current = EditorState.create({ schema, doc, plugins: [...this.plugins] });
     this.saved = doc;

@@ -93,12 +93,13 @@ const letters = (n: number): string => {
 const rowEnvironments = /^\s*\\begin\{(aligned|alignedat|gathered|cases|split|multline|flalign|array)\*?\}/;
 
 /// The rows of a displayed formula: the body of one row environment
-/// (`aligned`, `multline`, `array` with its column argument …) or the whole
+/// (`aligned`, `multline`, an `array` of the columns `rcl` …) or the whole
 /// text, cut at every `\\` outside braces and nested environments, trimmed.
+/// An array of other columns is a matrix drawn as one line.
 export function splitFormulaRows(tex: string): string[] {
   let body = tex.trim();
   const env = rowEnvironments.exec(body);
-  if (env) {
+  if (env && (env[1] !== "array" || /^\s*(\[[a-z]\])?\s*\{\s*r\s*c\s*l\s*\}/.test(body.slice(env[0].length)))) {
     const end = new RegExp(`\\\\end\\{${env[1]}\\*?\\}\\s*$`).exec(body);
     if (end) {
       body = body.slice(env[0].length, end.index);
@@ -129,6 +130,21 @@ export function splitFormulaRows(tex: string): string[] {
 }
 
 const isMultline = (tex: string) => /^\s*\\begin\{multline\*?\}/.test(tex);
+
+/// Which rows of a numbered formula take a number: every row but those in
+/// `unnumbered` (row indices from 0) and, in a `multline`, all but the last.
+/// The editor's numbers and the exported LaTeX both follow it.
+export function numberedRows(tex: string, unnumbered: readonly number[] = []): boolean[] {
+  const rows = splitFormulaRows(tex);
+  const skip = new Set(unnumbered);
+  const multline = isMultline(tex);
+  return rows.map((_, i) => !skip.has(i) && !(multline && i !== rows.length - 1));
+}
+
+/// The `unnumbered` attribute of a formula as a list of row indices.
+export function unnumberedOf(attrs: Record<string, unknown>): number[] {
+  return Array.isArray(attrs.unnumbered) ? attrs.unnumbered.filter((i): i is number => Number.isInteger(i) && i >= 0) : [];
+}
 
 /// Whether a float has a caption: its caption holds text, or it is not
 /// marked uncaptioned and is numbered.
@@ -242,10 +258,7 @@ export function countNumbers(doc: PMNode, start: Counters = zeroCounters()): Cou
     } else if (t === "math_display") {
       if (node.attrs.numbered === true) {
         const tex = String(node.attrs.tex ?? "");
-        const rows = splitFormulaRows(tex);
-        const skip = new Set(Array.isArray(node.attrs.unnumbered) ? (node.attrs.unnumbered as number[]) : []);
-        const multline = isMultline(tex);
-        const numbers = rows.map((_, i) => (skip.has(i) || (multline && i !== rows.length - 1) ? "" : String(++c.equation)));
+        const numbers = numberedRows(tex, unnumberedOf(node.attrs)).map((on) => (on ? String(++c.equation) : ""));
         const first = numbers.find((n) => n !== "");
         if (first) numberOf("equation", pos, "Equation", first, tex.trim() || "empty equation", node.attrs.label, { numbers });
       }

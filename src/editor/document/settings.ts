@@ -33,7 +33,8 @@ export interface DocSettings {
   /// captions and dates): a key of `textLanguages`, or null for English.
   textLanguage: string | null;
   captionNames: Partial<Record<CaptionKind, string>> | null;
-  mathRowGap: number;
+  /// A spacing value: a number of added points, or a text "1.5x" or "18pt".
+  mathRowGap: number | string;
   preamble: string;
   docFace: string;
   docFaceHe: string | null;
@@ -210,7 +211,7 @@ const readers: { [K in SettingName]: (v: unknown) => DocSettings[K] | undefined 
   docLanguage: oneOf(["auto", "en", "he", "ar"] as const),
   textLanguage: (v) => (v === null || (typeof v === "string" && Object.hasOwn(textLanguages, v)) ? v : undefined),
   captionNames: readCaptionNames,
-  mathRowGap: finite,
+  mathRowGap: (v) => finite(v) ?? (typeof v === "string" && /^\s*-?(\d+(\.\d*)?|\.\d+)\s*(x|pt)?\s*$/i.test(v) ? v : undefined),
   preamble: str,
   docFace: (v) => (typeof v === "string" && v.trim() !== "" ? v : undefined),
   docFaceHe: strOrNull,

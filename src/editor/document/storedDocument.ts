@@ -68,7 +68,8 @@ export interface BlankDefaults {
   docFace?: string;
   docFaceHe?: string;
   docFaceAr?: string;
-  mathRowGap?: number;
+  /// The stored spacing of formula lines (`tessarel.formulaSpacing`).
+  mathRowGap?: number | string;
   preamble?: string;
 }
 
@@ -80,7 +81,8 @@ export function newBlankDocument(user: BlankDefaults = {}): PMNode {
   if (user.docFace) attrs.docFace = user.docFace;
   if (user.docFaceHe) attrs.docFaceHe = user.docFaceHe;
   if (user.docFaceAr) attrs.docFaceAr = user.docFaceAr;
-  if (typeof user.mathRowGap === "number" && Number.isFinite(user.mathRowGap)) attrs.mathRowGap = user.mathRowGap;
+  if ((typeof user.mathRowGap === "number" && Number.isFinite(user.mathRowGap)) || (typeof user.mathRowGap === "string" && user.mathRowGap.trim()))
+    attrs.mathRowGap = user.mathRowGap;
   if (user.preamble) attrs.preamble = user.preamble;
   return schema.node("doc", attrs, [schema.node("paragraph")]);
 }

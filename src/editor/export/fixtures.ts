@@ -185,6 +185,37 @@ export function referencePhrases(s: ShownNumbers): string[] {
   ];
 }
 
+/// A document of numbered formulas of rows, with references to them: each
+/// row the editor numbers must carry the same number in the PDF.
+export function equationsFixture(): PMNode {
+  const eqref = (target: string) => n.ref.create({ target, kind: "eqref" });
+  return doc(
+    [
+      h(2, "Equations"),
+      display("\\begin{aligned}x&=1\\\\y&=2\\\\z&=3\\end{aligned}", { numbered: true, unnumbered: [1], label: "eq:rows" }),
+      display("\\begin{multline}a+b\\\\+c\\\\+d\\end{multline}", { numbered: true, label: "eq:long" }),
+      display("p=q\\\\r=s", { numbered: true }),
+      display("\\begin{cases}1&x>0\\\\0&x\\le 0\\end{cases}", { numbered: true, label: "eq:cases" }),
+      display("\\begin{gathered}u=v\\\\w\\end{gathered}", { numbered: true, label: "eq:last", rowGap: "18pt" }),
+      p([text("Rows "), eqref("eq:rows"), text(", the long one "), eqref("eq:long"), text(", cases "), eqref("eq:cases"), text(" and the last "), eqref("eq:last"), text(".")]),
+    ],
+    { mathRowGap: "1.5x" },
+  );
+}
+
+/// The phrases the equations fixture's PDF must hold: every number the
+/// editor gives a row, in parentheses, and the sentence of references.
+export function equationPhrases(d: PMNode): string[] {
+  const counters = countNumbers(d);
+  const rows = counters.entries.flatMap((e) => (e.kind === "equation" ? (e.numbers ?? []).filter((x) => x !== "") : []));
+  const refs: string[] = [];
+  d.descendants((node) => {
+    if (node.type.name === "ref") refs.push(referenceView(node, counters).text);
+    return true;
+  });
+  return [...rows.map((x) => `(${x})`), `Rows ${refs[0]}, the long one ${refs[1]}, cases ${refs[2]} and the last ${refs[3]}.`];
+}
+
 /// A document whose one formula uses every named macro once, each with
 /// as many arguments as it takes.
 export function everyMacroFixture(macros: readonly (readonly [string, string])[]): PMNode {
@@ -205,11 +236,12 @@ export function compileFixtureSources(): Record<string, string> {
   for (const [name, fixture] of Object.entries(compileFixtures())) sources[name] = documentToLatex(fixture);
   sources.macros = documentToLatex(everyMacroFixture(namedMacros));
   sources.references = documentToLatex(referencesFixture());
+  sources.equations = documentToLatex(equationsFixture());
   return sources;
 }
 
 /// The phrases each compiled fixture's text must hold, by name, where the
 /// page decides them (the numbers it shows).
 export function compileFixturePhrases(): Record<string, string[]> {
-  return { references: referencePhrases(shownNumbers(referencesFixture())) };
+  return { references: referencePhrases(shownNumbers(referencesFixture())), equations: equationPhrases(equationsFixture()) };
 }

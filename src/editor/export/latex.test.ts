@@ -65,8 +65,24 @@ describe("formulas", () => {
       "\\begin{multline}\na\\\\b\\label{m}\n\\end{multline}"],
     ["plain numbered", { ...f, tex: "x", numbered: true, label: "x" }, "\\begin{equation}\nx\\label{x}\n\\end{equation}"],
     ["plain unnumbered", { ...f, tex: "x" }, "\\[\nx\n\\]"],
-    ["lines broken without an environment are gathered", { ...f, tex: "a\\\\b", numbered: true },
-      "\\begin{equation}\n\\begin{gathered}a\\\\b\\end{gathered}\n\\end{equation}"],
+    ["numbered lines without an environment take a number each, as the editor numbers them", { ...f, tex: "a\\\\b", numbered: true },
+      "\\begin{gather}\na\\\\\nb\n\\end{gather}"],
+    ["unnumbered lines without an environment are gathered", { ...f, tex: "a\\\\b" }, "\\[\n\\begin{gathered}a\\\\b\\end{gathered}\n\\]"],
+    ["an aligned formula numbers its rows; a row left out says so, the label goes on the first number",
+      { ...f, tex: "\\begin{aligned}x&=1\\\\y&=2\\\\z&=3\\end{aligned}", numbered: true, unnumbered: [0], label: "eq:a" },
+      "\\begin{align}\nx&=1 \\nonumber\\\\\ny&=2\\label{eq:a}\\\\\nz&=3\n\\end{align}"],
+    ["alignedat keeps its columns, numbered a row each", { ...f, tex: "\\begin{alignedat}{2}a&=b\\\\c&=d\\end{alignedat}", numbered: true },
+      "\\begin{alignat}{2}\na&=b\\\\\nc&=d\n\\end{alignat}"],
+    ["a numbered cases is numcases, its conditions in maths", { ...f, tex: "\\begin{cases}1&x>0\\\\0&x\\le 0\\end{cases}", numbered: true },
+      "\\begin{numcases}{}\n1&$x>0$\\\\\n0&$x\\le 0$\n\\end{numcases}"],
+    ["an rcl array is eqnarray", { ...f, tex: "\\begin{array}{rcl}a&=&b\\\\c&=&d\\end{array}", numbered: true, unnumbered: [1] },
+      "\\begin{eqnarray}\na&=&b\\\\\nc&=&d \\nonumber\n\\end{eqnarray}"],
+    ["a multline whose last row is left out has no number", { ...f, tex: "\\begin{multline}a\\\\b\\end{multline}", numbered: true, unnumbered: [1] },
+      "\\begin{multline*}\na\\\\b\n\\end{multline*}"],
+    ["an equation holding aligned rows has one number, as the editor counts it", { ...f, tex: "\\begin{equation}\\begin{aligned}a&=b\\\\c&=d\\end{aligned}\\end{equation}", numbered: true },
+      "\\begin{equation}\n\\begin{aligned}a&=b\\\\c&=d\\end{aligned}\n\\end{equation}"],
+    ["a gathered formula of one numbered row stays one equation", { ...f, tex: "\\begin{gathered}a\\\\b\\end{gathered}", numbered: true, unnumbered: [1] },
+      "\\begin{gather}\na\\\\\nb \\nonumber\n\\end{gather}"],
     ["qedhere before the closing", { ...f, tex: "x", qedhere: true }, "\\[\nx \\qedhere\n\\]"],
     ["colour on every cell", { ...f, tex: "\\begin{align}a&=b\\end{align}", colour: "blue" },
       "\\begin{align*}\n\\textcolor{blue}{a}&\\textcolor{blue}{=b}\n\\end{align*}"],
@@ -253,6 +269,26 @@ describe("letters", () => {
 
   it("writes letter layouts as plain paragraphs in a class that has no letter commands", () => {
     expect(body(documentToLatex(doc([p("Dear Sam,", { layout: "Opening" })])))).toBe("Dear Sam,");
+  });
+});
+
+describe("the spacing of a formula's lines in the export", () => {
+  const aligned = "\\begin{aligned}a&=b\\\\c&=d\\\\[2pt]e&=f\\end{aligned}";
+  it.each([
+    ["the document's 1.5x in a 12 pt document adds 8.75 pt", {}, { mathRowGap: "1.5x", fontSize: 12 },
+      "\\[\n\\begin{aligned}a&=b\\\\[8.8pt]c&=d\\\\[2pt]e&=f\\end{aligned}\n\\]"],
+    ["the formula's own 18pt adds 0.5 pt, whatever the document says", { rowGap: "18pt" }, { mathRowGap: "2x", fontSize: 12 },
+      "\\[\n\\begin{aligned}a&=b\\\\[0.5pt]c&=d\\\\[2pt]e&=f\\end{aligned}\n\\]"],
+    ["numbered lines take the gap too", { numbered: true, rowGap: 3 }, {},
+      "\\begin{align}\na&=b\\\\[3.0pt]\nc&=d\\\\[2pt]e&=f\n\\end{align}"],
+    ["a bracket after a blank stays the row's text", { numbered: true }, {}, "\\begin{align}\na&=b\\\\\nc&=d\\\\\n{}[2]e&=f\n\\end{align}", "\\begin{aligned}a&=b\\\\c&=d\\\\ [2]e&=f\\end{aligned}"],
+    ["single spacing writes nothing", { rowGap: "1x" }, { mathRowGap: 4 },
+      "\\[\n\\begin{aligned}a&=b\\\\c&=d\\\\[2pt]e&=f\\end{aligned}\n\\]"],
+  ])("%s", (_n, attrs, settings, expected, tex = aligned) => {
+    const formula = display(tex, attrs);
+    expect(body(documentToLatex(doc([formula], settings)))).toBe(expected);
+    // The gap is the export's: the formula's own LaTeX stays as it was.
+    expect(formula.attrs.tex).toBe(tex);
   });
 });
 

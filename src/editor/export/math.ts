@@ -1,6 +1,7 @@
 /// Formula LaTeX as the export writes it: what the on-screen renderer
 /// accepts and LaTeX does not is turned into what LaTeX sets the same way.
 import { isArabicChar, isHebrewChar, isLatinChar, wrapScripts } from "./escape";
+import { numberedRows, splitFormulaRows } from "../document/numbering";
 
 const textLike = /^\\(text|mbox|textrm|textbf|textit|textsf|texttt)(?![A-Za-z])/;
 const bidiControls = /[\u200e\u200f\u202a-\u202e\u2066-\u2069\u061c]/g;
@@ -152,16 +153,85 @@ export interface DisplayFormula {
 
 const environmentPattern = /^\s*\\begin\{([A-Za-z]+)\*?\}(\{\d+\})?([\s\S]*)\\end\{\1\*?\}\s*$/;
 
+/// The environments of lines that number each line, for the editor's
+/// formulas of rows: what LaTeX numbers line by line as the editor does.
+const lineEnvironments: Record<string, string> = {
+  aligned: "align", alignedat: "alignat", gathered: "gather", split: "align", cases: "numcases", array: "eqnarray",
+};
+
+/// Whether a formula is written as `numcases` (a `cases` numbered line by
+/// line), which needs the package cases.
+export function writesNumcases(tex: string, numbered: boolean, unnumbered: readonly number[]): boolean {
+  const rows = numberedRows(tex, unnumbered);
+  return numbered && /^\s*\\begin\{cases\}/.test(tex) && rows.length > 1 && rows.some(Boolean);
+}
+
+// numcases sets a row's condition (after its first "&") as text: the
+// condition of a cases row is maths, so it goes between dollars.
+function conditionInMaths(row: string): string {
+  const cut = topLevelCuts(row, true).find((c) => c.len === 1);
+  if (!cut) return row;
+  const condition = row.slice(cut.at + 1).trim();
+  return condition ? `${row.slice(0, cut.at + 1)}$${condition}$` : row;
+}
+
+// A numbered formula of several rows, in the environment that numbers its
+// lines: a number on every row the editor numbers, `\nonumber` on the
+// others, the label on the first numbered row. Null when the formula is
+// not one of rows.
+function numberedLines(f: DisplayFormula, tex: string, env: RegExpExecArray | null): string | null {
+  const flags = numberedRows(f.tex, f.unnumbered);
+  if (!f.numbered || flags.length < 2) return null;
+  let name = "gather";
+  let columns = "";
+  if (env) {
+    if (!(env[1] in lineEnvironments)) return null;
+    name = lineEnvironments[env[1]];
+    columns = env[2] ?? "";
+  } else if (splitLines(tex).length < 2) return null;
+  const rows = splitFormulaRows(tex);
+  if (rows.length !== flags.length) return null;
+  const first = flags.indexOf(true);
+  const label = f.label && !tex.includes(`\\label{${f.label}}`) ? `\\label{${f.label}}` : "";
+  const lines = rows.map((row, i) => {
+    let line = f.colour ? colourCells(row, f.colour) : row;
+    if (name === "numcases") line = conditionInMaths(line);
+    if (!flags[i]) line += " \\nonumber";
+    else if (i === first) line += label;
+    if (i === rows.length - 1 && f.qedhere) line += " \\qedhere";
+    return line;
+  });
+  const open = name === "numcases" ? "{}" : columns;
+  // A row spacing stands right after its `\\`; a bracket that opened a row
+  // after a blank is the row's text and must not turn into one.
+  const joined = lines
+    .map((line, i) => (i === 0 ? "" : !rows[i].startsWith("[") ? "\\\\\n" : tex.includes("\\\\" + rows[i]) ? "\\\\" : "\\\\\n{}") + line)
+    .join("");
+  return `\\begin{${name}}${open}\n${joined}\n\\end{${name}}`;
+}
+
 /// A displayed formula: one number for the whole formula (an `align` set
 /// as `aligned` inside `equation`), its own lines kept in `multline` and
-/// `flalign`, or `\[ … \]` without a number.
-export function displayToLatex(f: DisplayFormula, rtlDocument: boolean): string {
+/// `flalign`, a number on each row of a formula of rows (`aligned` as
+/// `align`, `gathered` and lines at the top level as `gather`, `cases` as
+/// `numcases`, an `rcl` array as `eqnarray`), or `\[ … \]` without a number.
+export function displayToLatex(given: DisplayFormula, rtlDocument: boolean): string {
+  return writeDisplay(given, rtlDocument, true);
+}
+
+// `byRows`: the formula's rows are numbered as the editor numbers them;
+// off inside an equation environment, which has one number whatever it holds.
+function writeDisplay(given: DisplayFormula, rtlDocument: boolean, byRows: boolean): string {
+  // A formula whose every row is left out of the numbers has none.
+  const f = byRows && given.numbered && !numberedRows(given.tex, given.unnumbered).some(Boolean) ? { ...given, numbered: false } : given;
   const tex = mathToLatex(f.tex, rtlDocument).trim();
   const env = environmentPattern.exec(tex);
+  const lines = byRows ? numberedLines(f, tex, env) : null;
+  if (lines !== null) return lines;
   // A formula stored as a whole equation environment is that equation: its
   // own environment around another would stop LaTeX.
   if (env && env[1] === "equation")
-    return displayToLatex({ ...f, tex: env[3], numbered: f.numbered && !/^\s*\\begin\{equation\*\}/.test(tex) }, rtlDocument);
+    return writeDisplay({ ...f, tex: env[3], numbered: f.numbered && !/^\s*\\begin\{equation\*\}/.test(tex) }, rtlDocument, false);
   // A label the formula already carries is not written a second time.
   const label = f.numbered && f.label && !tex.includes(`\\label{${f.label}}`) ? `\\label{${f.label}}` : "";
   const qed = f.qedhere ? " \\qedhere" : "";

@@ -13,6 +13,8 @@ import { escapeLatex } from "./escape";
 import { faceCommand, type Language, type Pass } from "./pass";
 import { namedMacros } from "./namedMacros";
 import { drawingPreamble, writesFigure } from "./figures";
+import { writesNumcases } from "./math";
+import { unnumberedOf } from "../document/numbering";
 
 /// What the preamble needs to know of the document's content.
 export interface ContentFacts {
@@ -48,6 +50,8 @@ export interface ContentFacts {
   drawings: boolean;
   /** A float is pinned where it was written. */
   pinned: boolean;
+  /** A `cases` formula is numbered line by line (`numcases`). */
+  numcases: boolean;
 }
 
 /**
@@ -136,6 +140,7 @@ export function contentFacts(doc: PMNode, pass: Pass, macros: string, title: { t
     authorYear: false,
     drawings: false,
     pinned: false,
+    numcases: false,
   };
   const kinds = new Set<TheoremKind>();
   const formulas: string[] = [];
@@ -144,6 +149,7 @@ export function contentFacts(doc: PMNode, pass: Pass, macros: string, title: { t
     if (node.attrs.indent > 0 && parent === doc) facts.indent = true;
     if (t === "footnote") facts.footnotes = true;
     if (t === "math_inline" || t === "math_display") formulas.push(String(node.attrs.tex ?? ""));
+    if (t === "math_display" && writesNumcases(String(node.attrs.tex ?? ""), node.attrs.numbered === true, unnumberedOf(node.attrs))) facts.numcases = true;
     if (t === "ref") {
       if (node.attrs.kind === "autoref" || node.attrs.kind === "nameref") facts.hyperref = true;
       if (node.attrs.kind === "vref" || node.attrs.kind === "vpageref") facts.varioref = true;
@@ -356,6 +362,7 @@ export function latexPreamble(s: DocSettings, f: ContentFacts): string {
   if (uses(maths, "nicefrac")) mathLines.push("\\usepackage{nicefrac}");
   if (/\\(cancel|bcancel|xcancel|cancelto)(?![A-Za-z])/.test(maths)) mathLines.push("\\usepackage{cancel}");
   if (mathtoolsFamily.test(maths)) mathLines.push("\\usepackage{mathtools}");
+  if (f.numcases) mathLines.push("% Cases numbered line by line, as the editor numbers them.", "\\usepackage{cases}");
   if (uses(maths, "mathscr")) mathLines.push("\\usepackage{mathrsfs}");
   if (/\\oiint(?![A-Za-z])/.test(maths)) mathLines.push("\\usepackage{esint}");
   if (uses(maths, "sout")) mathLines.push("\\usepackage[normalem]{ulem}");

@@ -71,7 +71,12 @@ const withoutExtension = (name: string) => name.replace(/\.[^.]+$/, "") || "unti
 
 /// The selection's LaTeX on the clipboard, or the whole document's when
 /// nothing is selected.
-export async function copyAsLatex(doc: PMNode, from: number, to: number, services: ExportServices): Promise<void> {
+export async function copyAsLatex(
+  doc: PMNode,
+  from: number,
+  to: number,
+  services: Pick<ExportServices, "notify" | "writeClipboard">,
+): Promise<void> {
   const whole = from === to;
   const latex = whole ? documentToLatex(doc) : sliceToLatex(doc, from, to);
   if (latex.trim() === "") {

@@ -3,6 +3,7 @@ import { readFileSync, readdirSync } from "node:fs";
 import { join } from "node:path";
 import type { Node as PMNode } from "prosemirror-model";
 import { isLyx, readLyx, reorderLatinRuns } from "./lyx";
+import { countNumbers } from "../document/numbering";
 
 /// A LyX file around a body (and optional header lines).
 const lyx = (body: string, header = "") =>
@@ -156,5 +157,13 @@ describe("the LyX files Debian ships", () => {
     const eq = find(doc, (n) => n.type.name === "math_display" && n.attrs.tex.includes("\\tau_{\\mathrm{co}}=\\frac{E_{\\mathrm{th}}}{L"))!;
     expect(eq.attrs.tex).not.toMatch(/\\(begin|end)\{equation\}/);
     expect(eq.attrs.numbered).toBe(true);
+  });
+
+  it("keeps one number for an equation around aligned rows, on its last row", () => {
+    const doc = read("doc/Math.lyx");
+    const eq = find(doc, (n) => n.type.name === "math_display" && n.attrs.tex.startsWith("\\begin{aligned}H=\\;"))!;
+    expect(eq.attrs).toMatchObject({ numbered: true, unnumbered: [0] });
+    const entry = countNumbers(doc).entries.find((e) => e.kind === "equation" && e.text === eq.attrs.tex.trim());
+    expect(entry?.numbers).toEqual(["", entry?.number]);
   });
 });

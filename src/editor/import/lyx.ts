@@ -5,6 +5,7 @@ import { schema } from "../document/schema";
 import { theoremKindsIn } from "../document/derived";
 import { parseLength, formatLength } from "../document/length";
 import { headingLevelNames } from "../document/tables";
+import { splitFormulaRows } from "../document/numbering";
 import { build, listingCaption, type Block, type Built, type Cell, type Inline, type MarkSpec, type Picture } from "./latexImport";
 import { braceDepth, macroDefinitions, preambleDefinitions } from "./macroText";
 import { modulePackageLines } from "./lyxModules";
@@ -380,7 +381,12 @@ class LyxReader {
           const lone = /^\\begin\{(equation\*?)\}([\s\S]*)\\end\{\1\}$/.exec(tex);
           if (lone) {
             const inner = lone[2].replace(/\\label\{[^}]*\}/, "").trim();
-            push({ kind: "display", tex: inner, numbered: lone[1] === "equation", label: lone[1] === "equation" ? label : null });
+            // An equation has one number, even around rows (aligned, split,
+            // gathered…) that the editor would number one by one: it
+            // stands on the last row.
+            const rows = splitFormulaRows(inner).length;
+            const unnumbered = lone[1] === "equation" && rows > 1 ? Array.from({ length: rows - 1 }, (_, i) => i) : [];
+            push({ kind: "display", tex: inner, numbered: lone[1] === "equation", label: lone[1] === "equation" ? label : null, unnumbered });
           } else push({ kind: "display", tex, numbered, label });
         } else push({ kind: "math", tex });
         return;

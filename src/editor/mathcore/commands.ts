@@ -1,6 +1,7 @@
 // The named commands of the formula editor, used by menus, the command table
 // and the palettes.
 import type { FormulaEditor, OpResult } from "./editor";
+import { placeLimits } from "./limits";
 
 /// One named command: runs on an editor with an optional argument; false
 /// means it did not apply.
@@ -28,6 +29,7 @@ const table: FormulaCommand[] = [
   { name: "deleteBackward", run: (ed) => { if (ed.madeLines && ed.atLineStart()) ed.joinMadeLines(); return ed.press("Backspace"); } },
   { name: "deleteForward", run: (ed) => { if (ed.madeLines && ed.atLineEnd()) ed.joinMadeLines(); return ed.press("Delete"); } },
   { name: "complete", run: (ed) => ed.press("Enter") },
+  { name: "limits", run: (ed, arg) => placeLimits(ed, arg) },
 ];
 
 /// The row and column operations of arrays, run through `table`.

@@ -8,9 +8,11 @@ import type { Command } from "prosemirror-state";
 import type { EditorView } from "prosemirror-view";
 import { useEditor } from "../context/EditorProvider";
 import { editingKeyHandler } from "./editingKeys";
+import { keySequencePlugin } from "../commands/keySequencePlugin";
 import { t } from "../language/uiLanguage";
 import { paginationPlugin } from "./pagination";
 import { texLinesPlugin } from "./texLines";
+import { formulaPlugins } from "./formulaPlugin";
 import { pageZoom } from "./pageZoom";
 
 /// The pane the documents' main views lie in.
@@ -62,9 +64,10 @@ export function DocumentView({ shown }: DocumentViewProps) {
   }, [view]);
 
   // The pages: the page style from the settings, the sheets and the gaps;
-  // and the LaTeX look's own line breaking.
+  // the LaTeX look's own line breaking; the formulas, drawn and edited; and
+  // the key maps' sequences, which see a key before the editor's own keys do.
   const core = ops.core;
-  useEffect(() => core.addPlugins([paginationPlugin(), texLinesPlugin()]), [core]);
+  useEffect(() => core.addPlugins([keySequencePlugin(), paginationPlugin(), texLinesPlugin(), ...formulaPlugins()]), [core]);
 
   useEffect(() => {
     if (!view || !wrap.current || !place.current) return;

@@ -5,7 +5,6 @@
 /// Also the wheel, the keys and the native gesture events that zoom.
 import { clampFactor, fitPageLevel, fitWidthLevel, isZoomFactor, wheelFactor, anchoredScroll } from "./zoomLevels";
 import { ZoomPanes, type ZoomCause, type ZoomChange, type ZoomStorage } from "./zoomPanes";
-import { zoomKeyCommand } from "./zoomCommands";
 import { isDesktop } from "../native/bridge";
 
 /// The elements of one drawn pane: the scroller (`editor-wrap`), the page's
@@ -101,15 +100,6 @@ export class PageZoom {
       if (page) d.resize?.observe(page);
       this.draw(d, this.panes.state(d.pane).level, null);
     }
-  }
-
-  /// The window's zoom keys (Ctrl+=, Ctrl+−, Ctrl+0); answers whether the key was taken.
-  key(e: KeyboardEvent): boolean {
-    const command = zoomKeyCommand(e);
-    if (!command) return false;
-    e.preventDefault();
-    command.run(this.panes);
-    return true;
   }
 
   /// A zoom factor from the native side's pinch or gesture events.
@@ -270,24 +260,20 @@ export function pageZoom(): PageZoom {
   return shared;
 }
 
-/// Starts the page-wide zoom inputs: the keys, re-fitting when the window
-/// resizes (at once and again 260 ms later), and, given the native side's
+/// Starts the page-wide zoom inputs (its keys are the window's, in the
+/// global key handler): re-fitting when the window resizes (at once and again 260 ms later), and, given the native side's
 /// listener, its gesture events.
 /// Returns the function that stops them all.
 export function startZoomInputs(
   zoom: PageZoom,
   listenNative: ((event: string, handler: (payload: unknown) => void) => () => void) | null,
 ): () => void {
-  const onKey = (e: KeyboardEvent) => {
-    if (!e.defaultPrevented) zoom.key(e);
-  };
   let refit: ReturnType<typeof setTimeout> | null = null;
   const onResize = () => {
     zoom.panes.refitAll();
     if (refit !== null) clearTimeout(refit);
     refit = setTimeout(() => zoom.panes.refitAll(), 260);
   };
-  window.addEventListener("keydown", onKey);
   window.addEventListener("resize", onResize);
   // Only the desktop shell sends gestures; a browser zooms by the wheel and keys.
   const stops = listenNative
@@ -297,7 +283,6 @@ export function startZoomInputs(
       ]
     : [];
   return () => {
-    window.removeEventListener("keydown", onKey);
     window.removeEventListener("resize", onResize);
     if (refit !== null) clearTimeout(refit);
     for (const s of stops) s();

@@ -2,7 +2,7 @@
 /// so that the command table and the interface language take them from here.
 import { textKey } from "../language/uiLanguage";
 import type { ZoomPanes } from "./zoomPanes";
-import type { KeyPress } from "./fileKeys";
+import type { KeyPress } from "../commands/keyEvents";
 
 /// Every text the zoom shows, as keys of the interface language: shown
 /// through `t` where they are drawn.

@@ -13,9 +13,12 @@ import { schema } from "../../../src/editor/document/schema";
 import { DocumentView } from "../../../src/editor/view/DocumentView";
 import { pageZoom, startZoomInputs, type PageZoom } from "../../../src/editor/view/pageZoom";
 import { ZoomBar } from "../../../src/editor/view/ZoomBar";
+import { installGlobalKeys } from "../../../src/editor/view/globalKeys";
+import { zoomCommands } from "../../../src/editor/view/zoomCommands";
 import { setFreeWriting } from "../../../src/editor/view/freeWriting";
 import { goToPage, whenPagesSettle } from "../../../src/editor/view/pagination";
 import { pageState, type PageState } from "../../../src/editor/view/pageState";
+import { NodeSelection, TextSelection } from "prosemirror-state";
 
 declare global {
   interface Window {
@@ -29,6 +32,8 @@ declare global {
       goToPage(n: number): void;
       /// Resolves once the pages settle (or after the time-out).
       settled(timeoutMs?: number): Promise<void>;
+      /// The selections, for the tests to select nodes with.
+      pm: { NodeSelection: typeof NodeSelection; TextSelection: typeof TextSelection };
     };
   }
 }
@@ -46,6 +51,7 @@ window.sheetTest = {
   pageState,
   goToPage: (n) => goToPage(window.sheetTest.ops!.view!, n),
   settled: (timeoutMs) => new Promise((resolve) => whenPagesSettle(window.sheetTest.ops!.view!, resolve, timeoutMs)),
+  pm: { NodeSelection, TextSelection },
 };
 
 function Page() {
@@ -53,6 +59,19 @@ function Page() {
     window.sheetTest.ops = ops;
   }, []);
   useEffect(() => startZoomInputs(zoom, null), []);
+  // The window's key handler, with only the zoom of this one document behind it.
+  useEffect(
+    () =>
+      installGlobalKeys(window, {
+        context: () => ({ mac: false, documents: 1, hasActive: true, focusOnBody: false, noticesShowing: false, startsUserBinding: false }),
+        act: (action) => {
+          const command = action.do === "zoom" ? zoomCommands.find((c) => c.id === action.id) : undefined;
+          command?.run(zoom.panes);
+          return command !== undefined;
+        },
+      }),
+    [],
+  );
   return (
     <main id="tessarel-app">
       <EditorProvider docId="sheet" onApi={onApi}>

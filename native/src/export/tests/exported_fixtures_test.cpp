@@ -97,7 +97,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Fixture{"hebrewtwocolumn", {"עמודות"}},
                       Fixture{"macros", {}},
                       Fixture{"everything", {"Chapter one"}},
-                      Fixture{"references", {"References"}}),
+                      Fixture{"references", {"References"}},
+                      Fixture{"equations", {"Equations"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -11,6 +11,7 @@ import { type CaretPlace, type Drawn, type Rect, clampedCaret, hitTest, nearestI
 import { measureDrawing, zoomOf } from "./measure";
 import { renderFormula } from "./renderFormula";
 import { RowCut } from "./rowCut";
+import { emGap, readSpacing, withRowGap } from "../rowSpacing";
 
 /// How a formula's owner is told what happened.
 export interface MathCoreOptions {
@@ -89,6 +90,8 @@ export class MathCore {
   readonly #opts: MathCoreOptions;
   #selectedWhole = false;
   #inSelection = false;
+  #spacing: string | null = null;
+  #gapFontPx = 0;
   readonly #box = span("math-core-box");
   readonly #scopes = span("math-scopes");
   readonly #cells = span("math-cells");
@@ -146,11 +149,13 @@ export class MathCore {
     if (this.#destroyed) return;
     const ed = this.editor;
     const name = ed.typing();
-    const key = JSON.stringify([ed.latex, name, name === null ? null : ed.offsetOf(ed.focus), this.display, this.#opts.macros ?? null]);
+    const gap = this.#rowGap();
+    const key = JSON.stringify([ed.latex, name, name === null ? null : ed.offsetOf(ed.focus), this.display, this.#opts.macros ?? null, gap]);
     const first = this.#painted === null;
     if (key !== this.#painted || ed.root !== this.#drawnRoot) {
       this.#marked = writeMarked(ed.root, { display: this.display, pending: name === null ? null : { name, at: ed.focus } });
-      renderFormula(this.#render, this.#marked.latex, { display: this.display, macros: this.#opts.macros, plain: ed.latex });
+      // The gap goes into what is drawn, never into the formula's LaTeX.
+      renderFormula(this.#render, withRowGap(this.#marked.latex, gap), { display: this.display, macros: this.#opts.macros, plain: ed.latex });
       this.#painted = key;
       this.#drawnRoot = ed.root;
       // Measured at the first need: a batch of drawings is laid out once,
@@ -171,6 +176,32 @@ export class MathCore {
   #fresh(): Drawn | null {
     if (!this.#measured && this.#marked && this.element.isConnected) this.#measure();
     return this.#drawn;
+  }
+
+  // The em gap of the spacing set, for the size the formula is drawn at:
+  // 0.75 × the drawn font size in pixels is its points per em.
+  #rowGap(): string | null {
+    const spacing = this.#spacing === null ? null : readSpacing(this.#spacing);
+    if (!spacing) return null;
+    const size = this.#drawnFontPx();
+    this.#gapFontPx = size;
+    return emGap(spacing, size > 0 ? 0.75 * size : 12);
+  }
+
+  // The drawn font size in pixels (else 1.21 × the element's), 0 when unknown.
+  #drawnFontPx(): number {
+    const drawn = this.#render.querySelector(".katex");
+    const size = drawn ? parseFloat(getComputedStyle(drawn).fontSize) : 1.21 * parseFloat(getComputedStyle(this.element).fontSize);
+    return Number.isFinite(size) && size > 0 ? size : 0;
+  }
+
+  /// Sets the spacing of the formula's lines (a spacing value, as the
+  /// document's decoration hands it: "1.5x"), or null for the normal
+  /// distance; the formula is drawn again when that changes its gap.
+  setSpacing(spec: string | null): void {
+    if (spec === this.#spacing) return;
+    this.#spacing = spec;
+    if (!this.#waiting) this.#draw();
   }
 
   /// Draws the formula again (when its macros or its room changed).
@@ -345,6 +376,14 @@ export class MathCore {
     this.#changed(false);
   }
 
+  /// Takes the focus back with the caret where it stands (after an undo
+  /// that put the caret in place).
+  focusBack(): void {
+    this.#drawNow();
+    this.#input.focus({ preventScroll: true });
+    this.#changed(false);
+  }
+
   blur(): void { this.#input.blur(); }
 
   // ---- operations ----
@@ -452,6 +491,12 @@ export class MathCore {
     if (typeof ResizeObserver !== "undefined") {
       this.#observer = new ResizeObserver(() => {
         if (this.#waiting || this.#painted === null) return;
+        // A gap set in points follows the size the formula is drawn at.
+        if (this.#spacing !== null && Math.abs(this.#drawnFontPx() - this.#gapFontPx) > 0.05) {
+          this.#measured = false;
+          this.#draw();
+          return;
+        }
         this.#measured = false;
         this.#placeMarks();
       });

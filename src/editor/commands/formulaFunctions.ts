@@ -1,0 +1,89 @@
+/// The functions of the command table inside the formula being edited.
+import { formulaFontCommands } from "./commandSets";
+import { specialCharacters } from "./specialCharacters";
+import type { FormulaTarget } from "./formulaTarget";
+
+/// LyX's delimiter names and the LaTeX each stands for; a name not listed
+/// is written as it is.
+const delimiterNames: Readonly<Record<string, string>> = {
+  "{": "\\{", "}": "\\}", lbrace: "\\{", rbrace: "\\}", "||": "\\|", Vert: "\\|", vert: "|", ".": ".",
+  langle: "\\langle", rangle: "\\rangle", lceil: "\\lceil", rceil: "\\rceil", lfloor: "\\lfloor", rfloor: "\\rfloor",
+  lbracket: "[", rbracket: "]", slash: "/", backslash: "\\backslash", uparrow: "\\uparrow", downarrow: "\\downarrow",
+  updownarrow: "\\updownarrow", Uparrow: "\\Uparrow", Downarrow: "\\Downarrow", Updownarrow: "\\Updownarrow",
+};
+
+/// The LaTeX of a delimiter named in LyX's way.
+export function delimiterLatex(name: string): string {
+  return Object.hasOwn(delimiterNames, name) ? delimiterNames[name] : name;
+}
+
+/// The left and right delimiters of `math-delim`: the left from the first
+/// argument (default "("), the right from the second (default the first
+/// when given, else ")").
+export function delimiterPair(args: readonly string[]): [string, string] {
+  const left = args[0] ?? "(";
+  const right = args[1] ?? (args[0] !== undefined ? args[0] : ")");
+  return [delimiterLatex(left), delimiterLatex(right)];
+}
+
+/// The formula editor's table commands for LyX's table features.
+const formulaTableFeatures: Readonly<Record<string, string>> = {
+  "append-column": "addColumnAfter", "delete-column": "removeColumn", "append-row": "addRowAfter", "delete-row": "removeRow",
+  "add-row-before": "addRowBefore", "add-column-before": "addColumnBefore", "copy-row": "copyRow", "copy-column": "copyColumn",
+  "move-row-up": "moveRowUp", "move-row-down": "moveRowDown", "move-column-left": "moveColumnLeft",
+  "move-column-right": "moveColumnRight", "swap-row": "moveRowDown", "swap-column": "moveColumnRight",
+};
+
+/// The LaTeX of the spaces `math-space` names.
+const formulaSpaces: Readonly<Record<string, string>> = {
+  thinspace: "\\,", medspace: "\\:", thickspace: "\\;", quad: "\\quad", qquad: "\\qquad", enspace: "\\enspace",
+  negthinspace: "\\!", negmedspace: "\\negmedspace", negthickspace: "\\negthickspace", ",": "\\,", ":": "\\:", ";": "\\;",
+  "!": "\\!",
+};
+
+/// The formula form of the special characters and spaces that have one.
+const formulaCharacters: Readonly<Record<string, string>> = {
+  thin: "\\,", protected: "\\ ", normal: "\\ ", dots: "\\ldots",
+};
+
+type FormulaFunction = (args: readonly string[], formula: FormulaTarget) => boolean;
+
+const insert = (formula: FormulaTarget, tex: string) => formula.run(["insert", tex]);
+const around = (formula: FormulaTarget, tex: string) => formula.run(["insertAround", tex]);
+
+const specialInFormula: FormulaFunction = (args, f) => {
+  const name = args[0] === "normal" ? "protected" : args[0] ?? "";
+  if (Object.hasOwn(formulaCharacters, name)) return insert(f, formulaCharacters[name]);
+  const ch = specialCharacters.get(name);
+  return ch === undefined ? false : insert(f, ch);
+};
+
+/// The functions that act inside a formula, by name; a name missing here
+/// has no formula form.
+export const formulaFunctions: ReadonlyMap<string, FormulaFunction> = new Map<string, FormulaFunction>([
+  ["math-insert", (args, f) => (args.length > 0 ? insert(f, args.join(" ")) : false)],
+  ["math-superscript", (_a, f) => f.run("moveToSuperscript")],
+  ["math-subscript", (_a, f) => f.run("moveToSubscript")],
+  [
+    "math-delim",
+    (args, f) => {
+      const [l, r] = delimiterPair(args);
+      return around(f, `\\left${l}#?\\right${r}`);
+    },
+  ],
+  ["math-space", (args, f) => insert(f, args.length > 0 ? formulaSpaces[args[0]] ?? `\\${args[0]}` : "\\,")],
+  ["self-insert", (args, f) => (args.length > 0 ? insert(f, args.join(" ").replaceAll("\\#", "#")) : false)],
+  [
+    "tabular-feature",
+    (args, f) => {
+      const feature = formulaTableFeatures[args[0] ?? ""];
+      return feature === undefined ? false : f.run(feature);
+    },
+  ],
+  ["math-font-style", (args, f) => (args.length > 0 ? around(f, `\\${args[0].replace(/^\\/, "")}{#?}`) : false)],
+  ["space-insert", specialInFormula],
+  ["specialchar-insert", specialInFormula],
+  ["math-mode", (_a, f) => f.run("insertScope")],
+  ["math-limits", (args, f) => (args[0] === undefined ? f.run("limits") : f.run(["limits", args[0]]))],
+  ...[...formulaFontCommands].map(([name, macro]): [string, FormulaFunction] => [name, (_a, f) => around(f, `${macro}{#?}`)]),
+]);

@@ -1,0 +1,13 @@
+/// The special characters the command table inserts, by their LyX name.
+export const specialCharacters: ReadonlyMap<string, string> = new Map([
+  ["normal", "\u0020"],
+  ["protected", "\u00a0"],
+  ["thin", "\u2009"],
+  ["dots", "\u2026"],
+  ["hyphenation", "\u00ad"],
+  ["ligature-break", "\u200c"],
+  ["nobreakdash", "\u2011"],
+]);
+
+/// The spaces `space-insert` accepts in the text.
+export const textSpaces: ReadonlySet<string> = new Set(["protected", "thin", "normal"]);

@@ -1,0 +1,365 @@
+/// The functions of the command table in the text (no formula being edited):
+/// marks, paragraph settings, structure moves, insertions and new formulas.
+import type { MarkType, Node as PMNode } from "prosemirror-model";
+import { toggleMark } from "prosemirror-commands";
+import { addColumnAfter, addColumnBefore, addRowAfter, addRowBefore, deleteColumn, deleteRow } from "prosemirror-tables";
+import { NodeSelection, TextSelection, type Command, type EditorState } from "prosemirror-state";
+import type { EditorView } from "prosemirror-view";
+import { applyLayout } from "../document/applyLayout";
+import { indentBlocks, liftNestedItem, sinkItem } from "../document/lists";
+import { isFontSize, schema } from "../document/schema";
+import { layoutGroups, paragraphLayouts, sizeNames } from "../document/tables";
+import { argCount } from "../mathcore/argCounts";
+import { t } from "../language/uiLanguage";
+import { toast } from "../notices/notices";
+import { runInViewState } from "./inView";
+import { delimiterPair } from "./formulaFunctions";
+import { mutateTargets } from "./commandSets";
+import { specialCharacters, textSpaces } from "./specialCharacters";
+import { moveParagraph, moveSectionAtHeading, moveTableRow, shiftSection } from "./structureMoves";
+
+/// The window event that opens the find bar.
+export const FIND_EVENT = "tessarel-find";
+
+/// The largest matrix `math-matrix` makes, in each dimension.
+export const matrixLimit = 30;
+
+type TextFunction = (args: readonly string[], view: EditorView) => boolean;
+
+const marks = schema.marks;
+const run = (view: EditorView, command: Command) => runInViewState(view, command);
+const markToggle = (type: MarkType): TextFunction => (_a, view) => run(view, toggleMark(type));
+
+/// Sets a mark with attributes over the selection, or as a stored mark at an empty caret.
+const setMark = (type: MarkType, attrs: Record<string, unknown> | null): Command => (state, dispatch) => {
+  if (dispatch) {
+    const tr = state.tr;
+    const { empty, ranges } = state.selection;
+    if (empty) {
+      tr.removeStoredMark(type);
+      if (attrs) tr.addStoredMark(type.create(attrs));
+    } else {
+      for (const { $from, $to } of ranges) {
+        tr.removeMark($from.pos, $to.pos, type);
+        if (attrs) tr.addMark($from.pos, $to.pos, type.create(attrs));
+      }
+    }
+    dispatch(tr);
+  }
+  return true;
+};
+
+const formattingMarks = ["strong", "em", "underline", "strikeout", "noun", "family", "fontsize", "highlight", "textcolor"];
+
+/// Clears the formatting marks from the selection, or the stored marks at an empty caret.
+const clearFormatting: Command = (state, dispatch) => {
+  if (dispatch) {
+    const tr = state.tr;
+    if (state.selection.empty) tr.setStoredMarks([]);
+    else {
+      for (const { $from, $to } of state.selection.ranges) {
+        for (const name of formattingMarks) if (marks[name]) tr.removeMark($from.pos, $to.pos, marks[name]);
+      }
+    }
+    dispatch(tr);
+  }
+  return true;
+};
+
+/// The named size at the caret (the fontsize mark's, else normal).
+function sizeAtCaret(state: EditorState): string {
+  const found = (state.storedMarks ?? state.selection.$from.marks()).find((m) => m.type === marks.fontsize);
+  return (found?.attrs.size as string | undefined) ?? "normal";
+}
+
+const fontSize: TextFunction = (args, view) => {
+  const value = args[0] ?? "";
+  if (value === "default" || value === "normal") return run(view, setMark(marks.fontsize, null));
+  if (value === "increase" || value === "decrease") {
+    const at = (sizeNames as readonly string[]).indexOf(sizeAtCaret(view.state));
+    const next = at < 0 ? -1 : at + (value === "increase" ? 1 : -1);
+    if (next < 0 || next >= sizeNames.length) return false;
+    const size = sizeNames[next];
+    return run(view, setMark(marks.fontsize, size === "normal" ? null : { size }));
+  }
+  return isFontSize(value) ? run(view, setMark(marks.fontsize, { size: value })) : false;
+};
+
+const alignments: Readonly<Record<string, string>> = { left: "left", right: "right", center: "center", block: "justify", justify: "justify", default: "default" };
+
+/// Every text block in the selection that has an `align` attribute gets the value.
+const setAlignment = (value: string): Command => (state, dispatch) => {
+  const { from, to } = state.selection;
+  const tr = state.tr;
+  let any = false;
+  state.doc.nodesBetween(from, to, (node, pos) => {
+    if (!node.isTextblock || !("align" in node.attrs)) return true;
+    any = true;
+    if (node.attrs.align !== value) tr.setNodeMarkup(pos, undefined, { ...node.attrs, align: value });
+    return false;
+  });
+  if (any && dispatch) dispatch(tr);
+  return any;
+};
+
+const paragraphParams: TextFunction = (args, view) => {
+  if (args[0] !== "\\align" || args.length !== 2 || !Object.hasOwn(alignments, args[1])) return false;
+  return run(view, setAlignment(alignments[args[1]]));
+};
+
+const notice = (message: string) => {
+  toast(t(message), "info");
+};
+
+/// Replaces the selection with a node and puts the caret inside it (or after it).
+const insertNode = (make: (state: EditorState) => PMNode | null, inside: boolean): Command => (state, dispatch) => {
+  const node = make(state);
+  if (!node) return false;
+  const { $from } = state.selection;
+  const fits = node.isInline
+    ? $from.parent.inlineContent && $from.parent.canReplaceWith($from.index(), $from.index(), node.type)
+    : true;
+  if (!fits) return false;
+  if (dispatch) {
+    const tr = state.tr.replaceSelectionWith(node, node.isInline);
+    if (inside) {
+      const end = tr.mapping.map(state.selection.from, -1);
+      const into = TextSelection.findFrom(tr.doc.resolve(Math.min(end + 1, tr.doc.content.size)), 1, true);
+      if (into) tr.setSelection(into);
+    }
+    dispatch(tr.scrollIntoView());
+  }
+  return true;
+};
+
+/// A new inline formula holding `tex`, selected as a whole.
+const insertFormula = (tex: string, display = false): Command => (state, dispatch) => {
+  const type = display ? schema.nodes.math_display : schema.nodes.math_inline;
+  const node = type.create({ tex });
+  const { $from } = state.selection;
+  if (!display && !$from.parent.inlineContent) return false;
+  if (dispatch) {
+    const tr = state.tr.replaceSelectionWith(node, false);
+    const at = tr.mapping.map(state.selection.from, -1);
+    const $at = tr.doc.resolve(Math.min(at, tr.doc.content.size));
+    const placed = $at.nodeAfter?.type === type ? at : null;
+    if (placed !== null) tr.setSelection(NodeSelection.create(tr.doc, placed));
+    dispatch(tr.scrollIntoView());
+  }
+  return true;
+};
+
+/// The LaTeX for a command with its empty arguments: a known command gets
+/// one empty group per argument it takes.
+function withEmptyArguments(tex: string): string {
+  const m = /^\\([A-Za-z]+)$/.exec(tex);
+  if (!m) return tex;
+  return tex + "{}".repeat(Math.max(0, argCount(m[1])));
+}
+
+const clampDimension = (arg: string | undefined) => {
+  const n = arg === undefined ? 1 : Math.round(Number(arg));
+  return Math.min(matrixLimit, Math.max(1, Number.isFinite(n) ? n : 1));
+};
+
+/// A matrix environment of placeholders, `columns` wide and `rows` high.
+export function matrixLatex(columns: number, rows: number): string {
+  const row = Array.from({ length: columns }, () => "\\placeholder{}").join(" & ");
+  return `\\begin{matrix}${Array.from({ length: rows }, () => row).join(" \\\\ ")}\\end{matrix}`;
+}
+
+/// The character before the caret counts as an opening position for a quote.
+const opening = (before: string) => before === "" || /[\s([{]/.test(before);
+
+/// A quotation mark for the caret's place and block language.
+const insertQuote = (single: boolean): Command => (state, dispatch) => {
+  const { $from } = state.selection;
+  if (!$from.parent.inlineContent) return false;
+  const text = $from.parent.textContent;
+  const before = $from.parent.textBetween(Math.max(0, $from.parentOffset - 1), $from.parentOffset, undefined, "\ufffc");
+  const open = opening(before);
+  const firstStrong = /[A-Za-z\u0590-\u05FF\u0600-\u06FF]/.exec(text)?.[0] ?? "";
+  let mark: string;
+  if (/[\u0600-\u06FF]/.test(firstStrong)) mark = single ? "'" : open ? "«" : "»";
+  else if (/[\u0590-\u05FF]/.test(text)) mark = single ? "'" : '"';
+  else mark = single ? (open ? "‘" : "’") : open ? "“" : "”";
+  if (dispatch) dispatch(state.tr.insertText(mark).scrollIntoView());
+  return true;
+};
+
+/// The layouts of the document model, by name.
+const modelLayouts: ReadonlySet<string> = new Set([...paragraphLayouts, ...layoutGroups.flatMap((g) => g.layouts)]);
+
+/// The layout a `layout` command names ("_" read as blanks), when it is one of the model's.
+export function modelLayout(args: readonly string[]): string | null {
+  const name = args.join(" ").replaceAll("_", " ");
+  return modelLayouts.has(name) ? name : null;
+}
+
+/// The tables' features the command table knows in the text.
+const tableFeatures: Readonly<Record<string, Command>> = {
+  "append-row": addRowAfter, "add-row-before": addRowBefore, "delete-row": deleteRow, "append-column": addColumnAfter,
+  "add-column-before": addColumnBefore, "delete-column": deleteColumn, "move-row-up": moveTableRow(-1),
+  "move-row-down": moveTableRow(1), "swap-row": moveTableRow(1),
+};
+
+/// A table of `columns` × `rows` empty cells.
+function tableOf(columns: number, rows: number): PMNode | null {
+  const cell = () => schema.nodes.table_cell.createAndFill();
+  const row = () => schema.nodes.table_row.createAndFill(null, Array.from({ length: columns }, cell).filter((c): c is PMNode => c !== null));
+  return schema.nodes.table.createAndFill(null, Array.from({ length: rows }, row).filter((r): r is PMNode => r !== null));
+}
+
+const selectedFormula = (state: EditorState) => {
+  const sel = state.selection;
+  return sel instanceof NodeSelection && (sel.node.type === schema.nodes.math_inline || sel.node.type === schema.nodes.math_display) ? sel : null;
+};
+
+/// Turns the selected formula into the kind a `math-mutate` target names.
+const mutate = (target: string): Command => (state, dispatch) => {
+  const to = mutateTargets.get(target);
+  const sel = selectedFormula(state);
+  if (!to || !sel) return false;
+  let tex = (sel.node.attrs.tex as string).replace(/^\\begin\{(\w+\*?)\}([\s\S]*)\\end\{\1\}$/, "$2");
+  if (to.environment) tex = `\\begin{${to.environment}}${tex}\\end{${to.environment}}`;
+  const type = to.display ? schema.nodes.math_display : schema.nodes.math_inline;
+  if (!to.display && !sel.$from.parent.inlineContent) return false;
+  if (dispatch) dispatch(state.tr.replaceSelectionWith(type.create({ ...sel.node.attrs, tex }), false).scrollIntoView());
+  return true;
+};
+
+/// Makes the selection, or the selected inline formula, a displayed formula;
+/// with nothing selected a new, empty displayed formula.
+const mathDisplay: Command = (state, dispatch) => {
+  const sel = state.selection;
+  const formula = selectedFormula(state);
+  if (formula?.node.type === schema.nodes.math_display) return false;
+  const tex = formula ? (formula.node.attrs.tex as string) : sel.empty ? "" : state.doc.textBetween(sel.from, sel.to, " ");
+  return insertFormula(tex, true)(state, dispatch);
+};
+
+/// Numbers the selected displayed formula, or takes its number away.
+const toggleNumber: Command = (state, dispatch) => {
+  const sel = selectedFormula(state);
+  if (!sel || sel.node.type !== schema.nodes.math_display) return false;
+  if (dispatch) dispatch(state.tr.setNodeMarkup(sel.from, undefined, { ...sel.node.attrs, numbered: !sel.node.attrs.numbered }));
+  return true;
+};
+
+/// Selects the first reference after the selection; does not apply when
+/// there is none.
+const nextReference: Command = (state, dispatch) => {
+  const after = state.selection.to;
+  let found: number | null = null;
+  state.doc.nodesBetween(after, state.doc.content.size, (node, pos) => {
+    if (found !== null) return false;
+    if (node.type === schema.nodes.ref && pos >= after) found = pos;
+    return true;
+  });
+  if (found === null) return false;
+  if (dispatch) dispatch(state.tr.setSelection(NodeSelection.create(state.doc, found)).scrollIntoView());
+  return true;
+};
+
+/// The functions that act in the text, by name.
+export const textFunctions: ReadonlyMap<string, TextFunction> = new Map<string, TextFunction>([
+  ["font-bold", markToggle(marks.strong)],
+  ["font-boldsymbol", markToggle(marks.strong)],
+  ["font-emph", markToggle(marks.em)],
+  ["font-ital", markToggle(marks.em)],
+  ["font-underline", markToggle(marks.underline)],
+  ["font-strikeout", markToggle(marks.strikeout)],
+  ["font-noun", markToggle(marks.noun)],
+  ["font-roman", (_a, view) => run(view, setMark(marks.family, null))],
+  ["font-sans", (_a, view) => run(view, setMark(marks.family, { family: "sans" }))],
+  ["font-typewriter", (_a, view) => run(view, setMark(marks.family, { family: "typewriter" }))],
+  ["font-default", (_a, view) => run(view, clearFormatting)],
+  ["font-size", fontSize],
+  ["paragraph-params", paragraphParams],
+  ["depth-increment", (_a, view) => run(view, sinkItem) || run(view, indentBlocks(1, notice))],
+  ["depth-decrement", (_a, view) => run(view, liftNestedItem) || run(view, indentBlocks(-1, notice))],
+  [
+    "specialchar-insert",
+    (args, view) => {
+      const ch = specialCharacters.get(args[0] ?? "");
+      return ch === undefined ? false : run(view, (state, dispatch) => (dispatch?.(state.tr.insertText(ch).scrollIntoView()), true));
+    },
+  ],
+  [
+    "space-insert",
+    (args, view) => {
+      if (!textSpaces.has(args[0] ?? "")) return false;
+      const ch = specialCharacters.get(args[0])!;
+      return run(view, (state, dispatch) => (dispatch?.(state.tr.insertText(ch).scrollIntoView()), true));
+    },
+  ],
+  ["outline-up", (_a, view) => run(view, moveSectionAtHeading(-1))],
+  ["outline-down", (_a, view) => run(view, moveSectionAtHeading(1))],
+  ["paragraph-move-up", (_a, view) => run(view, moveParagraph(-1))],
+  ["paragraph-move-down", (_a, view) => run(view, moveParagraph(1))],
+  ["outline-out", (_a, view) => run(view, shiftSection(-1))],
+  ["outline-in", (_a, view) => run(view, shiftSection(1))],
+  [
+    "dialog-show",
+    (args) => {
+      if (args[0] !== "findreplace" && args[0] !== "findreplaceadv") return false;
+      window.dispatchEvent(new CustomEvent(FIND_EVENT, { detail: { replace: true, advanced: args[0] === "findreplaceadv" } }));
+      return true;
+    },
+  ],
+  ["ert-insert", (_a, view) => run(view, insertNode(() => schema.nodes.ert.createAndFill(), true))],
+  ["footnote-insert", (_a, view) => run(view, insertNode(() => schema.nodes.footnote.create({ open: true }), true))],
+  ["note-insert", (_a, view) => run(view, insertNode(() => schema.nodes.note.createAndFill(), true))],
+  ["newline-insert", (_a, view) => !selectedFormula(view.state) && run(view, insertNode(() => schema.nodes.hard_break.create(), false))],
+  ["newpage-insert", (_a, view) => run(view, insertNode(() => schema.nodes.pagebreak.create(), false))],
+  [
+    "tabular-feature",
+    (args, view) => {
+      const feature = tableFeatures[args.join(" ")];
+      return feature === undefined ? false : run(view, feature);
+    },
+  ],
+  [
+    "tabular-insert",
+    (args, view) => {
+      const size = (arg: string | undefined) => Math.max(1, Math.min(matrixLimit, Math.round(Number(arg ?? 5)) || 5));
+      return run(view, insertNode(() => tableOf(size(args[0]), size(args[1])), true));
+    },
+  ],
+  ["quote-insert", (args, view) => !args.includes("plain") && run(view, insertQuote(args[0] === "inner"))],
+  ["math-mode", (_a, view) => run(view, insertFormula(""))],
+  [
+    "math-matrix",
+    (args, view) => run(view, insertFormula(matrixLatex(clampDimension(args[0]), clampDimension(args[1])))),
+  ],
+  ["math-display", (_a, view) => run(view, mathDisplay)],
+  [
+    "math-insert",
+    (args, view) => {
+      const { state } = view;
+      // A selection gives way to the formula after it, not to be replaced.
+      if (!state.selection.empty) view.dispatch(state.tr.setSelection(TextSelection.create(state.doc, state.selection.to)));
+      return run(view, insertFormula(args.length > 0 ? withEmptyArguments(args.join(" ")) : ""));
+    },
+  ],
+  ["math-subscript", (_a, view) => run(view, insertFormula("_{}"))],
+  ["math-superscript", (_a, view) => run(view, insertFormula("^{}"))],
+  [
+    "math-delim",
+    (args, view) => {
+      const [l, r] = delimiterPair(args);
+      return run(view, insertFormula(`\\left${l} \\right${r}`));
+    },
+  ],
+  ["self-insert", (args, view) => args.length > 0 && run(view, (state, dispatch) => (dispatch?.(state.tr.insertText(args.join(" ")).scrollIntoView()), true))],
+  ["math-mutate", (args, view) => run(view, mutate(args[0] ?? ""))],
+  ["math-number-toggle", (_a, view) => run(view, toggleNumber)],
+  ["reference-next", (_a, view) => run(view, nextReference)],
+  [
+    "layout",
+    (args, view) => {
+      const layout = modelLayout(args);
+      return layout !== null && run(view, applyLayout(layout));
+    },
+  ],
+]);
