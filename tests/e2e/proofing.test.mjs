@@ -84,3 +84,16 @@ test("an emoji before a misspelt word leaves the underline on the word", async (
   await waitForUnderline("recieved");
   assert.deepEqual(await underlines(), [["writing-spelling", "recieved"]]);
 });
+
+test("a misspelt word in a program's title is painted in the title", async () => {
+  const program = { type: "code_block", attrs: { head: { title: "Sorting the speling list" } }, content: [{ type: "text", text: "sort(words)" }] };
+  await fresh(["The program below sorts words.", program]);
+  await page.waitForFunction(() => CSS.highlights.get("writing-head")?.size > 0, null, { timeout: 20000 });
+  const painted = await page.evaluate(() => ({
+    ranges: [...CSS.highlights.get("writing-head")].map((r) => [r.startContainer.parentElement.className, r.toString()]),
+    marked: Array.from(document.querySelectorAll(".ProseMirror .writing-in-head")).map((el) => el.className),
+  }));
+  assert.deepEqual(painted.ranges, [["doc-code-title", "speling"]]);
+  assert.equal(painted.marked.length, 1);
+  assert.match(painted.marked[0], /\bwriting-in-head writing-in-title\b/);
+});

@@ -45,6 +45,46 @@ interface Job {
 
 const checkers = new WeakMap<EditorView, WritingChecker>();
 
+// The flagged parts of code blocks' titles and notes, per view: the page has
+// one highlight registry, shared by every open document.
+const headRanges = new Map<EditorView, Range[]>();
+
+interface HighlightRegistry {
+  set(name: string, highlight: unknown): void;
+  delete(name: string): void;
+}
+
+function highlightApi(): { registry: HighlightRegistry; make: new (...ranges: Range[]) => unknown } | null {
+  const g = globalThis as { CSS?: { highlights?: HighlightRegistry }; Highlight?: new (...ranges: Range[]) => unknown };
+  return g.CSS?.highlights && g.Highlight ? { registry: g.CSS.highlights, make: g.Highlight } : null;
+}
+
+// Titles and notes are drawn by the code block itself, not as document
+// text, so their flagged parts are painted as a highlight over their text.
+function paintHeads(view: EditorView, byBlock: WritingState["byBlock"]): void {
+  const api = highlightApi();
+  if (!api || typeof view.nodeDOM !== "function") return;
+  const ranges: Range[] = [];
+  for (const [pos, issues] of byBlock) {
+    for (const issue of issues) {
+      if (!issue.head) continue;
+      const dom = view.nodeDOM(pos) as HTMLElement | null;
+      const field = dom?.querySelector?.(issue.head.field === "title" ? ".doc-code-title" : ".doc-code-note");
+      const text = field?.firstChild;
+      if (!text || text.nodeType !== 3 || text.textContent !== issue.text) continue;
+      const range = text.ownerDocument!.createRange();
+      range.setStart(text, issue.head.at);
+      range.setEnd(text, issue.head.at + issue.head.length);
+      ranges.push(range);
+    }
+  }
+  if (ranges.length) headRanges.set(view, ranges);
+  else headRanges.delete(view);
+  const all = [...headRanges.values()].flat();
+  if (all.length) api.registry.set("writing-head", new api.make(...all));
+  else api.registry.delete("writing-head");
+}
+
 class WritingChecker {
   private passTimer: ReturnType<typeof setTimeout> | null = null;
   private applyTimer: ReturnType<typeof setTimeout> | null = null;
@@ -54,6 +94,7 @@ class WritingChecker {
   private inFlight = 0;
   private collected: Answer[] = [];
   private destroyed = false;
+  private painted: WritingState["byBlock"] | null = null;
 
   constructor(
     private readonly view: EditorView,
@@ -65,6 +106,11 @@ class WritingChecker {
 
   update(prev: EditorState): void {
     if (this.view.state.doc !== prev.doc) this.schedulePass();
+    const { byBlock } = writingStateOf(this.view.state);
+    if (byBlock !== this.painted) {
+      this.painted = byBlock;
+      paintHeads(this.view, byBlock);
+    }
   }
 
   destroy(): void {
@@ -73,7 +119,10 @@ class WritingChecker {
     if (this.applyTimer !== null) clearTimeout(this.applyTimer);
     this.queue = [];
     this.collected = [];
-    if (checkers.get(this.view) === this) checkers.delete(this.view);
+    if (checkers.get(this.view) === this) {
+      checkers.delete(this.view);
+      paintHeads(this.view, new Map());
+    }
   }
 
   /// Checks every block and code-block head again, changed or not, within

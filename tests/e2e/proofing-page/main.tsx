@@ -16,8 +16,8 @@ declare global {
   interface Window {
     proofTest: {
       ops: EditorOperations | null;
-      /// Replaces the document with paragraphs of these texts.
-      load(texts: string[]): void;
+      /// Replaces the document with these blocks: a text stands for a paragraph.
+      load(blocks: (string | Record<string, unknown>)[]): void;
       /// Puts the caret at the end of the `n`th paragraph and focuses the editor.
       caretAtEnd(n: number): void;
     };
@@ -26,9 +26,9 @@ declare global {
 
 window.proofTest = {
   ops: null,
-  load(texts) {
+  load(blocks) {
     const ops = window.proofTest.ops!;
-    const content = texts.map((text) => ({ type: "paragraph", content: [{ type: "text", text }] }));
+    const content = blocks.map((b) => (typeof b === "string" ? { type: "paragraph", content: [{ type: "text", text: b }] } : b));
     ops.core.replaceDocument(schema.nodeFromJSON({ type: "doc", attrs: ops.core.state.doc.attrs, content }));
   },
   caretAtEnd(n) {
