@@ -445,6 +445,55 @@ describe("pages", { timeout: 90000 }, () => {
     }
   });
 
+  it("a pass reads again only the lines of blocks drawn otherwise than when it read them; fonts and a change of faces read them all again", async () => {
+    await fresh();
+    await load(thirtyPages(), fixtureSettings);
+    // The paragraphs whose lines a pass reads: each text's rectangles are read whole, as one range over the text.
+    await page.evaluate(() => {
+      const el = document.querySelector(".page-frame > .page");
+      const read = new Set();
+      const own = Range.prototype.getClientRects;
+      Range.prototype.getClientRects = function () {
+        const text = this.startContainer;
+        if (text.nodeType === 3 && this.endContainer === text && this.startOffset === 0 && this.endOffset === text.length) {
+          const p = text.parentElement.closest(".page > p");
+          if (p) read.add(p);
+        }
+        return own.call(this);
+      };
+      window.linesRead = () => {
+        const paras = [...el.querySelectorAll(":scope > p")];
+        const out = [...read].map((p) => paras.indexOf(p)).sort((a, b) => a - b);
+        read.clear();
+        return out;
+      };
+    });
+    const readAfter = (change) =>
+      page.evaluate(async (change) => {
+        window.linesRead();
+        const { core } = window.sheetTest.ops;
+        if (change === "last") {
+          // Four more lines at the end of the last paragraph: it alone is drawn anew.
+          const at = core.state.doc.content.size - 1;
+          const tr = core.state.tr;
+          for (let k = 0; k < 4; k++) tr.insert(at, [core.state.schema.nodes.hard_break.create(), core.state.schema.text("More")]);
+          core.apply(tr);
+        } else if (change === "fonts") document.fonts.dispatchEvent(new Event("loadingdone"));
+        else core.apply(core.state.tr.setDocAttribute("docFaceHe", "David CLM"));
+        await window.sheetTest.settled(5000);
+        return { read: window.linesRead(), last: document.querySelectorAll(".page-frame > .page > p").length - 1, pages: document.querySelectorAll(".page-sheet").length };
+      }, change);
+    // Every page's last paragraph does not fit below it and has its lines
+    // counted; a pass after the last paragraph grew reads that one alone.
+    const grown = await readAfter("last");
+    assert.ok(grown.read.every((i) => i === grown.last), JSON.stringify(grown));
+    for (const change of ["fonts", "faces"]) {
+      const got = await readAfter(change);
+      assert.equal(got.pages, grown.pages);
+      assert.ok(got.read.filter((i) => i !== got.last).length >= 25, `${change}: ${JSON.stringify(got.read)}`);
+    }
+  });
+
   it("a sheet that arrives unfolds, one that goes folds away; a document that opens is simply there", async () => {
     await fresh();
     await load(thirtyPages(), fixtureSettings);
