@@ -106,12 +106,18 @@ interface Drawn {
   set: DecorationSet;
 }
 
+// Paragraphs and headings write their pinned direction themselves, and the
+// map gives a pinned block its pin: a decoration there would only repeat it,
+// and every top-level decoration costs the view a look at each block.
+const writesOwnDir: ReadonlySet<string> = new Set(["paragraph", "heading"]);
+const drawnByItself = (node: PMNode, dir: TextDir) => writesOwnDir.has(node.type.name) && node.attrs.dir === dir;
+
 function drawAll(doc: PMNode, endMarker: boolean): Drawn {
   const map = directionMap(doc);
   const decos: Decoration[] = [];
   for (const [pos, dir] of map.dirs) {
     const node = doc.nodeAt(pos);
-    if (node) decos.push(Decoration.node(pos, pos + node.nodeSize, { dir }));
+    if (node && !drawnByItself(node, dir)) decos.push(Decoration.node(pos, pos + node.nodeSize, { dir }));
   }
   if (endMarker) for (const at of endMarkerPlaces(doc)) decos.push(endMarkerWidget(at));
   return { map, set: DecorationSet.create(doc, decos) };
@@ -146,7 +152,7 @@ function drawChange(before: Drawn, tr: Transaction, endMarker: boolean): Drawn {
     const node = doc.nodeAt(pos);
     if (!node) continue;
     if (!inside) stale.push(...set.find(pos, pos + node.nodeSize, () => true).filter((d) => d.from === pos && d.to === pos + node.nodeSize));
-    fresh.push(Decoration.node(pos, pos + node.nodeSize, { dir }));
+    if (!drawnByItself(node, dir)) fresh.push(Decoration.node(pos, pos + node.nodeSize, { dir }));
   }
   set = set.remove(stale).add(doc, fresh);
   return { map, set };
