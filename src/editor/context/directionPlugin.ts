@@ -144,14 +144,14 @@ function drawChange(before: Drawn, tr: Transaction, endMarker: boolean): Drawn {
   const shift = doc.content.size - tr.before.content.size;
   const map = directionMap(doc);
   let set = before.set.map(tr.mapping, doc);
-  const stale: Decoration[] = set.find(from, to, () => true).filter((d) => d.from >= from && d.to <= to);
+  const stale: Decoration[] = set.find(from, to).filter((d) => d.from >= from && d.to <= to);
   const fresh: Decoration[] = [];
   for (const [pos, dir] of map.dirs) {
     const inside = pos >= from && pos < to;
     if (!inside && before.map.dirs.get(pos < from ? pos : pos - shift) === dir) continue;
     const node = doc.nodeAt(pos);
     if (!node) continue;
-    if (!inside) stale.push(...set.find(pos, pos + node.nodeSize, () => true).filter((d) => d.from === pos && d.to === pos + node.nodeSize));
+    if (!inside) stale.push(...set.find(pos, pos + node.nodeSize).filter((d) => d.from === pos && d.to === pos + node.nodeSize));
     if (!drawnByItself(node, dir)) fresh.push(Decoration.node(pos, pos + node.nodeSize, { dir }));
   }
   set = set.remove(stale).add(doc, fresh);

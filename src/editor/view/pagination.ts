@@ -141,8 +141,8 @@ function gapWidget(state: EditorState, gap: Gap, upto: number): Decoration {
 
 /// The gaps' widgets, each with `upto`: the heights of the gaps through it
 /// (how far the flow after it stands below its natural place).
-function gapWidgets(state: EditorState, gaps: readonly Gap[], made = 0): Decoration[] {
-  let upto = made;
+function gapWidgets(state: EditorState, gaps: readonly Gap[]): Decoration[] {
+  let upto = 0;
   return gaps.map((g) => gapWidget(state, g, (upto += g.height)));
 }
 
@@ -504,12 +504,14 @@ class PaginationView {
     if (shift === null) return null;
     let above = own.reduce((sum, g) => sum + g.height, 0) + shift;
     return later.map((d) => {
-      const spec = d.spec as { upto?: number; page?: number; height?: number };
-      if (spec.upto === undefined) return d;
-      const height = Math.max(0, spec.upto - above);
+      const upto = (d.spec as { upto?: number }).upto;
+      const height = upto === undefined ? drawnHeight(d) : Math.max(0, upto - above);
+      if (upto === undefined || Math.abs(height - drawnHeight(d)) < 0.5) {
+        above += drawnHeight(d);
+        return d;
+      }
       above += height;
-      if (Math.abs(height - drawnHeight(d)) < 0.5) return d;
-      return gapWidget(this.view.state, { pos: d.from, line: 0, height, page: drawnPage(d) }, spec.upto);
+      return gapWidget(this.view.state, { pos: d.from, line: 0, height, page: drawnPage(d) }, upto);
     });
   }
 
