@@ -183,7 +183,7 @@ const countedTypes: ReadonlySet<string> = new Set([
 
 /// Whether a node takes part in the counting: one of the counted types, or
 /// a paragraph of a theorem-like layout (built in or one of `own`).
-export function counted(node: PMNode, own: readonly OwnTheoremKind[]): boolean {
+function counted(node: PMNode, own: readonly OwnTheoremKind[]): boolean {
   if (countedTypes.has(node.type.name)) return true;
   return node.type.name === "paragraph" && layoutKind(String(node.attrs.layout), own) !== null;
 }
