@@ -143,7 +143,25 @@ function gapWidget(state: EditorState, gap: Gap, upto: number): Decoration {
 /// (how far the flow after it stands below its natural place).
 function gapWidgets(state: EditorState, gaps: readonly Gap[]): Decoration[] {
   let upto = 0;
-  return gaps.map((g) => gapWidget(state, g, (upto += g.height)));
+  const out: Decoration[] = [];
+  for (const g of gaps) {
+    out.push(gapWidget(state, g, (upto += g.height)));
+    const mark = afterHeading(state, g.pos);
+    if (mark) out.push(mark);
+  }
+  return out;
+}
+
+/// The mark of a paragraph that a page gap parts from the heading before it
+/// (the class `after-heading-gap`): it is still the heading's first. A
+/// style rule reaching it across the gap would name the gap in a sibling
+/// selector, and the browser answers a gap put in or taken out beside such
+/// a selector by restyling every paragraph of the page.
+function afterHeading(state: EditorState, pos: number): Decoration | null {
+  const $pos = state.doc.resolve(pos);
+  const after = $pos.nodeAfter;
+  if (after?.type.name !== "paragraph" || $pos.nodeBefore?.type.name !== "heading") return null;
+  return Decoration.node(pos, pos + after.nodeSize, { class: "after-heading-gap" }, { key: "after-heading" });
 }
 
 /// Line numbers: for every text block, a widget at its start holding one
@@ -480,7 +498,10 @@ class PaginationView {
     const boundary = own.length > 0 ? own[own.length - 1].pos : -1;
     const later = this.keptGaps(blocks, drawn.filter((d) => drawnPage(d) > lastPage && d.from > boundary), own);
     if (!later) return false;
-    this.dispatch(DecorationSet.create(view.state.doc, [sheets[0], ...gapWidgets(view.state, own), ...later]));
+    // The marks of the paragraphs after the kept gaps stay with them.
+    const kept = new Set(later.map((d) => d.from));
+    const marks = set?.find(0, view.state.doc.content.size, (spec) => spec.key === "after-heading").filter((d) => kept.has(d.from)) ?? [];
+    this.dispatch(DecorationSet.create(view.state.doc, [sheets[0], ...gapWidgets(view.state, own), ...later, ...marks]));
     // What is drawn now is no pass's whole result: the next one draws its own.
     this.partlyDrawn = true;
     this.lastStable = false;
