@@ -38,6 +38,8 @@ function drawn(doc: PMNode): EditorView {
 describe("direction decorations after a change", () => {
   const cases: { name: string; doc: PMNode; change: (s: EditorState) => Transaction }[] = [
     { name: "Enter in an English paragraph before a letterless one", doc: docOf(p("שלום"), p("hello world"), p("123")), change: (s) => s.tr.split(at(s.doc, 1) + 4) },
+    { name: "Enter at the end of a line, which keeps the line as it was", doc: docOf(p("hello"), p("שלום")), change: (s) => s.tr.split(at(s.doc, 1) - 1) },
+    { name: "a line replaced by its equal", doc: docOf(p("abc"), p("1")), change: (s) => s.tr.replaceWith(at(s.doc, 1), at(s.doc, 2), p("1")) },
     { name: "Hebrew typed into a letterless line that others follow", doc: docOf(p("12"), p("34"), p("..."), p("abc"), p("56")), change: (s) => s.tr.insertText("שלום", 1) },
     { name: "the Hebrew line before letterless ones removed", doc: docOf(p("abc"), p("שלום"), p("1"), p("2")), change: (s) => s.tr.delete(at(s.doc, 1), at(s.doc, 2)) },
     { name: "a list item added to a list", doc: docOf(list("שלום", "1"), p("2")), change: (s) => s.tr.insert(at(s.doc, 0) + 1, schema.node("list_item", null, [p("abc")])) },

@@ -106,18 +106,12 @@ interface Drawn {
   set: DecorationSet;
 }
 
-// Paragraphs and headings write their pinned direction themselves, and the
-// map gives a pinned block its pin: a decoration there would only repeat it,
-// and every top-level decoration costs the view a look at each block.
-const writesOwnDir: ReadonlySet<string> = new Set(["paragraph", "heading"]);
-const drawnByItself = (node: PMNode, dir: TextDir) => writesOwnDir.has(node.type.name) && node.attrs.dir === dir;
-
 function drawAll(doc: PMNode, endMarker: boolean): Drawn {
   const map = directionMap(doc);
   const decos: Decoration[] = [];
   for (const [pos, dir] of map.dirs) {
     const node = doc.nodeAt(pos);
-    if (node && !drawnByItself(node, dir)) decos.push(Decoration.node(pos, pos + node.nodeSize, { dir }));
+    if (node) decos.push(Decoration.node(pos, pos + node.nodeSize, { dir }));
   }
   if (endMarker) for (const at of endMarkerPlaces(doc)) decos.push(endMarkerWidget(at));
   return { map, set: DecorationSet.create(doc, decos) };
@@ -129,22 +123,38 @@ function drawAll(doc: PMNode, endMarker: boolean): Drawn {
 /// decoration again would cost a walk and a new set per keystroke.
 function drawChange(before: Drawn, tr: Transaction, endMarker: boolean): Drawn {
   const doc = tr.doc;
-  const start = tr.before.content.findDiffStart(doc.content);
   // The end marker follows every right-to-left block's last letter, and the
   // document's attributes may name its language: both are drawn whole.
   if (endMarker || tr.before.attrs !== doc.attrs) return drawAll(doc, endMarker);
-  if (start === null) return { map: directionMap(doc), set: before.set.map(tr.mapping, doc) };
-  const end = tr.before.content.findDiffEnd(doc.content) ?? { a: tr.before.content.size, b: doc.content.size };
-  const overlap = Math.max(0, start - Math.min(end.a, end.b));
+  // Where the documents differ, and what the steps replaced: a block split
+  // at its end keeps its content, yet its decoration, mapped, now reaches
+  // over both halves; a block replaced by its equal loses its decoration.
+  let lo = Infinity;
+  let hi = -Infinity;
+  const start = tr.before.content.findDiffStart(doc.content);
+  if (start !== null) {
+    const end = tr.before.content.findDiffEnd(doc.content) ?? { a: tr.before.content.size, b: doc.content.size };
+    lo = start;
+    hi = end.b + Math.max(0, start - Math.min(end.a, end.b));
+  }
+  tr.mapping.maps.forEach((stepMap, i) => {
+    const rest = tr.mapping.slice(i + 1);
+    stepMap.forEach((_a, _b, newStart, newEnd) => {
+      lo = Math.min(lo, rest.map(newStart, -1));
+      hi = Math.max(hi, rest.map(newEnd, 1));
+    });
+  });
+  if (lo > hi) return { map: directionMap(doc), set: before.set.map(tr.mapping, doc) };
+  hi = Math.min(hi, doc.content.size);
   // The top-level blocks the change replaced, in the new document.
-  const $from = doc.resolve(start);
-  const $to = doc.resolve(end.b + overlap);
-  const from = $from.depth > 0 ? $from.before(1) : start;
-  const to = $to.depth > 0 ? $to.after(1) : end.b + overlap;
+  const $from = doc.resolve(lo);
+  const $to = doc.resolve(hi);
+  const from = $from.depth > 0 ? $from.before(1) : lo;
+  const to = $to.depth > 0 ? $to.after(1) : hi;
   const shift = doc.content.size - tr.before.content.size;
   const map = directionMap(doc);
   let set = before.set.map(tr.mapping, doc);
-  const stale: Decoration[] = set.find(from, to).filter((d) => d.from >= from && d.to <= to);
+  const stale: Decoration[] = set.find(from, to).filter((d) => d.from < to && d.to > from);
   const fresh: Decoration[] = [];
   for (const [pos, dir] of map.dirs) {
     const inside = pos >= from && pos < to;
@@ -152,7 +162,7 @@ function drawChange(before: Drawn, tr: Transaction, endMarker: boolean): Drawn {
     const node = doc.nodeAt(pos);
     if (!node) continue;
     if (!inside) stale.push(...set.find(pos, pos + node.nodeSize).filter((d) => d.from === pos && d.to === pos + node.nodeSize));
-    if (!drawnByItself(node, dir)) fresh.push(Decoration.node(pos, pos + node.nodeSize, { dir }));
+    fresh.push(Decoration.node(pos, pos + node.nodeSize, { dir }));
   }
   set = set.remove(stale).add(doc, fresh);
   return { map, set };
