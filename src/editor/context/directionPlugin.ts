@@ -11,6 +11,7 @@ import { hasStrongLetter, isRtlLetter, type TextDir } from "../language/letters"
 import { directionMap, ownText, type DirectionMap } from "../document/directionMap";
 import { layoutGroups } from "../document/tables";
 import { pageTypingDirection, type TypingDirection } from "./typingDirection";
+import { changedSpan } from "./changeTouches";
 
 /// The plugin's key.
 export const directionKey = new PluginKey<Drawn>("tessarel-direction");
@@ -126,26 +127,10 @@ function drawChange(before: Drawn, tr: Transaction, endMarker: boolean): Drawn {
   // The end marker follows every right-to-left block's last letter, and the
   // document's attributes may name its language: both are drawn whole.
   if (endMarker || tr.before.attrs !== doc.attrs) return drawAll(doc, endMarker);
-  // Where the documents differ, and what the steps replaced: a block split
-  // at its end keeps its content, yet its decoration, mapped, now reaches
-  // over both halves; a block replaced by its equal loses its decoration.
-  let lo = Infinity;
-  let hi = -Infinity;
-  const start = tr.before.content.findDiffStart(doc.content);
-  if (start !== null) {
-    const end = tr.before.content.findDiffEnd(doc.content) ?? { a: tr.before.content.size, b: doc.content.size };
-    lo = start;
-    hi = end.b + Math.max(0, start - Math.min(end.a, end.b));
-  }
-  tr.mapping.maps.forEach((stepMap, i) => {
-    const rest = tr.mapping.slice(i + 1);
-    stepMap.forEach((_a, _b, newStart, newEnd) => {
-      lo = Math.min(lo, rest.map(newStart, -1));
-      hi = Math.max(hi, rest.map(newEnd, 1));
-    });
-  });
-  if (lo > hi) return { map: directionMap(doc), set: before.set.map(tr.mapping, doc) };
-  hi = Math.min(hi, doc.content.size);
+  const span = changedSpan(tr);
+  if (!span) return { map: directionMap(doc), set: before.set.map(tr.mapping, doc) };
+  const lo = span.from;
+  const hi = span.to;
   // The top-level blocks the change replaced, in the new document.
   const $from = doc.resolve(lo);
   const $to = doc.resolve(hi);

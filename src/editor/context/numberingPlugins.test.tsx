@@ -353,6 +353,8 @@ describe("numbers kept across a change without counting anew", () => {
       c.apply(c.state.tr.insert(at(c.state.doc, 10), para("After it.")));
       c.apply(c.state.tr.split(at(c.state.doc, 10) + 3));
     } },
+    { name: "the paragraph holding the reference replaced by its equal", change: (c) => c.apply(c.state.tr.replaceWith(at(c.state.doc, 5), at(c.state.doc, 6), c.state.doc.child(5))) },
+    { name: "Enter at the end of a heading", change: (c) => c.apply(c.state.tr.split(at(c.state.doc, 1) - 1)) },
     { name: "the numbering depth changed", change: (c) => c.apply(c.state.tr.setDocAttribute("numberDepth", 1)) },
   ];
   const shown = (view: EditorView) => view.dom.innerHTML;

@@ -217,7 +217,7 @@ export function countersPlugin(start?: Counters): Plugin<CountersPluginState> {
         const renumber = tr.getMeta(renumberMeta) as Counters | undefined;
         if (renumber) return make(state.doc, renumber, value.counters);
         if (!tr.docChanged) return value;
-        if (onlyTypesText(tr) || !changeTouches(tr.before, tr.doc, (node) => counted(node, value.own))) return mappedCounters(value, tr);
+        if (onlyTypesText(tr) || !changeTouches(tr, (node) => counted(node, value.own))) return mappedCounters(value, tr);
         return make(state.doc, value.counters.from, value.counters);
       },
     },
@@ -358,7 +358,7 @@ export function citationsPlugin(): Plugin<CitationsPluginState> {
       init: (_, state) => make(state.doc),
       apply(tr, value, _old, state) {
         if (!tr.docChanged) return value;
-        const mapped = onlyTypesText(tr) || !changeTouches(tr.before, tr.doc, cites);
+        const mapped = onlyTypesText(tr) || !changeTouches(tr, cites);
         if (mapped) return { citations: value.citations, decorations: value.decorations.map(tr.mapping, tr.doc) };
         return make(state.doc);
       },
