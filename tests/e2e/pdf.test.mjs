@@ -136,6 +136,9 @@ test("a three-page document prints with the editor's page count, its title and i
   for (const run of ["שלום לכולם", "זהו מסמך בעברית עם נוסחאות ומילים באנגלית כמו", "כדי לבדוק את סדר המילים"])
     assert.ok(words.includes(run), `"${run}" in ${JSON.stringify(words.slice(0, 600))}`);
   assert.ok(!words.includes("םולש"));
+  // The formulas are drawn by the renderer, their letters in the text.
+  assert.ok(words.includes("Inline eiπ + 1 = 0 and after."), "the inline formula inside its sentence");
+  assert.ok(words.includes("∫") && words.includes("x2 dx ="), "the displayed formula");
   assert.ok(words.includes("The export prints the document"));
 });
 
@@ -170,7 +173,9 @@ test("the export page carries the formula faces inlined and no address outside i
   assert.deepEqual(html.match(/url\(\s*(?!["']?data:|%23)[^)]{0,60}/g) ?? [], []);
   assert.ok(body.startsWith('<body data-theme="light">'), body.slice(0, 80));
   assert.equal((body.match(/class="export-page-end"/g) ?? []).length, 2, "the editor's two page ends");
-  assert.deepEqual(body.match(/contenteditable|page-sheet|page-gap|ProseMirror|transform: scale/g) ?? [], []);
+  assert.deepEqual(body.match(/contenteditable|page-sheet|page-gap|ProseMirror|transform: scale|math-core-caret|math-core-box|<textarea/g) ?? [], []);
+  // Every formula of the fixture drawn: 13 inline and 13 displayed.
+  assert.equal((body.match(/class="katex"/g) ?? []).length, 26);
 });
 
 test("printing the window hides the chrome and the zoom, keeping the pages", { timeout: 60000 }, async () => {

@@ -111,6 +111,46 @@ describe("saving in the window", { timeout: 120000 }, () => {
     assert.deepEqual(await shown(app.driver), { name: "Paper.tsrl", text: [`${opening} and a saved word`], editable: true });
   });
 
+  it("saves a formula typed in the window, and shows the same formula after a restart", async () => {
+    const paper = path.join(dir, "Formula.tsrl");
+    writeFileSync(paper, fileText("Let"));
+    app = await startApp({ args: [paper], home });
+    const { driver } = app;
+    await waitFor("the document to open", async () => (await shown(driver))?.name === "Formula.tsrl");
+    const text = await driver.findElement(By.css(".document:not([hidden]) .ProseMirror"));
+    await text.click();
+    await text.sendKeys(Key.chord(Key.CONTROL, Key.END), " ");
+    // Real keys into whatever has the focus: Ctrl+M opens a new formula,
+    // the keys go into it, and Space at its end leaves it.
+    await driver.actions().keyDown(Key.CONTROL).sendKeys("m").keyUp(Key.CONTROL).perform();
+    await waitFor("the formula to take the keys", async () => driver.executeScript("return document.activeElement?.classList.contains('math-core-input')"));
+    await driver.actions().sendKeys("a^2").perform();
+    await driver.actions().sendKeys(Key.SPACE).perform();
+    await driver.actions().sendKeys(Key.SPACE).perform();
+    await driver.actions().sendKeys(Key.SPACE, "holds").perform();
+    const formula = () => driver.executeScript(`
+      const f = document.querySelector(".document:not([hidden]) .math-inline");
+      return f && { tex: f.getAttribute("aria-label"), drawn: !!f.querySelector(".math-core-render .katex") };`);
+    await waitFor("the text after the formula", async () => (await shown(driver)).text[0].endsWith("holds"));
+    const typed = await formula();
+    assert.ok(typed.drawn, "the formula is drawn");
+    await driver.actions().keyDown(Key.CONTROL).sendKeys("s").keyUp(Key.CONTROL).perform();
+    await waitFor("the save", async () => (await shown(driver)).name === "Formula.tsrl");
+    const saved = JSON.parse(readFileSync(paper, "utf8"));
+    const inline = saved.doc.content[0].content.find((n) => n.type === "math_inline");
+    assert.equal(inline.attrs.tex, typed.tex);
+    assert.match(typed.tex, /^a\^\{?2\}?$/);
+    await app.close();
+    app = await startApp({ args: [paper], home });
+    await waitFor("the document to open again", async () => (await shown(app.driver))?.name === "Formula.tsrl");
+    assert.deepEqual(await waitFor("the formula drawn again", async () => {
+      const f = await app.driver.executeScript(`
+        const f = document.querySelector(".document:not([hidden]) .math-inline");
+        return f && f.querySelector(".math-core-render .katex") && f.getAttribute("aria-label");`);
+      return f || false;
+    }), typed.tex);
+  });
+
   it("edits a Hebrew document right to left and saves its Hebrew words", async () => {
     const hebrew = path.join(dir, "מאמר.tsrl");
     writeFileSync(hebrew, fileText("שורה ראשונה", `\n    "attrs": {\n      "docLanguage": "he"\n    },`));

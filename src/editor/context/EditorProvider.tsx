@@ -9,6 +9,9 @@ import { EditorCore } from "./editorCore";
 import type { OperationName } from "./operations";
 import { runInView } from "./runCommand";
 import { caretOffSelectedFormula } from "./insertAtCaret";
+import { insertDisplayFormula, insertInlineFormula, toggleFormulaDisplay } from "./formulaCommands";
+import { matrixLatex } from "../mathcore/matrixLatex";
+import { activeFormula } from "../mathcore/surface/MathCore";
 import type { StatusSnapshot } from "./snapshot";
 import { DocumentFiles, type FileNotice, type ForeignReaders, type GivenFile } from "./documentFiles";
 import type { RecentFile } from "../files/recent";
@@ -101,6 +104,15 @@ export interface ContextOperations {
   insertRef(target: string, kind?: RefKind): boolean;
   /// Changes the kind of the reference at the caret.
   setRefKind(kind: RefKind): boolean;
+  /// Inserts an empty formula at the caret (displayed when asked) and
+  /// enters it; with a text selection and no `display`, the selection becomes
+  /// the formula when it reads as one.
+  insertMath(display?: boolean): boolean;
+  /// Inserts a matrix of `rows` × `columns` empty cells (each 1 to 30): into
+  /// the formula being edited, around its selection, else as a new displayed formula.
+  insertMatrix(rows: number, columns: number): boolean;
+  /// Turns the formula at the caret from inline to displayed or back.
+  toggleMathDisplay(): boolean;
   /// Sets the selected contents entry's text, or inserts one at the caret (saying where one can go when it cannot).
   setContentsEntry(text: string): boolean;
   /// Changes the level of the contents entry at a position.
@@ -407,6 +419,20 @@ export function EditorProvider(props: EditorProviderProps) {
         return run(setContentsEntry(text));
       },
       setContentsEntryLayout: (pos, level) => run(setContentsEntryLayout(pos, level)),
+      insertMath(display = false) {
+        const notify = (text: string) => (live.current.onNotice ?? pageNotice)({ kind: "info", text });
+        return insert(display ? insertDisplayFormula() : insertInlineFormula(notify));
+      },
+      insertMatrix(rows, columns) {
+        const latex = matrixLatex(rows, columns);
+        const active = activeFormula();
+        if (active && views.current.some((v) => v.dom.contains(active.element))) {
+          active.executeCommand(["insertAround", latex]);
+          return true;
+        }
+        return insert(insertDisplayFormula(latex));
+      },
+      toggleMathDisplay: () => run(toggleFormulaDisplay),
     };
     // `version` and `mounted` stand for the core's changes and the views'.
     // eslint-disable-next-line react-hooks/exhaustive-deps

@@ -29,7 +29,7 @@ export const operationCatalogue = Object.freeze({
     "setCodeLang", "codeNumbered", "toggleCodeNumbers", "toggleCodeCaption", "setCodeFloat", "insertErt", "previewErt",
   ],
   "Formulas and macros": [
-    "insertMath", "insertMatrix", "insertMathSymbol", "insertMathEnvironment", "setMathEnvironment", "mathEnvironment",
+    "insertMath", "insertMatrix", "toggleMathDisplay", "insertMathSymbol", "insertMathEnvironment", "setMathEnvironment", "mathEnvironment",
     "toggleEquationNumber", "toggleEquationLineNumber", "fitFormulaLines", "askFormulaSpacing", "askMaths",
     "runCalculus", "layOutVertically", "editMacros", "importMacros", "macros", "macroCount", "macrosFolded",
     "toggleMacroFold", "getLatex",

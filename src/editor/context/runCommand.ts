@@ -2,12 +2,13 @@ import type { Command } from "prosemirror-state";
 import type { EditorView } from "prosemirror-view";
 import type { EditorCore } from "./editorCore";
 
-/// Where the focus may go during a command and stay: a note card (its own
-/// field takes the typing that follows) or anywhere outside the editor.
+/// Where the focus may go during a command and stay: a note card or a
+/// formula (their own fields take the typing that follows) or anywhere
+/// outside the editor.
 function focusLeftEditor(view: EditorView, before: Element | null): boolean {
   const now = view.dom.ownerDocument.activeElement;
   if (!now || now === before || now === view.dom.ownerDocument.body) return false;
-  return !view.dom.contains(now) || now.closest(".note-card") !== null;
+  return !view.dom.contains(now) || now.closest(".note-card, .math-core") !== null;
 }
 
 /// Runs one editor command against the focused view's state: a transaction

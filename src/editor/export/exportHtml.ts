@@ -66,6 +66,8 @@ const cssString = (text: string) => `"${text.replace(/[\\"<\n\r]/g, (ch) => `\\$
 const EDITOR_ONLY = [
   ".page-sheets", ".line-numbers", ".ProseMirror-separator", ".ProseMirror-gapcursor", ".math-edit-input",
   ".figure-grip", ".column-grip", ".inset-note", "input", "textarea", "button",
+  // A formula's caret, frames, bands and search marks.
+  ".math-core-box", ".math-scopes", ".math-cells", ".math-core-finds", ".math-core-bands", ".math-core-caret",
 ].join(", ");
 
 /// Attributes that only an editing element carries.
@@ -152,6 +154,7 @@ export function paperRules(settings: DocSettings, o: { pageNumbers: boolean; tit
     `pre.doc-code { orphans: 1; widows: 1; }`,
     `.page h1, .page h2, .page h3, .page h4, .page h5, .page h6, .page dt { break-inside: avoid; break-after: avoid; }`,
     `.page .math-display, .page figure, .page tr, .page .footnote { break-inside: avoid; }`,
+    `.math-core [data-hole] { box-shadow: none !important; }`,
     `.math-edit-input, .figure-grip, .column-grip, .inset-note, .inset-ert, .inset-bibliography, .page-note-end { display: none !important; }`,
   ];
   return rules.filter((r) => r !== "").join("\n");

@@ -12,6 +12,7 @@ import { keySequencePlugin } from "../commands/keySequencePlugin";
 import { t } from "../language/uiLanguage";
 import { paginationPlugin } from "./pagination";
 import { texLinesPlugin } from "./texLines";
+import { formulaPlugins } from "./formulaPlugin";
 import { pageZoom } from "./pageZoom";
 
 /// The pane the documents' main views lie in.
@@ -63,10 +64,10 @@ export function DocumentView({ shown }: DocumentViewProps) {
   }, [view]);
 
   // The pages: the page style from the settings, the sheets and the gaps;
-  // the LaTeX look's own line breaking; and the key maps' sequences, which
-  // see a key before the editor's own keys do.
+  // the LaTeX look's own line breaking; the key maps' sequences, which see a
+  // key before the editor's own keys do; and the formulas, drawn and edited.
   const core = ops.core;
-  useEffect(() => core.addPlugins([keySequencePlugin(), paginationPlugin(), texLinesPlugin()]), [core]);
+  useEffect(() => core.addPlugins([keySequencePlugin(), paginationPlugin(), texLinesPlugin(), ...formulaPlugins()]), [core]);
 
   useEffect(() => {
     if (!view || !wrap.current || !place.current) return;

@@ -1,7 +1,9 @@
 /// The editing keys of a document view: the base keys (Enter splits a
 /// paragraph, Backspace and Delete join blocks, select-all …), undo and
-/// redo, the visual arrows and word deletion of mixed-direction text, and
-/// the list and indent keys. Each key runs its command through the editor
+/// redo, the visual arrows and word deletion of mixed-direction text, the
+/// list and indent keys, and the formula keys (Ctrl+M an inline formula,
+/// Ctrl+Shift+M a displayed one; the arrows into a formula, Backspace and
+/// Delete beside a displayed one). Each key runs its command through the editor
 /// context, so the context's rule for commands (equal documents out of the
 /// history, the focus back in the editor) holds for keys too.
 import { baseKeymap, chainCommands } from "prosemirror-commands";
@@ -16,6 +18,8 @@ import {
   indentBlocks, leaveItemBlock, liftEmptyItem, liftNestedItem, outdentAtStart, sinkItem, splitKeepingLook, splitListLayout, standardAgain,
 } from "../document/lists";
 import { deleteWord, visualArrow } from "../context/visualMotion";
+import { arrowIntoFormula, deleteBesideFormula, insertDisplayFormula, insertInlineFormula } from "../context/formulaCommands";
+import { caretOffSelectedFormula } from "../context/insertAtCaret";
 import { toast } from "../notices/notices";
 
 const notice = (message: string) => {
@@ -30,20 +34,35 @@ const keepInList: Command = (state) => {
   return false;
 };
 
+// A command that inserts at the caret: a selected formula is never
+// replaced, the caret moving past it first.
+const besideFormula = (command: Command): Command => (state, dispatch, view) => {
+  const move = caretOffSelectedFormula(state);
+  if (move === "blocked") return false;
+  if (!move) return command(state, dispatch, view);
+  if (!dispatch) return command(state.apply(move), undefined, view);
+  if (!view) return false;
+  dispatch(move);
+  return command(view.state, view.dispatch, view);
+};
+
 /// The commands by key, in ProseMirror's key notation.
 export const editingBindings: Readonly<Record<string, Command>> = Object.freeze({
   ...baseKeymap,
   "Mod-z": undo,
   "Shift-Mod-z": redo,
   "Mod-y": redo,
-  Backspace: chainCommands(undoInputRule, outdentAtStart, standardAgain, liftEmptyItem, baseKeymap.Backspace),
+  Backspace: chainCommands(deleteBesideFormula(-1), undoInputRule, outdentAtStart, standardAgain, liftEmptyItem, baseKeymap.Backspace),
+  Delete: chainCommands(deleteBesideFormula(1), baseKeymap.Delete),
+  "Mod-m": besideFormula(insertInlineFormula(notice)),
+  "Shift-Mod-m": besideFormula(insertDisplayFormula()),
   Enter: chainCommands(leaveItemBlock, splitListItem(schema.nodes.list_item), splitListLayout, splitKeepingLook, baseKeymap.Enter),
   "Mod-Backspace": chainCommands(deleteWord(false), baseKeymap["Mod-Backspace"]),
   "Mod-Delete": chainCommands(deleteWord(true), baseKeymap["Mod-Delete"]),
   Tab: chainCommands(sinkItem, indentBlocks(1, notice), keepInList),
   "Shift-Tab": chainCommands(liftNestedItem, indentBlocks(-1, notice), keepInList),
-  ArrowLeft: visualArrow({ key: "left" }),
-  ArrowRight: visualArrow({ key: "right" }),
+  ArrowLeft: chainCommands(arrowIntoFormula("left"), visualArrow({ key: "left" })),
+  ArrowRight: chainCommands(arrowIntoFormula("right"), visualArrow({ key: "right" })),
   "Shift-ArrowLeft": visualArrow({ key: "left", shift: true }),
   "Shift-ArrowRight": visualArrow({ key: "right", shift: true }),
   "Mod-ArrowLeft": visualArrow({ key: "left", word: true }),

@@ -6,12 +6,13 @@
 /// `katexCss` is the formula library's sheet with each of its faces pointing
 /// at its WOFF2 file inlined as a data URL, so the printed page needs neither
 /// network nor a folder beside it; the other three are the same sources as
-/// the running interface's compiled sheet.
+/// the running interface's compiled sheet (the formulas' sheet with the document's).
 import katexSheet from "katex/dist/katex.min.css?raw";
 import tokens from "../styles/tokens.css?raw";
 import interfaceSheet from "../styles/interface.css?raw";
 import viewSheet from "./view.css?raw";
 import documentSheet from "./sheet.css?raw";
+import formulaSheet from "../mathcore/surface/mathCore.css?raw";
 
 // Each face's WOFF2 file as a data URL, by file name ("KaTeX_AMS-Regular.woff2").
 const woff2 = import.meta.glob<string>("../../../node_modules/katex/dist/fonts/*.woff2", {
@@ -47,5 +48,5 @@ export function withoutFaceFiles(sheet: string): string {
 export const tokensCss: string = withoutFaceFiles(tokens);
 /** The interface sheet. */
 export const appCss: string = `${interfaceSheet}\n${viewSheet}`;
-/** The document sheet. */
-export const editorCss: string = documentSheet;
+/** The document sheet, with the formulas' own. */
+export const editorCss: string = `${documentSheet}\n${formulaSheet}`;

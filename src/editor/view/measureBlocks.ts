@@ -9,6 +9,7 @@
 import type { Node as PMNode } from "prosemirror-model";
 import type { EditorView } from "prosemirror-view";
 import type { FlowBlock, LineMeasure } from "./pageFlow";
+import { formulaCutOf } from "./formulaCuts";
 
 const containers = new Set([
   "bullet_list", "ordered_list", "description_list", "blockquote", "list_item", "description_item", "description_body",
@@ -133,10 +134,26 @@ export function measureBlocks(
     // The gaps inside the block: those after its start, before its end.
     const inside: DrawnGap[] = [];
     for (let k = gapIndex; k < gaps.length && gaps[k].pos < pos + node.nodeSize; k++) if (gaps[k].pos > pos) inside.push(gaps[k]);
-    const height = rect.height / zoom - inside.reduce((sum, g) => sum + g.height, 0);
     const name = node.type.name;
+    // A displayed formula drawn in rows may break between them; the gap a
+    // cut opened inside it counts as a page gap.
+    const cut = name === "math_display" ? formulaCutOf(el) : undefined;
+    const cutPx = cut ? Number(el.dataset.cutGap ?? 0) || 0 : 0;
+    const height = rect.height / zoom - inside.reduce((sum, g) => sum + g.height, 0) - cutPx;
+    above += cutPx;
     let cached = false;
     let readLines: (() => LineMeasure | null) | null = null;
+    if (cut) {
+      const ends = cut.ends();
+      if (ends.length >= 2) {
+        const lines: LineMeasure = {
+          tops: [0, ...ends.slice(0, -1)],
+          bottoms: [...ends.slice(0, -1), Math.max(ends[ends.length - 1], height)],
+          position: () => pos,
+        };
+        readLines = () => lines;
+      }
+    }
     if (node.isTextblock && !unbreakable.has(name)) {
       const gapped = inside.length > 0;
       // A block with a gap inside is read afresh: where the gap falls decides its lines.

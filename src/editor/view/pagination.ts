@@ -8,6 +8,7 @@ import { Decoration, DecorationSet, type EditorView } from "prosemirror-view";
 import { readSettings, type DocSettings } from "../document/settings";
 import { isFreeWriting, subscribeFreeWriting } from "./freeWriting";
 import { MeasureCache, measureBlocks, type MeasuredBlock } from "./measureBlocks";
+import { formulaCutOf } from "./formulaCuts";
 import { areaBox, layOut, layoutGaps, type AreaSettings, type Fragment, type Gap } from "./pageFlow";
 import { pageStyle, writePageStyle } from "./pageStyle";
 import { RunawayGuard } from "./runawayGuard";
@@ -183,6 +184,29 @@ function lineNumbering(view: EditorView, blocks: readonly MeasuredBlock[], fragm
     );
   }
   return { widgets, key: keys.join("|") };
+}
+
+/// Hands the gaps that fall between two rows of a displayed formula to the
+/// formula, which opens the space between its rows, and takes the cut back
+/// from the other measured formulas; answers the gaps left to draw as
+/// widgets. A pass that knows only some pages (`known` tells their gaps)
+/// cuts for those gaps and uncuts only the formulas before the last of them.
+function cutFormulas(blocks: readonly MeasuredBlock[], gaps: readonly Gap[], known: ((g: Gap) => boolean) | null = null): Gap[] {
+  const formulas = new Map(blocks.filter((b) => formulaCutOf(b.el)).map((b) => [b.pos, b]));
+  const cuts = new Map<number, Gap>();
+  const rest: Gap[] = [];
+  for (const g of gaps) {
+    if (g.line > 0 && formulas.has(g.pos)) cuts.set(g.pos, g);
+    else rest.push(g);
+  }
+  const decided = known ? gaps.filter(known) : gaps;
+  const reach = known ? Math.max(-1, ...decided.map((g) => g.pos)) : Infinity;
+  for (const [pos, b] of formulas) {
+    const g = cuts.get(pos);
+    if (g && (!known || known(g))) formulaCutOf(b.el)!.set(g.line, g.height);
+    else if (!g && pos < reach) formulaCutOf(b.el)!.set(null, 0);
+  }
+  return rest;
 }
 
 /// The range of the document an edit changed, in the new document, or null.
@@ -403,6 +427,7 @@ class PaginationView {
     const blocks = measureBlocks(view, page, zoom, this.drawnGaps(), this.readings);
     const layout = layOut(area, blocks);
     const gaps = area.columns === 1 ? layoutGaps(area, layout) : [];
+    const widgetGaps = cutFormulas(blocks, gaps);
     this.heights = new Map(blocks.map((b) => [b.el, b.el.offsetHeight]));
     this.edited = null;
     const head = runningHead(view.state);
@@ -427,7 +452,7 @@ class PaginationView {
     const before = this.last ? this.last.pages : null;
     this.last = signature;
     this.lastStable = false;
-    const decorations = [sheetsWidget(layout.pages, area, settings, head, before), ...gaps.map((g) => gapWidget(view.state, g)), ...(numbers?.widgets ?? [])];
+    const decorations = [sheetsWidget(layout.pages, area, settings, head, before), ...widgetGaps.map((g) => gapWidget(view.state, g)), ...(numbers?.widgets ?? [])];
     this.dispatch(DecorationSet.create(view.state.doc, decorations));
     this.lookAgain();
   }
@@ -459,7 +484,7 @@ class PaginationView {
     // The last page read may yet take blocks from beyond, and the one before
     // it lend a heading to it: the pages before those two are known.
     const known = areaBox(area, lastFragment.area).page - 2;
-    const gaps = layoutGaps(area, layout).filter((g) => g.page <= known);
+    const gaps = cutFormulas(blocks, layoutGaps(area, layout), (g) => g.page <= known).filter((g) => g.page <= known);
     let k = 0;
     while (k < gaps.length && k < drawn.length && gaps[k].pos === drawn[k].from && Math.abs(gaps[k].height - drawnHeight(drawn[k])) <= 1.5) k++;
     if (k === gaps.length) return true;

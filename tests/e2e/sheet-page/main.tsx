@@ -18,6 +18,7 @@ import { zoomCommands } from "../../../src/editor/view/zoomCommands";
 import { setFreeWriting } from "../../../src/editor/view/freeWriting";
 import { goToPage, whenPagesSettle } from "../../../src/editor/view/pagination";
 import { pageState, type PageState } from "../../../src/editor/view/pageState";
+import { NodeSelection, TextSelection } from "prosemirror-state";
 
 declare global {
   interface Window {
@@ -31,6 +32,8 @@ declare global {
       goToPage(n: number): void;
       /// Resolves once the pages settle (or after the time-out).
       settled(timeoutMs?: number): Promise<void>;
+      /// The selections, for the tests to select nodes with.
+      pm: { NodeSelection: typeof NodeSelection; TextSelection: typeof TextSelection };
     };
   }
 }
@@ -48,6 +51,7 @@ window.sheetTest = {
   pageState,
   goToPage: (n) => goToPage(window.sheetTest.ops!.view!, n),
   settled: (timeoutMs) => new Promise((resolve) => whenPagesSettle(window.sheetTest.ops!.view!, resolve, timeoutMs)),
+  pm: { NodeSelection, TextSelection },
 };
 
 function Page() {

@@ -345,6 +345,14 @@ export class MathCore {
     this.#changed(false);
   }
 
+  /// Takes the focus back with the caret where it stands (after an undo
+  /// that put the caret in place).
+  focusBack(): void {
+    this.#drawNow();
+    this.#input.focus({ preventScroll: true });
+    this.#changed(false);
+  }
+
   blur(): void { this.#input.blur(); }
 
   // ---- operations ----

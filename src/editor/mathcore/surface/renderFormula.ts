@@ -55,3 +55,17 @@ export function staticFormula(latex: string, opts: { display: boolean; macros?: 
   renderFormula(span, latex, { ...opts, plain: latex });
   return span;
 }
+
+/// Whether the renderer accepts `latex` as a formula without an error (the
+/// same settings as a drawing, with the document's macros when given).
+export function rendersAsFormula(latex: string, opts: { display?: boolean; macros?: Record<string, string> } = {}): boolean {
+  try {
+    katex.renderToString(latex, {
+      throwOnError: true, displayMode: opts.display ?? false, strict: false, output: "html",
+      trust: trustMarkers, macros: { ...editorMacros, ...opts.macros },
+    });
+    return true;
+  } catch {
+    return false;
+  }
+}
