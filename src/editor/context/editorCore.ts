@@ -26,6 +26,9 @@ export interface EditorCoreOptions {
   /// the plugins that keep the document's numbers and citations, the
   /// direction and indentation of its blocks, and the list input rules.
   plugins?: readonly Plugin[];
+  /// Makes the first state from the first document, with the editor's
+  /// plugins (in place of `plugins`); later documents keep that state's plugins.
+  createState?: (doc: PMNode) => EditorState;
   /// Timers for the delayed status refresh; the real ones when absent.
   timers?: TimerHost;
 }
@@ -68,9 +71,14 @@ export class EditorCore {
   private readonly listeners = new Set<(e: CoreEvent) => void>();
 
   constructor(options: EditorCoreOptions = {}) {
-    this.plugins = options.plugins ?? [history(), countersPlugin(), citationsPlugin(), directionPlugin(), indentPlugin(), listInputRules()];
     const doc = options.doc ?? newBlankDocument();
-    this.current = EditorState.create({ schema, doc, plugins: [...this.plugins] });
+    if (options.createState) {
+      this.current = options.createState(doc);
+      this.plugins = this.current.plugins;
+    } else {
+      this.plugins = options.plugins ?? [history(), countersPlugin(), citationsPlugin(), directionPlugin(), indentPlugin(), listInputRules()];
+      this.current = EditorState.create({ schema, doc, plugins: [...this.plugins] });
+    }
     this.saved = doc;
     this.shown = computeSnapshot(this.current);
     this.timers = options.timers ?? realTimers;
