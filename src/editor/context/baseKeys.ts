@@ -181,8 +181,13 @@ export function pageStep(dir: -1 | 1, select: boolean): Command {
     if (moved) {
       const middle = (caret.top + caret.bottom) / 2;
       for (let i = 0; i < 12 && target === null; i++) {
-        const hit = view.posAtCoords({ left: caret.left, top: middle + dir * i * caretHeight });
-        if (hit && (dir > 0 ? hit.pos > head : hit.pos < head)) target = hit.pos;
+        const y = middle + dir * i * caretHeight;
+        const hit = view.posAtCoords({ left: caret.left, top: y });
+        if (!hit || (dir > 0 ? hit.pos <= head : hit.pos >= head)) continue;
+        // Only a place on a line drawn at that height counts, not the
+        // nearest place to an empty stretch of the page.
+        const line = view.coordsAtPos(hit.pos);
+        if (line.top - caretHeight / 2 <= y && y <= line.bottom + caretHeight / 2) target = hit.pos;
       }
     }
     if (!dispatch) return true;
