@@ -325,12 +325,12 @@ export function formulaKeysPlugin(): Plugin {
 
 /// A Tab whose key the system reports as "Unidentified" is a Tab.
 export function unidentifiedTabPlugin(): Plugin {
-  const tab = baseKeyBindings().Tab;
+  const bindings = baseKeyBindings();
   return new Plugin({
     props: {
       handleKeyDown: (view, event) => {
         if (event.key !== "Unidentified" || event.code !== "Tab" || event.ctrlKey || event.altKey || event.metaKey) return false;
-        const command = event.shiftKey ? baseKeyBindings()["Shift-Tab"] : tab;
+        const command = event.shiftKey ? bindings["Shift-Tab"] : bindings.Tab;
         return command(view.state, (tr) => view.dispatch(keepEqualOutOfHistory(tr)), view);
       },
     },
