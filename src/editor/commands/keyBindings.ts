@@ -4,6 +4,7 @@
 /// the questions of the shortcut editor, the import of shortcut files and
 /// the labels that show keys. One `KeyBindings` serves a page; tests make
 /// their own with stand-ins for the command table.
+import { splitCommandList } from "./commandText";
 import { builtinKeyMaps, extraBindings, prefixNames, reservedKeys, type KeyBinding } from "./keyMaps";
 import {
   canonicalChords, chordsStartWith, formatChords, parseLyxKeys, readShownChord, type KeyChord,
@@ -45,12 +46,6 @@ export interface KeyBindingsDeps {
 const hasModifier = (c: KeyChord) => c.ctrl === true || c.alt === true || c.shift === true || c.meta === true;
 
 const firstWord = (text: string) => text.trim().split(" ")[0] ?? "";
-
-function listItems(text: string): string[] {
-  const blank = text.indexOf(" ");
-  if (blank < 0) return [];
-  return text.slice(blank + 1).split(";").map((s) => s.trim()).filter((s) => s !== "");
-}
 
 const sameChords = (a: readonly KeyChord[], b: readonly KeyChord[]) => a.length === b.length && chordsStartWith(a, b);
 
@@ -166,7 +161,7 @@ export class KeyBindings {
     const found = this.activeBindings().find((b) => {
       if (!hasModifier(b.chords[0])) return false;
       if (firstWord(b.command) === name) return true;
-      return firstWord(b.command) === "command-alternatives" && listItems(b.command).some((item) => firstWord(item) === name);
+      return firstWord(b.command) === "command-alternatives" && splitCommandList(b.command).some((item) => firstWord(item) === name);
     });
     return found ? formatChords(found.chords, this.deps.platform) : "";
   }
