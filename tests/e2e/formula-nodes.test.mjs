@@ -207,6 +207,36 @@ describe("a formula inside a text selection", () => {
   });
 });
 
+describe("presses the document claims", () => {
+  const selection = () => page.evaluate(() => {
+    const s = window.sheetTest.ops.core.state.selection;
+    return { type: s.constructor.name === "NodeSelection" || s.node ? "node" : "text", from: s.from, to: s.to };
+  });
+
+  it("Shift and a click on a formula not being edited extends the document's selection over it", async () => {
+    await load([para("ab"), display("x+1"), para("cd")], 2);
+    const box = await rectOf(".math-block .math-core-render .katex");
+    await page.keyboard.down("Shift");
+    await page.mouse.click((box.left + box.right) / 2, (box.top + box.bottom) / 2);
+    await page.keyboard.up("Shift");
+    const sel = await selection();
+    assert.equal(sel.type, "text");
+    assert.deepEqual([sel.from, sel.to], [2, 6], "from the caret to the text after the formula");
+    assert.equal(await focus(), "document");
+    assert.equal(await page.evaluate(() => document.querySelector(".math-block").classList.contains("in-selection")), true);
+  });
+
+  for (const [side, dx, caret] of [["left", -40, 3], ["right", 40, 6]]) {
+    it(`a press well to the ${side} of a displayed formula puts the caret beside it`, async () => {
+      await load([para("ab"), display("x+1"), para("cd")], 1);
+      const box = await rectOf(".math-block .math-core-render .katex");
+      await page.mouse.click((side === "left" ? box.left : box.right) + dx, (box.top + box.bottom) / 2);
+      assert.deepEqual(await selection(), { type: "text", from: caret, to: caret });
+      assert.equal(await focus(), "document");
+    });
+  }
+});
+
 describe("the formula commands in the document", () => {
   it("Ctrl+Shift+M makes a displayed formula and opens it", async () => {
     await load([para("ab")], 2);

@@ -94,6 +94,8 @@ export class MathNodeView implements NodeView {
     // The caret before an edit is read before the surface handles the event.
     const before = () => { this.#caretBefore = this.core.caretOffset(); };
     for (const type of ["keydown", "input", "compositionend", "paste", "cut", "pointerdown"]) el.addEventListener(type, before, true);
+    // Presses the document claims before the surface sees them.
+    el.addEventListener("pointerdown", (e) => { if (this.#claimPress(e)) { e.preventDefault(); e.stopImmediatePropagation(); } }, true);
     el.addEventListener("math-core-leave", (e) => this.#onLeave((e as CustomEvent<LeaveDetail>).detail));
     el.addEventListener("math-core-history", (e) => this.#onHistory((e as CustomEvent<string>).detail));
     el.addEventListener("math-core-drag-out", () => this.#view.focus());
@@ -237,6 +239,43 @@ export class MathNodeView implements NodeView {
   }
 
   // ---- moving in and out ----
+
+  // Shift and a click on a formula not being edited extends the document's
+  // selection over it; a press well beside a displayed formula's drawing
+  // (more than 24 pixels left or right of it) puts the document's caret
+  // beside the formula instead of entering it.
+  #claimPress(e: PointerEvent): boolean {
+    if (e.button !== 0 || this.core.hasFocus()) return false;
+    const pos = this.#getPos();
+    if (pos === undefined) return false;
+    const state = this.#view.state;
+    const end = pos + this.#node.nodeSize;
+    if (e.shiftKey && !e.ctrlKey && !e.metaKey && !e.altKey && e.detail <= 1) {
+      const anchor = state.selection.anchor;
+      // The selection ends at the nearest text position beyond the formula.
+      const forward = anchor <= pos;
+      const beyond = Selection.findFrom(state.doc.resolve(forward ? end : pos), forward ? 1 : -1, true);
+      this.#view.dispatch(state.tr.setSelection(TextSelection.create(state.doc, anchor, beyond?.head ?? (forward ? end : pos))));
+      this.#view.focus();
+      return true;
+    }
+    if (!this.display) return false;
+    const frame = this.core.drawn?.frame;
+    if (!frame) return false;
+    const box = this.dom.getBoundingClientRect();
+    const zoom = this.dom.offsetWidth > 0 ? box.width / this.dom.offsetWidth : 1;
+    const x = (e.clientX - box.left) / zoom;
+    if (x >= frame.left - 24 && x <= frame.right + 24) return false;
+    // Beside its left side is before it, unless the formula reads right to left.
+    const before = (x < frame.left) !== this.#readsRtl();
+    const found = Selection.findFrom(state.doc.resolve(before ? pos : end), before ? -1 : 1, true);
+    const tr = state.tr;
+    if (found) tr.setSelection(found);
+    else this.#newParagraph(tr, before ? pos : end, false);
+    this.#view.dispatch(tr.scrollIntoView());
+    this.#view.focus();
+    return true;
+  }
 
   // The surface took the focus (a click, or its own focusing): the document
   // selects the formula, keeping the caret where it is.
