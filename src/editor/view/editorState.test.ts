@@ -182,6 +182,33 @@ describe("base keys", () => {
     expect(view.state.doc.firstChild!.attrs.indent).toBe(2);
   });
 
+  it.each([
+    ["Ctrl+Enter breaks the line", { key: "Enter", ctrlKey: true }, [["paragraph", "o?ne"]]],
+    ["Shift+Enter breaks the line", { key: "Enter", shiftKey: true }, [["paragraph", "o?ne"]]],
+    ["Ctrl+Alt+Enter breaks the page", { key: "Enter", ctrlKey: true, altKey: true }, [["paragraph", "o"], ["paragraph", "ne"]]],
+  ])("%s", (_name, init, expected) => {
+    const view = viewOf(createEditorState(doc(p("one"))));
+    view.dispatch(view.state.tr.setSelection(TextSelection.create(view.state.doc, 2)));
+    expect(press(view, init)).toBe(true);
+    expect(blocks(view.state.doc)).toEqual(expected);
+    const kinds: string[] = [];
+    view.state.doc.forEach((n) => kinds.push(n.type.name));
+    expect(kinds).toEqual(init.altKey ? ["paragraph", "pagebreak", "paragraph"] : ["paragraph"]);
+  });
+
+  it.each([
+    ["Ctrl+Up goes to the block's start", { key: "ArrowUp", ctrlKey: true }, 2, "|abcde"],
+    ["Ctrl+Up at a block's start goes to the previous block's", { key: "ArrowUp", ctrlKey: true }, 6, "|abcde"],
+    ["Ctrl+Up inside the second block stops at its start", { key: "ArrowUp", ctrlKey: true }, 7, "abc|de"],
+    ["Ctrl+Down goes to the next block's start", { key: "ArrowDown", ctrlKey: true }, 2, "abc|de"],
+  ])("%s", (_name, init, at, expected) => {
+    const view = viewOf(createEditorState(doc(p("abc"), p("de"))));
+    view.dispatch(view.state.tr.setSelection(TextSelection.create(view.state.doc, at)));
+    expect(press(view, init)).toBe(true);
+    view.dispatch(view.state.tr.insertText("|"));
+    expect(view.state.doc.textContent).toBe(expected);
+  });
+
   it("Mod-z after a typing rule undoes the rule first", () => {
     const view = viewOf(createEditorState(doc(p())));
     type(view, "a--");
