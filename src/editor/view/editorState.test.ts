@@ -186,7 +186,7 @@ describe("base keys", () => {
     ["Ctrl+Enter breaks the line", { key: "Enter", ctrlKey: true }, [["paragraph", "o?ne"]]],
     ["Shift+Enter breaks the line", { key: "Enter", shiftKey: true }, [["paragraph", "o?ne"]]],
     ["Ctrl+Alt+Enter breaks the page", { key: "Enter", ctrlKey: true, altKey: true }, [["paragraph", "o"], ["paragraph", "ne"]]],
-  ])("%s", (_name, init, expected) => {
+  ])("%s", (_name, init: KeyboardEventInit, expected) => {
     const view = viewOf(createEditorState(doc(p("one"))));
     view.dispatch(view.state.tr.setSelection(TextSelection.create(view.state.doc, 2)));
     expect(press(view, init)).toBe(true);
@@ -209,11 +209,62 @@ describe("base keys", () => {
     expect(view.state.doc.textContent).toBe(expected);
   });
 
+  const code = (text: string) => schema.nodes.code_block.create(null, text ? schema.text(text) : null);
+  it.each([
+    ["Tab goes to the next multiple of four columns", "ab", [3, 3], { key: "Tab" }, "ab  |"],
+    ["Tab indents every selected line by four", "a\n  b\nc", [1, 6], { key: "Tab" }, "    a\n      b|\nc"],
+    ["Shift+Tab takes a line back to the previous multiple of four", "      x", [8, 8], { key: "Tab", shiftKey: true }, "    x|"],
+    ["Enter keeps the line's leading spaces", "  if", [5, 5], { key: "Enter" }, "  if\n  |"],
+  ])("in a listing, %s", (_name, text, [from, to], init: KeyboardEventInit, expected) => {
+    const view = viewOf(createEditorState(doc(code(text))));
+    view.dispatch(view.state.tr.setSelection(TextSelection.create(view.state.doc, from, to)));
+    expect(press(view, init)).toBe(true);
+    view.dispatch(view.state.tr.setSelection(TextSelection.create(view.state.doc, view.state.selection.to)).insertText("|"));
+    expect(view.state.doc.firstChild!.textContent).toBe(expected);
+  });
+
+  it("Backspace at the start of a listing with text does nothing; an empty listing goes", () => {
+    const full = viewOf(createEditorState(doc(p("a"), code("x"))));
+    full.dispatch(full.state.tr.setSelection(TextSelection.create(full.state.doc, 4)));
+    expect(press(full, { key: "Backspace" })).toBe(true);
+    expect(full.state.doc.childCount).toBe(2);
+    const emptied = viewOf(createEditorState(doc(p("a"), code(""))));
+    expect(press(emptied, { key: "Backspace" })).toBe(true);
+    expect(blocks(emptied.state.doc)).toEqual([["paragraph", "a"]]);
+  });
+
+  it("Tab in a table's last cell adds a row and goes to its first cell", () => {
+    const cell = (t: string) => schema.nodes.table_cell.create(null, p(t));
+    const table = schema.nodes.table.create(null, [schema.nodes.table_row.create(null, [cell("a"), cell("b")])]);
+    const view = viewOf(createEditorState(doc(table, p())));
+    view.dispatch(view.state.tr.setSelection(TextSelection.create(view.state.doc, 4)));
+    press(view, { key: "Tab" });
+    expect(view.state.selection.$head.parent.textContent).toBe("b");
+    press(view, { key: "Tab" });
+    expect(view.state.doc.firstChild!.childCount).toBe(2);
+    view.dispatch(view.state.tr.insertText("c"));
+    expect(view.state.doc.firstChild!.child(1).firstChild!.textContent).toBe("c");
+  });
+
   it("Mod-z after a typing rule undoes the rule first", () => {
     const view = viewOf(createEditorState(doc(p())));
     type(view, "a--");
     press(view, { key: "z", ctrlKey: true });
     expect(view.state.doc.textContent).toBe("a--");
+  });
+});
+
+describe("a closed note the caret enters", () => {
+  it.each([
+    ["a margin note opens", "marginal", "foot", true],
+    ["a footnote opens while footnotes go at the end", "footnote", "end", true],
+    ["a footnote stays closed while footnotes are at the foot of the page", "footnote", "foot", false],
+  ])("%s", (_name, type, footnotes, opened) => {
+    const note = schema.nodes[type].create({ open: false }, schema.text("n"));
+    const d = schema.nodes.doc.create({ footnotes }, [p("a", note, "b")]);
+    const view = viewOf(createEditorState(d));
+    view.dispatch(view.state.tr.setSelection(TextSelection.create(view.state.doc, 3)));
+    expect(view.state.doc.firstChild!.child(1).attrs.open).toBe(opened);
   });
 });
 

@@ -7,6 +7,7 @@
 import { baseKeymap } from "prosemirror-commands";
 import { history } from "prosemirror-history";
 import { keymap } from "prosemirror-keymap";
+import { dropCursor } from "prosemirror-dropcursor";
 import type { Node as PMNode } from "prosemirror-model";
 import { EditorState, type Plugin } from "prosemirror-state";
 import type { EditorView } from "prosemirror-view";
@@ -18,6 +19,7 @@ import { indentPlugin } from "../context/indentPlugin";
 import { typingRulesPlugin } from "../context/inputRules";
 import { baseKeysPlugin, formulaKeysPlugin, unidentifiedTabPlugin, visualArrowsPlugin } from "../context/baseKeys";
 import { pastePlugin } from "../context/pastePlugin";
+import { openOnEntryPlugin } from "../context/openOnEntry";
 import { keySequencePlugin } from "../commands/keySequencePlugin";
 import { stepKeySequence } from "../commands/pageKeys";
 import { hebrewKeyDown } from "../commands/typingMode";
@@ -46,9 +48,11 @@ export function editorPluginPlaces(): PluginPlace[] {
     { place: 13, role: "formulaChosen", plugins: formulaPlugins() },
     { place: 14, role: "tessarel-counters", plugins: [countersPlugin()] },
     { place: 21, role: "typing direction", plugins: [directionPlugin()] },
+    { place: 39, role: "drop cursor", plugins: [dropCursor({ class: "doc-drop-cursor", color: false, width: 2 })] },
     { place: 42, role: "tessarel-pagination", plugins: [paginationPlugin()] },
     { place: 47, role: "texLines", plugins: [texLinesPlugin()] },
     { place: 49, role: "visual arrows", plugins: [visualArrowsPlugin()] },
+    { place: 52, role: "open on entry", plugins: [openOnEntryPlugin()] },
     { place: 53, role: "tessarel-citations", plugins: [citationsPlugin()] },
     { place: 57, role: "history", plugins: [history({ depth: 100, newGroupDelay: 500 })] },
     { place: 58, role: "input rules", plugins: [typingRulesPlugin()] },
