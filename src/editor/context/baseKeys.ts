@@ -259,6 +259,23 @@ const addRowAtEnd: Command = (state, dispatch) => {
   return true;
 };
 
+// Escape in a footnote or a margin note: to the text after it, with a
+// blank added when the note ends its paragraph.
+const leaveNote: Command = (state, dispatch) => {
+  const { $head } = state.selection;
+  for (let d = $head.depth; d > 0; d--) {
+    const type = $head.node(d).type;
+    if (type !== schema.nodes.footnote && type !== schema.nodes.marginal) continue;
+    if (!dispatch) return true;
+    const after = $head.after(d);
+    const tr = state.tr;
+    if (after === $head.end(d - 1)) tr.insertText(" ", after);
+    dispatch(tr.setSelection(TextSelection.create(tr.doc, after + (after === $head.end(d - 1) ? 1 : 0))).scrollIntoView());
+    return true;
+  }
+  return false;
+};
+
 const outsideTables = (command: Command): Command => (state, dispatch, view) => (isInTable(state) ? false : command(state, dispatch, view));
 
 const mac = typeof navigator !== "undefined" && /Mac|iP(hone|[oa]d)/.test(navigator.platform);
@@ -293,6 +310,7 @@ export function baseKeyBindings(): Record<string, Command> {
     PageDown: pageStep(1, false),
     "Shift-PageUp": pageStep(-1, true),
     "Shift-PageDown": pageStep(1, true),
+    Escape: leaveNote,
     ArrowUp: upInFirstBlock,
     ArrowDown: downAtDocumentEnd,
   };

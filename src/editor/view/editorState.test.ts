@@ -268,6 +268,20 @@ describe("a closed note the caret enters", () => {
   });
 });
 
+describe("Escape in a note", () => {
+  it.each([
+    ["goes to the text after it", [p("a", schema.nodes.footnote.create(null, schema.text("n")), "b")], "an|b"],
+    ["adds a blank when the note ends its paragraph", [p("a", schema.nodes.marginal.create(null, schema.text("n")))], "an |"],
+  ])("%s", (_name, content, expected) => {
+    const view = viewOf(createEditorState(doc(...content)));
+    view.dispatch(view.state.tr.setSelection(TextSelection.create(view.state.doc, 3)));
+    expect(press(view, { key: "Escape" })).toBe(true);
+    view.dispatch(view.state.tr.insertText("|"));
+    expect(view.state.doc.textContent).toBe(expected);
+    expect(view.state.selection.$head.parent.type.name).toBe("paragraph");
+  });
+});
+
 describe("pasted references", () => {
   it.each([
     ["\\ref{x}", { kind: "ref", label: "x" }],
