@@ -278,13 +278,59 @@ const leaveNote: Command = (state, dispatch) => {
 
 const outsideTables = (command: Command): Command => (state, dispatch, view) => (isInTable(state) ? false : command(state, dispatch, view));
 
+const wrappers = new Set(["bullet_list", "ordered_list", "list_item", "blockquote"]);
+
+/// Delete at the end of a text block whose next text block starts right
+/// after list and quotation wrappers only (no code block on either side,
+/// the next list item holding that block alone): the next block's content
+/// comes up into this one, the wrappers it leaves empty go too, and the
+/// caret stays.
+export const pullNextBlock: Command = (state, dispatch) => {
+  const sel = state.selection;
+  if (!(sel instanceof TextSelection) || !sel.empty) return false;
+  const $h = sel.$head;
+  const here = $h.parent;
+  if (!here.isTextblock || here.type === schema.nodes.code_block || $h.parentOffset !== here.content.size) return false;
+  // Up through the wrappers this block ends.
+  let depth = $h.depth - 1;
+  let pos = $h.after();
+  let crossed = false;
+  while (depth > 0 && pos === $h.end(depth) && wrappers.has($h.node(depth).type.name)) {
+    pos = $h.after(depth);
+    depth--;
+    crossed = true;
+  }
+  // Down through the wrappers the next block starts, remembering where its
+  // lone chain of single children begins.
+  let node = state.doc.resolve(pos).nodeAfter;
+  let at = pos;
+  let loneFrom: number | null = null;
+  while (node && !node.isTextblock) {
+    if (!wrappers.has(node.type.name) || node.childCount === 0) return false;
+    if (node.type === schema.nodes.list_item && node.childCount !== 1) return false;
+    if (node.childCount === 1) loneFrom ??= at;
+    else loneFrom = null;
+    crossed = true;
+    at += 1;
+    node = node.firstChild;
+  }
+  if (!node || !crossed || node.type === schema.nodes.code_block) return false;
+  if (dispatch) {
+    const from = loneFrom ?? at;
+    const to = from + state.doc.resolve(from).nodeAfter!.nodeSize;
+    const tr = state.tr.delete(from, to).insert($h.pos, node.content);
+    dispatch(tr.setSelection(TextSelection.create(tr.doc, $h.pos)).scrollIntoView());
+  }
+  return true;
+};
+
 const mac = typeof navigator !== "undefined" && /Mac|iP(hone|[oa]d)/.test(navigator.platform);
 
 const backspace = chainCommands(
   undoBlankRule, outdentAtStart, standardAgain, liftEmptyItem, deleteBesideFormula(-1), codeBackspace, selectInlineBeside(-1),
   deleteSelection, joinBackward, selectNodeBackward,
 );
-const del = chainCommands(deleteBesideFormula(1), selectInlineBeside(1), deleteSelection, joinForward, selectNodeForward);
+const del = chainCommands(pullNextBlock, deleteBesideFormula(1), selectInlineBeside(1), deleteSelection, joinForward, selectNodeForward);
 
 /// The base key map, in ProseMirror's key notation.
 export function baseKeyBindings(): Record<string, Command> {

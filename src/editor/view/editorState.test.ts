@@ -8,6 +8,7 @@ import { onToasts } from "../notices/notices";
 import { hebrewKeyDown, resetTypingMode, setTypingMode } from "../commands/typingMode";
 import { pastedReference } from "../context/pastePlugin";
 import { createEditorState, editorPluginPlaces } from "./editorState";
+import { pullNextBlock } from "../context/baseKeys";
 
 // jsdom lays nothing out; the view measures the caret to scroll it into view.
 const noRect = { left: 0, right: 0, top: 0, bottom: 0, width: 0, height: 0, x: 0, y: 0 } as DOMRect;
@@ -244,6 +245,25 @@ describe("base keys", () => {
     expect(view.state.doc.firstChild!.childCount).toBe(2);
     view.dispatch(view.state.tr.insertText("c"));
     expect(view.state.doc.firstChild!.child(1).firstChild!.textContent).toBe("c");
+  });
+
+  const li = (...content: PMNode[]) => schema.nodes.list_item.create(null, content);
+  const ul = (...items: PMNode[]) => schema.nodes.bullet_list.create(null, items);
+  it.each([
+    ["pulls the first item of a list below up, the emptied list going too", doc(p("a"), ul(li(p("b")))), [["paragraph", "ab"]]],
+    ["pulls the next item up and keeps the rest of the list", doc(ul(li(p("a")), li(p("b")), li(p("c")))), [["paragraph", "ab"], ["paragraph", "c"]]],
+    ["leaves an item of two blocks to the join", doc(p("a"), ul(li(p("b"), p("c")))), null],
+  ])("Delete at a block's end %s", (_name, d, expected) => {
+    const view = viewOf(createEditorState(d));
+    const caret = 2;
+    view.dispatch(view.state.tr.setSelection(TextSelection.create(view.state.doc, d.firstChild!.isTextblock ? caret : caret + 2)));
+    const before = view.state.selection.head;
+    const ran = pullNextBlock(view.state, view.dispatch);
+    expect(ran).toBe(expected !== null);
+    if (expected) {
+      expect(blocks(view.state.doc)).toEqual(expected);
+      expect(view.state.selection.head).toBe(before);
+    }
   });
 
   it("Mod-z after a typing rule undoes the rule first", () => {
