@@ -1,7 +1,8 @@
 // @vitest-environment jsdom
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import type { Node as PMNode } from "prosemirror-model";
-import { EditorState, TextSelection, type Plugin } from "prosemirror-state";
+import { Fragment, Slice } from "prosemirror-model";
+import { EditorState, NodeSelection, TextSelection, type Plugin } from "prosemirror-state";
 import { EditorView } from "prosemirror-view";
 import { schema } from "../document/schema";
 import { onToasts } from "../notices/notices";
@@ -285,6 +286,29 @@ describe("a closed note the caret enters", () => {
     const view = viewOf(createEditorState(d));
     view.dispatch(view.state.tr.setSelection(TextSelection.create(view.state.doc, 3)));
     expect(view.state.doc.firstChild!.child(1).attrs.open).toBe(opened);
+  });
+});
+
+describe("after a paste", () => {
+  const paste = (view: EditorView, content: PMNode[]) => {
+    view.dispatch(view.state.tr.replaceSelection(new Slice(Fragment.from(content), 0, 0)).setMeta("paste", true));
+  };
+
+  it("a pasted formula left selected gives way to the caret just before it", () => {
+    const view = viewOf(createEditorState(doc(p("ab"))));
+    view.dispatch(view.state.tr.setSelection(TextSelection.create(view.state.doc, 2)));
+    const tr = view.state.tr.replaceSelectionWith(schema.nodes.math_inline.create({ tex: "x" }));
+    view.dispatch(tr.setSelection(NodeSelection.create(tr.doc, 2)).setMeta("paste", true));
+    expect(view.state.selection instanceof TextSelection && view.state.selection.head).toBe(2);
+  });
+
+  it("a caret carried into the figure after a pasted figure goes to a new paragraph between them", () => {
+    const figure = (t: string) => schema.nodes.figure.create(null, schema.nodes.caption.create(null, schema.text(t)));
+    const view = viewOf(createEditorState(doc(p(), figure("g"))));
+    view.dispatch(view.state.tr.setSelection(TextSelection.create(view.state.doc, 1)));
+    paste(view, [figure("f")]);
+    expect(blocks(view.state.doc)).toEqual([["caption", "f"], ["paragraph", ""], ["caption", "g"]]);
+    expect(view.state.selection.$head.parent.type.name).toBe("paragraph");
   });
 });
 

@@ -20,6 +20,7 @@ import { typingRulesPlugin } from "../context/inputRules";
 import { baseKeysPlugin, formulaKeysPlugin, unidentifiedTabPlugin, visualArrowsPlugin } from "../context/baseKeys";
 import { pastePlugin } from "../context/pastePlugin";
 import { openOnEntryPlugin } from "../context/openOnEntry";
+import { afterPastePlugin } from "../context/afterPaste";
 import { keySequencePlugin } from "../commands/keySequencePlugin";
 import { stepKeySequence } from "../commands/pageKeys";
 import { hebrewKeyDown } from "../commands/typingMode";
@@ -45,6 +46,7 @@ export function editorPluginPlaces(): PluginPlace[] {
   return [
     { place: 10, role: "key sequences", plugins: [keySequencePlugin(sequenceThenHebrew)] },
     { place: 11, role: "text input and paste", plugins: [pastePlugin()] },
+    { place: 12, role: "after paste", plugins: [afterPastePlugin()] },
     { place: 13, role: "formulaChosen", plugins: formulaPlugins() },
     { place: 14, role: "tessarel-counters", plugins: [countersPlugin()] },
     { place: 21, role: "typing direction", plugins: [directionPlugin()] },
