@@ -13,7 +13,6 @@ import { directionPlugin } from "./directionPlugin";
 import { indentPlugin } from "./indentPlugin";
 import { listInputRules } from "../document/lists";
 import { formulaSpacingPlugin } from "./formulaSpacingPlugin";
-import { referencePastePlugin } from "./referencePaste";
 import { writingPlugin } from "../writingChecks";
 
 /// Something showing the editor state: each view takes every new state.
@@ -28,9 +27,11 @@ export interface EditorCoreOptions {
   /// Plugins of every state this core makes; when absent, the undo history,
   /// the plugins that keep the document's numbers and citations and hand
   /// formulas their line spacing, the direction and indentation of its
-  /// blocks, the list input rules, the paste of a written reference, and
-  /// proofing as the user writes.
+  /// blocks, the list input rules, and proofing as the user writes.
   plugins?: readonly Plugin[];
+  /// Makes the first state from the first document, with the editor's
+  /// plugins (in place of `plugins`); later documents keep that state's plugins.
+  createState?: (doc: PMNode) => EditorState;
   /// Timers for the delayed status refresh; the real ones when absent.
   timers?: TimerHost;
 }
@@ -73,12 +74,17 @@ export class EditorCore {
   private readonly listeners = new Set<(e: CoreEvent) => void>();
 
   constructor(options: EditorCoreOptions = {}) {
-    this.plugins = options.plugins ?? [
-      history(), countersPlugin(), citationsPlugin(), formulaSpacingPlugin(), directionPlugin(), indentPlugin(), listInputRules(),
-      referencePastePlugin(), writingPlugin(),
-    ];
     const doc = options.doc ?? newBlankDocument();
-    this.current = EditorState.create({ schema, doc, plugins: [...this.plugins] });
+    if (options.createState) {
+      this.current = options.createState(doc);
+      this.plugins = this.current.plugins;
+    } else {
+      this.plugins = options.plugins ?? [
+        history(), countersPlugin(), citationsPlugin(), formulaSpacingPlugin(), directionPlugin(), indentPlugin(), listInputRules(),
+        writingPlugin(),
+      ];
+      this.current = EditorState.create({ schema, doc, plugins: [...this.plugins] });
+    }
     this.saved = doc;
     this.shown = computeSnapshot(this.current);
     this.timers = options.timers ?? realTimers;

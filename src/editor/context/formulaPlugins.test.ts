@@ -9,7 +9,7 @@ import { schema } from "../document/schema";
 import { setSettings } from "../document/settingCommands";
 import { EditorCore } from "./editorCore";
 import { formulaSpacingKey } from "./formulaSpacingPlugin";
-import { pasteReference } from "./referencePaste";
+import { pasteReference } from "./pastePlugin";
 
 const n = schema.nodes;
 const p = (text: string) => n.paragraph.create(null, text ? [schema.text(text)] : []);
