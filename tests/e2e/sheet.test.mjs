@@ -470,6 +470,9 @@ describe("pages", { timeout: 90000 }, () => {
     });
     const readAfter = (change) =>
       page.evaluate(async (change) => {
+        // Passes still due from before (a debounced one after a view update)
+        // read what they read first: only the change's own passes count.
+        await window.sheetTest.settled(5000);
         window.linesRead();
         const { core } = window.sheetTest.ops;
         if (change === "last") {
