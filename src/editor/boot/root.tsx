@@ -15,6 +15,7 @@ import { type Native } from "../native/bridge";
 import { AskCard } from "../ui/AskCard";
 import { askWithAlternative, useAsked } from "../ui/askStore";
 import { DocumentView } from "../view/DocumentView";
+import { createEditorState } from "../view/editorState";
 import { installGlobalKeys } from "../view/globalKeys";
 import { KeyHintBox } from "../view/KeyHintBox";
 import { keyPlatform } from "../commands/keyPlatform";
@@ -102,7 +103,7 @@ function OpenDocumentView({ native, id, shown, active, list, apis, store, restor
     [native],
   );
   return (
-    <EditorProvider docId={id} onApi={onOps} onState={onState} restore={restore} recoveryStore={store} extend={extend}>
+    <EditorProvider docId={id} createState={createEditorState} onApi={onOps} onState={onState} restore={restore} recoveryStore={store} extend={extend}>
       <DocumentView shown={shown} />
       <LineSpacingDialog active={active} />
     </EditorProvider>

@@ -11,6 +11,7 @@ import { drawnDir, graphemeStep, wordStep } from "../context/visualMotion";
 import { runInViewState } from "./inView";
 import { requestBindStep } from "./bindStep";
 import type { FormulaTarget } from "./formulaTarget";
+import { typingModeFunctions } from "./typingMode";
 
 /// What running a function gives: whether it did something, or a pending
 /// operation (a clipboard read) that counts as handled once it settles.
@@ -191,6 +192,7 @@ export const editingFunctions: ReadonlyMap<string, EditingFunction> = new Map<st
   handedOn("buffer-zoom-in"),
   handedOn("buffer-zoom-out"),
   handedOn("dialog-show", firstIs("mathdelimiter")),
+  ...typingModeFunctions,
 ]);
 
 /// The editing function a command's name and arguments name, when its

@@ -1,6 +1,6 @@
 import { createContext, useCallback, useContext, useEffect, useMemo, useRef, useState, useSyncExternalStore, type ReactNode } from "react";
 import type { MarkType, Node as PMNode } from "prosemirror-model";
-import { TextSelection, type Command } from "prosemirror-state";
+import { TextSelection, type Command, type EditorState } from "prosemirror-state";
 import { toggleMark as toggleMarkCommand } from "prosemirror-commands";
 import { EditorView } from "prosemirror-view";
 import { schema } from "../document/schema";
@@ -168,6 +168,9 @@ export interface EditorProviderProps {
   readOnly?: boolean;
   /// The first document; a new blank one when absent.
   initialDoc?: PMNode;
+  /// Makes the editor state of a document with the editor's plugins; the
+  /// core's own few plugins when absent.
+  createState?: (doc: PMNode) => EditorState;
   /// Called with the operations object whenever it changes, and with nothing when the context goes.
   onApi?(ops: EditorOperations | null): void;
   /// Called whenever the path, name or dirtiness changes.
@@ -220,7 +223,7 @@ function editableAttributes(): Record<string, string> {
 /// operations object; holds no document state of its own beyond the core.
 export function EditorProvider(props: EditorProviderProps) {
   const { docId, onApi, onState, onNotice, extend, children, restore, openAt, openAsTemplate } = props;
-  const [core] = useState(() => new EditorCore({ doc: props.initialDoc ?? blankDocument() }));
+  const [core] = useState(() => new EditorCore({ doc: props.initialDoc ?? blankDocument(), createState: props.createState }));
   const views = useRef<EditorView[]>([]);
   const focused = useRef<EditorView | null>(null);
   const [readOnly, setReadOnlyState] = useState(props.readOnly ?? false);

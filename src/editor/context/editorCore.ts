@@ -29,6 +29,9 @@ export interface EditorCoreOptions {
   /// formulas their line spacing, the direction and indentation of its
   /// blocks, the list input rules and the paste of a written reference.
   plugins?: readonly Plugin[];
+  /// Makes the first state from the first document, with the editor's
+  /// plugins (in place of `plugins`); later documents keep that state's plugins.
+  createState?: (doc: PMNode) => EditorState;
   /// Timers for the delayed status refresh; the real ones when absent.
   timers?: TimerHost;
 }
@@ -71,12 +74,17 @@ export class EditorCore {
   private readonly listeners = new Set<(e: CoreEvent) => void>();
 
   constructor(options: EditorCoreOptions = {}) {
-    this.plugins = options.plugins ?? [
-      history(), countersPlugin(), citationsPlugin(), formulaSpacingPlugin(), directionPlugin(), indentPlugin(), listInputRules(),
-      referencePastePlugin(),
-    ];
     const doc = options.doc ?? newBlankDocument();
-    this.current = EditorState.create({ schema, doc, plugins: [...this.plugins] });
+    if (options.createState) {
+      this.current = options.createState(doc);
+      this.plugins = this.current.plugins;
+    } else {
+      this.plugins = options.plugins ?? [
+        history(), countersPlugin(), citationsPlugin(), formulaSpacingPlugin(), directionPlugin(), indentPlugin(), listInputRules(),
+        referencePastePlugin(),
+      ];
+      this.current = EditorState.create({ schema, doc, plugins: [...this.plugins] });
+    }
     this.saved = doc;
     this.shown = computeSnapshot(this.current);
     this.timers = options.timers ?? realTimers;

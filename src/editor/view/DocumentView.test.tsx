@@ -7,6 +7,7 @@ import { schema } from "../document/schema";
 import { newBlankDocument } from "../document/storedDocument";
 import { EditorProvider, type EditorOperations } from "../context/EditorProvider";
 import { DocumentView } from "./DocumentView";
+import { createEditorState } from "./editorState";
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
@@ -29,7 +30,7 @@ function show(initialDoc = newBlankDocument(), shown = true, strict = false) {
   let ops: EditorOperations | null = null;
   root = createRoot(host);
   const tree = (
-    <EditorProvider docId="d" initialDoc={initialDoc} onApi={(o) => (ops = o)}>
+    <EditorProvider docId="d" initialDoc={initialDoc} createState={createEditorState} onApi={(o) => (ops = o)}>
       <DocumentView shown={shown} />
     </EditorProvider>
   );

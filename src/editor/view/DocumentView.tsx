@@ -4,15 +4,9 @@
 /// document's language); this component gives it its scroller, its page
 /// frame, its pages, its zoom and its editing keys.
 import { useEffect, useRef } from "react";
-import type { Command } from "prosemirror-state";
 import type { EditorView } from "prosemirror-view";
 import { useEditor } from "../context/EditorProvider";
-import { editingKeyHandler } from "./editingKeys";
-import { keySequencePlugin } from "../commands/keySequencePlugin";
 import { t } from "../language/uiLanguage";
-import { paginationPlugin } from "./pagination";
-import { texLinesPlugin } from "./texLines";
-import { formulaPlugins } from "./formulaPlugin";
 import { pageZoom } from "./pageZoom";
 
 /// The pane the documents' main views lie in.
@@ -44,8 +38,6 @@ export interface DocumentViewProps {
 export function DocumentView({ shown }: DocumentViewProps) {
   const ops = useEditor();
   const { mount, view, fileName, dirty } = ops;
-  const run = useRef<(command: Command) => boolean>(ops.run);
-  run.current = ops.run;
 
   // Mounted from an effect rather than a ref callback: under strict mode
   // the context's views are taken down and set up again with the effects,
@@ -57,17 +49,11 @@ export function DocumentView({ shown }: DocumentViewProps) {
     return () => mount(null);
   }, [mount]);
 
+  // The keys, the pages and the formulas are the editor state's own
+  // plugins (`createEditorState`).
   useEffect(() => {
-    if (!view) return;
-    view.setProps({ handleKeyDown: editingKeyHandler((command) => run.current(command)) });
-    withPageClass(view);
+    if (view) withPageClass(view);
   }, [view]);
-
-  // The pages: the page style from the settings, the sheets and the gaps;
-  // the LaTeX look's own line breaking; the formulas, drawn and edited; and
-  // the key maps' sequences, which see a key before the editor's own keys do.
-  const core = ops.core;
-  useEffect(() => core.addPlugins([keySequencePlugin(), paginationPlugin(), texLinesPlugin(), ...formulaPlugins()]), [core]);
 
   useEffect(() => {
     if (!view || !wrap.current || !place.current) return;

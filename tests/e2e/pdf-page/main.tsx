@@ -9,6 +9,7 @@ import "../../../src/editor/view/sheet.css";
 import "../../../src/editor/view/print.css";
 import { useCallback } from "react";
 import { createRoot } from "react-dom/client";
+import { createEditorState } from "../../../src/editor/view/editorState";
 import { EditorProvider, type EditorOperations } from "../../../src/editor/context/EditorProvider";
 import { schema } from "../../../src/editor/document/schema";
 import { native } from "../../../src/editor/native/bridge";
@@ -63,7 +64,7 @@ function Page() {
   return (
     <main id="tessarel-app">
       <nav className="documents"><button type="button" className="document-tab">chrome</button></nav>
-      <EditorProvider docId="pdf" onApi={onApi}>
+      <EditorProvider docId="pdf" createState={createEditorState} onApi={onApi}>
         <DocumentView shown />
       </EditorProvider>
     </main>

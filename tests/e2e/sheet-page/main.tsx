@@ -8,6 +8,7 @@ import "../../../src/editor/view/view.css";
 import "../../../src/editor/view/sheet.css";
 import { useCallback, useEffect } from "react";
 import { createRoot } from "react-dom/client";
+import { createEditorState } from "../../../src/editor/view/editorState";
 import { EditorProvider, type EditorOperations } from "../../../src/editor/context/EditorProvider";
 import { schema } from "../../../src/editor/document/schema";
 import { DocumentView } from "../../../src/editor/view/DocumentView";
@@ -74,7 +75,7 @@ function Page() {
   );
   return (
     <main id="tessarel-app">
-      <EditorProvider docId="sheet" onApi={onApi}>
+      <EditorProvider docId="sheet" createState={createEditorState} onApi={onApi}>
         <DocumentView shown />
       </EditorProvider>
       <ZoomBar panes={zoom.panes} />

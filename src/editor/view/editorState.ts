@@ -1,0 +1,79 @@
+/// The editor state of a document: one fixed list of plugins, consulted in
+/// list order. For a key press the first plugin whose key handler takes it
+/// wins, and text-input handlers and typing rules run in the same order, so
+/// the order is part of how the editor behaves. Each plugin stands at its
+/// place in the whole list (the numbers); the places not listed belong to
+/// plugins of parts not built yet, which take their place when they are.
+import { baseKeymap } from "prosemirror-commands";
+import { history } from "prosemirror-history";
+import { keymap } from "prosemirror-keymap";
+import type { Node as PMNode } from "prosemirror-model";
+import { EditorState, type Plugin } from "prosemirror-state";
+import type { EditorView } from "prosemirror-view";
+import { schema } from "../document/schema";
+import { newBlankDocument } from "../document/storedDocument";
+import { citationsPlugin, countersPlugin } from "../context/numberingPlugins";
+import { formulaSpacingPlugin } from "../context/formulaSpacingPlugin";
+import { directionPlugin } from "../context/directionPlugin";
+import { indentPlugin } from "../context/indentPlugin";
+import { typingRulesPlugin } from "../context/inputRules";
+import { baseKeysPlugin, formulaKeysPlugin, unidentifiedTabPlugin, visualArrowsPlugin } from "../context/baseKeys";
+import { pastePlugin } from "../context/pastePlugin";
+import { keySequencePlugin } from "../commands/keySequencePlugin";
+import { stepKeySequence } from "../commands/pageKeys";
+import { hebrewKeyDown } from "../commands/typingMode";
+import { paginationPlugin } from "./pagination";
+import { texLinesPlugin } from "./texLines";
+import { formulaPlugins } from "./formulaPlugin";
+
+/// A key press as the key-sequence plugin hands it on: first to the key
+/// maps' sequences, then to the Hebrew typing mode.
+export function sequenceThenHebrew(e: KeyboardEvent, view: EditorView): boolean {
+  return stepKeySequence(e, view) || hebrewKeyDown(e, view);
+}
+
+/// One place of the list: its number and the plugins there.
+export interface PluginPlace {
+  readonly place: number;
+  readonly role: string;
+  readonly plugins: readonly Plugin[];
+}
+
+/// The editor's plugins by place, in order.
+export function editorPluginPlaces(): PluginPlace[] {
+  return [
+    { place: 10, role: "key sequences", plugins: [keySequencePlugin(sequenceThenHebrew)] },
+    { place: 11, role: "text input and paste", plugins: [pastePlugin()] },
+    { place: 13, role: "formulaChosen", plugins: formulaPlugins() },
+    { place: 14, role: "tessarel-counters", plugins: [countersPlugin()] },
+    { place: 15, role: "formula line spacing", plugins: [formulaSpacingPlugin()] },
+    { place: 21, role: "typing direction", plugins: [directionPlugin()] },
+    { place: 42, role: "tessarel-pagination", plugins: [paginationPlugin()] },
+    { place: 47, role: "texLines", plugins: [texLinesPlugin()] },
+    { place: 49, role: "visual arrows", plugins: [visualArrowsPlugin()] },
+    { place: 53, role: "tessarel-citations", plugins: [citationsPlugin()] },
+    { place: 57, role: "history", plugins: [history({ depth: 100, newGroupDelay: 500 })] },
+    { place: 58, role: "input rules", plugins: [typingRulesPlugin()] },
+    { place: 59, role: "formula keys", plugins: [formulaKeysPlugin()] },
+    { place: 60, role: "base key map", plugins: [baseKeysPlugin()] },
+    { place: 61, role: "ProseMirror's base key map", plugins: [keymap(baseKeymap)] },
+    { place: 63, role: "indent", plugins: [indentPlugin()] },
+    { place: 64, role: "unidentified Tab", plugins: [unidentifiedTabPlugin()] },
+  ];
+}
+
+/// The editor's plugins, in order.
+export function editorPlugins(): Plugin[] {
+  return editorPluginPlaces().flatMap((p) => p.plugins);
+}
+
+/// A document's editor state with the editor's plugins; on a new blank
+/// document when none is given.
+export function createEditorState(doc: PMNode = newBlankDocument()): EditorState {
+  return EditorState.create({ schema, doc, plugins: editorPlugins() });
+}
+
+/// A read-only preview's state: only the numbering and citation plugins.
+export function createPreviewState(doc: PMNode): EditorState {
+  return EditorState.create({ schema, doc, plugins: [countersPlugin(), citationsPlugin()] });
+}
