@@ -61,11 +61,14 @@ export function DocumentView({ shown }: DocumentViewProps) {
     return pageZoom().attach(mainPane, { wrap: wrap.current, frame: place.current, page: () => page });
   }, [view]);
 
-  // The caret goes into the document when it is shown and nothing else has the focus.
+  // The caret goes into the document when it is shown and nothing else has
+  // the focus. A focus still held by a document just hidden counts as none:
+  // the browser may move it off a hidden element only later, or never, and
+  // keys would go nowhere (a new document from Ctrl+N, a tab switch).
   useEffect(() => {
     if (!shown || !view) return;
     const focused = view.dom.ownerDocument.activeElement;
-    if (!focused || focused === view.dom.ownerDocument.body) view.focus();
+    if (!focused || focused === view.dom.ownerDocument.body || focused.closest(".document[hidden]")) view.focus();
   }, [shown, view]);
 
   return (
