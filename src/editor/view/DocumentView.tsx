@@ -24,7 +24,18 @@ function withPageClass(view: EditorView): void {
     },
     { page: true as const },
   );
+  // The class gives the page its sheet's box. The editor keeps its first
+  // line where it was on the screen across an update by scrolling what
+  // holds it, which here would push the top of a page just drawn out of
+  // view (and a later zoom, anchored at the middle, further still): the
+  // scroll stays as it was instead.
+  const held: Array<{ el: Element; top: number; left: number }> = [];
+  for (let el = view.dom.parentElement; el; el = el.parentElement) held.push({ el, top: el.scrollTop, left: el.scrollLeft });
   view.setProps({ attributes });
+  for (const { el, top, left } of held) {
+    if (el.scrollTop !== top) el.scrollTop = top;
+    if (el.scrollLeft !== left) el.scrollLeft = left;
+  }
 }
 
 /// The mark after the name of a document with unsaved changes.
