@@ -11,6 +11,7 @@
 //   import   readers of other formats
 //   export   the LaTeX export
 //   files    the page's way to files, the recent files, openings
+//   writingChecks proofing as the user writes: checks, issues, underlines
 //   context  one open document's editor context and its file side
 //   commands the command table: command texts, their translation and the executor
 //   view     what the window draws: its components, the open documents, its keys
@@ -25,7 +26,7 @@ import { dirname, join, relative, resolve, sep } from "node:path";
 import ts from "typescript";
 import { describe, expect, it } from "vitest";
 
-const ORDER = ["native", "language", "styles", "notices", "ui", "algebra", "mathcore", "document", "import", "export", "files", "context", "commands", "view", "boot"];
+const ORDER = ["native", "language", "styles", "notices", "ui", "algebra", "mathcore", "document", "import", "export", "files", "writingChecks", "context", "commands", "view", "boot"];
 
 // Circles that are being taken apart. This list is only ever emptied: a
 // circle gone from the code must leave it too.

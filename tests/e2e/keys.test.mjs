@@ -43,14 +43,14 @@ async function fresh({ binds = [], system = LINUX } = {}) {
 }
 
 // The document's first paragraph: its text, with each marked run as [tag, text],
-// and each formula as ["math", tex].
+// and each formula as ["math", tex] (its drawing carries the LaTeX as its label).
 function shown() {
   return page.evaluate((sel) => {
     const p = document.querySelector(`${sel} p`);
     if (!p) return null;
     return Array.from(p.childNodes, (n) => {
       if (n.nodeType === Node.TEXT_NODE) return n.textContent;
-      if (n.classList?.contains("math-inline")) return ["math", n.getAttribute("data-tex")];
+      if (n.classList?.contains("math-inline")) return ["math", n.getAttribute("aria-label")];
       // The editor's own stand-ins around inline nodes, and widgets it draws, are no text.
       if (n.nodeName === "BR" || n.classList?.contains("ProseMirror-separator") || n.getAttribute?.("contenteditable") === "false") return null;
       return [n.nodeName.toLowerCase(), n.textContent];

@@ -406,6 +406,94 @@ describe("pages", { timeout: 90000 }, () => {
     assert.ok(count >= 1 && count <= 12, `${count} passes`);
   });
 
+  it("in the frame between an edit's own pages and the whole pass, every later page's text stays on its sheet", async () => {
+    await fresh();
+    await load(thirtyPages(), fixtureSettings);
+    // Where each page's first paragraph stands against its sheet, and which it is.
+    const got = await page.evaluate(async () => {
+      const { core } = window.sheetTest.ops;
+      const el = document.querySelector(".page-frame > .page");
+      const read = () => {
+        const sheets = [...el.querySelectorAll(".page-sheet:not(.leaving)")].map((s) => s.getBoundingClientRect().top);
+        const paras = [...el.querySelectorAll(":scope > p")].map((p) => ({ top: p.getBoundingClientRect().top, text: p.textContent }));
+        return sheets.map((top, i) => {
+          const first = paras.find((p) => p.top >= top - 2 && p.top < (sheets[i + 1] ?? Infinity));
+          return first ? { offset: Math.round(first.top - top), which: first.text.match(/\d+/g)?.[1] ?? first.text } : null;
+        });
+      };
+      const before = read();
+      // Four more lines in the first paragraph: every later page starts a paragraph earlier.
+      const at = core.state.doc.child(0).nodeSize + core.state.doc.child(1).nodeSize - 1;
+      const tr = core.state.tr;
+      for (let k = 0; k < 4; k++) tr.insert(at, [core.state.schema.nodes.hard_break.create(), core.state.schema.text("More")]);
+      const between = new Promise((resolve) => {
+        // Asked for before the edit's pass, this frame's callback runs first;
+        // the one it asks for runs first in the next frame, before the whole pass.
+        requestAnimationFrame(() => requestAnimationFrame(() => resolve(read())));
+      });
+      core.apply(tr);
+      const mid = await between;
+      await window.sheetTest.settled(5000);
+      return { before, mid, after: read() };
+    });
+    // The pages after the edit's own still show their paragraphs as before the whole pass, each at its sheet's text top.
+    assert.deepEqual(got.mid.slice(5).map((p) => p.which), got.before.slice(5).map((p) => p.which));
+    assert.notDeepEqual(got.after.slice(5).map((p) => p.which), got.before.slice(5).map((p) => p.which));
+    // Page 1 starts with the title, every later page with a paragraph 80 px below its sheet's top.
+    for (const [when, pages] of [["between", got.mid], ["settled", got.after]]) {
+      for (const [i, p] of pages.entries()) assert.ok(p && Math.abs(p.offset - (i === 0 ? 108 : 80)) <= 1, `page ${i + 1} ${when}: ${JSON.stringify(p)}`);
+    }
+  });
+
+  it("a pass reads again only the lines of blocks drawn otherwise than when it read them; fonts and a change of faces read them all again", async () => {
+    await fresh();
+    await load(thirtyPages(), fixtureSettings);
+    // The paragraphs whose lines a pass reads: each text's rectangles are read whole, as one range over the text.
+    await page.evaluate(() => {
+      const el = document.querySelector(".page-frame > .page");
+      const read = new Set();
+      const own = Range.prototype.getClientRects;
+      Range.prototype.getClientRects = function () {
+        const text = this.startContainer;
+        if (text.nodeType === 3 && this.endContainer === text && this.startOffset === 0 && this.endOffset === text.length) {
+          const p = text.parentElement.closest(".page > p");
+          if (p) read.add(p);
+        }
+        return own.call(this);
+      };
+      window.linesRead = () => {
+        const paras = [...el.querySelectorAll(":scope > p")];
+        const out = [...read].map((p) => paras.indexOf(p)).sort((a, b) => a - b);
+        read.clear();
+        return out;
+      };
+    });
+    const readAfter = (change) =>
+      page.evaluate(async (change) => {
+        window.linesRead();
+        const { core } = window.sheetTest.ops;
+        if (change === "last") {
+          // Four more lines at the end of the last paragraph: it alone is drawn anew.
+          const at = core.state.doc.content.size - 1;
+          const tr = core.state.tr;
+          for (let k = 0; k < 4; k++) tr.insert(at, [core.state.schema.nodes.hard_break.create(), core.state.schema.text("More")]);
+          core.apply(tr);
+        } else if (change === "fonts") document.fonts.dispatchEvent(new Event("loadingdone"));
+        else core.apply(core.state.tr.setDocAttribute("docFaceHe", "David CLM"));
+        await window.sheetTest.settled(5000);
+        return { read: window.linesRead(), last: document.querySelectorAll(".page-frame > .page > p").length - 1, pages: document.querySelectorAll(".page-sheet").length };
+      }, change);
+    // Every page's last paragraph does not fit below it and has its lines
+    // counted; a pass after the last paragraph grew reads that one alone.
+    const grown = await readAfter("last");
+    assert.ok(grown.read.every((i) => i === grown.last), JSON.stringify(grown));
+    for (const change of ["fonts", "faces"]) {
+      const got = await readAfter(change);
+      assert.equal(got.pages, grown.pages);
+      assert.ok(got.read.filter((i) => i !== got.last).length >= 25, `${change}: ${JSON.stringify(got.read)}`);
+    }
+  });
+
   it("a sheet that arrives unfolds, one that goes folds away; a document that opens is simply there", async () => {
     await fresh();
     await load(thirtyPages(), fixtureSettings);

@@ -8,28 +8,15 @@
 #include "corvel/core/lexing/lexer.h"
 #include "corvel/core/spell/word_hash.h"
 #include "corvel/core/spell/word_metadata_json.h"
+#include "tagged_document.h"
 
 namespace corvel {
 namespace {
 
-// A document from text whose words get the metadata given by word (its
-// "pos_tag" and "np_member" go to the token, as tagging would set them).
-struct Doc {
-  Document doc;
-  std::deque<DictWordMetadata> records;  // what the tokens refer to
+// A hand-tagged document, with the expression runs the cases need.
+struct Doc : testing::TaggedDocument {
   explicit Doc(const char* text, std::initializer_list<std::pair<const char*, const char*>> metadata = {})
-      : doc(Document::from_phrase(text)) {
-    for (auto& t : doc.tokens_mut()) {
-      if (!t.kind.is_word()) continue;
-      std::string w = doc.span_text(t.span);
-      for (auto [word, json] : metadata) {
-        if (w != word) continue;
-        const DictWordMetadata& m = records.emplace_back(read_word_metadata_json(json).value());
-        t.kind.set_word_record(&m, m.pos_tag, m.np_member);
-      }
-    }
-  }
-  Doc(const Doc&) = delete;
+      : TaggedDocument(text, metadata) {}
   std::optional<TokenSpan> run(const Expr& e, std::size_t c) const { return e.run(c, doc.tokens(), doc.source()); }
   std::vector<TokenSpan> all(const Expr& e) const { return collect_matches(e.iter_matches(doc.tokens(), doc.source())); }
 };

@@ -10,6 +10,7 @@
 #include "corvel/core/rulelang/compile.h"
 #include "corvel/core/spell/word_hash.h"
 #include "corvel/core/spell/word_metadata_json.h"
+#include "tagged_document.h"
 #include "test_util.h"
 
 namespace corvel {
@@ -28,20 +29,8 @@ const std::vector<std::pair<std::string, std::string>> kMetadata = {
     {"zz", R"({"pos_tag": "PUNCT"})"},
 };
 
-struct Doc {
-  Document doc;
-  std::deque<DictWordMetadata> records;
-  explicit Doc(std::string_view text) : doc(Document::from_phrase(text)) {
-    for (Token& t : doc.tokens_mut()) {
-      if (!t.kind.is_word()) continue;
-      const std::string w = doc.span_text(t.span);
-      for (const auto& [word, json] : kMetadata) {
-        if (w != word) continue;
-        const DictWordMetadata& m = records.emplace_back(read_word_metadata_json(json).value());
-        t.kind.set_word_record(&m, m.pos_tag, m.np_member);
-      }
-    }
-  }
+struct Doc : testing::TaggedDocument {
+  explicit Doc(std::string_view text) : TaggedDocument(text, kMetadata) {}
 };
 
 struct MatchCase {

@@ -9,6 +9,7 @@
 #include "corvel/core/document/document.h"
 #include "corvel/core/rulelang/stored_rules.h"
 #include "corvel/core/spell/word_metadata_json.h"
+#include "tagged_document.h"
 
 namespace corvel {
 namespace {
@@ -23,20 +24,8 @@ const std::vector<std::pair<std::string, std::string>> kTags = {
     {"going", R"({"verb": {"verb_form": "PROGRESSIVE"}, "pos_tag": "VERB"})"},
 };
 
-struct Doc {
-  Document doc;
-  std::deque<DictWordMetadata> records;
-  explicit Doc(std::string_view text) : doc(Document::from_phrase(text)) {
-    for (Token& t : doc.tokens_mut()) {
-      if (!t.kind.is_word()) continue;
-      const std::string w = doc.span_text(t.span);
-      for (const auto& [word, json] : kTags) {
-        if (w != word) continue;
-        const DictWordMetadata& m = records.emplace_back(read_word_metadata_json(json).value());
-        t.kind.set_word_record(&m, m.pos_tag, m.np_member);
-      }
-    }
-  }
+struct Doc : testing::TaggedDocument {
+  explicit Doc(std::string_view text) : TaggedDocument(text, kTags) {}
 };
 
 struct Row {

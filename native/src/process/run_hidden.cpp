@@ -11,9 +11,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "process/child_environment.h"
 #include "process/descriptor.h"
-
-extern char** environ;
 
 namespace tessarel {
 namespace {
@@ -34,29 +33,6 @@ bool make_pipe(Pipe& pipe) {
   pipe.write_end = Descriptor(fds[1]);
   ::fcntl(fds[0], F_SETFL, ::fcntl(fds[0], F_GETFL) | O_NONBLOCK);
   return true;
-}
-
-/// The editor's environment with `overrides` set on top of it.
-std::vector<std::string> child_environment(
-    const std::vector<std::pair<std::string, std::string>>& overrides) {
-  std::vector<std::string> entries;
-  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
-    std::string_view text(*entry);
-    std::string_view name = text.substr(0, text.find('='));
-    bool replaced = false;
-    for (const auto& [key, value] : overrides) replaced = replaced || key == name;
-    if (!replaced) entries.emplace_back(text);
-  }
-  for (const auto& [key, value] : overrides) entries.push_back(key + "=" + value);
-  return entries;
-}
-
-std::vector<char*> pointers_to(std::vector<std::string>& texts) {
-  std::vector<char*> pointers;
-  pointers.reserve(texts.size() + 1);
-  for (std::string& text : texts) pointers.push_back(text.data());
-  pointers.push_back(nullptr);
-  return pointers;
 }
 
 std::uint32_t exit_code_of(int status) {

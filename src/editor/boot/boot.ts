@@ -8,6 +8,7 @@ import { AppRoot } from "./root";
 import { type BootStep } from "./steps";
 import { layoutIndependentShortcuts } from "../commands/layoutIndependentShortcuts";
 import { applyLanguage, t } from "../language/uiLanguage";
+import { loadIgnored, loadUserWords } from "../writingChecks";
 
 /** Where "About Tessarel" leads from the notice shown on phones and tablets. */
 export const PRODUCT_PAGE = "https://tessarel.app/";
@@ -70,7 +71,14 @@ export function bootSteps(native: Native, page: BootPage): BootStep[] {
     },
     { name: "interface language", run: () => applyLanguage() },
     { name: "layout-independent shortcuts", run: () => void layoutIndependentShortcuts(page.document.defaultView ?? window) },
-    { name: "assistant settings, ignored issues and own words", run: later },
+    {
+      // The assistant's settings are not in the page yet.
+      name: "assistant settings, ignored issues and own words",
+      run: () => {
+        loadIgnored();
+        loadUserWords();
+      },
+    },
     {
       name: "render",
       run: () => {

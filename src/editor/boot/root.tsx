@@ -88,7 +88,12 @@ function OpenDocumentView({ native, id, shown, active, list, apis, store, restor
       list.setExcerpt(id, doc.textBetween(0, Math.min(doc.content.size, EXCERPT_END), " ", " "));
     };
     report();
-    return core.subscribe(report);
+    // Not on every transaction: a new excerpt redraws the tabs, and with them
+    // every document's tree. Plain typing refreshes the snapshot once it
+    // pauses, any other change at once.
+    return core.subscribe((e) => {
+      if (e !== "state") report();
+    });
   }, [core, id, list]);
   const restore = useMemo<RestoredDocument | null>(
     () => (restored ? { doc: restored.doc, path: restored.path, name: restored.name, clean: false } : null),

@@ -12,6 +12,8 @@ import { layoutGroups, paragraphLayouts, sizeNames } from "../document/tables";
 import { argCount } from "../mathcore/argCounts";
 import { t } from "../language/uiLanguage";
 import { toast } from "../notices/notices";
+import { withEntry } from "../context/formulaEntry";
+import { insertDisplayFormula } from "../context/formulaCommands";
 import { runInViewState } from "./inView";
 import { delimiterPair } from "./formulaFunctions";
 import { mutateTargets } from "./commandSets";
@@ -132,7 +134,7 @@ const insertNode = (make: (state: EditorState) => PMNode | null, inside: boolean
   return true;
 };
 
-/// A new inline formula holding `tex`, selected as a whole.
+/// A new formula holding `tex`, selected and opened at its first empty cell.
 const insertFormula = (tex: string, display = false): Command => (state, dispatch) => {
   const type = display ? schema.nodes.math_display : schema.nodes.math_inline;
   const node = type.create({ tex });
@@ -143,7 +145,7 @@ const insertFormula = (tex: string, display = false): Command => (state, dispatc
     const at = tr.mapping.map(state.selection.from, -1);
     const $at = tr.doc.resolve(Math.min(at, tr.doc.content.size));
     const placed = $at.nodeAfter?.type === type ? at : null;
-    if (placed !== null) tr.setSelection(NodeSelection.create(tr.doc, placed));
+    if (placed !== null) withEntry(tr.setSelection(NodeSelection.create(tr.doc, placed)), { at: "slot" });
     dispatch(tr.scrollIntoView());
   }
   return true;
@@ -235,6 +237,9 @@ const mathDisplay: Command = (state, dispatch) => {
   const formula = selectedFormula(state);
   if (formula?.node.type === schema.nodes.math_display) return false;
   const tex = formula ? (formula.node.attrs.tex as string) : sel.empty ? "" : state.doc.textBetween(sel.from, sel.to, " ");
+  // From text, the displayed formula takes the place of an empty paragraph
+  // or splits the block, and opens at its first empty cell.
+  if (!formula) return insertDisplayFormula(tex)(state, dispatch);
   return insertFormula(tex, true)(state, dispatch);
 };
 

@@ -8,12 +8,13 @@ import { Plugin, PluginKey, type EditorState, type Transaction } from "prosemirr
 import { Mapping } from "prosemirror-transform";
 import { Decoration, DecorationSet } from "prosemirror-view";
 import { hasStrongLetter, isRtlLetter, type TextDir } from "../language/letters";
-import { directionMap, ownText } from "../document/directionMap";
+import { directionMap, ownText, type DirectionMap } from "../document/directionMap";
 import { layoutGroups } from "../document/tables";
 import { pageTypingDirection, type TypingDirection } from "./typingDirection";
+import { changedSpan } from "./changeTouches";
 
 /// The plugin's key.
-export const directionKey = new PluginKey("tessarel-direction");
+export const directionKey = new PluginKey<Drawn>("tessarel-direction");
 
 /// What the plugin is given; the page's own clock and typing direction when absent.
 export interface DirectionPluginOptions {
@@ -92,30 +93,64 @@ function isGecko(): boolean {
   return typeof navigator !== "undefined" && /gecko\/\d/i.test(navigator.userAgent) && !/like gecko/i.test(navigator.userAgent);
 }
 
-const drawn = new WeakMap<PMNode, DecorationSet>();
+const endMarkerWidget = (at: number) =>
+  Decoration.widget(at, () => {
+    const mark = document.createElement("span");
+    mark.className = "bidi-end";
+    mark.textContent = "\u200f";
+    return mark;
+  }, { side: 1, key: "bidi-end", ignoreSelection: true });
 
-function decorations(doc: PMNode, endMarker: boolean): DecorationSet {
-  const known = drawn.get(doc);
-  if (known) return known;
+/// What the plugin keeps: the direction map it drew and its decorations.
+interface Drawn {
+  map: DirectionMap;
+  set: DecorationSet;
+}
+
+function drawAll(doc: PMNode, endMarker: boolean): Drawn {
   const map = directionMap(doc);
   const decos: Decoration[] = [];
   for (const [pos, dir] of map.dirs) {
     const node = doc.nodeAt(pos);
     if (node) decos.push(Decoration.node(pos, pos + node.nodeSize, { dir }));
   }
-  if (endMarker) {
-    for (const at of endMarkerPlaces(doc)) {
-      decos.push(Decoration.widget(at, () => {
-        const mark = document.createElement("span");
-        mark.className = "bidi-end";
-        mark.textContent = "\u200f";
-        return mark;
-      }, { side: 1, key: "bidi-end", ignoreSelection: true }));
-    }
+  if (endMarker) for (const at of endMarkerPlaces(doc)) decos.push(endMarkerWidget(at));
+  return { map, set: DecorationSet.create(doc, decos) };
+}
+
+/// The decorations after a change, from those before: the blocks the change
+/// replaced are drawn anew, and elsewhere only the blocks whose direction
+/// turned (a letterless block follows the text before it). Building every
+/// decoration again would cost a walk and a new set per keystroke.
+function drawChange(before: Drawn, tr: Transaction, endMarker: boolean): Drawn {
+  const doc = tr.doc;
+  // The end marker follows every right-to-left block's last letter, and the
+  // document's attributes may name its language: both are drawn whole.
+  if (endMarker || tr.before.attrs !== doc.attrs) return drawAll(doc, endMarker);
+  const span = changedSpan(tr);
+  if (!span) return { map: directionMap(doc), set: before.set.map(tr.mapping, doc) };
+  const lo = span.from;
+  const hi = span.to;
+  // The top-level blocks the change replaced, in the new document.
+  const $from = doc.resolve(lo);
+  const $to = doc.resolve(hi);
+  const from = $from.depth > 0 ? $from.before(1) : lo;
+  const to = $to.depth > 0 ? $to.after(1) : hi;
+  const shift = doc.content.size - tr.before.content.size;
+  const map = directionMap(doc);
+  let set = before.set.map(tr.mapping, doc);
+  const stale: Decoration[] = set.find(from, to).filter((d) => d.from < to && d.to > from);
+  const fresh: Decoration[] = [];
+  for (const [pos, dir] of map.dirs) {
+    const inside = pos >= from && pos < to;
+    if (!inside && before.map.dirs.get(pos < from ? pos : pos - shift) === dir) continue;
+    const node = doc.nodeAt(pos);
+    if (!node) continue;
+    if (!inside) stale.push(...set.find(pos, pos + node.nodeSize).filter((d) => d.from === pos && d.to === pos + node.nodeSize));
+    fresh.push(Decoration.node(pos, pos + node.nodeSize, { dir }));
   }
-  const set = DecorationSet.create(doc, decos);
-  drawn.set(doc, set);
-  return set;
+  set = set.remove(stale).add(doc, fresh);
+  return { map, set };
 }
 
 /// The direction plugin: decorations, the automatic direction of the typed
@@ -124,10 +159,16 @@ export function directionPlugin(options: DirectionPluginOptions = {}): Plugin {
   const now = options.now ?? (() => Date.now());
   const typing = options.typing ?? pageTypingDirection;
   const endMarker = options.endMarker ?? isGecko();
-  return new Plugin({
+  return new Plugin<Drawn>({
     key: directionKey,
+    state: {
+      init: (_, state) => drawAll(state.doc, endMarker),
+      apply: (tr, drawn) => (tr.docChanged ? drawChange(drawn, tr, endMarker) : drawn),
+    },
     props: {
-      decorations: (state) => decorations(state.doc, endMarker),
+      decorations(state) {
+        return directionKey.getState(state)?.set;
+      },
     },
     appendTransaction: (trs, old, state) => followTyping(trs, old, state, typing.current(now())),
     view: (view) => {

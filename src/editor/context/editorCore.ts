@@ -14,6 +14,7 @@ import { indentPlugin } from "./indentPlugin";
 import { listInputRules } from "../document/lists";
 import { formulaSpacingPlugin } from "./formulaSpacingPlugin";
 import { referencePastePlugin } from "./referencePaste";
+import { writingPlugin } from "../writingChecks";
 
 /// Something showing the editor state: each view takes every new state.
 export interface StateHolder {
@@ -27,7 +28,8 @@ export interface EditorCoreOptions {
   /// Plugins of every state this core makes; when absent, the undo history,
   /// the plugins that keep the document's numbers and citations and hand
   /// formulas their line spacing, the direction and indentation of its
-  /// blocks, the list input rules and the paste of a written reference.
+  /// blocks, the list input rules, the paste of a written reference, and
+  /// proofing as the user writes.
   plugins?: readonly Plugin[];
   /// Makes the first state from the first document, with the editor's
   /// plugins (in place of `plugins`); later documents keep that state's plugins.
@@ -81,7 +83,7 @@ export class EditorCore {
     } else {
       this.plugins = options.plugins ?? [
         history(), countersPlugin(), citationsPlugin(), formulaSpacingPlugin(), directionPlugin(), indentPlugin(), listInputRules(),
-        referencePastePlugin(),
+        referencePastePlugin(), writingPlugin(),
       ];
       this.current = EditorState.create({ schema, doc, plugins: [...this.plugins] });
     }

@@ -310,3 +310,60 @@ describe("contents lists", () => {
     expect(listed(1)).toEqual(["1 Line"]);
   });
 });
+
+describe("numbers kept across a change without counting anew", () => {
+  // Each change is applied to the editor, whose plugins map their numbers
+  // when the change leaves every counted node alone; what the editor then
+  // draws must be what an editor opened on the changed document draws.
+  const para = (s: string, layout = "Standard") => n.paragraph.create({ layout }, text(s));
+  const base = () => n.doc.create(null, [
+    n.heading.create({ level: 2, label: "sec:a" }, text("Alpha")),
+    para("Plain one."),
+    para("First claim.", "Theorem"),
+    para("Between."),
+    para("Second claim.", "Theorem"),
+    n.paragraph.create({ layout: "Standard" }, [text("See "), n.ref.create({ target: "sec:b" }), text(" and "), n.cite.create({ keys: "halvek" })]),
+    n.heading.create({ level: 2, label: "sec:b" }, text("Beta")),
+    n.paragraph.create({ layout: "Standard" }, [text("Noted"), n.footnote.create(null, text("a note")), text(".")]),
+    para("Guessed.", "Guess"),
+    n.contents.create(),
+    n.bibliography.create(null, text("@book{halvek, author={A. Halvek}, title={On Counting Primes}, year={1907}}\n@book{brennick, author={B. Brennick}, title={Zeta Values}, year={2002}}")),
+  ]);
+  // The start of top-level block i, and of the text inside it.
+  const at = (doc: PMNode, i: number) => {
+    let pos = 0;
+    for (let k = 0; k < i; k++) pos += doc.child(k).nodeSize;
+    return pos;
+  };
+  const macros = (s: string) => n.macros.create(null, text(s));
+  const cases: { name: string; doc?: () => PMNode; change: (core: EditorCore) => void }[] = [
+    { name: "Enter in a plain paragraph", change: (c) => c.apply(c.state.tr.split(at(c.state.doc, 1) + 6)) },
+    { name: "a letter typed at the start of a plain paragraph", change: (c) => c.apply(c.state.tr.insertText("x", at(c.state.doc, 1) + 1)) },
+    { name: "Enter in a theorem, whose new half continues it", change: (c) => c.apply(c.state.tr.split(at(c.state.doc, 2) + 6)) },
+    { name: "the paragraph between two theorems removed", change: (c) => c.apply(c.state.tr.delete(at(c.state.doc, 3), at(c.state.doc, 4))) },
+    { name: "a plain paragraph put between a theorem and its continuation", doc: () => n.doc.create(null, [para("Claim.", "Theorem"), para("Goes on.", "Theorem")]),
+      change: (c) => c.apply(c.state.tr.insert(at(c.state.doc, 1), para("Wedged."))) },
+    { name: "a plain paragraph turned into a theorem", change: (c) => c.apply(c.state.tr.setNodeAttribute(at(c.state.doc, 1), "layout", "Lemma")) },
+    { name: "a heading's text typed in", change: (c) => c.apply(c.state.tr.insertText("er", at(c.state.doc, 6) + 5)) },
+    { name: "the paragraph holding the footnote removed", change: (c) => c.apply(c.state.tr.delete(at(c.state.doc, 7), at(c.state.doc, 8))) },
+    { name: "the paragraph holding the reference and the citation removed", change: (c) => c.apply(c.state.tr.delete(at(c.state.doc, 5), at(c.state.doc, 6))) },
+    { name: "a theorem kind declared in a macros block", change: (c) => c.apply(c.state.tr.insert(0, macros("\\newtheorem{guess}{Guess}"))) },
+    { name: "a plain paragraph after the declared kind split", change: (c) => {
+      c.apply(c.state.tr.insert(0, macros("\\newtheorem{guess}{Guess}")));
+      c.apply(c.state.tr.insert(at(c.state.doc, 10), para("After it.")));
+      c.apply(c.state.tr.split(at(c.state.doc, 10) + 3));
+    } },
+    { name: "the paragraph holding the reference replaced by its equal", change: (c) => c.apply(c.state.tr.replaceWith(at(c.state.doc, 5), at(c.state.doc, 6), c.state.doc.child(5))) },
+    { name: "Enter at the end of a heading", change: (c) => c.apply(c.state.tr.split(at(c.state.doc, 1) - 1)) },
+    { name: "the numbering depth changed", change: (c) => c.apply(c.state.tr.setDocAttribute("numberDepth", 1)) },
+  ];
+  const shown = (view: EditorView) => view.dom.innerHTML;
+  it.each(cases)("draw as counted afresh after $name", ({ doc, change }) => {
+    const { core, view } = drawn((doc ?? base)());
+    change(core);
+    const fresh = drawn(core.state.doc).view;
+    expect(shown(view)).toBe(shown(fresh));
+    expect(countersKey.getState(core.state)!.counters.entries).toEqual(countersKey.getState(fresh.state)!.counters.entries);
+    expect(citationsKey.getState(core.state)!.citations.number).toEqual(citationsKey.getState(fresh.state)!.citations.number);
+  });
+});

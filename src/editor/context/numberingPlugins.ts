@@ -20,10 +20,14 @@ import { toast } from "../notices/notices";
 import { entriesOutOfHeadings, pastedEntries } from "../document/contentsEntries";
 import { referenceText } from "../document/referenceTexts";
 import { isPlainTyping } from "./plainTyping";
+import { changeTouches } from "./changeTouches";
+import type { OwnTheoremKind } from "../document/derived";
 
 export interface CountersPluginState {
   counters: CounterState;
   decorations: DecorationSet;
+  /// The document's own theorem kinds the counting used; they hold while no macros block changes.
+  own: readonly OwnTheoremKind[];
 }
 
 export interface CitationsPluginState {
@@ -170,15 +174,40 @@ function reasoningDecorations(doc: PMNode, counters: CounterState, own: ReturnTy
 
 const announced = new WeakSet<CountersPluginState>();
 
+/// The node types whose change may move a number, a label, a reference's
+/// text or a contents list; a macros block may declare theorem kinds.
+const countedTypes: ReadonlySet<string> = new Set([
+  "heading", "contentsentry", "contents", "setcounter", "appendix", "math_display", "figure", "table_float", "code_float",
+  "caption", "footnote", "ref", "macros",
+]);
+
+/// Whether a node takes part in the counting: one of the counted types, or
+/// a paragraph of a theorem-like layout (built in or one of `own`).
+function counted(node: PMNode, own: readonly OwnTheoremKind[]): boolean {
+  if (countedTypes.has(node.type.name)) return true;
+  return node.type.name === "paragraph" && layoutKind(String(node.attrs.layout), own) !== null;
+}
+
+// The counters of a change that counts nothing anew: every position mapped.
+function mappedCounters(value: CountersPluginState, tr: Transaction): CountersPluginState {
+  const byPos = new Map<number, string>();
+  for (const [pos, n] of value.counters.byPos) byPos.set(tr.mapping.map(pos), n);
+  const entries = value.counters.entries.map((e) => ({ ...e, pos: tr.mapping.map(e.pos) }));
+  const byLabel = new Map([...value.counters.byLabel].map(([l, t]) => [l, { ...t, pos: tr.mapping.map(t.pos) }] as const));
+  return { counters: { ...value.counters, entries, byPos, byLabel, lost: 0 }, decorations: value.decorations.map(tr.mapping, tr.doc), own: value.own };
+}
+
 /// The counters plugin (`tessarel-counters`): the document's numbers,
-/// recomputed on every change but plain typing (which maps them), and when
-/// a transaction brings new starting values under `tessarel-renumber`. A
-/// change that takes numbers from references says so, with "Undo".
+/// counted anew on a change that touches a counted node (or sits beside
+/// one) and when a transaction brings new starting values under
+/// `tessarel-renumber`; any other change (typing, a new paragraph) maps
+/// them, since counting walks the whole document. A change that takes
+/// numbers from references says so, with "Undo".
 export function countersPlugin(start?: Counters): Plugin<CountersPluginState> {
   const make = (doc: PMNode, from: Counters | undefined, before?: CounterState): CountersPluginState => {
     const counters = countNumbers(doc, from);
     if (before) counters.lost = lostReferences(doc, before, counters);
-    return { counters, decorations: counterDecorations(doc, counters) };
+    return { counters, decorations: counterDecorations(doc, counters), own: ownTheoremKinds(doc) };
   };
   return new Plugin<CountersPluginState>({
     key: countersKey,
@@ -188,13 +217,7 @@ export function countersPlugin(start?: Counters): Plugin<CountersPluginState> {
         const renumber = tr.getMeta(renumberMeta) as Counters | undefined;
         if (renumber) return make(state.doc, renumber, value.counters);
         if (!tr.docChanged) return value;
-        if (onlyTypesText(tr)) {
-          const byPos = new Map<number, string>();
-          for (const [pos, n] of value.counters.byPos) byPos.set(tr.mapping.map(pos), n);
-          const entries = value.counters.entries.map((e) => ({ ...e, pos: tr.mapping.map(e.pos) }));
-          const byLabel = new Map([...value.counters.byLabel].map(([l, t]) => [l, { ...t, pos: tr.mapping.map(t.pos) }] as const));
-          return { counters: { ...value.counters, entries, byPos, byLabel, lost: 0 }, decorations: value.decorations.map(tr.mapping, tr.doc) };
-        }
+        if (onlyTypesText(tr) || !changeTouches(tr, (node) => counted(node, value.own))) return mappedCounters(value, tr);
         return make(state.doc, value.counters.from, value.counters);
       },
     },
@@ -315,8 +338,12 @@ export function keepBibliographyKey(view: EditorView, event: KeyboardEvent): boo
 
 const removalTold = new WeakSet<PMNode>();
 
+// The nodes whose change may renumber or relabel the citations.
+const cites = (node: PMNode) => node.type.name === "cite" || node.type.name === "bibliography";
+
 /// The citations plugin (`tessarel-citations`): the reference list's order,
-/// numbers and labels, recomputed on every change but plain typing. It
+/// numbers and labels, recomputed on a change that touches a citation or
+/// the list, or the settings; any other change maps them. It
 /// also keeps the reference list from going by accident: see
 /// `keepBibliographyKey`; a pasted list is dropped when the document has
 /// one; removing the list that the selection covered says so, with "Undo".
@@ -331,7 +358,8 @@ export function citationsPlugin(): Plugin<CitationsPluginState> {
       init: (_, state) => make(state.doc),
       apply(tr, value, _old, state) {
         if (!tr.docChanged) return value;
-        if (onlyTypesText(tr)) return { citations: value.citations, decorations: value.decorations.map(tr.mapping, tr.doc) };
+        const mapped = onlyTypesText(tr) || !changeTouches(tr, cites);
+        if (mapped) return { citations: value.citations, decorations: value.decorations.map(tr.mapping, tr.doc) };
         return make(state.doc);
       },
     },

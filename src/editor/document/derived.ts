@@ -152,15 +152,23 @@ export function prose(doc: PMNode): string {
   return text;
 }
 
-/// The language of the letters of a text, by counts.
-export function languageByLetters(text: string): "en" | "he" | "ar" {
-  let he = 0, ar = 0, la = 0;
+/// How many letters of each script a text holds.
+interface LetterCounts {
+  he: number;
+  ar: number;
+  la: number;
+}
+
+function countLetters(text: string, into: LetterCounts): void {
   for (const ch of text) {
     const c = ch.codePointAt(0)!;
-    if (isHebrewLetter(c)) he++;
-    else if (isArabicLetter(c)) ar++;
-    else if (isBasicLatin(c)) la++;
+    if (isHebrewLetter(c)) into.he++;
+    else if (isArabicLetter(c)) into.ar++;
+    else if (isBasicLatin(c)) into.la++;
   }
+}
+
+function languageOfCounts({ he, ar, la }: LetterCounts): "en" | "he" | "ar" {
   // A tie between Arabic and Hebrew letters goes to Arabic (a Hebrew text
   // quoting as much Arabic is rarer than the other way round).
   if (ar >= he && ar >= la && ar > 0) return "ar";
@@ -168,10 +176,43 @@ export function languageByLetters(text: string): "en" | "he" | "ar" {
   return "en";
 }
 
-/// The document's language: the setting when it names one, else detected.
+/// The language of the letters of a text, by counts.
+export function languageByLetters(text: string): "en" | "he" | "ar" {
+  const counts = { he: 0, ar: 0, la: 0 };
+  countLetters(text, counts);
+  return languageOfCounts(counts);
+}
+
+// The letters of a node's prose (as `prose` takes it), kept per node: an
+// edit makes new nodes only along its path, so counting the document again
+// after it reads the text of the changed blocks alone.
+const letterCache = new WeakMap<PMNode, LetterCounts>();
+
+function proseLetters(node: PMNode): LetterCounts {
+  let counts = letterCache.get(node);
+  if (counts) return counts;
+  counts = { he: 0, ar: 0, la: 0 };
+  if (!skippedForLanguage.has(node.type.name)) {
+    const into = counts;
+    node.forEach((child) => {
+      if (child.isText) countLetters(child.text!, into);
+      else {
+        const c = proseLetters(child);
+        into.he += c.he;
+        into.ar += c.ar;
+        into.la += c.la;
+      }
+    });
+  }
+  letterCache.set(node, counts);
+  return counts;
+}
+
+/// The document's language: the setting when it names one, else detected
+/// from the letters of its prose, as `languageByLetters` of `prose` would.
 export function documentLanguage(doc: PMNode, s: Pick<DocSettings, "docLanguage">): "en" | "he" | "ar" {
   if (s.docLanguage === "he" || s.docLanguage === "en" || s.docLanguage === "ar") return s.docLanguage;
-  return languageByLetters(prose(doc));
+  return languageOfCounts(proseLetters(doc));
 }
 
 /// The class in force: "auto" is a report when a heading is a Chapter or a Part.

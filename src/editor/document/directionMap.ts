@@ -33,6 +33,31 @@ export function ownText(block: PMNode): string {
   return out;
 }
 
+// The script of a text block's own text, kept per node: the map is made
+// anew for every document, and an edit leaves all but a few blocks as they were.
+const scriptCache = new WeakMap<PMNode, TextScript | null>();
+
+function ownScript(block: PMNode): TextScript | null {
+  let s = scriptCache.get(block);
+  if (s === undefined) {
+    s = textScript(ownText(block));
+    scriptCache.set(block, s);
+  }
+  return s;
+}
+
+// The same for the direction a list, table or box takes from its text.
+const textDirCache = new WeakMap<PMNode, TextDir | null>();
+
+function keptTextDir(node: PMNode, find: (node: PMNode) => TextDir | null): TextDir | null {
+  let d = textDirCache.get(node);
+  if (d === undefined) {
+    d = find(node);
+    textDirCache.set(node, d);
+  }
+  return d;
+}
+
 function pinned(node: PMNode): TextDir | null {
   const d = node.attrs.dir;
   return d === "ltr" || d === "rtl" ? d : null;
@@ -50,7 +75,7 @@ function listTextDir(node: PMNode): TextDir | null {
       const p = pinned(child);
       if (p) found = p;
       else {
-        const s = textScript(ownText(child));
+        const s = ownScript(child);
         if (s) found = scriptDir(s);
       }
       return false;
@@ -104,7 +129,7 @@ function computeDirectionMap(doc: PMNode): DirectionMap {
       const name = child.type.name;
       if (name === "code_block") return;
       if (lists.has(name)) {
-        let d = listTextDir(child);
+        let d = keptTextDir(child, listTextDir);
         if (!d && name === "ordered_list" && child.attrs.label === "hebrew") d = "rtl";
         d = d ?? listDir ?? lastDir() ?? base;
         dirs.set(pos, d);
@@ -112,13 +137,13 @@ function computeDirectionMap(doc: PMNode): DirectionMap {
         return;
       }
       if (tableLike.has(name)) {
-        dirs.set(pos, tableTextDir(child) ?? lastDir() ?? base);
+        dirs.set(pos, keptTextDir(child, tableTextDir) ?? lastDir() ?? base);
         walk(child, pos + 1, null, false, null);
         return;
       }
       if (child.isTextblock) {
         const p = pinned(child);
-        const own = textScript(ownText(child));
+        const own = ownScript(child);
         let script: TextScript | null = null;
         if (name === "caption" && (captionLang === "he" || captionLang === "en" || captionLang === "ar")) script = captionLang;
         else if (p === "ltr") script = "en";

@@ -1,6 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { EditorState } from "prosemirror-state";
 import { history, undo, undoDepth } from "prosemirror-history";
+import { Fragment, Slice } from "prosemirror-model";
 import { schema } from "./schema";
 import { readSettings, settingDefaults, settingNames, shareIds, type DocSettings } from "./settings";
 import {
@@ -141,6 +142,16 @@ describe("language and class", () => {
     const doc = docWith([schema.node("macros", null, schema.text("אבגדה")), para("hello"), schema.node("code_block", null, schema.text("שלום שלום"))]);
     expect(documentLanguage(doc, { docLanguage: "auto" })).toBe("en");
     expect(documentLanguage(doc, { docLanguage: "he" })).toBe("he");
+  });
+
+  it("follows edits that tip the count, nested blocks and programs included", () => {
+    const quote = (t: string) => schema.node("blockquote", null, [para(t)]);
+    const doc = docWith([para("hello there"), quote("שלום"), schema.node("code_block", null, schema.text("שלום שלום שלום"))]);
+    expect(documentLanguage(doc, { docLanguage: "auto" })).toBe("en");
+    // The quote's text grows past the English: only the changed block is new.
+    const grown = doc.replace(doc.child(0).nodeSize, doc.child(0).nodeSize + doc.child(1).nodeSize, new Slice(Fragment.from(quote("שלום עולם ומלואו")), 0, 0));
+    expect(documentLanguage(grown, { docLanguage: "auto" })).toBe("he");
+    expect(documentLanguage(doc, { docLanguage: "auto" })).toBe("en");
   });
 
   it.each([

@@ -14,6 +14,7 @@ import { schema } from "../document/schema";
 import { newBlankDocument } from "../document/storedDocument";
 import { citationsPlugin, countersPlugin } from "../context/numberingPlugins";
 import { formulaSpacingPlugin } from "../context/formulaSpacingPlugin";
+import { writingPlugin } from "../writingChecks";
 import { directionPlugin } from "../context/directionPlugin";
 import { indentPlugin } from "../context/indentPlugin";
 import { typingRulesPlugin } from "../context/inputRules";
@@ -46,8 +47,9 @@ export function editorPluginPlaces(): PluginPlace[] {
     { place: 11, role: "text input and paste", plugins: [pastePlugin()] },
     { place: 13, role: "formulaChosen", plugins: formulaPlugins() },
     { place: 14, role: "tessarel-counters", plugins: [countersPlugin()] },
-    { place: 15, role: "formula line spacing", plugins: [formulaSpacingPlugin()] },
+    { place: 15, role: "row spacing", plugins: [formulaSpacingPlugin()] },
     { place: 21, role: "typing direction", plugins: [directionPlugin()] },
+    { place: 24, role: "tessarel-writing", plugins: [writingPlugin()] },
     { place: 42, role: "tessarel-pagination", plugins: [paginationPlugin()] },
     { place: 47, role: "texLines", plugins: [texLinesPlugin()] },
     { place: 49, role: "visual arrows", plugins: [visualArrowsPlugin()] },

@@ -121,7 +121,7 @@ const lists = new Set(["bullet_list", "ordered_list"]);
 /// item instead (else the item's mark would sit on the page it leaves);
 /// inside a list it is a list item itself, elsewhere a block hidden from
 /// assistive technology.
-function gapWidget(state: EditorState, gap: Gap): Decoration {
+function gapWidget(state: EditorState, gap: Gap, upto: number): Decoration {
   let pos = gap.pos;
   for (let $pos = state.doc.resolve(pos); $pos.depth > 0 && $pos.parent.type.name === "list_item" && $pos.index() === 0; ) {
     pos = $pos.before();
@@ -137,7 +137,36 @@ function gapWidget(state: EditorState, gap: Gap): Decoration {
     else el.setAttribute("aria-hidden", "true");
     el.contentEditable = "false";
     return el;
-  }, { side: -1, key: `gap:${gap.page}:${Math.round(gap.height * 10)}:${inList}`, ignoreSelection: true, height: gap.height, page: gap.page });
+  }, { side: -1, key: `gap:${gap.page}:${Math.round(gap.height * 10)}:${inList}`, ignoreSelection: true, height: gap.height, page: gap.page, upto });
+}
+
+/// The widgets of the gaps `drawn` (those not handed to a formula), each
+/// with `upto`: the heights of all the gaps through it, a formula's cut
+/// included (how far the flow after it stands below its natural place).
+function gapWidgets(state: EditorState, gaps: readonly Gap[], drawn: readonly Gap[] = gaps): Decoration[] {
+  const shown = new Set(drawn);
+  let upto = 0;
+  const out: Decoration[] = [];
+  for (const g of gaps) {
+    upto += g.height;
+    if (!shown.has(g)) continue;
+    out.push(gapWidget(state, g, upto));
+    const mark = afterHeading(state, g.pos);
+    if (mark) out.push(mark);
+  }
+  return out;
+}
+
+/// The mark of a paragraph that a page gap parts from the heading before it
+/// (the class `after-heading-gap`): it is still the heading's first. A
+/// style rule reaching it across the gap would name the gap in a sibling
+/// selector, and the browser answers a gap put in or taken out beside such
+/// a selector by restyling every paragraph of the page.
+function afterHeading(state: EditorState, pos: number): Decoration | null {
+  const $pos = state.doc.resolve(pos);
+  const after = $pos.nodeAfter;
+  if (after?.type.name !== "paragraph" || $pos.nodeBefore?.type.name !== "heading") return null;
+  return Decoration.node(pos, pos + after.nodeSize, { class: "after-heading-gap" }, { key: "after-heading" });
 }
 
 /// Line numbers: for every text block, a widget at its start holding one
@@ -233,6 +262,9 @@ class PaginationView {
   private last: Signature | null = null;
   private lastStable = false;
   private heights = new Map<Element, number>();
+  // The natural tops of the blocks in the layout whose gaps were last drawn
+  // whole: the later pages keep that layout's gaps until the next whole pass.
+  private drawnTops = new Map<Element, number>();
   private readonly readings = new MeasureCache();
   private edited: { from: number; to: number } | "any" | null = "any";
   private pages = 1;
@@ -452,7 +484,8 @@ class PaginationView {
     const before = this.last ? this.last.pages : null;
     this.last = signature;
     this.lastStable = false;
-    const decorations = [sheetsWidget(layout.pages, area, settings, head, before), ...widgetGaps.map((g) => gapWidget(view.state, g)), ...(numbers?.widgets ?? [])];
+    this.drawnTops = new Map(blocks.map((b) => [b.el, b.top]));
+    const decorations = [sheetsWidget(layout.pages, area, settings, head, before), ...gapWidgets(view.state, gaps, widgetGaps), ...(numbers?.widgets ?? [])];
     this.dispatch(DecorationSet.create(view.state.doc, decorations));
     this.lookAgain();
   }
@@ -492,12 +525,44 @@ class PaginationView {
     if (lastPage > known) return false;
     const own = gaps.filter((g) => g.page <= lastPage);
     const boundary = own.length > 0 ? own[own.length - 1].pos : -1;
-    const later = drawn.filter((d) => drawnPage(d) > lastPage && d.from > boundary);
-    this.dispatch(DecorationSet.create(view.state.doc, [sheets[0], ...own.map((g) => gapWidget(view.state, g)), ...later]));
+    const later = this.keptGaps(blocks, drawn.filter((d) => drawnPage(d) > lastPage && d.from > boundary), own);
+    if (!later) return false;
+    // The marks of the paragraphs after the kept gaps stay with them.
+    const kept = new Set(later.map((d) => d.from));
+    const marks = set?.find(0, view.state.doc.content.size, (spec) => spec.key === "after-heading").filter((d) => kept.has(d.from)) ?? [];
+    this.dispatch(DecorationSet.create(view.state.doc, [sheets[0], ...gapWidgets(view.state, own), ...later, ...marks]));
     // What is drawn now is no pass's whole result: the next one draws its own.
     this.partlyDrawn = true;
     this.lastStable = false;
     return true;
+  }
+
+  // The later pages' gaps as drawn, their heights made up for what the edit
+  // and the new gaps above moved: the flow below the edit is shifted by how
+  // far its blocks now stand from their natural tops in the layout those
+  // gaps come from, and each later gap takes up the difference, so that the
+  // later pages' text stays on its sheets until the whole pass. Null when no
+  // block read below the edit tells the shift.
+  private keptGaps(blocks: readonly MeasuredBlock[], later: readonly Decoration[], own: readonly Gap[]): Decoration[] | null {
+    if (later.length === 0) return [];
+    let shift: number | null = null;
+    for (let i = blocks.length - 1; i >= 0 && shift === null; i--) {
+      const then = this.drawnTops.get(blocks[i].el);
+      if (blocks[i].pos < (this.editAt ?? 0)) break;
+      if (then !== undefined) shift = blocks[i].top - then;
+    }
+    if (shift === null) return null;
+    let above = own.reduce((sum, g) => sum + g.height, 0) + shift;
+    return later.map((d) => {
+      const upto = (d.spec as { upto?: number }).upto;
+      const height = upto === undefined ? drawnHeight(d) : Math.max(0, upto - above);
+      if (upto === undefined || Math.abs(height - drawnHeight(d)) < 0.5) {
+        above += drawnHeight(d);
+        return d;
+      }
+      above += height;
+      return gapWidget(this.view.state, { pos: d.from, line: 0, height, page: drawnPage(d) }, upto);
+    });
   }
 
   // Whether every measured block kept its height (only the edited one, for

@@ -1,0 +1,65 @@
+import type { Node as PMNode } from "prosemirror-model";
+import type { Transaction } from "prosemirror-state";
+
+/// The range of the new document that a transaction's change covers: where
+/// the documents differ, and everything a step replaced (a block split at
+/// its end keeps its content, yet a decoration mapped over the split now
+/// reaches over both halves; a block replaced by its equal loses its
+/// decorations). Null when nothing was replaced. Unchanged blocks keep their
+/// identity, so finding the difference costs a comparison per top-level
+/// block, not a walk.
+export function changedSpan(tr: Transaction): { from: number; to: number } | null {
+  let lo = Infinity;
+  let hi = -Infinity;
+  const start = tr.before.content.findDiffStart(tr.doc.content);
+  if (start !== null) {
+    const end = tr.before.content.findDiffEnd(tr.doc.content) ?? { a: tr.before.content.size, b: tr.doc.content.size };
+    // Where repeated content lets both ends of the difference pass each
+    // other, the ends are moved back behind the start.
+    lo = start;
+    hi = end.b + Math.max(0, start - Math.min(end.a, end.b));
+  }
+  tr.mapping.maps.forEach((stepMap, i) => {
+    const rest = tr.mapping.slice(i + 1);
+    stepMap.forEach((_oldStart, _oldEnd, newStart, newEnd) => {
+      lo = Math.min(lo, rest.map(newStart, -1));
+      hi = Math.max(hi, rest.map(newEnd, 1));
+    });
+  });
+  return lo > hi ? null : { from: lo, to: Math.min(hi, tr.doc.content.size) };
+}
+
+/// Whether a transaction's change may concern the nodes that `matters`
+/// picks: one of them lies in a top-level block the change covered, in the
+/// document before or after it, or in the block just before or just after
+/// (a neighbour decides what a block continues or starts, as a theorem-like
+/// group does); a change of the document's own attributes always does.
+export function changeTouches(tr: Transaction, matters: (node: PMNode) => boolean): boolean {
+  if (!tr.docChanged) return false;
+  if (tr.before.attrs !== tr.doc.attrs) return true;
+  const span = changedSpan(tr);
+  if (!span) return false;
+  const back = tr.mapping.invert();
+  return blocksHold(tr.before, back.map(span.from, -1), back.map(span.to, 1), matters) || blocksHold(tr.doc, span.from, span.to, matters);
+}
+
+// Whether a node `matters` picks lies in the top-level blocks over [from, to]
+// or beside them.
+function blocksHold(doc: PMNode, from: number, to: number, matters: (node: PMNode) => boolean): boolean {
+  if (doc.childCount === 0) return false;
+  const clamp = (n: number) => Math.max(0, Math.min(doc.content.size, n));
+  const first = Math.max(0, doc.resolve(clamp(Math.min(from, to))).index(0) - 1);
+  const last = Math.min(doc.childCount - 1, doc.resolve(clamp(Math.max(from, to))).index(0) + 1);
+  for (let i = first; i <= last; i++) {
+    const block = doc.child(i);
+    if (matters(block)) return true;
+    let found = false;
+    block.descendants((node) => {
+      if (found) return false;
+      if (matters(node)) found = true;
+      return !found;
+    });
+    if (found) return true;
+  }
+  return false;
+}

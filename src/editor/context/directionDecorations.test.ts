@@ -1,0 +1,55 @@
+// @vitest-environment jsdom
+// The direction plugin redraws only what a change turned; what it draws
+// after a change must be what it draws on the changed document afresh.
+import { afterEach, describe, expect, it } from "vitest";
+import type { Node as PMNode } from "prosemirror-model";
+import { EditorState, type Transaction } from "prosemirror-state";
+import { EditorView } from "prosemirror-view";
+import { schema } from "../document/schema";
+import { newBlankDocument } from "../document/storedDocument";
+import { directionPlugin } from "./directionPlugin";
+import { TypingDirection } from "./typingDirection";
+
+const p = (text: string, attrs: Record<string, unknown> = {}) => schema.node("paragraph", attrs, text ? [schema.text(text)] : []);
+const list = (...items: string[]) => schema.node("bullet_list", null, items.map((t) => schema.node("list_item", null, [p(t)])));
+const docOf = (...blocks: PMNode[]) => schema.node("doc", newBlankDocument().attrs, blocks);
+// The start of top-level block i.
+const at = (doc: PMNode, i: number) => {
+  let pos = 0;
+  for (let k = 0; k < i; k++) pos += doc.child(k).nodeSize;
+  return pos;
+};
+
+const views: EditorView[] = [];
+afterEach(() => {
+  for (const v of views.splice(0)) v.destroy();
+  document.body.innerHTML = "";
+});
+
+function drawn(doc: PMNode): EditorView {
+  const place = document.createElement("div");
+  document.body.append(place);
+  const state = EditorState.create({ doc, plugins: [directionPlugin({ now: () => 0, typing: new TypingDirection(), endMarker: false })] });
+  const view = new EditorView(place, { state });
+  views.push(view);
+  return view;
+}
+
+describe("direction decorations after a change", () => {
+  const cases: { name: string; doc: PMNode; change: (s: EditorState) => Transaction }[] = [
+    { name: "Enter in an English paragraph before a letterless one", doc: docOf(p("שלום"), p("hello world"), p("123")), change: (s) => s.tr.split(at(s.doc, 1) + 4) },
+    { name: "Enter at the end of a line, which keeps the line as it was", doc: docOf(p("hello"), p("שלום")), change: (s) => s.tr.split(at(s.doc, 1) - 1) },
+    { name: "a line replaced by its equal", doc: docOf(p("abc"), p("1")), change: (s) => s.tr.replaceWith(at(s.doc, 1), at(s.doc, 2), p("1")) },
+    { name: "Hebrew typed into a letterless line that others follow", doc: docOf(p("12"), p("34"), p("..."), p("abc"), p("56")), change: (s) => s.tr.insertText("שלום", 1) },
+    { name: "the Hebrew line before letterless ones removed", doc: docOf(p("abc"), p("שלום"), p("1"), p("2")), change: (s) => s.tr.delete(at(s.doc, 1), at(s.doc, 2)) },
+    { name: "a list item added to a list", doc: docOf(list("שלום", "1"), p("2")), change: (s) => s.tr.insert(at(s.doc, 0) + 1, schema.node("list_item", null, [p("abc")])) },
+    { name: "the document's language set", doc: docOf(p("1"), p("abc")), change: (s) => s.tr.setDocAttribute("docLanguage", "he") },
+    { name: "the detected language tipped by a later paragraph", doc: docOf(p("1"), p("abc")), change: (s) => s.tr.insert(s.doc.content.size, p("שלום עולם ומלואו")) },
+    { name: "a pinned direction set on a line", doc: docOf(p("abc"), p("1"), p("2")), change: (s) => s.tr.setNodeAttribute(at(s.doc, 1), "dir", "rtl") },
+  ];
+  it.each(cases)("are drawn as afresh after $name", ({ doc, change }) => {
+    const view = drawn(doc);
+    view.dispatch(change(view.state));
+    expect(view.dom.innerHTML).toBe(drawn(view.state.doc).dom.innerHTML);
+  });
+});
