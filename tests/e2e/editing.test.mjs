@@ -89,6 +89,7 @@ describe("typing in the editor", { timeout: 120000 }, () => {
     ["Backspace right after “# ” restores the text", ["# ", ["Backspace"]], [["p", "# "]]],
     ["Backspace after “--” deletes the dash", ["a--", ["Backspace"]], [["p", "a"]]],
     ["“> ” makes a quotation", ["> said"], [["quote", "said"]]],
+    ["Delete at an item's end pulls the next item up", ["- a", ["Enter"], "b", ["ArrowUp", "End", "Delete"], "|"], [["li", "a|b"]]],
   ];
   for (const [name, steps, expected] of cases) {
     it(name, async () => {

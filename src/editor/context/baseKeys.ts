@@ -12,7 +12,8 @@ import {
 import { redo, undo } from "prosemirror-history";
 import { keydownHandler } from "prosemirror-keymap";
 import { liftListItem, sinkListItem, splitListItem } from "prosemirror-schema-list";
-import { NodeSelection, Plugin, Selection, TextSelection, type Command } from "prosemirror-state";
+import { addRowAfter, goToNextCell, isInTable } from "prosemirror-tables";
+import { NodeSelection, Plugin, Selection, TextSelection, type Command, type Transaction } from "prosemirror-state";
 import type { EditorView } from "prosemirror-view";
 import { schema } from "../document/schema";
 import {
@@ -22,7 +23,8 @@ import { toast } from "../notices/notices";
 import { keepEqualOutOfHistory } from "./editorCore";
 import { deleteWord, visualArrow } from "./visualMotion";
 import { arrowIntoFormula, deleteBesideFormula, insertDisplayFormula, insertInlineFormula } from "./formulaCommands";
-import { withEntry } from "./formulaEntry";
+import { formulaLeftKey, withEntry } from "./formulaEntry";
+import { codeBackspace, codeNewline, codeTab, codeUntab } from "./codeKeys";
 import { caretOffSelectedFormula } from "./insertAtCaret";
 import { undoBlankRule, undoTypingRule } from "./inputRules";
 
@@ -229,13 +231,106 @@ const downAtDocumentEnd: Command = (state, dispatch, view) => {
   return true;
 };
 
+// Enter right after the formula editor left a displayed formula at its end,
+// the caret at the start of the next text block: an empty paragraph between
+// them, with the caret there; when that block is empty, nothing more.
+const enterAfterFormula: Command = (state, dispatch) => {
+  const { $head, empty } = state.selection;
+  if (!empty || formulaLeftKey.getState(state) !== $head.pos || $head.parentOffset !== 0 || !$head.parent.isTextblock) return false;
+  if ($head.parent.content.size === 0) return true;
+  if (dispatch) {
+    const tr = state.tr.insert($head.before(), schema.nodes.paragraph.create());
+    dispatch(tr.setSelection(TextSelection.create(tr.doc, $head.before() + 1)).scrollIntoView());
+  }
+  return true;
+};
+
+// Tab in the last cell of a table: a new row, and the caret in its first cell.
+const addRowAtEnd: Command = (state, dispatch) => {
+  if (!isInTable(state) || goToNextCell(1)(state)) return false;
+  let added: Transaction | null = null;
+  addRowAfter(state, (tr) => { added = tr; });
+  if (!added) return false;
+  if (dispatch) {
+    const tr: Transaction = added;
+    goToNextCell(1)(state.apply(tr), (moved) => { tr.setSelection(moved.selection); });
+    dispatch(tr.scrollIntoView());
+  }
+  return true;
+};
+
+// Escape in a footnote or a margin note: to the text after it, with a
+// blank added when the note ends its paragraph.
+const leaveNote: Command = (state, dispatch) => {
+  const { $head } = state.selection;
+  for (let d = $head.depth; d > 0; d--) {
+    const type = $head.node(d).type;
+    if (type !== schema.nodes.footnote && type !== schema.nodes.marginal) continue;
+    if (!dispatch) return true;
+    const after = $head.after(d);
+    const tr = state.tr;
+    if (after === $head.end(d - 1)) tr.insertText(" ", after);
+    dispatch(tr.setSelection(TextSelection.create(tr.doc, after + (after === $head.end(d - 1) ? 1 : 0))).scrollIntoView());
+    return true;
+  }
+  return false;
+};
+
+const outsideTables = (command: Command): Command => (state, dispatch, view) => (isInTable(state) ? false : command(state, dispatch, view));
+
+const wrappers = new Set(["bullet_list", "ordered_list", "list_item", "blockquote"]);
+
+/// Delete at the end of a text block whose next text block starts right
+/// after list and quotation wrappers only (no code block on either side,
+/// the next list item holding that block alone): the next block's content
+/// comes up into this one, the wrappers it leaves empty go too, and the
+/// caret stays.
+export const pullNextBlock: Command = (state, dispatch) => {
+  const sel = state.selection;
+  if (!(sel instanceof TextSelection) || !sel.empty) return false;
+  const $h = sel.$head;
+  const here = $h.parent;
+  if (!here.isTextblock || here.type === schema.nodes.code_block || $h.parentOffset !== here.content.size) return false;
+  // Up through the wrappers this block ends.
+  let depth = $h.depth - 1;
+  let pos = $h.after();
+  let crossed = false;
+  while (depth > 0 && pos === $h.end(depth) && wrappers.has($h.node(depth).type.name)) {
+    pos = $h.after(depth);
+    depth--;
+    crossed = true;
+  }
+  // Down through the wrappers the next block starts, remembering where its
+  // lone chain of single children begins.
+  let node = state.doc.resolve(pos).nodeAfter;
+  let at = pos;
+  let loneFrom: number | null = null;
+  while (node && !node.isTextblock) {
+    if (!wrappers.has(node.type.name) || node.childCount === 0) return false;
+    if (node.type === schema.nodes.list_item && node.childCount !== 1) return false;
+    if (node.childCount === 1) loneFrom ??= at;
+    else loneFrom = null;
+    crossed = true;
+    at += 1;
+    node = node.firstChild;
+  }
+  if (!node || !crossed || node.type === schema.nodes.code_block) return false;
+  if (dispatch) {
+    const from = loneFrom ?? at;
+    const to = from + state.doc.resolve(from).nodeAfter!.nodeSize;
+    const tr = state.tr.delete(from, to).insert($h.pos, node.content);
+    dispatch(tr.setSelection(TextSelection.create(tr.doc, $h.pos)).scrollIntoView());
+  }
+  return true;
+};
+
 const mac = typeof navigator !== "undefined" && /Mac|iP(hone|[oa]d)/.test(navigator.platform);
 
 const backspace = chainCommands(
-  undoBlankRule, outdentAtStart, standardAgain, liftEmptyItem, deleteBesideFormula(-1), selectInlineBeside(-1),
+  undoBlankRule, outdentAtStart, standardAgain, liftEmptyItem, deleteBesideFormula(-1), codeBackspace, selectInlineBeside(-1),
   deleteSelection, joinBackward, selectNodeBackward,
 );
-const del = chainCommands(deleteBesideFormula(1), selectInlineBeside(1), deleteSelection, joinForward, selectNodeForward);
+const del = chainCommands(pullNextBlock, deleteBesideFormula(1), selectInlineBeside(1), deleteSelection, joinForward, selectNodeForward);
 
 /// The base key map, in ProseMirror's key notation.
 export function baseKeyBindings(): Record<string, Command> {
@@ -250,17 +345,18 @@ export function baseKeyBindings(): Record<string, Command> {
     "Shift-Mod-z": chainCommands(redo, swallow),
     Backspace: backspace,
     Delete: del,
-    Enter: chainCommands(leaveItemBlock, splitListItem(schema.nodes.list_item), splitListLayout, splitKeepingLook, newlineInCode, createParagraphNear, liftEmptyBlock, splitBlock),
+    Enter: chainCommands(enterAfterFormula, codeNewline, leaveItemBlock, splitListItem(schema.nodes.list_item), splitListLayout, splitKeepingLook, newlineInCode, createParagraphNear, liftEmptyBlock, splitBlock),
     "Mod-Enter": lineBreak,
     "Shift-Enter": lineBreak,
     "Shift-Mod-Enter": lineBreak,
     "Mod-Alt-Enter": pageBreak,
-    Tab: chainCommands(sinkItem, atBlockStart(indentStep(1)), selectFormulaToward(1, false), indentStep(1), selectFormulaToward(1, true), indentStep(1, notice), swallow),
-    "Shift-Tab": chainCommands(liftNestedItem, atBlockStart(indentStep(-1)), selectFormulaToward(-1, false), indentStep(-1), selectFormulaToward(-1, true), indentStep(-1, notice), swallow),
+    Tab: chainCommands(codeTab, goToNextCell(1), addRowAtEnd, outsideTables(sinkItem), atBlockStart(indentStep(1)), selectFormulaToward(1, false), indentStep(1), selectFormulaToward(1, true), indentStep(1, notice), swallow),
+    "Shift-Tab": chainCommands(codeUntab, goToNextCell(-1), outsideTables(liftNestedItem), atBlockStart(indentStep(-1)), selectFormulaToward(-1, false), indentStep(-1), selectFormulaToward(-1, true), indentStep(-1, notice), swallow),
     PageUp: pageStep(-1, false),
     PageDown: pageStep(1, false),
     "Shift-PageUp": pageStep(-1, true),
     "Shift-PageDown": pageStep(1, true),
+    Escape: leaveNote,
     ArrowUp: upInFirstBlock,
     ArrowDown: downAtDocumentEnd,
   };

@@ -1,13 +1,15 @@
 // @vitest-environment jsdom
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import type { Node as PMNode } from "prosemirror-model";
-import { EditorState, TextSelection, type Plugin } from "prosemirror-state";
+import { Fragment, Slice } from "prosemirror-model";
+import { EditorState, NodeSelection, TextSelection, type Plugin } from "prosemirror-state";
 import { EditorView } from "prosemirror-view";
 import { schema } from "../document/schema";
 import { onToasts } from "../notices/notices";
 import { hebrewKeyDown, resetTypingMode, setTypingMode } from "../commands/typingMode";
 import { pastedReference } from "../context/pastePlugin";
 import { createEditorState, editorPluginPlaces } from "./editorState";
+import { pullNextBlock } from "../context/baseKeys";
 
 // jsdom lays nothing out; the view measures the caret to scroll it into view.
 const noRect = { left: 0, right: 0, top: 0, bottom: 0, width: 0, height: 0, x: 0, y: 0 } as DOMRect;
@@ -182,11 +184,145 @@ describe("base keys", () => {
     expect(view.state.doc.firstChild!.attrs.indent).toBe(2);
   });
 
+  it.each([
+    ["Ctrl+Enter breaks the line", { key: "Enter", ctrlKey: true }, [["paragraph", "o?ne"]]],
+    ["Shift+Enter breaks the line", { key: "Enter", shiftKey: true }, [["paragraph", "o?ne"]]],
+    ["Ctrl+Alt+Enter breaks the page", { key: "Enter", ctrlKey: true, altKey: true }, [["paragraph", "o"], ["paragraph", "ne"]]],
+  ])("%s", (_name, init: KeyboardEventInit, expected) => {
+    const view = viewOf(createEditorState(doc(p("one"))));
+    view.dispatch(view.state.tr.setSelection(TextSelection.create(view.state.doc, 2)));
+    expect(press(view, init)).toBe(true);
+    expect(blocks(view.state.doc)).toEqual(expected);
+    const kinds: string[] = [];
+    view.state.doc.forEach((n) => kinds.push(n.type.name));
+    expect(kinds).toEqual(init.altKey ? ["paragraph", "pagebreak", "paragraph"] : ["paragraph"]);
+  });
+
+  it.each([
+    ["Ctrl+Up goes to the block's start", { key: "ArrowUp", ctrlKey: true }, 2, "|abcde"],
+    ["Ctrl+Up at a block's start goes to the previous block's", { key: "ArrowUp", ctrlKey: true }, 6, "|abcde"],
+    ["Ctrl+Up inside the second block stops at its start", { key: "ArrowUp", ctrlKey: true }, 7, "abc|de"],
+    ["Ctrl+Down goes to the next block's start", { key: "ArrowDown", ctrlKey: true }, 2, "abc|de"],
+  ])("%s", (_name, init, at, expected) => {
+    const view = viewOf(createEditorState(doc(p("abc"), p("de"))));
+    view.dispatch(view.state.tr.setSelection(TextSelection.create(view.state.doc, at)));
+    expect(press(view, init)).toBe(true);
+    view.dispatch(view.state.tr.insertText("|"));
+    expect(view.state.doc.textContent).toBe(expected);
+  });
+
+  const code = (text: string) => schema.nodes.code_block.create(null, text ? schema.text(text) : null);
+  it.each([
+    ["Tab goes to the next multiple of four columns", "ab", [3, 3], { key: "Tab" }, "ab  |"],
+    ["Tab indents every selected line by four", "a\n  b\nc", [1, 6], { key: "Tab" }, "    a\n      b|\nc"],
+    ["Shift+Tab takes a line back to the previous multiple of four", "      x", [8, 8], { key: "Tab", shiftKey: true }, "    x|"],
+    ["Enter keeps the line's leading spaces", "  if", [5, 5], { key: "Enter" }, "  if\n  |"],
+  ])("in a listing, %s", (_name, text, [from, to], init: KeyboardEventInit, expected) => {
+    const view = viewOf(createEditorState(doc(code(text))));
+    view.dispatch(view.state.tr.setSelection(TextSelection.create(view.state.doc, from, to)));
+    expect(press(view, init)).toBe(true);
+    view.dispatch(view.state.tr.setSelection(TextSelection.create(view.state.doc, view.state.selection.to)).insertText("|"));
+    expect(view.state.doc.firstChild!.textContent).toBe(expected);
+  });
+
+  it("Backspace at the start of a listing with text does nothing; an empty listing goes", () => {
+    const full = viewOf(createEditorState(doc(p("a"), code("x"))));
+    full.dispatch(full.state.tr.setSelection(TextSelection.create(full.state.doc, 4)));
+    expect(press(full, { key: "Backspace" })).toBe(true);
+    expect(full.state.doc.childCount).toBe(2);
+    const emptied = viewOf(createEditorState(doc(p("a"), code(""))));
+    expect(press(emptied, { key: "Backspace" })).toBe(true);
+    expect(blocks(emptied.state.doc)).toEqual([["paragraph", "a"]]);
+  });
+
+  it("Tab in a table's last cell adds a row and goes to its first cell", () => {
+    const cell = (t: string) => schema.nodes.table_cell.create(null, p(t));
+    const table = schema.nodes.table.create(null, [schema.nodes.table_row.create(null, [cell("a"), cell("b")])]);
+    const view = viewOf(createEditorState(doc(table, p())));
+    view.dispatch(view.state.tr.setSelection(TextSelection.create(view.state.doc, 4)));
+    press(view, { key: "Tab" });
+    expect(view.state.selection.$head.parent.textContent).toBe("b");
+    press(view, { key: "Tab" });
+    expect(view.state.doc.firstChild!.childCount).toBe(2);
+    view.dispatch(view.state.tr.insertText("c"));
+    expect(view.state.doc.firstChild!.child(1).firstChild!.textContent).toBe("c");
+  });
+
+  const li = (...content: PMNode[]) => schema.nodes.list_item.create(null, content);
+  const ul = (...items: PMNode[]) => schema.nodes.bullet_list.create(null, items);
+  it.each([
+    ["pulls the first item of a list below up, the emptied list going too", doc(p("a"), ul(li(p("b")))), [["paragraph", "ab"]]],
+    ["pulls the next item up and keeps the rest of the list", doc(ul(li(p("a")), li(p("b")), li(p("c")))), [["paragraph", "ab"], ["paragraph", "c"]]],
+    ["leaves an item of two blocks to the join", doc(p("a"), ul(li(p("b"), p("c")))), null],
+  ])("Delete at a block's end %s", (_name, d, expected) => {
+    const view = viewOf(createEditorState(d));
+    const caret = 2;
+    view.dispatch(view.state.tr.setSelection(TextSelection.create(view.state.doc, d.firstChild!.isTextblock ? caret : caret + 2)));
+    const before = view.state.selection.head;
+    const ran = pullNextBlock(view.state, view.dispatch);
+    expect(ran).toBe(expected !== null);
+    if (expected) {
+      expect(blocks(view.state.doc)).toEqual(expected);
+      expect(view.state.selection.head).toBe(before);
+    }
+  });
+
   it("Mod-z after a typing rule undoes the rule first", () => {
     const view = viewOf(createEditorState(doc(p())));
     type(view, "a--");
     press(view, { key: "z", ctrlKey: true });
     expect(view.state.doc.textContent).toBe("a--");
+  });
+});
+
+describe("a closed note the caret enters", () => {
+  it.each([
+    ["a margin note opens", "marginal", "foot", true],
+    ["a footnote opens while footnotes go at the end", "footnote", "end", true],
+    ["a footnote stays closed while footnotes are at the foot of the page", "footnote", "foot", false],
+  ])("%s", (_name, type, footnotes, opened) => {
+    const note = schema.nodes[type].create({ open: false }, schema.text("n"));
+    const d = schema.nodes.doc.create({ footnotes }, [p("a", note, "b")]);
+    const view = viewOf(createEditorState(d));
+    view.dispatch(view.state.tr.setSelection(TextSelection.create(view.state.doc, 3)));
+    expect(view.state.doc.firstChild!.child(1).attrs.open).toBe(opened);
+  });
+});
+
+describe("after a paste", () => {
+  const paste = (view: EditorView, content: PMNode[]) => {
+    view.dispatch(view.state.tr.replaceSelection(new Slice(Fragment.from(content), 0, 0)).setMeta("paste", true));
+  };
+
+  it("a pasted formula left selected gives way to the caret just before it", () => {
+    const view = viewOf(createEditorState(doc(p("ab"))));
+    view.dispatch(view.state.tr.setSelection(TextSelection.create(view.state.doc, 2)));
+    const tr = view.state.tr.replaceSelectionWith(schema.nodes.math_inline.create({ tex: "x" }));
+    view.dispatch(tr.setSelection(NodeSelection.create(tr.doc, 2)).setMeta("paste", true));
+    expect(view.state.selection instanceof TextSelection && view.state.selection.head).toBe(2);
+  });
+
+  it("a caret carried into the figure after a pasted figure goes to a new paragraph between them", () => {
+    const figure = (t: string) => schema.nodes.figure.create(null, schema.nodes.caption.create(null, schema.text(t)));
+    const view = viewOf(createEditorState(doc(p(), figure("g"))));
+    view.dispatch(view.state.tr.setSelection(TextSelection.create(view.state.doc, 1)));
+    paste(view, [figure("f")]);
+    expect(blocks(view.state.doc)).toEqual([["caption", "f"], ["paragraph", ""], ["caption", "g"]]);
+    expect(view.state.selection.$head.parent.type.name).toBe("paragraph");
+  });
+});
+
+describe("Escape in a note", () => {
+  it.each([
+    ["goes to the text after it", [p("a", schema.nodes.footnote.create(null, schema.text("n")), "b")], "an|b"],
+    ["adds a blank when the note ends its paragraph", [p("a", schema.nodes.marginal.create(null, schema.text("n")))], "an |"],
+  ])("%s", (_name, content, expected) => {
+    const view = viewOf(createEditorState(doc(...content)));
+    view.dispatch(view.state.tr.setSelection(TextSelection.create(view.state.doc, 3)));
+    expect(press(view, { key: "Escape" })).toBe(true);
+    view.dispatch(view.state.tr.insertText("|"));
+    expect(view.state.doc.textContent).toBe(expected);
+    expect(view.state.selection.$head.parent.type.name).toBe("paragraph");
   });
 });
 

@@ -7,6 +7,7 @@
 import { baseKeymap } from "prosemirror-commands";
 import { history } from "prosemirror-history";
 import { keymap } from "prosemirror-keymap";
+import { dropCursor } from "prosemirror-dropcursor";
 import type { Node as PMNode } from "prosemirror-model";
 import { EditorState, type Plugin } from "prosemirror-state";
 import type { EditorView } from "prosemirror-view";
@@ -20,6 +21,8 @@ import { indentPlugin } from "../context/indentPlugin";
 import { typingRulesPlugin } from "../context/inputRules";
 import { baseKeysPlugin, formulaKeysPlugin, unidentifiedTabPlugin, visualArrowsPlugin } from "../context/baseKeys";
 import { pastePlugin } from "../context/pastePlugin";
+import { openOnEntryPlugin } from "../context/openOnEntry";
+import { afterPastePlugin } from "../context/afterPaste";
 import { keySequencePlugin } from "../commands/keySequencePlugin";
 import { stepKeySequence } from "../commands/pageKeys";
 import { hebrewKeyDown } from "../commands/typingMode";
@@ -45,14 +48,17 @@ export function editorPluginPlaces(): PluginPlace[] {
   return [
     { place: 10, role: "key sequences", plugins: [keySequencePlugin(sequenceThenHebrew)] },
     { place: 11, role: "text input and paste", plugins: [pastePlugin()] },
+    { place: 12, role: "after paste", plugins: [afterPastePlugin()] },
     { place: 13, role: "formulaChosen", plugins: formulaPlugins() },
     { place: 14, role: "tessarel-counters", plugins: [countersPlugin()] },
     { place: 15, role: "row spacing", plugins: [formulaSpacingPlugin()] },
     { place: 21, role: "typing direction", plugins: [directionPlugin()] },
     { place: 24, role: "tessarel-writing", plugins: [writingPlugin()] },
+    { place: 39, role: "drop cursor", plugins: [dropCursor({ class: "doc-drop-cursor", color: false, width: 2 })] },
     { place: 42, role: "tessarel-pagination", plugins: [paginationPlugin()] },
     { place: 47, role: "texLines", plugins: [texLinesPlugin()] },
     { place: 49, role: "visual arrows", plugins: [visualArrowsPlugin()] },
+    { place: 52, role: "open on entry", plugins: [openOnEntryPlugin()] },
     { place: 53, role: "tessarel-citations", plugins: [citationsPlugin()] },
     { place: 57, role: "history", plugins: [history({ depth: 100, newGroupDelay: 500 })] },
     { place: 58, role: "input rules", plugins: [typingRulesPlugin()] },
