@@ -162,6 +162,13 @@ describe("the editor as a user meets it", { timeout: 600000 }, () => {
       const p = sel.anchorNode && (sel.anchorNode.nodeType === 1 ? sel.anchorNode : sel.anchorNode.parentElement).closest("p");
       return !!p && p === document.querySelector(".document:not([hidden]) .ProseMirror p") && sel.isCollapsed;`);
     assert.equal(caret, true, "the caret is in the new document's first paragraph");
+    // …and in view, with the top of its sheet, as the pane shows them.
+    const place = await driver.executeScript(`
+      const wrap = document.querySelector(".document:not([hidden]) .editor-wrap").getBoundingClientRect();
+      const p = document.querySelector(".document:not([hidden]) .ProseMirror p").getBoundingClientRect();
+      const sheet = document.querySelector(".document:not([hidden]) .page-sheet").getBoundingClientRect();
+      return { line: p.top >= wrap.top && p.bottom <= wrap.bottom, sheet: sheet.top >= wrap.top };`);
+    assert.deepEqual(place, { line: true, sheet: true });
     await shot(driver, "1b-new-document");
   });
 
@@ -295,7 +302,7 @@ describe("the editor as a user meets it", { timeout: 600000 }, () => {
     const { driver } = app;
     const [pid] = programsOf(home);
     const pages = (await shown(driver)).sheets;
-    await driver.findElement(By.css(".document:not([hidden]) .ProseMirror")).click();
+    await driver.findElement(By.css(".document:not([hidden]) .ProseMirror p")).click();
     await chord(driver, Key.CONTROL, "p");
     await waitFor("the PDF's save dialog", async () => (await titles(pid)).includes("Save"));
     const pdf = path.join(dir, "Scenario.pdf");
@@ -355,7 +362,7 @@ describe("the editor as a user meets it", { timeout: 600000 }, () => {
       };`);
     assert.deepEqual(look, { html: ["he", "rtl"], tabs: "rtl", head: "rtl", frame: "ltr", page: "ltr" });
 
-    await driver.findElement(By.css(".document:not([hidden]) .ProseMirror")).click();
+    await driver.findElement(By.css(".document:not([hidden]) .ProseMirror p")).click();
     await chord(driver, Key.CONTROL, "s");
     const notice = await waitFor("the notice of the save", () =>
       driver.executeScript(`return Array.from(document.querySelectorAll(".notices .notice:not(.opening) .notice-text"), (n) => n.textContent)[0] ?? null`),
@@ -367,7 +374,7 @@ describe("the editor as a user meets it", { timeout: 600000 }, () => {
 
   it("7. quitting with unsaved changes asks; after Discard the next start offers nothing back", { timeout: 60000 }, async () => {
     const { driver } = app;
-    await driver.findElement(By.css(".document:not([hidden]) .ProseMirror")).click();
+    await driver.findElement(By.css(".document:not([hidden]) .ProseMirror p")).click();
     await waitFor("the document to take the keys", () => documentHasKeys(driver));
     await chord(driver, Key.CONTROL, "n");
     await waitFor("a new document", async () => (await shown(driver)).tabs.length === 2 && documentHasKeys(driver));
