@@ -248,7 +248,7 @@ test('a file opens into the untouched untitled tab, and opening an open file sho
 
   // Closing one tells it again.
   await page.click('.document-tab-slot:nth-child(2) .document-tab-close');
-  await until((s) => s.tabs.length === 0 && s.visible[0] === 'first file', 'one document left');
+  await until((s) => s.tabs.length === 1 && s.tabs[0].label === 'One.tsrl' && s.visible[0] === 'first file', 'one document left');
   await heldUntil([[one], [one, two], [one]], 'the smaller set held');
 });
 
@@ -322,7 +322,7 @@ test('two untitled tabs show their first words, and an unsaved tab that is not s
   await page.keyboard.press('Control+w');
   await page.waitForSelector('.modal-card');
   await page.click('.modal-card button:text-is("Discard")');
-  await until((s) => s.tabs.length === 0 && s.visible[0] === 'Notes on the spectral theorem and its proof', 'the first tab alone');
+  await until((s) => s.tabs.length === 1 && s.visible[0] === 'Notes on the spectral theorem and its proof', 'the first tab alone');
   await page.keyboard.press('Control+n');
   await until((s) => s.tabs.length === 2 && s.tabs[1].shown, 'a new tab shown');
   const unsaved = log.filter((e) => e.command === 'set_unsaved').map((e) => e.args.unsaved);

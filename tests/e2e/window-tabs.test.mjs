@@ -93,6 +93,6 @@ describe("tabs in the window", { timeout: 120000 }, () => {
     // What the offer is made from, asked after the page has asked it.
     assert.deepEqual(await inPage(again, `return bridge.invoke("recovery_pending");`), { ok: [] });
     assert.equal(await again.executeScript(`return document.querySelector(".recovery-card") === null`), true);
-    assert.deepEqual(await tabs(again), []);
+    assert.deepEqual(await tabs(again), ["Untitled"]);
   });
 });

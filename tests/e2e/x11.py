@@ -62,7 +62,7 @@ def close(d, pid, title):
 
 def type_text(d, text):
     for ch in text:
-        name = "Return" if ch == "\n" else {".": "period", "-": "minus", "_": "underscore", " ": "space"}.get(ch, ch)
+        name = "Return" if ch == "\n" else {".": "period", "-": "minus", "_": "underscore", " ": "space", "/": "slash"}.get(ch, ch)
         keysym = XK.string_to_keysym(name)
         code = d.keysym_to_keycode(keysym)
         if not code:

@@ -303,17 +303,17 @@ export function AppRoot({ native, watchLaunchFiles, pickOpenPath = pickWithDialo
 
   return (
     <main id="tessarel-app">
-      {shown.documents.length > 1 ? (
-        <TabBar
-          documents={shown.documents}
-          activeId={shown.activeId}
-          pair={shown.pair}
-          labels={labels}
-          onActivate={(id) => list.show(id)}
-          onClose={closeTab}
-          onReorder={(id, index) => list.reorder(id, index)}
-        />
-      ) : null}
+      {/* Shown for a single document too: its tab carries its name and its
+          unsaved mark, and there is no start panel that would stand alone. */}
+      <TabBar
+        documents={shown.documents}
+        activeId={shown.activeId}
+        pair={shown.pair}
+        labels={labels}
+        onActivate={(id) => list.show(id)}
+        onClose={closeTab}
+        onReorder={(id, index) => list.reorder(id, index)}
+      />
       <div className="document-area" data-split={shown.pair ? "pair" : undefined}>
         {shown.documents.map((d) => (
           <OpenDocumentView

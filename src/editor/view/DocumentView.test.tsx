@@ -98,4 +98,25 @@ describe("document view", () => {
     expect((host.querySelector(".document") as HTMLElement).hidden).toBe(true);
     expect(document.activeElement).toBe(document.body);
   });
+
+  it("a document shown in place of the focused one takes the focus from it", () => {
+    const host = document.createElement("div");
+    document.body.append(host);
+    root = createRoot(host);
+    const two = (shownId: string) => (
+      <>
+        {["a", "b"].map((id) => (
+          <EditorProvider key={id} docId={id} initialDoc={newBlankDocument()} createState={createEditorState}>
+            <DocumentView shown={id === shownId} />
+          </EditorProvider>
+        ))}
+      </>
+    );
+    act(() => root!.render(two("a")));
+    const [first, second] = Array.from(host.querySelectorAll(".ProseMirror"));
+    expect(document.activeElement).toBe(first);
+    // As after Ctrl+N: the focused document is hidden, and its focus stays where it was.
+    act(() => root!.render(two("b")));
+    expect(document.activeElement).toBe(second);
+  });
 });

@@ -24,7 +24,18 @@ function withPageClass(view: EditorView): void {
     },
     { page: true as const },
   );
+  // The class gives the page its sheet's box. The editor keeps its first
+  // line where it was on the screen across an update by scrolling what
+  // holds it, which here would push the top of a page just drawn out of
+  // view (and a later zoom, anchored at the middle, further still): the
+  // scroll stays as it was instead.
+  const held: Array<{ el: Element; top: number; left: number }> = [];
+  for (let el = view.dom.parentElement; el; el = el.parentElement) held.push({ el, top: el.scrollTop, left: el.scrollLeft });
   view.setProps({ attributes });
+  for (const { el, top, left } of held) {
+    if (el.scrollTop !== top) el.scrollTop = top;
+    if (el.scrollLeft !== left) el.scrollLeft = left;
+  }
 }
 
 /// The mark after the name of a document with unsaved changes.
@@ -61,11 +72,14 @@ export function DocumentView({ shown }: DocumentViewProps) {
     return pageZoom().attach(mainPane, { wrap: wrap.current, frame: place.current, page: () => page });
   }, [view]);
 
-  // The caret goes into the document when it is shown and nothing else has the focus.
+  // The caret goes into the document when it is shown and nothing else has
+  // the focus. A focus still held by a document just hidden counts as none:
+  // the browser may move it off a hidden element only later, or never, and
+  // keys would go nowhere (a new document from Ctrl+N, a tab switch).
   useEffect(() => {
     if (!shown || !view) return;
     const focused = view.dom.ownerDocument.activeElement;
-    if (!focused || focused === view.dom.ownerDocument.body) view.focus();
+    if (!focused || focused === view.dom.ownerDocument.body || focused.closest(".document[hidden]")) view.focus();
   }, [shown, view]);
 
   return (
