@@ -120,7 +120,11 @@ void ProofingQueue::work(std::size_t index) {
       checker.reset();
       answer = fail(std::string("The English checker met an internal fault: ") + e.what());
     } catch (...) {
-      break;  // `reply` answers that the checker stopped
+      // Marked as ended before `reply` answers that the checker stopped:
+      // the next check may be sent the moment that answer arrives, and it
+      // must find this worker to be started again, not queue behind it.
+      workers_[index]->running = false;
+      break;
     }
     reply.answer(std::move(*answer));
   }
