@@ -324,10 +324,10 @@ describe("the editor as a user meets it", { timeout: 600000 }, () => {
     await shot(driver, "5-pdf-exported");
   });
 
-  // Where Georgia, the default face, is not installed, the window and the
-  // printing browser fall back to different faces; the printed lines are
-  // taller and each page's last line spills onto a page of its own.
-  it("5b. the PDF has the page count the editor shows", { todo: "the printed face differs from the window's where Georgia is missing" }, () => {
+  // The window (WebKit) draws each line a whole number of pixels high, the
+  // printing browser (Chromium) keeps the fraction: unfitted, each page's
+  // last line would spill onto a page of its own.
+  it("5b. the PDF has the page count the editor shows", () => {
     assert.equal(pdfPages, editorPages);
   });
 

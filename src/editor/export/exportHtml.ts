@@ -7,6 +7,7 @@
 import type { Node as PMNode } from "prosemirror-model";
 import { pageBox } from "../document/derived";
 import type { DocSettings } from "../document/settings";
+import { fitPagesScript } from "./fitPages";
 
 /// The four texts of the export's style module.
 export interface ExportStyles {
@@ -131,6 +132,16 @@ export function printablePage(page: HTMLElement): HTMLElement {
 
 const px = (n: number) => `${Math.round(n * 100) / 100}px`;
 
+/// What the page-fitting script is told of the paper: the printable height
+/// in px and the text width in mm (two decimals, rounded down so the text
+/// never comes out wider than the paper's).
+export function paperRoom(settings: DocSettings): { room: string; width: string } {
+  const box = pageBox(settings);
+  const room = Math.round((box.height - box.padTop - box.padBottom) * 100) / 100;
+  const mm = (Math.max(0, box.width - box.padLeft - box.padRight) * 25.4) / 96;
+  return { room: String(room), width: (Math.floor(mm * 100 + 1e-6) / 100).toFixed(2) };
+}
+
 /// The export's own rules: the paper and its margins, the page box made
 /// plain, page ends as breaks, breaks kept out of what must stay whole, and
 /// the editing aids hidden.
@@ -164,6 +175,9 @@ export function paperRules(settings: DocSettings, o: { pageNumbers: boolean; tit
 export function exportHtml(o: ExportPageOptions): string {
   const title = o.title ?? o.titleFallback ?? "Untitled";
   const page = printablePage(o.page);
+  const paper = paperRoom(o.settings);
+  page.setAttribute("data-page-room", paper.room);
+  page.setAttribute("data-page-width", paper.width);
   const { katexCss, tokensCss, appCss, editorCss } = o.styles;
   const style = [katexCss, tokensCss, appCss, editorCss, paperRules(o.settings, { pageNumbers: o.pageNumbers, title: o.title })]
     // A sheet's text never ends the style element it stands in.
@@ -177,6 +191,6 @@ export function exportHtml(o: ExportPageOptions): string {
   return (
     `<!doctype html><html><head><meta charset="utf-8"><title>${escapeHtml(title)}</title>` +
     `<style>${style}\n${background}</style></head>` +
-    `<body${bodyAttrs}><div class="page-frame export-frame">${page.outerHTML}</div></body></html>`
+    `<body${bodyAttrs}><div class="page-frame export-frame">${page.outerHTML}</div>${fitPagesScript()}</body></html>`
   );
 }

@@ -1,0 +1,95 @@
+// @vitest-environment jsdom
+import { beforeEach, describe, expect, it } from "vitest";
+import { settingDefaults as defaultSettings } from "../document/settings";
+import { exportHtml, paperRoom } from "./exportHtml";
+import { fitPagesScript, fitPrintedPages } from "./fitPages";
+
+/// A laid-out export page without a layout engine: each block is given the
+/// box it would have, as a stack of paragraphs `lines` lines of 20 px each,
+/// with a page end before the paragraphs that start a page.
+function page(room: number, pages: number[][]): { blocks: HTMLElement[][]; page: HTMLElement } {
+  document.documentElement.removeAttribute("data-fitted");
+  document.body.innerHTML = `<div class="page-frame export-frame"><div class="page" data-page-room="${room}" data-page-width="150.00"></div></div>`;
+  const el = document.querySelector<HTMLElement>(".page")!;
+  const box = (top: number, height: number) => () => ({ top, bottom: top + height, height, left: 0, right: 500, width: 500, x: 0, y: top }) as DOMRect;
+  el.getBoundingClientRect = box(0, 0);
+  let y = 0;
+  const blocks = pages.map((lines, n) => {
+    if (n > 0) {
+      const end = document.createElement("div");
+      end.className = "export-page-end";
+      end.getBoundingClientRect = box(y, 0);
+      el.append(end);
+    }
+    return lines.map((count) => {
+      const p = document.createElement("p");
+      p.style.lineHeight = "20px";
+      p.textContent = "Line";
+      p.getBoundingClientRect = box(y, count * 20);
+      y += count * 20;
+      el.append(p);
+      return p;
+    });
+  });
+  return { blocks, page: el };
+}
+
+const heights = (blocks: HTMLElement[][]) => blocks.map((b) => b.map((p) => p.style.lineHeight));
+
+describe("fitting the printed pages to the paper", () => {
+  beforeEach(() => {
+    document.body.innerHTML = "";
+  });
+
+  it.each([
+    // room, lines of each paragraph on each page, the line heights after
+    ["a page with room and grace to spare keeps its lines", 123, [[2, 2, 2]], [["20px", "20px", "20px"]]],
+    ["an overrun under half a pixel is let be", 122.6, [[2, 2, 2]], [["20px", "20px", "20px"]]],
+    ["3 px over the room less its grace is shared by six lines", 120, [[2, 2, 2]], [["19.5px", "19.5px", "19.5px"]]],
+    ["a line is never drawn more than 12 % closer", 100, [[2, 2, 2]], [["17.6px", "17.6px", "17.6px"]]],
+    ["only the page that overruns is fitted", 120, [[1, 1], [3, 3]], [["20px", "20px"], ["19.5px", "19.5px"]]],
+  ])("%s", async (_what, room, lines, after) => {
+    const { blocks, page: el } = page(room, lines);
+    await fitPrintedPages(document);
+    expect(heights(blocks)).toEqual(after);
+    expect(el.style.width).toBe("150mm");
+    expect(document.documentElement.getAttribute("data-fitted")).toBe("1");
+  });
+
+  it("leaves a page that was given no room as it is, and still marks it fitted", async () => {
+    const { blocks } = page(0, [[40]]);
+    await fitPrintedPages(document);
+    expect(heights(blocks)).toEqual([["20px"]]);
+    expect(document.documentElement.getAttribute("data-fitted")).toBe("1");
+  });
+});
+
+describe("the export page tells the script of its paper", () => {
+  it.each([
+    // A4 at the default margins: 1123 px less 2 × 80 px high; 794 px less 2 × 96 px = 602 px = 159.279 mm wide.
+    [{}, { room: "963", width: "159.27" }],
+    // Letter, 25 mm above and below (94 px each), 20 mm at the sides (76 px each): 1056 − 188 px high, 816 − 152 px = 175.683 mm wide.
+    [{ paper: "letter", margins: { top: 25, bottom: 25, left: 20, right: 20 } }, { room: "868", width: "175.68" }],
+  ])("%j", (given, expected) => {
+    expect(paperRoom({ ...defaultSettings, ...given } as typeof defaultSettings)).toEqual(expected);
+  });
+
+  it("carries the room on its page element and the script after the page", () => {
+    document.body.innerHTML = `<div class="page"><p>Text</p></div>`;
+    const html = exportHtml({
+      page: document.querySelector<HTMLElement>(".page")!,
+      settings: defaultSettings,
+      title: null,
+      titleFallback: null,
+      pageNumbers: false,
+      colour: null,
+      styles: { katexCss: "", tokensCss: "", appCss: "", editorCss: "" },
+    });
+    const printed = new DOMParser().parseFromString(html, "text/html");
+    const el = printed.querySelector<HTMLElement>(".export-frame > .page")!;
+    expect(el.dataset.pageRoom).toBe(paperRoom(defaultSettings).room);
+    expect(el.dataset.pageWidth).toBe(paperRoom(defaultSettings).width);
+    expect(printed.body.lastElementChild?.tagName).toBe("SCRIPT");
+    expect(html).toContain(fitPagesScript());
+  });
+});

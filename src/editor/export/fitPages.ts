@@ -1,0 +1,72 @@
+/// The printed page's own script: the browser that prints the export lays
+/// the text out again, and it need not agree with the editor to the pixel
+/// (WebKit rounds a line's height down to a whole pixel, Chromium keeps the
+/// fraction), so a page the editor filled can overrun the paper by a part
+/// of a line and push its last line onto a page of its own. Before the
+/// print, each page's text is measured at the paper's text width, and a
+/// page that is too tall has its lines drawn a little closer, evenly and
+/// never by more than 12 %, so the PDF breaks where the editor did.
+///
+/// `fitPrintedPages` is written into the page as its own source text: it
+/// refers to nothing outside itself.
+
+/// Fits each page of `doc`'s export page; marks the document fitted
+/// (`data-fitted` = "1") when done, whatever it found.
+export async function fitPrintedPages(doc: Document): Promise<void> {
+  const win = doc.defaultView;
+  const root = doc.documentElement;
+  try {
+    if (doc.readyState !== "complete" && win) await new Promise((resolve) => win.addEventListener("load", resolve, { once: true }));
+    const fonts = (doc as Document & { fonts?: FontFaceSet }).fonts;
+    if (fonts) {
+      do await fonts.ready;
+      while (fonts.status === "loading");
+    }
+    const page = doc.querySelector<HTMLElement>(".export-frame > .page");
+    const room = Number(page?.dataset.pageRoom ?? 0);
+    if (page && room > 0 && win) {
+      const width = Number(page.dataset.pageWidth ?? 0);
+      if (width > 0) page.style.width = `${width}mm`;
+      // The room less a grace of 3 px: a page that only just fits on screen
+      // may not in print.
+      const limit = room - 3;
+      const textLines = "p, h1, h2, h3, h4, h5, h6, li, figcaption, caption, dt, dd, pre";
+      const ends = Array.from(page.querySelectorAll<HTMLElement>(".export-page-end"));
+      let top = page.getBoundingClientRect().top;
+      for (let i = 0; i <= ends.length; i++) {
+        const end = ends[i] ?? null;
+        // The page's text ends where its last block ends; the margin below
+        // it is dropped at the break.
+        const last = end ? end.previousElementSibling : page.lastElementChild;
+        const bottom = last ? last.getBoundingClientRect().bottom : end ? end.getBoundingClientRect().top : top;
+        const over = bottom - top - limit;
+        if (over > 0.5) {
+          // The innermost text blocks that lie on this page, with their lines.
+          const blocks: { el: HTMLElement; line: number; lines: number }[] = [];
+          for (const el of Array.from(page.querySelectorAll<HTMLElement>(textLines))) {
+            if (el.querySelector(textLines)) continue;
+            const box = el.getBoundingClientRect();
+            if (box.height <= 0 || box.top < top - 0.5 || box.bottom > bottom + 0.5) continue;
+            const style = win.getComputedStyle(el);
+            const given = parseFloat(style.lineHeight);
+            const line = Number.isFinite(given) && given > 0 ? given : 1.2 * (parseFloat(style.fontSize) || 16);
+            blocks.push({ el, line, lines: Math.max(1, Math.round(box.height / line)) });
+          }
+          const count = blocks.reduce((n, b) => n + b.lines, 0);
+          if (count > 0) {
+            const share = over / count;
+            for (const b of blocks) b.el.style.lineHeight = `${b.line - Math.min(share, 0.12 * b.line)}px`;
+          }
+        }
+        if (end) top = end.getBoundingClientRect().top;
+      }
+    }
+  } finally {
+    root.setAttribute("data-fitted", "1");
+  }
+}
+
+/// The script element that runs `fitPrintedPages` in the printed page.
+export function fitPagesScript(): string {
+  return `<script>(${fitPrintedPages.toString()})(document);</script>`;
+}
