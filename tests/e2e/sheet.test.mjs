@@ -497,6 +497,61 @@ describe("pages", { timeout: 90000 }, () => {
     }
   });
 
+  it("a block read while the page stood a fraction of a pixel lower is not read again once it stands still", async () => {
+    await fresh();
+    await load(thirtyPages(), fixtureSettings);
+    const got = await page.evaluate(async () => {
+      const el = document.querySelector(".page-frame > .page");
+      await Promise.all(el.getAnimations().map((a) => a.finished));
+      const paras = [...el.querySelectorAll(":scope > p")];
+      const read = new Set();
+      const own = Range.prototype.getClientRects;
+      Range.prototype.getClientRects = function () {
+        const text = this.startContainer;
+        if (text.nodeType === 3 && this.endContainer === text && this.startOffset === 0 && this.endOffset === text.length) {
+          const p = text.parentElement.closest(".page > p");
+          if (p) read.add(p);
+        }
+        return own.call(this);
+      };
+      const linesRead = () => {
+        const out = [...read].map((p) => paras.indexOf(p)).sort((a, b) => a - b);
+        read.clear();
+        return out;
+      };
+      const heights = () => paras.map((p) => p.getBoundingClientRect().height);
+      const still = heights();
+      // The page moved as in its arrival slide while every block's lines are
+      // read anew, until a slide under which a block whose lines were read
+      // reports another height than standing still.
+      let differing = [];
+      let slide = "";
+      for (let k = 1; k <= 16 && differing.length === 0; k++) {
+        slide = `0 ${(k * 0.2371).toFixed(4)}px`;
+        el.style.translate = slide;
+        await window.sheetTest.settled(5000);
+        linesRead();
+        document.fonts.dispatchEvent(new Event("loadingdone"));
+        await window.sheetTest.settled(5000);
+        const slid = heights();
+        differing = linesRead().filter((i) => slid[i] !== still[i]);
+      }
+      el.style.translate = "";
+      await window.sheetTest.settled(5000);
+      linesRead();
+      const { core } = window.sheetTest.ops;
+      const at = core.state.doc.content.size - 1;
+      const tr = core.state.tr;
+      for (let k = 0; k < 4; k++) tr.insert(at, [core.state.schema.nodes.hard_break.create(), core.state.schema.text("More")]);
+      core.apply(tr);
+      await window.sheetTest.settled(5000);
+      Range.prototype.getClientRects = own;
+      return { slide, differing, read: linesRead(), last: paras.length - 1 };
+    });
+    assert.ok(got.differing.length > 0, JSON.stringify(got));
+    assert.deepEqual(got.read, [got.last], JSON.stringify(got));
+  });
+
   it("a sheet that arrives unfolds, one that goes folds away; a document that opens is simply there", async () => {
     await fresh();
     await load(thirtyPages(), fixtureSettings);

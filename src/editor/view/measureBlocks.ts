@@ -47,8 +47,8 @@ interface LineShape {
 }
 
 /// The last reading of each block, keyed by its element. A reading stands
-/// while the element shows the same node at the same width and height with
-/// no page gap inside it: reading a block's lines (every text rectangle)
+/// while the element shows the same node at the same width and height (as
+/// far as a reading can tell them apart) with no page gap inside it: reading a block's lines (every text rectangle)
 /// and its line height is what a pass after an edit need not do again.
 /// Cleared when what the lines depend on beyond the block changes (the
 /// faces, the type size, the zoom).
@@ -72,7 +72,9 @@ export class MeasureCache {
 
   get(el: Element, node: PMNode, rect: DOMRect): Reading | null {
     const r = this.readings.get(el);
-    return r && r.node === node && r.width === rect.width && r.height === rect.height ? r : null;
+    if (!r || r.node !== node) return null;
+    const slack = rectSlack(rect);
+    return Math.abs(r.width - rect.width) <= slack && Math.abs(r.height - rect.height) <= slack ? r : null;
   }
 
   set(el: Element, reading: Reading): void {
@@ -82,6 +84,19 @@ export class MeasureCache {
   delete(el: Element): void {
     this.readings.delete(el);
   }
+}
+
+/// How far a size read from `rect` may stray from the drawn one by the
+/// reading alone. Under a transform (the zoom's scale, the page's arrival
+/// slide) the engine maps each edge to the screen in single precision, so
+/// the same box reads a unit in the last place of its edges' coordinates
+/// larger or smaller as it stands higher or lower in the page from one pass
+/// to the next. Four such units cover a reading taken where the box stood
+/// up to twice as far down; a block drawn otherwise changes by a line or
+/// more, far beyond them.
+export function rectSlack(rect: { top: number; bottom: number; left: number; right: number }): number {
+  const far = Math.max(Math.abs(rect.top), Math.abs(rect.bottom), Math.abs(rect.left), Math.abs(rect.right), 1);
+  return 4 * 2 ** (Math.floor(Math.log2(far)) - 23);
 }
 
 /// How far to read: the top-level blocks from the start down to `height`
