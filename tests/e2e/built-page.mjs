@@ -14,9 +14,11 @@ const types = { ".html": "text/html", ".js": "text/javascript", ".css": "text/cs
 /**
  * Builds `tests/e2e/{folder}`, serves it and opens a Chromium page of
  * `viewport` size; answers { origin, chromium, page, close }, where close()
- * ends the browser and the server and removes the build.
+ * ends the browser and the server and removes the build. `route`, when
+ * given, sees each request first (with its parsed URL) and answers whether
+ * it served it; `timeout` is the page's default time limit for waits.
  */
-export async function openBuiltPage(folder, { viewport = { width: 1200, height: 800 } } = {}) {
+export async function openBuiltPage(folder, { viewport = { width: 1200, height: 800 }, route = null, timeout = 10000 } = {}) {
   const work = mkdtempSync(join(tmpdir(), `tessarel-${folder}-`));
   let server;
   let chromium;
@@ -37,6 +39,7 @@ export async function openBuiltPage(folder, { viewport = { width: 1200, height: 
     });
     server = http.createServer(async (req, res) => {
       const url = new URL(req.url, "http://localhost");
+      if (route && route(req, res, url)) return;
       const file = join(out, url.pathname === "/" ? "index.html" : normalize(url.pathname));
       try {
         const body = await readFile(file);
@@ -48,7 +51,7 @@ export async function openBuiltPage(folder, { viewport = { width: 1200, height: 
     await new Promise((r) => server.listen(0, "127.0.0.1", r));
     chromium = await startChromium();
     const page = chromium.page;
-    page.setDefaultTimeout(10000);
+    page.setDefaultTimeout(timeout);
     await page.setViewportSize(viewport);
     return { origin: `http://127.0.0.1:${server.address().port}`, chromium, page, close };
   } catch (e) {
