@@ -3,7 +3,7 @@
 // time-out: a session request to a program that never allows automation
 // would otherwise hang. Everything a session starts is ended when it
 // closes, whether its tests passed, failed or timed out.
-import { mkdirSync, mkdtempSync, readdirSync, readFileSync, readlinkSync, realpathSync, rmSync } from "node:fs";
+import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, readlinkSync, realpathSync, rmSync } from "node:fs";
 import net from "node:net";
 import { tmpdir } from "node:os";
 import path from "node:path";
@@ -234,4 +234,46 @@ export async function inPage(driver, body, ...args) {
      (async () => { ${body} })(...args).then((ok) => done({ ok }), (e) => done({ err: String(e) }));`,
     ...args,
   );
+}
+
+/**
+ * Runs `command` with `args` in a process group of its own (ended after
+ * `limitMs`); answers its output, or fails with its error output.
+ */
+export function runGroup(command, args, limitMs = 20000) {
+  return new Promise((resolve, reject) => {
+    const child = spawnGroup(command, args, { stdio: ["ignore", "pipe", "pipe"] });
+    let out = "";
+    let err = "";
+    child.stdout.on("data", (d) => (out += d));
+    child.stderr.on("data", (d) => (err += d));
+    const timer = setTimeout(() => endGroup(child, { grace: 0 }), limitMs);
+    child.on("error", reject);
+    child.on("exit", async (code) => {
+      clearTimeout(timer);
+      await endGroup(child);
+      if (code === 0) resolve(out);
+      else reject(new Error(`${path.basename(command)} ${args.join(" ")} ended with ${code}: ${err}`));
+    });
+  });
+}
+
+/** Runs tests/e2e/x11.py with `args`; answers its output. */
+export const x11 = (args, limitMs = 20000) => runGroup("/usr/bin/python3", [path.join(root, "tests/e2e/x11.py"), ...args], limitMs);
+
+/** The folder where a session under `home` keeps its copies of unsaved work. */
+export const recoveryFolder = (home) => path.join(home, "data", "tessarel", "recovery");
+
+/** The copies kept under `home`; a copy being written is a ".part" file until its rename. */
+export const recoveryCopies = (home) =>
+  existsSync(recoveryFolder(home)) ? readdirSync(recoveryFolder(home)).filter((n) => !n.endsWith(".part")).sort() : [];
+
+/** Kills the program under `app` outright, as a crash would end it, and ends the session. */
+export async function crash(app) {
+  const [pid] = programsOf(app.home);
+  if (!pid) throw new Error("the program does not run");
+  process.kill(pid, "SIGKILL");
+  await waitFor("the program to be gone", async () => programsOf(app.home).length === 0);
+  // The session's window went with the program; its driver still ends.
+  await app.close().catch(() => {});
 }

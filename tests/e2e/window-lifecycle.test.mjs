@@ -9,8 +9,8 @@ import { tmpdir } from "node:os";
 import path from "node:path";
 import { after, afterEach, before, describe, it } from "node:test";
 import { By, Key } from "selenium-webdriver";
-import { endGroup, pause, spawnGroup } from "./processes.mjs";
-import { inPage, processesOf, programsOf, repoRoot, startApp, waitFor } from "./window-harness.mjs";
+import { pause } from "./processes.mjs";
+import { inPage, processesOf, programsOf, startApp, waitFor, x11 } from "./window-harness.mjs";
 
 const fileText = (text) =>
   JSON.stringify({ tessarel: 1, doc: { type: "doc", content: [{ type: "paragraph", content: [{ type: "text", text }] }] }, versions: [], blobs: {} }, null, 2);
@@ -18,25 +18,6 @@ const savedText = (file) => JSON.parse(readFileSync(file, "utf8")).doc.content.m
 
 // The close watchdog's time, and a margin over it for a loaded machine.
 const watchdogMs = 1500;
-
-/** Runs tests/e2e/x11.py with `args` (in a process group of its own, at most 10 s); answers its output. */
-function x11(args) {
-  return new Promise((resolve, reject) => {
-    const child = spawnGroup("/usr/bin/python3", [path.join(repoRoot, "tests/e2e/x11.py"), ...args], { stdio: ["ignore", "pipe", "pipe"] });
-    let out = "";
-    let err = "";
-    child.stdout.on("data", (d) => (out += d));
-    child.stderr.on("data", (d) => (err += d));
-    const timer = setTimeout(() => endGroup(child, { grace: 0 }), 10000);
-    child.on("error", reject);
-    child.on("exit", async (code) => {
-      clearTimeout(timer);
-      await endGroup(child);
-      if (code === 0) resolve(out);
-      else reject(new Error(`x11.py ${args.join(" ")} ended with ${code}: ${err}`));
-    });
-  });
-}
 
 const program = (app) => {
   const [pid] = programsOf(app.home);

@@ -2,17 +2,13 @@
 // in the recovery folder at the chosen pace, with autosave on or off, and
 // after the program is killed the next start offers it back, unsaved.
 import assert from "node:assert/strict";
-import { existsSync, mkdirSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
+import { mkdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import path from "node:path";
 import { afterEach, describe, it } from "node:test";
 import { By } from "selenium-webdriver";
-import { endGroup, spawnGroup } from "./processes.mjs";
-import { programsOf, repoRoot, sessionHome, startApp, waitFor } from "./window-harness.mjs";
+import { crash, programsOf, recoveryCopies, recoveryFolder, sessionHome, startApp, waitFor, x11 } from "./window-harness.mjs";
 
-const recoveryFolder = (home) => path.join(home, "data", "tessarel", "recovery");
-// The copies kept; a copy being written is a ".part" file until its rename.
-const copies = (home) =>
-  existsSync(recoveryFolder(home)) ? readdirSync(recoveryFolder(home)).filter((n) => !n.endsWith(".part")).sort() : [];
+const copies = recoveryCopies;
 const copyText = (home, name) => readFileSync(path.join(recoveryFolder(home), name), "utf8");
 
 async function shown(driver) {
@@ -41,33 +37,6 @@ const setAutosave = (driver, setting) =>
      window.dispatchEvent(new StorageEvent("storage", { key: "tessarel.autosave" }));`,
     JSON.stringify(setting),
   );
-
-/** Runs tests/e2e/x11.py with `args` (in a process group of its own, at most 10 s). */
-function x11(args) {
-  return new Promise((resolve, reject) => {
-    const child = spawnGroup("/usr/bin/python3", [path.join(repoRoot, "tests/e2e/x11.py"), ...args], { stdio: ["ignore", "pipe", "pipe"] });
-    let err = "";
-    child.stderr.on("data", (d) => (err += d));
-    const timer = setTimeout(() => endGroup(child, { grace: 0 }), 10000);
-    child.on("error", reject);
-    child.on("exit", async (code) => {
-      clearTimeout(timer);
-      await endGroup(child);
-      if (code === 0) resolve();
-      else reject(new Error(`x11.py ${args.join(" ")} ended with ${code}: ${err}`));
-    });
-  });
-}
-
-/** Kills the program under `app` outright, as a crash would end it, and ends the session. */
-async function crash(app) {
-  const [pid] = programsOf(app.home);
-  assert.ok(pid, "the program runs");
-  process.kill(pid, "SIGKILL");
-  await waitFor("the program to be gone", async () => programsOf(app.home).length === 0);
-  // The session's window went with the program; its driver still ends.
-  await app.close().catch(() => {});
-}
 
 describe("unsaved work in the window", { timeout: 120000 }, () => {
   let home;

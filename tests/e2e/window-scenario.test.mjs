@@ -6,13 +6,12 @@
 // limit, and a picture of the window is kept after each one in
 // build/e2e-output/window-scenario/.
 import assert from "node:assert/strict";
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, realpathSync, rmSync, writeFileSync } from "node:fs";
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, realpathSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { after, before, describe, it } from "node:test";
 import { By, Key } from "selenium-webdriver";
-import { endGroup, spawnGroup } from "./processes.mjs";
-import { programsOf, repoRoot, sessionHome, startApp, waitFor } from "./window-harness.mjs";
+import { crash, programsOf, recoveryCopies, recoveryFolder, repoRoot, runGroup, sessionHome, startApp, waitFor, x11 } from "./window-harness.mjs";
 
 const output = path.resolve(repoRoot, process.env.TESSAREL_BUILD_DIR ?? "build", "e2e-output", "window-scenario");
 const hebrewCatalog = JSON.parse(readFileSync(path.join(repoRoot, "src/editor/language/catalogs/he.json"), "utf8"));
@@ -27,30 +26,9 @@ const arabic = "فقرة عربية من اليمين إلى اليسار";
 const autosaved = "Written after the save";
 const untitledText = "Unsaved words of a second document";
 
-/** Runs `command` with `args` in a process group of its own (at most 20 s); answers its output. */
-function run(command, args) {
-  return new Promise((resolve, reject) => {
-    const child = spawnGroup(command, args, { stdio: ["ignore", "pipe", "pipe"] });
-    let out = "";
-    let err = "";
-    child.stdout.on("data", (d) => (out += d));
-    child.stderr.on("data", (d) => (err += d));
-    const timer = setTimeout(() => endGroup(child, { grace: 0 }), 20000);
-    child.on("error", reject);
-    child.on("exit", async (code) => {
-      clearTimeout(timer);
-      await endGroup(child);
-      if (code === 0) resolve(out);
-      else reject(new Error(`${command} ${args.join(" ")} ended with ${code}: ${err}`));
-    });
-  });
-}
-const x11 = (...args) => run("/usr/bin/python3", [path.join(repoRoot, "tests/e2e/x11.py"), ...args]);
-const titles = async (pid) => JSON.parse(await x11("windows", String(pid))).map((w) => w.title);
+const titles = async (pid) => JSON.parse(await x11(["windows", String(pid)])).map((w) => w.title);
 
-const recoveryFolder = (home) => path.join(home, "data", "tessarel", "recovery");
-const copies = (home) =>
-  existsSync(recoveryFolder(home)) ? readdirSync(recoveryFolder(home)).filter((n) => !n.endsWith(".part")).sort() : [];
+const copies = recoveryCopies;
 const savedTexts = (file) => JSON.parse(readFileSync(file, "utf8")).doc.content.map((b) => b.content?.map((t) => t.text ?? "").join("") ?? "");
 
 // What the window shows of the shown document and around it.
@@ -109,15 +87,6 @@ async function shot(driver, name) {
     driver.executeScript("return document.getAnimations().every((a) => a.playState !== 'running' || a.effect?.getComputedTiming().iterations === Infinity)"),
   );
   writeFileSync(path.join(output, `${name}.png`), Buffer.from(await driver.takeScreenshot(), "base64"));
-}
-
-/** Kills the program outright, as a crash would end it, and ends the session's driver. */
-async function crash(app) {
-  const [pid] = programsOf(app.home);
-  assert.ok(pid, "the program runs");
-  process.kill(pid, "SIGKILL");
-  await waitFor("the program to be gone", async () => programsOf(app.home).length === 0);
-  await app.close().catch(() => {});
 }
 
 describe("the editor as a user meets it", { timeout: 600000 }, () => {
@@ -230,7 +199,7 @@ describe("the editor as a user meets it", { timeout: 600000 }, () => {
     await waitFor("the save dialog", async () => (await titles(pid)).includes("Save"));
     // Real key presses into the dialog's name field, whose suggested name is
     // selected up to its extension: a whole path, then Enter.
-    await x11("type", `${path.join(dir, "Scenario")}\n`);
+    await x11(["type", `${path.join(dir, "Scenario")}\n`]);
     const saved = await waitFor("the save", async () => {
       const s = await shown(driver);
       return existsSync(file) && s.name === "Scenario.tsrl" && s;
@@ -306,19 +275,19 @@ describe("the editor as a user meets it", { timeout: 600000 }, () => {
     await chord(driver, Key.CONTROL, "p");
     await waitFor("the PDF's save dialog", async () => (await titles(pid)).includes("Save"));
     const pdf = path.join(dir, "Scenario.pdf");
-    await x11("type", `${path.join(dir, "Scenario")}\n`);
+    await x11(["type", `${path.join(dir, "Scenario")}\n`]);
     await waitFor("the PDF", async () => existsSync(pdf) && (await titles(pid)).length === 1, 60000);
     await waitFor("the PDF written whole", async () => {
       try {
-        return /^Pages:\s+\d+/m.test(await run("pdfinfo", [pdf]));
+        return /^Pages:\s+\d+/m.test(await runGroup("pdfinfo", [pdf]));
       } catch {
         return false;
       }
     });
-    pdfPages = Number(/^Pages:\s+(\d+)/m.exec(await run("pdfinfo", [pdf]))[1]);
+    pdfPages = Number(/^Pages:\s+(\d+)/m.exec(await runGroup("pdfinfo", [pdf]))[1]);
     editorPages = pages;
     // pdftotext marks direction with invisible controls; the words are what count.
-    const words = (await run("pdftotext", [pdf, "-"])).replace(/[\u200e\u200f\u202a-\u202e\u2066-\u2069]/g, "");
+    const words = (await runGroup("pdftotext", [pdf, "-"])).replace(/[\u200e\u200f\u202a-\u202e\u2066-\u2069]/g, "");
     assert.ok(words.includes(hebrew), "the Hebrew words in logical order");
     assert.ok(words.includes(english), "the English words");
     await shot(driver, "5-pdf-exported");
@@ -382,7 +351,7 @@ describe("the editor as a user meets it", { timeout: 600000 }, () => {
     await waitFor("the unsaved mark", async () => (await shown(driver)).name === `${inHebrew("Untitled")}•`);
     await waitFor("its copy kept", async () => copies(home).length === 1, 20000);
     const [pid] = programsOf(home);
-    await x11("close", String(pid), "Tessarel");
+    await x11(["close", String(pid), "Tessarel"]);
     const asked = await waitFor("the close question", () => card(driver));
     assert.deepEqual(asked, { title: inHebrew("Unsaved changes"), rows: [], buttons: ["Cancel", "Discard", "Save"].map(inHebrew) });
     await shot(driver, "7a-quit-asks");
