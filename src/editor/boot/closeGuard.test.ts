@@ -1,4 +1,5 @@
-import { describe, expect, it, vi } from "vitest";
+import { afterEach, describe, expect, it, vi } from "vitest";
+import { setLanguage } from "../language/uiLanguage";
 import { nativeFrom } from "../native/bridge";
 import { CLOSE_REQUESTED_EVENT, QUIT_REQUESTED_EVENT, type CloseChoice, settleClose, unsavedPrompt, watchCloseRequests } from "./closeGuard";
 import { fakeShell, settle } from "./fake-shell";
@@ -9,6 +10,18 @@ describe("unsaved-changes prompt", () => {
     [["Paper.tsrl", "Untitled"], "“Paper.tsrl”, “Untitled” have changes that haven’t been saved. Save them before closing?"],
   ])("names %j", (names, message) => {
     expect(unsavedPrompt(names)).toEqual({ title: "Unsaved changes", message, cancel: "Cancel", discard: "Discard", save: "Save" });
+  });
+
+  afterEach(() => setLanguage("en"));
+
+  // Each language quotes the names with its own marks, which read as a pair
+  // in its direction.
+  it.each([
+    ["he", "„ללא שם”"],
+    ["ar", "«ללא שם»"],
+  ] as const)("quotes the names as %s does", (code, quoted) => {
+    setLanguage(code);
+    expect(unsavedPrompt(["ללא שם"]).message).toContain(quoted);
   });
 });
 

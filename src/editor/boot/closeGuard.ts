@@ -35,11 +35,11 @@ export interface UnsavedPrompt {
 
 /**
  * The prompt for the unsaved documents `names` (at least one): each name in
- * curly double quotes, joined by ", ", with "has" for one and "have" for
- * several.
+ * the interface language's quotation marks, joined by ", ", with "has" for
+ * one and "have" for several.
  */
 export function unsavedPrompt(names: readonly string[]): UnsavedPrompt {
-  const quoted = names.map((n) => `“${n}”`).join(", ");
+  const quoted = names.map((name) => t("“{name}”", { name })).join(", ");
   return {
     title: t("Unsaved changes"),
     message:
