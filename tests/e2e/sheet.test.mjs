@@ -267,6 +267,9 @@ describe("zoom", { timeout: 60000 }, () => {
           const r = range.getBoundingClientRect();
           return { x: r.left, y: r.top, cx: r.left + r.width / 2, cy: r.top + r.height / 2 };
         });
+      // The document's arrival slide moves the page by a fraction of its
+      // 6 px until it ends: the word is read with the page at rest.
+      await page.waitForFunction(() => document.getAnimations().every((a) => a.playState !== "running"));
       const word = await rectOf();
       await page.mouse.move(word.cx, word.cy);
       await page.keyboard.down("Control");
