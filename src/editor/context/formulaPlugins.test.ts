@@ -29,8 +29,8 @@ function drawn(doc: PMNode): { core: EditorCore; view: EditorView } {
   return { core, view };
 }
 
-/// The spacing spec of each displayed formula, in order (null for none).
-function specs(core: EditorCore): unknown[] {
+/// The spacing handed to each displayed formula, in order (null for none).
+function spacings(core: EditorCore): unknown[] {
   const set = formulaSpacingKey.getState(core.state)!;
   const out: unknown[] = [];
   core.state.doc.descendants((node, pos) => {
@@ -44,9 +44,9 @@ function specs(core: EditorCore): unknown[] {
 describe("the spacing handed to displayed formulas", () => {
   it("follows the document's setting and each formula's own, and is recomputed when the setting changes", () => {
     const { core } = drawn(n.doc.create({ mathRowGap: "1.5x", fontSize: 12 }, [display("a\\\\b"), display("c\\\\d", { rowGap: "18pt" }), display("e", { rowGap: "1x" })]));
-    expect(specs(core)).toEqual([{ rowGap: 8.75, spacing: "1.5x" }, { rowGap: expect.closeTo(0.5, 9), spacing: "1.0286x" }, null]);
+    expect(spacings(core)).toEqual([{ rowGap: 8.75, spacing: "1.5x" }, { rowGap: expect.closeTo(0.5, 9), spacing: "1.0286x" }, null]);
     setSettings({ mathRowGap: 0 })(core.state, (tr) => core.apply(tr));
-    expect(specs(core)).toEqual([null, { rowGap: expect.closeTo(0.5, 9), spacing: "1.0286x" }, null]);
+    expect(spacings(core)).toEqual([null, { rowGap: expect.closeTo(0.5, 9), spacing: "1.0286x" }, null]);
     // The formulas' own LaTeX never carries the gap.
     const texts: string[] = [];
     core.state.doc.descendants((node) => void (node.type.name === "math_display" && texts.push(node.attrs.tex)));

@@ -1,12 +1,12 @@
 /// The plugin that hands every displayed formula the spacing of its lines:
 /// for each `math_display` whose spacing adds anything, a node decoration
-/// with the spec {rowGap: the added points, spacing: the times form}, which
+/// carrying {rowGap: the added points, spacing: the times form}, which
 /// the formula's view gives to its surface. The document's own LaTeX is
 /// never touched: the gap exists only in the drawing and the export.
 import type { Node as PMNode } from "prosemirror-model";
 import { Plugin, PluginKey } from "prosemirror-state";
 import { Decoration, DecorationSet } from "prosemirror-view";
-import { spacingSpec } from "../document/formulaSpacing";
+import { spacingOf } from "../document/formulaSpacing";
 import { isPlainTyping } from "./plainTyping";
 
 export const formulaSpacingKey = new PluginKey<DecorationSet>("tessarel-formula-spacing");
@@ -16,8 +16,8 @@ export function spacingDecorations(doc: PMNode): DecorationSet {
   const decorations: Decoration[] = [];
   doc.descendants((node, pos) => {
     if (node.type.name !== "math_display") return !node.isTextblock;
-    const spec = spacingSpec(node.attrs, doc.attrs);
-    if (spec) decorations.push(Decoration.node(pos, pos + node.nodeSize, {}, spec));
+    const spacing = spacingOf(node.attrs, doc.attrs);
+    if (spacing) decorations.push(Decoration.node(pos, pos + node.nodeSize, {}, spacing));
     return false;
   });
   return DecorationSet.create(doc, decorations);

@@ -2,7 +2,7 @@
 // the drawing and the LaTeX, and the numbers the dialog reads.
 import { describe, expect, it } from "vitest";
 import {
-  addedPoints, emGap, inRange, normalDistance, pointsRange, readSpacing, readTypedNumber, shownSpacing, spacingSpec, storedSpacing,
+  addedPoints, emGap, inRange, normalDistance, pointsRange, readSpacing, readTypedNumber, shownSpacing, spacingOf, storedSpacing,
   timesForm, timesRange, withRowGap,
 } from "./formulaSpacing";
 
@@ -59,19 +59,19 @@ describe("the gap in em for a drawn size", () => {
   });
 });
 
-describe("the spec a formula's decoration carries", () => {
+describe("what a formula's decoration carries", () => {
   it.each([
-    { name: "its own value", formula: { rowGap: "1.5x" }, docAttrs: { fontSize: 12 }, spec: { rowGap: 8.75, spacing: "1.5x" } },
-    { name: "else the document's", formula: { rowGap: null }, docAttrs: { fontSize: 10, mathRowGap: "2x" }, spec: { rowGap: 15, spacing: "2x" } },
-    { name: "an own value that is none falls to the document's", formula: { rowGap: "wide" }, docAttrs: { mathRowGap: 0.5 }, spec: { rowGap: 0.5, spacing: "1.0286x" } },
-    { name: "single spacing carries nothing", formula: { rowGap: "1x" }, docAttrs: { mathRowGap: "2x" }, spec: null },
-    { name: "the default carries nothing", formula: {}, docAttrs: {}, spec: null },
-  ])("$name", ({ formula, docAttrs, spec }) => {
-    const got = spacingSpec(formula, docAttrs);
-    if (spec === null) expect(got).toBeNull();
+    { name: "its own value", formula: { rowGap: "1.5x" }, docAttrs: { fontSize: 12 }, expected: { rowGap: 8.75, spacing: "1.5x" } },
+    { name: "else the document's", formula: { rowGap: null }, docAttrs: { fontSize: 10, mathRowGap: "2x" }, expected: { rowGap: 15, spacing: "2x" } },
+    { name: "an own value that is none falls to the document's", formula: { rowGap: "wide" }, docAttrs: { mathRowGap: 0.5 }, expected: { rowGap: 0.5, spacing: "1.0286x" } },
+    { name: "single spacing carries nothing", formula: { rowGap: "1x" }, docAttrs: { mathRowGap: "2x" }, expected: null },
+    { name: "the default carries nothing", formula: {}, docAttrs: {}, expected: null },
+  ])("$name", ({ formula, docAttrs, expected }) => {
+    const got = spacingOf(formula, docAttrs);
+    if (expected === null) expect(got).toBeNull();
     else {
-      expect(got!.spacing).toBe(spec.spacing);
-      expect(got!.rowGap).toBeCloseTo(spec.rowGap, 9);
+      expect(got!.spacing).toBe(expected.spacing);
+      expect(got!.rowGap).toBeCloseTo(expected.rowGap, 9);
     }
   });
 });

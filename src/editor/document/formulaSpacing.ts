@@ -58,14 +58,14 @@ export function formulaSpacing(formulaAttrs: Record<string, unknown>, docAttrs: 
 /// What a displayed formula's spacing gives its drawing and its export: the
 /// points added to the normal distance and the times form, or null when it
 /// adds nothing.
-export interface SpacingSpec {
+export interface FormulaSpacing {
   rowGap: number;
   spacing: string;
 }
 
-/// The spacing spec of a formula in a document, or null when its lines
+/// The spacing of a formula in a document, or null when its lines
 /// stand at the normal distance.
-export function spacingSpec(formulaAttrs: Record<string, unknown>, docAttrs: Record<string, unknown>): SpacingSpec | null {
+export function spacingOf(formulaAttrs: Record<string, unknown>, docAttrs: Record<string, unknown>): FormulaSpacing | null {
   const s = formulaSpacing(formulaAttrs, docAttrs);
   if (!s) return null;
   const normal = normalDistance(readSettings(docAttrs).fontSize);

@@ -9,7 +9,7 @@ import { headingLayout } from "../document/schema";
 import type { TheoremKind } from "../document/tables";
 import { escapeHref, escapeLatex, isArabicChar, isHebrewChar, isLatinChar, wrapScripts } from "./escape";
 import { displayToLatex, groupEnd, mathToLatex } from "./math";
-import { spacingSpec, withRowGap } from "../document/formulaSpacing";
+import { spacingOf, withRowGap } from "../document/formulaSpacing";
 import { faceCommand, languageEnvironment, noteLeftOut, startPass, type Language, type LeftOut, type Pass } from "./pass";
 import { contentFacts, latexPreamble, writtenLanguages } from "./preamble";
 import { repairFootnotes } from "./footnotes";
@@ -420,7 +420,7 @@ function mathDisplayToLatex(node: PMNode, pass: Pass, qedhere = false): string {
     pass.rtl,
   );
   // The spacing of the formula's lines is the export's, never the stored LaTeX's.
-  const spacing = spacingSpec(a, pass.settings as unknown as Record<string, unknown>);
+  const spacing = spacingOf(a, pass.settings as unknown as Record<string, unknown>);
   const spaced = spacing ? withRowGap(body, spacing.rowGap) : body;
   if (node.marks.some((m) => m.type.name === "highlight")) return `\\begin{tessarelmarkbox}\n${spaced}\n\\end{tessarelmarkbox}`;
   return spaced;
