@@ -42,12 +42,17 @@ async function load(content, attrs = {}) {
   await settled();
 }
 
-// Waits until the set lines and the pages are unchanged over five frames.
+// Waits until the page shows the document's look, and the set lines and
+// the pages are unchanged over five frames.
 const settled = () =>
   page.evaluate(
     () =>
       new Promise((resolve) => {
+        const sheet = document.querySelector(".page-frame > .page");
+        // The pages write the look in a pass of their own, held back while a zoom settles.
+        const shown = () => sheet.dataset.textLook === (window.sheetTest.ops.view.state.doc.attrs.textLook === "latex" ? "latex" : "tessarel");
         const look = () =>
+          `${sheet.dataset.textLook}|${sheet.style.cssText}|` +
           [...document.querySelectorAll(".tex-set, .tex-break, .page-sheet, .page-gap")].map((e) => `${e.className}:${e.style.cssText}`).join("|") +
           [...document.querySelectorAll("[style*='word-spacing']")].map((e) => e.style.wordSpacing).join(",") +
           // A face that arrives later has the lines set again.
@@ -58,7 +63,7 @@ const settled = () =>
           const now = look();
           same = now === last ? same + 1 : 0;
           last = now;
-          if (same >= 5 && document.fonts.status === "loaded") resolve();
+          if (same >= 5 && document.fonts.status === "loaded" && shown()) resolve();
           else requestAnimationFrame(tick);
         };
         requestAnimationFrame(tick);
@@ -115,13 +120,7 @@ const drawnLines = (index) =>
   }, index);
 
 describe("the LaTeX look's own line breaking", { timeout: 60000 }, () => {
-  // Known fault, not yet traced: on about one fresh load in ten, one line of
-  // the first paragraph is drawn 27 px past the margin. The test still runs
-  // and reports; it is marked to do so that the fault does not hide behind
-  // a flaky failure, nor stop the other suites.
-  it("sets a paragraph in full lines with per-line word spacing, the last line unstretched", {
-    todo: "a line is sometimes set past the margin on a fresh load",
-  }, async () => {
+  it("sets a paragraph in full lines with per-line word spacing, the last line unstretched", async () => {
     await load([para(prose), para(prose)], { textLook: "latex" });
     const got = await drawnLines(0);
     assert.ok(got.set, "the paragraph is set");
@@ -136,6 +135,34 @@ describe("the LaTeX look's own line breaking", { timeout: 60000 }, () => {
       assert.ok(Math.abs(line.right - got.right) < 1.5, `line ends at ${line.right}, not ${got.right}`);
     }
     assert.ok(got.lines.at(-1).right < got.right - 20);
+  });
+
+  it("sets no line in the previous look's type while the pages are held back from showing the new one", async () => {
+    await load([para(prose)], { textLook: "tessarel" });
+    const zoomBefore = await page.evaluate(() => window.sheetTest.zoom.panes.current);
+    // The pages write the look's attributes in a pass of their own, and a
+    // zoom step holds that pass back until the zoom settles: the lines must
+    // wait for the look rather than be set in the type of the one before.
+    await page.evaluate((c) => {
+      const sheet = document.querySelector(".page-frame > .page");
+      window.setAt = [];
+      new MutationObserver((records) => {
+        const p = sheet.querySelector(":scope > p");
+        if (records.some((r) => [...r.addedNodes].some((n) => n.classList?.contains("tex-break")))) window.setAt.push(getComputedStyle(p).fontSize);
+      }).observe(sheet, { subtree: true, childList: true });
+      const zoom = window.sheetTest.zoom.panes;
+      zoom.setLevel(zoom.current.level * 0.9);
+      window.sheetTest.load(c, { textLook: "latex" });
+    }, [para(prose), para(prose)]);
+    await page.evaluate(() => document.fonts.ready);
+    await settled();
+    const { setAt, size } = await page.evaluate(() => ({ setAt: window.setAt, size: getComputedStyle(document.querySelector(".page > p")).fontSize }));
+    assert.ok(setAt.length > 0, "the lines were set");
+    assert.deepEqual(setAt, setAt.map(() => size), "every set was made in the look's own type size");
+    const got = await drawnLines(0);
+    for (const line of got.lines.slice(0, -1)) assert.ok(Math.abs(line.right - got.right) < 1.5, `line ends at ${line.right}, not ${got.right}`);
+    await page.evaluate((z) => window.sheetTest.zoom.panes.setLevel(z.level, z.fit), zoomBefore);
+    await settled();
   });
 
   it("breaks at a hard line break without stretching the line before it", async () => {

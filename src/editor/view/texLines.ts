@@ -9,8 +9,9 @@
 import type { Node as PMNode } from "prosemirror-model";
 import { Plugin, PluginKey, type EditorState, type Transaction } from "prosemirror-state";
 import { Decoration, DecorationSet, type EditorView } from "prosemirror-view";
-import { readSettings } from "../document/settings";
+import { readSettings, type DocSettings } from "../document/settings";
 import { breakParagraph } from "./breakParagraph";
+import { pageStyle } from "./pageStyle";
 import { remeasurePages } from "./pagination";
 import { paragraphItems, setLines, type ParagraphRun } from "./paragraphItems";
 
@@ -103,6 +104,19 @@ class TextMeasure {
   destroy(): void {
     this.span?.remove();
   }
+}
+
+/// Whether the page already shows the document's look and type size. The
+/// pages write them in a pass of their own, which can come many frames after
+/// the change (it waits while a zoom settles); lines measured before that
+/// would be set in the previous look's type and drawn past the margin once
+/// the new one arrives. A page the pages never styled is taken as it is.
+function pageShowsLook(page: HTMLElement, settings: DocSettings): boolean {
+  const want = pageStyle(settings);
+  const look = page.getAttribute("data-text-look");
+  if (look !== null && look !== want.attrs["data-text-look"]) return false;
+  const scale = page.style.getPropertyValue("--doc-scale");
+  return scale === "" || scale === want.vars["--doc-scale"];
 }
 
 function zoomOf(view: EditorView): number {
@@ -253,6 +267,9 @@ class TexLinesView {
   private readonly attributes: MutationObserver;
   private readonly observedFloats = new Set<Element>();
   private lastKey = "";
+  /// A run found the page still in the look before: it is made again when
+  /// the page's look arrives.
+  private awaitingLook = false;
   private destroyed = false;
   private readonly onFonts = () => {
     this.measure.clear();
@@ -280,6 +297,7 @@ class TexLinesView {
     this.floatResize = Resize ? new Resize(() => this.request(true)) : null;
     this.attributes = new MutationObserver(() => {
       if (this.firstKey() !== this.lastKey) this.request(true);
+      else if (this.awaitingLook) this.request(false);
     });
     this.attributes.observe(view.dom, { attributes: true, attributeFilter: ["data-text-look", "style"] });
     doc.fonts?.addEventListener("loadingdone", this.onFonts);
@@ -338,11 +356,19 @@ class TexLinesView {
     if (this.destroyed) return;
     const state = view.state;
     const current = texLinesKey.getState(state) ?? DecorationSet.empty;
-    if (readSettings(state.doc.attrs).textLook !== "latex") {
+    const settings = readSettings(state.doc.attrs);
+    this.awaitingLook = false;
+    if (settings.textLook !== "latex") {
       this.full = true;
       this.redo.clear();
       this.wrapping.clear();
       if (current !== DecorationSet.empty && current.find().length) this.send(DecorationSet.empty);
+      return;
+    }
+    // What was asked for (all paragraphs, the changed ones) is kept for the
+    // run the page's look brings.
+    if (!pageShowsLook(view.dom as HTMLElement, settings)) {
+      this.awaitingLook = true;
       return;
     }
     this.lastKey = this.firstKey();
