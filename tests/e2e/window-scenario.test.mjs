@@ -147,7 +147,9 @@ describe("the editor as a user meets it", { timeout: 600000 }, () => {
         `const text = document.querySelector(".document:not([hidden]) .ProseMirror");
          const el = Array.from(text.children).find((b) => b.textContent.replace(/^[\\d.]+\\s*/, "").startsWith(arguments[0]));
          if (!el) return false;
-         el.scrollIntoView({ block: "start" });
+         // Only the document's own scroller moves, as a reader's wheel moves it.
+         const wrap = text.closest(".editor-wrap");
+         wrap.scrollTop += el.getBoundingClientRect().top - wrap.getBoundingClientRect().top - 24;
          return true;`,
         opening,
       );
@@ -155,6 +157,7 @@ describe("the editor as a user meets it", { timeout: 600000 }, () => {
       await shot(driver, name);
     }
 
+    await driver.executeScript(`document.querySelector(".document:not([hidden]) .editor-wrap").scrollTop = 0;`);
     // Into the tour's first heading, then a new document.
     const text = await driver.findElement(By.css(".document:not([hidden]) .ProseMirror h2"));
     await text.click();

@@ -80,7 +80,7 @@ export function tourDocument(keys: (standard: string) => string = shortcutText):
     ),
     n.math_display.create({ tex: "\\sum_{n=1}^{\\infty} \\frac{1}{n^2} = \\frac{\\pi^2}{6}", numbered: true, label: "eq:basel" }),
     paragraph(
-      "The equation is numbered and labelled, so it can be referred to from anywhere: see ",
+      "The equation is numbered and has a label, so it can be referred to from anywhere: see ",
       n.ref.create({ target: "eq:basel", kind: "eqref" }),
       ". The number is worked out while you write, and inserting a section above it renumbers every reference to it.",
     ),
@@ -110,7 +110,7 @@ export function tourDocument(keys: (standard: string) => string = shortcutText):
       row(cell("table_cell", formula("\\mathbb{R}")), cell("table_cell", "yes")),
     ]),
     paragraph(
-      "A program keeps its own language and colours itself. Search ", key("Ctrl+K"), " for ", typed("pseudocode"),
+      "A program keeps its own language and colors itself. Search ", key("Ctrl+K"), " for ", typed("pseudocode"),
       ", or for ", typed("python"), " or any other language, and you get one already set to it.",
     ),
     n.code_float.create({ kind: "listing", label: "lst:bisect" }, [
