@@ -29,6 +29,13 @@ async function fresh(binds = []) {
     if (binds.length) localStorage.setItem("tessarel.userBinds", JSON.stringify({ binds, unbinds: [], from: "" }));
   }, binds);
   await page.reload();
+  // The page starts on the tour; closing its tab leaves an empty document
+  // (a plain browser keeps Ctrl+N for its own windows).
+  await page.locator(".document-tab-close").click();
+  await page.waitForFunction((sel) => {
+    const text = document.querySelector(sel);
+    return document.querySelectorAll("#tessarel-app .document").length === 1 && !!text && text.querySelectorAll("p, h2").length === 1 && text.querySelector("p")?.textContent === "";
+  }, editor);
   await page.locator(editor).click();
   await page.waitForFunction((sel) => document.activeElement?.closest(sel), editor);
 }

@@ -115,6 +115,13 @@ describe("unsaved work in the browser build", { timeout: 60000 }, () => {
       await page.evaluate(() => localStorage.setItem("tessarel.autosave", JSON.stringify({ on: true, pace: "eager" })));
       await page.reload();
       await mounted(page);
+      // The page starts on the tour; closing its tab leaves an empty document
+      // (a plain browser keeps Ctrl+N for its own windows).
+      await page.locator(".document-tab-close").click();
+      await page.waitForFunction(() => {
+        const text = document.querySelector(".document:not([hidden]) .ProseMirror");
+        return !!text && text.querySelectorAll("p, h2").length === 1 && text.querySelector("p")?.textContent === "";
+      });
       await page.locator(".document:not([hidden]) .ProseMirror").click();
       await page.keyboard.type("Kept in the browser");
       // The eager pace keeps a copy within 5 s.

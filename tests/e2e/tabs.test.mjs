@@ -228,17 +228,21 @@ test('a stored pair of one file with itself is ignored', async () => {
   assert.deepEqual(await storedSession(), { paths: [a, b], active: 1 });
 });
 
-test('a file opens into the untouched untitled tab, and opening an open file shows its tab', async () => {
-  const [one, two] = [file('One.tsrl', 'first file'), file('Two.tsrl', 'second file')];
+test('a file opens beside the tour, into an untouched untitled tab, and opening an open file shows its tab', async () => {
+  const [one, two, three] = [file('One.tsrl', 'first file'), file('Two.tsrl', 'second file'), file('Three.tsrl', 'third file')];
   await startWith(null);
   await openFromOutside([one]);
-  await until((s) => s.visible[0] === 'first file', 'the file in the first tab');
-  assert.equal(await page.locator('.document').count(), 1);
+  await until((s) => s.visible[0] === 'first file', 'the file in a tab of its own');
+  assert.equal(await page.locator('.document').count(), 2);
   await openFromOutside([two]);
-  await until((s) => s.tabs.length === 2 && s.visible[0] === 'second file', 'a second tab');
+  await until((s) => s.tabs.length === 3 && s.visible[0] === 'second file', 'a third tab');
   await openFromOutside([one]);
-  assert.deepEqual(await until((s) => s.visible[0] === 'first file', 'the first tab shown again'), {
-    tabs: [{ label: 'One.tsrl', shown: true, side: null }, { label: 'Two.tsrl', shown: false, side: null }],
+  assert.deepEqual(await until((s) => s.visible[0] === 'first file', 'the tab of the first file shown again'), {
+    tabs: [
+      { label: 'Untitled', shown: false, side: null },
+      { label: 'One.tsrl', shown: true, side: null },
+      { label: 'Two.tsrl', shown: false, side: null },
+    ],
     visible: ['first file'],
   });
 
@@ -247,9 +251,17 @@ test('a file opens into the untouched untitled tab, and opening an open file sho
   assert.deepEqual(Object.keys(published), ['pid', 'at', 'paths']);
 
   // Closing one tells it again.
-  await page.click('.document-tab-slot:nth-child(2) .document-tab-close');
-  await until((s) => s.tabs.length === 1 && s.tabs[0].label === 'One.tsrl' && s.visible[0] === 'first file', 'one document left');
+  await page.click('.document-tab-slot:nth-child(3) .document-tab-close');
+  await until((s) => s.tabs.length === 2 && s.tabs[1].label === 'One.tsrl' && s.visible[0] === 'first file', 'one file left');
   await heldUntil([[one], [one, two], [one]], 'the smaller set held');
+
+  // A new untitled tab, untouched, takes the next file in its place.
+  await page.click('.document:not([hidden]) .ProseMirror p');
+  await page.keyboard.press('Control+n');
+  await until((s) => s.tabs.length === 3 && s.tabs[2].shown, 'a new untitled tab');
+  await openFromOutside([three]);
+  const opened = await until((s) => s.visible[0] === 'third file', 'the file in the new tab');
+  assert.deepEqual(opened.tabs.map((t) => t.label), ['Untitled', 'One.tsrl', 'Three.tsrl']);
 });
 
 test('a tab dragged between the two of a pair lands outside it', async () => {
@@ -309,22 +321,30 @@ test('a tab whose Save fails is kept', async () => {
 
 test('two untitled tabs show their first words, and an unsaved tab that is not shown counts as unsaved', async () => {
   await startWith(null);
-  await page.click('.document .ProseMirror');
-  await page.keyboard.type('Notes on the spectral theorem and its proof');
+  // From the tour the page starts on, a new document.
+  await page.click('.document:not([hidden]) .ProseMirror h2');
   await page.keyboard.press('Control+n');
   await until((s) => s.tabs.length === 2, 'a second tab');
   await page.click('.document:not([hidden]) .ProseMirror');
+  await page.keyboard.type('Notes on the spectral theorem and its proof');
+  await page.keyboard.press('Control+n');
+  await until((s) => s.tabs.length === 3, 'a third tab');
+  await page.click('.document:not([hidden]) .ProseMirror');
   await page.keyboard.type('שלום');
-  const shown = await until((s) => s.tabs.length === 2 && s.tabs[1].label.includes('שלום'), 'both tabs told apart');
-  assert.deepEqual(shown.tabs.map((t) => t.label), ['Untitled — “Notes on the spectral th…” •', 'Untitled — “שלום” •']);
+  const shown = await until((s) => s.tabs.length === 3 && s.tabs[2].label.includes('שלום'), 'the tabs told apart');
+  assert.deepEqual(shown.tabs.map((t) => t.label), [
+    'Untitled — “A tour of Tessarel Every…”',
+    'Untitled — “Notes on the spectral th…” •',
+    'Untitled — “שלום” •',
+  ]);
 
-  // Only the first, not shown, stays unsaved: the native side still holds a quit.
+  // Only the second, not shown, stays unsaved: the native side still holds a quit.
   await page.keyboard.press('Control+w');
   await page.waitForSelector('.modal-card');
   await page.click('.modal-card button:text-is("Discard")');
-  await until((s) => s.tabs.length === 1 && s.visible[0] === 'Notes on the spectral theorem and its proof', 'the first tab alone');
+  await until((s) => s.tabs.length === 2 && s.visible[0] === 'Notes on the spectral theorem and its proof', 'the notes shown');
   await page.keyboard.press('Control+n');
-  await until((s) => s.tabs.length === 2 && s.tabs[1].shown, 'a new tab shown');
+  await until((s) => s.tabs.length === 3 && s.tabs[2].shown, 'a new tab shown');
   const unsaved = log.filter((e) => e.command === 'set_unsaved').map((e) => e.args.unsaved);
   // Clean at start; unsaved from the first typing on, through the close of the other tab and the new one.
   assert.deepEqual(unsaved, [false, true], `set_unsaved was sent as ${unsaved}`);

@@ -3,8 +3,8 @@
 // editor's own and not the browser's.
 import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
-import { By, Key } from "selenium-webdriver";
-import { startApp, waitFor } from "./window-harness.mjs";
+import { Key } from "selenium-webdriver";
+import { newDocument, startApp, waitFor } from "./window-harness.mjs";
 import { drawn, drawnDirs, steps } from "./direction-scenario.mjs";
 
 describe("text direction in the window", { timeout: 120000 }, () => {
@@ -19,8 +19,8 @@ describe("text direction in the window", { timeout: 120000 }, () => {
 
   it("draws the same directions for the typed Hebrew scenario as Chromium", async () => {
     const { driver } = app;
-    const text = await driver.findElement(By.css(".document:not([hidden]) .ProseMirror"));
-    await text.click();
+    // Typed into a new document, as the program starts on the tour.
+    await newDocument(driver);
     for (const s of steps) await driver.actions().sendKeys(s === "Enter" ? Key.ENTER : s).perform();
     const got = await waitFor("the typed blocks", async () => {
       const dirs = await driver.executeScript(drawnDirs);

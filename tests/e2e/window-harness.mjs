@@ -8,7 +8,7 @@ import net from "node:net";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
-import { Builder } from "selenium-webdriver";
+import { Builder, By, Key } from "selenium-webdriver";
 import { endGroup, pause, spawnGroup, withTimeout } from "./processes.mjs";
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
@@ -276,4 +276,20 @@ export async function crash(app) {
   await waitFor("the program to be gone", async () => programsOf(app.home).length === 0);
   // The session's window went with the program; its driver still ends.
   await app.close().catch(() => {});
+}
+
+/**
+ * Opens a new untitled document as a user does from the tour the program
+ * starts on: a click into the shown document's first heading or paragraph,
+ * then Ctrl+N. Resolves once the new document is shown and has the keys.
+ */
+export async function newDocument(driver) {
+  const count = () => driver.executeScript("return document.querySelectorAll('#tessarel-app .document').length");
+  const before = await count();
+  await driver.findElement(By.css(".document:not([hidden]) .ProseMirror > h2, .document:not([hidden]) .ProseMirror > p")).click();
+  await driver.actions().keyDown(Key.CONTROL).sendKeys("n").keyUp(Key.CONTROL).perform();
+  await waitFor("the new document", async () =>
+    (await count()) === before + 1 &&
+    driver.executeScript("return !!document.activeElement?.matches('.document:not([hidden]) .ProseMirror') && document.querySelector('.document:not([hidden]) .document-head').textContent === 'Untitled'"),
+  );
 }

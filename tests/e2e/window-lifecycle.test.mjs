@@ -85,21 +85,24 @@ describe("the window's life", { timeout: 120000 }, () => {
     const { driver } = app;
     await typeIntoDocument(app, file);
     const pid = program(app);
+    // The window is named after the shown document, marked unsaved.
+    const title = "Kept.tsrl • — Tessarel";
+    await waitFor("the window named after the document", async () => (await titles(pid)).join() === title);
 
-    await x11(["close", String(pid), "Tessarel"]);
+    await x11(["close", String(pid), title]);
     await waitFor("the page to ask", async () => (await prompt(driver))?.title === "Unsaved changes");
     assert.deepEqual((await prompt(driver)).buttons, ["Cancel", "Discard", "Save"]);
     // Past the close watchdog: the page answered, so nothing closes.
     await pause(watchdogMs + 1000);
-    assert.deepEqual(await titles(pid), ["Tessarel"]);
+    assert.deepEqual(await titles(pid), [title]);
     assert.deepEqual(await shown(driver), { name: "Kept.tsrl•", text: ["Kept text typed"] });
 
     await choose(driver, "Cancel");
     await waitFor("the prompt to go", async () => (await prompt(driver)) === null);
-    assert.deepEqual(await titles(pid), ["Tessarel"]);
+    assert.deepEqual(await titles(pid), [title]);
 
     // Asked again, the user saves: the work is on disk and the window goes.
-    await x11(["close", String(pid), "Tessarel"]);
+    await x11(["close", String(pid), title]);
     await waitFor("the page to ask again", async () => (await prompt(driver))?.title === "Unsaved changes");
     await choose(driver, "Save");
     await programEnds(app, performance.now());
@@ -114,6 +117,8 @@ describe("the window's life", { timeout: 120000 }, () => {
     await typeIntoDocument(app, file);
     const pid = program(app);
     assert.ok(existsSync(path.join(dataFolder(app), "running")));
+    const title = "Frozen.tsrl • — Tessarel";
+    await waitFor("the window named after the document", async () => (await titles(pid)).join() === title);
 
     // The page's process busy-loops from now on; the command that started
     // it never answers, and the session is not asked anything more.
@@ -121,7 +126,7 @@ describe("the window's life", { timeout: 120000 }, () => {
     await pageIsBusy(app);
 
     const asked = performance.now();
-    await x11(["close", String(pid), "Tessarel"]);
+    await x11(["close", String(pid), title]);
     const took = await programEnds(app, asked);
     assert.ok(took >= watchdogMs - 100 && took < watchdogMs + 2500, `the window went ${Math.round(took)} ms after the close request`);
     assert.equal(existsSync(path.join(dataFolder(app), "running")), false);
@@ -144,7 +149,7 @@ describe("the window's life", { timeout: 120000 }, () => {
     await waitFor("the page to hear the held quit", async () => (await driver.executeScript("return window.__quits")) === 1);
     await waitFor("the page to ask", async () => (await prompt(driver))?.title === "Unsaved changes");
     assert.deepEqual(programsOf(app.home), [pid]);
-    assert.deepEqual(await titles(pid), ["Tessarel"]);
+    assert.deepEqual(await titles(pid), ["Quit.tsrl • — Tessarel"]);
 
     // The window, and the page's answer to this command with it, may be gone
     // before the answer is sent: what counts is that the program ends.
@@ -155,7 +160,14 @@ describe("the window's life", { timeout: 120000 }, () => {
   });
 
   for (const [how, end] of [
-    ["a close request with nothing unsaved", (pid) => x11(["close", String(pid), "Tessarel"])],
+    // The first tab of a start without a document is the untitled tour.
+    [
+      "a close request with nothing unsaved",
+      async (pid) => {
+        await waitFor("the window named after the tour", async () => (await titles(pid)).join() === "Untitled — Tessarel");
+        await x11(["close", String(pid), "Untitled — Tessarel"]);
+      },
+    ],
     ["SIGTERM with nothing unsaved", (pid) => process.kill(pid, "SIGTERM")],
   ]) {
     it(`${how} ends the program, and the exit removes running and held.json`, async () => {
@@ -191,7 +203,7 @@ describe("the window's life", { timeout: 120000 }, () => {
     await waitFor("the save under the typed name", async () => existsSync(saved) && (await shown(driver))?.name === "typed.tsrl");
     assert.deepEqual(await shown(driver), { name: "typed.tsrl", text: ["Dialog text"] });
     assert.equal(savedText(saved), "Dialog text");
-    assert.deepEqual(await titles(pid), ["Tessarel"]);
+    await waitFor("the window named after the saved file", async () => (await titles(pid)).join() === "typed.tsrl — Tessarel");
   });
 });
 

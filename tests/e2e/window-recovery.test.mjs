@@ -6,7 +6,7 @@ import { mkdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import path from "node:path";
 import { afterEach, describe, it } from "node:test";
 import { By } from "selenium-webdriver";
-import { crash, programsOf, recoveryCopies, recoveryFolder, sessionHome, startApp, waitFor, x11 } from "./window-harness.mjs";
+import { crash, newDocument, programsOf, recoveryCopies, recoveryFolder, sessionHome, startApp, waitFor, x11 } from "./window-harness.mjs";
 
 const copies = recoveryCopies;
 const copyText = (home, name) => readFileSync(path.join(recoveryFolder(home), name), "utf8");
@@ -56,6 +56,7 @@ describe("unsaved work in the window", { timeout: 120000 }, () => {
       app = await startApp({ home });
       const { driver } = app;
       await waitFor("the first document", async () => (await shown(driver))?.name === "Untitled");
+      await newDocument(driver);
       await setAutosave(driver, { on, pace: "eager" });
       const text = await driver.findElement(By.css(".document:not([hidden]) .ProseMirror"));
       await text.click();
@@ -72,7 +73,8 @@ describe("unsaved work in the window", { timeout: 120000 }, () => {
         },
         10000,
       );
-      assert.match(file, /^doc1-[0-9a-z]+\.json$/);
+      // The second document of the run: the first is the tour.
+      assert.match(file, /^doc2-[0-9a-z]+\.json$/);
       const kept = JSON.parse(copyText(home, file));
       assert.deepEqual(Object.keys(kept), ["id", "name", "path", "at", "doc"]);
       assert.deepEqual([kept.id, kept.name, kept.path], [file.slice(0, -".json".length), "Untitled", null]);
@@ -104,7 +106,7 @@ describe("unsaved work in the window", { timeout: 120000 }, () => {
       await setAutosave(restarted, { on: true, pace: "eager" });
       await waitFor("the copy kept again", async () => copies(home).join() === file && copyText(home, file).includes("twice"), 10000);
       const [pid] = programsOf(home);
-      await x11(["close", String(pid), "Tessarel"]);
+      await x11(["close", String(pid), "Untitled • — Tessarel"]);
       await waitFor("the close question", async () => (await restarted.executeScript(`return document.querySelector(".modal-card .modal-title")?.textContent ?? null`)) === "Unsaved changes");
       await choose(restarted, "Discard").catch(() => {});
       await waitFor("the program to end", async () => programsOf(home).length === 0);

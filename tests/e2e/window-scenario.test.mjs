@@ -110,14 +110,56 @@ describe("the editor as a user meets it", { timeout: 600000 }, () => {
     rmSync(home, { recursive: true, force: true });
   });
 
-  it("1. starts with its first tab, and Ctrl+N opens an untitled document on a sheet with the caret in it", { timeout: 60000 }, async () => {
+  it("1. starts on the tour, and Ctrl+N opens an untitled document on a sheet with the caret in it", { timeout: 60000 }, async () => {
     app = await startApp({ home, cwd: dir });
     const { driver } = app;
-    const first = await waitFor("the first tab", async () => (await shown(driver))?.sheets > 0 && shown(driver));
+    const [pid] = programsOf(home);
+    // The tour, laid out on its pages, with its formulas drawn.
+    const first = await waitFor("the tour", async () => {
+      const s = await shown(driver);
+      return s?.sheets > 1 && s.numbers.length === s.sheets && s.display.length > 0 && s.display.every((f) => f.drawn) && s;
+    });
     assert.deepEqual([first.name, first.tabs], ["Untitled", ["Untitled"]]);
+    const tour = await driver.executeScript(`
+      const text = document.querySelector(".document:not([hidden]) .ProseMirror");
+      const hebrew = Array.from(text.querySelectorAll("p")).find((p) => /[\u05d0-\u05ea]/.test(p.textContent.trim()[0] ?? ""));
+      return {
+        heading: text.querySelector("h2").textContent,
+        hebrew: hebrew ? getComputedStyle(hebrew).direction : null,
+        table: text.querySelectorAll("table th").length,
+        listing: !!text.querySelector(".doc-code-float"),
+        footnote: !!text.querySelector(".inset-footnote"),
+      };`);
+    assert.deepEqual(tour, { heading: "A tour of Tessarel", hebrew: "rtl", table: 2, listing: true, footnote: true });
+    assert.ok(first.inline.every((f) => f.drawn), "every formula of the tour is drawn");
+    assert.deepEqual(await titles(pid), ["Untitled — Tessarel"]);
     await shot(driver, "1a-first-tab");
+    // The rest of the tour as a reader scrolls to it: the Hebrew paragraph
+    // and the mathematics, the table and the listing, the footnote and the
+    // margin note.
+    const places = [
+      ["1b-tour-two-directions", "Two directions, one document"],
+      ["1c-tour-table-and-listing", "A table is a table"],
+      ["1d-tour-notes", "A footnote sits"],
+    ];
+    for (const [name, opening] of places) {
+      const found = await driver.executeScript(
+        `const text = document.querySelector(".document:not([hidden]) .ProseMirror");
+         const el = Array.from(text.children).find((b) => b.textContent.replace(/^[\\d.]+\\s*/, "").startsWith(arguments[0]));
+         if (!el) return false;
+         // Only the document's own scroller moves, as a reader's wheel moves it.
+         const wrap = text.closest(".editor-wrap");
+         wrap.scrollTop += el.getBoundingClientRect().top - wrap.getBoundingClientRect().top - 24;
+         return true;`,
+        opening,
+      );
+      assert.ok(found, `the tour has a block opening with "${opening}"`);
+      await shot(driver, name);
+    }
 
-    const text = await driver.findElement(By.css(".document:not([hidden]) .ProseMirror"));
+    await driver.executeScript(`document.querySelector(".document:not([hidden]) .editor-wrap").scrollTop = 0;`);
+    // Into the tour's first heading, then a new document.
+    const text = await driver.findElement(By.css(".document:not([hidden]) .ProseMirror h2"));
     await text.click();
     await waitFor("the first document to take the keys", () => documentHasKeys(driver));
     await chord(driver, Key.CONTROL, "n");
@@ -126,6 +168,9 @@ describe("the editor as a user meets it", { timeout: 600000 }, () => {
       return s?.tabs.length === 2 && s.sheets === 1 && (await documentHasKeys(driver)) && s;
     });
     assert.deepEqual([fresh.name, fresh.paragraphs, fresh.numbers], ["Untitled", [{ text: "", dir: "ltr" }], ["1"]]);
+    // The tour stays as it was, in a tab of its own; two tabs of one name
+    // are told apart by their first words.
+    assert.deepEqual(fresh.tabs, ["Untitled — “A tour of Tessarel Every…”", "Untitled — “”"]);
     const caret = await driver.executeScript(`
       const sel = getSelection();
       const p = sel.anchorNode && (sel.anchorNode.nodeType === 1 ? sel.anchorNode : sel.anchorNode.parentElement).closest("p");
@@ -138,7 +183,7 @@ describe("the editor as a user meets it", { timeout: 600000 }, () => {
       const sheet = document.querySelector(".document:not([hidden]) .page-sheet").getBoundingClientRect();
       return { line: p.top >= wrap.top && p.bottom <= wrap.bottom, sheet: sheet.top >= wrap.top };`);
     assert.deepEqual(place, { line: true, sheet: true });
-    await shot(driver, "1b-new-document");
+    await shot(driver, "1e-new-document");
   });
 
   it("2. types three languages, an inline and a displayed formula, a bold word and three pages with real keys", { timeout: 120000 }, async () => {
@@ -195,6 +240,7 @@ describe("the editor as a user meets it", { timeout: 600000 }, () => {
   it("3. saves through the GTK save dialog: the name in the tab and the head, the tab clean", { timeout: 60000 }, async () => {
     const { driver } = app;
     const [pid] = programsOf(home);
+    assert.deepEqual(await titles(pid), ["Untitled • — Tessarel"]);
     await chord(driver, Key.CONTROL, "s");
     await waitFor("the save dialog", async () => (await titles(pid)).includes("Save"));
     // Real key presses into the dialog's name field, whose suggested name is
@@ -205,7 +251,7 @@ describe("the editor as a user meets it", { timeout: 600000 }, () => {
       return existsSync(file) && s.name === "Scenario.tsrl" && s;
     });
     assert.deepEqual(saved.tabs, ["Untitled", "Scenario.tsrl"]);
-    assert.deepEqual(await titles(pid), ["Tessarel"]);
+    await waitFor("the window named after the file", async () => (await titles(pid)).join() === "Scenario.tsrl — Tessarel");
     const texts = savedTexts(file);
     assert.deepEqual(texts.slice(0, 3), [english, hebrew, arabic]);
     await shot(driver, "3-saved");
@@ -326,10 +372,18 @@ describe("the editor as a user meets it", { timeout: 600000 }, () => {
         html: [document.documentElement.lang, document.documentElement.dir],
         tabs: dir(".documents"),
         head: dir(".document:not([hidden]) .document-head"),
+        zoom: dir(".zoom-bar"),
         frame: dir(".document:not([hidden]) .page-frame"),
         page: dir(".document:not([hidden]) .ProseMirror"),
+        // The zoom bar mirrored: its controls at the window's left end,
+        // zoom out right of zoom in, the level leftmost.
+        zoomMirrored: (() => {
+          const at = (s) => document.querySelector(".zoom-bar " + s).getBoundingClientRect();
+          const bar = document.querySelector(".zoom-bar").getBoundingClientRect();
+          return at(".zoom-out").left > at(".zoom-in").left && at(".zoom-level").right < bar.left + bar.width / 2;
+        })(),
       };`);
-    assert.deepEqual(look, { html: ["he", "rtl"], tabs: "rtl", head: "rtl", frame: "ltr", page: "ltr" });
+    assert.deepEqual(look, { html: ["he", "rtl"], tabs: "rtl", head: "rtl", zoom: "rtl", frame: "ltr", page: "ltr", zoomMirrored: true });
 
     await driver.findElement(By.css(".document:not([hidden]) .ProseMirror p")).click();
     await chord(driver, Key.CONTROL, "s");
@@ -351,7 +405,9 @@ describe("the editor as a user meets it", { timeout: 600000 }, () => {
     await waitFor("the unsaved mark", async () => (await shown(driver)).name === `${inHebrew("Untitled")}•`);
     await waitFor("its copy kept", async () => copies(home).length === 1, 20000);
     const [pid] = programsOf(home);
-    await x11(["close", String(pid), "Tessarel"]);
+    const title = `${inHebrew("Untitled")} • — Tessarel`;
+    assert.deepEqual(await titles(pid), [title]);
+    await x11(["close", String(pid), title]);
     const asked = await waitFor("the close question", () => card(driver));
     assert.deepEqual(asked, { title: inHebrew("Unsaved changes"), rows: [], buttons: ["Cancel", "Discard", "Save"].map(inHebrew) });
     await shot(driver, "7a-quit-asks");

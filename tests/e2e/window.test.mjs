@@ -149,7 +149,7 @@ describe("window", { timeout: 120000 }, () => {
     after(async () => app?.close());
 
     it("opens at the configured size with the embedded page", async () => {
-      assert.deepEqual(await shownPage(app.driver), ["Tessarel", "Untitled", "tessarel://app/index.html", 1280, 820]);
+      assert.deepEqual(await shownPage(app.driver), ["Untitled — Tessarel", "Untitled", "tessarel://app/index.html", 1280, 820]);
     });
 
     it("carries a binary body and a header both ways", async () => {
@@ -266,7 +266,7 @@ describe("window", { timeout: 120000 }, () => {
     after(async () => app?.close());
 
     it("still opens the page and answers commands", async () => {
-      assert.deepEqual(await shownPage(app.driver), ["Tessarel", "Untitled", "tessarel://app/index.html", 1280, 820]);
+      assert.deepEqual(await shownPage(app.driver), ["Untitled — Tessarel", "Untitled", "tessarel://app/index.html", 1280, 820]);
       assert.deepEqual(await inPage(app.driver, `return bridge.invoke("launch_files", {});`), { ok: [] });
     });
   });
@@ -287,7 +287,7 @@ describe("window", { timeout: 120000 }, () => {
     it("still shows the page, its scripts running", async () => {
       assert.equal(existsSync(dist), false);
       // The text is drawn by the page's script, so the script was served too.
-      assert.deepEqual(await shownPage(app.driver), ["Tessarel", "Untitled", "tessarel://app/index.html", 1280, 820]);
+      assert.deepEqual(await shownPage(app.driver), ["Untitled — Tessarel", "Untitled", "tessarel://app/index.html", 1280, 820]);
     });
   });
 });

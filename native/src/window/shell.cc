@@ -149,6 +149,7 @@ void Shell::create_main_window() {
   g_signal_connect(view_, "create", G_CALLBACK(&Shell::on_create), this);
   g_signal_connect(view_, "close", G_CALLBACK(&Shell::on_close), this);
   g_signal_connect(view_, "load-changed", G_CALLBACK(&Shell::on_load_changed), this);
+  g_signal_connect(view_, "notify::title", G_CALLBACK(&Shell::on_page_title), this);
   pinch_ = std::make_unique<PinchZoom>(*this);
   pinch_->attach(view_);
 
@@ -245,6 +246,16 @@ void Shell::after(std::chrono::milliseconds delay, std::function<void()> check) 
 void Shell::on_close(WebKitWebView*, gpointer self) {
   auto* shell = static_cast<Shell*>(self);
   if (shell->window_) gtk_widget_destroy(GTK_WIDGET(shell->window_));
+}
+
+void Shell::on_page_title(WebKitWebView* view, GParamSpec*, gpointer self) {
+  auto* shell = static_cast<Shell*>(self);
+  if (!shell->window_ || shell->context_.windows.empty()) return;
+  // The window is named after the document the page shows; a page without
+  // a title of its own leaves the configured one.
+  const char* title = webkit_web_view_get_title(view);
+  const std::string& configured = shell->context_.windows.front().title;
+  gtk_window_set_title(shell->window_, title && *title ? title : configured.c_str());
 }
 
 void Shell::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {

@@ -10,6 +10,7 @@ import { fakeShell, settle } from "./fake-shell";
 import { CLOSE_REQUESTED_EVENT, QUIT_REQUESTED_EVENT } from "./closeGuard";
 import { OPEN_FILES_EVENT, launchFileWatcher } from "./launch-files";
 import { ask } from "../ui/askStore";
+import { language, setLanguage } from "../language/uiLanguage";
 import { AppRoot } from "./root";
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
@@ -63,13 +64,80 @@ async function show(
 
 const names = (host: HTMLElement) => Array.from(host.querySelectorAll(".document:not([hidden]) .document-head"), (h) => h.textContent);
 const texts = (host: HTMLElement) => Array.from(host.querySelectorAll(".document:not([hidden]) .ProseMirror"), (t) => t.textContent);
+/// The text of the shown document (the first one when two are side by side).
+const shownText = (host: HTMLElement) => host.querySelector(".document:not([hidden]) .ProseMirror") as HTMLElement;
 
 function press(init: KeyboardEventInit) {
   act(() => void document.activeElement!.dispatchEvent(new KeyboardEvent("keydown", { bubbles: true, cancelable: true, ...init })));
 }
 
+/// What the shown document is and how the window names it.
+function firstLook(host: HTMLElement) {
+  return {
+    tabs: Array.from(host.querySelectorAll(".document-tab"), (b) => b.textContent),
+    heading: host.querySelector(".document:not([hidden]) .ProseMirror h2")?.textContent ?? null,
+    title: document.title,
+  };
+}
+
+describe("the first tab", () => {
+  const memory = (entries: Record<string, string>) => {
+    const stored = new Map(Object.entries(entries));
+    return { getItem: (k: string) => stored.get(k) ?? null, setItem: (k: string, v: string) => void stored.set(k, v), removeItem: (k: string) => void stored.delete(k) };
+  };
+  const session = JSON.stringify({ paths: ["/p/One.tsrl"], active: 0 });
+  const tour = { tabs: ["Untitled"], heading: "A tour of Tessarel", title: "Untitled — Tessarel" };
+
+  it.each([
+    ["a first run on the desktop", {}, tour],
+    ["a start that reopens nothing", { "tessarel.onStart": "blank", "tessarel.session": session }, tour],
+    ["a start that reopens the last files", { "tessarel.session": session }, { tabs: ["One.tsrl"], heading: null, title: "One.tsrl — Tessarel" }],
+  ])("on %s", async (_name, entries, expected) => {
+    desk.put("/p/One.tsrl", fileText("One"));
+    const { host } = await show([], undefined, {}, memory(entries));
+    await until(() => firstLook(host).tabs.join() === expected.tabs.join() && texts(host)[0] !== "");
+    expect(firstLook(host)).toEqual(expected);
+  });
+
+  it("is the tour in a plain browser too, whatever session the desktop kept", async () => {
+    const host = document.createElement("div");
+    document.body.append(host);
+    root = createRoot(host);
+    const browser = nativeFrom(undefined);
+    await act(async () => root!.render(<AppRoot native={browser} watchLaunchFiles={() => () => {}} storage={memory({ "tessarel.session": session })} />));
+    await act(settle);
+    expect(firstLook(host)).toEqual(tour);
+  });
+
+  it("stays the tour, clean, when a file opens beside it, and the title follows the shown document and its changes", async () => {
+    desk.put("/p/Paper.tsrl", fileText("First"));
+    const { host, shell } = await show();
+    expect(firstLook(host)).toEqual(tour);
+    await act(async () => shell.send(OPEN_FILES_EVENT, ["/p/Paper.tsrl"]));
+    await until(() => texts(host)[0] === "First");
+    expect(firstLook(host)).toEqual({ tabs: ["Untitled", "Paper.tsrl"], heading: null, title: "Paper.tsrl — Tessarel" });
+    act(() => void shownText(host).querySelector("p")!.append(" word"));
+    await until(() => document.title !== "Paper.tsrl — Tessarel");
+    expect(document.title).toBe("Paper.tsrl • — Tessarel");
+  });
+
+  it("mirrors the zoom bar with the chrome in a right-to-left interface", async () => {
+    const before = language();
+    try {
+      const { host } = await show();
+      expect(host.querySelector(".zoom-bar")?.getAttribute("dir")).toBe("ltr");
+      act(() => setLanguage("he"));
+      expect(host.querySelector(".zoom-bar")?.getAttribute("dir")).toBe("rtl");
+      // The tour itself stays English, its one Hebrew paragraph aside.
+      expect(firstLook(host).heading).toBe("A tour of Tessarel");
+    } finally {
+      act(() => setLanguage(before));
+    }
+  });
+});
+
 describe("application root", () => {
-  it("opens a launch document in the view, and a later launch's document beside it", async () => {
+  it("opens a launch document in a tab beside the tour, and a later launch's document beside it", async () => {
     desk.put("/p/Paper.tsrl", fileText("First"));
     desk.put("/p/Later.tsrl", fileText("Second"));
     const { host, shell } = await show(["/p/Paper.tsrl"]);
@@ -78,14 +146,14 @@ describe("application root", () => {
     await act(async () => shell.send(OPEN_FILES_EVENT, ["/p/Later.tsrl"]));
     await until(() => texts(host)[0] === "Second");
     expect([names(host), texts(host)]).toEqual([["Later.tsrl"], ["Second"]]);
-    expect(Array.from(host.querySelectorAll(".document-tab"), (b) => b.textContent)).toEqual(["Paper.tsrl", "Later.tsrl"]);
+    expect(Array.from(host.querySelectorAll(".document-tab"), (b) => b.textContent)).toEqual(["Untitled", "Paper.tsrl", "Later.tsrl"]);
   });
 
   it("saves the shown document with Ctrl+S and tells the native side whether anything is unsaved", async () => {
     desk.put("/p/Paper.tsrl", fileText("First"));
     const { host, shell } = await show(["/p/Paper.tsrl"]);
     await until(() => texts(host)[0] === "First");
-    const text = host.querySelector(".ProseMirror") as HTMLElement;
+    const text = shownText(host);
     text.focus();
     // Typed text as the view reads it back from the page.
     act(() => void text.querySelector("p")!.append(" word"));
@@ -99,20 +167,28 @@ describe("application root", () => {
     expect(unsaved).toEqual([{ unsaved: false }, { unsaved: true }, { unsaved: false }]);
   });
 
-  it("Ctrl+O opens in the fresh blank document through its dialog, and beside a document worked on", async () => {
+  it("Ctrl+O opens beside the tour and beside a document worked on, and in a fresh blank document through its dialog", async () => {
     desk.put("/p/One.tsrl", fileText("One"));
     desk.put("/p/Two.tsrl", fileText("Two"));
+    desk.put("/p/Three.tsrl", fileText("Three"));
     const pick = vi.fn(async () => "/p/Two.tsrl");
     const { host } = await show([], pick);
-    desk.dialogAnswers.push("/p/One.tsrl");
-    (host.querySelector(".ProseMirror") as HTMLElement).focus();
-    press({ key: "o", code: "KeyO", ctrlKey: true });
-    await until(() => texts(host)[0] === "One");
-    expect(pick).not.toHaveBeenCalled();
+    shownText(host).focus();
     press({ key: "o", code: "KeyO", ctrlKey: true });
     await until(() => texts(host)[0] === "Two");
     expect(pick).toHaveBeenCalledTimes(1);
-    expect(host.querySelectorAll(".document")).toHaveLength(2);
+    press({ key: "n", code: "KeyN", ctrlKey: true });
+    await until(() => host.querySelectorAll(".document").length === 3);
+    desk.dialogAnswers.push("/p/One.tsrl");
+    shownText(host).focus();
+    press({ key: "o", code: "KeyO", ctrlKey: true });
+    await until(() => texts(host)[0] === "One");
+    expect(pick).toHaveBeenCalledTimes(1);
+    pick.mockResolvedValueOnce("/p/Three.tsrl");
+    press({ key: "o", code: "KeyO", ctrlKey: true });
+    await until(() => texts(host)[0] === "Three");
+    expect(pick).toHaveBeenCalledTimes(2);
+    expect(Array.from(host.querySelectorAll(".document-tab"), (b) => b.textContent)).toEqual(["Untitled", "Two.tsrl", "One.tsrl", "Three.tsrl"]);
   });
 
   it("shows the failure of an opening in the notices and keeps the blank document", async () => {
@@ -159,7 +235,7 @@ describe("application root", () => {
       desk.put("/p/Paper.tsrl", fileText("First"));
       const shown = await show(["/p/Paper.tsrl"]);
       await until(() => texts(shown.host)[0] === "First");
-      act(() => void shown.host.querySelector(".ProseMirror p")!.append(" word"));
+      act(() => void shownText(shown.host).querySelector("p")!.append(" word"));
       await until(() => names(shown.host)[0] === "Paper.tsrl•");
       return shown;
     }
@@ -206,7 +282,8 @@ describe("application root", () => {
       const calls = shell.invoke.mock.calls as unknown[][];
       const forget = calls.findIndex(([name]) => name === "recovery_forget");
       expect(forget).toBeGreaterThan(-1);
-      expect((calls[forget][1] as { id: string }).id).toMatch(/^doc1-[0-9a-z]+$/);
+      // The tour is the first document; the paper the second.
+      expect((calls[forget][1] as { id: string }).id).toMatch(/^doc2-[0-9a-z]+$/);
       expect(forget).toBeLessThan(calls.findIndex(([name]) => name === "plugin:window|destroy"));
     });
   });
@@ -238,15 +315,15 @@ describe("application root", () => {
       act(() => void Array.from(card()!.querySelectorAll("button")).find((b) => b.textContent === label)!.click());
     const closeButton = (host: HTMLElement, index: number) => host.querySelectorAll<HTMLButtonElement>(".document-tab-close")[index];
 
-    /// Two documents open, the first one (not shown) with unsaved changes.
+    /// Two documents open after the tour, the first one (not shown) with unsaved changes.
     async function firstDirtyOfTwo() {
       desk.put("/p/One.tsrl", fileText("One"));
       desk.put("/p/Two.tsrl", fileText("Two"));
       const shown = await show(["/p/One.tsrl", "/p/Two.tsrl"]);
-      await until(() => tabs(shown.host).length === 2 && texts(shown.host)[0] === "Two");
-      const first = shown.host.querySelectorAll(".document .ProseMirror")[0];
+      await until(() => tabs(shown.host).length === 3 && texts(shown.host)[0] === "Two");
+      const first = shown.host.querySelectorAll(".document .ProseMirror")[1];
       act(() => void first.querySelector("p")!.append(" more"));
-      await until(() => tabs(shown.host)[0] === "One.tsrl •");
+      await until(() => tabs(shown.host)[1] === "One.tsrl •");
       return shown;
     }
 
@@ -259,19 +336,20 @@ describe("application root", () => {
     it("closing an unsaved tab asks about it alone; a failed Save keeps it, Discard closes it and forgets its copy", async () => {
       const { host, shell } = await firstDirtyOfTwo();
       desk.failing.set("write_tsrl", "Permission denied (os error 13)");
-      act(() => closeButton(host, 0).click());
+      act(() => closeButton(host, 1).click());
       expect(names(host)).toEqual(["One.tsrl•"]);
       expect(card()?.querySelector(".modal-msg")?.textContent).toBe(
         "“One.tsrl” has changes that haven’t been saved. Save them before closing?",
       );
       choose("Save");
       await act(settle);
-      expect(tabs(host)).toEqual(["One.tsrl •", "Two.tsrl"]);
+      expect(tabs(host)).toEqual(["Untitled", "One.tsrl •", "Two.tsrl"]);
       expect(calls(shell, "recovery_forget")).toEqual([]);
 
-      act(() => closeButton(host, 0).click());
+      act(() => closeButton(host, 1).click());
       choose("Discard");
-      await until(() => tabs(host).length === 0);
+      await until(() => tabs(host).length === 2);
+      expect(tabs(host)).toEqual(["Untitled", "Two.tsrl"]);
       expect(names(host)).toEqual(["Two.tsrl"]);
       expect(calls(shell, "recovery_forget")).toHaveLength(1);
       expect(JSON.parse(desk.text("/p/One.tsrl")).doc.content[0].content[0].text).toBe("One");
@@ -283,9 +361,9 @@ describe("application root", () => {
       const { host, shell } = await show(["/p/One.tsrl"]);
       await until(() => texts(host)[0] === "One");
       await act(async () => shell.send(OPEN_FILES_EVENT, ["/p/Two.tsrl"]));
-      await until(() => tabs(host).length === 2 && texts(host)[0] === "Two");
-      act(() => closeButton(host, 0).click());
-      await until(() => tabs(host).length === 0);
+      await until(() => tabs(host).length === 3 && texts(host)[0] === "Two");
+      act(() => closeButton(host, 1).click());
+      await until(() => tabs(host).length === 2);
       expect(calls(shell, "hold_files")).toEqual([
         { paths: ["/p/One.tsrl"] },
         { paths: ["/p/One.tsrl", "/p/Two.tsrl"] },

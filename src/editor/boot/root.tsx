@@ -26,9 +26,10 @@ import { NoticeStack } from "../view/NoticeStack";
 import { RecoveryDialog } from "../view/RecoveryDialog";
 import { LineSpacingDialog } from "../view/LineSpacingDialog";
 import { OpenDocuments } from "../view/openDocuments";
-import { ON_START_KEY, SESSION_KEY, onStartSetting, readSession, sessionOf } from "../view/session";
+import { ON_START_KEY, SESSION_KEY, firstTab, onStartSetting, readSession, sessionOf } from "../view/session";
 import { TabBar } from "../view/TabBar";
 import { tabLabels } from "../view/tabLabels";
+import { windowTitle } from "../view/windowTitle";
 import { type CloseChoice, type UnsavedPrompt, watchCloseRequests } from "./closeGuard";
 import { settleTabClose } from "./tabClose";
 import { openLaunchPath, tellLaunchFileMissing } from "./open-path";
@@ -66,10 +67,12 @@ interface OpenDocumentViewProps {
   apis: Map<string, EditorOperations>;
   store: RecoveryStore;
   restored?: Kept;
+  /// It starts with the sample document.
+  sample: boolean;
 }
 
 /// One document's context, reporting its operations and state to the list.
-function OpenDocumentView({ native, id, shown, active, list, apis, store, restored }: OpenDocumentViewProps) {
+function OpenDocumentView({ native, id, shown, active, list, apis, store, restored, sample }: OpenDocumentViewProps) {
   const onApi = useCallback((ops: EditorOperations | null) => {
     if (ops) apis.set(id, ops);
     else apis.delete(id);
@@ -108,7 +111,7 @@ function OpenDocumentView({ native, id, shown, active, list, apis, store, restor
     [native],
   );
   return (
-    <EditorProvider docId={id} createState={createEditorState} onApi={onOps} onState={onState} restore={restore} recoveryStore={store} extend={extend}>
+    <EditorProvider docId={id} sample={sample} createState={createEditorState} onApi={onOps} onState={onState} restore={restore} recoveryStore={store} extend={extend}>
       <DocumentView shown={shown} />
       <LineSpacingDialog active={active} />
     </EditorProvider>
@@ -134,21 +137,48 @@ function pageStorage(): Pick<Storage, "getItem" | "setItem" | "removeItem"> | un
   }
 }
 
+/// The stored text under `key`, or null when it cannot be read.
+function stored(storage: Pick<Storage, "getItem"> | undefined, key: string): string | null {
+  try {
+    return storage?.getItem(key) ?? null;
+  } catch {
+    return null;
+  }
+}
+
 export function AppRoot({ native, watchLaunchFiles, pickOpenPath = pickWithDialog, recoveryStore, storage = pageStorage() }: AppRootProps) {
-  const [list] = useState(() => new OpenDocuments());
+  // The first tab shows the tour unless this start reopens the files of the
+  // last one. The start panel that "none" asks for is not built: its place
+  // is taken by an empty document.
+  const [list] = useState(() => {
+    const first = firstTab({
+      setting: onStartSetting(stored(storage, ON_START_KEY)),
+      desktop: native.isDesktop,
+      session: readSession(stored(storage, SESSION_KEY)),
+    });
+    return new OpenDocuments(Date.now(), { sample: first === "sample" });
+  });
   const [store] = useState(() => recoveryStore ?? pageRecoveryStore(native));
   useEffect(() => watchUnsavedForRecovery(() => list.anyDirty), [list]);
-  const bringBack = useCallback((copies: Kept[]) => list.restore(copies), [list]);
+  const bringBack = useCallback((copies: Kept[]) => list.adopt(copies), [list]);
   const [apis] = useState(() => new Map<string, EditorOperations>());
   const shown = useSyncExternalStore(list.subscribe, () => list.current);
   const { asked, dismiss } = useAsked();
   const labels = useMemo(() => tabLabels(shown.documents), [shown.documents]);
-  // Every text `t` gives while drawing follows a change of language at once.
-  useSyncExternalStore(onLanguageChange, language);
+  // Every text `t` gives while drawing follows a change of language at once,
+  // and so does the direction of the chrome (right to left but in English).
+  const interfaceLanguage = useSyncExternalStore(onLanguageChange, language);
 
   useEffect(() => {
     performance.mark("tessarel:mounted");
   }, []);
+
+  // The window is named after the shown document (the native side takes
+  // the page's title for the window's).
+  const title = windowTitle(shown.documents.find((d) => d.id === shown.activeId));
+  useEffect(() => {
+    document.title = title;
+  }, [title]);
 
   // The zoom's gestures and re-fitting on resize, for the whole page.
   const zoom = pageZoom();
@@ -326,11 +356,12 @@ export function AppRoot({ native, watchLaunchFiles, pickOpenPath = pickWithDialo
             apis={apis}
             store={store}
             restored={d.restored}
+            sample={d.sample === true}
           />
         ))}
       </div>
       <RecoveryDialog store={store} onBringBack={bringBack} />
-      <ZoomBar panes={zoom.panes} />
+      <ZoomBar panes={zoom.panes} rtl={interfaceLanguage !== "en"} />
       <KeyHintBox />
       <NoticeStack openings={pageOpenings()} />
       <AskCard ask={asked} onCancel={dismiss} />

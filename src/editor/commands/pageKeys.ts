@@ -120,6 +120,13 @@ export function onKeyHint(listener: (hint: KeyHint | null) => void): () => void 
 export const displayLyxKeys = (key: string): string => pageBindings().displayLyxKeys(key);
 /// A shortcut as the interface writes it, in the platform's notation.
 export const displayShortcut = (text: string): string => pageBindings().displayShortcut(text);
+/// A shortcut in the standard notation ("Ctrl+K", "Ctrl+Shift+M"; strokes
+/// separated by blanks) as the keys that reach the same command in the
+/// user's key scheme and on the user's platform: the keys themselves with
+/// the scheme's modifiers when the scheme binds them, else the scheme's own
+/// keys for the command the standard scheme binds to them, else the keys
+/// with the scheme's modifiers. Kept per text for the page's scheme.
+export const shortcutText = (standard: string): string => pageBindings().displayShortcut(standard);
 /// `displayShortcut` with a suffix, or "" when the user has taken the key.
 export const shortcutHint = (text: string, suffix = ""): string => pageBindings().shortcutHint(text, suffix);
 /// A label followed by its shortcut in parentheses, when the key still does it.

@@ -166,11 +166,15 @@ export interface EditorProviderProps {
   docId: string;
   /// Whether the views start read-only.
   readOnly?: boolean;
-  /// The first document; a new blank one when absent.
+  /// The first document; a new blank one when absent, or the sample.
   initialDoc?: PMNode;
-  /// Makes the editor state of a document with the editor's plugins; the
-  /// core's own few plugins when absent.
-  createState?: (doc: PMNode) => EditorState;
+  /// The tab starts with the built-in sample document: the state that
+  /// `createState` makes when it is given no document. Without `createState`
+  /// it starts blank like any other.
+  sample?: boolean;
+  /// Makes the editor state of a document with the editor's plugins (of
+  /// the sample when given none); the core's own few plugins when absent.
+  createState?: (doc?: PMNode) => EditorState;
   /// Called with the operations object whenever it changes, and with nothing when the context goes.
   onApi?(ops: EditorOperations | null): void;
   /// Called whenever the path, name or dirtiness changes.
@@ -223,7 +227,10 @@ function editableAttributes(): Record<string, string> {
 /// operations object; holds no document state of its own beyond the core.
 export function EditorProvider(props: EditorProviderProps) {
   const { docId, onApi, onState, onNotice, extend, children, restore, openAt, openAsTemplate } = props;
-  const [core] = useState(() => new EditorCore({ doc: props.initialDoc ?? blankDocument(), createState: props.createState }));
+  const [core] = useState(() => {
+    const startsAsSample = props.sample === true && props.createState !== undefined && props.initialDoc === undefined;
+    return new EditorCore({ doc: startsAsSample ? undefined : props.initialDoc ?? blankDocument(), createState: props.createState });
+  });
   const views = useRef<EditorView[]>([]);
   const focused = useRef<EditorView | null>(null);
   const [readOnly, setReadOnlyState] = useState(props.readOnly ?? false);

@@ -30,8 +30,10 @@ export interface EditorCoreOptions {
   /// blocks, the list input rules, and proofing as the user writes.
   plugins?: readonly Plugin[];
   /// Makes the first state from the first document, with the editor's
-  /// plugins (in place of `plugins`); later documents keep that state's plugins.
-  createState?: (doc: PMNode) => EditorState;
+  /// plugins (in place of `plugins`); later documents keep that state's
+  /// plugins. Without `doc` it is asked for a state of its own document (the
+  /// sample), which then counts as the saved one.
+  createState?: (doc?: PMNode) => EditorState;
   /// Timers for the delayed status refresh; the real ones when absent.
   timers?: TimerHost;
 }
@@ -74,17 +76,18 @@ export class EditorCore {
   private readonly listeners = new Set<(e: CoreEvent) => void>();
 
   constructor(options: EditorCoreOptions = {}) {
-    const doc = options.doc ?? newBlankDocument();
     if (options.createState) {
-      this.current = options.createState(doc);
+      this.current = options.doc ? options.createState(options.doc) : options.createState();
       this.plugins = this.current.plugins;
     } else {
+      const doc = options.doc ?? newBlankDocument();
       this.plugins = options.plugins ?? [
         history(), countersPlugin(), citationsPlugin(), formulaSpacingPlugin(), directionPlugin(), indentPlugin(), listInputRules(),
         writingPlugin(),
       ];
       this.current = EditorState.create({ schema, doc, plugins: [...this.plugins] });
     }
+    const doc = this.current.doc;
     this.saved = doc;
     this.shown = computeSnapshot(this.current);
     this.timers = options.timers ?? realTimers;

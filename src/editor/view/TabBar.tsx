@@ -7,9 +7,7 @@
 import { useRef, type KeyboardEvent, type PointerEvent } from "react";
 import { t } from "../language/uiLanguage";
 import type { OpenDocument } from "./openDocuments";
-
-/// The mark after the label of a document with unsaved changes.
-const DIRTY_TAB_MARK = "•";
+import { DIRTY_NAME_MARK } from "./windowTitle";
 /// How far a tab must be dragged before it counts as moving.
 const DRAG_START_PX = 4;
 
@@ -111,7 +109,7 @@ export function TabBar({ documents, activeId, pair, labels, onActivate, onClose,
             onKeyDown={onKeyDown(d.id, i)}
           >
             {labels.get(d.id) ?? d.name}
-            {d.dirty ? ` ${DIRTY_TAB_MARK}` : ""}
+            {d.dirty ? ` ${DIRTY_NAME_MARK}` : ""}
           </button>
           <button type="button" className="document-tab-close" aria-label={t("Close")} title={t("Close")} onClick={() => onClose(d.id)}>
             ×

@@ -12,7 +12,6 @@ import type { Node as PMNode } from "prosemirror-model";
 import { EditorState, type Plugin } from "prosemirror-state";
 import type { EditorView } from "prosemirror-view";
 import { schema } from "../document/schema";
-import { newBlankDocument } from "../document/storedDocument";
 import { citationsPlugin, countersPlugin } from "../context/numberingPlugins";
 import { formulaSpacingPlugin } from "../context/formulaSpacingPlugin";
 import { writingPlugin } from "../writingChecks";
@@ -29,6 +28,7 @@ import { hebrewKeyDown } from "../commands/typingMode";
 import { paginationPlugin } from "./pagination";
 import { texLinesPlugin } from "./texLines";
 import { formulaPlugins } from "./formulaPlugin";
+import { tourDocument } from "./tourDocument";
 
 /// A key press as the key-sequence plugin hands it on: first to the key
 /// maps' sequences, then to the Hebrew typing mode.
@@ -75,10 +75,10 @@ export function editorPlugins(): Plugin[] {
   return editorPluginPlaces().flatMap((p) => p.plugins);
 }
 
-/// A document's editor state with the editor's plugins; on a new blank
-/// document when none is given.
-export function createEditorState(doc: PMNode = newBlankDocument()): EditorState {
-  return EditorState.create({ schema, doc, plugins: editorPlugins() });
+/// A document's editor state with the editor's plugins; on a new tour
+/// document when none is given (the sample the first tab shows).
+export function createEditorState(doc?: PMNode): EditorState {
+  return EditorState.create({ schema, doc: doc ?? tourDocument(), plugins: editorPlugins() });
 }
 
 /// A read-only preview's state: only the numbering and citation plugins.

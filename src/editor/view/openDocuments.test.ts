@@ -133,12 +133,48 @@ describe("open documents", () => {
     expect(later.current.activeId).not.toBe(earlier.current.activeId);
   });
 
+  describe("the sample", () => {
+    it("is the first document only when asked, untitled, clean and without a path", () => {
+      expect(new OpenDocuments(0).current.documents.map((d) => d.sample ?? false)).toEqual([false]);
+      const list = new OpenDocuments(0, { sample: true });
+      expect(list.current.documents.map(({ name, path, dirty, sample }) => ({ name, path, dirty, sample }))).toEqual([
+        { name: "Untitled", path: null, dirty: false, sample: true },
+      ]);
+    });
+
+    it("is never opened into: a launch path or a chosen file opens in a tab of its own", async () => {
+      const list = new OpenDocuments(0, { sample: true });
+      const tour = list.current.activeId;
+      const tourAsked: Array<string | undefined> = [];
+      list.setFiles(tour, files(tourAsked));
+      const launched = list.open("/p/Paper.tsrl");
+      expect(launched).not.toBe(tour);
+
+      list.show(tour);
+      const pick = async () => "/p/Other.tsrl";
+      await list.openChosen(pick);
+      const ids = list.current.documents.map((d) => d.id);
+      expect(ids).toHaveLength(3);
+      expect(ids[0]).toBe(tour);
+      expect(list.current.activeId).toBe(ids[2]);
+      await settle();
+      expect(tourAsked).toEqual([]);
+      expect(list.paths().map((p) => p.path)).toEqual(["/p/Paper.tsrl", "/p/Other.tsrl"]);
+    });
+
+    it("leaves the new documents blank", () => {
+      const list = new OpenDocuments(0, { sample: true });
+      list.openNew();
+      expect(list.current.documents.map((d) => d.sample ?? false)).toEqual([true, false]);
+    });
+  });
+
   describe("copies brought back", () => {
     const copy = (id: string, name: string) => ({ id, name, path: null, at: 1, doc: { type: "doc" } });
 
     it("take the place of the untouched first document, keep their ids and show the first", () => {
       const list = new OpenDocuments();
-      list.restore([copy("doc1-old", "Untitled"), copy("doc2-old", "Notes")]);
+      list.adopt([copy("doc1-old", "Untitled"), copy("doc2-old", "Notes")]);
       expect(list.current.documents.map(({ id, name, dirty }) => ({ id, name, dirty }))).toEqual([
         { id: "doc1-old", name: "Untitled", dirty: true },
         { id: "doc2-old", name: "Notes", dirty: true },
@@ -148,11 +184,34 @@ describe("open documents", () => {
       expect(list.anyDirty).toBe(true);
     });
 
+    it("take the place of the untouched sample, and of no sample the user has changed", () => {
+      const untouched = new OpenDocuments(0, { sample: true });
+      untouched.setFiles(untouched.current.activeId, files([]));
+      untouched.adopt([copy("doc1-old", "Notes")]);
+      expect(untouched.current.documents.map((d) => [d.id, d.sample ?? false])).toEqual([["doc1-old", false]]);
+
+      const changed = new OpenDocuments(0, { sample: true });
+      const tour = changed.current.activeId;
+      changed.setFiles(tour, files([], null, true));
+      changed.setState(tour, { name: "Untitled", dirty: true });
+      changed.adopt([copy("doc1-old", "Notes")]);
+      expect(changed.current.documents.map((d) => [d.id, d.sample ?? false])).toEqual([[tour, true], ["doc1-old", false]]);
+    });
+
+    it("already open are only shown", () => {
+      const list = new OpenDocuments();
+      list.adopt([copy("doc1-old", "Notes")]);
+      list.openNew();
+      list.adopt([copy("doc1-old", "Notes")]);
+      expect(list.current.documents).toHaveLength(2);
+      expect(list.current.activeId).toBe("doc1-old");
+    });
+
     it("go beside a document the user has worked on", () => {
       const list = new OpenDocuments();
       const first = list.current.activeId;
       list.setState(first, { name: "Untitled", dirty: true });
-      list.restore([copy("doc1-old", "Untitled")]);
+      list.adopt([copy("doc1-old", "Untitled")]);
       expect(list.current.documents.map((d) => d.id)).toEqual([first, "doc1-old"]);
       expect(list.current.activeId).toBe("doc1-old");
     });

@@ -2,7 +2,9 @@
 /// which one is shown. Opening a path never replaces a document the user has
 /// worked on: it goes into the shown document only while that one is the
 /// blank document it started with, untouched and with no opening under
-/// way, and otherwise into a new one.
+/// way, and otherwise into a new one. The sample (the tour the first tab
+/// may show) is never opened into, though documents brought back replace
+/// it while it is untouched.
 ///
 /// A context's operations arrive a render after the document is added, so a
 /// path asked for before then waits for them.
@@ -37,6 +39,8 @@ export interface OpenDocument {
   readonly excerpt: string;
   /// The copy of unsaved work it was brought back from, if any.
   readonly restored?: Kept;
+  /// It started as the sample document; absent otherwise.
+  readonly sample?: true;
 }
 
 /// What the list shows: the documents in opening order and the shown one.
@@ -63,9 +67,17 @@ interface Entry {
   /// Openings under way in it.
   opening: number;
   restored?: Kept;
+  sample: boolean;
 }
 
-/// The open documents of one page; starts with one blank document, shown.
+/// How the list starts.
+export interface OpenDocumentsStart {
+  /// The first document is the sample rather than a blank one.
+  sample?: boolean;
+}
+
+/// The open documents of one page; starts with one document, shown: a blank
+/// one, or the sample when asked.
 export class OpenDocuments {
   private entries: Entry[] = [];
   private active = "";
@@ -77,9 +89,11 @@ export class OpenDocuments {
   // one is never overwritten by a document of a later run.
   private readonly started: string;
 
-  constructor(startedAt: number = Date.now()) {
+  constructor(startedAt: number = Date.now(), start: OpenDocumentsStart = {}) {
     this.started = Math.floor(startedAt).toString(36);
-    this.active = this.add().id;
+    const first = this.add();
+    first.sample = start.sample === true;
+    this.active = first.id;
     this.shown = this.makeShown();
   }
 
@@ -234,14 +248,19 @@ export class OpenDocuments {
     if (path) this.open(path);
   }
 
-  /// Opens each copy of unsaved work as a document of its own, under the
-  /// copy's id, and shows the first. The blank document the page started
-  /// with gives way while it is still untouched.
-  restore(copies: readonly Kept[]): void {
+  /// Takes documents given whole (copies of unsaved work brought back): each
+  /// whose id is not open yet becomes a document of its own after the
+  /// others, under that id, unsaved, and the first of them is shown; those
+  /// already open are only shown. The shown document gives way while it is
+  /// an untouched untitled one, the sample included.
+  adopt(copies: readonly Kept[]): void {
     const fresh = copies.filter((k) => !this.entry(k.id));
-    if (fresh.length === 0) return;
+    if (fresh.length === 0) {
+      if (copies.length > 0) this.show(copies[0].id);
+      return;
+    }
     const shown = this.entry(this.active);
-    if (shown && this.fresh(shown)) this.entries = this.entries.filter((e) => e !== shown);
+    if (shown && this.fresh(shown, { sampleCounts: true })) this.entries = this.entries.filter((e) => e !== shown);
     for (const kept of fresh) {
       this.entries.push({ ...this.blank(kept.id), name: kept.name || untitled, path: kept.path, dirty: true, restored: kept });
     }
@@ -294,7 +313,11 @@ export class OpenDocuments {
     this.changed();
   }
 
-  private fresh(e: Entry): boolean {
+  /// Whether a document is untitled and untouched, with nothing opening in
+  /// it and not shown side by side. The sample counts only when asked: a
+  /// file is never opened into the tour, which stays until it is closed.
+  private fresh(e: Entry, { sampleCounts = false } = {}): boolean {
+    if (e.sample && !sampleCounts) return false;
     if (e.opening > 0 || e.waiting.length > 0 || e.dirty || e.path || e.asked) return false;
     if (this.pair?.includes(e.id)) return false;
     return !e.files || (e.files.core.docNonce === 0 && !e.files.core.dirty && !e.files.filePath);
@@ -331,7 +354,7 @@ export class OpenDocuments {
   }
 
   private blank(id: string): Entry {
-    return { id, name: untitled, path: null, dirty: false, excerpt: "", files: null, waiting: [], asked: null, opening: 0 };
+    return { id, name: untitled, path: null, dirty: false, excerpt: "", files: null, waiting: [], asked: null, opening: 0, sample: false };
   }
 
   private pathOf(e: Entry): string | null {
@@ -360,9 +383,9 @@ export class OpenDocuments {
 
   private makeShown(): DocumentsShown {
     return {
-      documents: this.entries.map(({ id, name, path, dirty, excerpt, restored }) =>
-        restored ? { id, name, path, dirty, excerpt, restored } : { id, name, path, dirty, excerpt },
-      ),
+      documents: this.entries.map(({ id, name, path, dirty, excerpt, restored, sample }) => ({
+        id, name, path, dirty, excerpt, ...(restored ? { restored } : {}), ...(sample ? { sample: true as const } : {}),
+      })),
       activeId: this.active,
       pair: this.pair ? [this.pair[0], this.pair[1]] : null,
     };

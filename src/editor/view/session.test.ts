@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { onStartSetting, readSession, sessionOf } from "./session";
+import { firstTab, onStartSetting, readSession, sessionOf } from "./session";
 
 describe("the stored session", () => {
   it.each([
@@ -30,5 +30,27 @@ describe("the stored session", () => {
 
   it("what opens at start follows the setting, the last session for anything unknown", () => {
     expect([null, "last", "blank", "none", "sometimes"].map(onStartSetting)).toEqual(["last", "last", "blank", "none", "last"]);
+  });
+});
+
+describe("the first tab of a start", () => {
+  const withPaths = { paths: ["/a.tsrl"], active: 0 };
+  it.each([
+    ["none", "desktop", withPaths, "start"],
+    ["none", "desktop", null, "start"],
+    ["none", "browser", null, "start"],
+    ["blank", "desktop", withPaths, "sample"],
+    ["blank", "desktop", null, "sample"],
+    ["blank", "browser", withPaths, "sample"],
+    ["last", "desktop", withPaths, "blank"],
+    ["last", "desktop", null, "sample"],
+    ["last", "browser", withPaths, "sample"],
+    ["last", "browser", null, "sample"],
+  ] as const)("with the setting %s, on the %s, session %j: %s", (setting, where, session, tab) => {
+    expect(firstTab({ setting, desktop: where === "desktop", session })).toBe(tab);
+  });
+
+  it("counts an unknown stored setting as last", () => {
+    expect(firstTab({ setting: onStartSetting("sometimes"), desktop: true, session: withPaths })).toBe("blank");
   });
 });

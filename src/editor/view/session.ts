@@ -68,3 +68,18 @@ export function sessionOf(open: {
   }
   return session;
 }
+
+/// What the first tab of a start is: the start panel ("none"), the sample
+/// document (the tour), or an empty document that a stored session's files
+/// are about to open into.
+export type FirstTab = "start" | "sample" | "blank";
+
+/// The first tab of a start: the start panel when the setting is "none";
+/// otherwise the sample, unless the desktop is about to reopen a stored
+/// session (the setting is not "blank" and the session holds a path). A
+/// plain browser never reopens this session, so it always starts on the sample.
+export function firstTab(start: { setting: OnStart; desktop: boolean; session: Session | null }): FirstTab {
+  if (start.setting === "none") return "start";
+  const reopens = start.desktop && start.setting !== "blank" && start.session !== null && start.session.paths.length > 0;
+  return reopens ? "blank" : "sample";
+}
