@@ -4,7 +4,7 @@
 /// (or a formula inside it) has the focus.
 import { Plugin, PluginKey } from "prosemirror-state";
 import type { EditorView } from "prosemirror-view";
-import { pageSequence, stepKeySequence } from "./pageKeys";
+import { pageSequence, prepareBindings, stepKeySequence } from "./pageKeys";
 
 /// The plugin's key.
 export const keySequenceKey = new PluginKey("tessarel-key-sequence");
@@ -51,11 +51,14 @@ export function keySequencePlugin(step: (e: KeyboardEvent, view: EditorView) => 
         if (!(next instanceof Node && view.dom.contains(next))) pageSequence.resetIfHeldBy(view);
       };
       view.dom.addEventListener("focusout", onFocusOut);
+      // The bindings are ready before the first key, in time the page has to spare.
+      const idle = win?.requestIdleCallback ? win.requestIdleCallback(() => prepareBindings(), { timeout: 2000 }) : null;
       win?.addEventListener("keydown", onKey, true);
       win?.addEventListener("pointerdown", onPress, true);
       win?.addEventListener("blur", onPress);
       return {
         destroy: () => {
+          if (idle !== null) win?.cancelIdleCallback(idle);
           view.dom.removeEventListener("focusout", onFocusOut);
           win?.removeEventListener("keydown", onKey, true);
           win?.removeEventListener("pointerdown", onPress, true);

@@ -39,6 +39,12 @@ export function pageBindings(): KeyBindings {
   return bindings;
 }
 
+/// Works out the bindings in effect ahead of the first key, which would
+/// otherwise read every key map row while the user waits for its letter.
+export function prepareBindings(): void {
+  pageBindings().activeBindings();
+}
+
 /// The window's one key sequence.
 export const pageSequence = new KeySequence();
 

@@ -1,6 +1,7 @@
 // @vitest-environment jsdom
 // The direction plugin redraws only what a change turned; what it draws
 // after a change must be what it draws on the changed document afresh.
+// The directions are written on the blocks' own elements.
 import { afterEach, describe, expect, it } from "vitest";
 import type { Node as PMNode } from "prosemirror-model";
 import { EditorState, type Transaction } from "prosemirror-state";
@@ -51,5 +52,20 @@ describe("direction decorations after a change", () => {
     const view = drawn(doc);
     view.dispatch(change(view.state));
     expect(view.dom.innerHTML).toBe(drawn(view.state.doc).dom.innerHTML);
+  });
+});
+
+describe("drawn directions", () => {
+  const quote = (...blocks: PMNode[]) => schema.node("blockquote", null, blocks);
+  const cases: { name: string; doc: PMNode; dirs: string[] }[] = [
+    { name: "letterless lines after Hebrew", doc: docOf(p("שלום"), p("123"), p("abc"), p("4")), dirs: ["rtl", "rtl", "ltr", "ltr"] },
+    { name: "a pinned line among English ones", doc: docOf(p("abc"), p("def", { dir: "rtl" }), p("1")), dirs: ["ltr", "rtl", "rtl"] },
+    { name: "a Hebrew list and its letterless item", doc: docOf(list("שלום", "1"), p("abc")), dirs: ["rtl", "rtl", "rtl", "rtl", "rtl", "ltr"] },
+    { name: "a quotation's paragraphs", doc: docOf(quote(p("مرحبا"), p("7"))), dirs: ["rtl", "rtl"] },
+  ];
+  it.each(cases)("follow the direction map for $name", ({ doc, dirs }) => {
+    const view = drawn(doc);
+    const shown = [...view.dom.querySelectorAll("p, ul, li")].map((el) => el.getAttribute("dir"));
+    expect(shown).toEqual(dirs);
   });
 });

@@ -1,12 +1,19 @@
-/// The direction decorations: every entry of the document's direction map
-/// drawn as a `dir` attribute on its element (never the browser's own
-/// "auto", which answers differently for letterless blocks, lists and
-/// captions); the automatic direction of the line being typed in; and, in
-/// Gecko only, the end marker that keeps a right-to-left line's end in place.
-import type { Node as PMNode } from "prosemirror-model";
+/// The drawn directions: every entry of the document's direction map drawn
+/// as a `dir` attribute on its element (never the browser's own "auto",
+/// which answers differently for letterless blocks, lists and captions);
+/// the automatic direction of the line being typed in; and, in Gecko only,
+/// the end marker that keeps a right-to-left line's end in place.
+///
+/// The blocks, lists and tables are drawn by node views of their own that
+/// write `dir` themselves, and after a change only on the blocks the change
+/// reached or turned. A node decoration on every block would have the view
+/// compare a thousand of them with every block of a long document on each
+/// key. Types drawn by another plugin's node view keep the decoration.
+import { DOMSerializer, type Node as PMNode } from "prosemirror-model";
 import { Plugin, PluginKey, type EditorState, type Transaction } from "prosemirror-state";
 import { Mapping } from "prosemirror-transform";
-import { Decoration, DecorationSet } from "prosemirror-view";
+import { Decoration, DecorationSet, type EditorView, type NodeView, type NodeViewConstructor } from "prosemirror-view";
+import { schema } from "../document/schema";
 import { hasStrongLetter, isRtlLetter, type TextDir } from "../language/letters";
 import { directionMap, ownText, type DirectionMap } from "../document/directionMap";
 import { layoutGroups } from "../document/tables";
@@ -101,7 +108,89 @@ const endMarkerWidget = (at: number) =>
     return mark;
   }, { side: 1, key: "bidi-end", ignoreSelection: true });
 
-/// What the plugin keeps: the direction map it drew and its decorations.
+// The types that take a direction; those drawn by another plugin's node
+// view (the reference list, formulas) are left to their own views.
+const drawnElsewhere: ReadonlySet<string> = new Set(["bibliography", "math_inline", "math_display"]);
+const directed: ReadonlySet<string> = new Set(
+  Object.values(schema.nodes)
+    .filter((t) => (t.isTextblock && t.name !== "code_block") || ["bullet_list", "ordered_list", "list_item", "table", "box"].includes(t.name))
+    .map((t) => t.name)
+    .filter((name) => !drawnElsewhere.has(name)),
+);
+
+/// A block, list or table drawn as its schema draws it, with the direction
+/// of the document's direction map on its element. Its `dir` is the view's
+/// own business: changing it is no change of the document.
+class DirectedView implements NodeView {
+  readonly dom: HTMLElement;
+  readonly contentDOM: HTMLElement | null;
+
+  constructor(node: PMNode, view: EditorView, getPos: () => number | undefined) {
+    const drawn = DOMSerializer.renderSpec(view.dom.ownerDocument, node.type.spec.toDOM!(node));
+    this.dom = drawn.dom as HTMLElement;
+    this.contentDOM = drawn.contentDOM ?? null;
+    const pos = getPos();
+    const dir = pos === undefined ? undefined : directionMap(view.state.doc).dirs.get(pos);
+    if (dir) this.dom.setAttribute("dir", dir);
+  }
+
+  ignoreMutation(m: ViewMutationRecord): boolean {
+    if (m.type === "attributes" && m.target === this.dom && m.attributeName === "dir") return true;
+    // As a view without a node view of its own answers.
+    return !this.contentDOM && m.type !== "selection";
+  }
+}
+
+type ViewMutationRecord = MutationRecord | { type: "selection"; target: Node };
+
+const directedView: NodeViewConstructor = (node, view, getPos) => new DirectedView(node, view, getPos);
+const directedViews: Record<string, NodeViewConstructor> = Object.fromEntries([...directed].map((name) => [name, directedView]));
+
+/// The part of the new document a change between two documents covers, as
+/// whole top-level blocks, and how far what follows it moved; null when
+/// the documents hold the same content.
+function changedBlocks(before: PMNode, doc: PMNode): { from: number; to: number; shift: number } | null {
+  const start = before.content.findDiffStart(doc.content);
+  if (start === null) return null;
+  const end = before.content.findDiffEnd(doc.content) ?? { a: before.content.size, b: doc.content.size };
+  // Where repeated content lets both ends pass each other, the end is moved behind the start.
+  const hi = Math.min(doc.content.size, end.b + Math.max(0, start - Math.min(end.a, end.b)));
+  const $from = doc.resolve(Math.min(start, hi));
+  const $to = doc.resolve(hi);
+  return {
+    from: $from.depth > 0 ? $from.before(1) : $from.pos,
+    to: $to.depth > 0 ? $to.after(1) : $to.pos,
+    shift: doc.content.size - before.content.size,
+  };
+}
+
+/// Writes the directions of `view`'s document on the elements of the node
+/// views: on every block of the changed top-level blocks, and elsewhere on
+/// the blocks whose direction turned (a letterless block follows the text
+/// before it). Elements that already show their direction are not touched.
+function writeDirections(view: EditorView, prev: EditorState): void {
+  const doc = view.state.doc;
+  if (doc === prev.doc) return;
+  const map = directionMap(doc);
+  const before = directionMap(prev.doc);
+  if (map === before) return;
+  const whole = doc.attrs !== prev.doc.attrs || map.base !== before.base;
+  const span = whole ? { from: 0, to: doc.content.size, shift: 0 } : changedBlocks(prev.doc, doc);
+  const from = span ? span.from : -1;
+  const to = span ? span.to : -1;
+  const shift = span ? span.shift : 0;
+  for (const [pos, dir] of map.dirs) {
+    const inside = pos >= from && pos < to;
+    if (!inside && before.dirs.get(pos < from ? pos : pos - shift) === dir) continue;
+    const node = doc.nodeAt(pos);
+    if (!node || !directed.has(node.type.name)) continue;
+    const el = view.nodeDOM(pos);
+    if (el instanceof HTMLElement && el.getAttribute("dir") !== dir) el.setAttribute("dir", dir);
+  }
+}
+
+/// What the plugin keeps: the direction map it drew and its decorations
+/// (the end markers, and the directions of types drawn by other views).
 interface Drawn {
   map: DirectionMap;
   set: DecorationSet;
@@ -112,7 +201,7 @@ function drawAll(doc: PMNode, endMarker: boolean): Drawn {
   const decos: Decoration[] = [];
   for (const [pos, dir] of map.dirs) {
     const node = doc.nodeAt(pos);
-    if (node) decos.push(Decoration.node(pos, pos + node.nodeSize, { dir }));
+    if (node && !directed.has(node.type.name)) decos.push(Decoration.node(pos, pos + node.nodeSize, { dir }));
   }
   if (endMarker) for (const at of endMarkerPlaces(doc)) decos.push(endMarkerWidget(at));
   return { map, set: DecorationSet.create(doc, decos) };
@@ -120,8 +209,7 @@ function drawAll(doc: PMNode, endMarker: boolean): Drawn {
 
 /// The decorations after a change, from those before: the blocks the change
 /// replaced are drawn anew, and elsewhere only the blocks whose direction
-/// turned (a letterless block follows the text before it). Building every
-/// decoration again would cost a walk and a new set per keystroke.
+/// turned (a letterless block follows the text before it).
 function drawChange(before: Drawn, tr: Transaction, endMarker: boolean): Drawn {
   const doc = tr.doc;
   // The end marker follows every right-to-left block's last letter, and the
@@ -145,15 +233,16 @@ function drawChange(before: Drawn, tr: Transaction, endMarker: boolean): Drawn {
     const inside = pos >= from && pos < to;
     if (!inside && before.map.dirs.get(pos < from ? pos : pos - shift) === dir) continue;
     const node = doc.nodeAt(pos);
-    if (!node) continue;
+    if (!node || directed.has(node.type.name)) continue;
     if (!inside) stale.push(...set.find(pos, pos + node.nodeSize).filter((d) => d.from === pos && d.to === pos + node.nodeSize));
     fresh.push(Decoration.node(pos, pos + node.nodeSize, { dir }));
   }
-  set = set.remove(stale).add(doc, fresh);
+  if (stale.length > 0) set = set.remove(stale);
+  if (fresh.length > 0) set = set.add(doc, fresh);
   return { map, set };
 }
 
-/// The direction plugin: decorations, the automatic direction of the typed
+/// The direction plugin: the drawn directions, the automatic direction of the typed
 /// line, and the page-wide key listener that notes the typed direction.
 export function directionPlugin(options: DirectionPluginOptions = {}): Plugin {
   const now = options.now ?? (() => Date.now());
@@ -169,6 +258,7 @@ export function directionPlugin(options: DirectionPluginOptions = {}): Plugin {
       decorations(state) {
         return directionKey.getState(state)?.set;
       },
+      nodeViews: directedViews,
     },
     appendTransaction: (trs, old, state) => followTyping(trs, old, state, typing.current(now())),
     view: (view) => {
@@ -183,7 +273,10 @@ export function directionPlugin(options: DirectionPluginOptions = {}): Plugin {
         typing.note(e, now());
       };
       win?.addEventListener("keydown", onKey, true);
-      return { destroy: () => win?.removeEventListener("keydown", onKey, true) };
+      return {
+        update: (v: EditorView, prev: EditorState) => writeDirections(v, prev),
+        destroy: () => win?.removeEventListener("keydown", onKey, true),
+      };
     },
   });
 }

@@ -239,7 +239,8 @@ export function countersPlugin(start?: Counters): Plugin<CountersPluginState> {
         return fitted.slice;
       },
     },
-    appendTransaction: (trs, _old, state) => (trs.some((tr) => tr.docChanged) ? entriesOutOfHeadings(state) : null),
+    // Only a change that reached a heading can have put an entry into one.
+    appendTransaction: (trs, _old, state) => (trs.some((tr) => changeTouches(tr, isHeading)) ? entriesOutOfHeadings(state) : null),
     view: () => ({
       update(view, prev) {
         const now = countersKey.getState(view.state);
@@ -338,6 +339,8 @@ export function keepBibliographyKey(view: EditorView, event: KeyboardEvent): boo
 
 const removalTold = new WeakSet<PMNode>();
 
+const isHeading = (node: PMNode) => node.type.name === "heading";
+
 // The nodes whose change may renumber or relabel the citations.
 const cites = (node: PMNode) => node.type.name === "cite" || node.type.name === "bibliography";
 
@@ -375,6 +378,9 @@ export function citationsPlugin(): Plugin<CitationsPluginState> {
     view: () => ({
       update(view, prev) {
         if (view.state.doc === prev.doc || removalTold.has(view.state.doc)) return;
+        // A change that touches no citation and no list keeps the citations
+        // it had: the list cannot have gone, and the document is not walked.
+        if (citationsKey.getState(view.state)?.citations === citationsKey.getState(prev)?.citations) return;
         const was = findBibliography(prev.doc);
         if (!was || findBibliography(view.state.doc)) return;
         const { from, to } = prev.selection;

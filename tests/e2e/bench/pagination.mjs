@@ -9,11 +9,20 @@
 // - cold: from replacing the document to the last change of the sheets,
 //   gaps and page height, for 100 and 300 pages;
 // - a key typed on page 1 of 100 pages (a letter, which keeps the block's
-//   height, and Enter, which moves every later page): from the key's event
-//   to the end of the frame that shows the typed page (the start of the
-//   frame after it), and to the last change of the pages (sheets, gaps, the
-//   page's height), when every page is right again; and the letter in free
-//   writing, where no pages are laid out, for the editor's own share.
+//   height, and Enter, which moves every later page), the first after the
+//   document is loaded and one while typing (after three of the same, each
+//   once the pages settled):
+//   - its work: the page's own time for the typed page, from the key's
+//     event to the end of the key's handling, plus the frame that draws
+//     it, from its start to the end of its drawing (the waits for the
+//     display's next frame left out), which is what has to fit in a frame;
+//   - its frame: from the key's event to the end of the frame that shows
+//     the typed page (the start of the frame after it), waits included, so
+//     never less than about a frame even for no work;
+//   - every page right: to the last change of the pages (sheets, gaps, the
+//     page's height);
+//   and the letter in free writing, where no pages are laid out, for the
+//   editor's own share.
 import { mkdtempSync, rmSync } from "node:fs";
 import { readFile } from "node:fs/promises";
 import http from "node:http";
@@ -107,9 +116,42 @@ async function cold(pages) {
   return median(times);
 }
 
+// In the page: times the next key from its keydown. A message posted in
+// the handler runs once the key's handling ends (or after the frame, when
+// the frame came first: then the wait before the frame counts as work); a
+// message posted in the frame's first callback runs once that frame is drawn.
+const timeNextKey = `window.keyTimes = null;
+window.addEventListener("keydown", () => {
+  const t0 = performance.now();
+  const done = window.lastPagesChange();
+  let handled = null;
+  const after = (f) => { const c = new MessageChannel(); c.port1.onmessage = f; c.port2.postMessage(0); };
+  after(() => { handled ??= performance.now(); });
+  // This frame's callback runs before the pass's, asked for later; the
+  // one it asks for runs first in the next frame, once this one is drawn.
+  requestAnimationFrame(() => {
+    const start = performance.now();
+    handled ??= start;
+    let drawn = null;
+    after(() => { drawn = performance.now(); });
+    requestAnimationFrame(async () => {
+      const framed = performance.now();
+      drawn ??= framed;
+      window.keyTimes = { work: handled - t0 + (drawn - start), frame: framed - t0, settled: Math.max(framed, await done) - t0 };
+    });
+  });
+}, { capture: true, once: true });`;
+
+async function timedKey(key) {
+  await page.evaluate(timeNextKey);
+  await page.keyboard.press(key);
+  await page.waitForFunction(() => window.keyTimes !== null, null, { timeout: 30000 });
+  return page.evaluate(() => window.keyTimes);
+}
+
 async function keyOnPageOne(key, free = false) {
-  const frame = [];
-  const settle = [];
+  const first = [];
+  const typing = [];
   for (let r = 0; r < rounds; r++) {
     await fresh(free);
     await page.evaluate(async (content) => {
@@ -122,25 +164,14 @@ async function keyOnPageOne(key, free = false) {
     await page.evaluate(() => {
       const { ops } = window.sheetTest;
       ops.revealRange(ops.core.state.doc.child(0).nodeSize + 10, ops.core.state.doc.child(0).nodeSize + 10);
-      window.keyTimes = null;
-      window.addEventListener("keydown", () => {
-        const t0 = performance.now();
-        const done = window.lastPagesChange();
-        // This frame's callback runs before the pass's, asked for later; the
-        // one it asks for runs first in the next frame, once this one is drawn.
-        requestAnimationFrame(() => requestAnimationFrame(async () => {
-          const framed = performance.now();
-          window.keyTimes = { frame: framed - t0, settled: Math.max(framed, await done) - t0 };
-        }));
-      }, { capture: true, once: true });
     });
-    await page.keyboard.press(key);
-    await page.waitForFunction(() => window.keyTimes !== null, null, { timeout: 30000 });
-    const t = await page.evaluate(() => window.keyTimes);
-    frame.push(t.frame);
-    settle.push(t.settled);
+    first.push(await timedKey(key));
+    let last;
+    for (let k = 0; k < 3; k++) last = await timedKey(key);
+    typing.push(last);
   }
-  return { frame: median(frame), settled: median(settle) };
+  const of = (list) => ({ work: median(list.map((t) => t.work)), frame: median(list.map((t) => t.frame)), settled: median(list.map((t) => t.settled)) });
+  return { first: of(first), typing: of(typing) };
 }
 
 try {
@@ -149,12 +180,17 @@ try {
   console.log(`pagination, median of ${rounds} (Chromium ${await chromium.browser.version()})`);
   console.log(`cold, 100 pages: ${fmt(await cold(100))}`);
   console.log(`cold, 300 pages: ${fmt(await cold(300))}`);
+  const show = (what, t, pages = true) =>
+    console.log(`${what}: its work ${fmt(t.work)}, its frame ${fmt(t.frame)}${pages ? `, every page right after ${fmt(t.settled)}` : ""}`);
   const letter = await keyOnPageOne("x");
-  console.log(`a letter typed on page 1 of 100: its frame ${fmt(letter.frame)}, every page right after ${fmt(letter.settled)}`);
+  show("a letter typed on page 1 of 100, the first after loading", letter.first);
+  show("a letter typed on page 1 of 100, while typing", letter.typing);
   const plain = await keyOnPageOne("x", true);
-  console.log(`the same letter without pages (free writing), for comparison: its frame ${fmt(plain.frame)}`);
+  show("the same letter without pages (free writing), the first", plain.first, false);
+  show("the same letter without pages (free writing), while typing", plain.typing, false);
   const enter = await keyOnPageOne("Enter");
-  console.log(`Enter on page 1 of 100: its frame ${fmt(enter.frame)}, every page right after ${fmt(enter.settled)}`);
+  show("Enter on page 1 of 100, the first after loading", enter.first);
+  show("Enter on page 1 of 100, while typing", enter.typing);
 } finally {
   await chromium.end();
   server.close();
