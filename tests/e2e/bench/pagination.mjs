@@ -22,7 +22,10 @@
 //   - every page right: to the last change of the pages (sheets, gaps, the
 //     page's height);
 //   and the letter in free writing, where no pages are laid out, for the
-//   editor's own share.
+//   editor's own share;
+// - the same keys in a bare editing view of the same document (the schema
+//   with undo and the base keys only, no pages), the floor that the browser
+//   and the view alone set on this machine.
 import { mkdtempSync, rmSync } from "node:fs";
 import { readFile } from "node:fs/promises";
 import http from "node:http";
@@ -35,13 +38,17 @@ import { repoRoot } from "../window-harness.mjs";
 const rounds = Number(process.argv[2] ?? 5);
 const work = mkdtempSync(join(tmpdir(), "tessarel-bench-"));
 const out = join(work, "page");
+const bareOut = join(work, "bare");
 await viteBuild({ configFile: false, logLevel: "error", root: join(repoRoot, "tests/e2e/sheet-page"), base: "./", build: { outDir: out, emptyOutDir: true } });
+await viteBuild({ configFile: false, logLevel: "error", root: join(repoRoot, "tests/e2e/bench/bare-page"), base: "./", build: { outDir: bareOut, emptyOutDir: true } });
 const types = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css" };
 const server = http.createServer(async (req, res) => {
   const url = new URL(req.url, "http://localhost");
   let body;
   try {
-    body = await readFile(join(out, url.pathname === "/" ? "index.html" : normalize(url.pathname)));
+    const bare = url.pathname.startsWith("/bare/");
+    const rest = bare ? url.pathname.slice("/bare".length) : url.pathname;
+    body = await readFile(join(bare ? bareOut : out, rest === "/" ? "index.html" : normalize(rest)));
   } catch {
     return res.writeHead(404).end();
   }
@@ -174,6 +181,29 @@ async function keyOnPageOne(key, free = false) {
   return { first: of(first), typing: of(typing) };
 }
 
+// The same keys in the bare view: nothing there changes pages, so the wait
+// for the last change of the pages ends at once.
+async function bareKey(key) {
+  const first = [];
+  const typing = [];
+  for (let r = 0; r < rounds; r++) {
+    await page.goto(`${origin()}/bare/`);
+    await page.waitForFunction(() => window.bareView);
+    await page.evaluate((content) => {
+      window.lastPagesChange = () => Promise.resolve(performance.now());
+      window.bareView.load(content);
+      window.bareView.caretAt(window.bareView.firstBlockSize() + 10);
+    }, fixture(100));
+    await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+    first.push(await timedKey(key));
+    let last;
+    for (let k = 0; k < 3; k++) last = await timedKey(key);
+    typing.push(last);
+  }
+  const of = (list) => ({ work: median(list.map((t) => t.work)), frame: median(list.map((t) => t.frame)) });
+  return { first: of(first), typing: of(typing) };
+}
+
 try {
   await page.setViewportSize({ width: 1200, height: 900 });
   const fmt = (n) => `${n.toFixed(0)} ms`;
@@ -191,6 +221,10 @@ try {
   const enter = await keyOnPageOne("Enter");
   show("Enter on page 1 of 100, the first after loading", enter.first);
   show("Enter on page 1 of 100, while typing", enter.typing);
+  const bareLetter = await bareKey("x");
+  show("the same letter in a bare editing view of the same document, while typing", bareLetter.typing, false);
+  const bareEnter = await bareKey("Enter");
+  show("Enter in a bare editing view of the same document, while typing", bareEnter.typing, false);
 } finally {
   await chromium.end();
   server.close();
