@@ -235,9 +235,9 @@ int main(int argc, char** argv) {
     std::cerr << "usage: corvel_brill_learn TRAIN.tsv HELDOUT.tsv OUT.json TRAIN_TAGGED.tsv HELDOUT_TAGGED.tsv\n";
     return 2;
   }
-  // The size of model the tagger is described with; the gain limit stops
-  // earlier if the corpus runs out of patches worth keeping.
-  constexpr std::size_t kMaxPatches = 201;
+  // Later patches still gain on the training words but add little held
+  // out, and some of them spoil common phrases (see README.md).
+  constexpr std::size_t kMaxPatches = 120;
   constexpr long kMinGain = 3;
   constexpr std::size_t kScored = 6000;
   constexpr std::size_t kThreads = 4;
