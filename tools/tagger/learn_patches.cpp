@@ -21,6 +21,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -234,9 +235,13 @@ int main(int argc, char** argv) {
     std::cerr << "usage: corvel_brill_learn TRAIN.tsv HELDOUT.tsv OUT.json TRAIN_TAGGED.tsv HELDOUT_TAGGED.tsv\n";
     return 2;
   }
+  // Later patches still gain on the training words but add little held
+  // out, and some of them spoil common phrases (see README.md).
   constexpr std::size_t kMaxPatches = 120;
   constexpr long kMinGain = 3;
-  constexpr std::size_t kScored = 4000;
+  constexpr std::size_t kScored = 6000;
+  constexpr std::size_t kThreads = 4;
+  constexpr std::size_t kBlock = 64;
 
   Corpus c;
   c.sentences = read_tsv(argv[1]);
@@ -281,19 +286,45 @@ int main(int argc, char** argv) {
       return CandHash()(a.second) < CandHash()(b.second);  // a fixed order for equal counts
     });
 
+    // The ranked candidates are taken in rank order, and the scan stops at
+    // the first one proposed no more often than the best gain so far. (A
+    // word condition compares over the shorter length, so a patch may gain
+    // more than it was proposed: the stop is a rule of the learner, not a
+    // bound.) Blocks of candidates are scored on kThreads threads and then
+    // read in rank order, so the patch kept is the one a single thread
+    // scanning in order keeps, whatever the number of threads.
     long best_net = kMinGain - 1;
     std::optional<Cand> best;
-    for (std::size_t r = 0; r < keep; ++r) {
-      const Cand& k = ranked[r].second;
-      if (long(ranked[r].first) <= best_net) break;
-      PatchCriteria crit = to_criteria(k);
-      long net = 0;
-      for (auto [s, i] : by_tag[k.from]) {
-        UPOS gold = c.sentences[s].gold[i];
-        if (gold != UPOS(k.to) && gold != UPOS(k.from)) continue;
-        if (crit.eval(c.sentences[s].words, c.tags[s], no_np, i)) net += gold == UPOS(k.to) ? 1 : -1;
+    std::vector<long> nets(kBlock);
+    for (std::size_t first = 0; first < keep; first += kBlock) {
+      const std::size_t last = std::min(keep, first + kBlock);
+      if (long(ranked[first].first) <= best_net) break;
+      auto score = [&](std::size_t t) {
+        for (std::size_t r = first + t; r < last; r += kThreads) {
+          const Cand& k = ranked[r].second;
+          PatchCriteria crit = to_criteria(k);
+          long net = 0;
+          for (auto [s, i] : by_tag[k.from]) {
+            UPOS gold = c.sentences[s].gold[i];
+            if (gold != UPOS(k.to) && gold != UPOS(k.from)) continue;
+            if (crit.eval(c.sentences[s].words, c.tags[s], no_np, i)) net += gold == UPOS(k.to) ? 1 : -1;
+          }
+          nets[r - first] = net;
+        }
+      };
+      {
+        std::vector<std::jthread> workers;
+        for (std::size_t t = 0; t < kThreads; ++t) workers.emplace_back(score, t);
       }
-      if (net > best_net) best_net = net, best = k;
+      bool stopped = false;
+      for (std::size_t r = first; r < last; ++r) {
+        if (long(ranked[r].first) <= best_net) {
+          stopped = true;
+          break;
+        }
+        if (nets[r - first] > best_net) best_net = nets[r - first], best = ranked[r].second;
+      }
+      if (stopped) break;
     }
     if (!best) break;
     Patch patch{UPOS(best->from), UPOS(best->to), to_criteria(*best)};

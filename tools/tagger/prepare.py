@@ -68,12 +68,74 @@ def base_tag(brown):
     return tag
 
 
+# Attributive participles. Brown tags a participle that modifies a noun
+# ("colored leaves", "the broken window", "a growing number") as a verb form
+# (vbn, vbg), where it tags many others of the same kind as adjectives;
+# Universal Dependencies tags them ADJ. A participle becomes ADJ when the
+# next word, after further adjectives or participles, is a noun, and
+#   - it stands inside a noun phrase already begun: after a determiner,
+#     possessive, number, adjective, qualifier or another such participle; or
+#   - it is a past participle (vbn) before a common noun and is not the verb
+#     of a perfect or passive: no form of "be", "have" or "get" before it
+#     (across adverbs, negation and a question's subject). A past participle
+#     takes no object, so "accepted practices" modifies; "had called
+#     witnesses", "were given commitments" and "a girl named Gloriana" (a
+#     proper noun) stay verbs; or
+#   - it is part of a name (title suffix -tl): "United States", "Acting Mayor".
+# A present participle outside a noun phrase keeps its verb tag: "by using
+# computers" has an object, not a modified noun.
+PARTICIPLE = {"vbn", "vbg"}
+BEFORE_NOUN = {"jj", "jjr", "jjs", "jjt", "od", "vbn", "vbg"}
+NOUNS = {"nn", "nns", "nn$", "nns$", "np", "nps", "np$", "nps$"}
+COMMON_NOUNS = {"nn", "nns", "nn$", "nns$"}
+NOUN_PHRASE_BEGUN = {"at", "dt", "dti", "dts", "dtx", "abn", "abx", "ap", "cd", "od",
+                     "jj", "jjr", "jjs", "jjt", "ql"}
+GET = {"get", "gets", "got", "gotten", "getting"}
+
+
+def is_be_have_get(word, brown_tag):
+    # Every part of a fused tag counts: "we've/ppss+hv got rocks".
+    parts = [base_tag(p) for p in brown_tag.lower().split("+")]
+    return any(p.startswith(("be", "hv")) for p in parts) or word.lower() in GET
+
+
+def attributive(pairs, brown, first, k, adjectival):
+    """Whether the participle at k modifies a following noun (see above)."""
+    j = k + 1
+    while j < len(pairs) and brown[j] in BEFORE_NOUN:
+        j += 1
+    if j >= len(pairs) or brown[j] not in NOUNS:
+        return False
+    if "-tl" in pairs[k][1].lower():
+        return True
+    if k > 0 and (brown[k - 1] in NOUN_PHRASE_BEGUN or brown[k - 1].endswith("$") or adjectival[k - 1]):
+        return True
+    if brown[k] != "vbn" or brown[j] not in COMMON_NOUNS:
+        return False
+    for i in range(k - 1, max(k - 4, -1), -1):
+        if is_be_have_get(pairs[i][0], pairs[i][1]):
+            return False
+        if first[i] not in BETWEEN_AUX_AND_VERB or brown[i] == "to":
+            break
+    return True
+
+
 def map_sentence(pairs):
     """[(word, brown tag)] -> [(word, tag)], or None if a tag is not mapped."""
     first = [TAG_TABLE.get(base_tag(t)) for _, t in pairs]
     if None in first:
         return None
     brown = [base_tag(t) for _, t in pairs]
+    # Left to right, so that a participle after an attributive one sees it.
+    adjectival = [False] * len(pairs)
+    for k, (word, tag) in enumerate(pairs):
+        if brown[k] in PARTICIPLE:
+            if attributive(pairs, brown, first, k, adjectival):
+                first[k] = "ADJ"
+                adjectival[k] = True
+            elif "-tl" in tag.lower() and word.endswith("."):
+                # An abbreviated name word ("Inc.", "Ltd."), not a verb.
+                first[k] = "PROPN"
     out = []
     for k, (word, _) in enumerate(pairs):
         tag = first[k]
