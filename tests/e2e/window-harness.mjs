@@ -293,3 +293,22 @@ export async function newDocument(driver) {
     driver.executeScript("return !!document.activeElement?.matches('.document:not([hidden]) .ProseMirror') && document.querySelector('.document:not([hidden]) .document-head').textContent === 'Untitled'"),
   );
 }
+
+/**
+ * What the card shown in the window says: its title, the names of the
+ * documents it lists and its buttons; null while no such card shows.
+ */
+export const shownCard = (driver, selector = ".modal-card") =>
+  driver.executeScript(
+    `const card = document.querySelector(arguments[0]);
+    return card ? {
+      title: card.querySelector(".modal-title").textContent,
+      rows: Array.from(card.querySelectorAll(".recovery-name"), (n) => n.textContent),
+      buttons: Array.from(card.querySelectorAll("button"), (b) => b.textContent),
+    } : null;`,
+    selector,
+  );
+
+/** Clicks the button of the shown card that reads `label`, as a user does. */
+export const chooseInCard = (driver, label) =>
+  driver.executeScript(`Array.from(document.querySelectorAll(".modal-card button")).find((b) => b.textContent === arguments[0]).click()`, label);

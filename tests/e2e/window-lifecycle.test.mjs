@@ -10,7 +10,7 @@ import path from "node:path";
 import { after, afterEach, before, describe, it } from "node:test";
 import { By, Key } from "selenium-webdriver";
 import { pause } from "./processes.mjs";
-import { inPage, processesOf, programsOf, startApp, waitFor, x11 } from "./window-harness.mjs";
+import { inPage, processesOf, programsOf, startApp, waitFor, x11, chooseInCard } from "./window-harness.mjs";
 
 const fileText = (text) =>
   JSON.stringify({ tessarel: 1, doc: { type: "doc", content: [{ type: "paragraph", content: [{ type: "text", text }] }] }, versions: [], blobs: {} }, null, 2);
@@ -39,8 +39,6 @@ const prompt = (driver) =>
     const card = document.querySelector(".modal-card");
     return card ? { title: card.querySelector(".modal-title").textContent, buttons: Array.from(card.querySelectorAll("button"), (b) => b.textContent) } : null;`);
 
-const choose = (driver, label) =>
-  driver.executeScript(`Array.from(document.querySelectorAll(".modal-card button")).find((b) => b.textContent === arguments[0]).click()`, label);
 
 /** Opens `file`, types " typed" at its end and waits until the page reports it unsaved. */
 async function typeIntoDocument(app, file) {
@@ -97,14 +95,14 @@ describe("the window's life", { timeout: 120000 }, () => {
     assert.deepEqual(await titles(pid), [title]);
     assert.deepEqual(await shown(driver), { name: "Kept.tsrl•", text: ["Kept text typed"] });
 
-    await choose(driver, "Cancel");
+    await chooseInCard(driver, "Cancel");
     await waitFor("the prompt to go", async () => (await prompt(driver)) === null);
     assert.deepEqual(await titles(pid), [title]);
 
     // Asked again, the user saves: the work is on disk and the window goes.
     await x11(["close", String(pid), title]);
     await waitFor("the page to ask again", async () => (await prompt(driver))?.title === "Unsaved changes");
-    await choose(driver, "Save");
+    await chooseInCard(driver, "Save");
     await programEnds(app, performance.now());
     assert.equal(savedText(file), "Kept text typed");
   });
@@ -153,7 +151,7 @@ describe("the window's life", { timeout: 120000 }, () => {
 
     // The window, and the page's answer to this command with it, may be gone
     // before the answer is sent: what counts is that the program ends.
-    await choose(driver, "Discard").catch(() => {});
+    await chooseInCard(driver, "Discard").catch(() => {});
     await programEnds(app, performance.now());
     assert.equal(savedText(file), "Quit text");
     assert.equal(existsSync(path.join(dataFolder(app), "running")), false);

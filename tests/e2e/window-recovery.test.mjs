@@ -6,7 +6,7 @@ import { mkdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import path from "node:path";
 import { afterEach, describe, it } from "node:test";
 import { By } from "selenium-webdriver";
-import { crash, newDocument, programsOf, recoveryCopies, recoveryFolder, sessionHome, startApp, waitFor, x11 } from "./window-harness.mjs";
+import { crash, newDocument, programsOf, recoveryCopies, recoveryFolder, sessionHome, startApp, waitFor, x11, shownCard, chooseInCard } from "./window-harness.mjs";
 
 const copies = recoveryCopies;
 const copyText = (home, name) => readFileSync(path.join(recoveryFolder(home), name), "utf8");
@@ -18,17 +18,7 @@ async function shown(driver) {
     return name && text ? { name: name.textContent, text: Array.from(text.querySelectorAll("p"), (p) => p.textContent) } : null;`);
 }
 
-const offer = (driver) =>
-  driver.executeScript(`
-    const card = document.querySelector(".recovery-card");
-    return card ? {
-      title: card.querySelector(".modal-title").textContent,
-      rows: Array.from(card.querySelectorAll(".recovery-name"), (n) => n.textContent),
-      buttons: Array.from(card.querySelectorAll("button"), (b) => b.textContent),
-    } : null;`);
 
-const choose = (driver, label) =>
-  driver.executeScript(`Array.from(document.querySelectorAll(".modal-card button")).find((b) => b.textContent === arguments[0]).click()`, label);
 
 /** Stores the autosave setting as a settings page of the program does, and tells the page. */
 const setAutosave = (driver, setting) =>
@@ -82,13 +72,13 @@ describe("unsaved work in the window", { timeout: 120000 }, () => {
 
       app = await startApp({ home });
       const restarted = app.driver;
-      const asked = await waitFor("the offer of the copy", () => offer(restarted));
+      const asked = await waitFor("the offer of the copy", () => shownCard(restarted, ".recovery-card"));
       assert.deepEqual(asked, {
         title: "Unsaved work was left behind",
         rows: ["Untitled"],
         buttons: ["Not now", "Discard", "Bring it back"],
       });
-      await choose(restarted, "Bring it back");
+      await chooseInCard(restarted, "Bring it back");
       await waitFor("the document to come back", async () => (await shown(restarted))?.name === "Untitled•");
       assert.deepEqual(await shown(restarted), { name: "Untitled•", text: ["Never saved"] });
       await waitFor("the copy to be forgotten", async () => copies(home).length === 0);
@@ -108,7 +98,7 @@ describe("unsaved work in the window", { timeout: 120000 }, () => {
       const [pid] = programsOf(home);
       await x11(["close", String(pid), "Untitled • — Tessarel"]);
       await waitFor("the close question", async () => (await restarted.executeScript(`return document.querySelector(".modal-card .modal-title")?.textContent ?? null`)) === "Unsaved changes");
-      await choose(restarted, "Discard").catch(() => {});
+      await chooseInCard(restarted, "Discard").catch(() => {});
       await waitFor("the program to end", async () => programsOf(home).length === 0);
       assert.deepEqual(copies(home), []);
     });
@@ -126,17 +116,17 @@ describe("unsaved work in the window", { timeout: 120000 }, () => {
     write("doc3-a", { name: "Third", path: null, at: now - 180_000 });
 
     const untickAndBringBack = async (driver, row) => {
-      await waitFor("the offer", () => offer(driver));
+      await waitFor("the offer", () => shownCard(driver, ".recovery-card"));
       await driver.executeScript(`document.querySelectorAll(".recovery-row input")[arguments[0]].click()`, row);
-      await waitFor("two ticked", async () => (await offer(driver)).buttons.includes("Bring back 2"));
-      await choose(driver, "Bring back 2");
+      await waitFor("two ticked", async () => (await shownCard(driver, ".recovery-card")).buttons.includes("Bring back 2"));
+      await chooseInCard(driver, "Bring back 2");
     };
     const tabs = (driver) => driver.executeScript(`return Array.from(document.querySelectorAll(".document-tab"), (b) => b.textContent)`);
 
     // The readable first and the unreadable third: the first comes back, and
     // every copy stays for another try.
     app = await startApp({ home });
-    assert.deepEqual((await waitFor("the offer", () => offer(app.driver))).rows, ["First", "Second", "Third"]);
+    assert.deepEqual((await waitFor("the offer", () => shownCard(app.driver, ".recovery-card"))).rows, ["First", "Second", "Third"]);
     await untickAndBringBack(app.driver, 1);
     await waitFor("the first to come back", async () => (await shown(app.driver))?.name === "First•");
     assert.deepEqual(await shown(app.driver), { name: "First•", text: ["first words"] });

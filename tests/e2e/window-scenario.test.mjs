@@ -11,7 +11,7 @@ import { tmpdir } from "node:os";
 import path from "node:path";
 import { after, before, describe, it } from "node:test";
 import { By, Key } from "selenium-webdriver";
-import { crash, programsOf, recoveryCopies, recoveryFolder, repoRoot, runGroup, sessionHome, startApp, waitFor, x11 } from "./window-harness.mjs";
+import { crash, programsOf, recoveryCopies, recoveryFolder, repoRoot, runGroup, sessionHome, startApp, waitFor, x11, shownCard, chooseInCard } from "./window-harness.mjs";
 
 const output = path.resolve(repoRoot, process.env.TESSAREL_BUILD_DIR ?? "build", "e2e-output", "window-scenario");
 const hebrewCatalog = JSON.parse(readFileSync(path.join(repoRoot, "src/editor/language/catalogs/he.json"), "utf8"));
@@ -55,16 +55,6 @@ const shown = (driver) =>
       bold: Array.from(text.querySelectorAll("strong"), (s) => s.textContent),
     };`);
 
-const card = (driver) =>
-  driver.executeScript(`
-    const card = document.querySelector(".modal-card");
-    return card ? {
-      title: card.querySelector(".modal-title").textContent,
-      rows: Array.from(card.querySelectorAll(".recovery-name"), (n) => n.textContent),
-      buttons: Array.from(card.querySelectorAll("button"), (b) => b.textContent),
-    } : null;`);
-const choose = (driver, label) =>
-  driver.executeScript(`Array.from(document.querySelectorAll(".modal-card button")).find((b) => b.textContent === arguments[0]).click()`, label);
 
 const chord = (driver, ...keys) => {
   const a = driver.actions();
@@ -284,14 +274,14 @@ describe("the editor as a user meets it", { timeout: 600000 }, () => {
 
     app = await startApp({ home, cwd: dir });
     const restarted = app.driver;
-    const offer = await waitFor("the offer of the copy", () => card(restarted));
+    const offer = await waitFor("the offer of the copy", () => shownCard(restarted));
     assert.deepEqual(offer, {
       title: "Unsaved work was left behind",
       rows: ["Untitled"],
       buttons: ["Not now", "Discard", "Bring it back"],
     });
     await shot(restarted, "4b-offer");
-    await choose(restarted, "Bring it back");
+    await chooseInCard(restarted, "Bring it back");
     const back = await waitFor("the copy to come back", async () => {
       const s = await shown(restarted);
       return s?.name === "Untitled•" && s;
@@ -356,8 +346,8 @@ describe("the editor as a user meets it", { timeout: 600000 }, () => {
     await untitled.click();
     await waitFor("the brought-back document", async () => (await shown(driver)).name === "Untitled•");
     await chord(driver, Key.CONTROL, "w");
-    await waitFor("the close question", async () => (await card(driver))?.title === "Unsaved changes");
-    await choose(driver, "Discard");
+    await waitFor("the close question", async () => (await shownCard(driver))?.title === "Unsaved changes");
+    await chooseInCard(driver, "Discard");
     await waitFor("one tab left", async () => (await shown(driver))?.tabs.join() === "Scenario.tsrl");
 
     await driver.executeScript(`localStorage.setItem("tessarelLanguage", "he");`);
@@ -408,11 +398,11 @@ describe("the editor as a user meets it", { timeout: 600000 }, () => {
     const title = `${inHebrew("Untitled")} • — Tessarel`;
     assert.deepEqual(await titles(pid), [title]);
     await x11(["close", String(pid), title]);
-    const asked = await waitFor("the close question", () => card(driver));
+    const asked = await waitFor("the close question", () => shownCard(driver));
     assert.deepEqual(asked, { title: inHebrew("Unsaved changes"), rows: [], buttons: ["Cancel", "Discard", "Save"].map(inHebrew) });
     await shot(driver, "7a-quit-asks");
     // The window may be gone before the answer to this click is sent.
-    await choose(driver, inHebrew("Discard")).catch(() => {});
+    await chooseInCard(driver, inHebrew("Discard")).catch(() => {});
     await waitFor("the program to end", async () => programsOf(home).length === 0);
     await app.close().catch(() => {});
     assert.deepEqual(copies(home), []);
@@ -423,7 +413,7 @@ describe("the editor as a user meets it", { timeout: 600000 }, () => {
       return s?.name === "Scenario.tsrl" && s;
     });
     assert.deepEqual(again.tabs, ["Scenario.tsrl"]);
-    assert.equal(await card(app.driver), null);
+    assert.equal(await shownCard(app.driver), null);
     await shot(app.driver, "7b-next-start");
   });
 });

@@ -6,7 +6,7 @@ import { existsSync, readFileSync, readdirSync, rmSync } from "node:fs";
 import path from "node:path";
 import { afterEach, describe, it } from "node:test";
 import { By, Key } from "selenium-webdriver";
-import { inPage, programsOf, sessionHome, startApp, waitFor } from "./window-harness.mjs";
+import { inPage, programsOf, sessionHome, startApp, waitFor, chooseInCard } from "./window-harness.mjs";
 
 const recoveryFolder = (home) => path.join(home, "data", "tessarel", "recovery");
 const copies = (home) => (existsSync(recoveryFolder(home)) ? readdirSync(recoveryFolder(home)).sort() : []);
@@ -23,8 +23,6 @@ const prompt = (driver) =>
       buttons: Array.from(card.querySelectorAll("button"), (b) => b.textContent),
     } : null;`);
 
-const choose = (driver, label) =>
-  driver.executeScript(`Array.from(document.querySelectorAll(".modal-card button")).find((b) => b.textContent === arguments[0]).click()`, label);
 
 /** Types `words` into the shown document. */
 async function typeInto(driver, words) {
@@ -82,7 +80,7 @@ describe("tabs in the window", { timeout: 120000 }, () => {
     });
     // The window, and the answer to this command with it, may be gone
     // before the answer is sent: what counts is that the program ends.
-    await choose(driver, "Discard").catch(() => {});
+    await chooseInCard(driver, "Discard").catch(() => {});
     await waitFor("the program to end", async () => programsOf(home).length === 0);
     assert.deepEqual(copies(home), []);
     await app.close().catch(() => {});

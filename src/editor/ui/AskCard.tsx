@@ -1,12 +1,12 @@
 // The card that shows a pending question: its title and message, an
 // optional field and tick box, and the cancelling, alternative and
 // confirming buttons.
-import { useEffect, useId, useRef, useState, type KeyboardEvent } from "react";
-import { createPortal } from "react-dom";
+import { useEffect, useRef, useState, type KeyboardEvent } from "react";
 import { t } from "../language/uiLanguage";
 import type { AskRequest } from "./askStore";
 import { canConfirm, confirmedText } from "./askText";
 import { useLastValue, usePresence } from "./presence";
+import { ModalCard } from "./ModalCard";
 import { useCard } from "./useCard";
 
 export interface AskCardProps {
@@ -25,7 +25,6 @@ export function AskCard({ ask, onCancel }: AskCardProps) {
   const request = useLastValue(ask);
   const cardRef = useRef<HTMLDivElement>(null);
   useCard(presence === "open", cardRef, onCancel);
-  const ids = useId();
   const [text, setText] = useState("");
   const [remember, setRemember] = useState(false);
   const fieldRef = useRef<HTMLInputElement & HTMLTextAreaElement>(null);
@@ -91,64 +90,47 @@ export function AskCard({ ask, onCancel }: AskCardProps) {
   };
   const confirmClass = `ui-btn modal-btn ${request.tone === "offer" ? "primary" : "danger"}`;
 
-  return createPortal(
-    <div className={`modal-overlay ${presence}`} onClick={onCancel}>
-      <div
-        ref={cardRef}
-        className={`modal-card ${presence}`}
-        role="dialog"
-        aria-modal="true"
-        aria-labelledby={`${ids}-title`}
-        aria-describedby={`${ids}-msg`}
-        onClick={(e) => e.stopPropagation()}
-      >
-        <div className="modal-title" id={`${ids}-title`}>
-          {request.title}
-        </div>
-        <div className="modal-msg" id={`${ids}-msg`}>
-          {request.message}
-        </div>
-        {field ? (
-          field.multiline ? (
-            <textarea {...fieldProps} className="ui-field modal-field modal-field-lines" rows={8} dir="ltr" spellCheck={false} />
-          ) : (
-            <input {...fieldProps} className="ui-field modal-field" dir="auto" type={field.password ? "password" : "text"} />
-          )
-        ) : null}
-        {request.remember ? (
-          <label className="modal-remember">
-            <input
-              type="checkbox"
-              className="ui-check"
-              checked={remember}
-              onChange={(e) => {
-                setRemember(e.target.checked);
-                request.remember?.onChange(e.target.checked);
-              }}
-            />
-            {request.remember.label}
-          </label>
-        ) : null}
-        <div className="modal-actions">
-          <button type="button" className="ui-btn modal-btn" onClick={onCancel} data-autofocus={field ? undefined : ""}>
-            {request.dismiss ?? t("Cancel")}
+  return (
+    <ModalCard cardRef={cardRef} presence={presence} onDismiss={onCancel} title={request.title} message={request.message}>
+      {field ? (
+        field.multiline ? (
+          <textarea {...fieldProps} className="ui-field modal-field modal-field-lines" rows={8} dir="ltr" spellCheck={false} />
+        ) : (
+          <input {...fieldProps} className="ui-field modal-field" dir="auto" type={field.password ? "password" : "text"} />
+        )
+      ) : null}
+      {request.remember ? (
+        <label className="modal-remember">
+          <input
+            type="checkbox"
+            className="ui-check"
+            checked={remember}
+            onChange={(e) => {
+              setRemember(e.target.checked);
+              request.remember?.onChange(e.target.checked);
+            }}
+          />
+          {request.remember.label}
+        </label>
+      ) : null}
+      <div className="modal-actions">
+        <button type="button" className="ui-btn modal-btn" onClick={onCancel} data-autofocus={field ? undefined : ""}>
+          {request.dismiss ?? t("Cancel")}
+        </button>
+        {request.alternative ? (
+          <button
+            type="button"
+            className={request.alternative.quiet ? "ui-btn modal-btn" : "ui-btn modal-btn primary"}
+            disabled={!allowed}
+            onClick={() => request.alternative?.onChoose(field ? text : "")}
+          >
+            {request.alternative.label}
           </button>
-          {request.alternative ? (
-            <button
-              type="button"
-              className={request.alternative.quiet ? "ui-btn modal-btn" : "ui-btn modal-btn primary"}
-              disabled={!allowed}
-              onClick={() => request.alternative?.onChoose(field ? text : "")}
-            >
-              {request.alternative.label}
-            </button>
-          ) : null}
-          <button type="button" className={confirmClass} disabled={!allowed} onClick={confirm}>
-            {request.confirm}
-          </button>
-        </div>
+        ) : null}
+        <button type="button" className={confirmClass} disabled={!allowed} onClick={confirm}>
+          {request.confirm}
+        </button>
       </div>
-    </div>,
-    document.body,
+    </ModalCard>
   );
 }

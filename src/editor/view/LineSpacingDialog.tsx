@@ -3,7 +3,6 @@
 // Opened by the window event `tessarel-formula-spacing` {at}; only the
 // active document's dialog answers it.
 import { useEffect, useId, useRef, useState } from "react";
-import { createPortal } from "react-dom";
 import { useEditor } from "../context/EditorProvider";
 import {
   applyLineSpacing, followDocument, formulaSpacingEvent, keepNewDocumentSpacing, lineSpacingText, newDocumentSpacing, openLineSpacing,
@@ -11,6 +10,7 @@ import {
 } from "../document/lineSpacingDialog";
 import { spacingPresets, storedSpacing } from "../document/formulaSpacing";
 import { toast } from "../notices/notices";
+import { ModalCard } from "../ui/ModalCard";
 import { useCard } from "../ui/useCard";
 
 export interface LineSpacingDialogProps {
@@ -90,93 +90,76 @@ export function LineSpacingDialog({ active, storage }: LineSpacingDialogProps) {
   const scopes: SpacingScope[] = start.at !== null ? ["formula", "document", "new"] : ["document", "new"];
   const scopeText = { formula: lineSpacingText("formula"), document: lineSpacingText("document"), new: lineSpacingText("newToo") };
 
-  return createPortal(
-    <div className="modal-overlay open" onClick={close}>
-      <div
-        ref={cardRef}
-        className="modal-card open line-spacing-card"
-        role="dialog"
-        aria-modal="true"
-        aria-labelledby={`${ids}-title`}
-        aria-describedby={`${ids}-msg`}
-        onClick={(e) => e.stopPropagation()}
-      >
-        <div className="modal-title" id={`${ids}-title`}>
-          {lineSpacingText("title")}
-        </div>
-        <div className="modal-msg" id={`${ids}-msg`}>
-          {lineSpacingText("note")}
-        </div>
-        <div className="line-spacing-modes" role="group">
-          {spacingPresets.map((p) => (
-            <button
-              key={p.value}
-              type="button"
-              className="ui-btn modal-btn"
-              aria-pressed={entry.mode === "preset" && Math.abs(entry.preset - p.times) < 1e-9}
-              onClick={() => set({ mode: "preset", preset: p.times })}
-            >
-              {presetLabel(p.times)}
-            </button>
-          ))}
-          <button type="button" className="ui-btn modal-btn" aria-pressed={entry.mode === "multiple"} onClick={() => set({ mode: "multiple" })}>
-            {lineSpacingText("multiple")}
+  return (
+    <ModalCard cardRef={cardRef} presence="open" className="line-spacing-card" onDismiss={close} title={lineSpacingText("title")} message={lineSpacingText("note")}>
+      <div className="line-spacing-modes" role="group">
+        {spacingPresets.map((p) => (
+          <button
+            key={p.value}
+            type="button"
+            className="ui-btn modal-btn"
+            aria-pressed={entry.mode === "preset" && Math.abs(entry.preset - p.times) < 1e-9}
+            onClick={() => set({ mode: "preset", preset: p.times })}
+          >
+            {presetLabel(p.times)}
           </button>
-          <button type="button" className="ui-btn modal-btn" aria-pressed={entry.mode === "exactly"} onClick={() => set({ mode: "exactly" })}>
-            {lineSpacingText("exactly")}
-          </button>
-        </div>
-        {field ? (
-          <label className="line-spacing-field">
-            {lineSpacingText(field === "times" ? "timesField" : "pointsField")}
-            <input
-              className="ui-input modal-field"
-              inputMode="decimal"
-              dir="ltr"
-              value={entry[field]}
-              onChange={(e) => set({ [field]: e.target.value })}
-              onKeyDown={(e) => {
-                if (e.key === "Enter" && read.spacing) apply();
-              }}
-              data-autofocus=""
-            />
-          </label>
-        ) : null}
-        <div className="line-spacing-status" role="status">
-          {read.status}
-        </div>
-        <fieldset className="line-spacing-scope">
-          <legend>{lineSpacingText("for")}</legend>
-          {scopes.map((s) => (
-            <label key={s} className="modal-remember">
-              <input type="radio" name={`${ids}-scope`} checked={scope === s} onChange={() => setScope(s)} />
-              {scopeText[s]}
-            </label>
-          ))}
-        </fieldset>
-        {kept !== null ? (
-          <div className="line-spacing-kept">
-            {lineSpacingText("newStart", { spacing: spacingName(kept) })}{" "}
-            <button type="button" className="ui-btn modal-btn" onClick={forget}>
-              {lineSpacingText("forget")}
-            </button>
-          </div>
-        ) : null}
-        <div className="modal-actions">
-          {start.own ? (
-            <button type="button" className="ui-btn modal-btn" onClick={follow}>
-              {lineSpacingText("follow")}
-            </button>
-          ) : null}
-          <button type="button" className="ui-btn modal-btn" onClick={close}>
-            {lineSpacingText("cancel")}
-          </button>
-          <button type="button" className="ui-btn modal-btn primary" onClick={apply} disabled={!read.spacing}>
-            {lineSpacingText("apply")}
-          </button>
-        </div>
+        ))}
+        <button type="button" className="ui-btn modal-btn" aria-pressed={entry.mode === "multiple"} onClick={() => set({ mode: "multiple" })}>
+          {lineSpacingText("multiple")}
+        </button>
+        <button type="button" className="ui-btn modal-btn" aria-pressed={entry.mode === "exactly"} onClick={() => set({ mode: "exactly" })}>
+          {lineSpacingText("exactly")}
+        </button>
       </div>
-    </div>,
-    document.body,
+      {field ? (
+        <label className="line-spacing-field">
+          {lineSpacingText(field === "times" ? "timesField" : "pointsField")}
+          <input
+            className="ui-input modal-field"
+            inputMode="decimal"
+            dir="ltr"
+            value={entry[field]}
+            onChange={(e) => set({ [field]: e.target.value })}
+            onKeyDown={(e) => {
+              if (e.key === "Enter" && read.spacing) apply();
+            }}
+            data-autofocus=""
+          />
+        </label>
+      ) : null}
+      <div className="line-spacing-status" role="status">
+        {read.status}
+      </div>
+      <fieldset className="line-spacing-scope">
+        <legend>{lineSpacingText("for")}</legend>
+        {scopes.map((s) => (
+          <label key={s} className="modal-remember">
+            <input type="radio" name={`${ids}-scope`} checked={scope === s} onChange={() => setScope(s)} />
+            {scopeText[s]}
+          </label>
+        ))}
+      </fieldset>
+      {kept !== null ? (
+        <div className="line-spacing-kept">
+          {lineSpacingText("newStart", { spacing: spacingName(kept) })}{" "}
+          <button type="button" className="ui-btn modal-btn" onClick={forget}>
+            {lineSpacingText("forget")}
+          </button>
+        </div>
+      ) : null}
+      <div className="modal-actions">
+        {start.own ? (
+          <button type="button" className="ui-btn modal-btn" onClick={follow}>
+            {lineSpacingText("follow")}
+          </button>
+        ) : null}
+        <button type="button" className="ui-btn modal-btn" onClick={close}>
+          {lineSpacingText("cancel")}
+        </button>
+        <button type="button" className="ui-btn modal-btn primary" onClick={apply} disabled={!read.spacing}>
+          {lineSpacingText("apply")}
+        </button>
+      </div>
+    </ModalCard>
   );
 }

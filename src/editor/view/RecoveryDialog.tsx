@@ -2,10 +2,10 @@
 // copies of work that was never saved: a row with a tick box, the name and
 // the age of each, and "Not now", "Discard" and "Bring it back". Escape and
 // the overlay count as "Not now": nothing is lost by closing it.
-import { useEffect, useId, useRef, useState } from "react";
-import { createPortal } from "react-dom";
+import { useEffect, useRef, useState } from "react";
 import { bringBack, offerTexts, recoveryAge } from "../files/recoveryOffer";
 import type { Kept, KeptSummary, RecoveryStore } from "../files/recoveryStore";
+import { ModalCard } from "../ui/ModalCard";
 import { useCard } from "../ui/useCard";
 
 export interface RecoveryDialogProps {
@@ -24,7 +24,6 @@ export function RecoveryDialog({ store, onBringBack, now = Date.now }: RecoveryD
   const live = useRef({ store, onBringBack });
   live.current = { store, onBringBack };
   const cardRef = useRef<HTMLDivElement>(null);
-  const ids = useId();
 
   useEffect(() => {
     let gone = false;
@@ -65,63 +64,46 @@ export function RecoveryDialog({ store, onBringBack, now = Date.now }: RecoveryD
   };
   const at = now();
 
-  return createPortal(
-    <div className="modal-overlay open" onClick={close}>
-      <div
-        ref={cardRef}
-        className="modal-card open recovery-card"
-        role="dialog"
-        aria-modal="true"
-        aria-labelledby={`${ids}-title`}
-        aria-describedby={`${ids}-msg`}
-        onClick={(e) => e.stopPropagation()}
-      >
-        <div className="modal-title" id={`${ids}-title`}>
-          {texts.title}
-        </div>
-        <div className="modal-msg" id={`${ids}-msg`}>
-          {texts.message}
-        </div>
-        {several ? (
-          <label className="modal-remember recovery-all">
-            <input
-              type="checkbox"
-              className="ui-check"
-              checked={chosen.length === copies.length}
-              ref={(el) => {
-                if (el) el.indeterminate = chosen.length > 0 && chosen.length < copies.length;
-              }}
-              onChange={(e) => setTicked(new Set(e.target.checked ? copies.map((c) => c.id) : []))}
-            />
-            {texts.selected}
-          </label>
-        ) : null}
-        <ul className="recovery-rows">
-          {copies.map((c) => (
-            <li key={c.id}>
-              <label className="modal-remember recovery-row">
-                <input type="checkbox" className="ui-check" checked={ticked.has(c.id)} onChange={(e) => toggle(c.id, e.target.checked)} />
-                <span className="recovery-name" dir="auto">
-                  {c.name}
-                </span>
-                <span className="recovery-age">{recoveryAge(at, c.at)}</span>
-              </label>
-            </li>
-          ))}
-        </ul>
-        <div className="modal-actions">
-          <button type="button" className="ui-btn modal-btn" onClick={close} data-autofocus="">
-            {texts.notNow}
-          </button>
-          <button type="button" className="ui-btn modal-btn" onClick={discard} disabled={busy}>
-            {texts.discard}
-          </button>
-          <button type="button" className="ui-btn modal-btn primary" onClick={() => void restore()} disabled={busy || chosen.length === 0}>
-            {texts.bringBack}
-          </button>
-        </div>
+  return (
+    <ModalCard cardRef={cardRef} presence="open" className="recovery-card" onDismiss={close} title={texts.title} message={texts.message}>
+      {several ? (
+        <label className="modal-remember recovery-all">
+          <input
+            type="checkbox"
+            className="ui-check"
+            checked={chosen.length === copies.length}
+            ref={(el) => {
+              if (el) el.indeterminate = chosen.length > 0 && chosen.length < copies.length;
+            }}
+            onChange={(e) => setTicked(new Set(e.target.checked ? copies.map((c) => c.id) : []))}
+          />
+          {texts.selected}
+        </label>
+      ) : null}
+      <ul className="recovery-rows">
+        {copies.map((c) => (
+          <li key={c.id}>
+            <label className="modal-remember recovery-row">
+              <input type="checkbox" className="ui-check" checked={ticked.has(c.id)} onChange={(e) => toggle(c.id, e.target.checked)} />
+              <span className="recovery-name" dir="auto">
+                {c.name}
+              </span>
+              <span className="recovery-age">{recoveryAge(at, c.at)}</span>
+            </label>
+          </li>
+        ))}
+      </ul>
+      <div className="modal-actions">
+        <button type="button" className="ui-btn modal-btn" onClick={close} data-autofocus="">
+          {texts.notNow}
+        </button>
+        <button type="button" className="ui-btn modal-btn" onClick={discard} disabled={busy}>
+          {texts.discard}
+        </button>
+        <button type="button" className="ui-btn modal-btn primary" onClick={() => void restore()} disabled={busy || chosen.length === 0}>
+          {texts.bringBack}
+        </button>
       </div>
-    </div>,
-    document.body,
+    </ModalCard>
   );
 }
