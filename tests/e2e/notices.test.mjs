@@ -111,6 +111,71 @@ describe("the interface in Hebrew", { timeout: 60000 }, () => {
   });
 });
 
+describe("the notice stack at the window's foot", { timeout: 90000 }, () => {
+  // The stack's box and the zoom bar's, once a notice shows, in window pixels.
+  const footBoxes = (page) =>
+    page.evaluate(() => {
+      const box = (el) => {
+        const r = el.getBoundingClientRect();
+        return { left: r.left, top: r.top, right: r.right, bottom: r.bottom };
+      };
+      return { stack: box(document.querySelector(".notices")), bar: box(document.querySelector(".zoom-bar")), width: innerWidth, height: innerHeight };
+    });
+  const overlap = (a, b) => a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+
+  const cases = [
+    { language: "en", level: 1, side: "right" },
+    { language: "en", level: 1.5, side: "right" },
+    { language: "he", level: 1, side: "left" },
+    { language: "he", level: 1.5, side: "left" },
+  ];
+  for (const { language, level, side } of cases) {
+    it(`stands 40 px above the bottom at the ${side} side, clear of the zoom bar (${language}, ${level * 100}%)`, async () => {
+      const page = await chromium.context.newPage();
+      page.setDefaultTimeout(10000);
+      try {
+        await page.setViewportSize({ width: 1200, height: 800 });
+        await page.goto(`${site.origin}/index.html`);
+        // The page stores its zoom once its view is up: only then is the
+        // storage set for the next load.
+        await page.waitForFunction(() => performance.getEntriesByName("tessarel:mounted").length > 0 && document.querySelector(".zoom-level"));
+        await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+        await page.evaluate(
+          ([lang, zoom]) => {
+            localStorage.setItem("tessarelLanguage", lang);
+            localStorage.setItem("tessarel.zoom", JSON.stringify({ level: zoom, fit: "none" }));
+          },
+          [language, level],
+        );
+        await page.reload();
+        await page.waitForFunction(() => performance.getEntriesByName("tessarel:mounted").length > 0);
+        await page
+          .waitForFunction((want) => document.querySelector(".zoom-level")?.textContent === want, `${level * 100}%`)
+          .catch(async (e) => {
+            throw new Error(`${e.message}: the level reads ${await page.$eval(".zoom-level", (el) => el.textContent)}`);
+          });
+        const download = page.waitForEvent("download");
+        await page.keyboard.press("Control+s");
+        await (await download).cancel();
+        await page.waitForSelector(".notices .notice");
+        const b = await footBoxes(page);
+        const shown = JSON.stringify(b);
+        assert.ok(b.stack.bottom > b.stack.top, shown);
+        assert.equal(overlap(b.stack, b.bar), false, shown);
+        assert.ok(Math.abs(b.height - b.stack.bottom - 40) <= 1, shown);
+        const inset = side === "right" ? b.width - b.stack.right : b.stack.left;
+        assert.ok(Math.abs(inset - 16) <= 1, shown);
+      } finally {
+        await page.evaluate(() => {
+          localStorage.removeItem("tessarelLanguage");
+          localStorage.removeItem("tessarel.zoom");
+        }).catch(() => {});
+        await page.close();
+      }
+    });
+  }
+});
+
 describe("the notice stack over a modal card", { timeout: 60000 }, () => {
   const boxes = (page, card) =>
     page.evaluate((cardSelector) => {
@@ -193,7 +258,7 @@ describe("the notice stack over a modal card", { timeout: 60000 }, () => {
       await page.keyboard.press("Escape");
       await page.waitForFunction(() => document.querySelector(".notices")?.dataset.place === "rest");
       const rest = await page.$eval(".notices", (el) => innerHeight - el.getBoundingClientRect().bottom);
-      assert.equal(Math.round(rest), 16);
+      assert.equal(Math.round(rest), 40);
     } finally {
       await page.close();
     }
