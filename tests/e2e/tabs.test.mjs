@@ -319,7 +319,7 @@ test('a tab whose Save fails is kept', async () => {
   });
 });
 
-test('two untitled tabs show their first words, and an unsaved tab that is not shown counts as unsaved', async () => {
+test('two untitled tabs show their name alone, and an unsaved tab that is not shown counts as unsaved', async () => {
   await startWith(null);
   // From the tour the page starts on, a new document.
   await page.click('.document:not([hidden]) .ProseMirror h2');
@@ -331,12 +331,9 @@ test('two untitled tabs show their first words, and an unsaved tab that is not s
   await until((s) => s.tabs.length === 3, 'a third tab');
   await page.click('.document:not([hidden]) .ProseMirror');
   await page.keyboard.type('שלום');
-  const shown = await until((s) => s.tabs.length === 3 && s.tabs[2].label.includes('שלום'), 'the tabs told apart');
-  assert.deepEqual(shown.tabs.map((t) => t.label), [
-    'Untitled — “A tour of Tessarel Every…”',
-    'Untitled — “Notes on the spectral th…” •',
-    'Untitled — “שלום” •',
-  ]);
+  const shown = await until((s) => s.tabs.length === 3 && s.visible[0] === 'שלום' && s.tabs[2].label.endsWith('•'), 'the third tab unsaved');
+  // Documents of one name are told apart in menus, not in their tabs.
+  assert.deepEqual(shown.tabs.map((t) => t.label), ['Untitled', 'Untitled •', 'Untitled •']);
 
   // Only the second, not shown, stays unsaved: the native side still holds a quit.
   await page.keyboard.press('Control+w');

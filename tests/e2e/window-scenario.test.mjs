@@ -158,9 +158,9 @@ describe("the editor as a user meets it", { timeout: 600000 }, () => {
       return s?.tabs.length === 2 && s.sheets === 1 && (await documentHasKeys(driver)) && s;
     });
     assert.deepEqual([fresh.name, fresh.paragraphs, fresh.numbers], ["Untitled", [{ text: "", dir: "ltr" }], ["1"]]);
-    // The tour stays as it was, in a tab of its own; two tabs of one name
-    // are told apart by their first words.
-    assert.deepEqual(fresh.tabs, ["Untitled — “A tour of Tessarel Every…”", "Untitled — “”"]);
+    // The tour stays as it was, in a tab of its own; each tab shows the
+    // name alone, even when two share it.
+    assert.deepEqual(fresh.tabs, ["Untitled", "Untitled"]);
     const caret = await driver.executeScript(`
       const sel = getSelection();
       const p = sel.anchorNode && (sel.anchorNode.nodeType === 1 ? sel.anchorNode : sel.anchorNode.parentElement).closest("p");

@@ -28,7 +28,6 @@ import { LineSpacingDialog } from "../view/LineSpacingDialog";
 import { OpenDocuments } from "../view/openDocuments";
 import { ON_START_KEY, SESSION_KEY, firstTab, onStartSetting, readSession, sessionOf } from "../view/session";
 import { TabBar } from "../view/TabBar";
-import { tabLabels } from "../view/tabLabels";
 import { windowTitle } from "../view/windowTitle";
 import { type CloseChoice, type UnsavedPrompt, watchCloseRequests } from "./closeGuard";
 import { settleTabClose } from "./tabClose";
@@ -164,7 +163,6 @@ export function AppRoot({ native, watchLaunchFiles, pickOpenPath = pickWithDialo
   const [apis] = useState(() => new Map<string, EditorOperations>());
   const shown = useSyncExternalStore(list.subscribe, () => list.current);
   const { asked, dismiss } = useAsked();
-  const labels = useMemo(() => tabLabels(shown.documents), [shown.documents]);
   // Every text `t` gives while drawing follows a change of language at once,
   // and so does the direction of the chrome (right to left but in English).
   const interfaceLanguage = useSyncExternalStore(onLanguageChange, language);
@@ -339,7 +337,6 @@ export function AppRoot({ native, watchLaunchFiles, pickOpenPath = pickWithDialo
         documents={shown.documents}
         activeId={shown.activeId}
         pair={shown.pair}
-        labels={labels}
         onActivate={(id) => list.show(id)}
         onClose={closeTab}
         onReorder={(id, index) => list.reorder(id, index)}

@@ -1,7 +1,8 @@
-/// The row of open documents' tabs. A tab shows its label (a dot while its
-/// document is unsaved) and the full path as its tooltip; the left button
-/// shows it, the middle button closes it, and dragging it further than
-/// 4 px moves it to where it is let go. Its close button closes it. Keys on
+/// The row of open documents' tabs. A tab shows its document's name (a dot
+/// while it is unsaved) and the full path as its tooltip: two documents of
+/// one name are told apart in menus (`tabLabels`), not in their tabs. The
+/// left button shows it, the middle button closes it, and dragging it
+/// further than 4 px moves it to where it is let go. Its close button closes it. Keys on
 /// a focused tab: Enter shows it, Delete closes it, the arrows move to the
 /// neighbour (mirrored right to left), Home and End to the ends.
 import { useRef, type KeyboardEvent, type PointerEvent } from "react";
@@ -15,7 +16,6 @@ export interface TabBarProps {
   documents: readonly OpenDocument[];
   activeId: string;
   pair: readonly [string, string] | null;
-  labels: ReadonlyMap<string, string>;
   onActivate(id: string): void;
   onClose(id: string): void;
   /// Moves a tab to `index` among the others.
@@ -28,7 +28,7 @@ interface Drag {
   moving: boolean;
 }
 
-export function TabBar({ documents, activeId, pair, labels, onActivate, onClose, onReorder }: TabBarProps) {
+export function TabBar({ documents, activeId, pair, onActivate, onClose, onReorder }: TabBarProps) {
   const bar = useRef<HTMLElement>(null);
   const drag = useRef<Drag | null>(null);
 
@@ -108,7 +108,7 @@ export function TabBar({ documents, activeId, pair, labels, onActivate, onClose,
             }}
             onKeyDown={onKeyDown(d.id, i)}
           >
-            {labels.get(d.id) ?? d.name}
+            {d.name}
             {d.dirty ? ` ${DIRTY_NAME_MARK}` : ""}
           </button>
           <button type="button" className="document-tab-close" aria-label={t("Close")} title={t("Close")} onClick={() => onClose(d.id)}>

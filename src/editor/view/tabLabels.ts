@@ -1,6 +1,7 @@
-/// How open documents are told apart where only their names are shown: a
-/// name that more than one document has is followed by " — " and the first
-/// 24 characters of that document's text in curly quotes ("…" when cut).
+/// How open documents are told apart in the menus that list them (the split
+/// menu): a name that more than one document has is followed by " — " and
+/// the first 24 characters of that document's text in curly quotes ("…"
+/// when cut). The tabs themselves show only the name.
 
 /// The longest quote of a document's text that tells it apart.
 const QUOTE_LENGTH = 24;
