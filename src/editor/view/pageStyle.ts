@@ -84,12 +84,23 @@ export function pageStyle(s: DocSettings, free: FreeSpace | null = null): PageSt
   };
 }
 
+// The custom properties last written on each element, so that those a
+// later style no longer has are taken away again, and only those: other
+// code may keep properties of its own on the same element.
+const writtenVars = new WeakMap<HTMLElement, readonly string[]>();
+
 /// Writes a page style on the element, changing only what differs from
-/// what the element already carries.
+/// what the element already carries. A custom property that an earlier
+/// style put there and this one lacks is removed; properties the element
+/// got elsewhere are left alone.
 export function writePageStyle(el: HTMLElement, style: PageStyle): void {
+  for (const name of writtenVars.get(el) ?? []) {
+    if (!Object.hasOwn(style.vars, name)) el.style.removeProperty(name);
+  }
   for (const [name, value] of Object.entries(style.vars)) {
     if (el.style.getPropertyValue(name) !== value) el.style.setProperty(name, value);
   }
+  writtenVars.set(el, Object.keys(style.vars));
   for (const [name, value] of Object.entries(style.attrs)) {
     if (value === null) {
       if (el.hasAttribute(name)) el.removeAttribute(name);
