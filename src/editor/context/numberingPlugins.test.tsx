@@ -10,7 +10,7 @@ import { schema } from "../document/schema";
 import { compileFixturePhrases, referencePhrases, referencesFixture, shownNumbers, type ShownNumbers } from "../export/fixtures";
 import { onToasts, type Toast } from "../notices/notices";
 import { EditorCore } from "./editorCore";
-import { citationsKey, countersKey, goToReference, keepBibliographyKey, renumberMeta } from "./numberingPlugins";
+import { citationsKey, countersKey, goToReference, keepBibliographyKey, pageTargets, referencePagesMeta, renumberMeta } from "./numberingPlugins";
 import { NodeSelection } from "prosemirror-state";
 import { zeroCounters } from "../document/numbering";
 import { formatEntry } from "../document/citations";
@@ -139,6 +139,47 @@ function lastNotice(body: () => void): Toast | undefined {
   }
   return last;
 }
+
+describe("page references", () => {
+  // A section on one page, a reference of each kind to it, and a section after them.
+  const pagesDoc = () =>
+    n.doc.create(null, [
+      n.heading.create({ layout: "Section", level: 2, label: "sec:a" }, text("Alpha")),
+      n.paragraph.create(null, [
+        n.ref.create({ target: "sec:a", kind: "pageref" }),
+        text(" "),
+        n.ref.create({ target: "sec:a", kind: "vpageref" }),
+        text(" "),
+        n.ref.create({ target: "sec:a", kind: "ref" }),
+        text(" "),
+        n.ref.create({ target: "sec:none", kind: "pageref" }),
+      ]),
+      n.heading.create({ layout: "Section", level: 2, label: "sec:b" }, text("Beta")),
+    ]);
+  const refs = (view: EditorView) => Array.from(view.dom.querySelectorAll<HTMLElement>(".doc-ref"), (el) => el.dataset.shown);
+
+  it("show ?? until the target's page is told, then that page; a reference by number is not asked a page", () => {
+    const { core, view } = drawn(pagesDoc());
+    expect(refs(view)).toEqual(["??", "??", "1", "??"]);
+    expect(pageTargets(core.state)).toEqual([0]);
+    core.apply(core.state.tr.setMeta(referencePagesMeta, new Map([[0, 3]])));
+    expect(refs(view)).toEqual(["3", "3", "1", "??"]);
+  });
+
+  it("keep the told page through typing and through a change that counts anew, until told again", () => {
+    const { core, view } = drawn(pagesDoc());
+    core.apply(core.state.tr.setMeta(referencePagesMeta, new Map([[0, 2]])));
+    core.apply(core.state.tr.insertText("Ab", 1));
+    expect(refs(view)).toEqual(["2", "2", "1", "??"]);
+    // A section put in before moves the target; its page goes with it.
+    core.apply(core.state.tr.insert(0, n.heading.create({ layout: "Section", level: 2 }, text("Preface"))));
+    expect(refs(view)).toEqual(["2", "2", "2", "??"]);
+    const target = pageTargets(core.state);
+    expect(target).toEqual([core.state.doc.child(0).nodeSize]);
+    core.apply(core.state.tr.setMeta(referencePagesMeta, new Map([[target[0], 5]])));
+    expect(refs(view)).toEqual(["5", "5", "2", "??"]);
+  });
+});
 
 describe("theorem-like paragraphs", () => {
   it("draw their label, continue a group without one, and mark a proof's last formula", () => {

@@ -23,11 +23,17 @@ import { isPlainTyping } from "./plainTyping";
 import { changeTouches } from "./changeTouches";
 import type { OwnTheoremKind } from "../document/derived";
 
+/// The page of each position that page references point at, as the laid-out
+/// pages put it (position → page from 1); empty where nothing is laid out.
+export type TargetPages = ReadonlyMap<number, number>;
+
 export interface CountersPluginState {
   counters: CounterState;
   decorations: DecorationSet;
   /// The document's own theorem kinds the counting used; they hold while no macros block changes.
   own: readonly OwnTheoremKind[];
+  /// The pages of the targets of page references, last told under `referencePagesMeta`.
+  pages: TargetPages;
 }
 
 export interface CitationsPluginState {
@@ -43,6 +49,15 @@ export const contentsEntryEvent = "tessarel-contents-entry";
 
 /// The meta under which a transaction hands the counters new starting values.
 export const renumberMeta = "tessarel-renumber";
+
+/// The meta under which a transaction hands the counters the pages of the
+/// targets of page references (a `TargetPages`), read from the laid-out pages.
+export const referencePagesMeta = "tessarel-reference-pages";
+
+const noPages: TargetPages = new Map();
+
+/// The kinds of reference that show a page, and so need their target's.
+const pageKinds: ReadonlySet<string> = new Set(["pageref", "vpageref"]);
 
 /// The built-in caption names of the floats, by the caption's language.
 const captionWords: Record<string, { en: string; he: string; ar: string }> = {
@@ -82,8 +97,10 @@ function captionLabel(float: PMNode, kind: string, number: string, doc: PMNode):
 /// The decorations that carry the counters' numbers: `data-number` on every
 /// numbered node (with {number, numbers} as the spec of a formula's), the
 /// label of theorem-like paragraphs, the caption label of numbered floats,
-/// and on every reference its text, its number and why it shows "??".
-export function counterDecorations(doc: PMNode, counters: CounterState): DecorationSet {
+/// and on every reference its text, its number and why it shows "??". A
+/// page reference shows its target's page from `pages` ("??" without one);
+/// its decoration's spec names that target as `pageTarget`.
+export function counterDecorations(doc: PMNode, counters: CounterState, pages: TargetPages = noPages): DecorationSet {
   const decorations: Decoration[] = [];
   const own = ownTheoremKinds(doc);
   decorations.push(...reasoningDecorations(doc, counters, own));
@@ -126,12 +143,13 @@ export function counterDecorations(doc: PMNode, counters: CounterState): Decorat
   });
   doc.descendants((node, pos) => {
     if (node.type.name !== "ref") return true;
-    const view = referenceView(node, counters);
+    const view = referenceView(node, counters, (at) => pages.get(at) ?? null);
     const target = counters.byLabel.get(String(node.attrs.target ?? ""));
     const attrs: Record<string, string> = { "data-shown": view.text, title: view.hover };
     if (view.number !== null) attrs["data-number"] = view.number;
     if (view.missing) attrs.class = "missing";
-    decorations.push(Decoration.node(pos, pos + node.nodeSize, attrs, { number: view.number, word: target?.word ?? null, text: target?.text ?? null }));
+    const pageTarget = target && pageKinds.has(String(node.attrs.kind)) ? target.pos : null;
+    decorations.push(Decoration.node(pos, pos + node.nodeSize, attrs, { number: view.number, word: target?.word ?? null, text: target?.text ?? null, pageTarget }));
     return false;
   });
   return DecorationSet.create(doc, decorations);
@@ -194,7 +212,35 @@ function mappedCounters(value: CountersPluginState, tr: Transaction): CountersPl
   for (const [pos, n] of value.counters.byPos) byPos.set(tr.mapping.map(pos), n);
   const entries = value.counters.entries.map((e) => ({ ...e, pos: tr.mapping.map(e.pos) }));
   const byLabel = new Map([...value.counters.byLabel].map(([l, t]) => [l, { ...t, pos: tr.mapping.map(t.pos) }] as const));
-  return { counters: { ...value.counters, entries, byPos, byLabel, lost: 0 }, decorations: value.decorations.map(tr.mapping, tr.doc), own: value.own };
+  return {
+    counters: { ...value.counters, entries, byPos, byLabel, lost: 0 },
+    decorations: value.decorations.map(tr.mapping, tr.doc),
+    own: value.own,
+    pages: mappedPages(value.pages, tr),
+  };
+}
+
+// The pages of targets carried through a change: a target keeps its page
+// until the pages are read again.
+function mappedPages(pages: TargetPages, tr: Transaction): TargetPages {
+  if (pages.size === 0) return pages;
+  const mapped = new Map<number, number>();
+  for (const [pos, page] of pages) {
+    const at = tr.mapping.mapResult(pos, 1);
+    if (!at.deleted) mapped.set(at.pos, page);
+  }
+  return mapped;
+}
+
+/// The positions whose pages the page references of `state` need: the
+/// targets of its "pageref" and "vpageref" references, in no set order.
+export function pageTargets(state: EditorState): number[] {
+  const found = new Set<number>();
+  const set = countersKey.getState(state)?.decorations;
+  for (const d of set?.find(undefined, undefined, (spec) => typeof spec.pageTarget === "number") ?? []) {
+    found.add((d.spec as { pageTarget: number }).pageTarget);
+  }
+  return [...found];
 }
 
 /// The counters plugin (`tessarel-counters`): the document's numbers,
@@ -204,10 +250,10 @@ function mappedCounters(value: CountersPluginState, tr: Transaction): CountersPl
 /// them, since counting walks the whole document. A change that takes
 /// numbers from references says so, with "Undo".
 export function countersPlugin(start?: Counters): Plugin<CountersPluginState> {
-  const make = (doc: PMNode, from: Counters | undefined, before?: CounterState): CountersPluginState => {
+  const make = (doc: PMNode, from: Counters | undefined, before?: CounterState, pages: TargetPages = noPages): CountersPluginState => {
     const counters = countNumbers(doc, from);
     if (before) counters.lost = lostReferences(doc, before, counters);
-    return { counters, decorations: counterDecorations(doc, counters), own: ownTheoremKinds(doc) };
+    return { counters, decorations: counterDecorations(doc, counters, pages), own: ownTheoremKinds(doc), pages };
   };
   return new Plugin<CountersPluginState>({
     key: countersKey,
@@ -215,10 +261,12 @@ export function countersPlugin(start?: Counters): Plugin<CountersPluginState> {
       init: (_, state) => make(state.doc, start),
       apply(tr, value, _old, state) {
         const renumber = tr.getMeta(renumberMeta) as Counters | undefined;
-        if (renumber) return make(state.doc, renumber, value.counters);
+        const told = tr.getMeta(referencePagesMeta) as TargetPages | undefined;
+        if (renumber) return make(state.doc, renumber, value.counters, told ?? mappedPages(value.pages, tr));
+        if (told && !tr.docChanged) return { ...value, pages: told, decorations: counterDecorations(state.doc, value.counters, told) };
         if (!tr.docChanged) return value;
         if (onlyTypesText(tr) || !changeTouches(tr, (node) => counted(node, value.own))) return mappedCounters(value, tr);
-        return make(state.doc, value.counters.from, value.counters);
+        return make(state.doc, value.counters.from, value.counters, mappedPages(value.pages, tr));
       },
     },
     props: {

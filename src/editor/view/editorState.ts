@@ -28,6 +28,7 @@ import { hebrewKeyDown } from "../commands/typingMode";
 import { paginationPlugin } from "./pagination";
 import { texLinesPlugin } from "./texLines";
 import { formulaPlugins } from "./formulaPlugin";
+import { referencePagesPlugin } from "./referencePages";
 import { tourDocument } from "./tourDocument";
 
 /// A key press as the key-sequence plugin hands it on: first to the key
@@ -55,7 +56,7 @@ export function editorPluginPlaces(): PluginPlace[] {
     { place: 21, role: "typing direction", plugins: [directionPlugin()] },
     { place: 24, role: "tessarel-writing", plugins: [writingPlugin()] },
     { place: 39, role: "drop cursor", plugins: [dropCursor({ class: "doc-drop-cursor", color: false, width: 2 })] },
-    { place: 42, role: "tessarel-pagination", plugins: [paginationPlugin()] },
+    { place: 42, role: "tessarel-pagination", plugins: [paginationPlugin(), referencePagesPlugin()] },
     { place: 47, role: "texLines", plugins: [texLinesPlugin()] },
     { place: 49, role: "visual arrows", plugins: [visualArrowsPlugin()] },
     { place: 52, role: "open on entry", plugins: [openOnEntryPlugin()] },
