@@ -1,7 +1,8 @@
 // Page references in Debian's Chromium, with real layout: a reference to a
 // label's page shows the number of the drawn sheet that holds the label's
-// target, follows it when the text before it grows or shrinks, and shows
-// "??" where there are no pages (free writing).
+// target (or, in words, where that sheet lies from the reference's own),
+// follows it when the text before it grows or shrinks, and shows "??"
+// where there are no pages (free writing).
 import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
 import { openBuiltPage } from "./built-page.mjs";
@@ -63,17 +64,17 @@ describe("page references", { timeout: 90000 }, () => {
     await page.goto(`${site.origin}/`);
     await page.waitForFunction(() => window.sheetTest?.ops?.view != null && document.querySelector(".page-frame > .page"));
     await page.evaluate((content) => window.sheetTest.load(content, {}), document(24));
-    let got = await settledShowing(["1", "3", "3"]);
+    let got = await settledShowing(["1", "3", "on page 3"]);
     assert.deepEqual(got.headings, ["1", "3"]);
 
     // Ten paragraphs fewer before it: the far heading comes up a page.
     await page.evaluate((content) => window.sheetTest.load(content, {}), document(14));
-    got = await settledShowing(["1", "2", "2"]);
+    got = await settledShowing(["1", "2", "on the next page"]);
     assert.deepEqual(got.headings, ["1", "2"]);
 
     await page.evaluate(() => window.sheetTest.setFreeWriting(true));
     await settledShowing(["??", "??", "??"]);
     await page.evaluate(() => window.sheetTest.setFreeWriting(false));
-    await settledShowing(["1", "2", "2"]);
+    await settledShowing(["1", "2", "on the next page"]);
   });
 });

@@ -158,26 +158,30 @@ describe("page references", () => {
     ]);
   const refs = (view: EditorView) => Array.from(view.dom.querySelectorAll<HTMLElement>(".doc-ref"), (el) => el.dataset.shown);
 
-  it("show ?? until the target's page is told, then that page; a reference by number is not asked a page", () => {
+  // Positions in the document above: the section at 0, the paragraph's
+  // references at 8 (pageref), 10 (vpageref), 12 (ref) and 14 (pageref to nothing).
+  it("show ?? until the pages are told, then the target's page and where it lies; a reference by number is not asked a page", () => {
     const { core, view } = drawn(pagesDoc());
     expect(refs(view)).toEqual(["??", "??", "1", "??"]);
-    expect(pageTargets(core.state)).toEqual([0]);
-    core.apply(core.state.tr.setMeta(referencePagesMeta, new Map([[0, 3]])));
-    expect(refs(view)).toEqual(["3", "3", "1", "??"]);
+    // The target, and the reference that says where the target lies from it.
+    expect(pageTargets(core.state)).toEqual([0, 10]);
+    core.apply(core.state.tr.setMeta(referencePagesMeta, new Map([[0, 3], [10, 2]])));
+    expect(refs(view)).toEqual(["3", "on the next page", "1", "??"]);
   });
 
-  it("keep the told page through typing and through a change that counts anew, until told again", () => {
+  it("keep the told pages through typing and through a change that counts anew, until told again", () => {
     const { core, view } = drawn(pagesDoc());
-    core.apply(core.state.tr.setMeta(referencePagesMeta, new Map([[0, 2]])));
+    core.apply(core.state.tr.setMeta(referencePagesMeta, new Map([[0, 2], [10, 2]])));
     core.apply(core.state.tr.insertText("Ab", 1));
-    expect(refs(view)).toEqual(["2", "2", "1", "??"]);
-    // A section put in before moves the target; its page goes with it.
+    expect(refs(view)).toEqual(["2", "on this page", "1", "??"]);
+    // A section put in before moves the target and the references; their pages go with them.
     core.apply(core.state.tr.insert(0, n.heading.create({ layout: "Section", level: 2 }, text("Preface"))));
-    expect(refs(view)).toEqual(["2", "2", "2", "??"]);
-    const target = pageTargets(core.state);
-    expect(target).toEqual([core.state.doc.child(0).nodeSize]);
-    core.apply(core.state.tr.setMeta(referencePagesMeta, new Map([[target[0], 5]])));
-    expect(refs(view)).toEqual(["5", "5", "2", "??"]);
+    expect(refs(view)).toEqual(["2", "on this page", "2", "??"]);
+    const shift = core.state.doc.child(0).nodeSize;
+    const asked = pageTargets(core.state);
+    expect(asked).toEqual([shift, shift + 12]);
+    core.apply(core.state.tr.setMeta(referencePagesMeta, new Map([[asked[0], 5], [asked[1], 6]])));
+    expect(refs(view)).toEqual(["5", "on the previous page", "2", "??"]);
   });
 });
 

@@ -23,7 +23,8 @@ import { isPlainTyping } from "./plainTyping";
 import { changeTouches } from "./changeTouches";
 import type { OwnTheoremKind } from "../document/derived";
 
-/// The page of each position that page references point at, as the laid-out
+/// The page of each position that page references need (their targets, and
+/// the references that say where a target lies from them), as the laid-out
 /// pages put it (position → page from 1); empty where nothing is laid out.
 export type TargetPages = ReadonlyMap<number, number>;
 
@@ -50,14 +51,16 @@ export const contentsEntryEvent = "tessarel-contents-entry";
 /// The meta under which a transaction hands the counters new starting values.
 export const renumberMeta = "tessarel-renumber";
 
-/// The meta under which a transaction hands the counters the pages of the
-/// targets of page references (a `TargetPages`), read from the laid-out pages.
+/// The meta under which a transaction hands the counters the pages that
+/// page references need (a `TargetPages`), read from the laid-out pages.
 export const referencePagesMeta = "tessarel-reference-pages";
 
 const noPages: TargetPages = new Map();
 
-/// The kinds of reference that show a page, and so need their target's.
-const pageKinds: ReadonlySet<string> = new Set(["pageref", "vpageref"]);
+/// The kinds of reference that show a page, and so need their target's;
+/// of those, the ones that say where it lies from their own page.
+const pageKinds: ReadonlySet<string> = new Set(["pageref", "vpageref", "vref"]);
+const placedKinds: ReadonlySet<string> = new Set(["vpageref", "vref"]);
 
 /// The built-in caption names of the floats, by the caption's language.
 const captionWords: Record<string, { en: string; he: string; ar: string }> = {
@@ -99,7 +102,8 @@ function captionLabel(float: PMNode, kind: string, number: string, doc: PMNode):
 /// label of theorem-like paragraphs, the caption label of numbered floats,
 /// and on every reference its text, its number and why it shows "??". A
 /// page reference shows its target's page from `pages` ("??" without one);
-/// its decoration's spec names that target as `pageTarget`.
+/// its decoration's spec names the positions whose pages it needs as
+/// `pagesAsked`.
 export function counterDecorations(doc: PMNode, counters: CounterState, pages: TargetPages = noPages): DecorationSet {
   const decorations: Decoration[] = [];
   const own = ownTheoremKinds(doc);
@@ -143,13 +147,14 @@ export function counterDecorations(doc: PMNode, counters: CounterState, pages: T
   });
   doc.descendants((node, pos) => {
     if (node.type.name !== "ref") return true;
-    const view = referenceView(node, counters, (at) => pages.get(at) ?? null);
+    const view = referenceView(node, counters, { of: (at) => pages.get(at) ?? null, here: pages.get(pos) ?? null });
     const target = counters.byLabel.get(String(node.attrs.target ?? ""));
     const attrs: Record<string, string> = { "data-shown": view.text, title: view.hover };
     if (view.number !== null) attrs["data-number"] = view.number;
     if (view.missing) attrs.class = "missing";
-    const pageTarget = target && pageKinds.has(String(node.attrs.kind)) ? target.pos : null;
-    decorations.push(Decoration.node(pos, pos + node.nodeSize, attrs, { number: view.number, word: target?.word ?? null, text: target?.text ?? null, pageTarget }));
+    const kind = String(node.attrs.kind);
+    const pagesAsked = target && pageKinds.has(kind) ? (placedKinds.has(kind) ? [target.pos, pos] : [target.pos]) : null;
+    decorations.push(Decoration.node(pos, pos + node.nodeSize, attrs, { number: view.number, word: target?.word ?? null, text: target?.text ?? null, pagesAsked }));
     return false;
   });
   return DecorationSet.create(doc, decorations);
@@ -232,15 +237,16 @@ function mappedPages(pages: TargetPages, tr: Transaction): TargetPages {
   return mapped;
 }
 
-/// The positions whose pages the page references of `state` need: the
-/// targets of its "pageref" and "vpageref" references, in no set order.
+/// The positions whose pages the page references of `state` need, in
+/// ascending order: the targets of its "pageref", "vpageref" and "vref"
+/// references, and the last two kinds' own positions.
 export function pageTargets(state: EditorState): number[] {
   const found = new Set<number>();
   const set = countersKey.getState(state)?.decorations;
-  for (const d of set?.find(undefined, undefined, (spec) => typeof spec.pageTarget === "number") ?? []) {
-    found.add((d.spec as { pageTarget: number }).pageTarget);
+  for (const d of set?.find(undefined, undefined, (spec) => Array.isArray(spec.pagesAsked)) ?? []) {
+    for (const pos of (d.spec as { pagesAsked: number[] }).pagesAsked) found.add(pos);
   }
-  return [...found];
+  return [...found].sort((a, b) => a - b);
 }
 
 /// The counters plugin (`tessarel-counters`): the document's numbers,

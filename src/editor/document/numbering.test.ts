@@ -153,6 +153,29 @@ describe("what references show", () => {
     expect(view.missing).toBe(text === "??");
   });
 
+  // The section is at position 0; the pages laid out put it on `at` and the
+  // reference on `here` (null: not known).
+  it.each([
+    ["pageref", 3, 1, "3"],
+    ["pageref", 3, null, "3"],
+    ["pageref", null, 1, "??"],
+    ["vpageref", 2, 2, "on this page"],
+    ["vpageref", 3, 2, "on the next page"],
+    ["vpageref", 1, 2, "on the previous page"],
+    ["vpageref", 7, 2, "on page 7"],
+    ["vpageref", 1, 4, "on page 1"],
+    ["vpageref", 2, null, "??"],
+    ["vref", 3, 2, "1 on the next page"],
+    ["vref", 5, 5, "1 on this page"],
+    ["vref", null, 5, "1"],
+    ["ref", 3, 1, "1"],
+  ])("%s to a section on page %s from page %s shows %s", (kind, at, here, text) => {
+    const d = doc([...body, p([ref("sec:intro", kind)])]);
+    const view = referenceView(d.lastChild!.firstChild!, countNumbers(d), { of: (pos) => (pos === 0 ? at : null), here });
+    expect(view.text).toBe(text);
+    expect(view.missing).toBe(text === "??");
+  });
+
   it("lists the targets it cannot resolve, once each", () => {
     const d = doc([...body, p([ref("fig:loose"), ref("nowhere"), ref("fig:loose"), ref("sec:intro")])]);
     expect(countNumbers(d).unresolved).toEqual(["fig:loose", "nowhere"]);

@@ -310,13 +310,34 @@ export interface ReferenceView {
   hover: string;
 }
 
+/// The pages a reference is shown with: the page of a position, and the
+/// page the reference itself is on (null when not known).
+export interface ReferencePages {
+  of(pos: number): number | null;
+  here: number | null;
+}
+
+/// Where a target lies from the reference's page, in words: "on this
+/// page", "on the next page", "on the previous page", else "on page" and
+/// its number; null unless both pages are known.
+function pagePhrase(target: number | null, here: number | null): string | null {
+  if (target === null || here === null) return null;
+  if (target === here) return referenceText("thisPage");
+  if (target === here + 1) return referenceText("nextPage");
+  if (target === here - 1) return referenceText("previousPage");
+  return referenceText("onPage", { page: target });
+}
+
 /// The text of a reference by its kind: "labelonly" the label, "eqref" the
 /// number in parentheses, "autoref" the word and number, "nameref" the
-/// target's text, "vref" and the others the number. Page references need
-/// the pages the editor laid out: `pageOf` answers the page of a position
-/// (without it, or without a page, they show "??"). `held` names the key
-/// held to follow a reference ("Ctrl", "⌘" on a Mac).
-export function referenceView(ref: PMNode, state: CounterState, pageOf?: (pos: number) => number | null, held = "Ctrl"): ReferenceView {
+/// target's text, "pageref" the target's page, "vpageref" where the target
+/// lies from the reference's page in words, "vref" the number followed by
+/// those words (the number alone while the pages are not known), and the
+/// others the number. Page references need the pages the editor laid out
+/// (`pages`): without them, or without the target's page, "pageref" and
+/// "vpageref" show "??". `held` names the key held to follow a reference
+/// ("Ctrl", "⌘" on a Mac).
+export function referenceView(ref: PMNode, state: CounterState, pages?: ReferencePages, held = "Ctrl"): ReferenceView {
   const label = String(ref.attrs.target ?? "");
   const kind = String(ref.attrs.kind ?? "ref");
   const target = state.byLabel.get(label);
@@ -326,13 +347,15 @@ export function referenceView(ref: PMNode, state: CounterState, pageOf?: (pos: n
   if (kind === "labelonly") return { text: label, number: target?.number ?? null, missing: false, hover: why };
   let text: string | null = null;
   if (target) {
-    const page = pageOf?.(target.pos) ?? null;
+    const page = pages?.of(target.pos) ?? null;
+    const phrase = pagePhrase(page, pages?.here ?? null);
     switch (kind) {
       case "eqref": text = `(${target.number})`; break;
       case "autoref": text = `${target.word} ${target.number}`; break;
       case "nameref": text = target.text || null; break;
-      case "pageref":
-      case "vpageref": text = page === null ? null : String(page); break;
+      case "pageref": text = page === null ? null : String(page); break;
+      case "vpageref": text = phrase; break;
+      case "vref": text = phrase === null ? target.number : `${target.number} ${phrase}`; break;
       default: text = target.number;
     }
   }

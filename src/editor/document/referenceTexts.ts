@@ -9,6 +9,11 @@ const keys = {
   goTo: textKey("Reference to {label} — {held}-click to go there"),
   noNumber: textKey("“{label}” is on a caption without a number: number it to show one here."),
   noLabel: textKey("No label “{label}” in this document"),
+  /// Where a target lies from the reference's page.
+  thisPage: textKey("on this page"),
+  nextPage: textKey("on the next page"),
+  previousPage: textKey("on the previous page"),
+  onPage: textKey("on page {page}"),
   /// The notice when references lose their number.
   lostOne: textKey("A cross-reference no longer has a number to show."),
   lostMany: textKey("{n} cross-references no longer have a number to show."),
