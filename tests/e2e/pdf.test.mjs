@@ -173,7 +173,7 @@ test("the export page carries the formula faces inlined and no address outside i
   assert.deepEqual(html.match(/url\(\s*(?!["']?data:|%23)[^)]{0,60}/g) ?? [], []);
   assert.ok(body.startsWith('<body data-theme="light">'), body.slice(0, 80));
   assert.equal((body.match(/class="export-page-end"/g) ?? []).length, 2, "the editor's two page ends");
-  assert.deepEqual(body.match(/contenteditable|page-sheet|page-gap|ProseMirror|transform: scale|math-core-caret|math-core-box|<textarea/g) ?? [], []);
+  assert.deepEqual(body.match(/contenteditable|page-sheet|page-gap|ProseMirror|transform: scale|math-core-caret|math-core-box|<textarea|content-visibility|contain-intrinsic/g) ?? [], []);
   // Every formula of the fixture drawn: 13 inline and 13 displayed.
   assert.equal((body.match(/class="katex"/g) ?? []).length, 26);
 });

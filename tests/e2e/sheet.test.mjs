@@ -665,6 +665,80 @@ describe("pages", { timeout: 90000 }, () => {
     assert.ok(Math.abs(got.n29 - got.p9) < 1 && Math.abs(got.p9 - 1231) < 1, JSON.stringify(got));
   });
 
+  // Paragraph 190 stands on page 20, far below the view of page 1. Four more
+  // lines there push one paragraph on from page 20: page 21 starts with 198
+  // instead of 199, and a 31st page holds the last (298).
+  const grown = { count: 31, first: { 19: "189", 20: "198", 30: "298" } };
+  const byHand = { count: 30, first: { 19: "189", 20: "199", 29: "289" } };
+  const skipCases = [
+    { name: "a far paragraph that grows while skipped, as a replacement there makes it", act: "grow", want: grown },
+    { name: "a paragraph that grows after going to its page", act: "go-grow", want: grown },
+    { name: "free writing on and off", act: "free", want: byHand },
+    { name: "zooming out to half and back", act: "zoom", want: byHand },
+  ];
+  for (const c of skipCases) {
+    it(`blocks far from the view skip their drawing at their read size, and the pages stay right: ${c.name}`, async () => {
+      await fresh();
+      await load(thirtyPages(), fixtureSettings);
+      // The far paragraph's element, once its drawing is skipped.
+      const skippedAt = () =>
+        page.evaluate(() => {
+          const { view } = window.sheetTest.ops;
+          let pos = 0;
+          for (let i = 0; i < 191; i++) pos += view.state.doc.child(i).nodeSize;
+          const el = view.nodeDOM(pos);
+          return { skipped: el.style.contentVisibility === "auto", height: el.getBoundingClientRect().height, text: el.textContent };
+        });
+      await page.waitForFunction(() => [...document.querySelectorAll(".page > p")].some((p) => p.style.contentVisibility === "auto"), null, { timeout: 10000 });
+      await page.waitForFunction(() => {
+        const { view } = window.sheetTest.ops;
+        let pos = 0;
+        for (let i = 0; i < 191; i++) pos += view.state.doc.child(i).nodeSize;
+        return view.nodeDOM(pos).style.contentVisibility === "auto";
+      }, null, { timeout: 10000 });
+      const far = await skippedAt();
+      assert.equal(far.text, "Line 1 of paragraph 190Line 2 of paragraph 190Line 3 of paragraph 190");
+      // Three lines of 28.675 px: the size written is the size read.
+      assert.ok(Math.abs(far.height - 3 * 28.675) < 0.5, `${far.height}`);
+      if (c.act === "go-grow") {
+        await page.evaluate(() => window.sheetTest.goToPage(20));
+        await page.waitForFunction(() => window.sheetTest.pageState().page === 20, null, { timeout: 10000 });
+        // Near the view, the blocks are drawn.
+        await page.waitForFunction(() => {
+          const { view } = window.sheetTest.ops;
+          let pos = 0;
+          for (let i = 0; i < 191; i++) pos += view.state.doc.child(i).nodeSize;
+          return view.nodeDOM(pos).style.contentVisibility === "";
+        }, null, { timeout: 10000 });
+      }
+      if (c.act === "grow" || c.act === "go-grow") {
+        await page.evaluate(() => {
+          const { core } = window.sheetTest.ops;
+          let at = 0;
+          for (let i = 0; i < 192; i++) at += core.state.doc.child(i).nodeSize;
+          const tr = core.state.tr;
+          for (let k = 0; k < 4; k++) tr.insert(at - 1, [core.state.schema.nodes.hard_break.create(), core.state.schema.text("More")]);
+          core.apply(tr);
+        });
+      } else if (c.act === "free") {
+        await page.evaluate(() => window.sheetTest.setFreeWriting(true));
+        await settled();
+        await page.evaluate(() => window.sheetTest.setFreeWriting(false));
+      } else if (c.act === "zoom") {
+        await page.evaluate(() => window.sheetTest.zoom.panes.setLevel(0.5));
+        await settled();
+        await page.evaluate(() => window.sheetTest.zoom.panes.setLevel(1));
+      }
+      await settled();
+      await page.evaluate(() => window.sheetTest.settled(5000));
+      const got = await drawnPages();
+      assert.equal(got.count, c.want.count);
+      for (const [i, first] of Object.entries(c.want.first)) assert.equal(got.first[i], first, `page ${Number(i) + 1}`);
+      assert.deepEqual(got.numbers, Array.from({ length: c.want.count }, (_, i) => String(i + 1)));
+      assert.deepEqual(got.heads, [null, ...Array(c.want.count - 1).fill(title)]);
+    });
+  }
+
   it("free writing removes every sheet and gap, and switching it off restores them", async () => {
     await fresh();
     await load(thirtyPages(), fixtureSettings);

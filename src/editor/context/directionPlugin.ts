@@ -19,6 +19,7 @@ import { directionMap, ownText, type DirectionMap } from "../document/directionM
 import { layoutGroups } from "../document/tables";
 import { pageTypingDirection, type TypingDirection } from "./typingDirection";
 import { changedSpan } from "./changeTouches";
+import { letSkipDrawing } from "./skippableDrawing";
 
 /// The plugin's key.
 export const directionKey = new PluginKey<Drawn>("tessarel-direction");
@@ -119,8 +120,9 @@ const directed: ReadonlySet<string> = new Set(
 );
 
 /// A block, list or table drawn as its schema draws it, with the direction
-/// of the document's direction map on its element. Its `dir` is the view's
-/// own business: changing it is no change of the document.
+/// of the document's direction map on its element. Its `dir` and its style
+/// (where the page skips drawing a block far from the view) are the view's
+/// own business: changing them is no change of the document.
 class DirectedView implements NodeView {
   readonly dom: HTMLElement;
   readonly contentDOM: HTMLElement | null;
@@ -132,10 +134,11 @@ class DirectedView implements NodeView {
     const pos = getPos();
     const dir = pos === undefined ? undefined : directionMap(view.state.doc).dirs.get(pos);
     if (dir) this.dom.setAttribute("dir", dir);
+    letSkipDrawing(this.dom);
   }
 
   ignoreMutation(m: ViewMutationRecord): boolean {
-    if (m.type === "attributes" && m.target === this.dom && m.attributeName === "dir") return true;
+    if (m.type === "attributes" && m.target === this.dom && (m.attributeName === "dir" || m.attributeName === "style")) return true;
     // As a view without a node view of its own answers.
     return !this.contentDOM && m.type !== "selection";
   }

@@ -112,6 +112,8 @@ function splittable(el: HTMLElement): boolean {
   return /^(P|H[1-6]|PRE|BLOCKQUOTE|DD|DT)$/.test(el.tagName);
 }
 
+const SKIPPED_DRAWING = ["content-visibility", "contain-intrinsic-block-size"] as const;
+
 /// The editor's page as a printable element: a deep copy without editing
 /// aids, states or the sheets drawn behind the text.
 export function printablePage(page: HTMLElement): HTMLElement {
@@ -122,6 +124,10 @@ export function printablePage(page: HTMLElement): HTMLElement {
     for (const name of EDITING_ATTRIBUTES) el.removeAttribute(name);
     for (const name of Array.from(el.classList)) if (STATE_CLASSES.test(name)) el.classList.remove(name);
     if (el.getAttribute("class") === "") el.removeAttribute("class");
+    // The screen skips drawing the blocks far from its view at a size of
+    // its own; on paper every block is drawn and takes the room it needs.
+    for (const name of SKIPPED_DRAWING) el.style?.removeProperty(name);
+    if (el.getAttribute("style") === "") el.removeAttribute("style");
   }
   clone.classList.add("page");
   // The zoom and the height of the sheets are the screen's: the paper

@@ -92,4 +92,20 @@ describe("the export page tells the script of its paper", () => {
     expect(printed.body.lastElementChild?.tagName).toBe("SCRIPT");
     expect(html).toContain(fitPagesScript());
   });
+
+  it("draws on paper every block whose drawing the screen skips, keeping the block's own style", () => {
+    document.body.innerHTML = `<div class="page"><p style="content-visibility: auto; contain-intrinsic-block-size: 86px">Far</p><p style="content-visibility: auto; contain-intrinsic-block-size: 57.34375px; text-indent: 2em">Farther</p></div>`;
+    const html = exportHtml({
+      page: document.querySelector<HTMLElement>(".page")!,
+      settings: defaultSettings,
+      title: null,
+      titleFallback: null,
+      pageNumbers: false,
+      colour: null,
+      styles: { katexCss: "", tokensCss: "", appCss: "", editorCss: "" },
+    });
+    const printed = new DOMParser().parseFromString(html, "text/html");
+    const ps = [...printed.querySelectorAll<HTMLElement>(".export-frame > .page > p")];
+    expect(ps.map((p) => [p.textContent, p.getAttribute("style")])).toEqual([["Far", null], ["Farther", "text-indent: 2em;"]]);
+  });
 });

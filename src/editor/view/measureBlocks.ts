@@ -10,6 +10,7 @@ import type { Node as PMNode } from "prosemirror-model";
 import type { EditorView } from "prosemirror-view";
 import type { FlowBlock, LineMeasure } from "./pageFlow";
 import { formulaCutOf } from "./formulaCuts";
+import type { SkippedDrawing } from "./skippedDrawing";
 
 const containers = new Set([
   "bullet_list", "ordered_list", "description_list", "blockquote", "list_item", "description_item", "description_body",
@@ -108,9 +109,13 @@ export interface MeasureReach {
 
 /// Reads the blocks of `view`'s page; `page` is its page element, `zoom` its
 /// zoom factor, `gaps` the gaps drawn now, in document order; `cache` keeps
-/// what holds between passes; `reach`, when given, ends the reading early.
+/// what holds between passes; `reach`, when given, ends the reading early;
+/// `skipped`, the blocks whose drawing is skipped: one that no longer shows
+/// the node it was read showing is drawn again before it is read, since a
+/// skipped block keeps the size written for it.
 export function measureBlocks(
   view: EditorView, page: HTMLElement, zoom: number, gaps: readonly DrawnGap[] = [], cache: MeasureCache | null = null, reach: MeasureReach | null = null,
+  skipped: SkippedDrawing | null = null,
 ): MeasuredBlock[] {
   const origin = page.getBoundingClientRect();
   const out: MeasuredBlock[] = [];
@@ -138,6 +143,7 @@ export function measureBlocks(
     const el = depth === 0 ? topElement(node, pos) : view.nodeDOM(pos);
     if (!(el instanceof HTMLElement)) return;
     if (depth === 0) lastTop = el;
+    if (skipped?.has(el) && !cache?.shows(el, node)) skipped.show(el);
     if (containers.has(node.type.name) && node.childCount > 0 && depth < 4) {
       const before = out.length;
       node.forEach((child, offset) => visit(child, pos + 1 + offset, depth + 1));

@@ -3,6 +3,7 @@
 /// document: blank gaps before what must start a new page, and the sheets
 /// of paper with their numbers and running heads behind the text. Its
 /// transactions carry only its meta and stay out of the undo history.
+import type { Node as PMNode } from "prosemirror-model";
 import { Plugin, PluginKey, type EditorState, type Transaction } from "prosemirror-state";
 import { Decoration, DecorationSet, type EditorView } from "prosemirror-view";
 import { readSettings, type DocSettings } from "../document/settings";
@@ -16,6 +17,8 @@ import { paperShadow, shadowReach } from "./paperShadow";
 import { pageAt, publishPageState } from "./pageState";
 import { pageZoom } from "./pageZoom";
 import { SettleWaiters, settleTimeoutMs } from "./settleWaiters";
+import { SkippedDrawing, type FarBlock } from "./skippedDrawing";
+import { maySkipDrawing } from "../context/skippableDrawing";
 
 export const paginationKey = new PluginKey<DecorationSet>("tessarel-pagination");
 
@@ -266,6 +269,8 @@ class PaginationView {
   // whole: the later pages keep that layout's gaps until the next whole pass.
   private drawnTops = new Map<Element, number>();
   private readonly readings = new MeasureCache();
+  // The blocks far from the view whose drawing is skipped.
+  private readonly skipped = new SkippedDrawing();
   private edited: { from: number; to: number } | "any" | null = "any";
   private pages = 1;
   private readonly resize: ResizeObserver | null;
@@ -277,9 +282,12 @@ class PaginationView {
   private step = 1151;
   private readonly waiters = new SettleWaiters();
   private readonly pane: HTMLElement | null;
-  private readonly onScroll = () => this.publish();
+  private readonly onScroll = () => {
+    this.showNearView();
+    this.publish();
+  };
   private readonly onFonts = () => {
-    this.readings.clear();
+    this.forgetReadings();
     this.request("fonts", true);
   };
 
@@ -314,6 +322,7 @@ class PaginationView {
 
   destroy(): void {
     this.destroyed = true;
+    this.skipped.stop();
     if (this.frame !== null) cancelAnimationFrame(this.frame);
     if (this.timer !== null) clearTimeout(this.timer);
     this.resize?.disconnect();
@@ -332,8 +341,15 @@ class PaginationView {
   /// Asks for a full pass, as after a change of the view. The blocks' lines
   /// are read again: the LaTeX look sets a paragraph anew at the same height.
   remeasure(): void {
-    this.readings.clear();
+    this.forgetReadings();
     this.request("view", true);
+  }
+
+  // What the readings held no longer holds: every block is drawn again, so
+  // that the next pass reads each as the browser lays it out now.
+  private forgetReadings(): void {
+    this.readings.clear();
+    this.skipped.showAll();
   }
 
   /// Whether a pass is asked for or running.
@@ -435,6 +451,8 @@ class PaginationView {
       return;
     }
     this.wasFree = false;
+    // A new measure or face changes every block's lines, skipped or not.
+    this.tellGeometry(page, free);
 
     // Nothing to do when an edit or a resize left every block its height.
     if (!forced || reason === "edit") {
@@ -445,7 +463,6 @@ class PaginationView {
     // the pages are counted as the text is drawn: in one column.
     const area = areaSettings(page, 1);
     this.step = area.step;
-    this.tellGeometry(page, free);
     // After an edit, the typed page and the next are laid out and drawn in
     // this frame from the blocks down to a little beyond them; every page
     // is laid out and drawn in the next, so that typing is not held up by
@@ -456,7 +473,8 @@ class PaginationView {
       return;
     }
     this.editAt = null;
-    const blocks = measureBlocks(view, page, zoom, this.drawnGaps(), this.readings);
+    if (settings.lineNumbers) this.skipped.showAll();
+    const blocks = measureBlocks(view, page, zoom, this.drawnGaps(), this.readings, null, this.skipped);
     const layout = layOut(area, blocks);
     const gaps = area.columns === 1 ? layoutGaps(area, layout) : [];
     const widgetGaps = cutFormulas(blocks, gaps);
@@ -478,6 +496,7 @@ class PaginationView {
     if (ms > 300) console.info(`pagination pass (${reason}) ${Math.round(ms)}ms over ${blocks.length} blocks`);
     if (!this.partlyDrawn && sameSignature(this.last, signature)) {
       this.lastStable = true;
+      if (!settings.lineNumbers) this.skipFar(blocks, gaps, area, zoom);
       return;
     }
     this.partlyDrawn = false;
@@ -487,7 +506,63 @@ class PaginationView {
     this.drawnTops = new Map(blocks.map((b) => [b.el, b.top]));
     const decorations = [sheetsWidget(layout.pages, area, settings, head, before), ...gapWidgets(view.state, gaps, widgetGaps), ...(numbers?.widgets ?? [])];
     this.dispatch(DecorationSet.create(view.state.doc, decorations));
+    if (!settings.lineNumbers) this.skipFar(blocks, gaps, area, zoom);
     this.lookAgain();
+  }
+
+  // Skips drawing the blocks far from the view that the pass read in full:
+  // top-level paragraphs and headings of plain text (nothing inside them is
+  // drawn later or reaches outside them), read showing their node, with no
+  // page gap inside; a page around the view and the caret's page stay
+  // drawn. Every other block is drawn.
+  private skipFar(blocks: readonly MeasuredBlock[], gaps: readonly Gap[], area: AreaSettings, zoom: number): void {
+    const view = this.view;
+    const doc = view.state.doc;
+    const near = this.nearView(area, zoom);
+    // The caret's block and a page around it.
+    const head = view.state.selection.head;
+    let caret: { from: number; to: number } | null = null;
+    let upto = 0;
+    for (let i = 0, g = 0; i < blocks.length && !caret; i++) {
+      while (g < gaps.length && gaps[g].pos <= blocks[i].pos) upto += gaps[g++].height;
+      if (blocks[i].pos <= head && head <= blocks[i].end) caret = { from: blocks[i].top + upto - area.step, to: blocks[i].top + upto + blocks[i].height + area.step };
+    }
+    const far: FarBlock[] = [];
+    let gapIndex = 0;
+    let above = 0;
+    let k = 0;
+    doc.forEach((node, pos) => {
+      while (k < blocks.length && blocks[k].pos < pos) k++;
+      const b = k < blocks.length && blocks[k].pos === pos ? blocks[k] : null;
+      while (gapIndex < gaps.length && gaps[gapIndex].pos <= pos) above += gaps[gapIndex++].height;
+      if (!b) return;
+      const top = b.top + above;
+      const inside = gapIndex < gaps.length && gaps[gapIndex].pos < pos + node.nodeSize;
+      if (inside || !skippable(node) || !maySkipDrawing(b.el) || !this.readings.shows(b.el, node)) return;
+      if (near && top < near.to && top + b.height > near.from) return;
+      if (caret && top < caret.to && top + b.height > caret.from) return;
+      far.push({ el: b.el, height: b.height, top });
+    });
+    this.skipped.skipOnly(far);
+  }
+
+  // The part of the drawn page within a page of the pane's view, in the
+  // page's own pixels; null when the pane is not known.
+  private nearView(area: AreaSettings, zoom: number): { from: number; to: number } | null {
+    const pane = this.pane;
+    if (!pane) return null;
+    const box = pane.getBoundingClientRect();
+    const origin = (this.view.dom as HTMLElement).getBoundingClientRect().top;
+    return { from: (box.top - origin) / zoom - area.step, to: (box.bottom - origin) / zoom + area.step };
+  }
+
+  // Draws the blocks that scrolling brought near the view.
+  private showNearView(): void {
+    if (!this.skipped.any) return;
+    const page = this.view.dom as HTMLElement;
+    const zoom = page.offsetWidth > 0 ? page.getBoundingClientRect().width / page.offsetWidth : 1;
+    const near = this.nearView({ step: this.step } as AreaSettings, zoom);
+    if (near) this.skipped.showBetween(near.from, near.to);
   }
 
   // The new gaps move what follows them: look again in the next frame.
@@ -510,7 +585,7 @@ class PaginationView {
     const drawn = this.drawnGapDecorations();
     const blocks = measureBlocks(view, page, zoom, drawn.map((d) => ({ pos: d.from, height: drawnHeight(d) })), this.readings, {
       pos: this.editAt ?? 0, height: (nearPages + 2) * usable,
-    });
+    }, this.skipped);
     const layout = layOut(area, blocks);
     const lastFragment = layout.fragments[layout.fragments.length - 1];
     if (!lastFragment) return false;
@@ -531,6 +606,8 @@ class PaginationView {
     const kept = new Set(later.map((d) => d.from));
     const marks = set?.find(0, view.state.doc.content.size, (spec) => spec.key === "after-heading").filter((d) => kept.has(d.from)) ?? [];
     this.dispatch(DecorationSet.create(view.state.doc, [sheets[0], ...gapWidgets(view.state, own), ...later, ...marks]));
+    // A skipped block keeps its written size: one a new gap falls inside is drawn.
+    for (const b of blocks) if (own.some((g) => g.pos > b.pos && g.pos < b.end)) this.skipped.show(b.el);
     // What is drawn now is no pass's whole result: the next one draws its own.
     this.partlyDrawn = true;
     this.lastStable = false;
@@ -574,6 +651,8 @@ class PaginationView {
       // Only the edited block can have changed: one height to read.
       if (this.drawnGaps().some((g) => g.pos > edited.from && g.pos < edited.to)) return false;
       const el = this.view.nodeDOM(edited.from);
+      // A skipped block would answer the height written for it.
+      if (el instanceof HTMLElement) this.skipped.show(el);
       const h = el instanceof HTMLElement ? this.heights.get(el) : undefined;
       return h !== undefined && (el as HTMLElement).offsetHeight === h;
     }
@@ -592,7 +671,7 @@ class PaginationView {
     const first = this.geometry === "";
     this.geometry = now;
     // The lines read before were broken for another measure or face.
-    this.readings.clear();
+    this.forgetReadings();
     if (!first) window.dispatchEvent(new CustomEvent("tessarel-page-geometry", { detail: page }));
   }
 
@@ -613,6 +692,17 @@ class PaginationView {
     const tr: Transaction = this.view.state.tr.setMeta(paginationKey, set).setMeta("addToHistory", false);
     this.view.dispatch(tr);
   }
+}
+
+// Paragraphs and headings of text and line breaks only: their whole drawing
+// is their text, ready when the block is, and within the block's box.
+function skippable(node: PMNode): boolean {
+  if (node.type.name === "paragraph" ? node.attrs.layout !== "Standard" : node.type.name !== "heading") return false;
+  for (let i = 0; i < node.childCount; i++) {
+    const c = node.child(i);
+    if (!c.isText && c.type.name !== "hard_break") return false;
+  }
+  return true;
 }
 
 const drawnHeight = (d: Decoration) => Number((d.spec as { height?: number }).height ?? 0);

@@ -1,0 +1,142 @@
+/// The blocks far from the view whose drawing the browser skips: each is
+/// given `content-visibility: auto` with its block size written from the
+/// pages' own reading of it, so that a skipped block takes the room the
+/// layout says it takes (never a remembered or a placeholder size) and
+/// measuring the page goes on reading true sizes. A block is drawn again
+/// (its style taken away) before anything reads it changed, when it comes
+/// near the view, and for every block at once when the readings are
+/// forgotten (faces, geometry, a full remeasure), so such a pass reads every
+/// block as drawn. Where the engine knows no such style, writing it does
+/// nothing.
+///
+/// Starting to skip a block costs the browser far more than drawing it again
+/// (and the more blocks the page has, the more each costs), so blocks start
+/// being skipped in small batches while the page is idle, never in the frame
+/// of a pass.
+
+/// A block to skip: its element, its outer height as read (in the page's own
+/// pixels) and where it stands on the drawn page.
+export interface FarBlock {
+  el: HTMLElement;
+  height: number;
+  top: number;
+}
+
+/// Two heights read for the same drawing agree within this (the zoom's
+/// single-precision rounding); the engine lays out in 64ths of a pixel.
+const sameHeight = 1 / 128;
+
+const edges = ["paddingTop", "paddingBottom", "borderTopWidth", "borderBottomWidth"] as const;
+
+/// How long one idle batch may keep the page busy, in milliseconds.
+const batchBudgetMs = 4;
+
+type Idle = (fn: () => void) => void;
+
+const whenIdle: Idle = (fn) => {
+  const w = globalThis as { requestIdleCallback?: (f: () => void, o?: { timeout: number }) => number };
+  if (typeof w.requestIdleCallback === "function") w.requestIdleCallback(fn, { timeout: 1000 });
+  else setTimeout(fn, 50);
+};
+
+export class SkippedDrawing {
+  private readonly skipped = new Map<HTMLElement, FarBlock>();
+  // The blocks waiting for an idle batch to start skipping them.
+  private pending = new Map<HTMLElement, FarBlock>();
+  private scheduled = false;
+  private batch = 16;
+  private stopped = false;
+
+  constructor(private readonly idle: Idle = whenIdle) {}
+
+  /// Whether the drawing of `el` is skipped now.
+  has(el: Element): boolean {
+    return this.skipped.has(el as HTMLElement);
+  }
+
+  /// Whether any block is skipped or waiting to be.
+  get any(): boolean {
+    return this.skipped.size > 0 || this.pending.size > 0;
+  }
+
+  /// Makes `blocks` the blocks skipped: every other one is drawn again at
+  /// once; those not yet skipped, or skipped at another height, start being
+  /// skipped in idle batches.
+  skipOnly(blocks: readonly FarBlock[]): void {
+    const wanted = new Map(blocks.map((b) => [b.el, b]));
+    for (const el of [...this.skipped.keys()]) if (!wanted.has(el)) this.show(el);
+    this.pending = new Map();
+    for (const b of blocks) {
+      const was = this.skipped.get(b.el);
+      if (was && Math.abs(was.height - b.height) <= sameHeight) was.top = b.top;
+      else this.pending.set(b.el, b);
+    }
+    this.schedule();
+  }
+
+  /// Draws `el` again, as it is, and takes it off the waiting ones.
+  show(el: HTMLElement): void {
+    this.pending.delete(el);
+    if (!this.skipped.delete(el)) return;
+    el.style.removeProperty("content-visibility");
+    el.style.removeProperty("contain-intrinsic-block-size");
+  }
+
+  /// Draws every skipped block again; none waits.
+  showAll(): void {
+    this.pending = new Map();
+    for (const el of [...this.skipped.keys()]) this.show(el);
+  }
+
+  /// Draws again the blocks that stand between `from` and `to` on the drawn
+  /// page (as they stood when read).
+  showBetween(from: number, to: number): void {
+    const within = (b: FarBlock) => b.top < to && b.top + b.height > from;
+    for (const [el, b] of [...this.pending]) if (within(b)) this.pending.delete(el);
+    for (const [el, b] of [...this.skipped]) if (within(b)) this.show(el);
+  }
+
+  /// Stops the idle batches and draws every block again.
+  stop(): void {
+    this.stopped = true;
+    this.showAll();
+  }
+
+  private schedule(): void {
+    if (this.scheduled || this.stopped || this.pending.size === 0) return;
+    this.scheduled = true;
+    this.idle(() => {
+      this.scheduled = false;
+      this.runBatch();
+      this.schedule();
+    });
+  }
+
+  // Starts skipping the next batch of waiting blocks; the batch grows or
+  // shrinks so that the browser's share stays within the budget.
+  private runBatch(): void {
+    if (this.stopped) return;
+    const batch: FarBlock[] = [];
+    for (const [el, b] of this.pending) {
+      if (batch.length >= this.batch) break;
+      this.pending.delete(el);
+      if (el.isConnected) batch.push(b);
+    }
+    if (batch.length === 0) return;
+    const started = performance.now();
+    // Every style is read before any is written, so the browser works out the styles once.
+    const inner = batch.map((b) => {
+      const cs = getComputedStyle(b.el);
+      return b.height - edges.reduce((sum, k) => sum + (parseFloat(cs[k]) || 0), 0);
+    });
+    batch.forEach((b, i) => {
+      b.el.style.setProperty("contain-intrinsic-block-size", `${Math.max(0, Math.round(inner[i] * 64) / 64)}px`);
+      b.el.style.setProperty("content-visibility", "auto");
+      this.skipped.set(b.el, b);
+    });
+    // The browser's share is taken here, where it can be timed, rather than in the next frame.
+    void batch[0].el.ownerDocument.documentElement.offsetHeight;
+    const ms = Math.max(0.1, performance.now() - started);
+    this.batch = Math.max(1, Math.min(256, Math.round((batch.length * batchBudgetMs) / ms)));
+  }
+}
