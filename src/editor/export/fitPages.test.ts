@@ -64,6 +64,20 @@ describe("fitting the printed pages to the paper", () => {
   });
 });
 
+// The export page of the page element in the body, as text and as read back.
+function printPage(): { html: string; printed: Document } {
+  const html = exportHtml({
+    page: document.querySelector<HTMLElement>(".page")!,
+    settings: defaultSettings,
+    title: null,
+    titleFallback: null,
+    pageNumbers: false,
+    colour: null,
+    styles: { katexCss: "", tokensCss: "", appCss: "", editorCss: "" },
+  });
+  return { html, printed: new DOMParser().parseFromString(html, "text/html") };
+}
+
 describe("the export page tells the script of its paper", () => {
   it.each([
     // A4 at the default margins: 1123 px less 2 × 80 px high; 794 px less 2 × 96 px = 602 px = 159.279 mm wide.
@@ -76,16 +90,7 @@ describe("the export page tells the script of its paper", () => {
 
   it("carries the room on its page element and the script after the page", () => {
     document.body.innerHTML = `<div class="page"><p>Text</p></div>`;
-    const html = exportHtml({
-      page: document.querySelector<HTMLElement>(".page")!,
-      settings: defaultSettings,
-      title: null,
-      titleFallback: null,
-      pageNumbers: false,
-      colour: null,
-      styles: { katexCss: "", tokensCss: "", appCss: "", editorCss: "" },
-    });
-    const printed = new DOMParser().parseFromString(html, "text/html");
+    const { html, printed } = printPage();
     const el = printed.querySelector<HTMLElement>(".export-frame > .page")!;
     expect(el.dataset.pageRoom).toBe(paperRoom(defaultSettings).room);
     expect(el.dataset.pageWidth).toBe(paperRoom(defaultSettings).width);
@@ -95,16 +100,7 @@ describe("the export page tells the script of its paper", () => {
 
   it("draws on paper every block whose drawing the screen skips, keeping the block's own style", () => {
     document.body.innerHTML = `<div class="page"><p style="content-visibility: auto; contain-intrinsic-block-size: 86px">Far</p><p style="content-visibility: auto; contain-intrinsic-block-size: 57.34375px; text-indent: 2em">Farther</p></div>`;
-    const html = exportHtml({
-      page: document.querySelector<HTMLElement>(".page")!,
-      settings: defaultSettings,
-      title: null,
-      titleFallback: null,
-      pageNumbers: false,
-      colour: null,
-      styles: { katexCss: "", tokensCss: "", appCss: "", editorCss: "" },
-    });
-    const printed = new DOMParser().parseFromString(html, "text/html");
+    const { printed } = printPage();
     const ps = [...printed.querySelectorAll<HTMLElement>(".export-frame > .page > p")];
     expect(ps.map((p) => [p.textContent, p.getAttribute("style")])).toEqual([["Far", null], ["Farther", "text-indent: 2em;"]]);
   });
