@@ -1,10 +1,10 @@
 /// The row of open documents' tabs. A tab shows its document's name (a dot
-/// while it is unsaved) and the full path as its tooltip: two documents of
-/// one name are told apart in menus (`tabLabels`), not in their tabs. The
-/// left button shows it, the middle button closes it, and dragging it
-/// further than 4 px moves it to where it is let go. Its close button closes it. Keys on
-/// a focused tab: Enter shows it, Delete closes it, the arrows move to the
-/// neighbour (mirrored right to left), Home and End to the ends.
+/// while it is unsaved) and the full path as its tooltip, even when two
+/// documents share a name. The left button shows it, the middle button
+/// closes it, and dragging it further than 4 px moves it to where it is let
+/// go. Its close button closes it. Keys on a focused tab: Enter shows it,
+/// Delete closes it, the arrows move to the neighbour (mirrored right to
+/// left), Home and End to the ends.
 import { useRef, type KeyboardEvent, type PointerEvent } from "react";
 import { t } from "../language/uiLanguage";
 import type { OpenDocument } from "./openDocuments";

@@ -518,7 +518,7 @@ class PaginationView {
   private skipFar(blocks: readonly MeasuredBlock[], gaps: readonly Gap[], area: AreaSettings, zoom: number): void {
     const view = this.view;
     const doc = view.state.doc;
-    const near = this.nearView(area, zoom);
+    const near = this.nearView(area.step, zoom);
     // The caret's block and a page around it.
     const head = view.state.selection.head;
     let caret: { from: number; to: number } | null = null;
@@ -546,14 +546,14 @@ class PaginationView {
     this.skipped.skipOnly(far);
   }
 
-  // The part of the drawn page within a page of the pane's view, in the
-  // page's own pixels; null when the pane is not known.
-  private nearView(area: AreaSettings, zoom: number): { from: number; to: number } | null {
+  // The part of the drawn page within a page (`step`, a sheet and its gap)
+  // of the pane's view, in the page's own pixels; null when the pane is not known.
+  private nearView(step: number, zoom: number): { from: number; to: number } | null {
     const pane = this.pane;
     if (!pane) return null;
     const box = pane.getBoundingClientRect();
     const origin = (this.view.dom as HTMLElement).getBoundingClientRect().top;
-    return { from: (box.top - origin) / zoom - area.step, to: (box.bottom - origin) / zoom + area.step };
+    return { from: (box.top - origin) / zoom - step, to: (box.bottom - origin) / zoom + step };
   }
 
   // Draws the blocks that scrolling brought near the view.
@@ -561,7 +561,7 @@ class PaginationView {
     if (!this.skipped.any) return;
     const page = this.view.dom as HTMLElement;
     const zoom = page.offsetWidth > 0 ? page.getBoundingClientRect().width / page.offsetWidth : 1;
-    const near = this.nearView({ step: this.step } as AreaSettings, zoom);
+    const near = this.nearView(this.step, zoom);
     if (near) this.skipped.showBetween(near.from, near.to);
   }
 
