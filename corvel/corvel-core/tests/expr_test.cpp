@@ -4,6 +4,7 @@
 
 #include "corvel/core/base/invariant.h"
 #include "corvel/core/document/document.h"
+#include "corvel/core/expr/narrowing.h"
 #include "corvel/core/expr/sequence.h"
 #include "corvel/core/lexing/lexer.h"
 #include "corvel/core/spell/word_hash.h"
@@ -338,6 +339,71 @@ TEST(FixedPhrase, MatchesAcrossSpacingAndNumbers) {
   ExprSequence para = FixedPhrase::of_text("one\n\ntwo");
   EXPECT_EQ(Doc("one two").run(para, 0), TokenSpan(0, 3));
   EXPECT_EQ(Doc("one\n\ntwo").run(para, 0), none);
+}
+
+// A start set must let through every cursor where its expression matches;
+// where it cannot know, it says so and every cursor is tried.
+TEST(StartSet, AdmitsEveryCursorWhereTheExpressionMatches) {
+  Doc d("Don\u2019t the very cat , dog RUN", {{"dog", R"({"noun": {}, "pos_tag": "NOUN"})"}});
+  auto phrase = [](auto&&... parts) {
+    ExprSequence seq;
+    (seq.then(std::move(parts)), ...);
+    return seq;
+  };
+  struct Row {
+    const char* name;
+    ExprBox expr;
+    bool selective;
+    std::vector<std::size_t> admitted;  // when selective
+  };
+  std::vector<Row> rows;
+  rows.push_back({"ASCII-folded word", box(WordStep("run")), true, {12}});
+  rows.push_back({"typographic apostrophe folded", box(WordSet{"don't"}), true, {0}});
+  rows.push_back({"tag", box(PosTagSet{UPOS::NOUN}), true, {10}});
+  rows.push_back({"punctuation", box(PunctuationStep(Punctuation::of(PunctKind::Comma))), true, {8}});
+  rows.push_back({"a maybe-empty first step joins the next",
+                  box(phrase(Optional(box(WordStep("very"))), WordStep("cat"))), true, {4, 6}});
+  rows.push_back({"alternatives unite", box(FirstOf(alternatives_pair(box(WordStep("the")), box(WordStep("dog"))))),
+                  true, {2, 10}});
+  rows.push_back({"narrowing: the first member runs at the cursor",
+                  box(NarrowingStep([&] {
+                    std::vector<ExprBox> m;
+                    m.push_back(box(phrase(WordStep("very"), WhitespaceStep(), WordStep("cat"))));
+                    m.push_back(box(WordStep("cat")));
+                    return m;
+                  }())),
+                  true, {4}});
+  rows.push_back({"negated tags", box(PosTagSet::not_in({UPOS::NOUN})), false, {}});
+  rows.push_back({"not", box(Not(box(WordStep("cat")))), false, {}});
+  rows.push_back({"repeat that may be empty", box(Repeat(box(WordStep("cat")), 0)), false, {}});
+  rows.push_back({"only empty steps", box(phrase(Optional(box(WordStep("cat"))))), false, {}});
+  rows.push_back({"any token", box(AnyToken()), false, {}});
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const StartSet set = row.expr->start_set();
+    ASSERT_EQ(set.is_selective(), row.selective);
+    std::vector<std::size_t> admitted;
+    for (std::size_t c = 0; c < d.doc.tokens().size(); ++c) {
+      const bool admits = set.admits(d.doc.tokens()[c], d.doc.source());
+      if (admits) admitted.push_back(c);
+      if (row.selective && !admits) EXPECT_FALSE(d.run(*row.expr, c)) << "matched at " << c;
+    }
+    if (row.selective) EXPECT_EQ(admitted, row.admitted);
+  }
+}
+
+// Trying only the chosen cursors gives what trying all of them gives when
+// the others match nothing, overlaps and skips included.
+TEST(StartSet, ChosenCursorsKeepTheIteratorsOrder) {
+  Doc d("a b c d e f");
+  Scripted script({TokenSpan(0, 3), std::nullopt, TokenSpan(2, 5), std::nullopt, TokenSpan(4, 7), std::nullopt,
+                   std::nullopt, std::nullopt, TokenSpan(8, 9)});
+  const Spans every = collect_matches(script.iter_matches(d.doc.tokens(), d.doc.source()));
+  MatchIter chosen(script, d.doc.tokens(), d.doc.source(), {0, 2, 4, 8});
+  Spans some;
+  while (auto m = chosen.next()) some.push_back(*m);
+  EXPECT_EQ(some, every);
+  EXPECT_EQ(some, (Spans{TokenSpan(0, 3), TokenSpan(4, 7), TokenSpan(8, 9)}));
 }
 
 }  // namespace

@@ -11,6 +11,41 @@ std::optional<TokenSpan> FirstOf::run(std::size_t c, TokenSlice tokens, CharSlic
   return std::nullopt;
 }
 
+namespace {
+
+StartSet union_of(const std::vector<ExprBox>& alternatives) {
+  StartSet set = StartSet::none();
+  for (const ExprBox& a : alternatives) {
+    set.unite(a->start_set());
+    if (set.any) break;
+  }
+  return set;
+}
+
+}  // namespace
+
+StartSet FirstOf::start_set() const { return union_of(alternatives_); }
+StartSet LongestOf::start_set() const { return union_of(alternatives_); }
+
+StartSet AllMatch::start_set() const {
+  for (const ExprBox& e : exprs_) {
+    if (StartSet set = e->start_set(); set.is_selective()) return set;
+  }
+  return StartSet::anything();
+}
+
+StartSet Optional::start_set() const {
+  StartSet set = inner_->start_set();
+  set.may_be_empty = true;
+  return set;
+}
+
+StartSet Repeat::start_set() const {
+  StartSet set = inner_->start_set();
+  if (min_ == 0) set.may_be_empty = true;
+  return set;
+}
+
 FirstOf::FirstOf(std::vector<ExprBox> alternatives)
     : alternatives_(std::move(alternatives)),
       may_start_after_cursor_(std::any_of(alternatives_.begin(), alternatives_.end(),

@@ -20,6 +20,16 @@ std::optional<TokenSpan> ExprStep::run(std::size_t cursor, TokenSlice tokens, Ch
 
 std::optional<TokenSpan> MatchIter::next() {
   while (cursor_ < end_) {
+    if (chosen_) {
+      // The cursors left out could match nothing, so jumping to the next
+      // chosen one is what trying each in turn would do.
+      while (next_chosen_ < cursors_.size() && cursors_[next_chosen_] < cursor_) ++next_chosen_;
+      if (next_chosen_ == cursors_.size() || cursors_[next_chosen_] >= end_) {
+        cursor_ = end_;
+        break;
+      }
+      cursor_ = cursors_[next_chosen_++];
+    }
     std::size_t c = cursor_++;
     auto m = run_at(c);
     if (!m) continue;

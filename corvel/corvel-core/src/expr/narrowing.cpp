@@ -2,6 +2,15 @@
 
 namespace corvel {
 
+StartSet NarrowingStep::start_set() const {
+  if (members_.empty()) return StartSet::none();
+  StartSet set = members_.front()->start_set();
+  // A later member never runs on an empty window, so with later members an
+  // empty first match is no match at all.
+  if (members_.size() > 1) set.may_be_empty = false;
+  return set;
+}
+
 std::optional<TokenSpan> NarrowingStep::run(std::size_t cursor, TokenSlice tokens, CharSlice source) const {
   if (members_.empty()) return std::nullopt;
   std::optional<TokenSpan> window = members_.front()->run(cursor, tokens, source);

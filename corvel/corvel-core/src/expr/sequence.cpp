@@ -26,6 +26,24 @@ std::optional<TokenSpan> ExprSequence::run(std::size_t c, TokenSlice tokens, Cha
   return window;
 }
 
+StartSet ExprSequence::start_set() const {
+  // An empty sequence matches nothing at every cursor.
+  StartSet set = StartSet::none();
+  set.may_be_empty = true;
+  for (const auto& step : steps_) {
+    StartSet first = step->start_set();
+    if (first.any) return StartSet::anything();
+    const bool empty = first.may_be_empty;
+    set.unite(first);
+    // A step that matched nothing leaves the next one at the cursor.
+    if (!empty) {
+      set.may_be_empty = false;
+      return set;
+    }
+  }
+  return set;
+}
+
 ExprSequence&& ExprSequence::then(ExprBox expr) {
   steps_.push_back(std::move(expr));
   return std::move(*this);

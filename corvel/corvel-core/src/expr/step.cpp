@@ -20,6 +20,28 @@ std::optional<std::ptrdiff_t> WordStep::step(TokenSlice from, CharSlice source) 
   return 1;
 }
 
+StartSet WordStep::start_set() const {
+  std::u32string key;
+  start_key_of(word_.content(), key);
+  return StartSet::of_words({std::move(key)});
+}
+
+StartSet PosTagSet::start_set() const {
+  if (negated_) return StartSet::anything();
+  std::uint32_t bits = 0;
+  for (UPOS tag : tags_) bits |= 1u << static_cast<unsigned>(tag);
+  return StartSet::of_tags(bits);
+}
+
+StartSet PunctuationStep::start_set() const { return StartSet::of_kinds(kind_bit(TokenTag::Punctuation)); }
+
+// Only a known word can be derived from another.
+StartSet DerivedFrom::start_set() const { return StartSet::of_kinds(kind_bit(TokenTag::Word)); }
+
+StartSet WhitespaceStep::start_set() const {
+  return StartSet::of_kinds(kind_bit(TokenTag::Space) | kind_bit(TokenTag::Newline));
+}
+
 std::optional<std::ptrdiff_t> PosTagSet::step(TokenSlice from, CharSlice) const {
   if (from.empty()) return std::nullopt;
   const std::optional<UPOS> tag = from[0].kind.pos_tag();

@@ -1,5 +1,6 @@
 #include "corvel/core/expr/word_expr_group.h"
 
+#include <algorithm>
 #include <random>
 
 namespace corvel {
@@ -45,6 +46,16 @@ void WordExprGroup::add_sequence(std::string_view word, ExprSequence sequence) {
 
 void WordExprGroup::add_shared(std::string_view word, SharedSequence sequence) {
   add(word, box(std::move(sequence)));
+}
+
+StartSet WordExprGroup::start_set() const {
+  std::vector<std::u32string> keys;
+  std::u32string key;
+  for (const auto& [word, exprs] : by_word_) {
+    start_key_of(word.content(), key);
+    if (std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
+  }
+  return StartSet::of_words(std::move(keys));
 }
 
 std::optional<TokenSpan> WordExprGroup::run(std::size_t cursor, TokenSlice tokens, CharSlice source) const {

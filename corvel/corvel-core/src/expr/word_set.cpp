@@ -1,5 +1,7 @@
 #include "corvel/core/expr/word_set.h"
 
+#include <algorithm>
+
 #include "corvel/core/base/char_compare.h"
 #include "corvel/core/spell/word_hash.h"
 
@@ -35,6 +37,16 @@ bool WordSet::contains_chars(CharSlice chars) const {
     if (equal) return true;
   }
   return false;
+}
+
+StartSet WordSet::start_set() const {
+  std::vector<std::u32string> keys;
+  std::u32string key;
+  for (const InlineChars& w : words_) {
+    start_key_of(w.content(), key);
+    if (std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
+  }
+  return StartSet::of_words(std::move(keys));
 }
 
 std::optional<std::ptrdiff_t> WordSet::step(TokenSlice from, CharSlice source) const {

@@ -123,6 +123,7 @@ bool LintGroup::insert_linter(const std::string& name, std::unique_ptr<Linter> r
 bool LintGroup::insert_expr_linter(const std::string& name, std::unique_ptr<ExprLinter> rule) {
   if (linters.contains(name) || expr_linters.contains(name)) return false;
   expr_linters.emplace(name, std::move(rule));
+  start_index_.reset();
   return true;
 }
 
@@ -134,6 +135,18 @@ void LintGroup::merge_from(LintGroup& other) {
   auto taken_expr = std::move(other.expr_linters);
   other.expr_linters.clear();
   for (auto& [name, rule] : taken_expr) expr_linters[name] = std::move(rule);
+  start_index_.reset();
+}
+
+const RuleStartIndex& LintGroup::start_index() {
+  std::vector<const ExprLinter*> rules;
+  rules.reserve(expr_linters.size());
+  for (const auto& [name, rule] : expr_linters) rules.push_back(rule.get());
+  if (!start_index_ || rules != start_index_rules_) {
+    start_index_ = std::make_unique<RuleStartIndex>(rules);
+    start_index_rules_ = std::move(rules);
+  }
+  return *start_index_;
 }
 
 RuleResults LintGroup::lints_by_rule(const Document& document) {
@@ -143,6 +156,7 @@ RuleResults LintGroup::lints_by_rule(const Document& document) {
   }
   // The settings cannot change during a run: one digest serves every chunk.
   const std::uint64_t digest = settings.digest(digest_seed);
+  const RuleStartIndex* index = expr_search == ExprSearch::Indexed ? &start_index() : nullptr;
   ClauseIter chunks(document.tokens());
   while (auto chunk = chunks.next()) {
     const Span span = *tokens_span(*chunk);
@@ -153,10 +167,23 @@ RuleResults LintGroup::lints_by_rule(const Document& document) {
       // The stored lists stay relative to their chunk; only the copy moves.
       found = *cached;
     } else {
+      if (index) index->collect(*chunk, document.source(), cursors_);
+      std::size_t n = 0;
       for (const auto& [name, rule] : expr_linters) {
+        const std::size_t rule_index = n++;
         if (!settings.is_enabled(name)) continue;
-        found[name] = rule->lint_chunk(*chunk, document.source(), span.start,
-                                       rule->expr().iter_matches(*chunk, document.source()));
+        std::unique_ptr<MatchIter> matches;
+        if (index && index->selective(rule_index)) {
+          std::vector<std::uint32_t>& cursors = cursors_[rule_index];
+          if (cursors.empty()) {
+            found[name];  // no place it can start: no findings, listed all the same
+            continue;
+          }
+          matches = std::make_unique<MatchIter>(rule->expr(), *chunk, document.source(), std::move(cursors));
+        } else {
+          matches = rule->expr().iter_matches(*chunk, document.source());
+        }
+        found[name] = rule->lint_chunk(*chunk, document.source(), span.start, std::move(matches));
       }
       chunk_cache.put(std::move(key), found);
     }

@@ -102,6 +102,20 @@ std::optional<TokenSpan> PhraseListExpr::run(std::size_t cursor, TokenSlice toke
   return std::nullopt;
 }
 
+StartSet PhraseListExpr::start_set() const {
+  // Only a phrase indexed under the cursor's word is tried, and the index
+  // folds A-Z alone, which the start key folds too.
+  std::vector<std::u32string> keys;
+  std::u32string key;
+  for (const Phrase& phrase : phrases_) {
+    const TokenSlice tokens = phrase.document.tokens();
+    if (tokens.empty()) continue;
+    start_key_of(phrase.document.token_chars(tokens.front()), key);
+    if (std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
+  }
+  return StartSet::of_words(std::move(keys));
+}
+
 const PhraseListExpr::Phrase* PhraseListExpr::first_match(TokenSlice tokens, CharSlice source) const {
   if (tokens.empty()) return nullptr;
   const auto* list = candidates(tokens.front(), source);

@@ -23,8 +23,12 @@
 //   the engine's document (lexing, tagging, chunking, word look-ups), and
 //   running the lint group over it with cold caches; then each
 //   whole-document rule alone, the expression rules together, the group
-//   with no rule on (the driver's own walk over the chunks), and the five
-//   costliest expression rules each alone.
+//   with no rule on (the driver's own walk over the chunks).
+// - "every rule on": the group with every rule on, its expression rules
+//   searched through the start index and then at every cursor (the same
+//   findings), and the whole check (document and rules) both ways.
+// - "each rule alone": every rule's own time, less the driver's, as a share
+//   of the rules' time with every rule on.
 // - "hunspell -l": the whole text through one Hunspell run, one sentence a
 //   line.
 
@@ -197,11 +201,39 @@ int main() {
       const std::string label = "  " + (name.empty() ? std::to_string(one.group.expr_linters.size()) + " expr rules" : name);
       print(label.c_str(), words, seconds_since(start));
     }
-    // The costliest expression rules, each alone. The chunk cache keys on
+    // Every rule of the group on (the default states leave some off),
+    // searched through the start index and then at every cursor, each on a
+    // checker of its own with cold caches.
+    double every_rule = 0;
+    for (const corvel::ExprSearch search : {corvel::ExprSearch::Indexed, corvel::ExprSearch::EveryCursor}) {
+      Checker all = build_checker({}, 0);
+      corvel::LintGroupSettings::set_all(all.group, corvel::RuleState::On);
+      all.group.expr_search = search;
+      start = Clock::now();
+      all.group.lint(document);
+      const double took = seconds_since(start);
+      if (search == corvel::ExprSearch::Indexed) {
+        every_rule = took;
+        std::printf("every rule on (%zu expression rules, %zu of them indexed):\n", all.group.expr_linters.size(),
+                    all.group.start_index().selective_count());
+        std::size_t n = 0;
+        for (const auto& [name, rule] : all.group.expr_linters) {
+          if (!all.group.start_index().selective(n++)) std::printf("  searched at every cursor: %s\n", name.c_str());
+        }
+      }
+      print(search == corvel::ExprSearch::Indexed ? "  rules, indexed" : "  rules, every cursor", words, took);
+      print(search == corvel::ExprSearch::Indexed ? "  whole check, indexed" : "  whole check, every cursor", words,
+            making + took);
+    }
+    // Each rule alone, indexed, as a share of every rule on: a rule that
+    // costs more than its share is seen at once. The chunk cache keys on
     // the settings too, so each run starts with nothing cached for it.
     Checker each = build_checker({}, 0);
     std::vector<std::pair<double, std::string>> costs;
-    for (const auto& [name, rule] : each.group.expr_linters) {
+    std::vector<std::string> names;
+    for (const auto& [name, rule] : each.group.linters) names.push_back(name);
+    for (const auto& [name, rule] : each.group.expr_linters) names.push_back(name);
+    for (const std::string& name : names) {
       corvel::LintGroupSettings::set_all(each.group, corvel::RuleState::Off);
       each.group.settings.set_rule(name, true);
       start = Clock::now();
@@ -213,10 +245,14 @@ int main() {
     corvel::LintGroupSettings::set_all(each.group, corvel::RuleState::Off);
     start = Clock::now();
     each.group.lint(document);
-    print("  no rule on", words, seconds_since(start));
+    const double bare = seconds_since(start);
+    print("  no rule on", words, bare);
     std::sort(costs.rbegin(), costs.rend());
-    for (std::size_t i = 0; i < costs.size() && i < 5; ++i)
-      print(("    " + costs[i].second).c_str(), words, costs[i].first);
+    std::printf("  each rule alone, less the driver, as a share of every rule on:\n");
+    for (const auto& [took, name] : costs) {
+      std::printf("    %-40s %8.4f s %6.2f %%\n", name.c_str(), took,
+                  100.0 * std::max(0.0, took - bare) / every_rule);
+    }
   }
 
   // Other words rebuild both checkers, so neither has seen the text.

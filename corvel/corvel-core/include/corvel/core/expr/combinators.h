@@ -16,6 +16,8 @@ class FirstOf : public Expr {
 public:
   explicit FirstOf(std::vector<ExprBox> alternatives);
   std::optional<TokenSpan> run(std::size_t cursor, TokenSlice tokens, CharSlice source) const override;
+  /// The union of the alternatives'.
+  StartSet start_set() const override;
   bool may_start_after_cursor() const override { return may_start_after_cursor_; }
 
 private:
@@ -29,6 +31,8 @@ class LongestOf : public Expr {
 public:
   explicit LongestOf(std::vector<ExprBox> alternatives) : alternatives_(std::move(alternatives)) {}
   std::optional<TokenSpan> run(std::size_t cursor, TokenSlice tokens, CharSlice source) const override;
+  /// The union of the alternatives'.
+  StartSet start_set() const override;
 
 private:
   std::vector<ExprBox> alternatives_;
@@ -39,6 +43,8 @@ class AllMatch : public Expr {
 public:
   explicit AllMatch(std::vector<ExprBox> exprs) : exprs_(std::move(exprs)) {}
   std::optional<TokenSpan> run(std::size_t cursor, TokenSlice tokens, CharSlice source) const override;
+  /// The first expression's that is selective: each must match.
+  StartSet start_set() const override;
 
 private:
   std::vector<ExprBox> exprs_;
@@ -49,6 +55,8 @@ class Optional : public Expr {
 public:
   explicit Optional(ExprBox inner) : inner_(std::move(inner)) {}
   std::optional<TokenSpan> run(std::size_t cursor, TokenSlice tokens, CharSlice source) const override;
+  /// The inner one's, and empty.
+  StartSet start_set() const override;
 
 private:
   ExprBox inner_;
@@ -61,6 +69,9 @@ class Repeat : public Expr {
 public:
   Repeat(ExprBox inner, std::size_t min) : inner_(std::move(inner)), min_(min) {}
   std::optional<TokenSpan> run(std::size_t cursor, TokenSlice tokens, CharSlice source) const override;
+  /// The inner one's; empty too when no repetition is needed or the inner
+  /// one may be empty (an empty inner match ends the repetition at once).
+  StartSet start_set() const override;
 
 private:
   ExprBox inner_;
@@ -106,6 +117,7 @@ public:
     return shared_->run(cursor, tokens, source);
   }
   bool may_start_after_cursor() const override { return shared_->may_start_after_cursor(); }
+  StartSet start_set() const override { return shared_->start_set(); }
   const std::shared_ptr<const T>& handle() const { return shared_; }
 
 private:

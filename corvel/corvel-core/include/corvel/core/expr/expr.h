@@ -6,8 +6,10 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "corvel/core/document/token.h"
+#include "corvel/core/expr/start_set.h"
 
 namespace corvel {
 
@@ -26,6 +28,10 @@ public:
   /// only a part of what it looked at (a narrowing step), or one that may
   /// answer with such an expression's match.
   virtual bool may_start_after_cursor() const { return false; }
+  /// What the token at the cursor must be for a match there; unknown
+  /// (every cursor) unless the expression says. Worked out from the
+  /// expression's own parts, so it holds for any text.
+  virtual StartSet start_set() const { return StartSet::anything(); }
   /// The non-overlapping matches over `tokens`, left to right, lazily.
   std::unique_ptr<MatchIter> iter_matches(TokenSlice tokens, CharSlice source) const;
 };
@@ -56,6 +62,14 @@ public:
         source_(source),
         may_start_later_(expr.may_start_after_cursor()),
         end_(tokens.size()) {}
+  /// Tries only the given cursors (ascending, each below the slice's
+  /// size): for an expression whose start set keeps out every other one,
+  /// the same matches as trying them all.
+  MatchIter(const Expr& expr, TokenSlice tokens, CharSlice source, std::vector<std::uint32_t> cursors)
+      : MatchIter(expr, tokens, source) {
+    cursors_ = std::move(cursors);
+    chosen_ = true;
+  }
   virtual ~MatchIter() = default;
 
   std::optional<TokenSpan> next();
@@ -79,6 +93,9 @@ private:
   std::size_t last_end_ = 0;
   std::size_t cursor_ = 0;
   std::size_t end_;
+  bool chosen_ = false;
+  std::vector<std::uint32_t> cursors_;
+  std::size_t next_chosen_ = 0;
 };
 
 /// Drains a match iterator into a list, in order.

@@ -20,6 +20,8 @@ public:
   explicit NarrowingStep(std::vector<ExprBox> members) : members_(std::move(members)) {}
   std::optional<TokenSpan> run(std::size_t cursor, TokenSlice tokens, CharSlice source) const override;
   bool may_start_after_cursor() const override { return true; }
+  /// The first member's: it alone runs at the cursor.
+  StartSet start_set() const override;
 
 private:
   std::vector<ExprBox> members_;

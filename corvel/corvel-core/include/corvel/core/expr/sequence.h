@@ -21,6 +21,9 @@ public:
   /// Every step in order, each from where the previous one ended; the
   /// result spans the cursor and every non-empty step match.
   std::optional<TokenSpan> run(std::size_t cursor, TokenSlice tokens, CharSlice source) const override;
+  /// The first step's, joined by the next step's for as long as the steps
+  /// before may match nothing (they leave the next one at the cursor).
+  StartSet start_set() const override;
   std::size_t len() const { return steps_.size(); }
 
   ExprSequence&& then(ExprBox expr);

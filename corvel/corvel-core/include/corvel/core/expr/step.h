@@ -19,6 +19,7 @@ class WordStep : public ExprStep {
 public:
   explicit WordStep(std::string_view word, bool exact = false) : word_(InlineChars::from_str(word)), exact_(exact) {}
   std::optional<std::ptrdiff_t> step(TokenSlice from, CharSlice source) const override;
+  StartSet start_set() const override;
 
 private:
   InlineChars word_;
@@ -38,6 +39,8 @@ public:
     return set;
   }
   std::optional<std::ptrdiff_t> step(TokenSlice from, CharSlice source) const override;
+  /// The tags, for the in-set form; unknown for the negated one.
+  StartSet start_set() const override;
 
 private:
   std::vector<UPOS> tags_;
@@ -50,6 +53,7 @@ class PunctuationStep : public ExprStep {
 public:
   explicit PunctuationStep(Punctuation p) : punctuation_(p) {}
   std::optional<std::ptrdiff_t> step(TokenSlice from, CharSlice source) const override;
+  StartSet start_set() const override;
 
 private:
   Punctuation punctuation_;
@@ -61,6 +65,7 @@ class DerivedFrom : public ExprStep {
 public:
   explicit DerivedFrom(std::uint64_t hash) : hash_(hash) {}
   std::optional<std::ptrdiff_t> step(TokenSlice from, CharSlice source) const override;
+  StartSet start_set() const override;
 
 private:
   std::uint64_t hash_;
@@ -82,6 +87,7 @@ private:
 class WhitespaceStep : public ExprStep {
 public:
   std::optional<std::ptrdiff_t> step(TokenSlice from, CharSlice source) const override;
+  StartSet start_set() const override;
 };
 
 /// Any one token.

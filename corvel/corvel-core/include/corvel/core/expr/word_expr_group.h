@@ -33,6 +33,8 @@ public:
   void add_shared(std::string_view word, SharedSequence sequence);
 
   std::optional<TokenSpan> run(std::size_t cursor, TokenSlice tokens, CharSlice source) const override;
+  /// The registered words.
+  StartSet start_set() const override;
 
 private:
   void add(std::string_view word, ExprBox expr);

@@ -27,6 +27,7 @@ public:
   /// Whether a word token's chars equal one of the words.
   bool contains_chars(CharSlice chars) const;
   std::optional<std::ptrdiff_t> step(TokenSlice from_cursor, CharSlice source) const override;
+  StartSet start_set() const override;
 
 private:
   std::vector<InlineChars> words_;

@@ -13,6 +13,7 @@
 #include "corvel/core/base/inline_chars.h"
 #include "corvel/core/linting/expr_linter.h"
 #include "corvel/core/linting/linter.h"
+#include "corvel/core/linting/rule_start_index.h"
 
 namespace corvel {
 
@@ -75,9 +76,15 @@ private:
   std::unordered_map<ChunkKey, std::list<Entry>::iterator, KeyHash> index_;
 };
 
+/// How expression rules are searched over a chunk: only at the cursors
+/// where each can start (through the start index), or at every cursor.
+/// Both give the same findings; the plain scan is kept to show it.
+enum class ExprSearch : std::uint8_t { Indexed, EveryCursor };
+
 class LintGroup {
 public:
   LintGroupSettings settings;
+  ExprSearch expr_search = ExprSearch::Indexed;
   ChunkCache chunk_cache;
   std::map<std::string, std::unique_ptr<Linter>> linters;
   std::map<std::string, std::unique_ptr<ExprLinter>> expr_linters;
@@ -111,6 +118,15 @@ public:
   RuleResults lints_by_rule(const Document& document);
   /// The lists of `lints_by_rule` joined in rule-name order, unsorted.
   std::vector<Lint> lint(const Document& document);
+
+  /// The index over the expression rules as they stand, remade when a rule
+  /// was added, taken or replaced since it was last made.
+  const RuleStartIndex& start_index();
+
+private:
+  std::unique_ptr<RuleStartIndex> start_index_;
+  std::vector<const ExprLinter*> start_index_rules_;
+  std::vector<std::vector<std::uint32_t>> cursors_;
 };
 
 }  // namespace corvel

@@ -57,6 +57,8 @@ public:
   };
   explicit PhraseListExpr(std::vector<Phrase> phrases);
   std::optional<TokenSpan> run(std::size_t cursor, TokenSlice tokens, CharSlice source) const override;
+  /// The phrases' first words.
+  StartSet start_set() const override;
   /// The first phrase (list order) that matches from the slice's first
   /// token; null when none does.
   const Phrase* first_match(TokenSlice tokens, CharSlice source) const;

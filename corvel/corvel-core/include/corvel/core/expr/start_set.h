@@ -1,0 +1,56 @@
+#pragma once
+// What the token at a cursor must be for an expression to match there:
+// worked out from the expression itself, so that a rule can be run only at
+// the cursors where it can start. A start set may let through tokens at
+// which the expression then fails; it never keeps out one at which the
+// expression matches.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "corvel/core/base/chars.h"
+#include "corvel/core/document/token.h"
+
+namespace corvel {
+
+/// The key under which a word is looked up in a start set: each char folded
+/// as every word step folds it (typographic dashes, apostrophes and quotes
+/// to their plain forms, ASCII A-Z to a-z). Coarser than each step's own
+/// comparison, so two words that any step takes for equal share a key.
+void start_key_of(CharSlice word, std::u32string& into);
+
+/// The tokens a match may start at. When `any` is set nothing is known and
+/// every cursor must be tried; otherwise a match needs the token at its
+/// cursor to be a word whose key is among `words`, or a known word whose
+/// tag is in `tags` (bit n: UPOS value n), or a token whose variant is in
+/// `kinds` (bit n: TokenTag value n). `may_be_empty`: the expression may
+/// also match no token at all at the cursor, whatever stands there.
+struct StartSet {
+  bool any = true;
+  bool may_be_empty = false;
+  std::vector<std::u32string> words;
+  std::uint32_t tags = 0;
+  std::uint32_t kinds = 0;
+
+  /// Nothing known: every cursor.
+  static StartSet anything() { return StartSet{}; }
+  /// No token at all (the base of a union).
+  static StartSet none() { return StartSet{.any = false}; }
+  static StartSet of_words(std::vector<std::u32string> keys);
+  static StartSet of_tags(std::uint32_t tag_bits) { return StartSet{.any = false, .tags = tag_bits}; }
+  static StartSet of_kinds(std::uint32_t kind_bits) { return StartSet{.any = false, .kinds = kind_bits}; }
+
+  /// Whether a cursor can be chosen by its token alone: known, and never
+  /// empty (an empty match may stand at any cursor).
+  bool is_selective() const { return !any && !may_be_empty; }
+  /// Every token either set lets through.
+  void unite(const StartSet& other);
+  /// Whether the token at a cursor passes (for a selective set).
+  bool admits(const Token& token, CharSlice source) const;
+};
+
+/// The bit of a variant in `StartSet::kinds`.
+constexpr std::uint32_t kind_bit(TokenTag tag) { return 1u << static_cast<unsigned>(tag); }
+
+}  // namespace corvel

@@ -1,0 +1,43 @@
+#pragma once
+// Which expression rules can start at each token: built once from the
+// rules' own start sets, so that a check looks every token up once and
+// runs each rule only where it can match.
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "corvel/core/document/token.h"
+#include "corvel/core/linting/expr_linter.h"
+
+namespace corvel {
+
+class RuleStartIndex {
+public:
+  /// Rule n of the index is `rules[n]`; the rules must outlive the index.
+  explicit RuleStartIndex(std::span<const ExprLinter* const> rules);
+
+  /// Whether rule n is searched through the index; a rule whose start
+  /// cannot be known from its expression is searched at every cursor.
+  bool selective(std::size_t rule) const { return selective_[rule]; }
+  std::size_t selective_count() const;
+
+  /// For each selective rule n, `cursors[n]` becomes the ascending cursors
+  /// of `chunk` at which it can start (each token looked up once); the
+  /// lists of the other rules are left empty. `cursors` is resized to the
+  /// number of rules.
+  void collect(TokenSlice chunk, CharSlice source, std::vector<std::vector<std::uint32_t>>& cursors) const;
+
+private:
+  static constexpr std::size_t kTags = 16;
+  static constexpr std::size_t kKinds = 32;
+  std::vector<bool> selective_;
+  std::unordered_map<std::u32string, std::vector<std::uint32_t>> by_word_;
+  std::array<std::vector<std::uint32_t>, kTags> by_tag_;
+  std::array<std::vector<std::uint32_t>, kKinds> by_kind_;
+};
+
+}  // namespace corvel

@@ -1,0 +1,50 @@
+#include "corvel/core/expr/start_set.h"
+
+#include <algorithm>
+
+#include "corvel/core/base/char_compare.h"
+#include "corvel/core/spell/word_hash.h"
+
+namespace corvel {
+
+void start_key_of(CharSlice word, std::u32string& into) {
+  into.clear();
+  // The typographic forms all fold to ASCII marks and A-Z are left alone by
+  // that fold, so this one map is implied by each step's comparison.
+  for (Char c : word) into.push_back(ascii_fold(normalize_word_char(c)));
+}
+
+StartSet StartSet::of_words(std::vector<std::u32string> keys) {
+  StartSet set = none();
+  set.words = std::move(keys);
+  return set;
+}
+
+void StartSet::unite(const StartSet& other) {
+  may_be_empty = may_be_empty || other.may_be_empty;
+  if (any || other.any) {
+    any = true;
+    words.clear();
+    tags = kinds = 0;
+    return;
+  }
+  for (const std::u32string& w : other.words) {
+    if (std::find(words.begin(), words.end(), w) == words.end()) words.push_back(w);
+  }
+  tags |= other.tags;
+  kinds |= other.kinds;
+}
+
+bool StartSet::admits(const Token& token, CharSlice source) const {
+  if (any) return true;
+  if (kinds & kind_bit(token.kind.tag)) return true;
+  if (const std::optional<UPOS> tag = token.kind.pos_tag(); tag && (tags & (1u << static_cast<unsigned>(*tag)))) {
+    return true;
+  }
+  if (!token.kind.is_word() || words.empty()) return false;
+  std::u32string key;
+  start_key_of(span_content(token.span, source), key);
+  return std::find(words.begin(), words.end(), key) != words.end();
+}
+
+}  // namespace corvel

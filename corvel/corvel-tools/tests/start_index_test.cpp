@@ -1,0 +1,83 @@
+// The start index runs each expression rule only at the cursors its start
+// set lets through. Over real prose and the coverage corpus, with every
+// rule of the curated group on, it must find exactly what trying every
+// cursor finds, and no rule may match at a cursor its start set keeps out.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "brown_text.h"
+#include "corvel/core/document/sentence_iter.h"
+#include "corvel/core/linting/lint_group.h"
+#include "corvel/core/spell/mutable_dictionary.h"
+#include "new_document.h"
+
+namespace corvel {
+namespace {
+
+std::vector<std::string> texts() {
+  std::vector<std::string> out;
+  // Long enough to meet most rules' start words many times over.
+  out.push_back(testing::brown_text(CORVEL_BROWN_DIR, 60000));
+  std::ifstream in(CORVEL_COVERAGE_CORPUS);
+  for (const auto& row : nlohmann::json::parse(in)) out.push_back(row.at("text").get<std::string>());
+  return out;
+}
+
+LintGroup every_rule_on(ExprSearch search) {
+  LintGroup group = LintGroup::build_curated(MutableDictionary::shared_curated(), Dialect::American);
+  LintGroupSettings::set_all(group, RuleState::On);
+  group.expr_search = search;
+  return group;
+}
+
+TEST(StartIndex, FindsWhatEveryCursorFinds) {
+  const std::vector<std::string> all = texts();
+  ASSERT_FALSE(all.front().empty()) << "no corpus at " << CORVEL_BROWN_DIR << " (run npm ci)";
+  LintGroup indexed = every_rule_on(ExprSearch::Indexed);
+  LintGroup scanned = every_rule_on(ExprSearch::EveryCursor);
+  // The index must leave some rule out somewhere, or it would prove nothing.
+  ASSERT_GT(indexed.start_index().selective_count(), indexed.expr_linters.size() / 2);
+  std::size_t findings = 0;
+  for (const std::string& text : all) {
+    const Document document = new_document(text, *MutableDictionary::shared_curated());
+    const RuleResults a = indexed.lints_by_rule(document);
+    const RuleResults b = scanned.lints_by_rule(document);
+    ASSERT_EQ(a.size(), b.size());
+    for (const auto& [name, lints] : b) {
+      const auto found = a.find(name);
+      ASSERT_NE(found, a.end()) << name;
+      // Spans, kinds, suggestions in order, messages and priorities.
+      EXPECT_EQ(found->second, lints) << name << " in: " << text.substr(0, 80);
+      findings += lints.size();
+    }
+  }
+  EXPECT_GT(findings, 0u);
+}
+
+TEST(StartIndex, NoRuleMatchesWhereItsStartSetKeepsOut) {
+  const auto dictionary = MutableDictionary::shared_curated();
+  const LintGroup group = every_rule_on(ExprSearch::Indexed);
+  for (const std::string& text : texts()) {
+    const Document document = new_document(text, *dictionary);
+    ClauseIter chunks(document.tokens());
+    while (const auto chunk = chunks.next()) {
+      for (const auto& [name, rule] : group.expr_linters) {
+        const StartSet set = rule->expr().start_set();
+        if (!set.is_selective()) continue;
+        for (std::size_t c = 0; c < chunk->size(); ++c) {
+          if (set.admits((*chunk)[c], document.source())) continue;
+          EXPECT_FALSE(rule->expr().run(c, *chunk, document.source()))
+              << name << " matched at a token its start set keeps out: \""
+              << document.span_text((*chunk)[c].span) << "\"";
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace corvel
