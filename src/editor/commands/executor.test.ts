@@ -10,7 +10,7 @@ import { dismissToast, onToasts, type Toast } from "../notices/notices";
 import { BIND_STEP_EVENT, serveBindSteps, type BindStepDetail } from "./bindStep";
 import { useClipboardReader } from "./editingFunctions";
 import { isCommandSupported, runCommand } from "./executor";
-import { useFormulaSource, type FormulaTarget } from "./formulaTarget";
+import { useFormulaSource, type FormulaTarget } from "../formulas/formulaTarget";
 import { matrixLatex } from "./textFunctions";
 
 const docOf = (...blocks: PMNode[]) => schema.node("doc", newBlankDocument().attrs, blocks);

@@ -9,7 +9,7 @@ import { commandLabel, isCommandSupported } from "../commands/commandTable";
 import { KeyBindings } from "../commands/keyBindings";
 import { userBindsOf } from "../commands/userBinds";
 import { createEditorState } from "./editorState";
-import { tourDocument } from "./tourDocument";
+import { tourDocument } from "../window/tourDocument";
 
 // jsdom lays nothing out; the view measures the caret to scroll it into view.
 const noRect = { left: 0, right: 0, top: 0, bottom: 0, width: 0, height: 0, x: 0, y: 0 } as DOMRect;
