@@ -472,7 +472,7 @@ export function EditorProvider(props: EditorProviderProps) {
         return insert(display ? insertDisplayFormula() : insertInlineFormula(notify));
       },
       insertMatrix(rows, columns) {
-        const latex = matrixLatex(rows, columns);
+        const latex = matrixLatex({ rows, columns });
         const active = activeFormula();
         if (active && views.current.some((v) => v.dom.contains(active.element))) {
           active.executeCommand(["insertAround", latex]);
