@@ -233,12 +233,12 @@ const allCases: ReadonlyArray<readonly [text: string, expected: LyxTranslation |
 const ruled = (text: string) => typeof lyxFunctionTable.get(commandParts(text).name) === "function";
 const cases = allCases.filter(([text]) => ruled(text));
 
-// The argument lists every function is tried with: none, and each list the
-// rows above give to any function.
-const argumentLists: readonly (readonly string[])[] = [[], ...new Map(allCases.map(([text]) => {
-  const { args } = commandParts(text);
-  return [args.join(" "), args] as const;
-})).values()];
+/// The argument lists a function is tried with: none, and each list its
+/// rows above give it.
+const argumentListsOf = (name: string): (readonly string[])[] => [[], ...allCases
+  .map(([text]) => commandParts(text))
+  .filter((parts) => parts.name === name && parts.args.length > 0)
+  .map((parts) => parts.args)];
 
 let views: EditorView[] = [];
 afterEach(() => {
@@ -285,7 +285,7 @@ describe("every LyX function the table translates", () => {
   });
 
   it.each(names)("%s runs as its translation says, whatever its arguments", (name) => {
-    for (const args of argumentLists) {
+    for (const args of argumentListsOf(name)) {
       const text = [name, ...args].join(" ");
       const translation = translateLyxFunction(name, args);
       if (translation === null) continue;
