@@ -11,7 +11,7 @@ export PATH := $(CURDIR)/.tools/node/bin:$(PATH)
 # installs what the tests need too.
 SETUP_FOR ?= test
 
-.PHONY: all setup build frontend native run test test-native test-frontend test-i18n test-e2e clean train-tagger wordlist hebrew-tables
+.PHONY: all setup build frontend native run test test-native test-frontend test-types test-i18n test-e2e clean train-tagger wordlist hebrew-tables
 
 all: build
 
@@ -43,6 +43,11 @@ test-native: build
 test-frontend: setup
 	npx vitest run
 
+# The page's TypeScript, tests included, is checked for type errors: Vite
+# and Vitest strip types without checking them.
+test-types: setup
+	npx tsc --noEmit -p .
+
 # Every interface text the page passes to `t` is in the Hebrew and the
 # Arabic catalog, and the catalogs agree.
 test-i18n: setup
@@ -51,7 +56,7 @@ test-i18n: setup
 test-e2e: build
 	TESSAREL_BUILD_DIR=$(BUILD) bash tests/e2e/run
 
-test: test-frontend test-i18n test-native test-e2e
+test: test-frontend test-types test-i18n test-native test-e2e
 
 # Retrains the tagger and chunker models (outside CI; see tools/tagger/README.md).
 train-tagger:

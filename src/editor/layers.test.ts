@@ -7,14 +7,19 @@
 //   ui       the interface's primitives: modal cards, asking, motion
 //   algebra  the computer algebra
 //   mathcore the formula editor's core
-//   document the schema, the settings and the `.tsrl` format
+//   document the schema, the settings, the `.tsrl` format and the caret's motion by sight
+//   formulas formulas in the document: their node views, plugins, entry, numbers, cuts, spacing and commands
 //   import   readers of other formats
 //   export   the LaTeX export
-//   files    the page's way to files, the recent files, openings
 //   writingChecks proofing as the user writes: checks, issues, underlines
-//   context  one open document's editor context and its file side
+//   editing  the editor's core and its plugins and keys
+//   files    the page's way to files, the recent files, openings, one document's file life cycle
+//   provider one open document's editor state, shared with the window's components
 //   commands the command table: command texts, their translation and the executor
-//   view     what the window draws: its components, the open documents, its keys
+//   zoom     the page's zoom, its panes and its bar
+//   layout   the pages: paragraph breaking, hyphenation, measuring, page flow, pagination, page style
+//   window   the window's chrome: tabs, notices, dialogs, the session, the tour, window keys
+//   view     the document's view, the editor's state with all its plugins, the printed page
 //   boot     the page's start and its root
 //
 // A file may import files of its own folder and of the folders below it,
@@ -26,7 +31,7 @@ import { dirname, join, relative, resolve, sep } from "node:path";
 import ts from "typescript";
 import { describe, expect, it } from "vitest";
 
-const ORDER = ["native", "language", "styles", "notices", "ui", "algebra", "mathcore", "document", "import", "export", "files", "writingChecks", "context", "commands", "view", "boot"];
+const ORDER = ["native", "language", "styles", "notices", "ui", "algebra", "mathcore", "document", "formulas", "import", "export", "writingChecks", "editing", "files", "provider", "commands", "zoom", "layout", "window", "view", "boot"];
 
 // Circles that are being taken apart. This list is only ever emptied: a
 // circle gone from the code must leave it too.
@@ -157,15 +162,15 @@ describe("the page's folders", () => {
   it("tell a wrong import and a circle apart from the right ones", () => {
     const graph = new Map([
       ["view/A.tsx", ["files/b.ts", "view/c.ts"]],
-      ["files/b.ts", ["context/d.ts"]],
+      ["files/b.ts", ["provider/d.ts"]],
       ["view/c.ts", ["view/A.tsx"]],
-      ["context/d.ts", []],
+      ["provider/d.ts", []],
       ["main.tsx", ["boot/e.ts"]],
       ["boot/e.ts", ["main.tsx"]],
       ["stray/f.ts", ["native/g.ts"]],
       ["native/g.ts", []],
     ]);
-    expect(againstOrder(graph)).toEqual(["files/b.ts → context/d.ts", "boot/e.ts → main.tsx", "stray/f.ts → native/g.ts"]);
+    expect(againstOrder(graph)).toEqual(["files/b.ts → provider/d.ts", "boot/e.ts → main.tsx", "stray/f.ts → native/g.ts"]);
     expect(circles(graph).map(key).sort()).toEqual(["boot/e.ts ↔ main.tsx", "view/A.tsx ↔ view/c.ts"]);
   });
 

@@ -1,4 +1,4 @@
-// Builds src/editor/view/hyphenPatterns.ts from the plain TeX hyphenation
+// Builds src/editor/layout/hyphenPatterns.ts from the plain TeX hyphenation
 // table (Liang's US English patterns) that Debian's texlive-base installs:
 // the patterns as one blank-separated text and the exception words with
 // their hyphens. The output is the same bytes on every run.
@@ -7,7 +7,7 @@ import { readFileSync, writeFileSync } from "node:fs";
 import { fileURLToPath } from "node:url";
 
 const source = process.argv[2] ?? "/usr/share/texlive/texmf-dist/tex/generic/hyphen/hyphen.tex";
-const out = fileURLToPath(new URL("../../src/editor/view/hyphenPatterns.ts", import.meta.url));
+const out = fileURLToPath(new URL("../../src/editor/layout/hyphenPatterns.ts", import.meta.url));
 
 const text = readFileSync(source, "latin1");
 

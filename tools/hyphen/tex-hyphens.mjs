@@ -1,4 +1,4 @@
-// Builds src/editor/view/fixtures/tex-hyphens.json: how the installed
+// Builds src/editor/layout/fixtures/tex-hyphens.json: how the installed
 // XeLaTeX hyphenates a fixed list of words, read from the log that
 // `\showhyphens` writes. The page's own hyphenation is tested against it.
 //   node tools/hyphen/tex-hyphens.mjs
@@ -8,7 +8,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
 
-const out = fileURLToPath(new URL("../../src/editor/view/fixtures/tex-hyphens.json", import.meta.url));
+const out = fileURLToPath(new URL("../../src/editor/layout/fixtures/tex-hyphens.json", import.meta.url));
 
 // Ordinary prose, mathematical vocabulary, exception words of the table,
 // words too short to break and words whose only candidate points sit too

@@ -7,13 +7,17 @@ import { expandMath, isMultipliedOut } from "./expand";
 import { compareSides, valuesMatch } from "./compare";
 import { polynomialCoefficients } from "./polynomial";
 import { evaluateMath } from "./evaluateMath";
-import { generator, read } from "./testing";
+import { generator, read, steps } from "./testing";
 import { add, sym, type MathExpr } from "./mathExpr";
 
 // Each level multiplies out 64 products of six copies of the level below,
 // so the written-out size grows about 400-fold a level.
 const RUNAWAY_EXPANSION =
   "\\left(\\sin\\left(\\left(\\sin\\left(\\left(a+b\\right)^{6}\\right)+c\\right)^{6}\\right)+d\\right)^{6}";
+
+// These tests do a fixed amount of work counted in steps; their time limit
+// only catches a hang, far above what a loaded machine takes.
+const FIXED_WORK = { timeout: 300_000 };
 
 function doubled(levels: number): MathExpr {
   let e: MathExpr = sym("x");
@@ -51,22 +55,23 @@ describe("work budget", () => {
     })).toThrow(TypeError);
   });
 
-  it.each<[string, () => unknown]>([
+  it.each<[string, (budget: WorkBudget) => unknown]>([
     // Powers of powers whose coefficient lists would reach degree 32768.
-    ["polynomial powers", () => polynomialCoefficients(read("\\left(\\left(x^{32}\\right)^{32}\\right)^{32}"), "x")],
-    ["nested expansions", () => expandMath(read(RUNAWAY_EXPANSION))],
-    ["whether nested expansions are multiplied out", () => isMultipliedOut(read(RUNAWAY_EXPANSION))],
+    ["polynomial powers", (b) => polynomialCoefficients(read("\\left(\\left(x^{32}\\right)^{32}\\right)^{32}"), "x", b)],
+    ["nested expansions", (b) => expandMath(read(RUNAWAY_EXPANSION), b)],
+    ["whether nested expansions are multiplied out", (b) => isMultipliedOut(read(RUNAWAY_EXPANSION), b)],
     // Shared subtrees: cheap to build, 2^40 nodes written out.
-    ["comparing a tree of shared parts", () => compareSides(doubled(40), doubled(40), "x")],
-    ["simplifying a tree of shared parts", () => simplifyMath(doubled(40))],
-  ])("runs out of work instead of freezing on %s", (_, work) => {
-    const started = performance.now();
-    expect(isOutOfWork(work())).toBe(true);
-    // Generous: the default budget is a fraction of this.
-    expect(performance.now() - started).toBeLessThan(5000);
+    ["comparing a tree of shared parts", (b) => compareSides(doubled(40), doubled(40), "x", b)],
+    ["simplifying a tree of shared parts", (b) => simplifyMath(doubled(40), b)],
+  ])("runs out of work instead of freezing on %s", FIXED_WORK, (_, work) => {
+    // Counted in steps alone: the work stops on its count (or on a size it
+    // sees it cannot reach), whatever the machine's speed, never past it.
+    const budget = steps();
+    expect(isOutOfWork(work(budget))).toBe(true);
+    expect(budget.spent).toBeLessThanOrEqual(budget.steps);
   });
 
-  it("reads, works on and prints a tree at the deepest nesting it accepts", () => {
+  it("reads, works on and prints a tree at the deepest nesting it accepts", FIXED_WORK, () => {
     const depth = MAX_READ_DEPTH - 2;
     const texts = [
       Array.from({ length: depth / 2 }, () => "x").join(" + "),
@@ -77,9 +82,9 @@ describe("work budget", () => {
     for (const text of texts) {
       const e = read(text);
       expect(typeof printMath(e)).toBe("string");
-      expect(isOutOfWork(simplifyMath(e))).toBe(false);
-      expect(isOutOfWork(expandMath(e))).toBe(false);
-      expect(isOutOfWork(valuesMatch(e, e, "x"))).toBe(false);
+      expect(isOutOfWork(simplifyMath(e, steps()))).toBe(false);
+      expect(isOutOfWork(expandMath(e, steps()))).toBe(false);
+      expect(isOutOfWork(valuesMatch(e, e, "x", steps()))).toBe(false);
       expect(evaluateMath(e, "x", 0.5)).toBeDefined();
     }
   });
@@ -147,7 +152,7 @@ describe("reading random LaTeX-like text", () => {
   const next = generator(Number(process.env.ALGEBRA_FUZZ_SEED ?? 20261215));
   const texts = Array.from({ length: 4000 }, () => randomText(next));
 
-  it("never throws and never spends past its budget", () => {
+  it("never throws and never spends past its budget", FIXED_WORK, () => {
     let read = 0;
     for (const text of texts) {
       const budget = new WorkBudget(400, Infinity);
@@ -160,15 +165,15 @@ describe("reading random LaTeX-like text", () => {
     expect(read).toBeGreaterThan(texts.length / 5);
   });
 
-  it("reads back what it prints as the same value, and simplifies within the budget", () => {
+  it("reads back what it prints as the same value, and simplifies within the budget", FIXED_WORK, () => {
     for (const text of texts) {
-      const tree = readMath(text);
+      const tree = readMath(text, steps());
       if (tree === undefined) continue;
       const printed = printMath(tree);
-      const again = readMath(printed);
+      const again = readMath(printed, steps());
       // The reader may group the text differently, but never to another value.
       expect(again, `${text} printed as ${printed}`).toBeDefined();
-      expect(compareSides(tree, again!, "x"), `${text} printed as ${printed}`).not.toMatchObject({ kind: "different" });
+      expect(compareSides(tree, again!, "x", steps()), `${text} printed as ${printed}`).not.toMatchObject({ kind: "different" });
       const budget = new WorkBudget(20_000, Infinity);
       let simplified;
       expect(() => (simplified = simplifyMath(tree!, budget)), text).not.toThrow();

@@ -2,14 +2,20 @@
 
 import { readMath } from "./readMath";
 import { printMath } from "./printMath";
-import { isOutOfWork, type OutOfWork } from "./budget";
+import { DEFAULT_WORK_STEPS, WorkBudget, isOutOfWork, type OutOfWork } from "./budget";
 import type { MathExpr } from "./mathExpr";
 
 /// The tree of a text that must read.
 export function read(text: string): MathExpr {
-  const e = readMath(text);
+  const e = readMath(text, steps());
   if (e === undefined) throw new Error(`"${text}" did not read`);
   return e;
+}
+
+/// A work budget counted in steps alone, with no time limit, so that what a
+/// test sees does not depend on how fast or how loaded the machine is.
+export function steps(count = DEFAULT_WORK_STEPS): WorkBudget {
+  return new WorkBudget(count, Infinity);
 }
 
 /// The printed form of an answer that must not have run out of work.

@@ -55,7 +55,9 @@ async function boot(native: Native, coarse = false) {
   await act(settle);
 }
 
-describe("boot", () => {
+// Mounting the whole interface in a simulated page takes a while on a loaded
+// machine; the time limit only catches a hang.
+describe("boot", { timeout: 120_000 }, () => {
   it("draws the interface last, once every other step has finished and the window's look is set", async () => {
     const steps = bootSteps(nativeFrom(fakeShell({ launch_files: [], chrome_can_blur: false }).bridge), page());
     const rootsAfterStep: number[] = [];

@@ -6,7 +6,7 @@
 // opens launch files and the offer of unsaved work left behind by an
 // earlier run.
 import { useCallback, useEffect, useMemo, useRef, useState, useSyncExternalStore } from "react";
-import { EditorProvider, type ContextOperations, type EditorOperations, type RestoredDocument } from "../context/EditorProvider";
+import { EditorProvider, type ContextOperations, type EditorOperations, type RestoredDocument } from "../provider/EditorProvider";
 import { pickOpenPath as pickWithDialog } from "../files/fileOps";
 import { pageOpenings } from "../files/progress";
 import { pageRecoveryStore, watchUnsavedForRecovery, type Kept, type RecoveryStore } from "../files/recoveryStore";
@@ -16,25 +16,25 @@ import { AskCard } from "../ui/AskCard";
 import { askWithAlternative, useAsked } from "../ui/askStore";
 import { DocumentView } from "../view/DocumentView";
 import { createEditorState } from "../view/editorState";
-import { installGlobalKeys } from "../view/globalKeys";
-import { KeyHintBox } from "../view/KeyHintBox";
+import { installGlobalKeys } from "../window/globalKeys";
+import { KeyHintBox } from "../window/KeyHintBox";
 import { keyPlatform } from "../commands/keyPlatform";
 import { startsUserBinding } from "../commands/pageKeys";
 import { windowKeyHost } from "./windowKeys";
 import { exportPdf, pagePdfServices } from "../view/exportPdf";
-import { NoticeStack } from "../view/NoticeStack";
-import { RecoveryDialog } from "../view/RecoveryDialog";
-import { LineSpacingDialog } from "../view/LineSpacingDialog";
-import { OpenDocuments } from "../view/openDocuments";
-import { ON_START_KEY, SESSION_KEY, firstTab, onStartSetting, readSession, sessionOf } from "../view/session";
-import { TabBar } from "../view/TabBar";
-import { windowTitle } from "../view/windowTitle";
+import { NoticeStack } from "../window/NoticeStack";
+import { RecoveryDialog } from "../window/RecoveryDialog";
+import { LineSpacingDialog } from "../window/LineSpacingDialog";
+import { OpenDocuments } from "../window/openDocuments";
+import { ON_START_KEY, SESSION_KEY, firstTab, onStartSetting, readSession, sessionOf } from "../window/session";
+import { TabBar } from "../window/TabBar";
+import { windowTitle } from "../window/windowTitle";
 import { type CloseChoice, type UnsavedPrompt, watchCloseRequests } from "./closeGuard";
 import { settleTabClose } from "./tabClose";
 import { openLaunchPath, tellLaunchFileMissing } from "./open-path";
-import { pageZoom, startZoomInputs } from "../view/pageZoom";
-import { ZoomBar } from "../view/ZoomBar";
-import { serveActionSteps, serveDocumentSteps, serveUnservedSteps } from "../view/commandSteps";
+import { pageZoom, startZoomInputs } from "../zoom/pageZoom";
+import { ZoomBar } from "../zoom/ZoomBar";
+import { serveActionSteps, serveDocumentSteps, serveUnservedSteps } from "../window/commandSteps";
 
 export interface AppRootProps {
   native: Native;

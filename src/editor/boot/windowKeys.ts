@@ -4,13 +4,13 @@
 /// global key handler's; this is the other half, over the root's services.
 import { redo, undo } from "prosemirror-history";
 import { FIND_EVENT, GOTO_PAGE_EVENT, PALETTE_EVENT, SETTINGS_EVENT } from "../commands/windowEvents";
-import type { EditorOperations } from "../context/EditorProvider";
+import type { EditorOperations } from "../provider/EditorProvider";
 import { copyAsLatex } from "../export/texExport";
 import { enterNotices, toast } from "../notices/notices";
-import type { GlobalKeyAction, GlobalKeyHost } from "../view/globalKeys";
-import type { OpenDocuments } from "../view/openDocuments";
-import type { ZoomPanes } from "../view/zoomPanes";
-import { zoomCommands } from "../view/zoomCommands";
+import type { GlobalKeyAction, GlobalKeyHost } from "../window/globalKeys";
+import type { OpenDocuments } from "../window/openDocuments";
+import type { ZoomPanes } from "../zoom/zoomPanes";
+import { zoomCommands } from "../zoom/zoomCommands";
 
 
 /// The root's services the keys act through.

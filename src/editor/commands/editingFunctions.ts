@@ -7,10 +7,10 @@ import { redo, undo } from "prosemirror-history";
 import type { Node as PMNode } from "prosemirror-model";
 import { NodeSelection, Selection, TextSelection, type Command } from "prosemirror-state";
 import type { EditorView } from "prosemirror-view";
-import { drawnDir, graphemeStep, wordStep } from "../context/visualMotion";
+import { drawnDir, graphemeStep, wordStep } from "../document/visualMotion";
 import { runInViewState } from "./inView";
 import { requestBindStep } from "./bindStep";
-import type { FormulaTarget } from "./formulaTarget";
+import type { FormulaTarget } from "../formulas/formulaTarget";
 import { typingModeFunctions } from "./typingMode";
 
 /// What running a function gives: whether it did something, or a pending

@@ -10,8 +10,8 @@ import { dismissToast, onToasts, type Toast } from "../notices/notices";
 import { BIND_STEP_EVENT, serveBindSteps, type BindStepDetail } from "./bindStep";
 import { useClipboardReader } from "./editingFunctions";
 import { isCommandSupported, runCommand } from "./executor";
-import { useFormulaSource, type FormulaTarget } from "./formulaTarget";
-import { matrixLatex } from "./textFunctions";
+import { useFormulaSource, type FormulaTarget } from "../formulas/formulaTarget";
+import { matrixLatex } from "../mathcore/matrixLatex";
 
 const docOf = (...blocks: PMNode[]) => schema.node("doc", newBlankDocument().attrs, blocks);
 const p = (text: string) => schema.node("paragraph", null, text ? [schema.text(text)] : []);
@@ -230,9 +230,9 @@ describe("the executor's edge cases", () => {
   });
 
   it.each([
-    ["math-matrix 2 3", matrixLatex(2, 3)],
-    ["math-matrix 0 x", matrixLatex(1, 1)],
-    ["math-matrix 100 1", matrixLatex(30, 1)],
+    ["math-matrix 2 3", matrixLatex({ columns: 2, rows: 3, environment: "matrix" })],
+    ["math-matrix 0 x", matrixLatex({ columns: 1, rows: 1, environment: "matrix" })],
+    ["math-matrix 100 1", matrixLatex({ columns: 30, rows: 1, environment: "matrix" })],
     ["math-insert \\frac", "\\frac{}{}"],
     ["math-delim langle rangle", "\\left\\langle \\right\\rangle"],
     ["math-delim", "\\left( \\right)"],
@@ -245,8 +245,12 @@ describe("the executor's edge cases", () => {
     else expect(made.attrs.tex).toBe(tex);
   });
 
-  it("writes out the matrix of placeholders", () => {
-    expect(matrixLatex(2, 2)).toBe("\\begin{matrix}\\placeholder{} & \\placeholder{} \\\\ \\placeholder{} & \\placeholder{}\\end{matrix}");
+  it("takes the columns first and the rows second", () => {
+    const view = viewOf(docOf(p("")));
+    expect(runCommand("math-matrix 3 1", view)).toBe(true);
+    expect(view.state.doc.firstChild!.firstChild!.attrs.tex).toBe(
+      "\\begin{matrix}\\placeholder{} & \\placeholder{} & \\placeholder{}\\end{matrix}",
+    );
   });
 
   it.each([

@@ -9,7 +9,7 @@ import { requestBindStep } from "./bindStep";
 import { accentCommands, executorFunctions, isWholeFormulaCommand, mutateTargets } from "./commandSets";
 import { commandParts, splitCommandList } from "./commandText";
 import { editingFunction, type Ran } from "./editingFunctions";
-import { formulaBeingEdited, type FormulaTarget } from "./formulaTarget";
+import { formulaBeingEdited, type FormulaTarget } from "../formulas/formulaTarget";
 import { formulaFunctions } from "./formulaFunctions";
 import { translateLyxFunction, type LyxTranslation } from "./lyxFunctions";
 import { specialCharacters, textSpaces } from "./specialCharacters";

@@ -1,6 +1,13 @@
-import { describe, expect, it } from "vitest";
+// @vitest-environment jsdom
+import { afterEach, describe, expect, it } from "vitest";
+import { EditorState } from "prosemirror-state";
+import { history } from "prosemirror-history";
+import { EditorView } from "prosemirror-view";
+import { schema } from "../document/schema";
+import { newBlankDocument } from "../document/storedDocument";
+import { serveBindSteps } from "./bindStep";
 import { commandParts } from "./commandText";
-import { isCommandSupported } from "./executor";
+import { isCommandSupported, runCommand } from "./executor";
 import { commandAction, describeCommand } from "./describe";
 import { lyxFunctionTable, translateLyxFunction, type LyxTranslation } from "./lyxFunctions";
 
@@ -8,10 +15,10 @@ const action = (id: string): LyxTranslation => ({ action: id });
 const call = (name: string, ...args: string[]): LyxTranslation => (args.length ? { call: name, args } : { call: name });
 const steps = (...texts: string[]): LyxTranslation => ({ steps: texts });
 
-// Every LyX function the table translates, with what it stands for; rules
-// over the arguments have a row for each way they choose, and for giving
-// nothing.
-const cases: ReadonlyArray<readonly [text: string, expected: LyxTranslation | null]> = [
+// What the rules over the arguments choose, a row for each way they choose
+// and for giving nothing. A function whose translation does not depend on
+// its arguments is checked by the properties below, not by a row.
+const allCases: ReadonlyArray<readonly [text: string, expected: LyxTranslation | null]> = [
   ["tessarel-action file.exportTexPdf", action("file.exportTexPdf")],
   ["tessarel-action", null],
   ["buffer-new", action("file.new")],
@@ -223,20 +230,94 @@ const cases: ReadonlyArray<readonly [text: string, expected: LyxTranslation | nu
   ["ipamacro-insert tone", steps("toolbar-toggle math")],
 ];
 
-describe("the LyX translation table", () => {
+const ruled = (text: string) => typeof lyxFunctionTable.get(commandParts(text).name) === "function";
+const cases = allCases.filter(([text]) => ruled(text));
+
+/// The argument lists a function is tried with: none, and each list its
+/// rows above give it.
+const argumentListsOf = (name: string): (readonly string[])[] => [[], ...allCases
+  .map(([text]) => commandParts(text))
+  .filter((parts) => parts.name === name && parts.args.length > 0)
+  .map((parts) => parts.args)];
+
+let views: EditorView[] = [];
+afterEach(() => {
+  for (const view of views) view.destroy();
+  views = [];
+});
+
+/// A view of a document of one empty paragraph, the caret in it.
+function emptyView(): EditorView {
+  const doc = schema.node("doc", newBlankDocument().attrs, [schema.node("paragraph")]);
+  const view = new EditorView(document.createElement("div"), { state: EditorState.create({ schema, doc, plugins: [history()] }) });
+  views.push(view);
+  return view;
+}
+
+/// The steps handed to the interface while `run` runs, each as its name
+/// and arguments; every one is answered as served.
+function handedOn(run: () => void): { name: string; args: readonly string[] }[] {
+  const heard: { name: string; args: readonly string[] }[] = [];
+  const stop = serveBindSteps((name, args) => {
+    heard.push({ name, args: [...args] });
+    return true;
+  });
+  try {
+    run();
+  } finally {
+    stop();
+  }
+  return heard;
+}
+
+// Texts the editing functions take before the table: they reach the
+// interface under their LyX name and arguments, and the window serves them
+// by that name, not by their translation.
+const handedOnByOwnName: ReadonlySet<string> = new Set(["float-insert figure", "dialog-show-new-inset ref", "dialog-show-new-inset graphics", "dialog-toggle toc"]);
+
+describe("every LyX function the table translates", () => {
+  const names = [...lyxFunctionTable.keys()];
+
+  it.each(names)("%s translates without arguments or by a rule over them", (name) => {
+    const rule = lyxFunctionTable.get(name)!;
+    if (typeof rule !== "function") expect(translateLyxFunction(name, [])).toEqual(rule);
+    else expect(allCases.some(([text]) => commandParts(text).name === name), "a row for its rule").toBe(true);
+  });
+
+  it.each(names)("%s runs as its translation says, whatever its arguments", (name) => {
+    for (const args of argumentListsOf(name)) {
+      const text = [name, ...args].join(" ");
+      const translation = translateLyxFunction(name, args);
+      if (translation === null) continue;
+      if ("steps" in translation) {
+        // Each step is a command of its own that the executor runs.
+        for (const step of translation.steps) expect(isCommandSupported(step), `${text}: ${step}`).toBe(true);
+        expect(isCommandSupported(text), text).toBe(true);
+        expect(() => runCommand(text, emptyView()), text).not.toThrow();
+        continue;
+      }
+      // An action or a call reaches the interface under its own name, with
+      // the arguments the translation gives it.
+      const heard = handedOn(() => expect(runCommand(text, emptyView()), text).toBe(true));
+      const want = handedOnByOwnName.has(text)
+        ? { name, args: [...args] }
+        : "action" in translation
+          ? { name: translation.action, args: [...args] }
+          : { name: translation.call, args: [...(translation.args ?? [])] };
+      expect(heard, text).toEqual([want]);
+    }
+  });
+});
+
+describe("the LyX translation table's rules over arguments", () => {
   it.each(cases)("translates %s", (text, expected) => {
     const { name, args } = commandParts(text);
     expect(translateLyxFunction(name, args)).toEqual(expected);
   });
 
-  it("has a case for every function it translates", () => {
-    const named = new Set(cases.map(([text]) => commandParts(text).name));
-    expect([...lyxFunctionTable.keys()].filter((name) => !named.has(name))).toEqual([]);
-  });
-
   // An action or a call is handed to the interface and so always runs;
   // further steps run only when every one of them can.
-  it.each(cases.filter(([, expected]) => expected !== null))("supports %s as its translation says", (text, expected) => {
+  it.each(allCases.filter(([, expected]) => expected !== null))("supports %s as its translation says", (text, expected) => {
     const want = expected !== null && "steps" in expected ? expected.steps.every(isCommandSupported) : true;
     expect(isCommandSupported(text)).toBe(want);
   });
@@ -257,7 +338,7 @@ describe("the LyX translation table", () => {
     expect(isCommandSupported(text)).toBe(supported);
   });
 
-  it.each(cases.filter(([, expected]) => expected !== null && "action" in expected))(
+  it.each(allCases.filter(([, expected]) => expected !== null && "action" in expected))(
     "names the palette command of %s and describes it by its own name",
     (text, expected) => {
       expect(commandAction(text)).toBe((expected as { action: string }).action);

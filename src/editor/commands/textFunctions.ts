@@ -12,19 +12,17 @@ import { layoutGroups, paragraphLayouts, sizeNames } from "../document/tables";
 import { argCount } from "../mathcore/argCounts";
 import { t } from "../language/uiLanguage";
 import { toast } from "../notices/notices";
-import { withEntry } from "../context/formulaEntry";
-import { insertDisplayFormula } from "../context/formulaCommands";
+import { withEntry } from "../formulas/formulaEntry";
+import { insertDisplayFormula } from "../formulas/formulaCommands";
 import { runInViewState } from "./inView";
 import { delimiterPair } from "./formulaFunctions";
 import { mutateTargets } from "./commandSets";
 import { specialCharacters, textSpaces } from "./specialCharacters";
 import { moveParagraph, moveSectionAtHeading, moveTableRow, shiftSection } from "./structureMoves";
+import { matrixLatex, matrixLimit } from "../mathcore/matrixLatex";
 
 /// The window event that opens the find bar.
 export const FIND_EVENT = "tessarel-find";
-
-/// The largest matrix `math-matrix` makes, in each dimension.
-export const matrixLimit = 30;
 
 type TextFunction = (args: readonly string[], view: EditorView) => boolean;
 
@@ -159,16 +157,6 @@ function withEmptyArguments(tex: string): string {
   return tex + "{}".repeat(Math.max(0, argCount(m[1])));
 }
 
-const clampDimension = (arg: string | undefined) => {
-  const n = arg === undefined ? 1 : Math.round(Number(arg));
-  return Math.min(matrixLimit, Math.max(1, Number.isFinite(n) ? n : 1));
-};
-
-/// A matrix environment of placeholders, `columns` wide and `rows` high.
-export function matrixLatex(columns: number, rows: number): string {
-  const row = Array.from({ length: columns }, () => "\\placeholder{}").join(" & ");
-  return `\\begin{matrix}${Array.from({ length: rows }, () => row).join(" \\\\ ")}\\end{matrix}`;
-}
 
 /// The character before the caret counts as an opening position for a quote.
 const opening = (before: string) => before === "" || /[\s([{]/.test(before);
@@ -335,7 +323,7 @@ export const textFunctions: ReadonlyMap<string, TextFunction> = new Map<string, 
   ["math-mode", (_a, view) => run(view, insertFormula(""))],
   [
     "math-matrix",
-    (args, view) => run(view, insertFormula(matrixLatex(clampDimension(args[0]), clampDimension(args[1])))),
+    (args, view) => run(view, insertFormula(matrixLatex({ columns: Number(args[0]), rows: Number(args[1]), environment: "matrix" }))),
   ],
   ["math-display", (_a, view) => run(view, mathDisplay)],
   [

@@ -7,7 +7,7 @@ import { TextSelection } from "prosemirror-state";
 import type { EditorView } from "prosemirror-view";
 import { toast } from "../notices/notices";
 import { t, textKey } from "../language/uiLanguage";
-import { formulaBeingEdited } from "./formulaTarget";
+import { formulaBeingEdited } from "../formulas/formulaTarget";
 
 /// What plain keys type: what the keyboard types, or Hebrew letters.
 export type TypingMode = "off" | "hebrew";

@@ -9,7 +9,7 @@ import { headingLayout } from "../document/schema";
 import type { TheoremKind } from "../document/tables";
 import { escapeHref, escapeLatex, isArabicChar, isHebrewChar, isLatinChar, wrapScripts } from "./escape";
 import { displayToLatex, groupEnd, mathToLatex } from "./math";
-import { spacingOf, withRowGap } from "../document/formulaSpacing";
+import { spacingOf, withRowGap } from "../formulas/formulaSpacing";
 import { faceCommand, languageEnvironment, noteLeftOut, startPass, type Language, type LeftOut, type Pass } from "./pass";
 import { contentFacts, latexPreamble, writtenLanguages } from "./preamble";
 import { repairFootnotes } from "./footnotes";

@@ -266,16 +266,23 @@ export function namedMacroLines(maths: string, definedIn: string): string[] {
 
 // ---------------------------------------------------------------- the preamble
 
-/// The preamble, lines joined by line feeds.
-export function latexPreamble(s: DocSettings, f: ContentFacts): string {
-  const out: string[] = [];
-  const block = (comment: string, ...lines: string[]) => out.push("", comment, ...lines);
-  const rtl = f.language !== "english";
-  const userPreamble = s.preamble ?? "";
+/// What each step of the preamble reads and writes: the document's settings
+/// and facts, and the lines written so far, which later steps may look at.
+interface Preamble {
+  readonly s: DocSettings;
+  readonly f: ContentFacts;
+  readonly out: string[];
+  /// Writes a commented block after an empty line.
+  block(comment: string, ...lines: string[]): void;
+}
 
-  // 1. Class.
+/// The class, with the font size and two columns.
+function documentClass({ s, f, out }: Preamble): void {
   out.push(`\\documentclass[${s.fontSize || 12}pt${s.columns === 2 ? ",twocolumn" : ""}]{${f.docClass}}`);
-  // 2. Columns.
+}
+
+/// Columns beyond one, and the last page's balance in a right-to-left document.
+function columns({ s, f, out }: Preamble): void {
   if (s.columns > 2) out.push("\\usepackage{multicol}");
   if (s.columns === 2) {
     out.push("\\IfFileExists{flushend.sty}{\\usepackage{flushend}}{}");
@@ -294,15 +301,24 @@ export function latexPreamble(s: DocSettings, f: ContentFacts): string {
         "\\def\\tessarel@flushendchanged{\\PackageWarning{tessarel}{flushend changed: the last page's columns may run left to right}}",
         "\\makeatother");
   }
-  // 3. Paper.
+}
+
+/// The paper and its margins.
+function paper({ s, out }: Preamble): void {
   out.push(`\\usepackage[${geometryOptions(s)}]{geometry}`);
-  // 4. Page style.
+}
+
+/// Running heads and page numbers.
+function pageStyle({ s, f, out }: Preamble): void {
   if (s.runningHead) {
     out.push("\\usepackage{fancyhdr}", "\\pagestyle{fancy}", "\\fancyhf{}", `\\fancyhead[C]{${escapeLatex(f.titles[0] ?? "")}}`);
     if (s.pageNumbers) out.push("\\fancyfoot[C]{\\thepage}");
     out.push("\\renewcommand{\\headrulewidth}{0pt}");
   } else out.push(s.pageNumbers ? "\\pagestyle{plain}" : "\\pagestyle{empty}");
-  // 5. Settings.
+}
+
+/// The document's settings: bullets, line and block spacing, numbering and contents depth.
+function settings({ s, f, out }: Preamble): void {
   const bullets = bulletSymbols(s);
   bullets.forEach((b, i) => {
     if (b !== defaultBulletList[i] || f.language === "hebrew")
@@ -337,14 +353,21 @@ export function latexPreamble(s: DocSettings, f: ContentFacts): string {
   if (s.numberDepth !== 4) out.push(`\\setcounter{secnumdepth}{${s.numberDepth - 1}}`);
   if (s.lineNumbers) out.push("\\usepackage{lineno}", "\\linenumbers");
   if (s.listDepth !== 4) out.push(`\\setcounter{tocdepth}{${s.listDepth - 1}}`);
-  // 6. Always.
+}
+
+/// The packages every export loads.
+function alwaysLoaded({ f, out }: Preamble): void {
   out.push("\\usepackage{amsmath,amssymb}", "\\allowdisplaybreaks", "\\usepackage{amsthm}",
     "\\renewcommand{\\qedsymbol}{\\ensuremath{\\blacksquare}}", "\\usepackage{graphicx}", "\\usepackage{fontspec}");
   if (f.hyperref) out.push("\\usepackage{hyperref}");
   out.push("\\usepackage{polyglossia}", "\\usepackage{xcolor}",
     "\\definecolor{orange}{HTML}{FFA500}\\definecolor{brown}{HTML}{A52A2A}\\definecolor{green}{HTML}{008000}\\definecolor{violet}{HTML}{EE82EE}\\definecolor{purple}{HTML}{800080}\\definecolor{pink}{HTML}{FFC0CB}",
     "\\usepackage{soul}");
-  // 7. Drawings, graphs and maths.
+}
+
+/// Drawings, graphs, and what the maths uses.
+function drawingsAndMaths({ s, f, out, block }: Preamble): void {
+  const userPreamble = s.preamble ?? "";
   if (f.drawings || /\\(usetikzlibrary|tikzset|tikzstyle)(?![A-Za-z])/.test(userPreamble))
     block("% Drawings, written as TikZ in the document.", "\\usepackage{tikz}", `\\usetikzlibrary{${tikzLibraries}}`);
   if (/\\pgfplotsset/.test(userPreamble) && !/\{pgfplots\}/.test(userPreamble))
@@ -375,7 +398,10 @@ export function latexPreamble(s: DocSettings, f: ContentFacts): string {
   for (const line of f.used) if (!out.includes(line) && !mathLines.includes(line)) mathLines.push(line);
   if (stmaryrdFamily.test(maths)) mathLines.push("\\usepackage{stmaryrd}");
   if (mathLines.length) out.push("", ...mathLines);
-  // 8. Citations and notes.
+}
+
+/// Citations and notes.
+function citationsAndNotes({ f, out, block }: Preamble): void {
   if (f.authorYear) block("% Citations by author and year.", "\\usepackage[round,authoryear]{natbib}");
   if (f.footnotes) {
     if (f.endnotes)
@@ -383,7 +409,10 @@ export function latexPreamble(s: DocSettings, f: ContentFacts): string {
         "\\IfFileExists{endnotes.sty}{\\usepackage{endnotes}}{\\newcommand{\\endnote}[1]{\\footnote{#1}}\\newcommand{\\theendnotes}{}}");
     else out.push("\\usepackage[bottom]{footmisc}");
   }
-  // 9. Languages.
+}
+
+/// The main language and the others the text uses.
+function languages({ s, f, out }: Preamble): void {
   // A left-to-right document in another language than English: its
   // captions, dates and hyphenation are that language's, English stays at
   // hand for what switches to it.
@@ -399,7 +428,10 @@ export function latexPreamble(s: DocSettings, f: ContentFacts): string {
     out.push(lang === "arabic" ? "\\setotherlanguage[numerals=maghrib]{arabic}" : `\\setotherlanguage{${lang}}`);
   }
   if (f.hebrew || f.arabic) out.push("\\AtBeginDocument{\\XeTeXcharclass`\\.=0 }");
-  // 10. Fonts.
+}
+
+/// The faces, each the first one installed.
+function fonts({ s, f, out }: Preamble): void {
   out.push("", "% The first face that is actually installed, asked at compile time — so this",
     "% file builds on a machine other than the one that wrote it. A face whose",
     "% files the export wrote into fonts/ beside this file is loaded from them.");
@@ -425,14 +457,21 @@ export function latexPreamble(s: DocSettings, f: ContentFacts): string {
     const cmd = faceCommand(face);
     out.push(...fontChoice([face], (x) => `\\newfontfamily${cmd}{${x}}`, `\\let${cmd}\\relax`));
   }
-  // 11. Highlight and colours.
+}
+
+/// The highlight and the editor's colours.
+function highlightAndColours({ out }: Preamble): void {
   out.push("", "% Opt-in highlight (the Mark tool).", "\\definecolor{tessarelhl}{RGB}{227,239,236}", "\\sethlcolor{tessarelhl}",
     "\\newcommand{\\tessarelmark}[1]{\\hl{#1}}", "\\newsavebox{\\tessarelmarked}", "\\newenvironment{tessarelmarkbox}",
     "  {\\begin{center}\\begin{lrbox}{\\tessarelmarked}\\begin{minipage}{.94\\linewidth}}",
     "  {\\end{minipage}\\end{lrbox}\\colorbox{tessarelhl}{\\usebox{\\tessarelmarked}}\\end{center}}",
     "% The ink a greyed-out note prints in, matching the editor.", "\\definecolor{tessarelnote}{RGB}{110,113,120}",
     "% Muted equation numbers, matching the editor.", "\\definecolor{tessareleqnum}{RGB}{154,157,164}");
-  // 12. Theorems.
+}
+
+/// The theorem environments.
+function theorems({ s, f, out }: Preamble): void {
+  const rtl = f.language !== "english";
   if (f.theorems.length) {
     out.push("", "% Theorem environments.");
     let style = "";
@@ -446,19 +485,28 @@ export function latexPreamble(s: DocSettings, f: ContentFacts): string {
       out.push(`\\newtheorem*{${k.tex}*}{${label}}`);
     });
   }
-  // 14 and 17. Cross-references and links.
+}
+
+/// Cross-references and links.
+function referencesAndLinks({ f, out, block }: Preamble): void {
   if (f.hyperref) {
     block("% Hyperlinks.", "\\hypersetup{colorlinks=true,linkcolor=black,urlcolor=[RGB]{43,74,111},citecolor=black}");
     if (f.titles.length || f.authors.length)
       out.push(`\\hypersetup{pdftitle={${escapeLatex(f.titles.join(", "))}},pdfauthor={${escapeLatex(f.authors.join(", "))}}}`);
   }
   if (f.varioref) block("% A reference that says \"on this page\" when it is on this page.", "\\usepackage{varioref}");
-  // 16. Nomenclature, index, contents entries.
+}
+
+/// Nomenclature, index and contents entries.
+function indexes({ f, block }: Preamble): void {
   if (f.nomenclature) block("% A nomenclature. `makeindex` builds it; the editor draws its own.", "\\usepackage{nomencl}", "\\makenomenclature");
   if (f.index) block("% An index. `makeindex` builds it; the editor draws its own.", "\\usepackage{makeidx}", "\\makeindex");
   if (f.contentsEntries)
     block("% Rows in the contents with nothing printed (\\phantomsection is hyperref's, when it is loaded).", "\\providecommand{\\phantomsection}{}");
-  // 18. Layout extras.
+}
+
+/// Layout extras: pinned floats, indented blocks, drawings, lettered lists, caption names, colours.
+function layoutExtras({ s, f, out, block }: Preamble): void {
   if (f.pinned) block("% A float pinned where it was written.", "\\usepackage{float}");
   if (f.indent)
     block("% Indented blocks: a run set in by its first argument, from the side its second names.",
@@ -506,15 +554,20 @@ export function latexPreamble(s: DocSettings, f: ContentFacts): string {
       "\\let\\tessarel@makefntext\\@makefntext",
       `\\renewcommand{\\@makefntext}[1]{\\tessarel@makefntext{\\color${note}#1}}`,
       "\\makeatother");
-  // 19. Phonetic symbols.
+}
+
+/// The phonetic alphabet's face.
+function phoneticSymbols({ f, out, block }: Preamble): void {
   if (f.ipa) {
     block("% The phonetic alphabet. Latin Modern has almost none of it, so the",
       "% symbols are drawn from a face that does — and stay real characters in",
       "% the PDF, which `tipa` would not (its glyphs are not searchable text).");
     out.push(...fontChoice(phoneticFonts, (face) => `\\newfontfamily\\ipafont{${face}}`, "\\newcommand{\\ipafont}{}% none found: the main font stands"));
   }
-  // 20. Document macros, with the packages they lean on loaded before the
-  // languages (bidi refuses many packages after it).
+}
+
+/// The document's macros, with the packages they lean on loaded before the languages (bidi refuses many packages after it).
+function documentMacros({ s, f, out }: Preamble): void {
   const own = packageLines(f.macros);
   let definitions = f.macros.replace(packagePattern, "").replace(/\n{2,}/g, "\n").trim();
   if (own.length) {
@@ -536,6 +589,18 @@ export function latexPreamble(s: DocSettings, f: ContentFacts): string {
     // Definitions written for a preamble may use @ in names, as LaTeX's own do.
     out.push("", "% Document maths macros.", ...(lines.includes("@") ? ["\\makeatletter", lines, "\\makeatother"] : [lines]));
   }
+}
+
+/// The preamble's steps, in the order their lines are written.
+const preambleSteps: readonly ((p: Preamble) => void)[] = [
+  documentClass, columns, paper, pageStyle, settings, alwaysLoaded, drawingsAndMaths, citationsAndNotes, languages, fonts, highlightAndColours, theorems, referencesAndLinks, indexes, layoutExtras, phoneticSymbols, documentMacros,
+];
+
+/// The preamble, lines joined by line feeds.
+export function latexPreamble(s: DocSettings, f: ContentFacts): string {
+  const out: string[] = [];
+  const preamble: Preamble = { s, f, out, block: (comment, ...lines) => void out.push("", comment, ...lines) };
+  for (const step of preambleSteps) step(preamble);
   return beforeBidi(out).join("\n");
 }
 

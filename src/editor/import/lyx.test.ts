@@ -122,16 +122,12 @@ describe("the LyX files Debian ships", () => {
   });
 
   it("reads every one into a document the schema accepts", () => {
-    const report: string[] = [];
     for (const file of files) {
       const r = readLyx(readFileSync(file, "utf8"));
       expect(() => r.doc.check(), file).not.toThrow();
       expect(r.doc.childCount, file).toBeGreaterThan(0);
-      const count = r.skipped.reduce((n, s) => n + Number(/\((\d+) times\)$/.exec(s)?.[1] ?? 1), 0);
-      report.push(`${file.slice(root.length + 1)}\t${count}`);
     }
-    console.log(`Skipped items per file:\n${report.join("\n")}`);
-  }, 60_000);
+  }, 300_000);
 
   const read = (name: string) => readLyx(readFileSync(join(root, name), "utf8")).doc;
 

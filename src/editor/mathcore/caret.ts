@@ -4,7 +4,7 @@ import {
   type Atom, type Cell, type Point, type ScriptAtom, cellInsideAtom, childCells, hasChildren, indexOfAtom, isLineArray,
   rowOf, samePoint, spacingClass,
 } from "./atoms";
-import { type EditorCore, type OpResult, move, select } from "./editorCore";
+import { type EditorCore, type OpResult, move, select } from "./formulaCore";
 import { ends, selection } from "./selection";
 
 const bigOperators = new Set("sum prod coprod bigcup bigcap bigsqcup bigvee bigwedge bigodot bigotimes bigoplus biguplus lim limsup liminf max min sup inf det gcd Pr".split(" "));

@@ -7,7 +7,7 @@ import {
 } from "./atoms";
 import { argCount, isRendererCommand } from "./argCounts";
 import { leaveScope } from "./caret";
-import { type EditorCore, type OpResult, putAtoms, select, withMember, withoutMember } from "./editorCore";
+import { type EditorCore, type OpResult, putAtoms, select, withMember, withoutMember } from "./formulaCore";
 import { cellStep, fixColumnArg, rowStep } from "./grids";
 import { delimiterNames, parseAtoms } from "./parse";
 import { enclosingArrayCell } from "./selection";

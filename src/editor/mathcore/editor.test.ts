@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { type Atom, type Cell, type Point, charAtom, insertAtoms, removeAtoms, allPoints } from "./atoms";
 import { type EditorOptions, FormulaEditor } from "./editor";
-import { executeCommand } from "./commands";
+import { executeCommand } from "./namedCommands";
 import { writeFormula } from "./write";
 
 // The caret is shown as ‸ in the LaTeX (and given the same way).

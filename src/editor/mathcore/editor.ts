@@ -8,7 +8,7 @@ import { type ArrayAtom, type Atom, type Cell, type Point, allPoints, rowOf, sam
 import { type ParserMacros, noMacros } from "./argCounts";
 import * as caret from "./caret";
 import * as typing from "./commandTyping";
-import { type EditorCore, type EditorHooks, type OpResult, type TypingState, extendTo, freshTyping, move, select } from "./editorCore";
+import { type EditorCore, type EditorHooks, type OpResult, type TypingState, extendTo, freshTyping, move, select } from "./formulaCore";
 import * as grids from "./grids";
 import { press } from "./keys";
 import * as lines from "./lines";
@@ -18,7 +18,7 @@ import * as structure from "./structure";
 import { tidyScripts } from "./tidy";
 import { writeFormula } from "./write";
 
-export type { EditorHooks, OpResult } from "./editorCore";
+export type { EditorHooks, OpResult } from "./formulaCore";
 export type { Selection } from "./selection";
 export { splitGrid } from "./grids";
 

@@ -4,7 +4,7 @@ import fs from "node:fs";
 import { describe, expect, it } from "vitest";
 import { cellWithin } from "./atoms";
 import { FormulaEditor } from "./editor";
-import { executeCommand } from "./commands";
+import { executeCommand } from "./namedCommands";
 import { parseFormula } from "./parse";
 import { writeFormula } from "./write";
 

@@ -3,7 +3,7 @@
 import {
   type ArrayAtom, type Cell, type Point, arrayAtom, insertAtoms, lineEnvironments, makeCell, removeAtoms, rowOf,
 } from "./atoms";
-import { type EditorCore, type OpResult, withMember } from "./editorCore";
+import { type EditorCore, type OpResult, withMember } from "./formulaCore";
 import { isRelationAtom, parseAtoms } from "./parse";
 import { enclosingArrayCell, raiseTo } from "./selection";
 import { writeAtoms } from "./write";

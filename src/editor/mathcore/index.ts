@@ -4,7 +4,7 @@ export { argCount, isRendererCommand, noMacros, probeArgCount, symbolMacros, typ
 export { delimiterNames, isRelationAtom, pairDelimiters, parseAtoms, parseFormula, rewriteFormula } from "./parse";
 export { writeAtom, writeAtoms, writeFormula, writeProse } from "./write";
 export { FormulaEditor, splitGrid, type EditorHooks, type EditorOptions, type OpResult, type Selection } from "./editor";
-export { type EditorCore, type TypingState } from "./editorCore";
-export { executeCommand, tableCommandNames, type FormulaCommand } from "./commands";
+export { type EditorCore, type TypingState } from "./formulaCore";
+export { executeCommand, tableCommandNames, type FormulaCommand } from "./namedCommands";
 export { lineRoot } from "./lines";
 export { katexCommandNames } from "./katexCommands";

@@ -3,7 +3,7 @@
 import { type ArrayAtom, lineEnvironments, samePoint } from "./atoms";
 import { backward, forward, leaveScope, lineEdge, nextCell, selectWider, vertical, word } from "./caret";
 import { commandKey, insert, space } from "./commandTyping";
-import { type EditorCore, type OpResult, move } from "./editorCore";
+import { type EditorCore, type OpResult, move } from "./formulaCore";
 import { addRow } from "./grids";
 import { ends, enclosingArrayCell, selectedLatex } from "./selection";
 import { deleteAtCaret, wrap } from "./structure";

@@ -75,7 +75,7 @@ describe("joining lines", () => {
 
 describe("deleting across automatic lines", () => {
   it("joins the lines first, so that Backspace acts on the joined text", async () => {
-    const { executeCommand } = await import("./commands");
+    const { executeCommand } = await import("./namedCommands");
     const ed = new FormulaEditor("\\begin{aligned}a & =b+c=\\\\ & =d\\end{aligned}");
     ed.setMadeLines(true);
     const m = ed.root.atoms[0];

@@ -6,7 +6,7 @@ import {
   insertAtoms, isOperator, lineEnvironments, makeCell, removeAtoms, textCommands, arrayAtom,
 } from "./atoms";
 import type { ParserMacros } from "./argCounts";
-import type { EditorCore } from "./editorCore";
+import type { EditorCore } from "./formulaCore";
 import { addRow } from "./grids";
 import { isRelationAtom, parseAtoms } from "./parse";
 import { writeAtoms } from "./write";

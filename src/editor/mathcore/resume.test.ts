@@ -44,11 +44,11 @@ describe("a new matrix", () => {
     [2.6, 1.2, [3, 1]],
     [Number.NaN, 2, [1, 2]],
   ])("of %s × %s has %j rows and columns", (r, c, want) => {
-    expect(shape(matrixLatex(r, c))).toEqual(want);
+    expect(shape(matrixLatex({ rows: r, columns: c }))).toEqual(want);
   });
 
   it("parses as one matrix of empty cells", () => {
-    const root = parseFormula(matrixLatex(2, 2));
+    const root = parseFormula(matrixLatex({ rows: 2, columns: 2 }));
     expect(root.atoms).toHaveLength(1);
     expect(root.atoms[0].kind).toBe("array");
   });

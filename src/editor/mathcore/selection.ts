@@ -4,7 +4,7 @@ import {
   type ArrayAtom, type Atom, type Cell, type Point, cellWithin, childCells, comparePoints, indexOfAtom, lineEnvironments,
   rowOf, samePoint,
 } from "./atoms";
-import type { EditorCore } from "./editorCore";
+import type { EditorCore } from "./formulaCore";
 import { isRelationAtom } from "./parse";
 import { writeAtoms } from "./write";
 

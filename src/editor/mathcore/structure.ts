@@ -6,7 +6,7 @@ import {
   indexOfAtom, insertAtoms, makeCell, removeAtoms, rowOf, samePoint, scriptAtom, sqrtAtom,
 } from "./atoms";
 import { selectAtom } from "./caret";
-import { type EditorCore, type OpResult, putAtoms, select } from "./editorCore";
+import { type EditorCore, type OpResult, putAtoms, select } from "./formulaCore";
 import { fixColumnArg, gridEdge, splitGrid, splitsIntoGrid } from "./grids";
 import { joinLines, unbreakChain } from "./lines";
 import { delimText, parseAtoms } from "./parse";

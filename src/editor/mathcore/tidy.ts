@@ -3,7 +3,7 @@
 import {
   type Atom, type Cell, type MacroAtom, type Point, cellInsideAtom, childCells, insertAtoms, removeAtoms, takesProse,
 } from "./atoms";
-import type { EditorCore } from "./editorCore";
+import type { EditorCore } from "./formulaCore";
 import { parseAtoms } from "./parse";
 
 /// Characters that prose writes as escapes.

@@ -5,7 +5,7 @@ import { createRoot, type Root } from "react-dom/client";
 import { TextSelection } from "prosemirror-state";
 import { schema } from "../document/schema";
 import { newBlankDocument } from "../document/storedDocument";
-import { EditorProvider, type EditorOperations } from "../context/EditorProvider";
+import { EditorProvider, type EditorOperations } from "../provider/EditorProvider";
 import { DocumentView } from "./DocumentView";
 import { createEditorState } from "./editorState";
 

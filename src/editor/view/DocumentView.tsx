@@ -5,9 +5,9 @@
 /// frame, its pages, its zoom and its editing keys.
 import { useEffect, useRef } from "react";
 import type { EditorView } from "prosemirror-view";
-import { useEditor } from "../context/EditorProvider";
+import { useEditor } from "../provider/EditorProvider";
 import { t } from "../language/uiLanguage";
-import { pageZoom } from "./pageZoom";
+import { pageZoom } from "../zoom/pageZoom";
 
 /// The pane the documents' main views lie in.
 export const mainPane = "main";

@@ -7,9 +7,9 @@ import { EditorView } from "prosemirror-view";
 import { schema } from "../document/schema";
 import { onToasts } from "../notices/notices";
 import { hebrewKeyDown, resetTypingMode, setTypingMode } from "../commands/typingMode";
-import { pastedReference } from "../context/pastePlugin";
+import { pastedReference } from "../editing/pastePlugin";
 import { createEditorState, editorPluginPlaces } from "./editorState";
-import { pullNextBlock } from "../context/baseKeys";
+import { pullNextBlock } from "../editing/baseKeys";
 
 // jsdom lays nothing out; the view measures the caret to scroll it into view.
 const noRect = { left: 0, right: 0, top: 0, bottom: 0, width: 0, height: 0, x: 0, y: 0 } as DOMRect;

@@ -12,24 +12,24 @@ import type { Node as PMNode } from "prosemirror-model";
 import { EditorState, type Plugin } from "prosemirror-state";
 import type { EditorView } from "prosemirror-view";
 import { schema } from "../document/schema";
-import { citationsPlugin, countersPlugin } from "../context/numberingPlugins";
-import { formulaSpacingPlugin } from "../context/formulaSpacingPlugin";
+import { citationsPlugin, countersPlugin } from "../editing/numberingPlugins";
+import { formulaSpacingPlugin } from "../formulas/formulaSpacingPlugin";
 import { writingPlugin } from "../writingChecks";
-import { directionPlugin } from "../context/directionPlugin";
-import { indentPlugin } from "../context/indentPlugin";
-import { typingRulesPlugin } from "../context/inputRules";
-import { baseKeysPlugin, formulaKeysPlugin, unidentifiedTabPlugin, visualArrowsPlugin } from "../context/baseKeys";
-import { pastePlugin } from "../context/pastePlugin";
-import { openOnEntryPlugin } from "../context/openOnEntry";
-import { afterPastePlugin } from "../context/afterPaste";
+import { directionPlugin } from "../editing/directionPlugin";
+import { indentPlugin } from "../editing/indentPlugin";
+import { typingRulesPlugin } from "../editing/inputRules";
+import { baseKeysPlugin, formulaKeysPlugin, unidentifiedTabPlugin, visualArrowsPlugin } from "../editing/baseKeys";
+import { pastePlugin } from "../editing/pastePlugin";
+import { openOnEntryPlugin } from "../editing/openOnEntry";
+import { afterPastePlugin } from "../editing/afterPaste";
 import { keySequencePlugin } from "../commands/keySequencePlugin";
 import { stepKeySequence } from "../commands/pageKeys";
 import { hebrewKeyDown } from "../commands/typingMode";
-import { paginationPlugin } from "./pagination";
-import { texLinesPlugin } from "./texLines";
-import { formulaPlugins } from "./formulaPlugin";
-import { referencePagesPlugin } from "./referencePages";
-import { tourDocument } from "./tourDocument";
+import { paginationPlugin } from "../layout/pagination";
+import { texLinesPlugin } from "../layout/texLines";
+import { formulaPlugins } from "../formulas/formulaPlugin";
+import { referencePagesPlugin } from "../layout/referencePages";
+import { tourDocument } from "../window/tourDocument";
 
 /// A key press as the key-sequence plugin hands it on: first to the key
 /// maps' sequences, then to the Hebrew typing mode.

@@ -14,7 +14,7 @@ import { documentTitle, exportHtml, type ExportColour, type ExportStyles } from 
 import { checkPageSelection } from "../export/pageSelection";
 import { pickSavePath } from "../files/fileOps";
 import { toast } from "../notices/notices";
-import { pageCountOf, whenPagesSettle } from "./pagination";
+import { pageCountOf, whenPagesSettle } from "../layout/pagination";
 
 /// What the export reaches beyond the document: the native side, the save
 /// dialog and the notices. The page's own in the application; tests hand in

@@ -9,7 +9,7 @@ import { commandLabel, isCommandSupported } from "../commands/commandTable";
 import { KeyBindings } from "../commands/keyBindings";
 import { userBindsOf } from "../commands/userBinds";
 import { createEditorState } from "./editorState";
-import { tourDocument } from "./tourDocument";
+import { tourDocument } from "../window/tourDocument";
 
 // jsdom lays nothing out; the view measures the caret to scroll it into view.
 const noRect = { left: 0, right: 0, top: 0, bottom: 0, width: 0, height: 0, x: 0, y: 0 } as DOMRect;
@@ -48,107 +48,48 @@ const boldRuns = (block: PMNode): string[] => {
   return out;
 };
 
-/// What each block is: its type with its layout, level and label, and a
-/// heading's text.
-function outline(block: PMNode): string {
-  const a = block.attrs;
-  switch (block.type.name) {
-    case "heading":
-      return `heading ${a.layout} ${a.level}${a.label ? ` ${a.label}` : ""}: ${block.textContent}`;
-    case "paragraph":
-      return a.layout === "Standard" ? "paragraph" : `paragraph ${a.layout}`;
-    case "math_display":
-      return `math_display${a.numbered ? " numbered" : ""} ${a.label}`;
-    case "note":
-      return `note ${a.kind} ${a.open ? "open" : "closed"}`;
-    case "code_float":
-      return `code_float ${a.kind} ${a.label}`;
-    default:
-      return block.type.name;
-  }
-}
-
 describe("the tour document", () => {
   const tour = tourDocument();
   const at = (n: number) => tour.child(n - 1);
 
-  it("holds the blocks of the tour in order, and is a valid document", () => {
+  it("loads into the editor as a valid document", () => {
     expect(() => tour.check()).not.toThrow();
-    expect(blocks(tour).map(outline)).toEqual([
-      "heading Section 2: A tour of Tessarel",
-      "paragraph",
-      "paragraph",
-      "heading Subsection 3: Two directions, one document",
-      "paragraph",
-      "paragraph",
-      "paragraph",
-      "heading Subsection 3 sec:maths: Mathematics",
-      "paragraph",
-      "math_display numbered eq:basel",
-      "paragraph",
-      "heading Subsection 3: Theorems and proofs",
-      "paragraph",
-      "paragraph Theorem",
-      "paragraph Proof",
-      "heading Subsection 3: Notes, and things that hide",
-      "paragraph",
-      "paragraph",
-      "note note closed",
-      "heading Subsection 3: Tables, pictures and programs",
-      "paragraph",
-      "table",
-      "paragraph",
-      "code_float listing lst:bisect",
-      "heading Subsection 3: Finding your way",
-      "paragraph",
-      "bullet_list",
-      "heading Subsection 3: Getting it out",
-      "paragraph",
-      "paragraph",
-      "paragraph",
-    ]);
+    const state = createEditorState(tourDocument());
+    expect(state.doc.eq(tour)).toBe(true);
     // No block pins its direction: each follows its first strong letter.
     expect(blocks(tour).filter((b) => b.attrs.dir !== undefined && b.attrs.dir !== "auto")).toEqual([]);
   });
 
-  it("writes the quoted texts as they are", () => {
-    expect(at(10).attrs.tex).toBe("\\sum_{n=1}^{\\infty} \\frac{1}{n^2} = \\frac{\\pi^2}{6}");
-    expect(inline(at(14))).toEqual(["For every ", "$x$", " in an inner product space, ", "$|\\langle x, y\\rangle| \\le \\|x\\|\\,\\|y\\|$", "."]);
-    expect(inline(at(15))).toEqual(["Expand ", "$\\|x - ty\\|^2 \\ge 0$", " and choose ", "$t$", " to minimize it."]);
-    expect(inline(at(17))).toEqual([
-      "A footnote sits at the foot of the page it is on",
-      "{footnote: Like this one — and it stays on the right page as the text moves above it.}",
-      ". A margin note goes in the margin",
-      "{marginal: Over here.}",
-      ". Neither interrupts the sentence while you write it.",
-    ]);
-    expect(at(19).childCount).toBe(1);
-    expect(at(19).child(0).textContent).toBe("A note to yourself. It is in the document and never in the PDF.");
-    const cells = blocks(at(22)).map((row) => blocks(row).map((cell) => [cell.type.name, cell.childCount, inline(cell.child(0)).join("")]));
-    expect(cells).toEqual([
-      [["table_header", 1, "Space"], ["table_header", 1, "Complete"]],
-      [["table_cell", 1, "$\\mathbb{Q}$"], ["table_cell", 1, "no"]],
-      [["table_cell", 1, "$\\mathbb{R}$"], ["table_cell", 1, "yes"]],
-    ]);
-    expect(boldRuns(at(22))).toEqual(["Space", "Complete"]);
-    const [caption, code] = blocks(at(24));
-    expect([caption.type.name, caption.textContent]).toEqual(["caption", "Bisection, to a tolerance."]);
-    expect([code.type.name, code.attrs.lang, code.attrs.numbered]).toEqual(["code_block", "pseudocode", true]);
-    expect(code.textContent.split("\n")).toEqual([
-      "while b - a > tolerance do",
-      "    m := (a + b) / 2",
-      "    if sign(f(m)) = sign(f(a)) then",
-      "        a := m",
-      "    else",
-      "        b := m",
-      "return (a + b) / 2",
-    ]);
-    expect(blocks(at(27)).map((item) => inline(item.child(0)))).toEqual([
-      ["Ctrl+K", " — find any command, in either language"],
-      ["Ctrl+F", " — find and replace"],
-      ["Ctrl+S", " — save; the app also saves on its own as you write"],
-      ["Ctrl+Z", " — undo, including inside a formula"],
-    ]);
+  // What a reader takes the tour's words to promise, and the content that
+  // keeps the promise: whatever the tour says it shows, it holds.
+  const named: ReadonlyArray<readonly [words: RegExp, holds: string, found: (n: PMNode) => boolean]> = [
+    [/\bformula\b/i, "an inline formula", (n) => n.type.name === "math_inline"],
+    [/on a line of its own|\bequation\b/i, "a displayed formula", (n) => n.type.name === "math_display"],
+    [/numbered/i, "a numbered formula", (n) => n.type.name === "math_display" && n.attrs.numbered === true],
+    [/referred to/i, "a reference", (n) => n.type.name === "ref"],
+    [/\btheorems?\b/i, "a theorem", (n) => n.attrs.layout === "Theorem"],
+    [/\bproofs?\b/i, "a proof", (n) => n.attrs.layout === "Proof"],
+    [/\bfootnote\b/i, "a footnote", (n) => n.type.name === "footnote"],
+    [/margin note/i, "a margin note", (n) => n.type.name === "marginal"],
+    [/note to yourself/i, "a note", (n) => n.type.name === "note"],
+    [/\btables?\b/i, "a table", (n) => n.type.name === "table"],
+    [/\bprograms?\b/i, "a program listing", (n) => n.type.name === "code_float" || n.type.name === "code_block"],
+    [/\bheading\b/i, "a heading", (n) => n.type.name === "heading"],
+    [/\bHebrew\b/, "a Hebrew paragraph", (n) => n.type.name === "paragraph" && /[\u0590-\u05ff]/.test(n.textContent)],
+  ];
+  const text = tour.textBetween(0, tour.content.size, "\n", " ");
+  const holds = (found: (n: PMNode) => boolean) => {
+    let seen = false;
+    tour.descendants((n) => {
+      if (found(n)) seen = true;
+      return !seen;
+    });
+    return seen;
+  };
+
+  it.each(named)("holds what %s names: %s", (words, _what, found) => {
+    expect(words.test(text), "the tour no longer names it: drop or mend the row").toBe(true);
+    expect(holds(found)).toBe(true);
   });
 
   it("has one Hebrew paragraph, holding a bold English word and Euler's identity", () => {

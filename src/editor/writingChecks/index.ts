@@ -6,7 +6,7 @@ export {
   writingKey, writingStateOf, writingIssues, issuesAt, headIssuesOf, writingDecorationsFresh,
   MATH_CHECK_OFF, DROP_IGNORED, type WritingState,
 } from "./writingState";
-export { applySuggestion, dropIgnored } from "./commands";
+export { applySuggestion, dropIgnored } from "./issueCommands";
 export { addWord, loadUserWords, userWords } from "./userWords";
 export { ignoreIssue, ignoreForNow, forgetIgnored, loadIgnored, rememberedCount, isIgnored } from "./ignored";
 export { inKeyChord } from "./keyChords";

@@ -10,7 +10,7 @@ import { schema } from "../document/schema";
 import { checker } from "./checkers";
 import type { Native } from "../native/bridge";
 import type { Complaint } from "./issue";
-import { applySuggestion, dropIgnored } from "./commands";
+import { applySuggestion, dropIgnored } from "./issueCommands";
 import { addWord, loadUserWords } from "./userWords";
 import { forgetIgnored, ignoreIssue, loadIgnored, rememberedCount } from "./ignored";
 import { recheckAll, writingPlugin } from "./writingPlugin";

@@ -2,7 +2,7 @@
 // file operations end to end; built only by the end-to-end tests.
 import { useCallback, useState } from "react";
 import { createRoot } from "react-dom/client";
-import { EditorProvider, useEditor, type EditorOperations, type Notice } from "../../../src/editor/context/EditorProvider";
+import { EditorProvider, useEditor, type EditorOperations, type Notice } from "../../../src/editor/provider/EditorProvider";
 import { schema } from "../../../src/editor/document/schema";
 
 declare global {

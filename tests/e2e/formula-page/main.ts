@@ -7,7 +7,7 @@ import "../../../src/editor/mathcore/surface/mathCore.css";
 import { allCells, type Atom, type Cell } from "../../../src/editor/mathcore/atoms";
 import { MathCore } from "../../../src/editor/mathcore/surface/MathCore";
 import { whenFormulasDrawn } from "../../../src/editor/mathcore/surface/drawQueue";
-import { flowBlocks } from "../../../src/editor/view/pageFlow";
+import { flowBlocks } from "../../../src/editor/layout/pageFlow";
 
 // A place in the tree, told by the path of cell roles and indices from the
 // root ("num/0" is the gap before the numerator's first atom), so that the

@@ -14,7 +14,7 @@ import { AskCard } from "../../../src/editor/ui/AskCard";
 import { ask, useAsked } from "../../../src/editor/ui/askStore";
 import { usePresence } from "../../../src/editor/ui/presence";
 import { useCard } from "../../../src/editor/ui/useCard";
-import { NoticeStack } from "../../../src/editor/view/NoticeStack";
+import { NoticeStack } from "../../../src/editor/window/NoticeStack";
 
 type WidePlace = "centre" | "foot";
 let wide: WidePlace | null = null;

@@ -10,12 +10,12 @@ import "../../../src/editor/view/print.css";
 import { useCallback } from "react";
 import { createRoot } from "react-dom/client";
 import { createEditorState } from "../../../src/editor/view/editorState";
-import { EditorProvider, type EditorOperations } from "../../../src/editor/context/EditorProvider";
+import { EditorProvider, type EditorOperations } from "../../../src/editor/provider/EditorProvider";
 import { schema } from "../../../src/editor/document/schema";
 import { native } from "../../../src/editor/native/bridge";
 import { DocumentView } from "../../../src/editor/view/DocumentView";
 import { buildExportPage, exportPdf } from "../../../src/editor/view/exportPdf";
-import { pageCountOf, whenPagesSettle } from "../../../src/editor/view/pagination";
+import { pageCountOf, whenPagesSettle } from "../../../src/editor/layout/pagination";
 
 interface Told {
   kind: string;

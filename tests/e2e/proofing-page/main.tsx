@@ -8,7 +8,7 @@ import "../../../src/editor/view/sheet.css";
 import { useCallback } from "react";
 import { createRoot } from "react-dom/client";
 import { TextSelection } from "prosemirror-state";
-import { EditorProvider, type EditorOperations } from "../../../src/editor/context/EditorProvider";
+import { EditorProvider, type EditorOperations } from "../../../src/editor/provider/EditorProvider";
 import { schema } from "../../../src/editor/document/schema";
 import { DocumentView } from "../../../src/editor/view/DocumentView";
 

@@ -9,16 +9,16 @@ import "../../../src/editor/view/sheet.css";
 import { useCallback, useEffect } from "react";
 import { createRoot } from "react-dom/client";
 import { createEditorState } from "../../../src/editor/view/editorState";
-import { EditorProvider, type EditorOperations } from "../../../src/editor/context/EditorProvider";
+import { EditorProvider, type EditorOperations } from "../../../src/editor/provider/EditorProvider";
 import { schema } from "../../../src/editor/document/schema";
 import { DocumentView } from "../../../src/editor/view/DocumentView";
-import { pageZoom, startZoomInputs, type PageZoom } from "../../../src/editor/view/pageZoom";
-import { ZoomBar } from "../../../src/editor/view/ZoomBar";
-import { installGlobalKeys } from "../../../src/editor/view/globalKeys";
-import { zoomCommands } from "../../../src/editor/view/zoomCommands";
-import { setFreeWriting } from "../../../src/editor/view/freeWriting";
-import { goToPage, whenPagesSettle } from "../../../src/editor/view/pagination";
-import { pageState, type PageState } from "../../../src/editor/view/pageState";
+import { pageZoom, startZoomInputs, type PageZoom } from "../../../src/editor/zoom/pageZoom";
+import { ZoomBar } from "../../../src/editor/zoom/ZoomBar";
+import { installGlobalKeys } from "../../../src/editor/window/globalKeys";
+import { zoomCommands } from "../../../src/editor/zoom/zoomCommands";
+import { setFreeWriting } from "../../../src/editor/layout/freeWriting";
+import { goToPage, whenPagesSettle } from "../../../src/editor/layout/pagination";
+import { pageState, type PageState } from "../../../src/editor/layout/pageState";
 import { NodeSelection, TextSelection } from "prosemirror-state";
 
 declare global {

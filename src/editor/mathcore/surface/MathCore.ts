@@ -3,7 +3,7 @@
 // the selection from those measurements, and turns keys, text and clicks
 // into editor operations. Owners hear of it through callbacks and events.
 import { type Atom, type Cell, type Point, comparePoints, samePoint } from "../atoms";
-import { executeCommand } from "../commands";
+import { executeCommand } from "../namedCommands";
 import { FormulaEditor, type OpResult, type Selection } from "../editor";
 import { type MarkedFormula, writeMarked } from "../markers";
 import { askFirstDraw, leaveQueue } from "./drawQueue";

@@ -1,0 +1,456 @@
+/// The two editor plugins that keep a document's numbers: the counters
+/// (headings, equations, theorem-like paragraphs, floats, footnotes and the
+/// references that point at them) and the citations. Each keeps its state
+/// in a field recomputed from the pure numbering on every change, and hands
+/// the numbers to whatever draws them as decorations: the drawing never
+/// counts anything itself.
+import type { Node as PMNode } from "prosemirror-model";
+import { NodeSelection, Plugin, PluginKey, TextSelection, type EditorState, type Transaction } from "prosemirror-state";
+import { Fragment, Slice } from "prosemirror-model";
+import { ReplaceStep } from "prosemirror-transform";
+import { Decoration, DecorationSet, type EditorView } from "prosemirror-view";
+import { undo } from "prosemirror-history";
+import { countNumbers, lostReferences, reasoningLabel, referenceView, type CounterEntry, type CounterState, type Counters } from "../document/numbering";
+import { citationLabel, citationState, entryScript, formatEntry, parseBibtexCached, type CitationState, type CiteStyle } from "../document/citations";
+import { BibliographyView, type BibliographySpec, type DrawnEntry } from "./bibliographyView";
+import { layoutKind, ownTheoremKinds } from "../document/derived";
+import { readSettings } from "../document/settings";
+import { textLanguage } from "../document/direction";
+import { toast } from "../notices/notices";
+import { entriesOutOfHeadings, pastedEntries } from "../document/contentsEntries";
+import { referenceText } from "../document/referenceTexts";
+import { isPlainTyping } from "../document/plainTyping";
+import { changeTouches } from "./changeTouches";
+import type { OwnTheoremKind } from "../document/derived";
+
+/// The page of each position that page references need (their targets, and
+/// the references that say where a target lies from them), as the laid-out
+/// pages put it (position → page from 1); empty where nothing is laid out.
+export type TargetPages = ReadonlyMap<number, number>;
+
+export interface CountersPluginState {
+  counters: CounterState;
+  decorations: DecorationSet;
+  /// The document's own theorem kinds the counting used; they hold while no macros block changes.
+  own: readonly OwnTheoremKind[];
+  /// The pages of the targets of page references, last told under `referencePagesMeta`.
+  pages: TargetPages;
+}
+
+export interface CitationsPluginState {
+  citations: CitationState;
+  decorations: DecorationSet;
+}
+
+export const countersKey = new PluginKey<CountersPluginState>("tessarel-counters");
+export const citationsKey = new PluginKey<CitationsPluginState>("tessarel-citations");
+
+/// The in-page event a double click on a contents entry sends, with {pos}.
+export const contentsEntryEvent = "tessarel-contents-entry";
+
+/// The meta under which a transaction hands the counters new starting values.
+export const renumberMeta = "tessarel-renumber";
+
+/// The meta under which a transaction hands the counters the pages that
+/// page references need (a `TargetPages`), read from the laid-out pages.
+export const referencePagesMeta = "tessarel-reference-pages";
+
+const noPages: TargetPages = new Map();
+
+/// The kinds of reference that show a page, and so need their target's;
+/// of those, the ones that say where it lies from their own page.
+const pageKinds: ReadonlySet<string> = new Set(["pageref", "vpageref", "vref"]);
+const placedKinds: ReadonlySet<string> = new Set(["vpageref", "vref"]);
+
+/// The built-in caption names of the floats, by the caption's language.
+const captionWords: Record<string, { en: string; he: string; ar: string }> = {
+  figure: { en: "Figure", he: "איור", ar: "شكل" },
+  table: { en: "Table", he: "טבלה", ar: "جدول" },
+  listing: { en: "Listing", he: "רשימה", ar: "قائمة" },
+  algorithm: { en: "Algorithm", he: "אלגוריתם", ar: "خوارزمية" },
+};
+
+/// Whether a change only typed text: every step puts plain text in place
+/// of plain text inside a Standard paragraph. Deleting a footnote, a
+/// reference or a citation along with text is not typing: it renumbers.
+export function onlyTypesText(tr: Transaction): boolean {
+  if (!isPlainTyping(tr)) return false;
+  return tr.steps.every((step, i) => {
+    const { from, to } = step as ReplaceStep & { from: number; to: number };
+    let plain = true;
+    tr.docs[i].nodesBetween(from, to, (node) => {
+      if (node.isInline && !node.isText) plain = false;
+      return plain;
+    });
+    return plain;
+  });
+}
+
+function captionLabel(float: PMNode, kind: string, number: string, doc: PMNode): string {
+  const settings = readSettings(doc.attrs);
+  const own = typeof float.attrs.captionName === "string" && float.attrs.captionName.trim() ? float.attrs.captionName.trim() : null;
+  const named = settings.captionNames?.[kind as "figure"];
+  const caption = float.firstChild?.type.name === "caption" ? float.firstChild.textContent : "";
+  const given = float.attrs.captionLang;
+  const lang: "en" | "he" | "ar" = textLanguage(caption) ?? (given === "he" || given === "en" || given === "ar" ? given : null) ?? (settings.docLanguage === "he" || settings.docLanguage === "ar" ? settings.docLanguage : "en");
+  const word = own ?? named ?? captionWords[kind]?.[lang] ?? captionWords.figure.en;
+  return `${word} ${number}: `;
+}
+
+/// The decorations that carry the counters' numbers: `data-number` on every
+/// numbered node (with {number, numbers} as the spec of a formula's), the
+/// label of theorem-like paragraphs, the caption label of numbered floats,
+/// and on every reference its text, its number and why it shows "??". A
+/// page reference shows its target's page from `pages` ("??" without one);
+/// its decoration's spec names the positions whose pages it needs as
+/// `pagesAsked`.
+export function counterDecorations(doc: PMNode, counters: CounterState, pages: TargetPages = noPages): DecorationSet {
+  const decorations: Decoration[] = [];
+  const own = ownTheoremKinds(doc);
+  decorations.push(...reasoningDecorations(doc, counters, own));
+  for (const entry of counters.entries) {
+    if (entry.number === null) continue;
+    const node = doc.nodeAt(entry.pos);
+    if (!node) continue;
+    const attrs: Record<string, string> = { "data-number": entry.number };
+    decorations.push(Decoration.node(entry.pos, entry.pos + node.nodeSize, attrs, { number: entry.number, numbers: entry.numbers ?? [entry.number] }));
+    if (entry.kind === "figure" || entry.kind === "table" || entry.kind === "listing" || entry.kind === "algorithm") {
+      const caption = node.firstChild;
+      if (caption?.type.name === "caption")
+        decorations.push(Decoration.node(entry.pos + 1, entry.pos + 1 + caption.nodeSize, { "data-caption-number": captionLabel(node, entry.kind, entry.number, doc) }));
+    }
+  }
+  // Contents lists receive their entries: headings within the contents
+  // depth, or the figures, tables, or programs and algorithms.
+  const depth = Math.min(5, readSettings(doc.attrs).listDepth);
+  doc.descendants((node, pos) => {
+    if (node.type.name !== "contents") return true;
+    const of = String(node.attrs.of);
+    const wanted = (e: CounterEntry) =>
+      of === "figures" ? e.kind === "figure"
+        : of === "tables" ? e.kind === "table"
+        : of === "listings" ? e.kind === "listing" || e.kind === "algorithm"
+        : e.kind === "heading" && (e.level ?? 0) <= depth;
+    const entries = counters.entries.filter(wanted);
+    decorations.push(Decoration.node(pos, pos + node.nodeSize, { "data-entries": String(entries.length) }, { contents: entries }));
+    return false;
+  });
+  // Consecutive contents entries in one text block step in, one by one.
+  doc.descendants((node, pos) => {
+    if (!node.inlineContent) return true;
+    let step = 0;
+    node.forEach((child, offset) => {
+      step = child.type.name === "contentsentry" ? step + 1 : 0;
+      if (step > 1) decorations.push(Decoration.node(pos + 1 + offset, pos + 1 + offset + child.nodeSize, { style: `--toc-step: ${step - 1}` }));
+    });
+    return false;
+  });
+  doc.descendants((node, pos) => {
+    if (node.type.name !== "ref") return true;
+    const view = referenceView(node, counters, { of: (at) => pages.get(at) ?? null, here: pages.get(pos) ?? null });
+    const target = counters.byLabel.get(String(node.attrs.target ?? ""));
+    const attrs: Record<string, string> = { "data-shown": view.text, title: view.hover };
+    if (view.number !== null) attrs["data-number"] = view.number;
+    if (view.missing) attrs.class = "missing";
+    const kind = String(node.attrs.kind);
+    const pagesAsked = target && pageKinds.has(kind) ? (placedKinds.has(kind) ? [target.pos, pos] : [target.pos]) : null;
+    decorations.push(Decoration.node(pos, pos + node.nodeSize, attrs, { number: view.number, word: target?.word ?? null, text: target?.text ?? null, pagesAsked }));
+    return false;
+  });
+  return DecorationSet.create(doc, decorations);
+}
+
+/// The theorem-like groups of the top level, as the export writes them: a
+/// paragraph of a theorem-like layout opens one, later paragraphs of that
+/// layout without a label or `opens` continue it, and displayed formulas
+/// between members belong to it. The first member carries the drawn label
+/// ("Theorem 2.", "Theorem 2 (Title).", "Proof."), the others the class
+/// "reasoning-cont", and a proof's last formula the class "proof-end".
+function reasoningDecorations(doc: PMNode, counters: CounterState, own: ReturnType<typeof ownTheoremKinds>): Decoration[] {
+  const out: Decoration[] = [];
+  const blocks: { node: PMNode; pos: number }[] = [];
+  doc.forEach((node, pos) => blocks.push({ node, pos }));
+  for (let i = 0; i < blocks.length; i++) {
+    const { node, pos } = blocks[i];
+    if (node.type.name !== "paragraph" || !layoutKind(String(node.attrs.layout), own)) continue;
+    const layout = node.attrs.layout;
+    const members = [blocks[i]];
+    let j = i + 1;
+    for (; j < blocks.length; j++) {
+      const b = blocks[j].node;
+      if (b.type.name === "paragraph" && b.attrs.layout === layout && !b.attrs.opens && !b.attrs.label) members.push(blocks[j]);
+      else if (b.type.name === "math_display") members.push(blocks[j]);
+      else break;
+    }
+    const number = counters.byPos.get(pos) ?? null;
+    out.push(Decoration.node(pos, pos + node.nodeSize, { "data-reasoning-label": reasoningLabel(node, number, own) }));
+    for (const m of members.slice(1)) {
+      if (m.node.type.name === "paragraph") out.push(Decoration.node(m.pos, m.pos + m.node.nodeSize, { class: "reasoning-cont" }));
+    }
+    const last = members[members.length - 1];
+    if (String(layout).replace(/\*$/, "") === "Proof" && last.node.type.name === "math_display")
+      out.push(Decoration.node(last.pos, last.pos + last.node.nodeSize, { class: "proof-end" }));
+    i = j - 1;
+  }
+  return out;
+}
+
+const announced = new WeakSet<CountersPluginState>();
+
+/// The node types whose change may move a number, a label, a reference's
+/// text or a contents list; a macros block may declare theorem kinds.
+const countedTypes: ReadonlySet<string> = new Set([
+  "heading", "contentsentry", "contents", "setcounter", "appendix", "math_display", "figure", "table_float", "code_float",
+  "caption", "footnote", "ref", "macros",
+]);
+
+/// Whether a node takes part in the counting: one of the counted types, or
+/// a paragraph of a theorem-like layout (built in or one of `own`).
+function counted(node: PMNode, own: readonly OwnTheoremKind[]): boolean {
+  if (countedTypes.has(node.type.name)) return true;
+  return node.type.name === "paragraph" && layoutKind(String(node.attrs.layout), own) !== null;
+}
+
+// The counters of a change that counts nothing anew: every position mapped.
+function mappedCounters(value: CountersPluginState, tr: Transaction): CountersPluginState {
+  const byPos = new Map<number, string>();
+  for (const [pos, n] of value.counters.byPos) byPos.set(tr.mapping.map(pos), n);
+  const entries = value.counters.entries.map((e) => ({ ...e, pos: tr.mapping.map(e.pos) }));
+  const byLabel = new Map([...value.counters.byLabel].map(([l, t]) => [l, { ...t, pos: tr.mapping.map(t.pos) }] as const));
+  return {
+    counters: { ...value.counters, entries, byPos, byLabel, lost: 0 },
+    decorations: value.decorations.map(tr.mapping, tr.doc),
+    own: value.own,
+    pages: mappedPages(value.pages, tr),
+  };
+}
+
+// The pages of targets carried through a change: a target keeps its page
+// until the pages are read again.
+function mappedPages(pages: TargetPages, tr: Transaction): TargetPages {
+  if (pages.size === 0) return pages;
+  const mapped = new Map<number, number>();
+  for (const [pos, page] of pages) {
+    const at = tr.mapping.mapResult(pos, 1);
+    if (!at.deleted) mapped.set(at.pos, page);
+  }
+  return mapped;
+}
+
+/// The positions whose pages the page references of `state` need, in
+/// ascending order: the targets of its "pageref", "vpageref" and "vref"
+/// references, and the last two kinds' own positions.
+export function pageTargets(state: EditorState): number[] {
+  const found = new Set<number>();
+  const set = countersKey.getState(state)?.decorations;
+  for (const d of set?.find(undefined, undefined, (spec) => Array.isArray(spec.pagesAsked)) ?? []) {
+    for (const pos of (d.spec as { pagesAsked: number[] }).pagesAsked) found.add(pos);
+  }
+  return [...found].sort((a, b) => a - b);
+}
+
+/// The counters plugin (`tessarel-counters`): the document's numbers,
+/// counted anew on a change that touches a counted node (or sits beside
+/// one) and when a transaction brings new starting values under
+/// `tessarel-renumber`; any other change (typing, a new paragraph) maps
+/// them, since counting walks the whole document. A change that takes
+/// numbers from references says so, with "Undo".
+export function countersPlugin(start?: Counters): Plugin<CountersPluginState> {
+  const make = (doc: PMNode, from: Counters | undefined, before?: CounterState, pages: TargetPages = noPages): CountersPluginState => {
+    const counters = countNumbers(doc, from);
+    if (before) counters.lost = lostReferences(doc, before, counters);
+    return { counters, decorations: counterDecorations(doc, counters, pages), own: ownTheoremKinds(doc), pages };
+  };
+  return new Plugin<CountersPluginState>({
+    key: countersKey,
+    state: {
+      init: (_, state) => make(state.doc, start),
+      apply(tr, value, _old, state) {
+        const renumber = tr.getMeta(renumberMeta) as Counters | undefined;
+        const told = tr.getMeta(referencePagesMeta) as TargetPages | undefined;
+        if (renumber) return make(state.doc, renumber, value.counters, told ?? mappedPages(value.pages, tr));
+        if (told && !tr.docChanged) return { ...value, pages: told, decorations: counterDecorations(state.doc, value.counters, told) };
+        if (!tr.docChanged) return value;
+        if (onlyTypesText(tr) || !changeTouches(tr, (node) => counted(node, value.own))) return mappedCounters(value, tr);
+        return make(state.doc, value.counters.from, value.counters, mappedPages(value.pages, tr));
+      },
+    },
+    props: {
+      decorations: (state) => countersKey.getState(state)?.decorations,
+      // The held key follows a reference; so does a double click.
+      handleClickOn: (view, _pos, node, _nodePos, event) =>
+        node.type.name === "ref" && (event.ctrlKey || event.metaKey) && goToReference(view, node),
+      handleDoubleClickOn: (view, _pos, node, nodePos) => {
+        if (node.type.name === "ref") return goToReference(view, node);
+        if (node.type.name !== "contentsentry") return false;
+        // The entry's editing field belongs to the interface around the editor.
+        view.dom.ownerDocument.defaultView?.dispatchEvent(new CustomEvent(contentsEntryEvent, { detail: { pos: nodePos } }));
+        return true;
+      },
+      transformPasted(slice, view) {
+        const fitted = pastedEntries(slice, view.state);
+        if (fitted.leftOut) toast(fitted.leftOut, "info");
+        return fitted.slice;
+      },
+    },
+    // Only a change that reached a heading can have put an entry into one.
+    appendTransaction: (trs, _old, state) => (trs.some((tr) => changeTouches(tr, isHeading)) ? entriesOutOfHeadings(state) : null),
+    view: () => ({
+      update(view, prev) {
+        const now = countersKey.getState(view.state);
+        if (!now || now === countersKey.getState(prev) || now.counters.lost === 0 || announced.has(now)) return;
+        announced.add(now);
+        const n = now.counters.lost;
+        const text = n === 1 ? referenceText("lostOne") : referenceText("lostMany", { n });
+        toast(text, "info", { label: referenceText("undo"), onChoose: () => void undo(view.state, view.dispatch) });
+      },
+    }),
+  });
+}
+
+/// Moves the caret to what a reference points at and brings it into view;
+/// false when its label has no target here.
+export function goToReference(view: EditorView, ref: PMNode): boolean {
+  const target = countersKey.getState(view.state)?.counters.byLabel.get(String(ref.attrs.target ?? ""));
+  if (!target) return false;
+  const doc = view.state.doc;
+  const node = doc.nodeAt(target.pos);
+  const selection = node?.isAtom ? NodeSelection.create(doc, target.pos) : TextSelection.near(doc.resolve(Math.min(target.pos + 1, doc.content.size)));
+  view.dispatch(view.state.tr.setSelection(selection).scrollIntoView());
+  view.focus();
+  return true;
+}
+
+function citeStyleOf(doc: PMNode): CiteStyle {
+  return readSettings(doc.attrs).citeStyle === "authoryear" ? "authoryear" : "numeric";
+}
+
+/// The decorations that carry what each citation shows (`data-label`),
+/// and, on the first reference list, its drawn entries.
+export function citationDecorations(doc: PMNode, citations: CitationState): DecorationSet {
+  const decorations: Decoration[] = [];
+  let listed = false;
+  doc.descendants((node, pos) => {
+    if (node.type.name === "bibliography" && !listed) {
+      listed = true;
+      const entries: DrawnEntry[] = citations.listed.map(({ entry, suffix }, i) => ({
+        key: entry.key, number: i + 1, script: entryScript(entry), pieces: formatEntry(entry, citations.style, suffix),
+      }));
+      const spec: BibliographySpec = { bibliography: { style: citations.style, entries } };
+      decorations.push(Decoration.node(pos, pos + node.nodeSize, { "data-entries": String(entries.length) }, spec));
+      return false;
+    }
+    if (node.type.name !== "cite") return true;
+    decorations.push(Decoration.node(pos, pos + node.nodeSize, { "data-label": citationLabel(node, citations) }));
+    return false;
+  });
+  return DecorationSet.create(doc, decorations);
+}
+
+function findBibliography(doc: PMNode): { node: PMNode; pos: number } | null {
+  let found: { node: PMNode; pos: number } | null = null;
+  doc.descendants((node, pos) => {
+    if (found) return false;
+    if (node.type.name === "bibliography") found = { node, pos };
+    return !found;
+  });
+  return found;
+}
+
+function withoutBibliography(fragment: Fragment): Fragment {
+  const kept: PMNode[] = [];
+  fragment.forEach((node) => {
+    if (node.type.name === "bibliography") return;
+    kept.push(node.isLeaf ? node : node.copy(withoutBibliography(node.content)));
+  });
+  return Fragment.from(kept);
+}
+
+/// Backspace at the start of a text block right after the reference list,
+/// or Delete at the end of one right before it, selects the list instead of
+/// joining into it; a held key never deletes a selected list.
+export function keepBibliographyKey(view: EditorView, event: KeyboardEvent): boolean {
+  if (event.key !== "Backspace" && event.key !== "Delete") return false;
+  const { state } = view;
+  const sel = state.selection;
+  if (sel instanceof NodeSelection && sel.node.type.name === "bibliography") return event.repeat;
+  if (!sel.empty || !sel.$from.parent.isTextblock) return false;
+  const $from = sel.$from;
+  if (event.key === "Backspace" && $from.parentOffset === 0) {
+    const before = state.doc.resolve($from.before()).nodeBefore;
+    if (before?.type.name !== "bibliography") return false;
+    view.dispatch(state.tr.setSelection(NodeSelection.create(state.doc, $from.before() - before.nodeSize)));
+    return true;
+  }
+  if (event.key === "Delete" && $from.parentOffset === $from.parent.content.size) {
+    const after = state.doc.resolve($from.after()).nodeAfter;
+    if (after?.type.name !== "bibliography") return false;
+    view.dispatch(state.tr.setSelection(NodeSelection.create(state.doc, $from.after())));
+    return true;
+  }
+  return false;
+}
+
+const removalTold = new WeakSet<PMNode>();
+
+const isHeading = (node: PMNode) => node.type.name === "heading";
+
+// The nodes whose change may renumber or relabel the citations.
+const cites = (node: PMNode) => node.type.name === "cite" || node.type.name === "bibliography";
+
+/// The citations plugin (`tessarel-citations`): the reference list's order,
+/// numbers and labels, recomputed on a change that touches a citation or
+/// the list, or the settings; any other change maps them. It
+/// also keeps the reference list from going by accident: see
+/// `keepBibliographyKey`; a pasted list is dropped when the document has
+/// one; removing the list that the selection covered says so, with "Undo".
+export function citationsPlugin(): Plugin<CitationsPluginState> {
+  const make = (doc: PMNode): CitationsPluginState => {
+    const citations = citationState(doc, citeStyleOf(doc));
+    return { citations, decorations: citationDecorations(doc, citations) };
+  };
+  return new Plugin<CitationsPluginState>({
+    key: citationsKey,
+    state: {
+      init: (_, state) => make(state.doc),
+      apply(tr, value, _old, state) {
+        if (!tr.docChanged) return value;
+        const mapped = onlyTypesText(tr) || !changeTouches(tr, cites);
+        if (mapped) return { citations: value.citations, decorations: value.decorations.map(tr.mapping, tr.doc) };
+        return make(state.doc);
+      },
+    },
+    props: {
+      decorations: (state) => citationsKey.getState(state)?.decorations,
+      handleKeyDown: keepBibliographyKey,
+      nodeViews: {
+        bibliography: (node, view, _getPos, decorations) => new BibliographyView(node, decorations, view.dom.ownerDocument),
+      },
+      transformPasted: (slice, view) =>
+        findBibliography(view.state.doc) ? new Slice(withoutBibliography(slice.content), slice.openStart, slice.openEnd) : slice,
+    },
+    view: () => ({
+      update(view, prev) {
+        if (view.state.doc === prev.doc || removalTold.has(view.state.doc)) return;
+        // A change that touches no citation and no list keeps the citations
+        // it had: the list cannot have gone, and the document is not walked.
+        if (citationsKey.getState(view.state)?.citations === citationsKey.getState(prev)?.citations) return;
+        const was = findBibliography(prev.doc);
+        if (!was || findBibliography(view.state.doc)) return;
+        const { from, to } = prev.selection;
+        if (from > was.pos || to < was.pos + was.node.nodeSize) return;
+        removalTold.add(view.state.doc);
+        const n = parseBibtexCached(was.node.textContent).entries.length;
+        // An empty list loses nothing worth a notice.
+        if (n === 0) return;
+        const text = n === 1 ? referenceText("removedOne") : referenceText("removedMany", { n });
+        toast(text, "info", { label: referenceText("undo"), onChoose: () => void undo(view.state, view.dispatch) });
+      },
+    }),
+  });
+}
+
+/// The counters of a state, for the parts that show numbers.
+export function countersOf(state: EditorState): CounterState | undefined {
+  return countersKey.getState(state)?.counters;
+}

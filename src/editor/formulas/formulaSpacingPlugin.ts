@@ -1,0 +1,36 @@
+/// The plugin that hands every displayed formula the spacing of its lines:
+/// for each `math_display` whose spacing adds anything, a node decoration
+/// carrying {rowGap: the added points, spacing: the times form}, which
+/// the formula's view gives to its surface. The document's own LaTeX is
+/// never touched: the gap exists only in the drawing and the export.
+import type { Node as PMNode } from "prosemirror-model";
+import { Plugin, PluginKey } from "prosemirror-state";
+import { Decoration, DecorationSet } from "prosemirror-view";
+import { spacingOf } from "./formulaSpacing";
+import { isPlainTyping } from "../document/plainTyping";
+
+export const formulaSpacingKey = new PluginKey<DecorationSet>("tessarel-formula-spacing");
+
+/// The spacing decorations of a document's displayed formulas.
+export function spacingDecorations(doc: PMNode): DecorationSet {
+  const decorations: Decoration[] = [];
+  doc.descendants((node, pos) => {
+    if (node.type.name !== "math_display") return !node.isTextblock;
+    const spacing = spacingOf(node.attrs, doc.attrs);
+    if (spacing) decorations.push(Decoration.node(pos, pos + node.nodeSize, {}, spacing));
+    return false;
+  });
+  return DecorationSet.create(doc, decorations);
+}
+
+/// The plugin: recomputed on every change but plain typing in a paragraph, which only moves them.
+export function formulaSpacingPlugin(): Plugin<DecorationSet> {
+  return new Plugin<DecorationSet>({
+    key: formulaSpacingKey,
+    state: {
+      init: (_, state) => spacingDecorations(state.doc),
+      apply: (tr, set) => (!tr.docChanged ? set : isPlainTyping(tr) ? set.map(tr.mapping, tr.doc) : spacingDecorations(tr.doc)),
+    },
+    props: { decorations: (state) => formulaSpacingKey.getState(state) },
+  });
+}

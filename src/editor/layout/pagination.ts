@@ -1,0 +1,755 @@
+/// The pagination plugin: measures the drawn blocks, lays them into pages
+/// with the page flow, and makes the drawing agree without touching the
+/// document: blank gaps before what must start a new page, and the sheets
+/// of paper with their numbers and running heads behind the text. Its
+/// transactions carry only its meta and stay out of the undo history.
+import type { Node as PMNode } from "prosemirror-model";
+import { Plugin, PluginKey, type EditorState, type Transaction } from "prosemirror-state";
+import { Decoration, DecorationSet, type EditorView } from "prosemirror-view";
+import { readSettings, type DocSettings } from "../document/settings";
+import { isFreeWriting, subscribeFreeWriting } from "./freeWriting";
+import { MeasureCache, measureBlocks, type MeasuredBlock } from "./measureBlocks";
+import { formulaCutOf } from "../formulas/formulaCuts";
+import { areaBox, layOut, layoutGaps, type AreaSettings, type Fragment, type Gap } from "./pageFlow";
+import { pageStyle, writePageStyle } from "./pageStyle";
+import { RunawayGuard } from "./runawayGuard";
+import { paperShadow, shadowReach } from "./paperShadow";
+import { pageAt, publishPageState } from "./pageState";
+import { pageZoom } from "../zoom/pageZoom";
+import { SettleWaiters, settleTimeoutMs } from "./settleWaiters";
+import { SkippedDrawing, type FarBlock } from "./skippedDrawing";
+import { maySkipDrawing } from "../editing/skipPermits";
+
+export const paginationKey = new PluginKey<DecorationSet>("tessarel-pagination");
+
+/// The gap drawn between two sheets.
+export const sheetGap = 28;
+/// The longest run of follow-up passes after one request.
+export const passLimit = 12;
+/// How long a view update without a document change waits for its pass.
+export const viewPassDelayMs = 250;
+
+/// What one pass decided, compared with the next to tell a stable layout.
+interface Signature {
+  pages: number;
+  gaps: Gap[];
+  look: string;
+}
+
+function sameSignature(a: Signature | null, b: Signature): boolean {
+  if (!a || a.pages !== b.pages || a.look !== b.look || a.gaps.length !== b.gaps.length) return false;
+  return a.gaps.every((g, i) => g.pos === b.gaps[i].pos && Math.abs(g.height - b.gaps[i].height) <= 1.5);
+}
+
+/// The area settings read from the page element.
+export function areaSettings(page: HTMLElement, columns: number): AreaSettings {
+  const cs = getComputedStyle(page);
+  const px = (name: string, fallback: number) => {
+    const v = parseFloat(cs.getPropertyValue(name));
+    return Number.isFinite(v) ? v : fallback;
+  };
+  const height = px("--page-h", 1123);
+  const left = parseFloat(cs.paddingLeft) || 0;
+  const right = px("--page-pad-r", left);
+  return {
+    height, step: height + sheetGap, margin: parseFloat(cs.paddingTop) || 0, left,
+    width: px("--page-w", 794) - left - right, columns: Math.max(1, columns), gutter: 13.333, rtl: cs.direction === "rtl",
+  };
+}
+
+function runningHead(state: EditorState): string {
+  let head = "";
+  state.doc.forEach((node) => {
+    if (!head && node.type.name === "paragraph" && node.attrs.layout === "Title") head = node.textContent;
+  });
+  return head;
+}
+
+/// How long a sheet that goes away stays, folding.
+export const sheetLeaveMs = 260;
+
+/// The sheets of paper behind the text. `before`: the page count drawn
+/// until now (null on a document's first pass, which is simply there):
+/// sheets beyond it arrive unfolding, those no longer needed fold away.
+function sheetsWidget(pages: number, s: AreaSettings, settings: DocSettings, head: string, before: number | null): Decoration {
+  // The count drawn before is not part of the key: a later pass of the same
+  // count keeps the sheets, and their arrival goes on.
+  const key = `sheets:${pages}:${s.height}:${s.step}:${settings.pageNumbers}:${settings.runningHead ? head : ""}`;
+  return Decoration.widget(0, (view) => {
+    const doc = view.dom.ownerDocument;
+    const layer = doc.createElement("div");
+    layer.className = "page-sheets";
+    layer.setAttribute("aria-hidden", "true");
+    layer.contentEditable = "false";
+    const width = (view.dom as HTMLElement).offsetWidth;
+    for (const face of ["light", "dark"] as const) {
+      const picture = paperShadow(width, s.height, face, doc);
+      if (picture) layer.style.setProperty(`--paper-shadow-${face}`, `url("${picture}")`);
+    }
+    layer.style.setProperty("--paper-shadow-reach", `${shadowReach}px`);
+    const drawn = Math.max(pages, before ?? 0);
+    for (let i = 0; i < drawn; i++) {
+      const sheet = doc.createElement("div");
+      sheet.className = "page-sheet";
+      if (before !== null && i >= before) {
+        sheet.classList.add("entering");
+        sheet.addEventListener("animationend", () => sheet.classList.remove("entering"), { once: true });
+      } else if (i >= pages) {
+        sheet.classList.add("leaving");
+        setTimeout(() => sheet.remove(), sheetLeaveMs);
+      }
+      sheet.style.top = `${i * s.step}px`;
+      sheet.style.height = `${s.height}px`;
+      if (settings.runningHead && i > 0 && head) {
+        const h = doc.createElement("div");
+        h.className = "page-sheet-head";
+        h.textContent = head;
+        sheet.append(h);
+      }
+      if (settings.pageNumbers) {
+        const n = doc.createElement("div");
+        n.className = "page-sheet-number";
+        n.textContent = String(i + 1);
+        sheet.append(n);
+      }
+      layer.append(sheet);
+    }
+    return layer;
+  }, { side: -1, key, ignoreSelection: true });
+}
+
+const lists = new Set(["bullet_list", "ordered_list"]);
+
+/// A gap's widget. A gap at the start of a list item stands before the
+/// item instead (else the item's mark would sit on the page it leaves);
+/// inside a list it is a list item itself, elsewhere a block hidden from
+/// assistive technology.
+function gapWidget(state: EditorState, gap: Gap, upto: number): Decoration {
+  let pos = gap.pos;
+  for (let $pos = state.doc.resolve(pos); $pos.depth > 0 && $pos.parent.type.name === "list_item" && $pos.index() === 0; ) {
+    pos = $pos.before();
+    $pos = state.doc.resolve(pos);
+  }
+  const inList = lists.has(state.doc.resolve(pos).parent.type.name);
+  return Decoration.widget(pos, (view) => {
+    const el = view.dom.ownerDocument.createElement(inList ? "li" : "div");
+    el.className = "page-gap";
+    el.style.height = `${gap.height}px`;
+    el.dataset.page = String(gap.page + 1);
+    if (inList) el.setAttribute("role", "listitem");
+    else el.setAttribute("aria-hidden", "true");
+    el.contentEditable = "false";
+    return el;
+  }, { side: -1, key: `gap:${gap.page}:${Math.round(gap.height * 10)}:${inList}`, ignoreSelection: true, height: gap.height, page: gap.page, upto });
+}
+
+/// The widgets of the gaps `drawn` (those not handed to a formula), each
+/// with `upto`: the heights of all the gaps through it, a formula's cut
+/// included (how far the flow after it stands below its natural place).
+function gapWidgets(state: EditorState, gaps: readonly Gap[], drawn: readonly Gap[] = gaps): Decoration[] {
+  const shown = new Set(drawn);
+  let upto = 0;
+  const out: Decoration[] = [];
+  for (const g of gaps) {
+    upto += g.height;
+    if (!shown.has(g)) continue;
+    out.push(gapWidget(state, g, upto));
+    const mark = afterHeading(state, g.pos);
+    if (mark) out.push(mark);
+  }
+  return out;
+}
+
+/// The mark of a paragraph that a page gap parts from the heading before it
+/// (the class `after-heading-gap`): it is still the heading's first. A
+/// style rule reaching it across the gap would name the gap in a sibling
+/// selector, and the browser answers a gap put in or taken out beside such
+/// a selector by restyling every paragraph of the page.
+function afterHeading(state: EditorState, pos: number): Decoration | null {
+  const $pos = state.doc.resolve(pos);
+  const after = $pos.nodeAfter;
+  if (after?.type.name !== "paragraph" || $pos.nodeBefore?.type.name !== "heading") return null;
+  return Decoration.node(pos, pos + after.nodeSize, { class: "after-heading-gap" }, { key: "after-heading" });
+}
+
+/// Line numbers: for every text block, a widget at its start holding one
+/// number per line, each at the line's drawn top (where the layout puts it,
+/// page gaps included), numbered on through the document.
+function lineNumbering(view: EditorView, blocks: readonly MeasuredBlock[], fragments: readonly Fragment[]): { widgets: Decoration[]; key: string } {
+  const widgets: Decoration[] = [];
+  const keys: string[] = [];
+  let next = 1;
+  for (const b of blocks) {
+    const node = view.state.doc.nodeAt(b.pos);
+    if (!node?.isTextblock) continue;
+    const pieces = fragments.filter((f) => f.end === b.end && f.pos >= b.pos);
+    if (pieces.length === 0) continue;
+    const lines = b.breakable ? b.lines : null;
+    const tops: number[] = [];
+    if (!lines) tops.push(pieces[0].top);
+    else {
+      for (let i = 0; i < lines.tops.length; i++) {
+        const piece = [...pieces].reverse().find((f) => f.line <= i) ?? pieces[0];
+        tops.push(piece.top + lines.tops[i] - lines.tops[piece.line]);
+      }
+    }
+    const first = next;
+    next += tops.length;
+    const key = `lines:${first}:${tops.map((t) => Math.round(t)).join(",")}`;
+    keys.push(key);
+    widgets.push(
+      Decoration.widget(b.pos + 1, (v) => {
+        const doc = v.dom.ownerDocument;
+        const box = doc.createElement("span");
+        box.className = "line-numbers";
+        box.setAttribute("aria-hidden", "true");
+        box.contentEditable = "false";
+        tops.forEach((t, i) => {
+          const n = doc.createElement("span");
+          n.className = "line-number";
+          n.style.top = `${t}px`;
+          n.textContent = String(first + i);
+          box.append(n);
+        });
+        return box;
+      }, { side: -1, key, ignoreSelection: true }),
+    );
+  }
+  return { widgets, key: keys.join("|") };
+}
+
+/// Hands the gaps that fall between two rows of a displayed formula to the
+/// formula, which opens the space between its rows, and takes the cut back
+/// from the other measured formulas; answers the gaps left to draw as
+/// widgets. A pass that knows only some pages (`known` tells their gaps)
+/// cuts for those gaps and uncuts only the formulas before the last of them.
+function cutFormulas(blocks: readonly MeasuredBlock[], gaps: readonly Gap[], known: ((g: Gap) => boolean) | null = null): Gap[] {
+  const formulas = new Map(blocks.filter((b) => formulaCutOf(b.el)).map((b) => [b.pos, b]));
+  const cuts = new Map<number, Gap>();
+  const rest: Gap[] = [];
+  for (const g of gaps) {
+    if (g.line > 0 && formulas.has(g.pos)) cuts.set(g.pos, g);
+    else rest.push(g);
+  }
+  const decided = known ? gaps.filter(known) : gaps;
+  const reach = known ? Math.max(-1, ...decided.map((g) => g.pos)) : Infinity;
+  for (const [pos, b] of formulas) {
+    const g = cuts.get(pos);
+    if (g && (!known || known(g))) formulaCutOf(b.el)!.set(g.line, g.height);
+    else if (!g && pos < reach) formulaCutOf(b.el)!.set(null, 0);
+  }
+  return rest;
+}
+
+/// The range of the document an edit changed, in the new document, or null.
+function changedRange(before: EditorState, after: EditorState): { from: number; to: number } | null {
+  const start = before.doc.content.findDiffStart(after.doc.content);
+  if (start === null) return null;
+  const end = before.doc.content.findDiffEnd(after.doc.content);
+  return { from: start, to: end ? Math.max(start, end.b) : after.doc.content.size };
+}
+
+/// How many pages after the first changed one an edit's own frame draws:
+/// the typed page and the one it pushes its end onto.
+const nearPages = 1;
+
+class PaginationView {
+  private frame: number | null = null;
+  private asked: { reason: string; forced: boolean } | null = null;
+  // Where the edits since the last pass start, the earliest.
+  private editAt: number | null = null;
+  // Whether only the typed page's gaps of the last layout are drawn.
+  private partlyDrawn = false;
+  private timer: ReturnType<typeof setTimeout> | null = null;
+  private inRow = 0;
+  private last: Signature | null = null;
+  private lastStable = false;
+  private heights = new Map<Element, number>();
+  // The natural tops of the blocks in the layout whose gaps were last drawn
+  // whole: the later pages keep that layout's gaps until the next whole pass.
+  private drawnTops = new Map<Element, number>();
+  private readonly readings = new MeasureCache();
+  // The blocks far from the view whose drawing is skipped.
+  private readonly skipped = new SkippedDrawing();
+  private edited: { from: number; to: number } | "any" | null = "any";
+  private pages = 1;
+  private readonly resize: ResizeObserver | null;
+  private readonly stopFree: () => void;
+  private readonly guard = new RunawayGuard();
+  private wasFree = false;
+  private destroyed = false;
+  private geometry = "";
+  private step = 1151;
+  private readonly waiters = new SettleWaiters();
+  private readonly pane: HTMLElement | null;
+  private readonly onScroll = () => {
+    this.showNearView();
+    this.publish();
+  };
+  private readonly onFonts = () => {
+    this.forgetReadings();
+    this.request("fonts", true);
+  };
+
+  constructor(private readonly view: EditorView) {
+    this.resize = typeof ResizeObserver === "undefined" ? null : new ResizeObserver(() => this.request("resize", false));
+    this.resize?.observe(view.dom);
+    this.pane = view.dom.closest(".editor-wrap");
+    if (this.pane) this.resize?.observe(this.pane);
+    this.pane?.addEventListener("scroll", this.onScroll, { passive: true });
+    views.set(view, this);
+    this.stopFree = subscribeFreeWriting(() => this.request("view", true));
+    view.dom.ownerDocument.fonts?.addEventListener?.("loadingdone", this.onFonts);
+    this.request("first", true);
+  }
+
+  update(view: EditorView, prev: EditorState): void {
+    if (view.state.doc === prev.doc) {
+      this.later();
+      return;
+    }
+    const range = changedRange(prev, view.state);
+    this.editAt = range ? Math.min(range.from, this.editAt ?? range.from) : 0;
+    // A change confined to one top-level text block may keep the layout.
+    if (range && this.edited !== "any") {
+      const $from = view.state.doc.resolve(range.from);
+      const $to = view.state.doc.resolve(range.to);
+      const one = $from.depth >= 1 && $to.depth >= 1 && $from.index(0) === $to.index(0) && $from.node(1).isTextblock;
+      this.edited = one && view.state.doc.attrs === prev.doc.attrs ? { from: $from.before(1), to: $from.after(1) } : "any";
+    } else this.edited = "any";
+    this.request("edit", true);
+  }
+
+  destroy(): void {
+    this.destroyed = true;
+    this.skipped.stop();
+    if (this.frame !== null) cancelAnimationFrame(this.frame);
+    if (this.timer !== null) clearTimeout(this.timer);
+    this.resize?.disconnect();
+    this.pane?.removeEventListener("scroll", this.onScroll);
+    this.waiters.clear();
+    views.delete(this.view);
+    this.stopFree();
+    this.view.dom.ownerDocument.fonts?.removeEventListener?.("loadingdone", this.onFonts);
+  }
+
+  /// The page count of the last pass.
+  get pageCount(): number {
+    return this.pages;
+  }
+
+  /// Asks for a full pass, as after a change of the view. The blocks' lines
+  /// are read again: the LaTeX look sets a paragraph anew at the same height.
+  remeasure(): void {
+    this.forgetReadings();
+    this.request("view", true);
+  }
+
+  // What the readings held no longer holds: every block is drawn again, so
+  // that the next pass reads each as the browser lays it out now.
+  private forgetReadings(): void {
+    this.readings.clear();
+    this.skipped.showAll();
+  }
+
+  /// Whether a pass is asked for or running.
+  get pending(): boolean {
+    return this.frame !== null || this.timer !== null;
+  }
+
+  whenSettled(fn: () => void, timeoutMs: number): void {
+    this.waiters.whenSettled(fn, this.pending, timeoutMs);
+  }
+
+  /// Scrolls the pane smoothly so that page n (clamped to the pages) starts
+  /// 24 px below its top.
+  goToPage(n: number): void {
+    const pane = this.pane;
+    if (!pane) return;
+    const page = this.view.dom as HTMLElement;
+    const zoom = page.offsetWidth > 0 ? page.getBoundingClientRect().width / page.offsetWidth : 1;
+    const k = Math.min(this.pages, Math.max(1, Math.floor(n)));
+    const sheetTop = page.getBoundingClientRect().top + (k - 1) * this.step * zoom;
+    const top = pane.scrollTop + sheetTop - pane.getBoundingClientRect().top - 24;
+    pane.scrollTo({ top: Math.max(0, top), behavior: "smooth" });
+  }
+
+  // The current page, from the caret when the editor has the focus and the
+  // caret is in view, else from the middle of the pane; only a shown pane tells.
+  private publish(): void {
+    const page = this.view.dom as HTMLElement;
+    const pane = this.pane;
+    if (!pane || page.offsetParent === null) return;
+    const box = pane.getBoundingClientRect();
+    const zoom = page.offsetWidth > 0 ? page.getBoundingClientRect().width / page.offsetWidth : 1;
+    let y = box.top + box.height / 2;
+    if (this.view.hasFocus()) {
+      try {
+        const caret = this.view.coordsAtPos(this.view.state.selection.head).top;
+        if (caret >= box.top && caret <= box.bottom) y = caret;
+      } catch {
+        // No place for the caret: the middle of the pane it is.
+      }
+    }
+    publishPageState({ page: pageAt(y, page.getBoundingClientRect().top, this.step, zoom, this.pages), pages: this.pages });
+  }
+
+  private later(): void {
+    if (this.timer !== null) clearTimeout(this.timer);
+    this.timer = setTimeout(() => {
+      this.timer = null;
+      this.request("view", false);
+    }, viewPassDelayMs);
+  }
+
+  private request(reason: string, forced: boolean): void {
+    if (this.destroyed) return;
+    if (forced) this.inRow = 0;
+    if (this.frame !== null) {
+      // An edit while the later pages wait draws its own page first again.
+      if (reason === "edit") this.asked = { reason, forced };
+      return;
+    }
+    this.asked = { reason, forced };
+    this.frame = requestAnimationFrame(() => {
+      this.frame = null;
+      const { reason, forced } = this.asked ?? { reason: "self", forced: false };
+      this.asked = null;
+      // A zoom still moving is waited out: its last step decides.
+      if (pageZoom().panes.inProgress) {
+        if (this.timer !== null) clearTimeout(this.timer);
+        this.timer = setTimeout(() => {
+          this.timer = null;
+          this.request(reason, forced);
+        }, 160);
+        return;
+      }
+      this.pass(reason, forced);
+      if (!this.pending) this.waiters.settled();
+      this.publish();
+    });
+  }
+
+  private pass(reason: string, forced: boolean): void {
+    const view = this.view;
+    const page = view.dom as HTMLElement;
+    if (this.destroyed || !page.isConnected || page.offsetParent === null) return;
+    const settings = readSettings(view.state.doc.attrs);
+    const zoom = page.offsetWidth > 0 ? page.getBoundingClientRect().width / page.offsetWidth : 1;
+    const free = isFreeWriting();
+    const pane = page.closest(".editor-wrap") as HTMLElement | null;
+    pane?.classList.toggle("free-writing", free);
+    const paneWidth = pane ? pane.clientWidth : page.offsetWidth;
+    writePageStyle(page, pageStyle(settings, free ? { paneWidth, zoom } : null));
+    if (free) {
+      this.tellGeometry(page, free);
+      page.style.minHeight = "";
+      if (!this.wasFree || paginationKey.getState(view.state) !== DecorationSet.empty) this.dispatch(DecorationSet.empty);
+      this.wasFree = true;
+      this.last = null;
+      this.pages = 1;
+      return;
+    }
+    this.wasFree = false;
+    // A new measure or face changes every block's lines, skipped or not.
+    this.tellGeometry(page, free);
+
+    // Nothing to do when an edit or a resize left every block its height.
+    if (!forced || reason === "edit") {
+      if (this.heightsKept(reason === "edit" ? this.edited : null)) return;
+    }
+    const started = performance.now();
+    // Blocks are not yet set into columns on screen (nothing shifts them), so
+    // the pages are counted as the text is drawn: in one column.
+    const area = areaSettings(page, 1);
+    this.step = area.step;
+    // After an edit, the typed page and the next are laid out and drawn in
+    // this frame from the blocks down to a little beyond them; every page
+    // is laid out and drawn in the next, so that typing is not held up by
+    // measuring and redrawing every later page.
+    if (reason === "edit" && !settings.lineNumbers && this.editAt !== null && this.last && this.nearPass(area)) {
+      this.editAt = null;
+      this.request("later", true);
+      return;
+    }
+    this.editAt = null;
+    if (settings.lineNumbers) this.skipped.showAll();
+    const blocks = measureBlocks(view, page, zoom, this.drawnGaps(), this.readings, null, this.skipped);
+    const layout = layOut(area, blocks);
+    const gaps = area.columns === 1 ? layoutGaps(area, layout) : [];
+    const widgetGaps = cutFormulas(blocks, gaps);
+    this.heights = new Map(blocks.map((b) => [b.el, b.el.offsetHeight]));
+    this.edited = null;
+    const head = runningHead(view.state);
+    const numbers = settings.lineNumbers ? lineNumbering(view, blocks, layout.fragments) : null;
+    const signature: Signature = {
+      pages: layout.pages, gaps,
+      look: `${area.height}:${area.step}:${settings.pageNumbers}:${settings.runningHead ? head : ""}:${numbers ? numbers.key : ""}`,
+    };
+    if (layout.pages !== this.pages) {
+      const line = this.guard.record(Date.now(), layout.pages, view.state.doc.content.size);
+      if (line) console.warn(line);
+    }
+    this.pages = layout.pages;
+    page.style.minHeight = `${layout.pages * area.height + (layout.pages - 1) * sheetGap}px`;
+    const ms = performance.now() - started;
+    if (ms > 300) console.info(`pagination pass (${reason}) ${Math.round(ms)}ms over ${blocks.length} blocks`);
+    if (!this.partlyDrawn && sameSignature(this.last, signature)) {
+      this.lastStable = true;
+      if (!settings.lineNumbers) this.skipFar(blocks, gaps, area, zoom);
+      return;
+    }
+    this.partlyDrawn = false;
+    const before = this.last ? this.last.pages : null;
+    this.last = signature;
+    this.lastStable = false;
+    this.drawnTops = new Map(blocks.map((b) => [b.el, b.top]));
+    const decorations = [sheetsWidget(layout.pages, area, settings, head, before), ...gapWidgets(view.state, gaps, widgetGaps), ...(numbers?.widgets ?? [])];
+    this.dispatch(DecorationSet.create(view.state.doc, decorations));
+    if (!settings.lineNumbers) this.skipFar(blocks, gaps, area, zoom);
+    this.lookAgain();
+  }
+
+  // Skips drawing the blocks far from the view that the pass read in full:
+  // top-level paragraphs and headings of plain text (nothing inside them is
+  // drawn later or reaches outside them), read showing their node, with no
+  // page gap inside; a page around the view and the caret's page stay
+  // drawn. Every other block is drawn.
+  private skipFar(blocks: readonly MeasuredBlock[], gaps: readonly Gap[], area: AreaSettings, zoom: number): void {
+    const view = this.view;
+    const doc = view.state.doc;
+    const near = this.nearView(area.step, zoom);
+    // The caret's block and a page around it.
+    const head = view.state.selection.head;
+    let caret: { from: number; to: number } | null = null;
+    let upto = 0;
+    for (let i = 0, g = 0; i < blocks.length && !caret; i++) {
+      while (g < gaps.length && gaps[g].pos <= blocks[i].pos) upto += gaps[g++].height;
+      if (blocks[i].pos <= head && head <= blocks[i].end) caret = { from: blocks[i].top + upto - area.step, to: blocks[i].top + upto + blocks[i].height + area.step };
+    }
+    const far: FarBlock[] = [];
+    let gapIndex = 0;
+    let above = 0;
+    let k = 0;
+    doc.forEach((node, pos) => {
+      while (k < blocks.length && blocks[k].pos < pos) k++;
+      const b = k < blocks.length && blocks[k].pos === pos ? blocks[k] : null;
+      while (gapIndex < gaps.length && gaps[gapIndex].pos <= pos) above += gaps[gapIndex++].height;
+      if (!b) return;
+      const top = b.top + above;
+      const inside = gapIndex < gaps.length && gaps[gapIndex].pos < pos + node.nodeSize;
+      if (inside || !skippable(node) || !maySkipDrawing(b.el) || !this.readings.shows(b.el, node)) return;
+      if (near && top < near.to && top + b.height > near.from) return;
+      if (caret && top < caret.to && top + b.height > caret.from) return;
+      far.push({ el: b.el, height: b.height, top });
+    });
+    this.skipped.skipOnly(far);
+  }
+
+  // The part of the drawn page within a page (`step`, a sheet and its gap)
+  // of the pane's view, in the page's own pixels; null when the pane is not known.
+  private nearView(step: number, zoom: number): { from: number; to: number } | null {
+    const pane = this.pane;
+    if (!pane) return null;
+    const box = pane.getBoundingClientRect();
+    const origin = (this.view.dom as HTMLElement).getBoundingClientRect().top;
+    return { from: (box.top - origin) / zoom - step, to: (box.bottom - origin) / zoom + step };
+  }
+
+  // Draws the blocks that scrolling brought near the view.
+  private showNearView(): void {
+    if (!this.skipped.any) return;
+    const page = this.view.dom as HTMLElement;
+    const zoom = page.offsetWidth > 0 ? page.getBoundingClientRect().width / page.offsetWidth : 1;
+    const near = this.nearView(this.step, zoom);
+    if (near) this.skipped.showBetween(near.from, near.to);
+  }
+
+  // The new gaps move what follows them: look again in the next frame.
+  private lookAgain(): void {
+    if (++this.inRow < passLimit) this.request("self", false);
+  }
+
+  // Lays out the blocks from the start to a little beyond the typed page
+  // and draws the gaps of the typed page and the next; the pages after them
+  // keep their gaps as drawn until the pass that follows. False when that
+  // is not enough to know those pages (then the whole pass runs now).
+  private nearPass(area: AreaSettings): boolean {
+    const view = this.view;
+    const page = view.dom as HTMLElement;
+    const zoom = page.offsetWidth > 0 ? page.getBoundingClientRect().width / page.offsetWidth : 1;
+    const set = paginationKey.getState(view.state);
+    const sheets = set?.find(0, 0, (spec) => typeof spec.key === "string" && spec.key.startsWith("sheets:")) ?? [];
+    if (sheets.length === 0 || area.columns !== 1) return false;
+    const usable = area.height - 2 * area.margin;
+    const drawn = this.drawnGapDecorations();
+    const blocks = measureBlocks(view, page, zoom, drawn.map((d) => ({ pos: d.from, height: drawnHeight(d) })), this.readings, {
+      pos: this.editAt ?? 0, height: (nearPages + 2) * usable,
+    }, this.skipped);
+    const layout = layOut(area, blocks);
+    const lastFragment = layout.fragments[layout.fragments.length - 1];
+    if (!lastFragment) return false;
+    // The last page read may yet take blocks from beyond, and the one before
+    // it lend a heading to it: the pages before those two are known.
+    const known = areaBox(area, lastFragment.area).page - 2;
+    const gaps = cutFormulas(blocks, layoutGaps(area, layout), (g) => g.page <= known).filter((g) => g.page <= known);
+    let k = 0;
+    while (k < gaps.length && k < drawn.length && gaps[k].pos === drawn[k].from && Math.abs(gaps[k].height - drawnHeight(drawn[k])) <= 1.5) k++;
+    if (k === gaps.length) return true;
+    const lastPage = gaps[k].page + nearPages;
+    if (lastPage > known) return false;
+    const own = gaps.filter((g) => g.page <= lastPage);
+    const boundary = own.length > 0 ? own[own.length - 1].pos : -1;
+    const later = this.keptGaps(blocks, drawn.filter((d) => drawnPage(d) > lastPage && d.from > boundary), own);
+    if (!later) return false;
+    // The marks of the paragraphs after the kept gaps stay with them.
+    const kept = new Set(later.map((d) => d.from));
+    const marks = set?.find(0, view.state.doc.content.size, (spec) => spec.key === "after-heading").filter((d) => kept.has(d.from)) ?? [];
+    this.dispatch(DecorationSet.create(view.state.doc, [sheets[0], ...gapWidgets(view.state, own), ...later, ...marks]));
+    // A skipped block keeps its written size: one a new gap falls inside is drawn.
+    for (const b of blocks) if (own.some((g) => g.pos > b.pos && g.pos < b.end)) this.skipped.show(b.el);
+    // What is drawn now is no pass's whole result: the next one draws its own.
+    this.partlyDrawn = true;
+    this.lastStable = false;
+    return true;
+  }
+
+  // The later pages' gaps as drawn, their heights made up for what the edit
+  // and the new gaps above moved: the flow below the edit is shifted by how
+  // far its blocks now stand from their natural tops in the layout those
+  // gaps come from, and each later gap takes up the difference, so that the
+  // later pages' text stays on its sheets until the whole pass. Null when no
+  // block read below the edit tells the shift.
+  private keptGaps(blocks: readonly MeasuredBlock[], later: readonly Decoration[], own: readonly Gap[]): Decoration[] | null {
+    if (later.length === 0) return [];
+    let shift: number | null = null;
+    for (let i = blocks.length - 1; i >= 0 && shift === null; i--) {
+      const then = this.drawnTops.get(blocks[i].el);
+      if (blocks[i].pos < (this.editAt ?? 0)) break;
+      if (then !== undefined) shift = blocks[i].top - then;
+    }
+    if (shift === null) return null;
+    let above = own.reduce((sum, g) => sum + g.height, 0) + shift;
+    return later.map((d) => {
+      const upto = (d.spec as { upto?: number }).upto;
+      const height = upto === undefined ? drawnHeight(d) : Math.max(0, upto - above);
+      if (upto === undefined || Math.abs(height - drawnHeight(d)) < 0.5) {
+        above += drawnHeight(d);
+        return d;
+      }
+      above += height;
+      return gapWidget(this.view.state, { pos: d.from, line: 0, height, page: drawnPage(d) }, upto);
+    });
+  }
+
+  // Whether every measured block kept its height (only the edited one, for
+  // an edit inside one block that holds no gap).
+  private heightsKept(edited: { from: number; to: number } | "any" | null): boolean {
+    if (!this.lastStable || this.heights.size === 0) return false;
+    if (edited === "any") return false;
+    if (edited) {
+      // Only the edited block can have changed: one height to read.
+      if (this.drawnGaps().some((g) => g.pos > edited.from && g.pos < edited.to)) return false;
+      const el = this.view.nodeDOM(edited.from);
+      // A skipped block would answer the height written for it.
+      if (el instanceof HTMLElement) this.skipped.show(el);
+      const h = el instanceof HTMLElement ? this.heights.get(el) : undefined;
+      return h !== undefined && (el as HTMLElement).offsetHeight === h;
+    }
+    for (const [el, h] of this.heights) {
+      if (!el.isConnected || (el as HTMLElement).offsetHeight !== h) return false;
+    }
+    return true;
+  }
+
+  // Tells the page when what the line breaker depends on changed: the text
+  // width, the type size and faces, the side pads, the columns.
+  private tellGeometry(page: HTMLElement, free: boolean): void {
+    const cs = getComputedStyle(page);
+    const now = [page.offsetWidth, cs.fontSize, cs.getPropertyValue("--doc-face"), cs.paddingLeft, cs.paddingRight, page.dataset.columns ?? "1", free].join("|");
+    if (now === this.geometry) return;
+    const first = this.geometry === "";
+    this.geometry = now;
+    // The lines read before were broken for another measure or face.
+    this.forgetReadings();
+    if (!first) window.dispatchEvent(new CustomEvent("tessarel-page-geometry", { detail: page }));
+  }
+
+  // The gaps drawn now, where the document's changes have moved them.
+  private drawnGaps(): { pos: number; height: number }[] {
+    return this.drawnGapDecorations().map((d) => ({ pos: d.from, height: drawnHeight(d) }));
+  }
+
+  private drawnGapDecorations(): Decoration[] {
+    const set = paginationKey.getState(this.view.state);
+    if (!set) return [];
+    return set
+      .find(0, this.view.state.doc.content.size, (spec) => typeof spec.key === "string" && spec.key.startsWith("gap:"))
+      .sort((a, b) => a.from - b.from);
+  }
+
+  private dispatch(set: DecorationSet): void {
+    const tr: Transaction = this.view.state.tr.setMeta(paginationKey, set).setMeta("addToHistory", false);
+    this.view.dispatch(tr);
+  }
+}
+
+// Paragraphs and headings of text and line breaks only: their whole drawing
+// is their text, ready when the block is, and within the block's box.
+function skippable(node: PMNode): boolean {
+  if (node.type.name === "paragraph" ? node.attrs.layout !== "Standard" : node.type.name !== "heading") return false;
+  for (let i = 0; i < node.childCount; i++) {
+    const c = node.child(i);
+    if (!c.isText && c.type.name !== "hard_break") return false;
+  }
+  return true;
+}
+
+const drawnHeight = (d: Decoration) => Number((d.spec as { height?: number }).height ?? 0);
+const drawnPage = (d: Decoration) => Number((d.spec as { page?: number }).page ?? -1);
+
+const views = new WeakMap<EditorView, PaginationView>();
+
+/// Runs `fn` once the pages of `view` settle (no pass pending), or after
+/// `timeoutMs` (600 ms by default), whichever comes first; at once for a
+/// view without pagination.
+export function whenPagesSettle(view: EditorView, fn: () => void, timeoutMs = settleTimeoutMs): void {
+  const p = views.get(view);
+  if (p) p.whenSettled(fn, timeoutMs);
+  else fn();
+}
+
+/// Asks `view`'s pagination for a full pass: lines inside a block moved
+/// while the block kept its height, which an unforced pass would not look at.
+export function remeasurePages(view: EditorView): void {
+  views.get(view)?.remeasure();
+}
+
+/// Scrolls `view`'s pane to page n (from 1, clamped to its pages).
+export function goToPage(view: EditorView, n: number): void {
+  views.get(view)?.goToPage(n);
+}
+
+/// The page count of `view`'s last pass (1 without pagination).
+export function pageCountOf(view: EditorView): number {
+  return views.get(view)?.pageCount ?? 1;
+}
+
+/// The pagination plugin; add it to every editor view.
+export function paginationPlugin(): Plugin<DecorationSet> {
+  return new Plugin<DecorationSet>({
+    key: paginationKey,
+    state: {
+      init: () => DecorationSet.empty,
+      apply: (tr, set) => {
+        const given = tr.getMeta(paginationKey) as DecorationSet | undefined;
+        if (given) return given;
+        return tr.docChanged ? set.map(tr.mapping, tr.doc) : set;
+      },
+    },
+    props: {
+      decorations: (state) => paginationKey.getState(state),
+    },
+    view: (view) => new PaginationView(view),
+  });
+}

@@ -1,0 +1,89 @@
+/// The pages that page references show: once the pages settle, the page of
+/// each target is read from the drawing (the sheet whose vertical range
+/// holds the target's top) and handed to the counters, which draw it. Only
+/// a view with laid-out pages has them: in free writing, and in a view
+/// without pagination, page references keep showing "??".
+import { Plugin, PluginKey, type EditorState } from "prosemirror-state";
+import type { EditorView } from "prosemirror-view";
+import { countersKey, pageTargets, referencePagesMeta, type TargetPages } from "../editing/numberingPlugins";
+import { isFreeWriting } from "./freeWriting";
+import { areaSettings, pageCountOf, paginationKey, whenPagesSettle } from "./pagination";
+
+/// How far outside a sheet a top may lie and still count as on it, in pixels.
+const SHEET_SLACK_PX = 1;
+
+/// The sheet (from 1) whose vertical range holds drawn height `y`, for sheets
+/// of height `height` drawn `step` apart from `pageTop` at `zoom` (all in
+/// client pixels but `height` and `step`, which are at zoom 1); null when
+/// `y` lies between sheets or beyond the `pages` sheets.
+export function sheetAt(y: number, pageTop: number, height: number, step: number, zoom: number, pages: number): number | null {
+  if (!(step > 0) || !(zoom > 0) || !(height > 0)) return null;
+  const from = y - pageTop;
+  const k = Math.floor(from / (step * zoom));
+  for (const sheet of [k, k + 1, k - 1]) {
+    const top = sheet * step * zoom;
+    if (sheet >= 0 && sheet < pages && from >= top - SHEET_SLACK_PX && from <= top + height * zoom + SHEET_SLACK_PX) return sheet + 1;
+  }
+  return null;
+}
+
+/// The pages of `positions` as `view` draws them now; a position that is
+/// not drawn (hidden, or between sheets) has none.
+export function drawnPages(view: EditorView, positions: readonly number[]): Map<number, number> {
+  const pages = new Map<number, number>();
+  const page = view.dom as HTMLElement;
+  if (positions.length === 0 || isFreeWriting() || !paginationKey.get(view.state) || page.offsetWidth === 0) return pages;
+  const box = page.getBoundingClientRect();
+  const zoom = box.width / page.offsetWidth;
+  const area = areaSettings(page, 1);
+  const count = pageCountOf(view);
+  for (const pos of positions) {
+    const el = view.nodeDOM(pos);
+    if (!(el instanceof Element) || el.getClientRects().length === 0) continue;
+    const sheet = sheetAt(el.getBoundingClientRect().top, box.top, area.height, area.step, zoom, count);
+    if (sheet !== null) pages.set(pos, sheet);
+  }
+  return pages;
+}
+
+const samePages = (a: TargetPages, b: TargetPages) => a.size === b.size && [...a].every(([pos, page]) => b.get(pos) === page);
+
+const referencePagesKey = new PluginKey("tessarel-reference-pages");
+
+/// Reads the targets' pages again after every change of the document or of
+/// the pages, once the pages settle, and tells the counters when they differ.
+export function referencePagesPlugin(): Plugin {
+  return new Plugin({
+    key: referencePagesKey,
+    view(view) {
+      let waiting = false;
+      let gone = false;
+      const read = () => {
+        waiting = false;
+        if (gone) return;
+        const told = countersKey.getState(view.state)?.pages;
+        if (!told) return;
+        const pages = drawnPages(view, pageTargets(view.state));
+        if (samePages(pages, told)) return;
+        view.dispatch(view.state.tr.setMeta(referencePagesMeta, pages).setMeta("addToHistory", false));
+      };
+      // Never within a view update: the pass the update asks for is let
+      // start first, and the pages are read once it settles.
+      const later = typeof requestAnimationFrame === "function" ? requestAnimationFrame : (fn: () => void) => setTimeout(fn, 0);
+      const ask = () => {
+        if (waiting) return;
+        waiting = true;
+        later(() => (gone ? undefined : whenPagesSettle(view, read)));
+      };
+      ask();
+      return {
+        update(view: EditorView, prev: EditorState) {
+          if (view.state.doc !== prev.doc || paginationKey.getState(view.state) !== paginationKey.getState(prev)) ask();
+        },
+        destroy() {
+          gone = true;
+        },
+      };
+    },
+  });
+}

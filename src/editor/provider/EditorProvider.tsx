@@ -1,0 +1,515 @@
+import { createContext, useCallback, useContext, useEffect, useMemo, useRef, useState, useSyncExternalStore, type ReactNode } from "react";
+import type { MarkType, Node as PMNode } from "prosemirror-model";
+import { TextSelection, type Command, type EditorState } from "prosemirror-state";
+import { toggleMark as toggleMarkCommand } from "prosemirror-commands";
+import { EditorView } from "prosemirror-view";
+import { schema } from "../document/schema";
+import { newBlankDocument, readStoredDocument } from "../document/storedDocument";
+import { EditorCore } from "../editing/editorCore";
+import type { OperationName } from "./operations";
+import { runInView } from "../editing/runCommand";
+import { caretOffSelectedFormula } from "../formulas/insertAtCaret";
+import { insertDisplayFormula, insertInlineFormula, toggleFormulaDisplay } from "../formulas/formulaCommands";
+import { matrixLatex } from "../mathcore/matrixLatex";
+import { activeFormula } from "../mathcore/surface/MathCore";
+import type { StatusSnapshot } from "../editing/snapshot";
+import { DocumentFiles, type FileNotice, type ForeignReaders, type GivenFile } from "../files/documentFiles";
+import type { RecentFile } from "../files/recent";
+import type { VersionEntry } from "../document/tsrlFile";
+import { toast } from "../notices/notices";
+import { language, onLanguageChange, t } from "../language/uiLanguage";
+import {
+  insertBibliography, insertCitation, insertRef, setCiteStyle, setRefKind, toggleCitationKind, type RefKind,
+} from "../document/referenceCommands";
+import { referenceText } from "../document/referenceTexts";
+import { contentsEntryRefusal, setContentsEntry, setContentsEntryLayout } from "../document/contentsEntries";
+import { canReachFiles } from "../files/fileOps";
+import { noRecoveryStore, type RecoveryStore } from "../files/recoveryStore";
+import { pageAutosave, type AutosaveSource } from "../files/autosaveSetting";
+import { startAutosave, type Autosave } from "../files/autosave";
+import { displayAtCaret, goToLabel, setLabel, toggleEquationLineNumber, toggleEquationNumber } from "../formulas/equationCommands";
+import { formulaSpacingEvent, newDocumentSpacing } from "../formulas/lineSpacingDialog";
+
+/// The marks `toggleMark` switches.
+export type ToggleableMark = "strong" | "em" | "underline" | "highlight" | "strikeout" | "noun";
+
+/// The operations the editor context itself owns, with the status snapshot.
+export interface ContextOperations {
+  docId: string;
+  docNonce: number;
+  snapshot: StatusSnapshot;
+  dirty: boolean;
+  filePath: string | null;
+  fileName: string;
+  readOnly: boolean;
+  /// The view commands run against: the one that last had the focus.
+  view: EditorView | null;
+  /// Creates the main view in the element once; with nothing, destroys it.
+  mount(el: HTMLElement | null): void;
+  /// Adds a second view on the same state (only beside one view); with nothing, removes it.
+  mountSplit(el: HTMLElement | null): void;
+  setReadOnly(on: boolean): void;
+  /// Returns a function that later puts the selection back, only while the
+  /// document is unchanged and the selection has moved.
+  holdSelection(): () => void;
+  /// Clamps both ends to the document, selects the range, and focuses the editor unless asked not to.
+  revealRange(from: number, to: number, keepFocus?: boolean): void;
+  selectedText(): string;
+  toggleMark(mark: ToggleableMark): boolean;
+  /// Replaces the document with a new blank one and forgets the path and name.
+  newDoc(): void;
+  /// Records the document as saved (the current one when absent), with its path when given.
+  markSaved(doc?: PMNode, path?: string | null): void;
+  /// Opens a document from `path`, from `given` content, or from a file the
+  /// user picks; answers whether it opened.
+  openFile(path?: string | null, fresh?: boolean, given?: GivenFile, markClean?: boolean): Promise<boolean>;
+  /// Saves to the path, or asks for one; answers whether it was written.
+  save(quiet?: boolean): Promise<boolean>;
+  /// Asks for a place and saves there (a download in a browser).
+  saveAs(): Promise<boolean>;
+  /// Opens the saved file again; only while there is a path.
+  revertToSaved(): Promise<boolean>;
+  /// Renames the document's file; answers whether it was renamed.
+  renameDocument(name: string): Promise<boolean>;
+  /// Sets the name shown while there is no path; an empty name clears it.
+  nameAs(name: string): void;
+  /// The document packed as a whole file text with its versions and bin.
+  fileText(): string;
+  /// The recent files, newest first.
+  recent: readonly RecentFile[];
+  /// Forgets one recent file, or all of them without a path.
+  forgetRecent(path?: string): void;
+  /// The kept versions, as read from the file.
+  versions: readonly VersionEntry[];
+  /// The bin of deleted versions, as read from the file.
+  deletedVersions: readonly VersionEntry[];
+  /// The file side behind these operations.
+  files: DocumentFiles;
+  /// Runs any editor command under the run-command rule; for the areas that fill in their operations.
+  run(command: Command): boolean;
+  /// Runs a command inserting a node at the caret: a selected formula is
+  /// never replaced, the caret moving past it first; false when nothing is inserted.
+  runInsert(command: Command): boolean;
+  /// Stops keeping recovery copies of this document and forgets its copy:
+  /// the user discarded its changes.
+  discardUnsaved(): Promise<void>;
+  /// The core behind the context, for the areas that fill in their operations.
+  core: EditorCore;
+  /// Inserts a citation of the comma-separated keys at the caret.
+  insertCitation(keys: string): boolean;
+  /// Switches the citation at or just before the caret between parenthetical and textual.
+  toggleCitationKind(): boolean;
+  setCiteStyle(style: "numeric" | "authoryear"): boolean;
+  /// Selects the bibliography block, or inserts one at the end of the document.
+  insertBibliography(): boolean;
+  /// Inserts a reference to a label at the caret.
+  insertRef(target: string, kind?: RefKind): boolean;
+  /// Changes the kind of the reference at the caret.
+  setRefKind(kind: RefKind): boolean;
+  /// Inserts an empty formula at the caret (displayed when asked) and
+  /// enters it; with a text selection and no `display`, the selection becomes
+  /// the formula when it reads as one.
+  insertMath(display?: boolean): boolean;
+  /// Inserts a matrix of `rows` × `columns` empty cells (each 1 to 30): into
+  /// the formula being edited, around its selection, else as a new displayed formula.
+  insertMatrix(rows: number, columns: number): boolean;
+  /// Turns the formula at the caret from inline to displayed or back.
+  toggleMathDisplay(): boolean;
+  /// Sets the selected contents entry's text, or inserts one at the caret (saying where one can go when it cannot).
+  setContentsEntry(text: string): boolean;
+  /// Changes the level of the contents entry at a position.
+  setContentsEntryLayout(pos: number, level: string): boolean;
+  /// "Number equation": switches the number of the displayed formula at the caret.
+  toggleEquationNumber(): boolean;
+  /// "Number this line": switches the number of one row (the open formula's
+  /// caret row when not given) of the displayed formula at the caret.
+  toggleEquationLineNumber(row?: number | null): boolean;
+  /// Sets (or, when blank, clears) the label of the formula, heading or float at the caret.
+  setLabel(text: string): boolean;
+  /// Moves the caret into the thing that carries the label.
+  gotoLabel(label: string): boolean;
+  /// Opens the "Line spacing" dialog on the formula at `at` (the one at the
+  /// caret when absent; the document's spacing when there is none).
+  askFormulaSpacing(at?: number | null): void;
+}
+
+function pageStorage(): Storage | undefined {
+  try {
+    return typeof localStorage === "undefined" ? undefined : localStorage;
+  } catch {
+    return undefined;
+  }
+}
+
+/// A new blank document, with the spacing of formula lines kept for new documents.
+function blankDocument(): PMNode {
+  return newBlankDocument({ mathRowGap: newDocumentSpacing(pageStorage()) ?? undefined });
+}
+
+/// The operations object: the context's own, and those other areas fill in.
+export type EditorOperations = ContextOperations & Partial<Record<Exclude<OperationName, keyof ContextOperations>, unknown>>;
+
+/// A message for the user, shown by whoever holds the context.
+export type Notice = FileNotice;
+
+/// An unsaved document to bring back: its stored form, path or display name,
+/// and whether it had been saved as it is.
+export interface RestoredDocument {
+  doc: unknown;
+  path?: string | null;
+  name?: string | null;
+  clean?: boolean;
+}
+
+/// Props of one editor context.
+export interface EditorProviderProps {
+  docId: string;
+  /// Whether the views start read-only.
+  readOnly?: boolean;
+  /// The first document; a new blank one when absent, or the sample.
+  initialDoc?: PMNode;
+  /// The tab starts with the built-in sample document: the state that
+  /// `createState` makes when it is given no document. Without `createState`
+  /// it starts blank like any other.
+  sample?: boolean;
+  /// Makes the editor state of a document with the editor's plugins (of
+  /// the sample when given none); the core's own few plugins when absent.
+  createState?: (doc?: PMNode) => EditorState;
+  /// Called with the operations object whenever it changes, and with nothing when the context goes.
+  onApi?(ops: EditorOperations | null): void;
+  /// Called whenever the path, name or dirtiness changes.
+  onState?(state: { path: string | null; name: string; dirty: boolean }): void;
+  /// An unsaved document to bring back, once.
+  restore?: RestoredDocument | null;
+  /// Shows a message to the user; the page's notices when absent.
+  onNotice?(notice: Notice): void;
+  /// A path to open once (per distinct value).
+  openAt?: string | null;
+  /// Opens `openAt` as a new document (a template).
+  openAsTemplate?: boolean;
+  /// The readers of documents of other formats.
+  readers?: ForeignReaders;
+  /// Where copies of unsaved work are kept; none are kept when absent.
+  recoveryStore?: RecoveryStore;
+  /// The autosave setting the timer follows; the page's when absent.
+  autosave?: AutosaveSource;
+  /// Operations other areas fill in, given the context's own.
+  extend?(own: ContextOperations): Partial<EditorOperations>;
+  children?: ReactNode;
+}
+
+const EditorContext = createContext<EditorOperations | null>(null);
+
+/// Gives children an operations object already made, as for the second view of a split.
+export const EditorOperationsProvider = EditorContext.Provider;
+
+/// The operations object of the nearest editor context.
+/// Throws "useEditor must be used within <EditorProvider>" outside one.
+export function useEditor(): EditorOperations {
+  const ops = useContext(EditorContext);
+  if (!ops) throw new Error("useEditor must be used within <EditorProvider>");
+  return ops;
+}
+
+const untitled = "Untitled";
+
+function pageNotice(notice: Notice): void {
+  toast(notice.text, notice.kind, notice.action);
+}
+
+function editableAttributes(): Record<string, string> {
+  // Autocorrection, capitalisation and writing suggestions would change a
+  // formula or a name behind the writer's back.
+  return { autocorrect: "off", autocapitalize: "off", writingsuggestions: "false", spellcheck: "false" };
+}
+
+/// One open document's editor context: owns the core, its views and the
+/// operations object; holds no document state of its own beyond the core.
+export function EditorProvider(props: EditorProviderProps) {
+  const { docId, onApi, onState, onNotice, extend, children, restore, openAt, openAsTemplate } = props;
+  const [core] = useState(() => {
+    const startsAsSample = props.sample === true && props.createState !== undefined && props.initialDoc === undefined;
+    return new EditorCore({ doc: startsAsSample ? undefined : props.initialDoc ?? blankDocument(), createState: props.createState });
+  });
+  const views = useRef<EditorView[]>([]);
+  const focused = useRef<EditorView | null>(null);
+  const [readOnly, setReadOnlyState] = useState(props.readOnly ?? false);
+  const readOnlyRef = useRef(readOnly);
+  const restored = useRef(false);
+  // The latest props the file side reads, so it is made once.
+  const live = useRef({ onNotice, readers: props.readers });
+  live.current = { onNotice, readers: props.readers };
+  const [files] = useState(() => new DocumentFiles(core, {
+    docId,
+    notify: (n) => (live.current.onNotice ?? pageNotice)(n),
+    get readers() {
+      return live.current.readers;
+    },
+    focusEditor: () => {
+      const v = focused.current ?? views.current[0];
+      const active = typeof document === "undefined" ? null : document.activeElement;
+      if (v && (!active || active === document.body)) v.focus();
+    },
+  }));
+  // One autosave timer for the context's life; a document brought back
+  // from a copy starts with that copy in the store.
+  const autosave = useRef<Autosave | null>(null);
+  const recoveryStore = props.recoveryStore ?? noRecoveryStore;
+  const autosaveSource = props.autosave ?? pageAutosave;
+  const broughtBack = restore != null;
+  useEffect(() => {
+    const timer = startAutosave({ id: docId, core, files }, {
+      store: recoveryStore,
+      setting: autosaveSource,
+      canSaveFiles: canReachFiles(),
+      copyExists: broughtBack,
+    });
+    autosave.current = timer;
+    return () => {
+      timer.stop();
+      if (autosave.current === timer) autosave.current = null;
+    };
+  }, [docId, core, files, recoveryStore, autosaveSource, broughtBack]);
+  const [filesVersion, setFilesVersion] = useState(0);
+  useEffect(() => files.subscribe(() => setFilesVersion((n) => n + 1)), [files]);
+  const filePath = files.filePath;
+  const openedAt = useRef<string | null>(null);
+  useEffect(() => {
+    if (!openAt || openedAt.current === openAt) return;
+    openedAt.current = openAt;
+    void files.openFile(openAt, openAsTemplate ?? false);
+  }, [openAt, openAsTemplate, files]);
+
+  useEffect(() => {
+    if (!restore || restored.current) return;
+    restored.current = true;
+    const read = readStoredDocument(restore.doc);
+    if (!read.ok) {
+      (onNotice ?? pageNotice)({ kind: "error", text: t("That unsaved document could not be read back") });
+      return;
+    }
+    core.replaceDocument(read.doc, !restore.clean);
+    files.place(restore.path ?? null, restore.name && restore.name !== untitled ? restore.name : null);
+  }, [restore, core, files]);
+  const [mounted, setMounted] = useState(0);
+  // The operations carry texts in the interface language (the name of a
+  // document without one), so they are made again when it changes.
+  const interfaceLanguage = useSyncExternalStore(onLanguageChange, language);
+
+  const version = useSyncExternalStore(
+    useCallback((notify: () => void) => core.subscribe((e) => e !== "state" && notify()), [core]),
+    () => `${core.docNonce}:${core.dirty}:${snapshotId(core.snapshot)}`,
+  );
+
+  // The views read the direction in their attributes; tell them when it turns.
+  useEffect(() => core.subscribe((e) => {
+    if (e === "direction") for (const v of views.current) v.setProps({});
+  }), [core]);
+
+  useEffect(() => () => {
+    for (const v of views.current) v.destroy();
+    views.current = [];
+    core.destroy();
+  }, [core]);
+
+  const makeView = useCallback((el: HTMLElement): EditorView => {
+    const view: EditorView = new EditorView(el, {
+      state: core.state,
+      editable: () => !readOnlyRef.current,
+      attributes: () => ({ ...editableAttributes(), dir: core.direction, style: `direction: ${core.direction}` }),
+      dispatchTransaction: (tr) => core.apply(tr),
+      handleDOMEvents: {
+        focus: () => {
+          focused.current = view;
+          return false;
+        },
+      },
+    });
+    const detach = core.attach(view);
+    const destroy = view.destroy.bind(view);
+    view.destroy = () => {
+      detach();
+      destroy();
+    };
+    return view;
+  }, [core]);
+
+  // Stable across renders, so a ref callback using them is not called again
+  // (and the view rebuilt) on every render.
+  const mount = useCallback((el: HTMLElement | null) => {
+    if (el) {
+      if (views.current.length > 0) return;
+      views.current = [makeView(el)];
+    } else {
+      if (views.current.length === 0) return;
+      const [main, ...rest] = views.current;
+      main.destroy();
+      views.current = rest;
+      if (focused.current === main) focused.current = rest[0] ?? null;
+    }
+    setMounted((n) => n + 1);
+  }, [makeView]);
+
+  const mountSplit = useCallback((el: HTMLElement | null) => {
+    if (el) {
+      if (views.current.length !== 1) return;
+      views.current = [views.current[0], makeView(el)];
+    } else {
+      if (views.current.length !== 2) return;
+      const second = views.current[1];
+      second.destroy();
+      views.current = [views.current[0]];
+      if (focused.current === second) focused.current = views.current[0];
+    }
+    setMounted((n) => n + 1);
+  }, [makeView]);
+
+  const own = useMemo<ContextOperations>(() => {
+    const current = () => focused.current ?? views.current[0] ?? null;
+    const run = (command: Command) => runInView(core, current(), command);
+    const insert = (command: Command) => {
+      const move = caretOffSelectedFormula(core.state);
+      if (move === "blocked") return false;
+      if (move) core.apply(move);
+      return run(command);
+    };
+    return {
+      core,
+      docId,
+      docNonce: core.docNonce,
+      snapshot: core.snapshot,
+      dirty: core.dirty,
+      filePath,
+      fileName: files.fileName,
+      readOnly,
+      view: current(),
+      mount,
+      mountSplit,
+      setReadOnly(on) {
+        readOnlyRef.current = on;
+        setReadOnlyState(on);
+        for (const v of views.current) v.setProps({});
+        const v = current();
+        if (on) (v?.dom as HTMLElement | undefined)?.blur();
+        else v?.focus();
+      },
+      holdSelection() {
+        const doc = core.state.doc;
+        const sel = core.state.selection;
+        return () => {
+          if (core.state.doc === doc && !core.state.selection.eq(sel)) core.apply(core.state.tr.setSelection(sel));
+        };
+      },
+      revealRange(from, to, keepFocus = false) {
+        const size = core.state.doc.content.size;
+        const clamp = (n: number) => Math.max(0, Math.min(size, n));
+        const tr = core.state.tr.setSelection(TextSelection.create(core.state.doc, clamp(from), clamp(to))).scrollIntoView();
+        core.apply(tr);
+        if (!keepFocus) current()?.focus();
+      },
+      selectedText() {
+        const { from, to } = core.state.selection;
+        return core.state.doc.textBetween(from, to, "\n");
+      },
+      toggleMark(mark) {
+        const type: MarkType | undefined = schema.marks[mark];
+        return type ? run(toggleMarkCommand(type)) : false;
+      },
+      newDoc() {
+        files.forgetAll();
+        core.replaceDocument(blankDocument());
+      },
+      markSaved: (doc, path) => files.markSaved(doc, path),
+      openFile: (path, fresh, given, markClean) => files.openFile(path, fresh, given, markClean),
+      save: (quiet) => files.save(quiet),
+      saveAs: () => files.saveAs(),
+      revertToSaved: () => files.revertToSaved(),
+      renameDocument: (name) => files.renameDocument(name),
+      nameAs: (name) => files.nameAs(name),
+      fileText: () => files.fileText(),
+      recent: files.recent,
+      forgetRecent: (path) => files.forgetRecent(path),
+      versions: files.versions,
+      deletedVersions: files.deletedVersions,
+      files,
+      discardUnsaved: async () => {
+        await autosave.current?.discard();
+      },
+      run,
+      runInsert: insert,
+      insertCitation: (keys) => insert(insertCitation(keys)),
+      toggleCitationKind() {
+        if (run(toggleCitationKind)) return true;
+        (live.current.onNotice ?? pageNotice)({ kind: "info", text: referenceText("noCitation") });
+        return false;
+      },
+      setCiteStyle: (style) => run(setCiteStyle(style)),
+      insertBibliography: () => run(insertBibliography),
+      insertRef: (target, kind) => insert(insertRef(target, kind)),
+      setRefKind: (kind) => run(setRefKind(kind)),
+      setContentsEntry(text) {
+        const refusal = contentsEntryRefusal(core.state);
+        if (refusal) {
+          (live.current.onNotice ?? pageNotice)({ kind: "info", text: refusal });
+          return false;
+        }
+        return run(setContentsEntry(text));
+      },
+      setContentsEntryLayout: (pos, level) => run(setContentsEntryLayout(pos, level)),
+      toggleEquationNumber: () => run(toggleEquationNumber),
+      toggleEquationLineNumber(row) {
+        const line = row ?? activeFormula()?.caretLine() ?? -1;
+        return run(toggleEquationLineNumber(line >= 0 ? line : null));
+      },
+      setLabel: (text) => run(setLabel(text)),
+      gotoLabel: (label) => run(goToLabel(label)),
+      askFormulaSpacing(at) {
+        const pos = at === undefined ? displayAtCaret(core.state)?.pos ?? null : at;
+        window.dispatchEvent(new CustomEvent(formulaSpacingEvent, { detail: { at: pos } }));
+      },
+      insertMath(display = false) {
+        const notify = (text: string) => (live.current.onNotice ?? pageNotice)({ kind: "info", text });
+        return insert(display ? insertDisplayFormula() : insertInlineFormula(notify));
+      },
+      insertMatrix(rows, columns) {
+        const latex = matrixLatex({ rows, columns });
+        const active = activeFormula();
+        if (active && views.current.some((v) => v.dom.contains(active.element))) {
+          active.executeCommand(["insertAround", latex]);
+          return true;
+        }
+        return insert(insertDisplayFormula(latex));
+      },
+      toggleMathDisplay: () => run(toggleFormulaDisplay),
+    };
+    // `version` and `mounted` stand for the core's changes and the views'.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [core, files, docId, filesVersion, readOnly, version, mounted, mount, mountSplit, interfaceLanguage]);
+
+  const ops = useMemo<EditorOperations>(() => ({ ...own, ...(extend?.(own) ?? {}) }) as EditorOperations, [own, extend]);
+
+  useEffect(() => {
+    onApi?.(ops);
+  }, [ops, onApi]);
+  useEffect(() => () => onApi?.(null), [onApi]);
+
+  const { fileName, dirty } = own;
+  useEffect(() => {
+    onState?.({ path: filePath, name: fileName, dirty });
+  }, [filePath, fileName, dirty, onState]);
+
+  return <EditorContext.Provider value={ops}>{children}</EditorContext.Provider>;
+}
+
+// A stable number per snapshot object, so React re-renders only when the
+// core refreshed its snapshot.
+const snapshotIds = new WeakMap<StatusSnapshot, number>();
+let nextSnapshotId = 1;
+function snapshotId(s: StatusSnapshot): number {
+  let id = snapshotIds.get(s);
+  if (id === undefined) {
+    id = nextSnapshotId++;
+    snapshotIds.set(s, id);
+  }
+  return id;
+}
