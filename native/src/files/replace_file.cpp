@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -126,8 +127,21 @@ void remove_left_overs(int folder, const std::string& name) {
   for (const auto& entry : found) remove_if_left_over(folder, entry.c_str());
 }
 
+// The name of user `user` for a sentence: the account's name, else its
+// number.
+std::string user_name(uid_t user) {
+  std::array<char, 4096> buffer{};
+  struct passwd entry{};
+  struct passwd* found = nullptr;
+  if (::getpwuid_r(user, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
+      found->pw_name != nullptr && found->pw_name[0] != '\0')
+    return found->pw_name;
+  return "user " + std::to_string(user);
+}
+
 // The file a chain of links ends at (the path itself when it is no link or
-// does not exist), each relative link read from the link's own folder.
+// does not exist), each relative link read from the link's own folder. Each
+// link is followed only where the kernel would follow it for this user.
 Result<fs::path> followed(const fs::path& target) {
   fs::path path = target;
   for (int hops = 0;; ++hops) {
@@ -138,6 +152,13 @@ Result<fs::path> followed(const fs::path& target) {
     }
     if (!S_ISLNK(details.st_mode)) return path;
     if (hops == most_links) return fail(os_error_text(ELOOP));
+    struct stat folder{};
+    if (::stat(folder_of(path).c_str(), &folder) != 0) return fail(os_error_text(errno));
+    if (!may_follow_link(details, folder, ::geteuid()))
+      return fail("\u201c" + path.string() + "\u201d is a link that another user (" +
+                                                  user_name(details.st_uid) +
+                                                  ") made in a folder anyone can write, so nothing was written "
+                                                  "through it.");
     std::array<char, 4096> text{};
     ssize_t length = ::readlink(path.c_str(), text.data(), text.size());
     if (length < 0) return fail(os_error_text(errno));
@@ -220,6 +241,11 @@ Status finish(Place& place, int temporary_folder, const fs::path& temporary_fold
 }
 
 }  // namespace
+
+bool may_follow_link(const struct stat& link, const struct stat& folder, uid_t user) {
+  const bool shared_folder = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+  return link.st_uid == user || !shared_folder || link.st_uid == folder.st_uid;
+}
 
 fs::path temporary_path_for(const fs::path& target) { return folder_of(target) / temporary_name(name_of(target)); }
 

@@ -11,6 +11,8 @@
 // save of the same file removes it (only files of our own naming pattern,
 // owned by this user, regular, and no longer held by a living save).
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <functional>
 #include <string_view>
@@ -31,10 +33,23 @@ std::filesystem::path temporary_path_for(const std::filesystem::path& target);
 /// moved over the target (tests stop the process here).
 using BeforeRename = std::function<void(const std::filesystem::path& temporary)>;
 
+/// Whether this program follows a link whose details are `link`, found in a
+/// folder whose details are `folder`, for user `user`: as the kernel's
+/// protected-links rule would, only when the link is the user's own, or its
+/// folder is not both sticky and writable by anyone, or the link's owner
+/// owns the folder. A link another user planted in a shared temporary
+/// folder would otherwise make a save overwrite whatever it points at.
+/// @internal
+bool may_follow_link(const struct stat& link, const struct stat& folder, uid_t user);
+
 /// Replaces `target` with `bytes`, or fails with the system's error text
 /// ("Permission denied (os error 13)"). A link is followed to the file it
 /// names (at most 40 links; more is "Too many levels of symbolic links (os
-/// error 40)"), and that file is replaced. A target without any write
+/// error 40)"), and that file is replaced. Each link of the chain is
+/// followed only where `may_follow_link` allows; any other fails with
+/// "“{link}” is a link that another user ({owner}) made in a folder anyone
+/// can write, so nothing was written through it." before anything is
+/// written. A target without any write
 /// permission bit, or that this user may not write, counts as read-only and
 /// is refused before anything is written, because a rename would replace
 /// it. Leftover temporary files of earlier, interrupted replacements of the
