@@ -219,7 +219,8 @@ Result<Place> place_of(const fs::path& target) {
 // `temporary_folder` over the place; the lock on `file` is held until the
 // rename is done.
 Status finish(Place& place, int temporary_folder, const fs::path& temporary_folder_path, const std::string& entry,
-              Descriptor file, std::string_view bytes, const BeforeRename& before_rename) {
+              Descriptor file, std::string_view bytes, const BeforeRename& before_rename,
+              std::optional<mode_t> mode = std::nullopt) {
   auto abandon = [&](int number) {
     ::unlinkat(temporary_folder, entry.c_str(), 0);
     return fail(os_error_text(number));
@@ -229,7 +230,10 @@ Status finish(Place& place, int temporary_folder, const fs::path& temporary_fold
     return written;
   }
   if (::fsync(file.get()) != 0) return abandon(errno);
-  if (place.exists) ::fchmod(file.get(), place.existing.st_mode & 07777);  // a failure keeps the default mode
+  if (mode)
+    ::fchmod(file.get(), *mode);  // the umask may have taken bits away; never adds any beyond the creation's
+  else if (place.exists)
+    ::fchmod(file.get(), place.existing.st_mode & 07777);  // a failure keeps the default mode
 
   if (before_rename) before_rename(temporary_folder_path / entry);
   if (::renameat(temporary_folder, entry.c_str(), place.folder.get(), place.name.c_str()) != 0)
@@ -268,7 +272,7 @@ Status replace_file(const fs::path& target, std::string_view bytes, const Before
 }
 
 Status replace_file_through(const fs::path& target, const fs::path& temporary, std::string_view bytes,
-                            const BeforeRename& before_rename) {
+                            const BeforeRename& before_rename, std::optional<mode_t> mode) {
   auto place = place_of(target);
   if (!place) return fail(place.error());
   Place& here = place.value();
@@ -277,9 +281,10 @@ Status replace_file_through(const fs::path& target, const fs::path& temporary, s
   if (!temporary_folder.valid()) return fail(os_error_text(errno));
   const std::string entry = temporary.filename().string();
   remove_if_left_over(temporary_folder.get(), entry.c_str());
-  int fd = create_locked(temporary_folder.get(), entry, here.exists ? 0600 : 0666);
+  int fd = create_locked(temporary_folder.get(), entry, mode ? *mode : here.exists ? 0600 : 0666);
   if (fd < 0) return fail(os_error_text(-fd));
-  return finish(here, temporary_folder.get(), temporary_folder_path, entry, Descriptor(fd), bytes, before_rename);
+  return finish(here, temporary_folder.get(), temporary_folder_path, entry, Descriptor(fd), bytes, before_rename,
+                mode);
 }
 
 }  // namespace tessarel

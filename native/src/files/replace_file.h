@@ -15,6 +15,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string_view>
 
 #include "base/result.h"
@@ -64,7 +65,10 @@ Status replace_file(const std::filesystem::path& target, std::string_view bytes,
 /// a leftover of ours at that name (regular, this user's, held by no living
 /// save) is removed first; anything else there fails with "File exists (os
 /// error 17)".
+/// With `mode`, the file written has exactly that mode, from its creation
+/// on, whatever the file it replaces had (private stores: 0600).
 Status replace_file_through(const std::filesystem::path& target, const std::filesystem::path& temporary,
-                            std::string_view bytes, const BeforeRename& before_rename = {});
+                            std::string_view bytes, const BeforeRename& before_rename = {},
+                            std::optional<mode_t> mode = std::nullopt);
 
 }  // namespace tessarel

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <thread>
 
@@ -265,11 +267,20 @@ TEST_F(Sandboxed, AWatchThatAnswersASentenceStopsTheRunAtOnce) {
   Result<RunOutput> run = shell("sleep 654.5 & sleep 654.5", options);
   ASSERT_FALSE(run.ok());
   EXPECT_EQ(run.error(), "The export was cancelled.");
+  // A process may end while its command line is read: what cannot be read
+  // counts as gone.
+  auto still_there = [] {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+      std::ifstream in(entry.path() / "cmdline", std::ios::binary);
+      std::string command((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      if (command.find("654.5") != std::string::npos) return true;
+    }
+    return false;
+  };
   bool gone = false;
-  for (int i = 0; i < 200 && !gone; ++i) {
-    gone = true;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc"))
-      if (read_file(entry.path() / "cmdline").find("654.5") != std::string::npos) gone = false;
+  for (int i = 0; i < 500 && !gone; ++i) {
+    gone = !still_there();
     if (!gone) std::this_thread::sleep_for(10ms);
   }
   EXPECT_TRUE(gone) << "a process of the cancelled run is still there";

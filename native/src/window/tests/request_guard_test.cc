@@ -19,19 +19,24 @@ TEST(BridgeRequest, OnlyTheOwnPagesTopFrameIsHeard) {
   };
   const Case cases[] = {
       {"tessarel://app", token, true},
-      {std::nullopt, token, true},
+      {std::nullopt, token, false},  // no origin: not known to be the page, even with the token
       {"https://example.com", token, false},  // a frame of another origin, even with the token
       {"null", token, false},
       {"tessarel://app.example", token, false},
       {"tessarel://app", std::nullopt, false},  // a frame without the token
       {"tessarel://app", std::string(token.size(), '0'), false},
       {"tessarel://app", token.substr(1), false},
+      {"", token, false},
+      {"TESSAREL://app", token, false},
+      {"tessarel://app/", token, false},
   };
   for (const Case& c : cases) {
     const Status s = check_bridge_request(c.origin, c.token, token);
     EXPECT_EQ(s.ok(), c.heard) << c.origin.value_or("(no origin)") << " " << c.token.value_or("(no token)");
   }
   EXPECT_FALSE(check_bridge_request(std::nullopt, std::string(), std::string()).ok());
+  EXPECT_EQ(check_bridge_request(std::nullopt, token, token).error(),
+            "The request named no origin, so it is not taken as coming from the application's page.");
 }
 
 TEST(Navigation, StaysOnTheOwnOrigin) {
