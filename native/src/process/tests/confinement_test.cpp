@@ -10,7 +10,7 @@
 #include <chrono>
 #include <cstdint>
 #include <fstream>
-#include <iterator>
+#include <sstream>
 #include <optional>
 #include <thread>
 
@@ -273,8 +273,13 @@ TEST_F(Sandboxed, AWatchThatAnswersASentenceStopsTheRunAtOnce) {
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
       std::ifstream in(entry.path() / "cmdline", std::ios::binary);
-      std::string command((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-      if (command.find("654.5") != std::string::npos) return true;
+      std::ostringstream command;
+      try {
+        command << in.rdbuf();
+      } catch (const std::exception&) {
+        continue;
+      }
+      if (command.str().find("654.5") != std::string::npos) return true;
     }
     return false;
   };
