@@ -26,10 +26,10 @@ bool same_secret(std::string_view a, std::string_view b) {
 
 Status check_bridge_request(std::optional<std::string_view> origin,
                             std::optional<std::string_view> token, std::string_view expected_token) {
-  // Every POST from a page names its origin; one that names none did not
-  // come from the page through the engine.
-  if (!origin) return fail("The request named no origin, so it is not taken as coming from the application's page.");
-  if (*origin != kAppOrigin)
+  // WebKit names the origin of a POST from another origin (a frame of
+  // another site, an opaque "null" frame) and none for the page's own
+  // requests: a missing origin is the page's, and its token still decides.
+  if (origin && *origin != kAppOrigin)
     return fail("The request came from " + std::string(*origin) + ", not from the application's page.");
   if (!token || expected_token.empty() || !same_secret(*token, expected_token))
     return fail("The request did not come from the application's window.");

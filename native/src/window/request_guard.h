@@ -35,8 +35,8 @@ inline constexpr std::string_view kPagePolicy =
     "worker-src 'self' blob:; connect-src tessarel://app/ipc/; object-src 'none'; base-uri 'none'; "
     "form-action 'none'";
 
-/// Refuses a command request whose Origin header is absent or not the
-/// application's own, or whose token is absent or wrong (the token is
+/// Refuses a command request whose Origin header is present and not the
+/// application's own (WebKit sends none for the page's own requests), or whose token is absent or wrong (the token is
 /// given only to the top frame of the application's own page).
 Status check_bridge_request(std::optional<std::string_view> origin,
                             std::optional<std::string_view> token, std::string_view expected_token);

@@ -19,7 +19,7 @@ TEST(BridgeRequest, OnlyTheOwnPagesTopFrameIsHeard) {
   };
   const Case cases[] = {
       {"tessarel://app", token, true},
-      {std::nullopt, token, false},  // no origin: not known to be the page, even with the token
+      {std::nullopt, token, true},  // WebKit names no origin for the page's own requests
       {"https://example.com", token, false},  // a frame of another origin, even with the token
       {"null", token, false},
       {"tessarel://app.example", token, false},
@@ -35,8 +35,6 @@ TEST(BridgeRequest, OnlyTheOwnPagesTopFrameIsHeard) {
     EXPECT_EQ(s.ok(), c.heard) << c.origin.value_or("(no origin)") << " " << c.token.value_or("(no token)");
   }
   EXPECT_FALSE(check_bridge_request(std::nullopt, std::string(), std::string()).ok());
-  EXPECT_EQ(check_bridge_request(std::nullopt, token, token).error(),
-            "The request named no origin, so it is not taken as coming from the application's page.");
 }
 
 TEST(Navigation, StaysOnTheOwnOrigin) {
