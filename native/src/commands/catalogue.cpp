@@ -193,7 +193,16 @@ void export_and_tex(std::vector<Command>& table) {
   table.push_back(define("compile_tex_pdf", Runs::Pool,
                          [](CallContext& call, std::vector<TexFile> files, std::string main, std::string dest) {
                            CompileTexPdfArgs args{std::move(files), std::move(main), std::move(dest)};
-                           auto done = compile_tex_pdf(args, ProgramSearch::from_environment(call.state.tools_dir));
+                           // `stop_generating` with this command's name ends every
+                           // compilation begun before it (the notice's Cancel).
+                           AppState& state = call.state;
+                           const std::uint64_t ticket = state.take_stream_ticket();
+                           CompileOptions options;
+                           options.cancelled = [&state, ticket] {
+                             return state.stopped_since("compile_tex_pdf") >= ticket;
+                           };
+                           auto done =
+                               compile_tex_pdf(args, ProgramSearch::from_environment(call.state.tools_dir), options);
                            return done ? answer::null() : answer::error(done.failure());
                          },
                          tex_files("files"), text("main"), text("dest")));

@@ -92,6 +92,9 @@ Result<fs::path> RecoveryStore::folder() const {
   struct stat info{};
   if (::lstat(folder.c_str(), &info) != 0) return fail("The recovery folder could not be made: " + os_error_text(errno));
   if (!S_ISDIR(info.st_mode)) return fail("The recovery folder could not be made: " + os_error_text(ENOTDIR));
+  // Unsaved work is for this user alone, also in a folder an earlier
+  // version made with looser bits.
+  if ((info.st_mode & 07777) != 0700 && info.st_uid == ::geteuid()) ::chmod(folder.c_str(), 0700);
   return folder;
 }
 
@@ -99,7 +102,8 @@ Status RecoveryStore::keep(const Kept& kept) const {
   auto place = folder();
   if (!place) return place.failure();
   const std::string name = cleaned_recovery_id(kept.id);
-  auto written = replace_file_through(place.value() / (name + ".json"), place.value() / (name + ".part"), to_json(kept));
+  auto written =
+      replace_file_through(place.value() / (name + ".json"), place.value() / (name + ".part"), to_json(kept), {}, 0600);
   if (!written) return with_prefix("It could not be written: ", written.failure());
   return ok_status();
 }

@@ -75,6 +75,7 @@ Status write_file(const std::filesystem::path& target, const std::string& name, 
 constexpr std::size_t kLogTail = 64 * 1024;
 
 constexpr std::string_view kPurpose = "the PDF cannot be set through LaTeX";
+constexpr std::string_view kCancelled = "The export was cancelled.";
 
 /// A finished file mapped into memory for reading, unmapped when it goes.
 /// A PDF is handed to the atomic replacement without a copy of its bytes,
@@ -199,7 +200,14 @@ Status compile(const CompileTexPdfArgs& args, const ProgramSearch& search, const
   // The sentences name XeLaTeX, not the path it was found at; a XeLaTeX
   // that cannot be started carries the code `program_missing`.
   run_options.named_program = "XeLaTeX";
-  const ConfinedView view = tex_view(work.path(), *xelatex, search.tools_dir, std::string(kPurpose));
+  if (options.cancelled)
+    run_options.watch = [&]() -> std::optional<std::string> {
+      if (options.cancelled()) return std::string(kCancelled);
+      return std::nullopt;
+    };
+  ConfinedView view = tex_view(work.path(), *xelatex, search.tools_dir, std::string(kPurpose));
+  view.work_name = "export";
+  view.work_limit = options.work_limit;
   const std::vector<std::string> arguments{"-interaction=nonstopmode", "-halt-on-error", "-no-shell-escape",
                                            main_argument};
   const std::string stem = main_stem(args.main);

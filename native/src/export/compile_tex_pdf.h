@@ -3,7 +3,9 @@
 // LaTeX compilation written into a fresh working folder, XeLaTeX run twice
 // over the main file, and the PDF copied to where the user chose.
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,6 +45,14 @@ struct CompileOptions {
   /// The sandbox XeLaTeX runs in; nothing means the system's bubblewrap
   /// (tests hand in stand-ins).
   std::optional<Confinement> confinement;
+  /// The most each XeLaTeX run may write into the working folder; past it
+  /// the run is stopped with "The work of this export grew past 512 MiB, so
+  /// it was stopped." (tests set a smaller cap).
+  std::uint64_t work_limit = std::uint64_t{512} << 20;
+  /// Asked while XeLaTeX runs: true stops the run at once (its whole
+  /// process group) with "The export was cancelled.", and the PDF at
+  /// `dest` stays as it was.
+  std::function<bool()> cancelled;
 };
 
 /// The stem of the main file: its file name without the last extension

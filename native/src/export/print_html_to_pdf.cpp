@@ -175,6 +175,7 @@ ConfinedView browser_view(const std::filesystem::path& work_folder, const std::f
   if (browser.parent_path() != folder) view.read_only.push_back(browser.parent_path());
   view.program_folders.push_back(browser.parent_path());
   view.purpose = std::move(purpose);
+  view.work_name = "export";
   return view;
 }
 

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -126,8 +127,21 @@ void remove_left_overs(int folder, const std::string& name) {
   for (const auto& entry : found) remove_if_left_over(folder, entry.c_str());
 }
 
+// The name of user `user` for a sentence: the account's name, else its
+// number.
+std::string user_name(uid_t user) {
+  std::array<char, 4096> buffer{};
+  struct passwd entry{};
+  struct passwd* found = nullptr;
+  if (::getpwuid_r(user, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
+      found->pw_name != nullptr && found->pw_name[0] != '\0')
+    return found->pw_name;
+  return "user " + std::to_string(user);
+}
+
 // The file a chain of links ends at (the path itself when it is no link or
-// does not exist), each relative link read from the link's own folder.
+// does not exist), each relative link read from the link's own folder. Each
+// link is followed only where the kernel would follow it for this user.
 Result<fs::path> followed(const fs::path& target) {
   fs::path path = target;
   for (int hops = 0;; ++hops) {
@@ -138,6 +152,13 @@ Result<fs::path> followed(const fs::path& target) {
     }
     if (!S_ISLNK(details.st_mode)) return path;
     if (hops == most_links) return fail(os_error_text(ELOOP));
+    struct stat folder{};
+    if (::stat(folder_of(path).c_str(), &folder) != 0) return fail(os_error_text(errno));
+    if (!may_follow_link(details, folder, ::geteuid()))
+      return fail("\u201c" + path.string() + "\u201d is a link that another user (" +
+                                                  user_name(details.st_uid) +
+                                                  ") made in a folder anyone can write, so nothing was written "
+                                                  "through it.");
     std::array<char, 4096> text{};
     ssize_t length = ::readlink(path.c_str(), text.data(), text.size());
     if (length < 0) return fail(os_error_text(errno));
@@ -198,7 +219,8 @@ Result<Place> place_of(const fs::path& target) {
 // `temporary_folder` over the place; the lock on `file` is held until the
 // rename is done.
 Status finish(Place& place, int temporary_folder, const fs::path& temporary_folder_path, const std::string& entry,
-              Descriptor file, std::string_view bytes, const BeforeRename& before_rename) {
+              Descriptor file, std::string_view bytes, const BeforeRename& before_rename,
+              std::optional<mode_t> mode = std::nullopt) {
   auto abandon = [&](int number) {
     ::unlinkat(temporary_folder, entry.c_str(), 0);
     return fail(os_error_text(number));
@@ -208,7 +230,10 @@ Status finish(Place& place, int temporary_folder, const fs::path& temporary_fold
     return written;
   }
   if (::fsync(file.get()) != 0) return abandon(errno);
-  if (place.exists) ::fchmod(file.get(), place.existing.st_mode & 07777);  // a failure keeps the default mode
+  if (mode)
+    ::fchmod(file.get(), *mode);  // the umask may have taken bits away; never adds any beyond the creation's
+  else if (place.exists)
+    ::fchmod(file.get(), place.existing.st_mode & 07777);  // a failure keeps the default mode
 
   if (before_rename) before_rename(temporary_folder_path / entry);
   if (::renameat(temporary_folder, entry.c_str(), place.folder.get(), place.name.c_str()) != 0)
@@ -220,6 +245,11 @@ Status finish(Place& place, int temporary_folder, const fs::path& temporary_fold
 }
 
 }  // namespace
+
+bool may_follow_link(const struct stat& link, const struct stat& folder, uid_t user) {
+  const bool shared_folder = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+  return link.st_uid == user || !shared_folder || link.st_uid == folder.st_uid;
+}
 
 fs::path temporary_path_for(const fs::path& target) { return folder_of(target) / temporary_name(name_of(target)); }
 
@@ -242,7 +272,7 @@ Status replace_file(const fs::path& target, std::string_view bytes, const Before
 }
 
 Status replace_file_through(const fs::path& target, const fs::path& temporary, std::string_view bytes,
-                            const BeforeRename& before_rename) {
+                            const BeforeRename& before_rename, std::optional<mode_t> mode) {
   auto place = place_of(target);
   if (!place) return fail(place.error());
   Place& here = place.value();
@@ -251,9 +281,10 @@ Status replace_file_through(const fs::path& target, const fs::path& temporary, s
   if (!temporary_folder.valid()) return fail(os_error_text(errno));
   const std::string entry = temporary.filename().string();
   remove_if_left_over(temporary_folder.get(), entry.c_str());
-  int fd = create_locked(temporary_folder.get(), entry, here.exists ? 0600 : 0666);
+  int fd = create_locked(temporary_folder.get(), entry, mode ? *mode : here.exists ? 0600 : 0666);
   if (fd < 0) return fail(os_error_text(-fd));
-  return finish(here, temporary_folder.get(), temporary_folder_path, entry, Descriptor(fd), bytes, before_rename);
+  return finish(here, temporary_folder.get(), temporary_folder_path, entry, Descriptor(fd), bytes, before_rename,
+                mode);
 }
 
 }  // namespace tessarel

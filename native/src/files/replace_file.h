@@ -11,8 +11,11 @@
 // save of the same file removes it (only files of our own naming pattern,
 // owned by this user, regular, and no longer held by a living save).
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string_view>
 
 #include "base/result.h"
@@ -31,10 +34,23 @@ std::filesystem::path temporary_path_for(const std::filesystem::path& target);
 /// moved over the target (tests stop the process here).
 using BeforeRename = std::function<void(const std::filesystem::path& temporary)>;
 
+/// Whether this program follows a link whose details are `link`, found in a
+/// folder whose details are `folder`, for user `user`: as the kernel's
+/// protected-links rule would, only when the link is the user's own, or its
+/// folder is not both sticky and writable by anyone, or the link's owner
+/// owns the folder. A link another user planted in a shared temporary
+/// folder would otherwise make a save overwrite whatever it points at.
+/// @internal
+bool may_follow_link(const struct stat& link, const struct stat& folder, uid_t user);
+
 /// Replaces `target` with `bytes`, or fails with the system's error text
 /// ("Permission denied (os error 13)"). A link is followed to the file it
 /// names (at most 40 links; more is "Too many levels of symbolic links (os
-/// error 40)"), and that file is replaced. A target without any write
+/// error 40)"), and that file is replaced. Each link of the chain is
+/// followed only where `may_follow_link` allows; any other fails with
+/// "“{link}” is a link that another user ({owner}) made in a folder anyone
+/// can write, so nothing was written through it." before anything is
+/// written. A target without any write
 /// permission bit, or that this user may not write, counts as read-only and
 /// is refused before anything is written, because a rename would replace
 /// it. Leftover temporary files of earlier, interrupted replacements of the
@@ -49,7 +65,10 @@ Status replace_file(const std::filesystem::path& target, std::string_view bytes,
 /// a leftover of ours at that name (regular, this user's, held by no living
 /// save) is removed first; anything else there fails with "File exists (os
 /// error 17)".
+/// With `mode`, the file written has exactly that mode, from its creation
+/// on, whatever the file it replaces had (private stores: 0600).
 Status replace_file_through(const std::filesystem::path& target, const std::filesystem::path& temporary,
-                            std::string_view bytes, const BeforeRename& before_rename = {});
+                            std::string_view bytes, const BeforeRename& before_rename = {},
+                            std::optional<mode_t> mode = std::nullopt);
 
 }  // namespace tessarel

@@ -1,6 +1,7 @@
 #include "process/confinement.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -68,7 +69,44 @@ bool lies_under(const fs::path& path, const fs::path& folder) {
   return end == folder.end();
 }
 
+/// The system's program that starts another under resource limits (it
+/// comes with util-linux, which every Debian system has).
+constexpr const char* kLimitPrograms[] = {"/usr/bin/prlimit", "/bin/prlimit"};
+
+/// What a work folder holds: the disk it takes, all files together, and
+/// its largest file's size. Links are not followed.
+struct FolderSize {
+  std::uint64_t used = 0;
+  std::uint64_t largest = 0;
+};
+
+FolderSize size_of(const fs::path& folder) {
+  FolderSize size;
+  std::error_code error;
+  for (fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, error), end;
+       !error && it != end; it.increment(error)) {
+    struct stat details{};
+    if (::lstat(it->path().c_str(), &details) != 0) continue;
+    const std::uint64_t apparent = details.st_size < 0 ? 0 : static_cast<std::uint64_t>(details.st_size);
+    const std::uint64_t taken = static_cast<std::uint64_t>(details.st_blocks) * 512;
+    size.used += std::max(apparent, taken);
+    if (S_ISREG(details.st_mode)) size.largest = std::max(size.largest, apparent);
+  }
+  return size;
+}
+
 }  // namespace
+
+std::string work_limit_sentence(std::string_view work_name, std::uint64_t limit) {
+  std::string words;
+  if (limit != 0 && limit % (std::uint64_t{1} << 20) == 0)
+    words = std::to_string(limit >> 20) + " MiB";
+  else if (limit != 0 && limit % 1024 == 0)
+    words = std::to_string(limit >> 10) + " KiB";
+  else
+    words = std::to_string(limit) + (limit == 1 ? " byte" : " bytes");
+  return "The work of this " + std::string(work_name) + " grew past " + words + ", so it was stopped.";
+}
 
 std::vector<std::string> Confinement::arguments_for(const fs::path& program, std::span<const std::string> arguments,
                                                     const ConfinedView& view, const RunOptions& options) const {
@@ -122,27 +160,59 @@ Result<RunOutput> Confinement::run(const fs::path& program, std::span<const std:
   } status_read{fds[0]}, status_write{fds[1]};
   ::fcntl(fds[0], F_SETFL, ::fcntl(fds[0], F_GETFL) | O_NONBLOCK);
 
+  // The sandbox starts under the system's file-size limit, which holds for
+  // everything it runs: no file grows past the cap. Many files together are
+  // watched while the run lasts.
+  if (::access(bwrap_.c_str(), X_OK) != 0) return fail(refusal(std::strerror(errno), view.purpose));
+  const char* limiter = nullptr;
+  for (const char* candidate : kLimitPrograms)
+    if (::access(candidate, X_OK) == 0) limiter = candidate;
+  if (limiter == nullptr)
+    return fail(refusal("`prlimit`, which caps what it may write, is not installed", view.purpose));
+  const std::string cap = std::to_string(view.work_limit);
+  const std::uint64_t before = size_of(view.work_folder).used;
+  auto over_cap = [&] {
+    const FolderSize now = size_of(view.work_folder);
+    return now.largest >= view.work_limit || (now.used > before && now.used - before >= view.work_limit);
+  };
+
   RunOptions outer;
   outer.time_limit = options.time_limit;
   outer.output_limit = options.output_limit;
   outer.descriptor_3 = fds[1];
   const std::filesystem::path named = options.named_program.empty() ? program : options.named_program;
   outer.named_program = named;
-  const std::vector<std::string> args = arguments_for(program, arguments, view, options);
-  Result<RunOutput> run = run_hidden(view.work_folder, bwrap_, args, outer);
+  outer.watch_interval = options.watch_interval;
+  bool stopped = false;
+  outer.watch = [&]() -> std::optional<std::string> {
+    std::optional<std::string> stop;
+    if (options.watch) stop = options.watch();
+    if (!stop && over_cap()) stop = work_limit_sentence(view.work_name, view.work_limit);
+    stopped = stop.has_value();
+    return stop;
+  };
+  std::vector<std::string> args{"--fsize=" + cap + ":" + cap, "--", bwrap_.string()};
+  const std::vector<std::string> inner = arguments_for(program, arguments, view, options);
+  args.insert(args.end(), inner.begin(), inner.end());
+  Result<RunOutput> run = run_hidden(view.work_folder, limiter, args, outer);
   ::close(status_write.fd);
   status_write.fd = -1;
   const SandboxReport status = read_status(fds[0]);
 
   if (!run) {
-    if (status.sandbox_made) return run;  // the time limit, with the program's name
+    if (status.sandbox_made || stopped) return run;  // the time limit or a stop, with its own sentence
     // bubblewrap itself could not be started: the reason is the system's.
     // That is the sandbox's failure, not the program's, whatever its code.
     const std::string prefix = "Could not run " + named.string() + ": ";
     const std::string& error = run.error();
     return fail(refusal(error.starts_with(prefix) ? error.substr(prefix.size()) : error, view.purpose));
   }
-  if (status.program_ran) return run;
+  if (status.program_ran) {
+    // A file stopped at the cap ends its program by a signal or a failed
+    // write, which its caller would take for the document's own fault.
+    if (over_cap()) return fail(work_limit_sentence(view.work_name, view.work_limit));
+    return run;
+  }
 
   // bubblewrap ended without running the program; it says why on its last
   // line ("bwrap: …").

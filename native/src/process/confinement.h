@@ -9,6 +9,7 @@
 // bubblewrap makes the confinement without privileges. Where it is missing
 // or cannot start, the run is refused; it never runs unconfined.
 
+#include <cstdint>
 #include <filesystem>
 #include <span>
 #include <string>
@@ -40,7 +41,20 @@ struct ConfinedView {
   /// What the refusal says cannot be done, as the end of its sentence:
   /// "the picture cannot be drawn".
   std::string purpose;
+  /// The most the run may add to its work folder, in bytes. A document
+  /// decides what TeX writes, and a loop of writes would otherwise fill the
+  /// user's disk: no file may grow past it, and a run whose folder grows by
+  /// more is stopped at once.
+  std::uint64_t work_limit = std::uint64_t{512} << 20;
+  /// What the run makes, as the sentence at the cap names it: "picture",
+  /// "export".
+  std::string work_name = "run";
 };
+
+/// The sentence of a run stopped at its cap: "The work of this picture grew
+/// past 512 MiB, so it was stopped." (the size in whole MiB or KiB where it
+/// is one, else in bytes).
+std::string work_limit_sentence(std::string_view work_name, std::uint64_t limit);
 
 /// The confinement: bubblewrap at a known path. A value; the system's is
 /// found with `system_confinement`, and tests hand in stand-ins (one that
@@ -64,7 +78,12 @@ public:
   /// - the program cannot be started inside it: "Could not run {program}:
   ///   {reason}", with the code `program_missing`;
   /// - the time limit: "{program} was stopped because it ran longer than
-  ///   {limit}.".
+  ///   {limit}.";
+  /// - the work folder grew by `view.work_limit` or more, or a file in it
+  ///   reached that size (each file is held to it by the system's file-size
+  ///   limit): the whole run is stopped, and the answer is
+  ///   `work_limit_sentence`;
+  /// - `options.watch` answered a sentence: the run is stopped with it.
   Result<RunOutput> run(const std::filesystem::path& program, std::span<const std::string> arguments,
                         const ConfinedView& view, const RunOptions& options = {}) const;
 

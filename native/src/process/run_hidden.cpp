@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -194,6 +195,7 @@ Result<RunOutput> run_hidden(const std::filesystem::path& folder,
   const Clock::time_point deadline = Clock::now() + options.time_limit;
   bool ended = false;
   bool group_killed = false;
+  Clock::time_point next_watch = Clock::now() + options.watch_interval;
   while (!ended || out.read_end.open() || err.read_end.open()) {
     if (!ended) ended = child_has_ended(pid);
     if (ended) {
@@ -213,6 +215,15 @@ Result<RunOutput> run_hidden(const std::filesystem::path& folder,
                   duration_words(options.time_limit) + ".");
     }
 
+    if (options.watch && !ended && Clock::now() >= next_watch) {
+      next_watch = Clock::now() + options.watch_interval;
+      if (std::optional<std::string> stop = options.watch()) {
+        ::killpg(pid, SIGKILL);
+        reap(pid);
+        return fail(*stop);
+      }
+    }
+
     pollfd fds[3];
     nfds_t count = 0;
     int out_slot = -1, err_slot = -1;
@@ -225,6 +236,10 @@ Result<RunOutput> run_hidden(const std::filesystem::path& folder,
       fds[count++] = {err.read_end.get(), POLLIN, 0};
     }
     long long wait_ms = remaining.count();
+    if (options.watch && !ended)
+      wait_ms = std::min<long long>(
+          wait_ms, std::max<long long>(
+                       1, std::chrono::duration_cast<std::chrono::milliseconds>(next_watch - Clock::now()).count()));
     if (!ended) {
       if (pidfd.open())
         fds[count++] = {pidfd.get(), POLLIN, 0};

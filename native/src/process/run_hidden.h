@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
@@ -55,6 +57,12 @@ struct RunOptions {
   /// (a program started through a sandbox is named, not the sandbox); empty
   /// means `program`.
   std::filesystem::path named_program;
+  /// Asked while the child runs, every `watch_interval`: a sentence stops
+  /// the run (its whole process group is killed at once) and becomes the
+  /// run's error; nothing lets it go on. A run whose work folder grows past
+  /// its cap, or that the user cancels, ends this way.
+  std::function<std::optional<std::string>()> watch;
+  std::chrono::milliseconds watch_interval = std::chrono::milliseconds(100);
 };
 
 /// Runs `program` (a full path, as `find_program` answers it) with
@@ -71,6 +79,8 @@ struct RunOptions {
 /// - the child runs past `options.time_limit`: its process group is killed
 ///   and the answer is "{program} was stopped because it ran longer than
 ///   {limit}.".
+/// - `options.watch` answers a sentence: the group is killed and that
+///   sentence is the error.
 /// ({program} is `options.named_program` when one is given.)
 /// A child that ends with a non-zero exit code is no error. When the child
 /// ends, whatever it left running in its process group is killed, so

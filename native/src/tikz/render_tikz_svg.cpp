@@ -111,8 +111,13 @@ Result<RenderedPicture> render_tikz_svg(std::string_view code,
 
   const std::vector<std::string> tex_arguments{"-interaction=nonstopmode", "-halt-on-error",
                                                "-no-shell-escape", "picture.tex"};
-  Result<RunOutput> tex = sandbox.value().run(
-      *xelatex, tex_arguments, tex_view(folder, *xelatex, search.tools_dir, std::string(kPurpose)), run_options);
+  auto view_for = [&](const std::filesystem::path& program) {
+    ConfinedView view = tex_view(folder, program, search.tools_dir, std::string(kPurpose));
+    view.work_name = "picture";
+    view.work_limit = options.work_limit;
+    return view;
+  };
+  Result<RunOutput> tex = sandbox.value().run(*xelatex, tex_arguments, view_for(*xelatex), run_options);
   if (!tex) return tex.failure();
 
   std::error_code error;
@@ -127,8 +132,7 @@ Result<RenderedPicture> render_tikz_svg(std::string_view code,
   // and WOFF2 glyphs draw nothing in a picture.
   const std::vector<std::string> svg_arguments{"--pdf", "--no-fonts", "--exact", "-o",
                                                "picture.svg", "picture.pdf"};
-  Result<RunOutput> converted = sandbox.value().run(
-      *dvisvgm, svg_arguments, tex_view(folder, *dvisvgm, search.tools_dir, std::string(kPurpose)), run_options);
+  Result<RunOutput> converted = sandbox.value().run(*dvisvgm, svg_arguments, view_for(*dvisvgm), run_options);
   if (!converted) return converted.failure();
 
   Result<std::string> svg = read_text_file(folder / "picture.svg");

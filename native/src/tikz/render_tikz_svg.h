@@ -4,6 +4,7 @@
 // that is removed before the answer is given, whatever the outcome.
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string_view>
@@ -26,6 +27,10 @@ struct RenderOptions {
   /// The sandbox both programs run in; nothing means the system's
   /// bubblewrap (tests hand in stand-ins).
   std::optional<Confinement> confinement;
+  /// The most each run may write into the working folder; past it the run
+  /// is stopped with "The work of this picture grew past 512 MiB, so it was
+  /// stopped." (tests set a smaller cap).
+  std::uint64_t work_limit = std::uint64_t{512} << 20;
 };
 
 /// Compiles `code` (a tikzpicture, a tikz-cd or an xy diagram) after the

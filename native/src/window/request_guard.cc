@@ -26,6 +26,9 @@ bool same_secret(std::string_view a, std::string_view b) {
 
 Status check_bridge_request(std::optional<std::string_view> origin,
                             std::optional<std::string_view> token, std::string_view expected_token) {
+  // WebKit names the origin of a POST from another origin (a frame of
+  // another site, an opaque "null" frame) and none for the page's own
+  // requests: a missing origin is the page's, and its token still decides.
   if (origin && *origin != kAppOrigin)
     return fail("The request came from " + std::string(*origin) + ", not from the application's page.");
   if (!token || expected_token.empty() || !same_secret(*token, expected_token))

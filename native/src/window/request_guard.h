@@ -21,8 +21,22 @@ inline constexpr std::string_view kCommandPrefix = "/ipc/";
 /// Header that carries the top frame's bridge token.
 inline constexpr std::string_view kTokenHeader = "x-tessarel-token";
 
+/// The Content-Security-Policy every page of the application is served
+/// with. Opening a document must reach no network, and an injected script
+/// must find nothing to load or send: pictures, fonts, media and frames
+/// come only from the application, `data:` and `blob:`; scripts only from
+/// the application (never inline, never `eval`); connections only to the
+/// bridge. Styles may also be inline, since the formula renderers set
+/// their measures as style attributes; a style can load nothing the other
+/// rules do not allow.
+inline constexpr std::string_view kPagePolicy =
+    "default-src 'none'; script-src 'self'; style-src 'self' 'unsafe-inline'; img-src 'self' data: blob:; "
+    "font-src 'self' data: blob:; media-src 'self' data: blob:; frame-src 'self' data: blob:; "
+    "worker-src 'self' blob:; connect-src tessarel://app/ipc/; object-src 'none'; base-uri 'none'; "
+    "form-action 'none'";
+
 /// Refuses a command request whose Origin header is present and not the
-/// application's own, or whose token is absent or wrong (the token is
+/// application's own (WebKit sends none for the page's own requests), or whose token is absent or wrong (the token is
 /// given only to the top frame of the application's own page).
 Status check_bridge_request(std::optional<std::string_view> origin,
                             std::optional<std::string_view> token, std::string_view expected_token);

@@ -18,8 +18,8 @@ using Json = nlohmann::json;
 
 constexpr std::string_view kServicePrefix = "plugin:";
 
-void finish(WebKitURISchemeRequest* request, int status, const std::string& type,
-            const std::string& body) {
+void finish(WebKitURISchemeRequest* request, int status, const std::string& type, const std::string& body,
+            bool page = false) {
   GBytesPtr bytes(g_bytes_new(body.data(), body.size()));
   auto stream = g_ref_adopt(g_memory_input_stream_new_from_bytes(bytes.get()));
   auto response = g_ref_adopt(webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(body.size())));
@@ -30,6 +30,7 @@ void finish(WebKitURISchemeRequest* request, int status, const std::string& type
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   soup_message_headers_append(headers, "Content-Type", type.c_str());
   soup_message_headers_append(headers, "Cache-Control", "no-store");
+  if (page) soup_message_headers_append(headers, "Content-Security-Policy", std::string(kPagePolicy).c_str());
   webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes ownership
   webkit_uri_scheme_request_finish_with_response(request, response.get());
 }
@@ -149,6 +150,7 @@ void Shell::create_main_window() {
   g_signal_connect(view_, "create", G_CALLBACK(&Shell::on_create), this);
   g_signal_connect(view_, "close", G_CALLBACK(&Shell::on_close), this);
   g_signal_connect(view_, "load-changed", G_CALLBACK(&Shell::on_load_changed), this);
+  g_signal_connect(view_, "web-process-terminated", G_CALLBACK(&Shell::on_web_process_terminated), this);
   g_signal_connect(view_, "notify::title", G_CALLBACK(&Shell::on_page_title), this);
   pinch_ = std::make_unique<PinchZoom>(*this);
   pinch_->attach(view_);
@@ -263,6 +265,28 @@ void Shell::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self
   if (event == WEBKIT_LOAD_COMMITTED) static_cast<Shell*>(self)->listeners_.clear();
 }
 
+// The page's web process died (it crashed, or ran out of memory): the
+// window would stay blank with the user's open documents gone. The page is
+// loaded again; on its start it offers the recovery copies it kept.
+void Shell::on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
+                                      gpointer self) {
+  auto* shell = static_cast<Shell*>(self);
+  if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;  // ended on purpose
+  constexpr int kMostRestarts = 5;
+  if (shell->page_restarts_ >= kMostRestarts) {
+    g_warning("the page's web process died again; it is not loaded a %dth time", kMostRestarts + 1);
+    return;
+  }
+  ++shell->page_restarts_;
+  g_warning("the page's web process %s; loading the page again",
+            reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "ran out of memory" : "died");
+  shell->listeners_.clear();
+  const std::string uri = std::string(kAppOrigin) + "/" +
+                          (shell->context_.windows.empty() ? std::string("index.html")
+                                                           : shell->context_.windows.front().page);
+  webkit_web_view_load_uri(view, uri.c_str());
+}
+
 gboolean Shell::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
                                  WebKitPolicyDecisionType type, gpointer self) {
   if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
@@ -339,7 +363,7 @@ void Shell::serve(WebKitURISchemeRequest* request) {
     finish(request, 404, "text/plain; charset=utf-8", "Not found.");
     return;
   }
-  finish(request, 200, asset->mime_type, asset->bytes);
+  finish(request, 200, asset->mime_type, asset->bytes, true);
 }
 
 void Shell::handle_command(WebKitURISchemeRequest* request, std::string name) {

@@ -76,6 +76,8 @@ private:
   static GtkWidget* on_create(WebKitWebView* view, WebKitNavigationAction* action, gpointer self);
   static void on_close(WebKitWebView* view, gpointer self);
   static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
+  static void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
+                                        gpointer self);
   static void on_page_title(WebKitWebView* view, GParamSpec* spec, gpointer self);
   static void on_window_destroy(GtkWidget* widget, gpointer self);
   static gboolean on_delete_event(GtkWidget* widget, GdkEvent* event, gpointer self);
@@ -113,6 +115,9 @@ private:
   WebKitWebView* view_ = nullptr;   // owned by the window
   /// Counts the main windows made; the current one has this number.
   std::uint64_t window_number_ = 0;
+  /// Times the page was loaded again after its web process died; a page
+  /// that kills its process each time it loads is not loaded for ever.
+  int page_restarts_ = 0;
   CloseGuard close_guard_;
   std::unique_ptr<PinchZoom> pinch_;
   std::function<void()> on_gone_;

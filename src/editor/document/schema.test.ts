@@ -209,6 +209,33 @@ describe("reading blocks", () => {
     expect(first(`<figure class="doc-figure" ${list}><figcaption></figcaption></figure>`).attrs).toMatchObject(attrs);
   });
 
+  // Opening a document reaches no network: only the document's own data is
+  // drawn; every other source is kept, and shown as a frame naming it.
+  it.each([
+    ["data:image/png;base64,AA", true],
+    ["blob:tessarel://app/3f1c", true],
+    [" DATA:image/svg+xml;base64,AA", true],
+    ["http://127.0.0.1:9/beacon.png", false],
+    ["https://example.com/a.png", false],
+    ["//example.com/a.png", false],
+    ["file:///etc/passwd", false],
+    ["picture.png", false],
+    ["data:text/html,<b>x</b>", false],
+  ])("figure source %s drawn: %s", (src, drawn) => {
+    const html = `<figure class="doc-figure"><img src="${src}" alt="a"><figcaption>Cap</figcaption></figure>`;
+    const fig = first(html);
+    expect(fig.attrs.src).toBe(src);
+    const out = render(parse(html)).querySelector("figure")!;
+    expect(out.querySelector("img")?.getAttribute("src") ?? null).toBe(drawn ? src : null);
+    const frame = out.querySelector(".doc-figure-outside");
+    expect(frame === null).toBe(drawn);
+    if (frame) expect(frame.textContent).toContain(src);
+    // The address survives a copy and paste of the figure, caption unchanged.
+    const again = first(render(parse(html)).innerHTML);
+    expect(again.attrs.src).toBe(src);
+    expect(again.textContent).toBe("Cap");
+  });
+
   it("takes a caption from the innermost nested caption body", () => {
     const fig = first('<figure class="doc-figure"><figcaption><span class="doc-caption-body"><span class="doc-caption-body">Deep</span></span></figcaption></figure>');
     expect(fig.firstChild!.type.name).toBe("caption");

@@ -17,6 +17,8 @@ import { lengthToCss } from "./length";
 import { settingDefaults, settingNames } from "./settings";
 import { headingLevelNames, masterLayouts, paragraphLayouts, sizeNames, type SizeName } from "./tables";
 import { normaliseFigureEdit } from "./figureEdit";
+import { isOwnPicture } from "./pictureSource";
+import { t } from "../language/uiLanguage";
 import { cleanHref, isSafeColor, isSafeFace } from "./markupValues";
 import { contentsEntryHover } from "./referenceTexts";
 
@@ -842,8 +844,9 @@ const nodes: Record<string, NodeSpec> = {
         } catch {
           edit = null;
         }
+        const outside = dom.querySelector(".doc-figure-outside");
         return {
-          src: img?.getAttribute("src") ?? "",
+          src: img?.getAttribute("src") ?? outside?.getAttribute("data-outside-src") ?? "",
           alt: img?.getAttribute("alt") ?? "",
           width: Number.isFinite(width) && width !== 0 ? width : 60,
           label: attr(dom, "data-label"),
@@ -862,7 +865,7 @@ const nodes: Record<string, NodeSpec> = {
           ratio: ratio !== null && ratio > 0 ? ratio : null,
         };
       },
-    }],
+    }, { tag: "div.doc-figure-outside", ignore: true }],
     toDOM: (node) => {
       const a = node.attrs;
       const out: DomAttrs = { class: "doc-figure", "data-width": String(a.width) };
@@ -881,7 +884,14 @@ const nodes: Record<string, NodeSpec> = {
       const edit = normaliseFigureEdit(a.edit);
       if (edit) out["data-edit"] = JSON.stringify(edit);
       if (typeof a.ratio === "number" && a.ratio > 0) out["data-ratio"] = String(a.ratio);
-      const img: DOMOutputSpec[] = a.src ? [["img", { src: a.src, alt: a.alt }]] : [];
+      // A picture from outside the document is never fetched: a plain frame
+      // says where it would come from, and keeps the address.
+      const img: DOMOutputSpec[] = !a.src
+        ? []
+        : isOwnPicture(a.src)
+          ? [["img", { src: a.src, alt: a.alt }]]
+          : [["div", { class: "doc-figure-outside", "data-outside-src": a.src, contenteditable: "false", dir: "auto" },
+              t("This picture would come from {address}; pictures from outside the document are not fetched.", { address: a.src })]];
       return ["figure", out, ...img, ["figcaption", 0]] as DOMOutputSpec;
     },
   }),

@@ -48,6 +48,35 @@ describe("export PDF through LaTeX", () => {
     expect(missing.notices).toHaveLength(1);
   });
 
+  it("stops a running compilation from its notice, keeping the earlier PDF", async () => {
+    const notices: [string, string][] = [];
+    const calls: string[] = [];
+    let cancel: (() => void) | undefined;
+    let fail: (e: unknown) => void = () => {};
+    const s: ExportServices = {
+      ...services().s,
+      native: {
+        isDesktop: true,
+        invoke: (async (name: string, args: Record<string, unknown> = {}) => {
+          calls.push(`${name} ${JSON.stringify(args.event ?? args.main)}`);
+          if (name === "compile_tex_pdf") return new Promise((_, reject) => (fail = reject));
+          if (name === "stop_generating") fail(new Error("The export was cancelled."));
+          return null;
+        }) as ExportServices["native"]["invoke"],
+      },
+      notify: (kind, text, action) => {
+        notices.push([kind, text]);
+        if (action?.label === "Cancel") cancel = action.run;
+      },
+    };
+    const done = exportTexPdf(d, "report.tsrl", s);
+    await vi.waitFor(() => expect(cancel).toBeDefined());
+    cancel!();
+    await done;
+    expect(calls).toEqual(['compile_tex_pdf "document.tex"', 'stop_generating "compile_tex_pdf"']);
+    expect(notices).toEqual([["info", "Setting it with LaTeX…"], ["info", "The export was cancelled."]]);
+  });
+
   it("tells a missing XeLaTeX with the page's own offer", async () => {
     const { tellIfProgramMissing: _stand, ...rest } = services().s;
     const notices: [string, string][] = [];

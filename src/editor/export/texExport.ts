@@ -92,6 +92,10 @@ export async function copyAsLatex(
   services.notify("success", whole ? t("The document is on the clipboard as LaTeX.") : t("The selection is on the clipboard as LaTeX."));
 }
 
+/// What `stop_generating` is told to stop a running PDF through LaTeX:
+/// every compilation begun before it. @internal
+export const TEX_PDF_STOP = "compile_tex_pdf";
+
 /// "Export PDF through LaTeX": the document compiled by XeLaTeX on this
 /// computer, written where the user chooses.
 export async function exportTexPdf(doc: PMNode, fileName: string | null, services: ExportServices): Promise<void> {
@@ -105,10 +109,23 @@ export async function exportTexPdf(doc: PMNode, fileName: string | null, service
   });
   if (!dest) return;
   const { files, leftOut } = texFiles(doc);
-  services.notify("info", t("Setting it with LaTeX…"));
+  // A document's TeX may run for minutes; the notice lets the user stop it,
+  // and the PDF already at `dest` stays as it was.
+  let cancelled = false;
+  services.notify("info", t("Setting it with LaTeX…"), {
+    label: t("Cancel"),
+    run: () => {
+      cancelled = true;
+      void services.native.invoke("stop_generating", { event: TEX_PDF_STOP }).catch((e) => services.notify("error", shownError(e)));
+    },
+  });
   try {
     await services.native.invoke("compile_tex_pdf", { files, main: "document.tex", dest });
   } catch (e) {
+    if (cancelled) {
+      services.notify("info", t("The export was cancelled."));
+      return;
+    }
     const told = (services.tellIfProgramMissing ?? tellIfProgramMissing)(e);
     if (!told) services.notify("error", t("LaTeX could not set it — {error}", { error: shownError(e) }));
     // What the source left out may be why (a document of programs only

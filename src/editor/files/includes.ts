@@ -5,7 +5,7 @@
 import { Fragment, type Node as PMNode } from "prosemirror-model";
 import { schema } from "../document/schema";
 import { readLyx } from "../import/lyx";
-import { joinPath, parentDir, resolveAgainst } from "./fileOps";
+import { isAbsolutePath, joinPath, parentDir, resolveAgainst } from "./fileOps";
 import { t } from "../language/uiLanguage";
 
 /** What gathering the included files found. */
@@ -70,6 +70,34 @@ function tails(name: string): string[] {
   return out;
 }
 
+/// The parts of a path with "." and ".." worked out; null when ".." climbs
+/// above its start.
+function pathParts(p: string): string[] | null {
+  const out: string[] = [];
+  for (const part of p.split(/[\\/]/)) {
+    if (!part || part === ".") continue;
+    if (part === "..") {
+      if (!out.length) return null;
+      out.pop();
+    } else {
+      out.push(part);
+    }
+  }
+  return out;
+}
+
+/// Whether an included `name`, met in a file of folder `folder`, stays in
+/// the document's folder `top`: not an absolute name, and no ".." that
+/// climbs above `top`. A shared document could otherwise have the editor
+/// read any file of the user's that LyX can read.
+function staysInside(name: string, folder: string, top: string): boolean {
+  if (isAbsolutePath(name) || /^[A-Za-z]:/.test(name) || name.startsWith("~")) return false;
+  const base = pathParts(top), at = pathParts(folder), whole = pathParts(joinPath(folder, name));
+  if (!base || !at || !whole) return false;
+  const within = (parts: string[]) => parts.length >= base.length && base.every((b, i) => parts[i] === b);
+  return within(at) && within(whole);
+}
+
 /// The folder and the folders above it, at most `SEARCH_FOLDERS` in all.
 function foldersUp(folder: string): string[] {
   const out = [folder];
@@ -86,7 +114,9 @@ function foldersUp(folder: string): string[] {
 
 /// Reads the files `names` includes, from the document at `documentPath`:
 /// each name resolved against the including file's folder, at most three
-/// levels deep, each file once. Only `.lyx` files are read. A name that
+/// levels deep, each file once. A name that is absolute, or that climbs
+/// with ".." above the document's folder, is never read nor looked for: it
+/// adds a line to `skipped`. Only `.lyx` files are read. A name that
 /// cannot be read is looked for by its tail in the including folder and
 /// the folders above; a candidate already read ends that search silently.
 /// Without a path (or without file access) every name is asked for.
@@ -124,8 +154,13 @@ export async function gatherIncludes(
     }
     return null;
   };
+  const top = parentDir(documentPath);
   const visit = async (list: readonly string[], including: string, level: number): Promise<void> => {
     for (const name of list) {
+      if (!staysInside(name, parentDir(including), top)) {
+        out.skipped.push(t("An included file ({name}) is named outside the document's folder, so it was not read.", { name }));
+        continue;
+      }
       const found = await find(name, parentDir(including));
       if (found === "seen") continue;
       if (!found) {

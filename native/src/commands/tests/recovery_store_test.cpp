@@ -105,6 +105,29 @@ TEST(RecoveryStore, KeepsCompactJsonUnderTheCleanedIdAndReadsItBack) {
   EXPECT_EQ(data.names(), (std::vector<std::string>{"abc.json", "unnamed.json"}));
 }
 
+// Unsaved work is for this user alone: each copy is 0600 from its creation,
+// also where a looser copy or folder of an earlier version was there, and
+// whatever the umask allows.
+TEST(RecoveryStore, CopiesAndTheirFolderAreThisUsersAlone) {
+  Folder data;
+  fs::create_directory(data.recovery());
+  ::chmod(data.recovery().c_str(), 0755);
+  data.write("old-x.json", R"({"id":"old-x","name":"Old","path":null,"at":1,"doc":null})");
+  ::chmod((data.recovery() / "old-x.json").c_str(), 0644);
+  const mode_t saved_umask = ::umask(0);
+  RecoveryStore store(data.path());
+  ASSERT_TRUE(store.keep(kept("old-x", 2)).ok());
+  ASSERT_TRUE(store.keep(kept("new-x", 3)).ok());
+  ::umask(saved_umask);
+  struct stat info{};
+  ASSERT_EQ(::stat(data.recovery().c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0700u);
+  for (const char* name : {"old-x.json", "new-x.json"}) {
+    ASSERT_EQ(::stat((data.recovery() / name).c_str(), &info), 0) << name;
+    EXPECT_EQ(info.st_mode & 07777, 0600u) << name;
+  }
+}
+
 TEST(RecoveryStore, KeepsAnEntryWithoutPathOrDocument) {
   Folder data;
   RecoveryStore store(data.path());

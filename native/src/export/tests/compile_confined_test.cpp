@@ -7,12 +7,17 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <thread>
 
 #include "export/compile_tex_pdf.h"
 #include "process/run_hidden.h"
 #include "process/tests/canary_files.h"
 #include "process/tests/scratch_folder.h"
+#include "process/tests/write_loops.h"
 
 namespace tessarel {
 namespace {
@@ -203,6 +208,66 @@ TEST(SafeNames, AreTakenInEveryScript) {
   for (const char* name : {"a`b`", "$x", "a\"b", "a;b", "a|b", "a'b", "a#b", "a{b}", "a~b", "a^b", "a&b", "a\tb",
                            "a\xC2\x85" "b", "a*b", "a?b", "a<b", "a!b"})
     EXPECT_FALSE(has_safe_characters(name, false)) << name;
+}
+
+// An export whose TeX writes without end is stopped at the work folder's
+// cap; the earlier PDF stays, and no working folder is left.
+TEST(WorkLimit, AnExportThatWritesWithoutEndIsStoppedAtTheCap) {
+  for (const testing::WriteLoop& loop : testing::kWriteLoops) {
+    ScratchFolder scratch;
+    const std::filesystem::path temp = scratch.path() / "temp", dest = scratch.path() / "out.pdf";
+    std::filesystem::create_directories(temp);
+    scratch.write("out.pdf", "the earlier PDF");
+    CompileOptions options;
+    options.temp_root = temp;
+    options.work_limit = std::uint64_t{4} << 20;
+    Status done = compile_tex_pdf({{{"document.tex", document(loop.tex, "x"), std::nullopt}}, "document.tex",
+                                   dest.string()},
+                                  ProgramSearch::from_environment(std::nullopt), options);
+    ASSERT_FALSE(done.ok()) << loop.label;
+    EXPECT_EQ(done.error(), "The work of this export grew past 4 MiB, so it was stopped.") << loop.label;
+    EXPECT_EQ(read_file(dest), "the earlier PDF") << loop.label;
+    EXPECT_TRUE(std::filesystem::is_empty(temp)) << loop.label << ": a working folder was left";
+  }
+}
+
+bool a_process_runs_in(const std::filesystem::path& folder) {
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    std::error_code error;
+    std::filesystem::path cwd = std::filesystem::read_symlink(entry.path() / "cwd", error);
+    if (!error && cwd.string().starts_with(folder.string())) return true;
+  }
+  return false;
+}
+
+// A long export is cancelled while XeLaTeX runs: the run's whole group ends
+// at once, the earlier PDF stays, and nothing of the run is left.
+TEST(Cancel, AnExportCancelledWhileTexRunsKeepsTheEarlierPdf) {
+  ScratchFolder scratch;
+  const std::filesystem::path temp = scratch.path() / "temp", dest = scratch.path() / "out.pdf";
+  std::filesystem::create_directories(temp);
+  scratch.write("out.pdf", "the earlier PDF");
+  std::atomic<bool> cancel{false};
+  std::atomic<bool> seen_running{false};
+  CompileOptions options;
+  options.temp_root = temp;
+  options.cancelled = [&] {
+    if (!std::filesystem::is_empty(temp) && a_process_runs_in(temp)) seen_running = true;
+    return cancel.load();
+  };
+  std::thread user([&] {
+    for (int i = 0; i < 200 && !seen_running; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    cancel = true;
+  });
+  Status done = compile_tex_pdf(
+      {{{"document.tex", document("", "\\loop\\iftrue\\repeat"), std::nullopt}}, "document.tex", dest.string()},
+      ProgramSearch::from_environment(std::nullopt), options);
+  user.join();
+  EXPECT_TRUE(seen_running.load()) << "XeLaTeX was never seen running";
+  ASSERT_FALSE(done.ok());
+  EXPECT_EQ(done.error(), "The export was cancelled.");
+  EXPECT_EQ(read_file(dest), "the earlier PDF");
+  EXPECT_TRUE(std::filesystem::is_empty(temp)) << "a working folder was left";
 }
 
 }  // namespace

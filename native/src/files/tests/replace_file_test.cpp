@@ -233,5 +233,143 @@ TEST(ReplaceFile, AFullDiskKeepsTheOldFileAndSaysTheDiskIsFull) {
   EXPECT_EQ(WEXITSTATUS(status), 0) << "see full_disk_child for what this code means";
 }
 
+// The protected-links rule as a table of folder and link details: the rule
+// alone, whoever runs the tests.
+TEST(ReplaceFile, TheLinkRuleFollowsTheKernelsProtectedLinks) {
+  struct Case {
+    const char* name;
+    mode_t folder_mode;
+    uid_t folder_owner, link_owner, user;
+    bool followed;
+  };
+  const Case cases[] = {
+      {"own link in a shared folder", 01777, 0, 1000, 1000, true},
+      {"another user's link in a shared folder", 01777, 0, 1001, 1000, false},
+      {"another user's link in a shared folder, read by root", 01777, 0, 1001, 0, false},
+      {"another user's link in a shared folder that user owns", 01777, 1001, 1001, 1000, true},
+      {"another user's link in a folder anyone can write, not sticky", 0777, 0, 1001, 1000, true},
+      {"another user's link in a sticky folder only its group writes", 01775, 0, 1001, 1000, true},
+      {"another user's link in a private folder", 0755, 0, 1001, 1000, true},
+  };
+  for (const Case& c : cases) {
+    struct stat link{}, folder{};
+    link.st_mode = S_IFLNK | 0777;
+    link.st_uid = c.link_owner;
+    folder.st_mode = S_IFDIR | c.folder_mode;
+    folder.st_uid = c.folder_owner;
+    EXPECT_EQ(may_follow_link(link, folder, c.user), c.followed) << c.name;
+  }
+}
+
+// The same rule in real folders, saved as two users: root, and `nobody` in
+// a child process that gave up root. The target is writable by both, so
+// only the rule can stop a save.
+constexpr uid_t nobody = 65534;
+constexpr uid_t stranger = 12345;  // a user with no account: named by number
+
+struct Hop {
+  bool in_shared;  // in the folder under test, else in a private one
+  uid_t owner;
+};
+
+struct LinkRow {
+  const char* name;
+  uid_t saver;
+  mode_t shared_mode;
+  uid_t shared_owner;
+  std::vector<Hop> hops;  // the save goes through the first; the last names the file
+  bool target_exists;
+  std::string answer;     // "" when written; else the refusal with {top} for the folder
+};
+
+// Runs `replace_file` as `saver` in a child and answers its error text, or
+// "" when it saved.
+std::string save_as(uid_t saver, const fs::path& through, const std::string& bytes) {
+  int fds[2];
+  if (::pipe(fds) != 0) return "no pipe";
+  pid_t child = ::fork();
+  if (child == 0) {
+    ::close(fds[0]);
+    if (saver != 0 && (::setresgid(saver, saver, saver) != 0 || ::setresuid(saver, saver, saver) != 0)) ::_exit(3);
+    Status saved = replace_file(through, bytes);
+    std::string answer = saved ? "" : saved.error();
+    if (::write(fds[1], answer.data(), answer.size()) < 0) ::_exit(4);
+    ::_exit(0);
+  }
+  ::close(fds[1]);
+  std::string answer;
+  char buffer[1024];
+  for (ssize_t count; (count = ::read(fds[0], buffer, sizeof buffer)) > 0;) answer.append(buffer, count);
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "the saving child failed";
+  return answer;
+}
+
+TEST(ReplaceFile, ASaveFollowsAnotherUsersLinkOnlyWhereTheKernelWould) {
+  if (::geteuid() != 0) GTEST_SKIP() << "two users are made only when the tests run as root";
+  const std::string refused_end = ") made in a folder anyone can write, so nothing was written through it.";
+  const std::vector<LinkRow> rows = {
+      {"own link in a shared folder", nobody, 01777, 0, {{true, nobody}}, true, ""},
+      {"another user's link in a shared folder, saved by root", 0, 01777, 0, {{true, nobody}}, true,
+       "\u201c{top}/shared/hop0\u201d is a link that another user (nobody" + refused_end},
+      {"another user's link in a shared folder, saved by nobody", nobody, 01777, 0, {{true, stranger}}, true,
+       "\u201c{top}/shared/hop0\u201d is a link that another user (user 12345" + refused_end},
+      {"another user's link in a shared folder that user owns", nobody, 01777, stranger, {{true, stranger}}, true,
+       ""},
+      {"another user's link in a folder anyone can write, not sticky", nobody, 0777, 0, {{true, stranger}}, true,
+       ""},
+      {"another user's link in a sticky folder only its owner writes", 0, 01755, stranger, {{true, nobody}}, true,
+       ""},
+      {"another user's dangling link in a shared folder", 0, 01777, 0, {{true, nobody}}, false,
+       "\u201c{top}/shared/hop0\u201d is a link that another user (nobody" + refused_end},
+      {"own dangling link in a shared folder", nobody, 01777, 0, {{true, nobody}}, false, ""},
+      {"own link to another user's link in a shared folder", nobody, 01777, 0,
+       {{false, nobody}, {true, stranger}}, true,
+       "\u201c{top}/shared/hop1\u201d is a link that another user (user 12345" + refused_end},
+      {"another user's private link to own link in a shared folder", nobody, 01777, 0,
+       {{false, stranger}, {true, nobody}}, true, ""},
+  };
+  for (const LinkRow& row : rows) {
+    TempFolder top;
+    ::chmod(top.path().c_str(), 0755);
+    const fs::path shared = top / "shared", plain = top / "plain", files = top / "files";
+    fs::create_directory(shared);
+    fs::create_directory(plain);
+    fs::create_directory(files);
+    ::chmod(files.c_str(), 0777);
+    ::chmod(plain.c_str(), 0777);
+    const fs::path target = files / "target.tsrl";
+    if (row.target_exists) {
+      top.write("files/target.tsrl", "the victim's own text");
+      ::chmod(target.c_str(), 0666);
+    }
+    std::vector<fs::path> links;
+    for (std::size_t i = 0; i < row.hops.size(); ++i)
+      links.push_back((row.hops[i].in_shared ? shared : plain) / ("hop" + std::to_string(i)));
+    for (std::size_t i = 0; i < links.size(); ++i) {
+      fs::create_symlink(i + 1 < links.size() ? links[i + 1] : target, links[i]);
+      ASSERT_EQ(::lchown(links[i].c_str(), row.hops[i].owner, static_cast<gid_t>(-1)), 0) << row.name;
+    }
+    ASSERT_EQ(::chown(shared.c_str(), row.shared_owner, static_cast<gid_t>(-1)), 0) << row.name;
+    ASSERT_EQ(::chmod(shared.c_str(), row.shared_mode), 0) << row.name;
+
+    std::string expected = row.answer;
+    if (auto at = expected.find("{top}"); at != std::string::npos) expected.replace(at, 5, top.path().string());
+    EXPECT_EQ(save_as(row.saver, links.front(), "saved"), expected) << row.name;
+    if (expected.empty()) {
+      EXPECT_EQ(slurp(target), "saved") << row.name;
+    } else if (row.target_exists) {
+      EXPECT_EQ(slurp(target), "the victim's own text") << row.name;
+    } else {
+      EXPECT_FALSE(fs::exists(target)) << row.name;
+    }
+    for (const fs::path& link : links) EXPECT_TRUE(fs::is_symlink(link)) << row.name;
+    // Nothing was left beside the target or in the shared folder.
+    EXPECT_EQ(names_in(files).size(), row.target_exists || expected.empty() ? 1u : 0u) << row.name;
+  }
+}
+
 }  // namespace
 }  // namespace tessarel::testing

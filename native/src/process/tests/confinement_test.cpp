@@ -6,6 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <fstream>
+#include <optional>
+#include <sstream>
 #include <thread>
 
 #include "process/tests/scratch_folder.h"
@@ -197,6 +203,92 @@ TEST_F(Sandboxed, ASandboxThatCannotStartRefusesAndRunsNothing) {
     EXPECT_EQ(run.error(), c.expected) << c.label;
     EXPECT_FALSE(std::filesystem::exists(marker)) << c.label;
   }
+}
+
+// Whatever a confined program writes, its work folder stays under the cap:
+// one file is held to it by the system, and many files together stop the
+// run as soon as they pass it. Either way the run ends with the sentence,
+// even when the program itself would have ended well.
+TEST_F(Sandboxed, AWorkFolderThatGrowsPastItsCapStopsTheRun) {
+  struct Case {
+    const char* label;
+    const char* script;
+  } cases[] = {
+      {"one file past the cap, its writer told nothing", "head -c 3000000 /dev/zero > big 2>/dev/null; exit 0"},
+      {"one file written without end", "cat /dev/zero > big"},
+      {"ever new small files", "i=0; while :; do head -c 100000 /dev/zero > f$i; i=$((i+1)); done"},
+  };
+  for (const Case& c : cases) {
+    ConfinedView limited = view();
+    limited.work_limit = std::uint64_t{1} << 20;
+    limited.work_name = "picture";
+    const std::vector<std::string> arguments{"-c", c.script};
+    RunOptions options;
+    options.time_limit = 20s;
+    Result<RunOutput> run = sandbox->run("/bin/sh", arguments, limited, options);
+    ASSERT_FALSE(run.ok()) << c.label;
+    EXPECT_EQ(run.error(), "The work of this picture grew past 1 MiB, so it was stopped.") << c.label;
+    std::uint64_t largest = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(work()))
+      largest = std::max<std::uint64_t>(largest, std::filesystem::file_size(entry.path()));
+    EXPECT_LE(largest, std::uint64_t{1} << 20) << c.label;
+    std::filesystem::remove_all(work());
+    std::filesystem::create_directories(work());
+  }
+  // A run that writes under the cap is not stopped.
+  ConfinedView limited = view();
+  limited.work_limit = std::uint64_t{1} << 20;
+  Result<RunOutput> small = sandbox->run("/bin/sh", std::vector<std::string>{"-c", "head -c 500000 /dev/zero > f; echo done"},
+                                         limited, {});
+  ASSERT_TRUE(small.ok()) << small.error();
+  EXPECT_EQ(small.value().standard_output, "done\n");
+}
+
+TEST(WorkLimitSentence, NamesTheWorkAndTheCap) {
+  EXPECT_EQ(work_limit_sentence("picture", std::uint64_t{512} << 20),
+            "The work of this picture grew past 512 MiB, so it was stopped.");
+  EXPECT_EQ(work_limit_sentence("export", std::uint64_t{512} << 20),
+            "The work of this export grew past 512 MiB, so it was stopped.");
+  EXPECT_EQ(work_limit_sentence("export", 64 * 1024), "The work of this export grew past 64 KiB, so it was stopped.");
+  EXPECT_EQ(work_limit_sentence("run", 1000), "The work of this run grew past 1000 bytes, so it was stopped.");
+}
+
+// A watch that answers a sentence (the user cancelled) ends the run and
+// everything it started at once.
+TEST_F(Sandboxed, AWatchThatAnswersASentenceStopsTheRunAtOnce) {
+  int asked = 0;
+  RunOptions options;
+  options.time_limit = 20s;
+  options.watch_interval = 20ms;
+  options.watch = [&]() -> std::optional<std::string> {
+    if (++asked < 5) return std::nullopt;
+    return std::string("The export was cancelled.");
+  };
+  Result<RunOutput> run = shell("sleep 654.5 & sleep 654.5", options);
+  ASSERT_FALSE(run.ok());
+  EXPECT_EQ(run.error(), "The export was cancelled.");
+  // A process may end while its command line is read: what cannot be read
+  // counts as gone.
+  auto still_there = [] {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+      std::ifstream in(entry.path() / "cmdline", std::ios::binary);
+      std::ostringstream command;
+      try {
+        command << in.rdbuf();
+      } catch (const std::exception&) {
+        continue;
+      }
+      if (command.str().find("654.5") != std::string::npos) return true;
+    }
+    return false;
+  };
+  bool gone = false;
+  for (int i = 0; i < 500 && !gone; ++i) {
+    gone = !still_there();
+    if (!gone) std::this_thread::sleep_for(10ms);
+  }
+  EXPECT_TRUE(gone) << "a process of the cancelled run is still there";
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "base/base64.h"
 #include "process/tests/canary_files.h"
 #include "process/tests/scratch_folder.h"
+#include "process/tests/write_loops.h"
 #include "tikz/render_tikz_svg.h"
 
 namespace tessarel {
@@ -148,4 +149,23 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return testing::test_name(info.param.label); });
 
 }  // namespace
+// A picture that writes without end is stopped at the work folder's cap,
+// whether it grows one file or makes ever new ones, and leaves nothing.
+TEST(WorkLimit, APictureThatWritesWithoutEndIsStoppedAtTheCap) {
+  ProgramSearch search = ProgramSearch::from_environment(std::nullopt);
+  ASSERT_TRUE(find_program("xelatex", search).has_value()) << "run scripts/setup: no xelatex";
+  for (const testing::WriteLoop& loop : testing::kWriteLoops) {
+    ScratchFolder scratch;
+    std::filesystem::create_directories(scratch.path() / "tmp");
+    RenderOptions options;
+    options.temp_root = scratch.path() / "tmp";
+    options.work_limit = std::uint64_t{4} << 20;
+    Result<RenderedPicture> picture =
+        render_tikz_svg("\\begin{tikzpicture}\\draw (0,0) -- (1,1);\\end{tikzpicture}", loop.tex, search, options);
+    ASSERT_FALSE(picture.ok()) << loop.label;
+    EXPECT_EQ(picture.error(), "The work of this picture grew past 4 MiB, so it was stopped.") << loop.label;
+    EXPECT_TRUE(std::filesystem::is_empty(scratch.path() / "tmp")) << loop.label << ": a working folder was left";
+  }
+}
+
 }  // namespace tessarel

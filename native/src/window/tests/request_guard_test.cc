@@ -19,13 +19,16 @@ TEST(BridgeRequest, OnlyTheOwnPagesTopFrameIsHeard) {
   };
   const Case cases[] = {
       {"tessarel://app", token, true},
-      {std::nullopt, token, true},
+      {std::nullopt, token, true},  // WebKit names no origin for the page's own requests
       {"https://example.com", token, false},  // a frame of another origin, even with the token
       {"null", token, false},
       {"tessarel://app.example", token, false},
       {"tessarel://app", std::nullopt, false},  // a frame without the token
       {"tessarel://app", std::string(token.size(), '0'), false},
       {"tessarel://app", token.substr(1), false},
+      {"", token, false},
+      {"TESSAREL://app", token, false},
+      {"tessarel://app/", token, false},
   };
   for (const Case& c : cases) {
     const Status s = check_bridge_request(c.origin, c.token, token);
