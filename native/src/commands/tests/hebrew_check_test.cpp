@@ -6,7 +6,11 @@
 
 #include <filesystem>
 
+#include <set>
+
 #include "command_table.h"
+#include "hebrew/words.h"
+#include "lyx_hebrew.h"
 #include "hebrew_check.h"
 #include "process/tests/scratch_folder.h"
 #include "run_command.h"
@@ -72,8 +76,9 @@ TEST(CheckHebrewText, WithoutASpellerTheRuleFindingsAlone) {
   nowhere.search = [&] { return ProgramSearch{std::nullopt, scratch.path().string(), std::nullopt}; };
   const SystemClock clock;
   HebrewSpeller speller(nowhere, clock);
-  const std::vector<Complaint> complaints = check_hebrew_text(kParagraph, {}, speller);
-  EXPECT_EQ(to_json(complaints),
+  const tessarel::HebrewCheck check = check_hebrew_text(kParagraph, {}, speller);
+  EXPECT_EQ(check.unchecked, std::nullopt);
+  EXPECT_EQ(to_json(check.complaints),
             R"([{"from":12,"to":16,"message":"At the end of a word this letter takes its final form.",)"
             R"("kind":"Spelling","suggestions":["שלום"]},)" +
                 kDoubled + "]");
@@ -82,10 +87,173 @@ TEST(CheckHebrewText, WithoutASpellerTheRuleFindingsAlone) {
 TEST(CheckHebrewText, OnlyAWordOfTwoLettersOrMoreReachesTheSpeller) {
   const SystemClock clock;
   HebrewSpeller speller(SpellerPlaces::from_environment(std::nullopt), clock);
-  EXPECT_TRUE(check_hebrew_text("ו 5 x", {}, speller).empty());
+  EXPECT_TRUE(check_hebrew_text("ו 5 x", {}, speller).complaints.empty());
   EXPECT_EQ(speller.sessions_started(), 0u);
-  EXPECT_EQ(check_hebrew_text("מכתבבב", {}, speller).size(), 1u);
+  EXPECT_EQ(check_hebrew_text("מכתבבב", {}, speller).complaints.size(), 1u);
   EXPECT_EQ(speller.sessions_started(), 1u);
+}
+
+SpellerPlaces only_in(const ScratchFolder& scratch) {
+  SpellerPlaces places;
+  places.dictionary_folders = [] { return std::vector<std::filesystem::path>{}; };
+  places.search = [&] { return ProgramSearch{std::nullopt, (scratch.path() / "bin").string(), std::nullopt}; };
+  return places;
+}
+
+// A speller that ends whenever it is asked one word ("קראתי"), and calls
+// every other word misspelled. Both tries fail, so no word of the paragraph
+// has a verdict: none is reported, the rule findings come back with their
+// own suggestions, and the answer says why spelling went unchecked.
+TEST(CheckHebrewText, SpellingThatCouldNotBeCheckedReportsNoWordAndSaysWhy) {
+  ScratchFolder scratch;
+  scratch.script("bin/hunspell", R"(echo '@(#) breaks at one word'
+while IFS= read -r line; do
+  case "$line" in "^קראתי") exit 0;; *) printf '& %s 1 0: תשובה\n\n' "${line#^}";; esac
+done)");
+  const SystemClock clock;
+  HebrewSpeller speller(only_in(scratch), clock, std::chrono::milliseconds(2000));
+  const tessarel::HebrewCheck check = check_hebrew_text(kParagraph, {}, speller);
+  EXPECT_EQ(check_hebrew_answer(check),
+            R"({"complaints":[{"from":12,"to":16,"message":"At the end of a word this letter takes its final form.",)"
+            R"("kind":"Spelling","suggestions":["שלום"]},)" +
+                kDoubled + R"(],"spelling":"unchecked","reason":"the speller stopped before it had answered"})");
+  EXPECT_EQ(speller.sessions_started(), 2u);
+}
+
+// A word with two vavs is asked twice, as written and with bet for the
+// vavs, the second spelling after every word of the text. When the speller
+// breaks after judging the word but before its second spelling, the word
+// is not reported: that spelling might have rescued it. The words before
+// it, judged in full, are.
+TEST(CheckHebrewText, AWordWhoseSecondSpellingWentUnansweredIsNotReported) {
+  ScratchFolder scratch;
+  scratch.script("bin/hunspell", R"(echo '@(#) breaks at a second spelling'
+while IFS= read -r line; do
+  case "$line" in "^קבם") exit 0;; *) printf '& %s 1 0: תשובה\n\n' "${line#^}";; esac
+done)");
+  const SystemClock clock;
+  HebrewSpeller speller(only_in(scratch), clock, std::chrono::milliseconds(2000));
+  // 199 different words, then the word with two vavs: the first exchange
+  // of 200 words holds them all, the second only the second spelling.
+  const std::string letters[] = {"א", "ב", "ג", "ד", "ה", "ז", "ח", "ט", "ל", "ס", "ע", "ק", "ר", "ש", "ת"};
+  std::string text;
+  std::vector<std::string> fillers;
+  for (const auto& first : letters) {
+    for (const auto& second : letters) {
+      if (fillers.size() == 199) break;
+      fillers.push_back("ש" + first + second);
+      text += fillers.back() + " ";
+    }
+  }
+  text += "קוום";
+  const tessarel::HebrewCheck check = check_hebrew_text(text, {}, speller);
+  EXPECT_EQ(check.unchecked, std::string(unchecked_because::kEnded));
+  std::vector<std::string> reported;
+  for (const Complaint& complaint : check.complaints) {
+    if (complaint.message == kNotInHebrewDictionary) reported.push_back(complaint.args.at(0).second);
+  }
+  EXPECT_EQ(reported, fillers);
+}
+
+// The words of a check's "not in the Hebrew dictionary" complaints, in order.
+std::vector<std::string> reported_words(const std::vector<Complaint>& complaints) {
+  std::vector<std::string> words;
+  for (const Complaint& complaint : complaints) {
+    if (complaint.message == kNotInHebrewDictionary) words.push_back(complaint.args.at(0).second);
+  }
+  return words;
+}
+
+// Whether a word holds a character that keeps its whole run from being
+// checked: an ASCII letter or digit, a quote mark, an apostrophe, a
+// hyphen, a geresh or a gershayim.
+bool never_checked(std::string_view word) {
+  if (word.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789\"'-") != std::string::npos)
+    return true;
+  return word.find("\u05F3") != std::string::npos || word.find("\u05F4") != std::string::npos;
+}
+
+std::multiset<std::string> less(const std::vector<std::string>& from, const std::vector<std::string>& taken) {
+  std::multiset<std::string> left(from.begin(), from.end());
+  for (const auto& word : taken) {
+    if (auto at = left.find(word); at != left.end()) left.erase(at);
+  }
+  return left;
+}
+
+std::string listed(const std::multiset<std::string>& words) {
+  std::string out;
+  for (const auto& word : words) out += " " + word;
+  return out;
+}
+
+// The Hebrew lines of the manuals LyX ships in Hebrew, about 66,000
+// characters, in one check through the real Hunspell: every word Hunspell
+// lists as unknown ("-l") is reported, except the words the check leaves
+// out on purpose (runs with a Latin letter, a digit or a mark) and those a
+// rule finding already covers; nothing else is reported. The same check of
+// the text's first 20,000 characters or so (whole lines) reports the same
+// words at the same places with the same suggestions.
+TEST(CheckHebrewText, ALongTextGetsEveryMisspellingHunspellLists) {
+  const auto lines = lyx_hebrew_lines();
+  ASSERT_TRUE(lines.has_value()) << "lyx-common's Hebrew manuals are missing";
+  std::string text, start;
+  std::size_t start_chars = 0;
+  for (const auto& line : *lines) {
+    text += line;
+    const std::size_t chars = hebrew::collect_chars(line).size();
+    if (start_chars + chars <= 20000) {
+      start += line;
+      start_chars += chars;
+    }
+  }
+  ASSERT_GT(hebrew::collect_chars(text).size(), 60000u);
+
+  const auto unknown = hunspell_unknown_words(text);
+  ASSERT_TRUE(unknown.has_value()) << "hunspell -d he_IL -l could not be run";
+  std::vector<std::string> expected;
+  for (const auto& word : *unknown) {
+    if (holds_hebrew_letter(word) && !never_checked(word)) expected.push_back(word);
+  }
+
+  const SystemClock clock;
+  HebrewSpeller speller(SpellerPlaces::from_environment(std::nullopt), clock);
+  const tessarel::HebrewCheck whole = check_hebrew_text(text, {}, speller);
+  ASSERT_EQ(whole.unchecked, std::nullopt);
+  const std::vector<std::string> reported = reported_words(whole.complaints);
+  EXPECT_EQ(listed(less(reported, expected)), "") << "reported, but not listed by Hunspell";
+
+  // What Hunspell lists and the check does not report must lie under a
+  // rule finding.
+  std::multiset<std::string> covered;
+  const std::u32string chars = hebrew::collect_chars(text);
+  const std::vector<hebrew::HebrewWord> words = hebrew::hebrew_words(chars);
+  for (const auto& word : words) {
+    for (const Complaint& complaint : whole.complaints) {
+      if (complaint.message != kNotInHebrewDictionary && complaint.from < word.to && complaint.to > word.from) {
+        covered.insert(word.text);
+        break;
+      }
+    }
+  }
+  std::multiset<std::string> missed = less(expected, reported);
+  for (const auto& word : covered) {
+    if (auto at = missed.find(word); at != missed.end()) missed.erase(at);
+  }
+  EXPECT_EQ(listed(missed), "") << "listed by Hunspell, but neither reported nor under a finding";
+  EXPECT_GT(reported.size(), 400u);
+
+  const tessarel::HebrewCheck first = check_hebrew_text(start, {}, speller);
+  ASSERT_EQ(first.unchecked, std::nullopt);
+  std::vector<std::string> in_first, in_whole;
+  for (const Complaint& complaint : first.complaints) {
+    if (complaint.message == kNotInHebrewDictionary) in_first.push_back(to_json(complaint));
+  }
+  for (const Complaint& complaint : whole.complaints) {
+    if (complaint.message == kNotInHebrewDictionary && complaint.to <= start_chars) in_whole.push_back(to_json(complaint));
+  }
+  EXPECT_GT(in_first.size(), 50u);
+  EXPECT_EQ(in_first, in_whole);
 }
 
 }  // namespace
