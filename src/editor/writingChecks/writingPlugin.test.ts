@@ -69,6 +69,12 @@ function setUp(doc: PMNode) {
     edit(make: (tr: Transaction) => Transaction) {
       view.dispatch(make(state.tr));
     },
+    /// Opens another document in the same view, as the editor does.
+    replace(next: PMNode) {
+      const prev = state;
+      state = EditorState.create({ doc: next, plugins: [plugin] });
+      pluginView.update!(view as unknown as EditorView, prev);
+    },
     /// Answers every open call with the complaints its text earns.
     async answerAll() {
       for (const c of open()) settle(c);
@@ -275,6 +281,16 @@ describe("Hebrew spelling that could not be checked", () => {
     e.edit((tr) => tr.insertText("!", e.state.doc.content.size - 1));
     await vi.advanceTimersByTimeAsync(500);
     expect(e.open().map((c) => c.text)).toEqual(["שגיאהה אחת כאן", "שגיאהה שנייה כאן She recieved it. Yes.!"]);
+    for (const c of e.open()) unchecked(c);
+    await vi.advanceTimersByTimeAsync(1000);
+    expect(shown.filter((text) => text.startsWith("Hebrew spelling"))).toHaveLength(1);
+
+    // Another document in the same view is told again.
+    e.replace(docOf(p("שגיאהה בקובץ אחר")));
+    await vi.advanceTimersByTimeAsync(500);
+    for (const c of e.open()) unchecked(c);
+    await vi.advanceTimersByTimeAsync(1000);
+    expect(shown.filter((text) => text.startsWith("Hebrew spelling"))).toHaveLength(2);
     stop();
   });
 });

@@ -99,7 +99,8 @@ class WritingChecker {
   private collected: Answer[] = [];
   private destroyed = false;
   private painted: WritingState["byBlock"] | null = null;
-  private toldUnchecked = false;
+  // The documents already told that their Hebrew spelling went unchecked.
+  private toldUnchecked = new WeakSet<object>();
 
   constructor(
     private readonly view: EditorView,
@@ -233,8 +234,9 @@ class WritingChecker {
   private spellingUnchecked(answer: Checked): boolean {
     const reason = uncheckedReason(answer);
     if (reason === null) return false;
-    if (!this.toldUnchecked) {
-      this.toldUnchecked = true;
+    const { opened } = writingStateOf(this.view.state);
+    if (!this.toldUnchecked.has(opened)) {
+      this.toldUnchecked.add(opened);
       toast(t(UNCHECKED_NOTICE, { reason: t(reason) }), "error");
     }
     return true;

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include <cstdio>
 #include <set>
 
 #include "command_table.h"
@@ -155,45 +156,17 @@ done)");
   EXPECT_EQ(reported, fillers);
 }
 
-// The words of a check's "not in the Hebrew dictionary" complaints, in order.
-std::vector<std::string> reported_words(const std::vector<Complaint>& complaints) {
-  std::vector<std::string> words;
-  for (const Complaint& complaint : complaints) {
-    if (complaint.message == kNotInHebrewDictionary) words.push_back(complaint.args.at(0).second);
-  }
-  return words;
-}
-
-// Whether a word holds a character that keeps its whole run from being
-// checked: an ASCII letter or digit, a quote mark, an apostrophe, a
-// hyphen, a geresh or a gershayim.
-bool never_checked(std::string_view word) {
-  if (word.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789\"'-") != std::string::npos)
-    return true;
-  return word.find("\u05F3") != std::string::npos || word.find("\u05F4") != std::string::npos;
-}
-
-std::multiset<std::string> less(const std::vector<std::string>& from, const std::vector<std::string>& taken) {
-  std::multiset<std::string> left(from.begin(), from.end());
-  for (const auto& word : taken) {
-    if (auto at = left.find(word); at != left.end()) left.erase(at);
-  }
-  return left;
-}
-
-std::string listed(const std::multiset<std::string>& words) {
-  std::string out;
-  for (const auto& word : words) out += " " + word;
-  return out;
-}
-
 // The Hebrew lines of the manuals LyX ships in Hebrew, about 66,000
-// characters, in one check through the real Hunspell: every word Hunspell
-// lists as unknown ("-l") is reported, except the words the check leaves
-// out on purpose (runs with a Latin letter, a digit or a mark) and those a
-// rule finding already covers; nothing else is reported. The same check of
-// the text's first 20,000 characters or so (whole lines) reports the same
-// words at the same places with the same suggestions.
+// characters, in one check through the real Hunspell, against Hunspell's
+// own list of the unknown words of the same text ("-l"). Hunspell's verdict
+// on a word is the word's, wherever it stands, so each checked word of the
+// text is reported exactly when Hunspell lists it, except where the check
+// means to say nothing: when its second spelling (bet for two vavs) is one
+// Hunspell knows, or a rule finding covers it. What Hunspell lists and is
+// no checked word is what the check leaves out on purpose: one letter,
+// parts of a hyphenated run, runs with marks, Latin letters or digits.
+// The same check of the text's first 20,000 characters or so (whole lines)
+// reports the same words at the same places with the same suggestions.
 TEST(CheckHebrewText, ALongTextGetsEveryMisspellingHunspellLists) {
   const auto lines = lyx_hebrew_lines();
   ASSERT_TRUE(lines.has_value()) << "lyx-common's Hebrew manuals are missing";
@@ -207,41 +180,64 @@ TEST(CheckHebrewText, ALongTextGetsEveryMisspellingHunspellLists) {
       start_chars += chars;
     }
   }
+  const std::vector<hebrew::HebrewWord> words = hebrew::hebrew_words(hebrew::collect_chars(text));
   ASSERT_GT(hebrew::collect_chars(text).size(), 60000u);
 
   const auto unknown = hunspell_unknown_words(text);
   ASSERT_TRUE(unknown.has_value()) << "hunspell -d he_IL -l could not be run";
-  std::vector<std::string> expected;
-  for (const auto& word : *unknown) {
-    if (holds_hebrew_letter(word) && !never_checked(word)) expected.push_back(word);
+  const std::set<std::string> listed(unknown->begin(), unknown->end());
+  std::string second_spellings;
+  for (const auto& word : words) {
+    if (auto variant = hebrew::vav_variant(word.text)) second_spellings += *variant + "\n";
   }
+  const auto unknown_second = hunspell_unknown_words(second_spellings);
+  ASSERT_TRUE(unknown_second.has_value());
+  const std::set<std::string> listed_second(unknown_second->begin(), unknown_second->end());
 
   const SystemClock clock;
   HebrewSpeller speller(SpellerPlaces::from_environment(std::nullopt), clock);
   const tessarel::HebrewCheck whole = check_hebrew_text(text, {}, speller);
   ASSERT_EQ(whole.unchecked, std::nullopt);
-  const std::vector<std::string> reported = reported_words(whole.complaints);
-  EXPECT_EQ(listed(less(reported, expected)), "") << "reported, but not listed by Hunspell";
 
-  // What Hunspell lists and the check does not report must lie under a
-  // rule finding.
-  std::multiset<std::string> covered;
-  const std::u32string chars = hebrew::collect_chars(text);
-  const std::vector<hebrew::HebrewWord> words = hebrew::hebrew_words(chars);
+  std::vector<std::string> expected, reported;
+  std::size_t listed_checked = 0;
   for (const auto& word : words) {
-    for (const Complaint& complaint : whole.complaints) {
-      if (complaint.message != kNotInHebrewDictionary && complaint.from < word.to && complaint.to > word.from) {
-        covered.insert(word.text);
-        break;
-      }
-    }
+    if (!listed.contains(word.text)) continue;
+    ++listed_checked;
+    const auto variant = hebrew::vav_variant(word.text);
+    if (variant && !listed_second.contains(*variant)) continue;
+    const bool covered = std::any_of(whole.complaints.begin(), whole.complaints.end(), [&](const Complaint& c) {
+      return c.message != kNotInHebrewDictionary && c.from < word.to && c.to > word.from;
+    });
+    if (!covered) expected.push_back(std::to_string(word.from) + " " + word.text);
   }
-  std::multiset<std::string> missed = less(expected, reported);
-  for (const auto& word : covered) {
-    if (auto at = missed.find(word); at != missed.end()) missed.erase(at);
+  for (const Complaint& complaint : whole.complaints) {
+    if (complaint.message == kNotInHebrewDictionary)
+      reported.push_back(std::to_string(complaint.from) + " " + complaint.args.at(0).second);
   }
-  EXPECT_EQ(listed(missed), "") << "listed by Hunspell, but neither reported nor under a finding";
-  EXPECT_GT(reported.size(), 400u);
+  EXPECT_EQ(reported, expected);
+  // Each of Hunspell's unknown Hebrew words that is no checked word is one
+  // the check leaves out on purpose.
+  std::set<std::string> checked;
+  for (const auto& word : words) checked.insert(word.text);
+  std::vector<std::string> unexplained;
+  std::size_t listed_hebrew = 0, left_out = 0;
+  for (const auto& word : *unknown) {
+    if (!holds_hebrew_letter(word)) continue;
+    ++listed_hebrew;
+    if (checked.contains(word)) continue;
+    ++left_out;
+    const bool one_letter = hebrew::collect_chars(word).size() == 1;
+    const bool marked = word.find_first_of("\"'-0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") !=
+                            std::string::npos ||
+                        word.find("\u05F3") != std::string::npos || word.find("\u05F4") != std::string::npos;
+    const bool hyphenated = text.find(word + "-") != std::string::npos || text.find("-" + word) != std::string::npos;
+    if (!one_letter && !marked && !hyphenated) unexplained.push_back(word);
+  }
+  EXPECT_EQ(unexplained, std::vector<std::string>{});
+  std::printf("Hunspell lists %zu unknown Hebrew words, %zu of them no checked word; of the checked words, %zu "
+              "listed and %zu reported\n",
+              listed_hebrew, left_out, listed_checked, reported.size());
 
   const tessarel::HebrewCheck first = check_hebrew_text(start, {}, speller);
   ASSERT_EQ(first.unchecked, std::nullopt);
