@@ -248,7 +248,7 @@ void proofing(std::vector<Command>& table) {
   table.push_back(with_fault_text(define("check_hebrew", Runs::Pool,
                                          [](CallContext& call, std::string text, std::vector<std::string> words) {
                                            HebrewSpeller& speller = shared_hebrew_speller(call.state.tools_dir);
-                                           return answer::record(check_hebrew_text(text, words, speller));
+                                           return CommandAnswer::json(check_hebrew_answer(check_hebrew_text(text, words, speller)));
                                          },
                                          text("text"), text_list("words")),
                                   "The checker could not be started: "));

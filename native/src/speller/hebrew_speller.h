@@ -43,9 +43,8 @@ public:
 
   /// A working spell command, or none (see `HebrewDictionaryFinder`).
   std::optional<SpellCommand> find_hebrew_dictionary() { return finder_.find_hebrew_dictionary(); }
-  /// One verdict per word (see `SpellSessions::hunspell_session`).
-  std::vector<hebrew::SpellVerdict> hunspell_session(const SpellCommand& command,
-                                                     const std::vector<std::string>& words) {
+  /// The speller's verdicts on the words (see `SpellSessions::hunspell_session`).
+  SpellAnswer hunspell_session(const SpellCommand& command, const std::vector<std::string>& words) {
     return sessions_.hunspell_session(command, words);
   }
   /// How many spellers the sessions have started. @internal

@@ -1,6 +1,7 @@
 #include "speller/spell_sessions.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "base/utf8.h"
 #include "speller/iso_8859_8.h"
@@ -10,23 +11,21 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
-/// The most a speller may write for one check before it counts as broken:
-/// well beyond any real answer (a paragraph's words with their suggestions),
-/// and a bound on the editor's memory when a speller talks without end.
+/// The most a speller may write for one exchange before it counts as
+/// broken: well beyond any real answer (a batch of words with their
+/// suggestions), and a bound on the editor's memory when a speller talks
+/// without end.
 constexpr std::size_t kMostAnswerBytes = 4 << 20;
 
 /// The most words sent in one exchange. The words are all written before
 /// their answers are read, so a batch must fit in the speller's input pipe
 /// together with its answers in the output pipe: with more, the speller
 /// would wait for its answers to be read while the editor waits for its
-/// words to be taken. Each exchange has its own time limit, so a long
-/// paragraph is not cut short by the bound meant for a silent speller.
+/// words to be taken.
 constexpr std::size_t kWordsPerExchange = 200;
 
 /// The size of each read, as a buffered reader over the speller's output.
 constexpr std::size_t kReadSize = 8192;
-
-std::vector<hebrew::SpellVerdict> all_correct(std::size_t count) { return std::vector<hebrew::SpellVerdict>(count); }
 
 }  // namespace
 
@@ -35,49 +34,92 @@ std::size_t SpellSessions::started() const {
   return started_;
 }
 
-std::vector<hebrew::SpellVerdict> SpellSessions::hunspell_session(const SpellCommand& command,
-                                                                  const std::vector<std::string>& words) {
-  if (words.empty()) return {};
-  std::lock_guard lock(mutex_);
-  auto found = std::find_if(sessions_.begin(), sessions_.end(),
-                            [&](const Session& session) { return session.command == command; });
-  if (found == sessions_.end()) {
-    auto process = starter_.start(command, SteadyClock::now() + exchange_limit_);
-    if (!process) return all_correct(words.size());
-    ++started_;
-    sessions_.push_back({command, std::move(process).value(), {}});
-    found = sessions_.end() - 1;
-  }
-  std::vector<hebrew::SpellVerdict> verdicts;
-  verdicts.reserve(words.size());
-  for (std::size_t start = 0; start < words.size(); start += kWordsPerExchange) {
-    const auto first = words.begin() + static_cast<std::ptrdiff_t>(start);
-    const std::vector<std::string> batch(first, first + static_cast<std::ptrdiff_t>(
-                                                            std::min(kWordsPerExchange, words.size() - start)));
-    auto answered = converse(*found, batch);
-    if (!answered) {
-      // A broken session is never kept: its process ends here, and the
-      // next check starts a fresh one.
-      sessions_.erase(found);
-      return all_correct(words.size());
-    }
-    verdicts.insert(verdicts.end(), answered->begin(), answered->end());
-  }
-  return verdicts;
+bool SpellSessions::start(const SpellCommand& command) {
+  auto process = starter_.start(command, SteadyClock::now() + exchange_limit_);
+  if (!process) return false;
+  ++started_;
+  sessions_.push_back({command, std::move(process).value(), {}});
+  return true;
 }
 
-std::optional<std::vector<hebrew::SpellVerdict>> SpellSessions::converse(Session& session,
-                                                                         const std::vector<std::string>& words) {
-  const auto deadline = SteadyClock::now() + exchange_limit_;
+SpellAnswer SpellSessions::hunspell_session(const SpellCommand& command, const std::vector<std::string>& words) {
+  SpellAnswer answer;
+  answer.verdicts.resize(words.size());
+  if (words.empty()) return answer;
+
+  // The speller's verdict depends on the word alone: a word met again in
+  // the same text is not asked again (a paragraph often repeats its
+  // unknown words, and each costs the speller its suggestions).
+  std::vector<std::string> distinct;
+  std::vector<std::size_t> asked_as(words.size());
+  {
+    std::unordered_map<std::string_view, std::size_t> seen;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+      auto [at, added] = seen.try_emplace(words[i], distinct.size());
+      if (added) distinct.push_back(words[i]);
+      asked_as[i] = at->second;
+    }
+  }
+  std::vector<hebrew::SpellVerdict> answered;
+  answered.reserve(distinct.size());
+
+  std::lock_guard lock(mutex_);
+  auto session_of = [&]() -> Session* {
+    auto found = std::find_if(sessions_.begin(), sessions_.end(),
+                              [&](const Session& session) { return session.command == command; });
+    return found == sessions_.end() ? nullptr : &*found;
+  };
+  auto drop = [&](Session* broken) {
+    // A broken session is never kept: its process ends here.
+    sessions_.erase(sessions_.begin() + (broken - sessions_.data()));
+  };
+
+  Session* session = session_of();
+  if (session == nullptr && start(command)) session = &sessions_.back();
+  if (session == nullptr) answer.unchecked = std::string(unchecked_because::kNotStarted);
+
+  for (std::size_t first = 0; session != nullptr && first < distinct.size(); first += kWordsPerExchange) {
+    const auto begin = distinct.begin() + static_cast<std::ptrdiff_t>(first);
+    const std::vector<std::string> batch(
+        begin, begin + static_cast<std::ptrdiff_t>(std::min(kWordsPerExchange, distinct.size() - first)));
+    Exchange exchange = converse(*session, batch);
+    if (!exchange.failure.empty()) {
+      // One more try for this batch alone, with a fresh speller: a speller
+      // that crashed on a word, or lost its way in the conversation, often
+      // answers the same words when started again.
+      drop(session);
+      session = start(command) ? &sessions_.back() : nullptr;
+      if (session != nullptr) exchange = converse(*session, batch);
+      if (session == nullptr || !exchange.failure.empty()) {
+        answer.unchecked = std::string(session == nullptr ? unchecked_because::kNotStarted : exchange.failure);
+        if (session != nullptr) drop(session);
+        break;
+      }
+    }
+    answered.insert(answered.end(), std::make_move_iterator(exchange.verdicts.begin()),
+                    std::make_move_iterator(exchange.verdicts.end()));
+  }
+
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (asked_as[i] < answered.size()) answer.verdicts[i] = answered[asked_as[i]];
+  }
+  return answer;
+}
+
+SpellSessions::Exchange SpellSessions::converse(Session& session, const std::vector<std::string>& words) {
+  // The limit bounds the speller's silence: each answered word gives it the
+  // whole limit again for the next.
+  auto deadline = SteadyClock::now() + exchange_limit_;
   const bool one_byte_hebrew = session.command.program == kHspell;
+  auto failed = [](std::string_view why) { return Exchange{{}, why}; };
 
   std::string lines = hebrew::hunspell_lines(words);
   if (one_byte_hebrew) {
     auto encoded = to_iso_8859_8(lines);
-    if (!encoded) return std::nullopt;
+    if (!encoded) return failed(unchecked_because::kNotSent);
     lines = std::move(*encoded);
   }
-  if (!session.process->write_all(lines, deadline)) return std::nullopt;
+  if (!session.process->write_all(lines, deadline)) return failed(unchecked_because::kNotSent);
 
   // Each input line's answer ends with a blank line; the version line a
   // fresh speller writes first is not blank, so it is carried along and
@@ -89,9 +131,14 @@ std::optional<std::vector<hebrew::SpellVerdict>> SpellSessions::converse(Session
   while (blank_lines < words.size()) {
     const std::size_t end = unread.find('\n');
     if (end == std::string::npos) {
-      if (read_bytes > kMostAnswerBytes) return std::nullopt;
+      if (read_bytes > kMostAnswerBytes) return failed(unchecked_because::kTooLong);
       const std::size_t before = unread.size();
-      if (session.process->read_some(unread, kReadSize, deadline) != ReadEnd::Data) return std::nullopt;
+      switch (session.process->read_some(unread, kReadSize, deadline)) {
+        case ReadEnd::Data: break;
+        case ReadEnd::TimedOut: return failed(unchecked_because::kSilent);
+        case ReadEnd::Finished:
+        case ReadEnd::Failed: return failed(unchecked_because::kEnded);
+      }
       read_bytes += unread.size() - before;
       continue;
     }
@@ -99,16 +146,19 @@ std::optional<std::vector<hebrew::SpellVerdict>> SpellSessions::converse(Session
     unread.erase(0, end + 1);
     if (one_byte_hebrew) {
       auto decoded = from_iso_8859_8(line);
-      if (!decoded) return std::nullopt;
+      if (!decoded) return failed(unchecked_because::kNotText);
       line = std::move(*decoded);
     } else if (!is_utf8(line)) {
-      return std::nullopt;
+      return failed(unchecked_because::kNotText);
     }
-    if (hebrew::is_blank(line)) ++blank_lines;
+    if (hebrew::is_blank(line)) {
+      ++blank_lines;
+      deadline = SteadyClock::now() + exchange_limit_;
+    }
     answer += line;
     answer += '\n';
   }
-  return hebrew::read_verdicts(answer, words.size());
+  return {hebrew::read_verdicts(answer, words.size()), {}};
 }
 
 }  // namespace tessarel

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "hebrew/spelling.h"
@@ -16,28 +17,51 @@
 
 namespace tessarel {
 
+/// What the speller answered for the words of one call: one entry per word,
+/// in order, none for a word it never answered; and, when some went
+/// unanswered, why, as a short phrase the page places in its notice.
+struct SpellAnswer {
+  std::vector<std::optional<hebrew::SpellVerdict>> verdicts;
+  std::optional<std::string> unchecked;
+  friend bool operator==(const SpellAnswer&, const SpellAnswer&) = default;
+};
+
+/// Why a speller left words unanswered.
+namespace unchecked_because {
+inline constexpr std::string_view kNotStarted = "the speller could not be started";
+inline constexpr std::string_view kNotSent = "the words could not be handed to the speller";
+inline constexpr std::string_view kEnded = "the speller stopped before it had answered";
+inline constexpr std::string_view kSilent = "the speller stopped answering";
+inline constexpr std::string_view kNotText = "the speller answered with what is not text";
+inline constexpr std::string_view kTooLong = "the speller's answer was far longer than any real one";
+}  // namespace unchecked_because
+
 /// The session list, behind one mutex held for a whole conversation, so
 /// that conversations never interleave.
 class SpellSessions {
 public:
-  /// The longest one exchange (writing the words, reading their answers)
-  /// may take: a speller that stops answering would otherwise hold the
-  /// list's mutex, and with it every later check, for good.
+  /// The longest the speller may stay silent while answers are owed: a
+  /// speller that stops answering would otherwise hold the list's mutex,
+  /// and with it every later check, for good. It bounds the wait for each
+  /// word's answer, not for a whole exchange: a working speller can spend
+  /// a second or more on the suggestions for one unknown word, and an
+  /// exchange holds many.
   static constexpr std::chrono::seconds kExchangeLimit{5};
 
   explicit SpellSessions(SpellerStarter& starter, std::chrono::milliseconds exchange_limit = kExchangeLimit)
       : starter_(starter), exchange_limit_(exchange_limit) {}
 
-  /// One verdict per word, in order, from the session of `command`
-  /// (started first when there is none), asked in exchanges of at most 200
-  /// words, each bounded by the exchange limit. Never fails: when the speller
-  /// cannot be started or written to, ends its output, writes what is not
-  /// text in its encoding, or does not answer within the exchange limit,
-  /// every word counts as correct and a broken session is ended and
-  /// removed, so the next call starts a fresh one. No words: no verdicts,
-  /// and no process.
-  std::vector<hebrew::SpellVerdict> hunspell_session(const SpellCommand& command,
-                                                     const std::vector<std::string>& words);
+  /// One entry per word, in order, from the session of `command` (started
+  /// first when there is none), asked in exchanges of at most 200 distinct
+  /// words; a word asked twice in one call is sent once. An exchange that
+  /// fails (the speller cannot be written to, ends its output, writes what
+  /// is not text in its encoding or more than any answer holds, or is
+  /// silent past the exchange limit) ends that session and is tried once
+  /// more with a fresh speller. When that fails too, or no speller can be
+  /// started, the words not yet answered stay without a verdict and the
+  /// answer says why; the broken session is gone, so the next call starts
+  /// a fresh one. No words: no verdicts, and no process.
+  SpellAnswer hunspell_session(const SpellCommand& command, const std::vector<std::string>& words);
 
   /// How many spellers the list has started so far. @internal
   std::size_t started() const;
@@ -50,8 +74,17 @@ private:
     std::string unread;
   };
 
-  /// The conversation; none when the session broke.
-  std::optional<std::vector<hebrew::SpellVerdict>> converse(Session& session, const std::vector<std::string>& words);
+  /// The verdicts of one exchange, or why it failed.
+  struct Exchange {
+    std::vector<hebrew::SpellVerdict> verdicts;
+    std::string_view failure;
+  };
+
+  /// Starts a session of `command` at the end of the list; false when no
+  /// speller could be started.
+  bool start(const SpellCommand& command);
+  /// The conversation; `failure` set when the session broke.
+  Exchange converse(Session& session, const std::vector<std::string>& words);
 
   SpellerStarter& starter_;
   const std::chrono::milliseconds exchange_limit_;

@@ -2,12 +2,55 @@
 /// status. In the desktop application the checks are native commands.
 import { native as realNative, type Native } from "../native/bridge";
 import type { TextScript } from "../language/letters";
+import { textKey } from "../language/uiLanguage";
 import type { Complaint } from "./issue";
 import { userWords } from "./userWords";
 
+/// The Hebrew check's answer when the speller left some words unanswered:
+/// the complaints it could make (the rule findings, and the misspellings of
+/// the words it did answer for) and why the rest went unchecked.
+export interface UncheckedSpelling {
+  complaints: Complaint[];
+  spelling: "unchecked";
+  reason: string;
+}
+
+/// What a check answers: its complaints, or those with unchecked spelling.
+export type Checked = Complaint[] | UncheckedSpelling;
+
 /// A checker: a text to the complaints about it (offsets in characters);
 /// rejects when the check could not be made.
-export type Checker = (text: string) => Promise<Complaint[]>;
+export type Checker = (text: string) => Promise<Checked>;
+
+/// The complaints of an answer; null when it is neither form.
+export function complaintsOf(answer: unknown): Complaint[] | null {
+  if (Array.isArray(answer)) return answer as Complaint[];
+  const unchecked = answer as Partial<UncheckedSpelling> | null;
+  return unchecked && typeof unchecked === "object" && Array.isArray(unchecked.complaints) ? unchecked.complaints : null;
+}
+
+/// Why the answer's spelling went unchecked, or null when it was checked.
+export function uncheckedReason(answer: unknown): string | null {
+  const unchecked = answer as Partial<UncheckedSpelling> | null;
+  if (!unchecked || typeof unchecked !== "object" || Array.isArray(unchecked) || unchecked.spelling !== "unchecked")
+    return null;
+  return typeof unchecked.reason === "string" ? unchecked.reason : "";
+}
+
+/// The reasons the native side gives, so that each reaches the catalogs;
+/// a reason not listed here is shown as it came.
+export const UNCHECKED_REASONS = [
+  textKey("the speller could not be started"),
+  textKey("the words could not be handed to the speller"),
+  textKey("the speller stopped before it had answered"),
+  textKey("the speller stopped answering"),
+  textKey("the speller answered with what is not text"),
+  textKey("the speller's answer was far longer than any real one"),
+] as const;
+
+/// The notice shown once per document when its Hebrew spelling could not
+/// be checked.
+export const UNCHECKED_NOTICE = textKey("Hebrew spelling could not be checked here: {reason}.");
 
 const none: Checker = async () => [];
 
@@ -18,7 +61,7 @@ const none: Checker = async () => [];
 export function checker(language: TextScript, native: Native = realNative): Checker {
   if (language === "ar") return none;
   const command = language === "he" ? "check_hebrew" : "check_text";
-  return (text) => native.invoke<Complaint[]>(command, { text, words: [...userWords()] });
+  return (text) => native.invoke<Checked>(command, { text, words: [...userWords()] });
 }
 
 /// Whether Hebrew spelling can be checked here, and what to tell the user

@@ -16,6 +16,7 @@ import { forgetIgnored, ignoreIssue, loadIgnored, rememberedCount } from "./igno
 import { recheckAll, writingPlugin } from "./writingPlugin";
 import { issuesAt, writingDecorationsFresh, writingIssues, writingStateOf } from "./writingState";
 import { docOf, h, p } from "./testing";
+import { onToasts } from "../notices/notices";
 
 interface Call {
   language: TextScript;
@@ -67,6 +68,12 @@ function setUp(doc: PMNode) {
     },
     edit(make: (tr: Transaction) => Transaction) {
       view.dispatch(make(state.tr));
+    },
+    /// Opens another document in the same view, as the editor does.
+    replace(next: PMNode) {
+      const prev = state;
+      state = EditorState.create({ doc: next, plugins: [plugin] });
+      pluginView.update!(view as unknown as EditorView, prev);
     },
     /// Answers every open call with the complaints its text earns.
     async answerAll() {
@@ -231,6 +238,60 @@ describe("answers that come late", () => {
     e.edit((tr) => tr.insertText("A", 2));
     await vi.advanceTimersByTimeAsync(500);
     expect(e.open().map((c) => c.text)).toEqual(["SAhe recieved the letter.", "SAhe recieved the letter. Second block. Yes."]);
+  });
+});
+
+describe("Hebrew spelling that could not be checked", () => {
+  it("shows what came, tells the user once per document, and asks for those blocks again at the next edit", async () => {
+    const shown: string[] = [];
+    const stop = onToasts((list) => shown.splice(0, shown.length, ...list.map((n) => n.text)));
+    const e = make(docOf(p("שגיאהה אחת כאן"), p("שגיאהה שנייה כאן"), p("She recieved it.")));
+    await vi.advanceTimersByTimeAsync(500);
+    const [first, second, english] = e.calls;
+    // The misspelt word's every place in the text sent (Hebrew letters are
+    // one character each).
+    const hebrew = (text: string): Complaint[] =>
+      [...text.matchAll(/שגיאהה/gu)].map((m) => ({ from: m.index, to: m.index + 6, message: "x", kind: "Spelling", suggestions: [] }));
+    const unchecked = (c: Call) =>
+      e.settle(c, { complaints: hebrew(c.text), spelling: "unchecked", reason: "the speller stopped answering" } as never);
+    unchecked(first);
+    unchecked(second);
+    e.settle(english);
+    await vi.advanceTimersByTimeAsync(1000);
+    expect(e.underlined()).toEqual(["שגיאהה", "שגיאהה", "recieved"]);
+    expect(shown.filter((text) => text.startsWith("Hebrew spelling"))).toEqual([
+      "Hebrew spelling could not be checked here: the speller stopped answering.",
+    ]);
+
+    // An edit elsewhere: the two Hebrew blocks go again, the English one,
+    // answered in full and unchanged, does not.
+    e.edit((tr) => tr.insertText(" Yes.", e.state.doc.content.size - 1));
+    await vi.advanceTimersByTimeAsync(500);
+    expect(e.open().map((c) => c.text)).toEqual([
+      "שגיאהה אחת כאן",
+      "שגיאהה אחת כאן שגיאהה שנייה כאן",
+      "שגיאהה שנייה כאן She recieved it. Yes.",
+    ]);
+    const again = e.open();
+    unchecked(again[0]);
+    e.settle(again[1]);
+    e.settle(again[2]);
+    await vi.advanceTimersByTimeAsync(1000);
+    expect(shown.filter((text) => text.startsWith("Hebrew spelling"))).toHaveLength(1);
+    e.edit((tr) => tr.insertText("!", e.state.doc.content.size - 1));
+    await vi.advanceTimersByTimeAsync(500);
+    expect(e.open().map((c) => c.text)).toEqual(["שגיאהה אחת כאן", "שגיאהה שנייה כאן She recieved it. Yes.!"]);
+    for (const c of e.open()) unchecked(c);
+    await vi.advanceTimersByTimeAsync(1000);
+    expect(shown.filter((text) => text.startsWith("Hebrew spelling"))).toHaveLength(1);
+
+    // Another document in the same view is told again.
+    e.replace(docOf(p("שגיאהה בקובץ אחר")));
+    await vi.advanceTimersByTimeAsync(500);
+    for (const c of e.open()) unchecked(c);
+    await vi.advanceTimersByTimeAsync(1000);
+    expect(shown.filter((text) => text.startsWith("Hebrew spelling"))).toHaveLength(2);
+    stop();
   });
 });
 

@@ -9,7 +9,11 @@ import type { TextScript } from "../language/letters";
 import { normaliseCodeHead } from "../document/schema";
 import { collectBlocks, languageOf, type CheckBlock } from "./blocks";
 import { blockIssues, headIssues } from "./blockIssues";
-import { checker as nativeChecker, type Checker } from "./checkers";
+import { t } from "../language/uiLanguage";
+import { toast } from "../notices/notices";
+import {
+  checker as nativeChecker, complaintsOf, uncheckedReason, UNCHECKED_NOTICE, type Checker, type Checked,
+} from "./checkers";
 import type { Answer, Issue } from "./issue";
 import {
   applyWriting, initialWritingState, LAYOUT_NEUTRAL, placeOf, relocate, writingKey, writingStateOf, type WritingState,
@@ -36,7 +40,7 @@ export interface WritingOptions {
   enabled?: boolean;
 }
 
-// One queued check; it answers whether it succeeded.
+// One queued check; it answers whether it succeeded in full.
 interface Job {
   run(): Promise<boolean>;
   /// Forgets what was remembered as sent, so that a later pass sends it again.
@@ -95,6 +99,8 @@ class WritingChecker {
   private collected: Answer[] = [];
   private destroyed = false;
   private painted: WritingState["byBlock"] | null = null;
+  // The documents already told that their Hebrew spelling went unchecked.
+  private toldUnchecked = new WeakSet<object>();
 
   constructor(
     private readonly view: EditorView,
@@ -207,36 +213,56 @@ class WritingChecker {
   }
 
   private async checkBlock(b: CheckBlock): Promise<boolean> {
-    let complaints;
+    let answer: Checked;
     try {
-      complaints = await this.checkerFor(languageOf(b.text))(b.lead + b.text);
+      answer = await this.checkerFor(languageOf(b.text))(b.lead + b.text);
     } catch {
       return false;
     }
+    const complaints = complaintsOf(answer);
     // A node is immutable: while it is still in the document, its text is
     // the one sent, wherever the edits since have moved it.
-    if (this.destroyed || !Array.isArray(complaints) || placeOf(this.view.state.doc, { pos: b.pos, node: b.node, issues: [] }) === null) return false;
+    if (this.destroyed || !complaints || placeOf(this.view.state.doc, { pos: b.pos, node: b.node, issues: [] }) === null) return false;
     this.handOver({ pos: b.pos, node: b.node, issues: blockIssues(b.pos, b.node.nodeSize, b.text, b.lead, complaints) });
+    // With its spelling unchecked, what the answer does show stands, and the
+    // block counts as not sent: the next edit's pass asks for it again.
+    return !this.spellingUnchecked(answer);
+  }
+
+  /// Whether the answer's spelling went unchecked; the first such answer
+  /// in this document tells the user why.
+  private spellingUnchecked(answer: Checked): boolean {
+    const reason = uncheckedReason(answer);
+    if (reason === null) return false;
+    const { opened } = writingStateOf(this.view.state);
+    if (!this.toldUnchecked.has(opened)) {
+      this.toldUnchecked.add(opened);
+      toast(t(UNCHECKED_NOTICE, { reason: t(reason) }), "error");
+    }
     return true;
   }
 
   private async checkHead(pos: number, node: PMNode): Promise<boolean> {
     const head = normaliseCodeHead(node.attrs.head);
     const issues: Issue[] = [];
+    let unchecked = false;
     try {
       for (const field of ["title", "note"] as const) {
         const text = head?.[field] ?? "";
         if (text.trim().length <= 1) continue;
-        const complaints = await this.checkerFor(languageOf(text))(text);
-        if (!Array.isArray(complaints)) return false;
+        const answer = await this.checkerFor(languageOf(text))(text);
+        const complaints = complaintsOf(answer);
+        if (!complaints) return false;
         issues.push(...headIssues(pos, node.nodeSize, field, text, complaints));
+        if (!this.destroyed && this.spellingUnchecked(answer)) unchecked = true;
       }
     } catch {
       return false;
     }
     if (this.destroyed) return false;
     this.handOver({ pos, node, issues });
-    return true;
+    // Asked again with the next edit, as a block is.
+    return !unchecked;
   }
 
   private pending(): number {

@@ -26,6 +26,10 @@ export interface WritingState {
   enabled: boolean;
   /// When the document last changed (milliseconds of `Date.now`).
   changedAt: number;
+  /// Made with the state of a document opened or made anew, and kept by
+  /// every state after it: what tells one document from the next in the
+  /// same view.
+  opened: object;
 }
 
 /// The plugin's key, also the mark of transactions carrying answers.
@@ -43,7 +47,7 @@ export const REBUILD_LIMIT = 24;
 
 /// The state a new editor state starts with.
 export function initialWritingState(doc: PMNode, enabled: boolean): WritingState {
-  return { byBlock: new Map(), modelByBlock: new Map(), mathByFormula: new Map(), decorations: DecorationSet.create(doc, []), enabled, changedAt: 0 };
+  return { byBlock: new Map(), modelByBlock: new Map(), mathByFormula: new Map(), decorations: DecorationSet.create(doc, []), enabled, changedAt: 0, opened: {} };
 }
 
 /// The three maps merged: the ordinary issues, then at each position the

@@ -40,7 +40,7 @@ TEST(FindHebrewDictionary, AnAnswerIsKeptForAMinute) {
 
 TEST(FindHebrewDictionary, NothingFoundIsKeptTooAfterEveryCandidateWasTried) {
   StandInClock clock(0s, 0);
-  StandInSpellers spellers({});
+  StandInSpellers spellers(std::set<std::string>{});
   ScratchFolder scratch;
   scratch.write("dicts/he.dic", "1\n");
   const fs::path folder = scratch.path() / "dicts";
@@ -83,7 +83,8 @@ TEST(HebrewSpeller, FoundWithTheSystemsDictionaryAndNotInEmptyFolders) {
 }
 
 // A program that starts and ends at once without a word still passes the
-// probe; its sessions then answer nothing.
+// probe; its sessions then answer for no word, and say so (whether it ended
+// before the words were written or after).
 TEST(HebrewSpeller, AProgramThatStartsPassesTheProbe) {
   const SystemClock clock;
   ScratchFolder scratch;
@@ -93,7 +94,10 @@ TEST(HebrewSpeller, AProgramThatStartsPassesTheProbe) {
   places.search = [&] { return ProgramSearch{std::nullopt, (scratch.path() / "bin").string(), std::nullopt}; };
   HebrewSpeller speller(places, clock);
   EXPECT_EQ(speller.find_hebrew_dictionary(), kHspell);
-  EXPECT_EQ(speller.hunspell_session(kHspell, {"שלומ"}), std::vector<hebrew::SpellVerdict>(1));
+  const SpellAnswer answer = speller.hunspell_session(kHspell, {"שלומ"});
+  EXPECT_EQ(answer.verdicts, std::vector<std::optional<hebrew::SpellVerdict>>(1));
+  EXPECT_TRUE(answer.unchecked == unchecked_because::kEnded || answer.unchecked == unchecked_because::kNotSent)
+      << answer.unchecked.value_or("checked");
 }
 
 }  // namespace

@@ -17,7 +17,6 @@ using hebrew::SpellVerdict;
 using testing::ScratchFolder;
 
 const SpellCommand kHunspellHeIl{"hunspell", {"-d", "he_IL", "-a"}};
-const std::vector<SpellVerdict> kTwoCorrect(2);
 
 SpellerPlaces places_in(const fs::path& bin, std::vector<fs::path> folders) {
   SpellerPlaces places;
@@ -26,57 +25,165 @@ SpellerPlaces places_in(const fs::path& bin, std::vector<fs::path> folders) {
   return places;
 }
 
+std::vector<std::optional<SpellVerdict>> unanswered(std::size_t count) { return std::vector<std::optional<SpellVerdict>>(count); }
+
+// What the scripted stand-in answers for a word it judged.
+std::vector<std::optional<SpellVerdict>> judged(const std::vector<std::string>& words) {
+  std::vector<std::optional<SpellVerdict>> verdicts;
+  for (const auto& word : words) verdicts.push_back(SpellVerdict::wrong({word, "תשובה"}));
+  return verdicts;
+}
+
 TEST(SpellSessions, NoWordsStartNothing) {
   testing::StandInSpellers spellers({"hunspell"});
   SpellSessions sessions(spellers);
-  EXPECT_TRUE(sessions.hunspell_session(kHunspellHeIl, {}).empty());
+  EXPECT_EQ(sessions.hunspell_session(kHunspellHeIl, {}), SpellAnswer{});
   EXPECT_TRUE(spellers.starts.empty());
 }
 
-TEST(SpellSessions, ASpellerThatCannotStartLeavesEveryWordCorrect) {
-  testing::StandInSpellers spellers({});
+TEST(SpellSessions, ASpellerThatCannotStartAnswersNoWord) {
+  testing::StandInSpellers spellers(std::set<std::string>{});
   SpellSessions sessions(spellers);
-  EXPECT_EQ(sessions.hunspell_session(kHunspellHeIl, {"אבג", "דהז"}), kTwoCorrect);
+  EXPECT_EQ(sessions.hunspell_session(kHunspellHeIl, {"אבג", "דהז"}),
+            (SpellAnswer{unanswered(2), std::string(unchecked_because::kNotStarted)}));
   EXPECT_EQ(sessions.started(), 0u);
 }
 
-// Broken spellers placed first in the search, each answering a fresh
-// process's first word the way it breaks, and any other word as misspelled.
-// The check that meets the fault reports nothing; the next one starts a
+// A word met twice in one call is asked once, and both get its verdict.
+TEST(SpellSessions, AWordAskedTwiceIsSentOnce) {
+  std::vector<testing::ScriptedSpeller*> made;
+  std::string sent;
+  struct Recording final : SpellerProcess {
+    testing::ScriptedSpeller inner{testing::Fault::None, ""};
+    std::string* sent;
+    explicit Recording(std::string* into) : sent(into) {}
+    Status write_all(std::string_view bytes, Deadline deadline) override {
+      sent->append(bytes);
+      return inner.write_all(bytes, deadline);
+    }
+    ReadEnd read_some(std::string& into, std::size_t most, Deadline deadline) override {
+      return inner.read_some(into, most, deadline);
+    }
+  };
+  testing::StandInSpellers spellers([&](std::size_t) { return std::make_unique<Recording>(&sent); });
+  SpellSessions sessions(spellers);
+  const std::vector<std::string> words{"אבג", "דהז", "אבג"};
+  EXPECT_EQ(sessions.hunspell_session(kHunspellHeIl, words), (SpellAnswer{judged(words), std::nullopt}));
+  EXPECT_EQ(sent, "^אבג\n^דהז\n");
+}
+
+// The ways a speller breaks, met at one word of a call of 450 words: the
+// exchanges before the broken one keep their verdicts. Broken once, the
+// batch is asked again of a fresh speller and every word is answered;
+// broken on the second try as well, the words from that batch on have no
+// verdict and the answer names the fault. Either way the next call finds a
+// working speller.
+struct FaultCase {
+  const char* name;
+  testing::Fault fault;
+  std::string_view reason;
+};
+
+class SpellerFault : public ::testing::TestWithParam<std::tuple<FaultCase, int>> {};
+
+TEST_P(SpellerFault, TheBatchIsAskedOnceMoreThenLeftUnanswered) {
+  const auto& [fault, broken_spellers] = GetParam();
+  std::vector<std::string> words;
+  for (int i = 0; i < 450; ++i) words.push_back("מילה" + std::to_string(i));
+  const std::string breaks_at = words[230];  // in the second exchange of 200
+  testing::StandInSpellers spellers([&](std::size_t before) {
+    return std::make_unique<testing::ScriptedSpeller>(
+        static_cast<int>(before) < broken_spellers ? fault.fault : testing::Fault::None, breaks_at);
+  });
+  SpellSessions sessions(spellers);
+
+  const SpellAnswer answer = sessions.hunspell_session(kHunspellHeIl, words);
+  if (broken_spellers == 1) {
+    EXPECT_EQ(answer, (SpellAnswer{judged(words), std::nullopt}));
+  } else {
+    std::vector<std::optional<SpellVerdict>> expected = judged(std::vector<std::string>(words.begin(), words.begin() + 200));
+    expected.resize(words.size());
+    EXPECT_EQ(answer, (SpellAnswer{expected, std::string(fault.reason)}));
+  }
+  EXPECT_EQ(sessions.started(), 2u);
+
+  EXPECT_EQ(sessions.hunspell_session(kHunspellHeIl, {breaks_at}),
+            (SpellAnswer{judged(std::vector<std::string>{breaks_at}), std::nullopt}));
+  EXPECT_EQ(sessions.started(), broken_spellers == 1 ? 2u : 3u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, SpellerFault,
+    ::testing::Combine(::testing::Values(FaultCase{"answer_cut_off", testing::Fault::CutOff, unchecked_because::kEnded},
+                                         FaultCase{"speller_exits", testing::Fault::Exits, unchecked_because::kEnded},
+                                         FaultCase{"line_not_utf8", testing::Fault::NotUtf8, unchecked_because::kNotText},
+                                         FaultCase{"time_limit", testing::Fault::Silent, unchecked_because::kSilent},
+                                         FaultCase{"answer_cap", testing::Fault::Endless, unchecked_because::kTooLong}),
+                       ::testing::Values(1, 2)),
+    [](const auto& info) {
+      return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) == 1 ? "_once" : "_twice");
+    });
+
+// Real processes that break, placed first in the search: each answers a
+// fresh process's first word the way it breaks, and any other word as
+// misspelled. Both tries of the check fail at "רע"; the next check starts a
 // new speller and hears it again. A session kept after the fault would be
 // dead or silent, and answer nothing.
 struct BrokenCase {
   const char* name;
   const char* script;
+  std::string_view reason;
 };
-
 
 class BrokenSpeller : public ::testing::TestWithParam<BrokenCase> {};
 
-TEST_P(BrokenSpeller, ThatCheckGivesNothingAndTheNextStartsAfresh) {
+TEST_P(BrokenSpeller, ThatCheckSaysSoAndTheNextStartsAfresh) {
   ScratchFolder scratch;
   scratch.script("bin/hunspell", std::string("echo '@(#) a speller that breaks'\n") + GetParam().script);
   const SystemClock clock;
-  HebrewSpeller speller(places_in(scratch.path() / "bin", {}), clock);
+  HebrewSpeller speller(places_in(scratch.path() / "bin", {}), clock, std::chrono::milliseconds(1000));
   const auto command = speller.find_hebrew_dictionary();
   ASSERT_EQ(command, kHunspellHeIl);
 
-  EXPECT_EQ(speller.hunspell_session(*command, {"רע", "אבג"}), kTwoCorrect);
-  EXPECT_EQ(speller.hunspell_session(*command, {"אבג"}), (std::vector<SpellVerdict>{SpellVerdict::wrong({"תשובה"})}));
-  EXPECT_EQ(speller.sessions_started(), 2u);
+  EXPECT_EQ(speller.hunspell_session(*command, {"רע", "אבג"}), (SpellAnswer{unanswered(2), std::string(GetParam().reason)}));
+  EXPECT_EQ(speller.hunspell_session(*command, {"אבג"}),
+            (SpellAnswer{{SpellVerdict::wrong({"תשובה"})}, std::nullopt}));
+  EXPECT_EQ(speller.sessions_started(), 3u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, BrokenSpeller,
     ::testing::Values(
-        BrokenCase{"dies_after_an_answer", R"(IFS= read -r line; printf '& %s 1 0: תשובה\n\n' "${line#^}"; exit 0)"},
+        BrokenCase{"dies_after_an_answer", R"(IFS= read -r line; printf '& %s 1 0: תשובה\n\n' "${line#^}"; exit 0)",
+                   unchecked_because::kEnded},
         BrokenCase{"writes_invalid_utf8", R"(while IFS= read -r line; do
   case "$line" in "^רע") printf '& \377\376 1 0: x\n\n'; exec sleep 600;; *) printf '& %s 1 0: תשובה\n\n' "${line#^}";; esac
-done)"},
+done)",
+                   unchecked_because::kNotText},
         BrokenCase{"never_answers", R"(while IFS= read -r line; do
   case "$line" in "^רע") exec sleep 600;; *) printf '& %s 1 0: תשובה\n\n' "${line#^}";; esac
-done)"}),
+done)",
+                   unchecked_because::kSilent}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A speller that takes its time over every word, as Hunspell does over the
+// suggestions for an unknown one: the whole exchange lasts several times
+// the limit, yet the speller is never silent for as long as the limit, so
+// every word is answered.
+TEST(SpellSessions, ASlowButSteadySpellerIsHeardOut) {
+  ScratchFolder scratch;
+  scratch.script("bin/hunspell", R"(echo '@(#) slow'
+while IFS= read -r line; do sleep 0.25; printf '& %s 1 0: תשובה\n\n' "${line#^}"; done)");
+  const SystemClock clock;
+  HebrewSpeller speller(places_in(scratch.path() / "bin", {}), clock, std::chrono::milliseconds(1000));
+  const auto command = speller.find_hebrew_dictionary();
+  ASSERT_EQ(command, kHunspellHeIl);
+  const std::vector<std::string> words{"א1", "א2", "א3", "א4", "א5", "א6", "א7", "א8", "א9", "א10", "א11", "א12"};
+  const SpellAnswer answer = speller.hunspell_session(*command, words);
+  EXPECT_EQ(answer.unchecked, std::nullopt);
+  EXPECT_EQ(answer.verdicts, std::vector<std::optional<SpellVerdict>>(words.size(), SpellVerdict::wrong({"תשובה"})));
+  EXPECT_EQ(speller.sessions_started(), 1u);
+}
 
 // Far more words than the pipes hold, answered line by line: written all at
 // once, the answers would fill the output pipe while the words still wait
@@ -89,10 +196,11 @@ while IFS= read -r line; do printf '& %s 1 0: מילה, מלה, מילים\n\n' 
   HebrewSpeller speller(places_in(scratch.path() / "bin", {}), clock);
   const auto command = speller.find_hebrew_dictionary();
   ASSERT_EQ(command, kHunspellHeIl);
-  const std::vector<std::string> words(5000, "אבגדהוזחטיכלמנסעפצקרשת");
-  const auto verdicts = speller.hunspell_session(*command, words);
-  ASSERT_EQ(verdicts.size(), words.size());
-  EXPECT_EQ(std::count(verdicts.begin(), verdicts.end(), SpellVerdict::wrong({"מילה", "מלה", "מילים"})), 5000);
+  std::vector<std::string> words;
+  for (int i = 0; i < 5000; ++i) words.push_back("אבגדהוזחטיכלמנסעפצקרשת" + std::to_string(i));
+  const SpellAnswer answer = speller.hunspell_session(*command, words);
+  EXPECT_EQ(answer.unchecked, std::nullopt);
+  EXPECT_EQ(answer.verdicts, std::vector<std::optional<SpellVerdict>>(words.size(), SpellVerdict::wrong({"מילה", "מלה", "מילים"})));
   EXPECT_EQ(speller.sessions_started(), 1u);
 }
 
@@ -104,13 +212,15 @@ TEST(SpellSessions, HunspellAnswersCheckAfterCheckInOneSession) {
   const auto command = speller.find_hebrew_dictionary();
   ASSERT_TRUE(command.has_value());
   for (int round = 0; round < 2; ++round) {
-    const auto verdicts = speller.hunspell_session(*command, {"שלום", "שלומ", "ספרים"});
-    ASSERT_EQ(verdicts.size(), 3u);
-    EXPECT_TRUE(verdicts[0].correct);
-    EXPECT_FALSE(verdicts[1].correct);
-    ASSERT_FALSE(verdicts[1].suggestions.empty());
-    EXPECT_EQ(verdicts[1].suggestions[0], "שלום");
-    EXPECT_TRUE(verdicts[2].correct);
+    const SpellAnswer answer = speller.hunspell_session(*command, {"שלום", "שלומ", "ספרים"});
+    EXPECT_EQ(answer.unchecked, std::nullopt);
+    ASSERT_EQ(answer.verdicts.size(), 3u);
+    ASSERT_TRUE(answer.verdicts[0] && answer.verdicts[1] && answer.verdicts[2]);
+    EXPECT_TRUE(answer.verdicts[0]->correct);
+    EXPECT_FALSE(answer.verdicts[1]->correct);
+    ASSERT_FALSE(answer.verdicts[1]->suggestions.empty());
+    EXPECT_EQ(answer.verdicts[1]->suggestions[0], "שלום");
+    EXPECT_TRUE(answer.verdicts[2]->correct);
   }
   EXPECT_EQ(speller.sessions_started(), 1u);
 }
@@ -122,10 +232,11 @@ TEST(SpellSessions, ASessionOutlivesTheThreadThatStartedIt) {
   HebrewSpeller speller(SpellerPlaces::from_environment(std::nullopt), clock);
   const auto command = speller.find_hebrew_dictionary();
   ASSERT_TRUE(command.has_value());
-  std::vector<SpellVerdict> first;
+  SpellAnswer first;
   std::thread([&] { first = speller.hunspell_session(*command, {"שלומ"}); }).join();
-  ASSERT_EQ(first.size(), 1u);
-  EXPECT_FALSE(first[0].correct);
+  ASSERT_EQ(first.verdicts.size(), 1u);
+  ASSERT_TRUE(first.verdicts[0].has_value());
+  EXPECT_FALSE(first.verdicts[0]->correct);
   EXPECT_EQ(speller.hunspell_session(*command, {"שלומ"}), first);
   EXPECT_EQ(speller.sessions_started(), 1u);
 }
@@ -141,9 +252,9 @@ TEST(SpellSessions, HspellIsTheFallbackInItsOwnEncoding) {
   HebrewSpeller speller(places_in(scratch.path() / "bin", dictionary_folders(std::nullopt)), clock);
   const auto command = speller.find_hebrew_dictionary();
   ASSERT_EQ(command, (SpellCommand{"hspell", {"-a"}}));
-  EXPECT_EQ(speller.hunspell_session(*command, {"שלום", "שלומ", "שָׁלוֹם"}),
-            (std::vector<SpellVerdict>{SpellVerdict::ok(), SpellVerdict::wrong({"שלום"}), SpellVerdict::ok()}));
-  EXPECT_EQ(speller.hunspell_session(*command, {"ספרים"}), std::vector<SpellVerdict>(1));
+  EXPECT_EQ(speller.hunspell_session(*command, {"שלום", "שלומ", "שָׁלוֹם"}).verdicts,
+            (std::vector<std::optional<SpellVerdict>>{SpellVerdict::ok(), SpellVerdict::wrong({"שלום"}), SpellVerdict::ok()}));
+  EXPECT_EQ(speller.hunspell_session(*command, {"ספרים"}).verdicts, std::vector<std::optional<SpellVerdict>>{SpellVerdict::ok()});
   EXPECT_EQ(speller.sessions_started(), 1u);
 }
 
