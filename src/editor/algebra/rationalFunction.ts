@@ -28,9 +28,12 @@ function fraction(n: bigint, d: bigint): Rational {
 
 const R0: Rational = { n: 0n, d: 1n };
 const R1: Rational = { n: 1n, d: 1n };
+// Whole numbers, the usual coefficients, skip the greatest common divisor.
 const plus = (a: Rational, b: Rational): Rational =>
-  a.d === b.d ? fraction(a.n + b.n, a.d) : fraction(a.n * b.d + b.n * a.d, a.d * b.d);
-const times = (a: Rational, b: Rational): Rational => fraction(a.n * b.n, a.d * b.d);
+  a.d === 1n && b.d === 1n ? { n: a.n + b.n, d: 1n }
+    : a.d === b.d ? fraction(a.n + b.n, a.d) : fraction(a.n * b.d + b.n * a.d, a.d * b.d);
+const times = (a: Rational, b: Rational): Rational =>
+  a.d === 1n && b.d === 1n ? { n: a.n * b.n, d: 1n } : fraction(a.n * b.n, a.d * b.d);
 const isZero = (a: Rational): boolean => a.n === 0n;
 
 /// The number a double stands for as it was written: its shortest decimal
@@ -101,10 +104,11 @@ class Ring {
     // Charged before the product is made, so a runaway power never allocates.
     this.budget.spend(a.size * b.size);
     const product = new Map<string, Rational>();
+    const single = this.letters.length === 1;
     for (const [ka, ca] of a) {
-      const ea = ka.split(",").map(Number);
+      const ea = single ? [] : ka.split(",").map(Number);
       for (const [kb, cb] of b) {
-        const key = kb.split(",").map((e, i) => Number(e) + ea[i]).join(",");
+        const key = single ? String(Number(ka) + Number(kb)) : kb.split(",").map((e, i) => Number(e) + ea[i]).join(",");
         const s = plus(product.get(key) ?? R0, times(ca, cb));
         if (isZero(s)) product.delete(key);
         else product.set(key, s);
@@ -234,6 +238,24 @@ export interface ExactSides {
   differAt(values: ReadonlyMap<string, number>): boolean | undefined;
 }
 
+/// Whether a tree has the shape of a quotient of polynomials with number
+/// coefficients: a quick look before any arithmetic, so that the usual
+/// formula, with a function or a constant in it, costs one walk.
+function rationalShape(e: MathExpr, budget: WorkBudget): boolean {
+  budget.spend();
+  const shaped = (c: MathExpr) => rationalShape(c, budget);
+  switch (e.kind) {
+    case "num": return Number.isFinite(e.value);
+    case "sym": return true;
+    case "neg": return shaped(e.of);
+    case "add": return e.terms.every(shaped);
+    case "mul": return e.factors.every(shaped);
+    case "div": return shaped(e.top) && shaped(e.bottom);
+    case "pow": return integerOf(e.exponent) !== undefined && shaped(e.base);
+    default: return false;
+  }
+}
+
 /// Reads both sides as quotients of polynomials with rational coefficients
 /// in `letters`; undefined when either is not of that form (a function, a
 /// constant such as pi, a power other than a whole number up to 32, a
@@ -241,6 +263,7 @@ export interface ExactSides {
 /// Spends from `budget` as it goes (and throws when it runs out).
 /// @internal
 export function exactSides(a: MathExpr, b: MathExpr, letters: readonly string[], budget: WorkBudget): ExactSides | undefined {
+  if (!rationalShape(a, budget) || !rationalShape(b, budget)) return undefined;
   const ring = new Ring(letters, budget);
   try {
     const qa = quotientOf(a, ring);
