@@ -46,10 +46,9 @@ describe("formulas typed in the window", { timeout: 120000 }, () => {
     writeFileSync(file, fileText("Let"));
     app = await startApp({ args: [file] });
     const { driver } = app;
-    const text = await waitFor("the document to open", async () => {
-      const found = await driver.findElements(By.css(".document:not([hidden]) .ProseMirror"));
-      return found[0] ?? false;
-    });
+    await waitFor("the document to open", async () => (await driver.executeScript(
+      "return document.querySelector('.document:not([hidden]) .document-head')?.textContent")) === "Typed.tsrl");
+    const text = await driver.findElement(By.css(".document:not([hidden]) .ProseMirror"));
     await text.click();
     await text.sendKeys(Key.chord(Key.CONTROL, Key.END), " ");
 
