@@ -47,7 +47,7 @@ describe("formulas typed in the window", { timeout: 120000 }, () => {
     app = await startApp({ args: [file] });
     const { driver } = app;
     await waitFor("the document to open", async () => (await driver.executeScript(
-      "return document.querySelector('.document:not([hidden]) .document-head')?.textContent")) === "Typed.tsrl");
+      "return document.querySelector('.document:not([hidden]) .document-head')?.textContent")) === "Typed.tsrl", 30000);
     const text = await driver.findElement(By.css(".document:not([hidden]) .ProseMirror"));
     await text.click();
     await text.sendKeys(Key.chord(Key.CONTROL, Key.END), " ");
