@@ -315,6 +315,40 @@ const rectOf = (selector) => page.evaluate((s) => {
   return r ? { left: r.left, top: r.top, right: r.right, bottom: r.bottom } : null;
 }, selector);
 
+describe("Up and Down out of a displayed formula", () => {
+  // Each case opens the displayed formula (the caret at its end), presses
+  // the keys, types "Z" and reads the blocks: a formula's LaTeX, a
+  // paragraph's text. Down on its last line and Up on its first leave it.
+  const he = { before: "לפני", after: "אחרי" };
+  const cases = [
+    ["Down on a one-line formula goes to the paragraph after", ["ArrowDown"], ["before", "x=1", "after"], ["before", "x=1", "Zafter"]],
+    ["Up on a one-line formula goes to the paragraph before", ["ArrowUp"], ["before", "x=1", "after"], ["beforeZ", "x=1", "after"]],
+    ["Down on the last of two lines goes to the paragraph after", ["ArrowDown"], ["before", "a=1\\\\b=2", "after"], ["before", "a=1\\\\b=2", "Zafter"]],
+    ["Up goes to the first line, then to the paragraph before", ["ArrowUp", "ArrowUp"], ["before", "a=1\\\\b=2", "after"], ["beforeZ", "a=1\\\\b=2", "after"]],
+    ["Down on a formula that ends the document makes a paragraph after it", ["ArrowDown"], ["before", "x=1"], ["before", "x=1", "Z"]],
+    ["Down after Up stays in the formula", ["ArrowUp", "ArrowDown", "ArrowDown"], ["before", "a=1\\\\b=2", "after"], ["before", "a=1\\\\b=2", "Zafter"]],
+  ];
+  for (const dir of ["ltr", "rtl"]) {
+    for (const [name, keys, blocksBefore, want] of cases) {
+      it(`${name} (${dir})`, async () => {
+        const words = (t) => (dir === "rtl" ? t.replace(/before|after/g, (w) => he[w]) : t);
+        const p = (t) => ({ ...para(words(t)), attrs: { dir } });
+        await load(blocksBefore.map((b, i) => (i === 1 ? display(b) : p(b))));
+        await selectAt((await page.evaluate(() => window.sheetTest.ops.core.state.doc.firstChild.nodeSize)));
+        await waitFocus("formula");
+        for (const k of keys) await page.keyboard.press(k);
+        await page.keyboard.type("Z");
+        const got = await page.evaluate(() => {
+          const out = [];
+          window.sheetTest.ops.core.state.doc.forEach((n) => out.push(n.type.name === "math_display" ? n.attrs.tex : n.textContent));
+          return out;
+        });
+        assert.deepEqual(got, want.map((w, i) => (i === 1 ? w : words(w))));
+      });
+    }
+  }
+});
+
 describe("the formula surface on the page", () => {
   // Each character of \frac{a+b}{c}: what a click on its left part and on
   // its right part, then "x", makes of the formula.

@@ -62,6 +62,67 @@ describe("false identities", () => {
   });
 });
 
+describe("sides out of the range of a double", () => {
+  // True identities whose parts overflow or underflow at the far samples
+  // (e^x is no double past x = 709.8): those samples are no witnesses.
+  it.each<[string, string]>([
+    ["e^{x}e^{-x}", "1"],
+    ["\\cosh^{2} x-\\sinh^{2} x", "1"],
+    ["\\ln\\left(e^{x}\\right)", "x"],
+    ["\\left(e^{8y e^{x-4}}\\right)^{0}", "1"],
+    ["e^{x^{2}} e^{-x^{2}}", "1"],
+    ["\\frac{e^{2x}}{e^{x}}", "e^{x}"],
+    // Only the smallest sample fits: the far ones are tried again smaller.
+    ["e^{10^{6} x} e^{-10^{6} x}", "1"],
+  ])("%s is %s", (a, b) => {
+    expect(compareSides(read(a), read(b), "x")).toEqual({ kind: "same" });
+  });
+
+  it.each<[string, string]>([
+    // A difference that only shows where the far samples are made smaller.
+    ["e^{10^{6} x} e^{-10^{6} x}", "\\frac{\\left|x\\right|}{x}"],
+    // Out of range at the far samples, different at the near ones.
+    ["e^{x}e^{-x}", "1 + 10^{-6}"],
+    ["\\ln\\left(e^{x}\\right)", "x + 10^{-6}"],
+  ])("%s is not %s", (a, b) => {
+    expect(compareSides(read(a), read(b), "x")).toMatchObject({ kind: "different" });
+  });
+
+  it("still counts a side without a value in its domain as a difference", () => {
+    expect(compareSides(read("\\sqrt{x} \\sqrt{x}"), read("x"), "x")).toEqual({ kind: "different", at: -1, left: NaN, right: -1 });
+    expect(compareSides(read("\\ln\\left(e^{x}\\right)"), read("\\left|x\\right|"), "x")).toEqual({ kind: "different", at: -1, left: -1, right: 1 });
+  });
+});
+
+describe("quotients of polynomials, decided exactly", () => {
+  it.each<[string, string, unknown]>([
+    // Below the sampling tolerance, yet not the same polynomial.
+    ["\\left(x+1\\right)^{2}", "x^{2}+2x+1+10^{-12}", { kind: "different", at: 1, left: 4, right: 4 + 1e-12 }],
+    ["\\left(x+1\\right)^{2}", "x^{2}+2x+1", { kind: "same" }],
+    ["\\frac{x^{2}-1}{x-1}", "x+1", { kind: "same" }],
+    ["\\frac{1}{x}+\\frac{1}{x+1}", "\\frac{2x+1}{x^{2}+x}", { kind: "same" }],
+    ["\\frac{1}{x}+\\frac{1}{x+1}", "\\frac{2x+1}{x^{2}+x} + 10^{-15}", { kind: "different", at: 1, left: 1.5, right: 1.5 + 1e-15 }],
+    // Decimals are the numbers written: 0.1 + 0.2 is 0.3.
+    ["0.1x + 0.2x", "0.3x", { kind: "same" }],
+    ["\\frac{x}{3}", "0.333333333x", { kind: "different", at: 1, left: 1 / 3, right: 0.333333333 }],
+    // No sample has a value in doubles: 10^400 is out of range.
+    ["\\frac{\\left(10^{200} x\\right)^{2}}{\\left(10^{200}\\right)^{2}}", "x^{2}", { kind: "same" }],
+    // Other letters too.
+    ["\\left(x+y\\right)^{2}", "x^{2}+2xy+y^{2}", { kind: "same" }],
+  ])("%s against %s", (a, b, result) => {
+    expect(compareSides(read(a), read(b), "x")).toEqual(result);
+  });
+
+  it("gives a witness at a sample when other letters occur", () => {
+    const result = compareSides(read("\\left(x+y\\right)^{2}"), read("x^{2}+2xy+y^{2}+10^{-12}"), "x");
+    expect(result).toMatchObject({ kind: "different", at: SAMPLE_POINTS[0] });
+  });
+
+  it("leaves a bottom that is zero everywhere to the samples", () => {
+    expect(compareSides(read("\\frac{1}{\\frac{1}{x-x}}"), read("0"), "x")).toMatchObject({ kind: "different" });
+  });
+});
+
 describe("numeric matches", () => {
   it.each<[string, string, boolean]>([
     ["\\frac{1}{x}", "-\\frac{1}{x^{2}}", true],

@@ -8,6 +8,7 @@
 import { otherLetters, type MathExpr } from "./mathExpr";
 import { estimateOf, valueOf, type Estimate } from "./evaluateMath";
 import { WorkBudget, withinBudget, type OutOfWork } from "./budget";
+import { exactSides, type ExactSides } from "./rationalFunction";
 
 /// The values of the variable under test when two sides are compared, in
 /// this order: both signs, sizes from a few millionths to nearly a
@@ -25,6 +26,11 @@ export const CONSTANT_POINTS: readonly number[] = [-2.3, -1.1, -0.4, 0.35, 0.8, 
 export const SIMPLE_WITNESSES: readonly number[] = [1, 2, -1, 3, -2, 0.5, 0, 10];
 
 const MIN_SAMPLES = 3;
+/// When a sample ran out of the range of a double and too few others had
+/// a value, the point (and the other letters with it) is tried again this
+/// many times over, each time a quarter the size.
+const RESCALES = 30;
+const RESCALE_BY = 0.25;
 const STEP = 1e-5;
 
 /// The outcome of comparing two sides: the same at three or more samples;
@@ -53,6 +59,11 @@ class Sampler {
     return this.others.length === 0;
   }
 
+  /// Every letter, the variable first.
+  get letters(): string[] {
+    return [this.variable, ...this.others];
+  }
+
   /// The value of `e` with the variable at `x` and the other letters as in
   /// sample `s`; undefined when it has no finite value.
   at(e: MathExpr, s: number, x: number): number | undefined {
@@ -61,14 +72,16 @@ class Sampler {
   }
 
   /// The raw value (NaN or infinite included) of `e` at sample `s`, with
-  /// the rounding error it carries.
-  estimated(e: MathExpr, s: number, x: number): Estimate {
-    return estimateOf(e, this.variable, x, this.valuesAt(s), this.budget);
+  /// the rounding error it carries; the other letters' values multiplied
+  /// by `scale`.
+  estimated(e: MathExpr, s: number, x: number, scale = 1): Estimate {
+    return estimateOf(e, this.variable, x, this.valuesAt(s, scale), this.budget);
   }
 
-  private valuesAt(s: number): Map<string, number> {
+  /// The values of the other letters at sample `s`, times `scale`.
+  valuesAt(s: number, scale = 1): Map<string, number> {
     const values = new Map<string, number>();
-    this.others.forEach((name, k) => values.set(name, this.points[(s + k + 1) % this.points.length]));
+    this.others.forEach((name, k) => values.set(name, scale * this.points[(s + k + 1) % this.points.length]));
     return values;
   }
 }
@@ -84,12 +97,15 @@ const agrees = (a: number, b: number, tolerance: number): boolean =>
 /// room.
 const ROUNDING_ROOM = 16;
 
-/// Whether two sides agree at a sample: both without a value (the sample
-/// says nothing, answered undefined); one without a value (a difference);
+/// Whether two sides agree at a sample: either side out of the range of a
+/// double, or both without a value (the sample says nothing, answered
+/// undefined); one without a value (a difference);
 /// otherwise to 1e-9 relative to the larger, with no floor, or within the
 /// rounding errors the two computations carry (a zero that rounding left
 /// behind: 1e-13 out of a sum of millions).
 function sidesAgree(left: Estimate, right: Estimate): boolean | undefined {
+  // e^x e^-x is 1 at x = 872 even though e^x is no double there.
+  if (left.overflowed || right.overflowed) return undefined;
   const l = Number.isFinite(left.value);
   const r = Number.isFinite(right.value);
   if (!l && !r) return undefined;
@@ -129,29 +145,83 @@ export function antiderivativeMatches(
   return derivativeMatches(F, f, letter, budget);
 }
 
+/// The answer that the sides differ where they disagreed at `x` (sample
+/// `s`, the other letters scaled by `scale`): a simpler value of the
+/// variable where they disagree too when no other letter occurs, else `x`.
+function different(
+  sampler: Sampler, a: MathExpr, b: MathExpr, s: number, x: number, scale: number,
+  disagree: (at: number) => boolean | undefined,
+): Comparison {
+  if (sampler.onlyVariable) {
+    for (const w of SIMPLE_WITNESSES) {
+      if (disagree(w) !== true) continue;
+      return { kind: "different", at: w, left: sampler.estimated(a, 0, w).value, right: sampler.estimated(b, 0, w).value };
+    }
+  }
+  return { kind: "different", at: x, left: sampler.estimated(a, s, x, scale).value, right: sampler.estimated(b, s, x, scale).value };
+}
+
+/// Where both sides are quotients of polynomials with rational
+/// coefficients, the exact answer: the same without a sample, or different
+/// at the first simple value or sample where they differ exactly.
+/// Undefined when the sides are not of that form (or no tried point shows
+/// the difference), leaving the question to the samples.
+function exactly(sampler: Sampler, a: MathExpr, b: MathExpr, budget: WorkBudget): Comparison | undefined {
+  const exact: ExactSides | undefined = exactSides(a, b, sampler.letters, budget);
+  if (exact === undefined) return undefined;
+  if (exact.same) return { kind: "same" };
+  const at = (x: number, s: number) => exact.differAt(new Map([[sampler.letters[0], x], ...sampler.valuesAt(s)]));
+  for (let s = 0; s < SAMPLE_POINTS.length; s++) {
+    const p = SAMPLE_POINTS[s];
+    if (at(p, s) === true) return different(sampler, a, b, s, p, 1, (w) => at(w, 0));
+  }
+  return undefined;
+}
+
 /// Compares both sides at the samples, throwing when the budget runs out.
 /// @internal
 export function compareWithin(a: MathExpr, b: MathExpr, letter: string, budget: WorkBudget): Comparison {
   const sampler = new Sampler([a, b], letter, budget, SAMPLE_POINTS);
+  const decided = exactly(sampler, a, b, budget);
+  if (decided !== undefined) return decided;
+  const disagree = (x: number, s: number, scale: number): boolean | undefined => {
+    const agreement = sidesAgree(sampler.estimated(a, s, x, scale), sampler.estimated(b, s, x, scale));
+    return agreement === undefined ? undefined : !agreement;
+  };
   let agreeing = 0;
+  // Samples where a side ran out of the range of a double: no witness.
+  const outOfRange: number[] = [];
   for (let s = 0; s < SAMPLE_POINTS.length; s++) {
     const p = SAMPLE_POINTS[s];
     const left = sampler.estimated(a, s, p);
     const right = sampler.estimated(b, s, p);
+    if (left.overflowed || right.overflowed) {
+      outOfRange.push(s);
+      continue;
+    }
     const agreement = sidesAgree(left, right);
     if (agreement === undefined) continue;
     if (agreement) {
       agreeing++;
       continue;
     }
-    if (sampler.onlyVariable) {
-      for (const x of SIMPLE_WITNESSES) {
-        const l = sampler.estimated(a, 0, x);
-        const r = sampler.estimated(b, 0, x);
-        if (sidesAgree(l, r) === false) return { kind: "different", at: x, left: l.value, right: r.value };
-      }
+    return different(sampler, a, b, s, p, 1, (w) => disagree(w, 0, 1));
+  }
+  // Too few samples left: the far ones again, smaller, until they fit.
+  for (const s of outOfRange) {
+    if (agreeing >= MIN_SAMPLES) break;
+    let scale = 1;
+    for (let k = 0; k < RESCALES; k++) {
+      scale *= RESCALE_BY;
+      const x = SAMPLE_POINTS[s] * scale;
+      const left = sampler.estimated(a, s, x, scale);
+      const right = sampler.estimated(b, s, x, scale);
+      if (left.overflowed || right.overflowed) continue;
+      const agreement = sidesAgree(left, right);
+      if (agreement === true) agreeing++;
+      if (agreement === false) return different(sampler, a, b, s, x, scale, (w) => disagree(w, 0, 1));
+      break;
     }
-    return { kind: "different", at: p, left: left.value, right: right.value };
   }
   return agreeing >= MIN_SAMPLES ? { kind: "same" } : { kind: "unknown" };
 }

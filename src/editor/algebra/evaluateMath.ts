@@ -58,7 +58,15 @@ function lookup(values: LetterValues | undefined, name: string): number | undefi
 export interface Estimate {
   readonly value: number;
   readonly error: number;
+  /// Whether some step came out infinite or zero from finite, non-zero
+  /// parts (e to the 900, or to the -900): the double ran out of range,
+  /// and the value says nothing about the formula there.
+  readonly overflowed: boolean;
 }
+
+// The functions whose true value is never zero away from a zero argument,
+// so that a zero from them is a double's underflow (ln 1 is a true zero).
+const UNDERFLOWING = new Set(["exp", "sech"]);
 
 const EPS = Number.EPSILON;
 
@@ -70,7 +78,7 @@ const EPS = Number.EPSILON;
 export function valueOf(
   e: MathExpr, letter: string, value: number, others: LetterValues | undefined, budget?: WorkBudget,
 ): number {
-  return walk(e, { letter, value, others, budget, withError: false, error: 0 });
+  return walk(e, { letter, value, others, budget, withError: false, error: 0, overflowed: false });
 }
 
 /// The value of a tree as `valueOf` gives it, with an estimate of its
@@ -80,9 +88,9 @@ export function valueOf(
 export function estimateOf(
   e: MathExpr, letter: string, value: number, others: LetterValues | undefined, budget?: WorkBudget,
 ): Estimate {
-  const w: Walk = { letter, value, others, budget, withError: true, error: 0 };
+  const w: Walk = { letter, value, others, budget, withError: true, error: 0, overflowed: false };
   const v = walk(e, w);
-  return { value: v, error: w.error };
+  return { value: v, error: w.error, overflowed: w.overflowed };
 }
 
 interface Walk {
@@ -95,6 +103,14 @@ interface Walk {
   /// The error of the value `walk` returned last: a second answer kept
   /// here so that evaluating allocates nothing.
   error: number;
+  /// Set once a step leaves the range of a double (see `Estimate`).
+  overflowed: boolean;
+}
+
+/// Notes a step whose result `r` is infinite, or zero when `zeroTells`,
+/// although every part was finite and non-zero: the range ran out.
+function outOfRange(r: number, zeroTells: boolean, w: Walk): void {
+  if (r === Infinity || r === -Infinity || (zeroTells && r === 0)) w.overflowed = true;
 }
 
 /// Answers `value`, computed in one rounding step from operands carrying
@@ -127,16 +143,21 @@ function walk(e: MathExpr, w: Walk): number {
         sum += v;
         error += w.error;
       }
+      // A zero sum is cancellation, not underflow; only infinity tells.
+      outOfRange(sum, false, w);
       return rounded(sum, error, w);
     }
     case "mul": {
       if (!w.withError) {
         let product = 1;
+        let zeroFactor = false;
         for (const f of e.factors) {
           const v = walk(f, w);
           if (!Number.isFinite(v)) return NaN;
           product *= v;
+          zeroFactor ||= v === 0;
         }
+        if (!zeroFactor) outOfRange(product, true, w);
         return product;
       }
       const values: number[] = [];
@@ -149,6 +170,7 @@ function walk(e: MathExpr, w: Walk): number {
       }
       let product = 1;
       for (const v of values) product *= v;
+      if (!values.includes(0)) outOfRange(product, true, w);
       // Each factor's error times the size of all the others.
       let error = 0;
       errors.forEach((err, i) => {
@@ -167,6 +189,7 @@ function walk(e: MathExpr, w: Walk): number {
       const b = walk(e.bottom, w);
       if (!Number.isFinite(t) || !Number.isFinite(b)) return NaN;
       const q = t / b;
+      if (t !== 0 && b !== 0) outOfRange(q, true, w);
       return rounded(q, w.withError ? (tError + Math.abs(q) * w.error) / Math.abs(b) : 0, w);
     }
     case "neg": {
@@ -179,6 +202,7 @@ function walk(e: MathExpr, w: Walk): number {
       const x = walk(e.exponent, w);
       if (!Number.isFinite(b) || !Number.isFinite(x)) return NaN;
       const r = Math.pow(b, x);
+      if (b !== 0) outOfRange(r, true, w);
       if (!w.withError) return r;
       let carried = 0;
       if (bError > 0) carried += Math.abs(x * Math.pow(b, x - 1)) * bError;
@@ -189,6 +213,7 @@ function walk(e: MathExpr, w: Walk): number {
       const arg = walk(e.arg, w);
       if (!Number.isFinite(arg)) return NaN;
       const y = applyFunction(e.name, arg);
+      if (arg !== 0) outOfRange(y, UNDERFLOWING.has(e.name), w);
       if (!w.withError || w.error === 0) return rounded(y, 0, w);
       // How far the function moves over the argument's error, either way.
       const argError = w.error;

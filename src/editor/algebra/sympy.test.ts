@@ -140,6 +140,73 @@ function nearMiss(f: Formula, next: Next): Formula | undefined {
   return { tex: replace(f.tex, texAt[k], texChange), code: replace(f.code, codeAt[k], codeChange), atomic: f.atomic };
 }
 
+/// The part of an identity that grows past a double's range at the far
+/// samples: a large multiple, a square or an exponential of x.
+function largePart(next: Next): Formula {
+  const k = pick(next, [1, 3, 8, 40, 300]);
+  return pick(next, [
+    { tex: `${k}x`, code: `${k}*x`, atomic: false },
+    { tex: `${k}x^{2}`, code: `${k}*x**2`, atomic: false },
+    { tex: `e^{x}`, code: `exp(x)`, atomic: false },
+    { tex: `x+${k}`, code: `x+${k}`, atomic: false },
+    { tex: `${k}e^{x-4}`, code: `${k}*exp(x-4)`, atomic: false },
+    { tex: `${k}-x^{3}`, code: `${k}-x**3`, atomic: false },
+  ]);
+}
+
+/// True identities whose sides overflow or underflow a double somewhere:
+/// exponentials of large arguments, hyperbolic identities, logarithms of
+/// exponentials. Each side in both notations.
+const OVERFLOWING: readonly ((f: Formula) => [Formula, Formula])[] = [
+  (f) => [{ tex: `e^{${f.tex}} e^{-\\left(${f.tex}\\right)}`, code: `exp(${f.code})*exp(-(${f.code}))`, atomic: false }, { tex: "1", code: "1", atomic: true }],
+  (f) => [{ tex: `\\cosh^{2}\\left(${f.tex}\\right)-\\sinh^{2}\\left(${f.tex}\\right)`, code: `cosh(${f.code})**2-sinh(${f.code})**2`, atomic: false }, { tex: "1", code: "1", atomic: true }],
+  (f) => [{ tex: `\\ln\\left(e^{${f.tex}}\\right)`, code: `log(exp(${f.code}))`, atomic: true }, f],
+  (f) => [{ tex: `\\left(e^{${f.tex}}\\right)^{0}`, code: `exp(${f.code})**0`, atomic: false }, { tex: "1", code: "1", atomic: true }],
+  (f) => [{ tex: `\\frac{e^{2\\left(${f.tex}\\right)}}{e^{${f.tex}}}`, code: `exp(2*(${f.code}))/exp(${f.code})`, atomic: true }, { tex: `e^{${f.tex}}`, code: `exp(${f.code})`, atomic: false }],
+  (f) => [{ tex: `e^{${f.tex}+1}`, code: `exp(${f.code}+1)`, atomic: false }, { tex: `e \\cdot e^{${f.tex}}`, code: `E*exp(${f.code})`, atomic: false }],
+  (f) => [{ tex: `\\cosh\\left(${f.tex}\\right)+\\sinh\\left(${f.tex}\\right)`, code: `cosh(${f.code})+sinh(${f.code})`, atomic: false }, { tex: `e^{${f.tex}}`, code: `exp(${f.code})`, atomic: false }],
+  (f) => [{ tex: `\\sinh\\left(${f.tex}\\right)`, code: `sinh(${f.code})`, atomic: false }, { tex: `\\frac{e^{${f.tex}}-e^{-\\left(${f.tex}\\right)}}{2}`, code: `(exp(${f.code})-exp(-(${f.code})))/2`, atomic: true }],
+  (f) => [{ tex: `\\frac{1}{e^{${f.tex}}}`, code: `1/exp(${f.code})`, atomic: true }, { tex: `e^{-\\left(${f.tex}\\right)}`, code: `exp(-(${f.code}))`, atomic: false }],
+];
+
+function sympySame(pairs: readonly [string, string][], points: readonly number[][]): boolean[] {
+  const run = spawnSync(PYTHON, [ORACLE], {
+    input: JSON.stringify({ pairs, points }), encoding: "utf8", timeout: Math.max(120_000, pairs.length * 200), maxBuffer: 64 << 20,
+  });
+  if (run.status !== 0) throw new Error(`SymPy did not answer: ${run.error?.message ?? run.stderr}`);
+  return (JSON.parse(run.stdout) as { same: boolean[] }).same;
+}
+
+describe("identities built to overflow, against SymPy", () => {
+  const next = generator(SEED + 1);
+  const pairs = Array.from({ length: Math.max(60, Math.floor(COUNT / 4)) }, () => pick(next, OVERFLOWING)(largePart(next)));
+  // SymPy confirms each identity at moderate points, in 30 digits.
+  const points = pairs.map(() => Array.from({ length: 4 }, () => (next() - 0.5) * 6));
+  const same = sympySame(pairs.map(([a, b]) => [a.code, b.code]), points);
+
+  it("never calls one different, though a side leaves a double's range at a sample", () => {
+    const failures: string[] = [];
+    const figures = { identities: 0, same: 0, unknown: 0 };
+    pairs.forEach(([a, b], i) => {
+      if (!same[i]) return;
+      const left = readMath(a.tex);
+      const right = readMath(b.tex);
+      if (left === undefined || right === undefined) {
+        failures.push(`${a.tex} or ${b.tex} did not read`);
+        return;
+      }
+      figures.identities++;
+      const answer = compareSides(left, right, "x");
+      if (isOutOfWork(answer)) return;
+      if (answer.kind === "different") failures.push(`${a.tex} against ${b.tex}: different at x = ${answer.at} (${answer.left}, ${answer.right})`);
+      else figures[answer.kind]++;
+    });
+    console.log(`SymPy overflowing identities: ${JSON.stringify(figures)}`);
+    expect(figures.identities).toBeGreaterThan(pairs.length / 2);
+    expect(failures).toEqual([]);
+  });
+});
+
 describe("the algebra system against SymPy", () => {
   const next = generator(SEED);
   const formulas = Array.from({ length: COUNT }, () => formula(next, 1 + Math.floor(next() * 4)));

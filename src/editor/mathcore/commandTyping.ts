@@ -13,6 +13,7 @@ import { delimiterNames, parseAtoms } from "./parse";
 import { enclosingArrayCell } from "./selection";
 import { eraseSelection, insertLatex, pairAtCaret, partners, script, takeSelection } from "./structure";
 import { isProse, proseEscapes } from "./tidy";
+import { argumentDone, awaitArgument, awaitsToken, dropStaleTex, isTexArgument, markTex, settleCommand } from "./texTyping";
 
 const matrixEnvs = new Set(["matrix", "pmatrix", "bmatrix", "Bmatrix", "vmatrix", "Vmatrix", "smallmatrix"]);
 const styleTemplates: Record<string, { arg?: string; cols: number }> = {
@@ -42,6 +43,20 @@ function afterTyped(ed: EditorCore): void { ed.setTyping({ leftArgument: null, a
 
 /// Types one character.
 export function insert(ed: EditorCore, ch: string): void {
+  dropStaleTex(ed);
+  insertChar(ed, ch);
+  markTex(ed);
+}
+
+/// Opens a superscript or subscript at the caret around a selection, as
+/// the structure keys do (Alt+M e, the menus): the caret stays in it until
+/// it is moved out.
+export function openScript(ed: EditorCore, which: "sup" | "sub"): void {
+  ed.setTyping({ pending: takeSelection(ed) });
+  script(ed, which);
+}
+
+function insertChar(ed: EditorCore, ch: string): void {
   ed.setTyping({ confirming: false });
   const af = ed.typingState.argFor;
   if (af) {
@@ -70,6 +85,9 @@ export function insert(ed: EditorCore, ch: string): void {
     if (ch === "{" && !sel && ed.typingState.leftArgument && nextArgument(ed)) return;
     if (ch === "{" && !sel && !cell.atoms.length && cell.owner && cell.owner.kind !== "array") { openGroup(ed); return; }
     if (ch === "}" && !sel && ed.typingState.braced.has(cell) && ed.focus.index === cell.atoms.length) { closeGroup(ed); return; }
+    // The bracketed index of a typed \sqrt[..] ends at its `]`.
+    if (ch === "]" && !sel && cell.name === "index" && isTexArgument(ed) && ed.typingState.braced.has(cell) &&
+      ed.focus.index === cell.atoms.length) { argumentDone(ed, cell); return; }
     if (ch === "}" && ed.typingState.bracesOwed > 0) { ed.setTyping({ bracesOwed: ed.typingState.bracesOwed - 1, argumentClosed: true }); return; }
     if (ch === "&" && enclosingArrayCell(ed) && cell.owner?.kind === "array") { cellStep(ed); return; }
   }
@@ -91,21 +109,25 @@ export function insert(ed: EditorCore, ch: string): void {
     return;
   }
   if (ch === "^" || ch === "_") {
-    ed.setTyping({ pending: takeSelection(ed) });
-    script(ed, ch === "^" ? "sup" : "sub");
+    openScript(ed, ch === "^" ? "sup" : "sub");
+    // Typed as TeX: the script takes what comes next, one piece or a group.
+    awaitArgument(ed, ed.focus.cell);
     return;
   }
   if (delimChars.has(ch) && ed.typingState.waitingLeft && takeIntoSized(ed, ch)) return;
+  const filling = awaitsToken(ed) ? ed.focus.cell : null;
   if (isProse(ed.focus.cell)) {
     eraseSelection(ed, false);
     putAtoms(ed, [charAtom(proseEscapes[ch] ?? ch)]);
     afterTyped(ed);
+    if (filling) argumentDone(ed, filling);
     return;
   }
   eraseSelection(ed, false);
   putAtoms(ed, [charAtom(ch)]);
   if (ch === ")" || ch === "]" || ch === "|") pairAtCaret(ed);
   afterTyped(ed);
+  if (filling) argumentDone(ed, filling);
 }
 
 /// A key while a command name is being typed: Backspace shortens it, a
@@ -121,6 +143,13 @@ export function commandKey(ed: EditorCore, key: string, ctrl: boolean, meta: boo
   }
   if (!modifierKeys.has(key) && !(key.length === 1 && /[A-Za-z]/.test(key) && !ctrl && !meta)) {
     if (key.length === 1 && !ctrl && !meta && key !== " ") { insert(ed, key); return "handled"; }
+    // A space ends the name as typed text does; Enter and Tab as keys.
+    if (key === " " && !ctrl && !meta) {
+      dropStaleTex(ed);
+      finishCommand(ed, " ");
+      markTex(ed);
+      return "handled";
+    }
     finishCommand(ed, null);
     if (key === "Enter" || key === "Tab" || key === " ") return "handled";
   } else if (key.length === 1 && !ctrl && !meta) { insert(ed, key); return "handled"; }
@@ -159,28 +188,31 @@ export function finishCommand(ed: EditorCore, terminator: string | null): void {
 }
 
 function finishCommandName(ed: EditorCore, n: string, t: string | null): void {
-  const typeRest = () => {
+  // A command typed where a TeX argument waits fills it; the terminator
+  // is typed after that.
+  const typeRest = (terminator = t) => {
     restoreKept(ed);
-    if (t !== null && !/\s/.test(t)) insert(ed, t);
+    settleCommand(ed);
+    if (terminator !== null && !/\s/.test(terminator)) insert(ed, terminator);
   };
   if (n === "") {
     if (t === "{" || t === "}" || t === "|") {
       const d = "\\" + t;
       if (!(ed.typingState.waitingLeft && takeIntoSized(ed, d))) insertLatex(ed, d, false);
-      restoreKept(ed);
+      typeRest(null);
       return;
     }
     if (t !== null && shortEnds.has(t)) {
       insertLatex(ed, "\\" + t, false);
       ed.setTyping({ afterEnd: true });
-      restoreKept(ed);
+      typeRest(null);
       return;
     }
     typeRest();
     return;
   }
   if (isSizingName(n)) {
-    if (t !== null && delimChars.has(t)) { eraseSelection(ed, false); putAtoms(ed, [cmdAtom(n + t)]); restoreKept(ed); return; }
+    if (t !== null && delimChars.has(t)) { eraseSelection(ed, false); putAtoms(ed, [cmdAtom(n + t)]); typeRest(null); return; }
     const a = cmdAtom(n);
     eraseSelection(ed, false);
     putAtoms(ed, [a]);
@@ -205,7 +237,9 @@ function finishCommandName(ed: EditorCore, n: string, t: string | null): void {
   }
   if (n === "right") { restoreKept(ed); return; }
   if (ed.hooks.onCommand?.(n)) { restoreKept(ed); return; }
-  const tex = templateFor(ed, n);
+  // `\sqrt[` opens the root's index, which its `]` closes.
+  const withIndex = n === "sqrt" && t === "[";
+  const tex = withIndex ? "\\sqrt[]{}" : templateFor(ed, n);
   const atoms = parseAtoms(tex, ed.macros);
   const first = atoms[0];
   eraseSelection(ed, false);
@@ -214,10 +248,18 @@ function finishCommandName(ed: EditorCore, n: string, t: string | null): void {
   insertAtoms(cell, index, [first]);
   ed.collapse({ cell, index: index + 1 });
   if (first.kind === "array") ed.setTyping({ latexGrids: withMember(ed.typingState.latexGrids, first) });
-  fillFromKept(ed, first, n);
+  const wrapped = fillFromKept(ed, first, n);
   const empty = emptyCellsOf(first)[0];
   if (empty) ed.collapse({ cell: empty, index: 0 });
-  typeRest();
+  // Ended by a typed character or space, the command reads its arguments
+  // as TeX does; ended by Enter or Tab (or taken from the list), it is a
+  // template to fill in.
+  // A command typed around a selection is a template too.
+  if (empty && t !== null && !wrapped && first.kind !== "array") {
+    awaitArgument(ed, empty);
+    if (withIndex) ed.setTyping({ braced: withMember(ed.typingState.braced, empty) });
+  }
+  typeRest(withIndex ? null : t);
 }
 
 // The LaTeX a typed command name stands for.
@@ -282,6 +324,13 @@ export function takeIntoSized(ed: EditorCore, d: string): boolean {
 
 /// The space key.
 export function space(ed: EditorCore): OpResult {
+  dropStaleTex(ed);
+  const r = spaceKey(ed);
+  markTex(ed);
+  return r;
+}
+
+function spaceKey(ed: EditorCore): OpResult {
   const af = ed.typingState.argFor;
   if (af) { ed.setTyping({ argFor: null }); buildEnvironment(ed, af.name, af.text); return "handled"; }
   if (ed.typingState.pendingCommand !== null) { finishCommand(ed, " "); return "handled"; }
@@ -289,11 +338,14 @@ export function space(ed: EditorCore): OpResult {
   const arr = ed.focus.cell.owner;
   if (arr?.kind === "array" && ed.typingState.latexGrids.has(arr)) return "handled";
   if (!samePoint(ed.anchor, ed.focus)) { ed.collapse(ed.focus); return "handled"; }
+  // TeX skips blanks before an argument: `x^ 2` is x^{2}.
+  if (awaitsToken(ed)) return "handled";
   const { cell, index } = ed.focus;
   if (isProse(cell)) {
     const isBlank = (a?: Atom) => a?.kind === "char" && a.text === " ";
     if (!isBlank(cell.atoms[index - 1]) && !isBlank(cell.atoms[index])) {
       putAtoms(ed, [charAtom(" ")]);
+      markTex(ed);
       return "handled";
     }
   }
@@ -302,6 +354,8 @@ export function space(ed: EditorCore): OpResult {
     const k = spaceCycle.indexOf(prev.name);
     if (k >= 0) { prev.name = spaceCycle[(k + 1) % spaceCycle.length]; return "handled"; }
   }
+  // Inside a group the user opened with `{`, only `}` closes it, as in TeX.
+  if (isTexArgument(ed) && ed.typingState.braced.has(cell)) return "handled";
   return leaveScope(ed, true);
 }
 
@@ -332,6 +386,7 @@ export function openGroup(ed: EditorCore): void { ed.setTyping({ braced: withMem
 /// A typed `}` at the end of a cell the user opened.
 export function closeGroup(ed: EditorCore): void {
   const cell = ed.focus.cell;
+  if (isTexArgument(ed, cell)) { argumentDone(ed, cell); return; }
   ed.setTyping({ braced: withoutMember(ed.typingState.braced, cell) });
   const owner = cell.owner!;
   const kids = childCells(owner);

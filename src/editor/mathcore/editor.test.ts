@@ -2,6 +2,7 @@ import { describe, expect, it } from "vitest";
 import { type Atom, type Cell, type Point, charAtom, insertAtoms, removeAtoms, allPoints } from "./atoms";
 import { type EditorOptions, FormulaEditor } from "./editor";
 import { executeCommand } from "./namedCommands";
+import { parseFormula } from "./parse";
 import { writeFormula } from "./write";
 
 // The caret is shown as ‸ in the LaTeX (and given the same way).
@@ -52,7 +53,8 @@ describe("typing", () => {
   it.each([
     // commands and their arguments
     ["", "\\frac␣", "\\frac{‸}{\\placeholder{}}"],
-    ["", "\\frac␣a␣b", "\\frac{a}{\\placeholder{}}b‸"],
+    // typed as TeX: blanks before an argument are skipped, one piece fills it
+    ["", "\\frac␣a␣b", "\\frac{a}{b}‸"],
     ["", "\\frac␣a␣{b", "\\frac{a}{b‸}"],
     ["", "\\frac␣a␣{b}", "\\frac{a}{b}‸"],
     ["", "\\frac{a}{b}", "\\frac{a}{b}‸"],
@@ -61,15 +63,22 @@ describe("typing", () => {
     ["", "\\alpha+\\beta␣", "\\alpha+\\beta‸"],
     ["", "\\alx<Backspace>pha␣", "\\alpha‸"],
     ["", "\\<Backspace>x", "x‸"],
-    // owed braces: a space leaves the script, the closing brace typed after it is swallowed
-    ["", "x^2␣}+1", "x^{2}+1‸"],
+    // owed braces: a space leaves a script opened by Alt+M e (which keeps the
+    // caret), and the closing brace typed after it is swallowed
+    ["", "x<Alt+m>e2␣}+1", "x^{2}+1‸"],
+    ["", "x<Alt+m>e23", "x^{23‸}"],
     ["", "x^{2}+1", "x^{2}+1‸"],
-    ["", "x_i␣^2", "x_{i}^{2‸}"],
+    ["", "x_i␣^2", "x_{i}^{2}‸"],
+    // inside a group opened with a typed brace only its closing brace leaves
+    ["", "x^{2␣+␣1}", "x^{2+1}‸"],
+    ["", "\\text{if␣␣x}", "\\text{if x}‸"],
+    ["", "\\sqrt[3]{x}", "\\sqrt[3]{x}‸"],
+    ["", "\\sqrt[n]2", "\\sqrt[n]{2}‸"],
     // two backslashes outside a typed grid
     ["", "A\\\\B", "A\\setminus B‸"],
     // delimiters pair as they are typed
     ["", "(a+b)", "(a+b)‸"],
-    ["", "(a+b)^2", "(a+b)^{2‸}"],
+    ["", "(a+b)^2", "(a+b)^{2}‸"],
     ["", "\\left(x", "\\left(x‸\\right)"],
     ["", "\\left\\langle␣x", "\\left\\langle x‸\\right\\rangle"],
     ["", "\\big(x", "\\big(x‸"],
@@ -88,7 +97,8 @@ describe("typing", () => {
     ["", "\\cases␣", "\\begin{cases}‸ & \\\\ & \\end{cases}"],
     // prose
     ["", "\\text{a␣b%}", "\\text{a b\\%}‸"],
-    ["", "\\text␣if␣␣x", "\\text{if }x‸"],
+    ["", "\\text␣if␣␣x", "\\text{i}fx‸"],
+    ["", "\\text<Tab>if␣␣x", "\\text{if }x‸"],
     // space at the top leaves nothing behind
     ["", "\\overset␣", "\\overset{‸}{\\placeholder{}}"],
   ])("%j then %j gives %j", (start, ks, want) => {
@@ -110,6 +120,35 @@ describe("typing", () => {
   });
 });
 
+describe("typing as TeX reads", () => {
+  // Typed key by key (a blank is the space key), each text must give the
+  // tree the reader makes of the same text pasted.
+  it.each([
+    "x^2+1", "x^{2+1}", "\\int_0^1 x^2\\,dx", "e^{i\\pi}", "a_{ij}", "\\frac12", "\\frac{a}{b}c", "x^\\alpha y", "\\sqrt2x",
+    "\\sum_{k=1}^n k", "x^2+\\frac{1}{2}", "\\int_0^1 x^2\\,dx=\\frac{1}{3}", "x^\\frac12", "\\frac\\alpha\\beta+1",
+    "\\sqrt{\\frac{a}{b}}x", "\\frac{1}2x", "x_1^2y", "\\hat xy", "\\sqrt[3]{x}+1", "\\frac a b", "\\text{and}x",
+  ])("%s", (text) => {
+    const ed = editorAt("");
+    for (const ch of text) ed.press(ch);
+    expect(ed.latex).toBe(writeFormula(parseFormula(text)));
+  });
+
+  it("keeps the caret in a script reached by an arrow or a menu", () => {
+    expect(shown(run("x^{2‸}", "3").ed)).toBe("x^{23‸}");
+    expect(shown(run("x^{2}‸", "<ArrowLeft><ArrowUp>3").ed)).toBe("x^{3‸2}");
+    const ed = editorAt("x‸");
+    executeCommand(ed, "moveToSuperscript");
+    for (const k of keys("ab")) ed.press(k);
+    expect(shown(ed)).toBe("x^{ab‸}");
+  });
+
+  it("forgets a waiting argument once the caret moved away", () => {
+    // The empty superscript is left by the arrow; typing goes on outside.
+    expect(shown(run("", "\\frac12<ArrowLeft><ArrowLeft>3").ed)).toBe("\\frac{1}{3‸2}");
+    expect(shown(run("", "x^<ArrowRight>ab").ed)).toBe("xab‸");
+  });
+});
+
 describe("kept selection", () => {
   const selectAll = (ed: FormulaEditor) => ed.select(ed.root, 0, ed.root.atoms.length);
   // The last column is what is still selected afterwards.
@@ -120,7 +159,7 @@ describe("kept selection", () => {
     ["x", "\\textcolor␣red", "\\textcolor{red‸}{x}", ""],
     ["x", "\\left[", "\\left[x‸\\right]", ""],
     ["x", "\\hat␣", "\\hat{x}‸", ""],
-    ["ab", "^2", "{ab}^{2‸}", ""],
+    ["ab", "^2", "{ab}^{2}‸", ""],
     // a command given up puts the selection back, still selected
     ["ab", "\\al<Backspace><Backspace><Backspace>", "ab‸", "ab"],
     ["ab", "<Alt+m>f", "\\frac{ab}{‸}", ""],
@@ -213,7 +252,8 @@ describe("moving", () => {
   it("drops an empty script part once the caret has left it", () => {
     expect(shown(run("", "x^<ArrowRight>").ed)).toBe("x‸");
     expect(shown(run("", "x^2␣_<ArrowRight>").ed)).toBe("x^{2}‸");
-    expect(shown(run("", "x^2<ArrowLeft><ArrowLeft>_").ed)).toBe("{}_{‸}x^{2}");
+    expect(shown(run("", "x^2<ArrowLeft><ArrowLeft>_").ed)).toBe("x_{‸}^{2}");
+    expect(shown(run("", "x<Alt+m>e2<ArrowLeft><ArrowLeft>_").ed)).toBe("{}_{‸}x^{2}");
   });
 });
 

@@ -215,6 +215,9 @@ export class FormulaEditor implements EditorCore {
   insertScope(): void { structure.insertScope(this); }
   /// Opens (or enters) a superscript or subscript at the caret.
   script(which: "sup" | "sub", point: Point = this.focus): void { structure.script(this, which, point); }
+  /// Opens a superscript or subscript around the selection, the caret staying
+  /// in it (the menus and Alt+M e and x, unlike a typed `^`).
+  openScript(which: "sup" | "sub"): void { typing.openScript(this, which); }
   /// Wraps the selection (or nothing) in a fraction or a root.
   wrap(kind: "frac" | "sqrt"): void { structure.wrap(this, kind); }
   /// Backspace (-1) or Delete (1).

@@ -54,6 +54,13 @@ export interface TypingState {
   readonly prefix: "alt-m" | null;
   /// The column kept across vertical moves, or null.
   readonly verticalX: number | null;
+  /// Cells typed as TeX arguments: each takes one character or one command
+  /// (with its own arguments), or a group the user opens with `{`, and the
+  /// caret then goes on to the next argument or out.
+  readonly texArguments: ReadonlySet<Cell>;
+  /// Where typing left the caret; once it is elsewhere (an arrow, a click)
+  /// the TeX arguments above are forgotten.
+  readonly texAt: Point | null;
 }
 
 /// The typing state of a formula nobody has typed in yet.
@@ -61,7 +68,7 @@ export function freshTyping(): TypingState {
   return {
     pendingCommand: null, pending: null, argFor: null, waitingLeft: null, bracesOwed: 0, leftArgument: null,
     argumentClosed: false, braced: new Set(), latexGrids: new Set(), afterEnd: false, confirming: false, prefix: null,
-    verticalX: null,
+    verticalX: null, texArguments: new Set(), texAt: null,
   };
 }
 

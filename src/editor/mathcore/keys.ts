@@ -2,11 +2,12 @@
 // after a two-key sequence or a command name being typed has had its say.
 import { type ArrayAtom, lineEnvironments, samePoint } from "./atoms";
 import { backward, forward, leaveScope, lineEdge, nextCell, selectWider, vertical, word } from "./caret";
-import { commandKey, insert, space } from "./commandTyping";
+import { commandKey, insert, openScript, space } from "./commandTyping";
 import { type EditorCore, type OpResult, move } from "./formulaCore";
 import { addRow } from "./grids";
 import { ends, enclosingArrayCell, selectedLatex } from "./selection";
 import { deleteAtCaret, wrap } from "./structure";
+import { markTex, texCurrent } from "./texTyping";
 import { tidyScripts } from "./tidy";
 
 /// One key as pressed: its name (`ArrowLeft`, `a`, ` `) and modifiers, with
@@ -83,8 +84,8 @@ for (const entry of keyTable) {
 const altMKeys = new Map<string, (ed: EditorCore) => void>([
   ["f", (ed) => wrap(ed, "frac")],
   ["s", (ed) => wrap(ed, "sqrt")],
-  ["e", (ed) => insert(ed, "^")],
-  ["x", (ed) => insert(ed, "_")],
+  ["e", (ed) => openScript(ed, "sup")],
+  ["x", (ed) => openScript(ed, "sub")],
 ]);
 
 /// Reads a key description (`Control+Shift+ArrowLeft`, `a`, `+`).
@@ -103,7 +104,10 @@ export function readKey(keys: string, mac: boolean): KeyPress {
 /// Runs one key and tidies the tree.
 export function press(ed: EditorCore, keys: string): OpResult {
   const r = pressKey(ed, readKey(keys, ed.mac));
+  const typedHere = texCurrent(ed);
   tidyScripts(ed);
+  // Tidying keeps the caret beside the same atoms; typing still left it there.
+  if (typedHere) markTex(ed);
   return r;
 }
 
