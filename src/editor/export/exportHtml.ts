@@ -9,9 +9,11 @@ import { pageBox } from "../document/derived";
 import type { DocSettings } from "../document/settings";
 import { fitPagesScript } from "./fitPages";
 
-/// The four texts of the export's style module.
+/// The texts of the export's style module.
 export interface ExportStyles {
   katexCss: string;
+  /// The `@font-face` rules of the text faces, their files inlined.
+  facesCss: string;
   tokensCss: string;
   appCss: string;
   editorCss: string;
@@ -177,6 +179,20 @@ export function paperRules(settings: DocSettings, o: { pageNumbers: boolean; tit
   return rules.filter((r) => r !== "").join("\n");
 }
 
+/// Whether the window that laid `doc` out drops the fraction of a line
+/// height (WebKit draws each line a whole number of pixels high): two lines
+/// 20.5 px high come out 40 px, not 41. False where nothing is laid out.
+export function dropsLineFraction(doc: Document): boolean {
+  const probe = doc.createElement("div");
+  probe.setAttribute("aria-hidden", "true");
+  probe.style.cssText = "position:absolute;left:-9999px;top:0;visibility:hidden;width:40px;font:10px serif;line-height:20.5px";
+  probe.append("a", doc.createElement("br"), "a");
+  doc.body.append(probe);
+  const height = probe.getBoundingClientRect().height;
+  probe.remove();
+  return height > 0 && height < 40.75;
+}
+
 /// The whole page to print.
 export function exportHtml(o: ExportPageOptions): string {
   const title = o.title ?? o.titleFallback ?? "Untitled";
@@ -184,8 +200,9 @@ export function exportHtml(o: ExportPageOptions): string {
   const paper = paperRoom(o.settings);
   page.setAttribute("data-page-room", paper.room);
   page.setAttribute("data-page-width", paper.width);
-  const { katexCss, tokensCss, appCss, editorCss } = o.styles;
-  const style = [katexCss, tokensCss, appCss, editorCss, paperRules(o.settings, { pageNumbers: o.pageNumbers, title: o.title })]
+  if (dropsLineFraction(o.page.ownerDocument)) page.setAttribute("data-whole-lines", "1");
+  const { katexCss, facesCss, tokensCss, appCss, editorCss } = o.styles;
+  const style = [katexCss, facesCss, tokensCss, appCss, editorCss, paperRules(o.settings, { pageNumbers: o.pageNumbers, title: o.title })]
     // A sheet's text never ends the style element it stands in.
     .map((sheet) => sheet.replace(/<\/style/gi, "<\\/style"))
     .join("\n");

@@ -56,6 +56,18 @@ describe("fitting the printed pages to the paper", () => {
     expect(document.documentElement.getAttribute("data-fitted")).toBe("1");
   });
 
+  it.each([
+    // whether the window drops a line height's fraction, the heights given, the heights printed
+    ["a window that drops the fraction: each height loses its own", true, ["20.6px", "20px", "normal", "17.25px"], ["20px", "20px", "normal", "17px"]],
+    ["a window that keeps it: the heights stay", false, ["20.6px", "20px", "normal", "17.25px"], ["20.6px", "20px", "normal", "17.25px"]],
+  ])("%s", async (_what, whole, given, printed) => {
+    const { blocks, page: el } = page(1000, [[1, 1, 1, 1]]);
+    if (whole) el.dataset.wholeLines = "1";
+    blocks[0].forEach((p, i) => (p.style.lineHeight = given[i]));
+    await fitPrintedPages(document);
+    expect(heights(blocks)).toEqual([printed]);
+  });
+
   it("leaves a page that was given no room as it is, and still marks it fitted", async () => {
     const { blocks } = page(0, [[40]]);
     await fitPrintedPages(document);
@@ -73,7 +85,7 @@ function printPage(): { html: string; printed: Document } {
     titleFallback: null,
     pageNumbers: false,
     colour: null,
-    styles: { katexCss: "", tokensCss: "", appCss: "", editorCss: "" },
+    styles: { katexCss: "", facesCss: "", tokensCss: "", appCss: "", editorCss: "" },
   });
   return { html, printed: new DOMParser().parseFromString(html, "text/html") };
 }
