@@ -20,48 +20,64 @@ const titles = async (pid) => JSON.parse(await x11(["windows", String(pid)])).ma
 // Letters and digits, as both sides read them; a soft hyphen joins.
 const words = (text) => text.replace(/\u00ad/g, "").split(/[^\p{L}\p{N}]+/u).filter(Boolean);
 
-// The shown document once its pages have settled: the faces loaded, every
-// formula drawn, and the same count of sheets on three readings in a row.
+// The shown document's sheet count once its pages have settled: the faces
+// loaded, and neither the sheets, nor the page ends drawn in the text (the
+// editor draws those of far pages in later passes), nor the formulas still
+// to be drawn (those the formula library cannot draw stay so) changing for
+// 4 s.
 async function settledSheets(driver, limit) {
-  let last = -1;
-  let same = 0;
+  let last = "";
+  let since = Date.now();
   return waitFor(
     "the document's pages to settle",
     async () => {
       const now = await driver.executeScript(`
         const doc = document.querySelector(".document:not([hidden])");
         const view = doc && doc.querySelector(".ProseMirror");
-        if (!view || document.fonts.status !== "loaded") return -1;
-        if (view.querySelector(".math-inline:not(:has(.katex)), .math-block:not(:has(.katex))")) return -1;
-        return doc.querySelectorAll(".page-sheet:not(.leaving)").length;`);
-      same = now > 1 && now === last ? same + 1 : 0;
-      last = now;
-      return same >= 2 && now;
+        if (!view || document.fonts.status !== "loaded") return null;
+        const undrawn = view.querySelectorAll(".math-inline:not(:has(.katex)), .math-block:not(:has(.katex))").length;
+        return { sheets: doc.querySelectorAll(".page-sheet:not(.leaving)").length, ends: view.querySelectorAll(".page-gap").length, undrawn };`);
+      const key = JSON.stringify(now);
+      if (key !== last) [last, since] = [key, Date.now()];
+      return now && now.sheets > 1 && Date.now() - since >= 4000 && now.sheets;
     },
     limit,
   );
 }
 
-// The words of each sheet, in reading order: the document's text split at
-// the editor's page ends. Left out, as the printed page leaves them out:
-// the sheets and line numbers drawn behind the text, what a formula keeps
-// for assistive technology and for editing, notes to the writer, raw TeX,
-// the BibTeX box and what the notes' end marks.
-const sheetWords = (driver) =>
+// The text of each sheet, in reading order: the document's text split at
+// the editor's page ends. A displayed formula the editor cut between two
+// of its rows ends one sheet and begins the next; its own text is left out
+// and those two ends are not compared (which of its rows a reader of the
+// PDF's text finds on which page is the PDF's business). Left out, as the
+// printed page leaves them out: the sheets and line numbers drawn behind
+// the text, what a formula keeps for assistive technology and for editing,
+// notes to the writer, raw TeX, the BibTeX box and the notes' end marks.
+const sheetTexts = (driver) =>
   driver.executeScript(`
     const view = document.querySelector(".document:not([hidden]) .ProseMirror");
     const skip = ".page-sheets, .line-numbers, .katex-mathml, .math-edit-input, .inset-note, .inset-ert, " +
       ".inset-bibliography, .page-note-end, .figure-grip, .column-grip";
-    const pages = [""];
+    const pages = [{ text: "", cutStart: false, cutEnd: false }];
     const walker = document.createTreeWalker(view, NodeFilter.SHOW_ELEMENT | NodeFilter.SHOW_TEXT, {
-      acceptNode: (n) => n.nodeType === 1 && (n.matches(skip) || getComputedStyle(n).display === "none")
-        ? NodeFilter.FILTER_REJECT : NodeFilter.FILTER_ACCEPT,
+      acceptNode: (n) => {
+        if (n.nodeType !== 1) return NodeFilter.FILTER_ACCEPT;
+        if (n.classList.contains("page-split-formula")) {
+          pages[pages.length - 1].cutEnd = true;
+          pages.push({ text: "", cutStart: true, cutEnd: false });
+          return NodeFilter.FILTER_REJECT;
+        }
+        if (!n.matches(skip) && getComputedStyle(n).display !== "none") return NodeFilter.FILTER_ACCEPT;
+        // What is left out still ends the sheets it runs across.
+        for (const _ of n.querySelectorAll(".page-gap")) pages.push({ text: "", cutStart: false, cutEnd: false });
+        return NodeFilter.FILTER_REJECT;
+      },
     });
     for (let n = walker.nextNode(); n; n = walker.nextNode()) {
       if (n.nodeType === 1) {
-        if (n.classList.contains("page-gap")) pages.push("");
-        else if (getComputedStyle(n).display !== "inline") pages[pages.length - 1] += " ";
-      } else pages[pages.length - 1] += n.data;
+        if (n.classList.contains("page-gap")) pages.push({ text: "", cutStart: false, cutEnd: false });
+        else if (getComputedStyle(n).display !== "inline") pages[pages.length - 1].text += " ";
+      } else pages[pages.length - 1].text += n.data;
     }
     return pages;`);
 
@@ -105,9 +121,11 @@ async function exportWithCtrlP(app, pdf) {
 function partings(sheets, printed) {
   const out = [];
   for (let i = 0; i < Math.min(sheets.length, printed.length); i++) {
-    const s = words(sheets[i]);
+    const s = words(sheets[i].text);
     const p = printed[i];
-    if (s[0] !== p[0] || s.at(-1) !== p.at(-1)) out.push(`page ${i + 1}: sheet ${s[0]}…${s.at(-1)}, PDF ${p[0]}…${p.at(-1)}`);
+    const first = sheets[i].cutStart || s[0] === p[0];
+    const last = sheets[i].cutEnd || s.at(-1) === p.at(-1);
+    if (!first || !last) out.push(`page ${i + 1}: sheet ${s[0]}…${s.at(-1)}, PDF ${p[0]}…${p.at(-1)}`);
   }
   return out;
 }
@@ -167,13 +185,13 @@ describe("the PDF is the pages in the window", { timeout: 600000 }, () => {
 
   for (const [name, args, limit] of [
     ["the tour", [], 60000],
-    ["Math.lyx", [mathManual], 150000],
+    ["Math.lyx", [mathManual], 200000],
   ]) {
-    it(`prints ${name} on as many pages as it has sheets, each page beginning and ending as its sheet does`, { timeout: 280000 }, async () => {
+    it(`prints ${name} on as many pages as it has sheets, each page beginning and ending as its sheet does`, { timeout: 290000 }, async () => {
       if (args.length) assert.ok(existsSync(mathManual), `${mathManual} is installed (lyx-common)`);
       app = await startApp({ args, cwd: dir });
       const sheets = await settledSheets(app.driver, limit);
-      const shown = await sheetWords(app.driver);
+      const shown = await sheetTexts(app.driver);
       assert.equal(shown.length, sheets, "the text has a page end between every two sheets");
       const pdf = path.join(dir, `${name.replace(/\W+/g, "-")}.pdf`);
       const pages = await exportWithCtrlP(app, pdf);

@@ -116,4 +116,30 @@ describe("the export page tells the script of its paper", () => {
     const ps = [...printed.querySelectorAll<HTMLElement>(".export-frame > .page > p")];
     expect(ps.map((p) => [p.textContent, p.getAttribute("style")])).toEqual([["Far", null], ["Farther", "text-indent: 2em;"]]);
   });
+
+  it("prints a formula the editor cut at a page end as its two parts, the room opened for the sheets' gap left out", () => {
+    document.body.innerHTML =
+      `<div class="page"><p>Before</p><span class="math-block page-split-formula" data-cut-top="120" data-cut-gap="45" data-cut-line="3">` +
+      `<span class="katex">rows</span></span><p>After</p></div>`;
+    const { printed } = printPage();
+    const blocks = [...printed.querySelectorAll<HTMLElement>(".export-frame > .page > *")];
+    expect(blocks.map((b) => b.className)).toEqual(["", "export-cut-formula", "export-page-end", "export-cut-formula export-continued", ""]);
+    const [, first, , rest] = blocks;
+    expect(first.style.height).toBe("120px");
+    expect(first.querySelector<HTMLElement>(".page-split-formula")!.style.margin).toBe("0px");
+    // The second part shows the drawing from where the moved rows start.
+    expect(rest.querySelector<HTMLElement>(".page-split-formula")!.style.marginTop).toBe("-165px");
+    expect([first, rest].map((b) => b.textContent)).toEqual(["rows", "rows"]);
+  });
+
+  it("keeps a page end that stood inside a note to the writer, which does not print", () => {
+    document.body.innerHTML =
+      `<div class="page"><p>One</p><div class="inset-note"><p>Note</p><div class="page-gap"></div><p>More</p></div><p>Two</p>` +
+      `<ul><li>A</li><div class="inset-note"><div class="page-gap"></div></div><li>B</li></ul></div>`;
+    const { printed } = printPage();
+    const page = printed.querySelector(".export-frame > .page")!;
+    expect([...page.children].map((b) => `${b.tagName}.${b.className}`)).toEqual(["P.", "DIV.export-page-end", "P.", "UL."]);
+    expect([...page.querySelector("ul")!.children].map((b) => `${b.tagName}.${b.className}`)).toEqual(["LI.", "LI.export-page-end", "LI."]);
+    expect(page.textContent).toBe("OneTwoAB");
+  });
 });
