@@ -107,8 +107,8 @@ SpellAnswer SpellSessions::hunspell_session(const SpellCommand& command, const s
 }
 
 SpellSessions::Exchange SpellSessions::converse(Session& session, const std::vector<std::string>& words) {
-  // The limit bounds the speller's silence: each answered word gives it the
-  // whole limit again for the next.
+  // The limit bounds the speller's silence: each line it writes gives it
+  // the whole limit again for the next.
   auto deadline = SteadyClock::now() + exchange_limit_;
   const bool one_byte_hebrew = session.command.program == kHspell;
   auto failed = [](std::string_view why) { return Exchange{{}, why}; };
@@ -151,10 +151,10 @@ SpellSessions::Exchange SpellSessions::converse(Session& session, const std::vec
     } else if (!is_utf8(line)) {
       return failed(unchecked_because::kNotText);
     }
-    if (hebrew::is_blank(line)) {
-      ++blank_lines;
-      deadline = SteadyClock::now() + exchange_limit_;
-    }
+    // Every line is progress: the version line once the dictionary is
+    // loaded, then the answers word by word.
+    deadline = SteadyClock::now() + exchange_limit_;
+    if (hebrew::is_blank(line)) ++blank_lines;
     answer += line;
     answer += '\n';
   }

@@ -43,7 +43,9 @@ public:
   /// The longest the speller may stay silent while answers are owed: a
   /// speller that stops answering would otherwise hold the list's mutex,
   /// and with it every later check, for good. It bounds the wait for each
-  /// word's answer, not for a whole exchange: a working speller can spend
+  /// line of the answer (a fresh speller's version line, once its
+  /// dictionary is loaded, then each word's answer), not for a whole
+  /// exchange: a working speller can spend
   /// a second or more on the suggestions for one unknown word, and an
   /// exchange holds many.
   static constexpr std::chrono::seconds kExchangeLimit{5};
