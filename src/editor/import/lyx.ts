@@ -421,6 +421,7 @@ class LyxReader {
       if (symbol) push({ kind: "node", node: schema.nodes.nomenclature.create({ symbol, description: value("description") ?? "" }) });
       return;
     }
+    if (type === "index_print") return push({ kind: "block", block: { kind: "node", node: schema.nodes.indexlist.create() } });
     if (type === "nomencl_print") return push({ kind: "block", block: { kind: "node", node: schema.nodes.nomenclist.create() } });
     this.skip(t("A LaTeX command ({command}) could not come across.", { command: cmd }));
   }
@@ -594,14 +595,12 @@ class LyxReader {
         // unmatched, so the line is cut there.
         if (run.length) flush();
         out.push({ kind: "raw", tex: x.tex });
-      } else {
-        if (x.kind === "raw") {
-          this.skip(t("Raw LaTeX inside a line came across as its text."));
-          // As text whatever it starts with, not cut out as an environment.
-          if (split) run.push({ kind: "text", text: x.tex, marks: [{ type: "family", family: "typewriter" }] });
-          else run.push(x);
-        } else run.push(x as Inline);
-      }
+      } else if (x.kind === "raw") {
+        // Raw TeX of the line stays raw TeX in it, piece by piece, so a group
+        // one piece opens and another closes meets again in the export.
+        // One that starts an environment stays in the line too.
+        run.push(split ? { kind: "raw", tex: x.tex, inLine: true } : x);
+      } else run.push(x as Inline);
     }
     if (run.length || out.length === 0) flush();
     const heading = out.find((b) => b.kind === "heading");
@@ -790,9 +789,45 @@ function registerInsetReaders(): Map<string, InsetReader> {
     const tex = r.parsText(pars).trim();
     if (!tex) return;
     if (tex === "\\today") return push({ kind: "date" });
+    const logo = /^\\(TeX|LaTeX|LaTeXe|LyX|BibTeX|AmS)(?:\s*\{\})?$/.exec(tex);
+    if (logo) return push({ kind: "node", node: schema.nodes.logo.create({ name: logo[1] }) });
     const toc = /^(?:\\phantomsection\s*)?\\addcontentsline\{toc\}\{(part|chapter|section|subsection|subsubsection|paragraph|subparagraph)\}\{([^{}]+)\}$/.exec(tex);
     if (toc) return push({ kind: "contents", text: toc[2].trim(), layout: toc[1][0].toUpperCase() + toc[1].slice(1) });
     push({ kind: "raw", tex });
+  });
+
+  // An index entry: "term ! sub ! …", an "@" giving a term its printed
+  // form after its sort key, "|see{…}" or "|seealso{…}" pointing elsewhere.
+  define("Index", (r, { push }) => {
+    const { pars } = r.readInsetBody();
+    const text = pars.map((p) => p.items.map((x) => (x.kind === "text" ? x.text : x.kind === "math" ? `$${x.tex}$` : "")).join("")).join(" ").trim();
+    if (!text) return;
+    const bar = text.indexOf("|");
+    const entry = bar < 0 ? text : text.slice(0, bar);
+    const pointer = bar < 0 ? null : /^(see|seealso)\{(.*)\}$/.exec(text.slice(bar + 1).trim());
+    const levels = entry.split("!").map((level) => {
+      const at = level.indexOf("@");
+      return (at < 0 ? level : level.slice(at + 1)).trim();
+    }).filter((level) => level);
+    if (!levels.length) return;
+    const node = schema.nodes.indexentry.create({
+      term: levels[0], sub: levels.slice(1).join("!"), see: pointer ? pointer[2].trim() : null, seeKind: pointer?.[1] === "seealso" ? "seealso" : "see",
+    });
+    push({ kind: "node", node });
+  });
+
+  // A field LyX fills in as it draws: of its kinds, the keys of a function
+  // ("shortcut", "shortcuts") come across as a shortcut that the page shows
+  // as the keys bound here.
+  define("Info", (r, { head, par, push }) => {
+    const start = r.i;
+    const { header } = r.readInsetBody();
+    const value = (key: string) => header.map((h) => quoted(h, key)).find((x) => x !== null) ?? null;
+    const kind = value("type");
+    const command = value("arg")?.trim() ?? "";
+    if ((kind === "shortcut" || kind === "shortcuts") && command) return push({ kind: "node", node: schema.nodes.shortcut.create({ command }) });
+    r.i = start;
+    r.transparent(head, par);
   });
 
   define("Box", (r, { rest, push }) => {

@@ -33,16 +33,24 @@ export function renderFormula(into: HTMLElement, latex: string, opts: RenderOpti
       throwOnError: false, displayMode: opts.display, strict: false, output: "html",
       trust: trustMarkers, macros: { ...editorMacros, ...opts.macros },
     });
-  } catch {
+  } catch (e) {
     // The renderer throws for some failures even without throwOnError
     // (a macro that expands forever); those are drawn as errors too.
     into.replaceChildren();
     const err = document.createElement("span");
     err.className = "katex-error";
+    err.title = e instanceof Error ? e.message : String(e);
     into.append(err);
   }
   const err = into.querySelector<HTMLElement>(".katex-error");
-  if (err) err.textContent = opts.plain;
+  if (err) {
+    // The source in a quiet frame, the renderer's reason on hover: never
+    // the renderer's red, which would print as if it were the text.
+    err.textContent = opts.plain;
+    err.style.removeProperty("color");
+    err.classList.add("formula-unreadable");
+    err.dir = "ltr";
+  }
   return err !== null;
 }
 
