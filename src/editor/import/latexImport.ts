@@ -42,9 +42,7 @@ export type Inline =
   | { kind: "cite"; keys: string; citeKind?: string }
   | { kind: "break" }
   | { kind: "contents"; text: string; layout: string }
-  /// Raw LaTeX in a line; one that starts an environment is lifted out as
-  /// a block of its own unless `inLine` keeps it in the line.
-  | { kind: "raw"; tex: string; inLine?: boolean }
+  | { kind: "raw"; tex: string }
   | { kind: "date" }
   /// A ready inline node of the schema (readers that know the schema).
   | { kind: "node"; node: PMNode };
@@ -308,7 +306,7 @@ class Builder {
       } else if (x.kind === "picture") {
         flush(false);
         out.push(...this.figure({ kind: "figure", picture: x.picture }));
-      } else if (x.kind === "raw" && !x.inLine && /^\s*\\begin\{/.test(x.tex)) {
+      } else if (x.kind === "raw" && /^\s*\\begin\{/.test(x.tex)) {
         flush(false);
         out.push(schema.nodes.ert.create({ open: false }, x.tex ? schema.text(x.tex) : []));
       } else run.push(x);

@@ -595,11 +595,12 @@ class LyxReader {
         // unmatched, so the line is cut there.
         if (run.length) flush();
         out.push({ kind: "raw", tex: x.tex });
-      } else if (x.kind === "raw") {
-        // Raw TeX of the line stays raw TeX in it, piece by piece, so a group
-        // one piece opens and another closes meets again in the export.
-        // One that starts an environment stays in the line too.
-        run.push(split ? { kind: "raw", tex: x.tex, inLine: true } : x);
+      } else if (x.kind === "raw" && split) {
+        // Its other half sits across a block lifted out of the line (a
+        // picture): as raw TeX the two halves would wrap that block in the
+        // export, so the line's raw TeX comes across as its text.
+        this.skip(t("Raw LaTeX inside a line came across as its text."));
+        run.push({ kind: "text", text: x.tex, marks: [{ type: "family", family: "typewriter" }] });
       } else run.push(x as Inline);
     }
     if (run.length || out.length === 0) flush();

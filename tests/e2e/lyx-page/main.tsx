@@ -15,7 +15,7 @@ import { createEditorState } from "../../../src/editor/view/editorState";
 import { EditorProvider, type EditorOperations } from "../../../src/editor/context/EditorProvider";
 import { native } from "../../../src/editor/native/bridge";
 import { DocumentView } from "../../../src/editor/view/DocumentView";
-import { exportPdf } from "../../../src/editor/view/exportPdf";
+import { buildExportPage, exportPdf } from "../../../src/editor/view/exportPdf";
 import { pageCountOf, whenPagesSettle } from "../../../src/editor/view/pagination";
 import { readLyx } from "../../../src/editor/import/lyx";
 import { documentToLatex } from "../../../src/editor/export/latex";
@@ -34,6 +34,8 @@ declare global {
       saveAndOpen(): void;
       /// The LaTeX export of the document in the editor.
       latex(): string;
+      /// The export page, as the PDF export builds it now.
+      html(): Promise<string>;
       /// Runs "Export PDF" with the save dialog answering `dest`.
       exportPdf(dest: string): Promise<boolean>;
     };
@@ -54,6 +56,7 @@ window.lyxTest = {
     core.replaceDocument(read.doc, true);
   },
   latex: () => documentToLatex(window.lyxTest.ops!.core.state.doc),
+  html: () => buildExportPage(window.lyxTest.ops!.view!, "document"),
   exportPdf(dest) {
     return exportPdf({ view: window.lyxTest.ops!.view!, fileName: "document.tsrl" }, {
       native,

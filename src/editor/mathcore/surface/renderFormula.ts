@@ -25,33 +25,28 @@ export interface RenderOptions {
 export const trustMarkers = (c: { command: string }) => c.command === "\\htmlData" || c.command === "\\htmlClass";
 
 /// Draws `latex` into `into`, replacing what it held. Never throws: a
-/// renderer error is drawn as the plain LaTeX in the error element.
-/// Returns whether the renderer reported an error.
+/// formula the renderer cannot draw whole (a parse error, an unknown
+/// command, a macro that expands forever) is drawn as its plain LaTeX in a
+/// quiet frame (the error element), the renderer's reason on hover; the
+/// renderer's own red rendering of a fault is never shown, since it would
+/// print as if it were the text. Returns whether the renderer failed.
 export function renderFormula(into: HTMLElement, latex: string, opts: RenderOptions): boolean {
   try {
     katex.render(latex, into, {
-      throwOnError: false, displayMode: opts.display, strict: false, output: "html",
+      throwOnError: true, displayMode: opts.display, strict: false, output: "html",
       trust: trustMarkers, macros: { ...editorMacros, ...opts.macros },
     });
+    return false;
   } catch (e) {
-    // The renderer throws for some failures even without throwOnError
-    // (a macro that expands forever); those are drawn as errors too.
     into.replaceChildren();
     const err = document.createElement("span");
-    err.className = "katex-error";
+    err.className = "katex-error formula-unreadable";
     err.title = e instanceof Error ? e.message : String(e);
-    into.append(err);
-  }
-  const err = into.querySelector<HTMLElement>(".katex-error");
-  if (err) {
-    // The source in a quiet frame, the renderer's reason on hover: never
-    // the renderer's red, which would print as if it were the text.
-    err.textContent = opts.plain;
-    err.style.removeProperty("color");
-    err.classList.add("formula-unreadable");
     err.dir = "ltr";
+    err.textContent = opts.plain;
+    into.append(err);
+    return true;
   }
-  return err !== null;
 }
 
 /// A static drawing (previews, lists, chips): display or inline, in a
