@@ -48,6 +48,19 @@ function insets(text, kind) {
   return out;
 }
 
+/// A LyX text without the insets of one kind.
+function withoutInsets(text, kind) {
+  const out = [];
+  let depth = 0;
+  for (const line of text.split("\n")) {
+    if (depth === 0 && line.startsWith(`\\begin_inset ${kind}`)) depth = 1;
+    else if (depth > 0 && line.startsWith("\\begin_inset")) depth++;
+    else if (depth > 0 && line.startsWith("\\end_inset")) depth--;
+    else if (depth === 0) out.push(line);
+  }
+  return out.join("\n");
+}
+
 /// An inset's text as LyX keeps it: its plain lines, `\backslash` as "\".
 const insetText = (body) =>
   body.filter((l) => !/^\\(begin|end)_layout|^status |^\s*$/.test(l)).map((l) => (l === "\\backslash" ? "\\" : l)).join("").trim();
@@ -56,12 +69,17 @@ const insetText = (body) =>
 function expectations(file) {
   const text = readFileSync(join(lyxRoot, file), "utf8");
   const preamble = /\\begin_preamble\n([\s\S]*?)\\end_preamble/.exec(text)?.[1] ?? "";
+  // The body's own words, joined as LyX splits them over lines, without
+  // blanks: a manual may quote a line of its preamble in its text.
+  const bodyWords = withoutInsets(text.slice(text.indexOf("\\begin_body")), "Index").split("\n")
+    .map((l) => (l === "\\backslash" ? "\\" : l.startsWith("\\") ? "" : l)).join("").replace(/\s+/g, "");
   return {
     text,
     // The preamble's statements long enough not to be words of the text.
-    preambleLines: preamble.split("\n").map((l) => l.trim()).filter((l) => /^\\[A-Za-z@]+[{[]/.test(l) && l.length >= 16),
+    preambleLines: preamble.split("\n").map((l) => l.trim())
+      .filter((l) => /^\\[A-Za-z@]+[{[]/.test(l) && l.length >= 16 && !bodyWords.includes(l.replace(/\s+/g, ""))),
     // Index entries with a sub-entry: "term ! sub" reads as no sentence.
-    indexEntries: insets(text, "Index").map(insetText).filter((e) => e.includes("!") && !e.includes("\\")),
+    indexEntries: insets(text, "Index").map(insetText).filter((e) => e.includes("!") && !e.includes("\\") && !bodyWords.includes(e.replace(/\s+/g, ""))),
     indexCount: insets(text, "Index").length,
     pageBreaks: insets(text, "Newpage").length,
     shortcuts: insets(text, "Info").filter((b) => b.some((l) => /^type\s+"shortcuts?"/.test(l))).length,
@@ -182,7 +200,10 @@ async function checkDocument(file, { tsrl = true } = {}) {
 }
 
 test("Math.lyx reads as a document on the page, in the PDF, in a save and in the LaTeX export", { timeout: 300000 }, async () => {
-  const { dest, d } = await checkDocument("doc/Math.lyx");
+  const { dest, d, printed } = await checkDocument("doc/Math.lyx");
+  // The document opens with its title, on the sheet and on the PDF's first page.
+  assert.ok(squeeze(d.text).trim().startsWith("LyX's detailed Math manual"), squeeze(d.text).slice(0, 80));
+  assert.ok(printed.trim().startsWith("LyX's detailed Math manual"), printed.slice(0, 80));
   assert.equal(d.logos.filter((n) => n === "AmS").length, 4);
   assert.ok(d.shortcuts.includes("Ctrl+M"), `math-mode shows its keys: ${d.shortcuts.slice(0, 5)}`);
   assert.ok(!squeeze(d.text).includes("with the shortcut or by"));

@@ -99,6 +99,8 @@ describe("LyX reader", () => {
       { type: "indexentry", attrs: { term: "Bracket size", sub: "manual", see: null } }],
     ["an index entry sorted apart and pointing elsewhere", inset("Index idx", "status collapsed", "", ...plain("alpha@Alpha|see{Greek}")),
       { type: "indexentry", attrs: { term: "Alpha", sub: "", see: "Greek", seeKind: "see" } }],
+    ["an index entry pointing elsewhere through raw TeX", inset("Index idx", "status collapsed", "", ...plain("Frames|see", ...inset("ERT", "status collapsed", "", ...plain("{")), "Boxes", ...inset("ERT", "status collapsed", "", ...plain("}")))),
+      { type: "indexentry", attrs: { term: "Frames", see: "Boxes", seeKind: "see" } }],
     ["a shortcut", inset("Info", 'type  "shortcuts"', 'arg   "math-mode"'), { type: "shortcut", attrs: { command: "math-mode" } }],
     ["the AMS logo", inset("ERT", "status collapsed", "", ...plain("", "\\backslash", "AmS ")), { type: "logo", attrs: { name: "AmS" } }],
     ["raw TeX in a line", inset("ERT", "status collapsed", "", ...plain("", "\\backslash", "displaystyle")), { type: "ert_inline", attrs: { tex: "\\displaystyle" } }],

@@ -801,7 +801,7 @@ function registerInsetReaders(): Map<string, InsetReader> {
   // form after its sort key, "|see{…}" or "|seealso{…}" pointing elsewhere.
   define("Index", (r, { push }) => {
     const { pars } = r.readInsetBody();
-    const text = pars.map((p) => p.items.map((x) => (x.kind === "text" ? x.text : x.kind === "math" ? `$${x.tex}$` : "")).join("")).join(" ").trim();
+    const text = pars.map((p) => p.items.map((x) => (x.kind === "text" ? x.text : x.kind === "math" ? `$${x.tex}$` : x.kind === "raw" ? x.tex : "")).join("")).join(" ").trim();
     if (!text) return;
     const bar = text.indexOf("|");
     const entry = bar < 0 ? text : text.slice(0, bar);
@@ -810,7 +810,8 @@ function registerInsetReaders(): Map<string, InsetReader> {
       const at = level.indexOf("@");
       return (at < 0 ? level : level.slice(at + 1)).trim();
     }).filter((level) => level);
-    if (!levels.length) return;
+    // An entry that reads as nothing once parsed is kept as written.
+    if (!levels.length) levels.push(entry.trim());
     const node = schema.nodes.indexentry.create({
       term: levels[0], sub: levels.slice(1).join("!"), see: pointer ? pointer[2].trim() : null, seeKind: pointer?.[1] === "seealso" ? "seealso" : "see",
     });
