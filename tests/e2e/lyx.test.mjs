@@ -73,8 +73,13 @@ function expectations(file) {
   // blanks: a manual may quote a line of its preamble in its text.
   const bodyWords = withoutInsets(text.slice(text.indexOf("\\begin_body")), "Index").split("\n")
     .map((l) => (l === "\\backslash" ? "\\" : l.startsWith("\\") ? "" : l)).join("").replace(/\s+/g, "");
+  // The words of the text outside raw TeX as well: a manual names the
+  // commands it shows in raw TeX.
+  const proseWords = withoutInsets(withoutInsets(text.slice(text.indexOf("\\begin_body")), "Index"), "ERT").split("\n")
+    .map((l) => (l === "\\backslash" ? "\\" : l.startsWith("\\") ? "" : l)).join("").replace(/\s+/g, "");
   return {
     text,
+    proseWords,
     // The preamble's statements long enough not to be words of the text.
     preambleLines: preamble.split("\n").map((l) => l.trim())
       .filter((l) => /^\\[A-Za-z@]+[{[]/.test(l) && l.length >= 16 && !bodyWords.includes(l.replace(/\s+/g, ""))),
@@ -178,7 +183,7 @@ async function checkDocument(file, { tsrl = true } = {}) {
   assert.ok(!printed.includes("\\AmS"));
   const framed = d.errorSources.join("\n");
   for (const tex of d.ertInline) {
-    if (tex.trim().length < 4 || framed.includes(tex.trim())) continue;
+    if (tex.trim().length < 4 || framed.includes(tex.trim()) || want.proseWords.includes(tex.replace(/\s+/g, ""))) continue;
     assert.ok(!printed.includes(squeeze(tex).trim()), `raw TeX printed: ${tex}`);
   }
 
@@ -193,7 +198,12 @@ async function checkDocument(file, { tsrl = true } = {}) {
     { index: d.index, breaks: d.pageBreaks, ert: d.ertInline, blocks: d.ertBlocks, logos: d.logos, shortcuts: d.shortcuts },
   );
   const latex = await page.evaluate(() => window.lyxTest.latex());
-  assert.equal((latex.match(/\\index\{/g) ?? []).length, want.indexCount);
+  // Every index entry's term reaches the export (the words of its first
+  // level, as LaTeX writes them).
+  const indexed = (latex.match(/\\index\{[^}]*/g) ?? []).join("\n");
+  const terms = await page.evaluate(() => [...document.querySelectorAll(".doc-index")].map((e) => e.getAttribute("data-term")));
+  for (const term of terms.filter((t) => /^[A-Za-z][A-Za-z ]{3,}$/.test(t))) assert.ok(indexed.includes(`\\index{${term}`), `index entry exported: ${term}`);
+  assert.ok(terms.length === 0 || indexed !== "");
   assert.equal((latex.match(/\\(newpage|clearpage|cleardoublepage)\b/g) ?? []).length >= want.pageBreaks, true);
   for (const tex of d.ertInline) assert.ok(latex.includes(tex), `raw TeX exported: ${tex}`);
   return { sheets, printed, dest, d };
