@@ -213,7 +213,9 @@ async function checkDocument(file, { tsrl = true } = {}) {
 test("Math.lyx reads as a document on the page, in the PDF, in a save and in the LaTeX export", { timeout: 300000 }, async () => {
   const { dest, d, printed } = await checkDocument("doc/Math.lyx");
   // The document opens with its title, on the sheet and on the PDF's first page.
-  assert.ok(squeeze(d.text).trim().startsWith("LyX's detailed Math manual"), squeeze(d.text).slice(0, 80));
+  const first = await page.evaluate(() =>
+    [...document.querySelectorAll(".ProseMirror :is(p, h1, h2, h3, h4, h5, h6)")].find((e) => e.checkVisibility() && e.textContent.trim())?.textContent ?? "");
+  assert.equal(first, "LyX's detailed Math manual");
   assert.ok(printed.trim().startsWith("LyX's detailed Math manual"), printed.slice(0, 80));
   assert.equal(d.logos.filter((n) => n === "AmS").length, 4);
   assert.ok(d.shortcuts.includes("Ctrl+M"), `math-mode shows its keys: ${d.shortcuts.slice(0, 5)}`);
