@@ -11,7 +11,7 @@ export PATH := $(CURDIR)/.tools/node/bin:$(PATH)
 # installs what the tests need too.
 SETUP_FOR ?= test
 
-.PHONY: all setup build frontend native run test test-native test-frontend test-i18n test-e2e clean train-tagger wordlist hebrew-tables
+.PHONY: all setup build frontend native run test test-native test-sanitized test-e2e-sanitized test-frontend test-i18n test-e2e clean train-tagger wordlist hebrew-tables
 
 all: build
 
@@ -40,6 +40,28 @@ run: frontend
 test-native: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
+# The native code, the engine and the Hebrew checks built again with
+# AddressSanitizer and UndefinedBehaviorSanitizer (clang), their suites and
+# every fuzz harness over its seed and regression corpora run there; the
+# first report ends the program and fails its test. Left out there: the
+# WebAssembly build of the Hebrew checks (no native code runs) and the LyX
+# sample, whose time is XeLaTeX's.
+SANITIZE_BUILD ?= build-asan
+SANITIZER_ENV = ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1:detect_stack_use_after_return=1 \
+  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+test-sanitized: setup
+	CC=clang CXX=clang++ cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSAREL_SANITIZE=ON
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	$(SANITIZER_ENV) ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS) \
+	  -E '^(hebrew\.wasm|export\.lyx_sample)$$'
+
+# The end-to-end window suites once against the sanitized application (not
+# part of `make test`: it is slow).
+test-e2e-sanitized: frontend
+	CC=clang CXX=clang++ cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSAREL_SANITIZE=ON
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS) --target tessarel tessarel-invoke tessarel-loopback-bridge
+	$(SANITIZER_ENV) TESSAREL_BUILD_DIR=$(SANITIZE_BUILD) bash tests/e2e/run
+
 test-frontend: setup
 	npx vitest run
 
@@ -51,7 +73,7 @@ test-i18n: setup
 test-e2e: build
 	TESSAREL_BUILD_DIR=$(BUILD) bash tests/e2e/run
 
-test: test-frontend test-i18n test-native test-e2e
+test: test-frontend test-i18n test-native test-sanitized test-e2e
 
 # Retrains the tagger and chunker models (outside CI; see tools/tagger/README.md).
 train-tagger:
