@@ -60,7 +60,8 @@ test-sanitized: setup
 test-e2e-sanitized: frontend
 	CC=clang CXX=clang++ cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSAREL_SANITIZE=ON
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS) --target tessarel tessarel-invoke tessarel-loopback-bridge
-	$(SANITIZER_ENV) TESSAREL_BUILD_DIR=$(SANITIZE_BUILD) bash tests/e2e/run
+	$(SANITIZER_ENV) TESSAREL_BUILD_DIR=$(SANITIZE_BUILD) TESSAREL_BINARY=$(abspath $(SANITIZE_BUILD))/native/src/window/tessarel \
+	  bash tests/e2e/run $(wildcard tests/e2e/window*.test.mjs)
 
 test-frontend: setup
 	npx vitest run
