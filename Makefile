@@ -11,7 +11,7 @@ export PATH := $(CURDIR)/.tools/node/bin:$(PATH)
 # installs what the tests need too.
 SETUP_FOR ?= test
 
-.PHONY: all setup build frontend native run test test-native test-frontend test-types test-i18n test-e2e clean train-tagger wordlist hebrew-tables
+.PHONY: all setup build frontend native run test test-native test-sanitized test-e2e-sanitized test-frontend test-types test-i18n test-e2e clean train-tagger wordlist hebrew-tables
 
 all: build
 
@@ -39,6 +39,30 @@ run: frontend
 
 test-native: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# The native code, the engine and the Hebrew checks built again with
+# AddressSanitizer and UndefinedBehaviorSanitizer (clang), their suites and
+# every fuzz harness over its seed and regression corpora run there; the
+# first report ends the program and fails its test. Left out there: the
+# WebAssembly build of the Hebrew checks (no native code runs) and the LyX
+# sample, whose time is XeLaTeX's.
+# Not yet part of `make test`: it has not yet passed whole on a clean machine.
+SANITIZE_BUILD ?= build-asan
+SANITIZER_ENV = ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1:detect_stack_use_after_return=1 \
+  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+test-sanitized: setup
+	CC=clang CXX=clang++ cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSAREL_SANITIZE=ON
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	$(SANITIZER_ENV) ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS) \
+	  -E '^(hebrew\.wasm|export\.lyx_sample)$$'
+
+# The end-to-end window suites once against the sanitized application (not
+# part of `make test`: it is slow).
+test-e2e-sanitized: frontend
+	CC=clang CXX=clang++ cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSAREL_SANITIZE=ON
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS) --target tessarel tessarel-invoke tessarel-loopback-bridge
+	$(SANITIZER_ENV) TESSAREL_BUILD_DIR=$(SANITIZE_BUILD) TESSAREL_BINARY=$(abspath $(SANITIZE_BUILD))/native/src/window/tessarel \
+	  bash tests/e2e/run $(wildcard tests/e2e/window*.test.mjs)
 
 test-frontend: setup
 	npx vitest run

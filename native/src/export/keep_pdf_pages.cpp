@@ -26,7 +26,7 @@ std::string_view trim(std::string_view text) {
 
 /// An unsigned 32-bit decimal with an optional leading "+", and nothing else.
 std::optional<std::uint32_t> page_number(std::string_view text) {
-  if (text.starts_with('+')) text.remove_prefix(1);
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   if (text.empty()) return std::nullopt;
   for (char ch : text)
     if (ch < '0' || ch > '9') return std::nullopt;

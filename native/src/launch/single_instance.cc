@@ -97,24 +97,6 @@ void set_timeout(int fd, int option, std::chrono::milliseconds ms) {
   ::setsockopt(fd, SOL_SOCKET, option, &tv, sizeof tv);
 }
 
-std::string encode(const LaunchMessage& message) {
-  return Json{{"arguments", message.arguments}, {"cwd", message.working_dir}}.dump();
-}
-
-std::optional<LaunchMessage> decode(const std::string& text) {
-  const Json json = Json::parse(text, nullptr, false);
-  if (!json.is_object() || !json.contains("arguments") || !json["arguments"].is_array() ||
-      !json.contains("cwd") || !json["cwd"].is_string())
-    return std::nullopt;
-  LaunchMessage message;
-  for (const auto& argument : json["arguments"]) {
-    if (!argument.is_string()) return std::nullopt;
-    message.arguments.push_back(argument.get<std::string>());
-  }
-  message.working_dir = json["cwd"].get<std::string>();
-  return message;
-}
-
 // One try at the running instance: connected, checked, sent, acknowledged.
 bool hand_over(const sockaddr_un& address, const std::string& payload) {
   Fd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
@@ -207,6 +189,27 @@ Heard take_what_came(Client& client) {
 
 }  // namespace
 
+std::string encode_launch_message(const LaunchMessage& message) {
+  // A file name need not be UTF-8; its stray bytes travel as U+FFFD, as in
+  // the list the page is given, rather than failing the whole launch.
+  return Json{{"arguments", message.arguments}, {"cwd", message.working_dir}}.dump(
+      -1, ' ', false, Json::error_handler_t::replace);
+}
+
+std::optional<LaunchMessage> decode_launch_message(const std::string& text) {
+  const Json json = Json::parse(text, nullptr, false);
+  if (!json.is_object() || !json.contains("arguments") || !json["arguments"].is_array() ||
+      !json.contains("cwd") || !json["cwd"].is_string())
+    return std::nullopt;
+  LaunchMessage message;
+  for (const auto& argument : json["arguments"]) {
+    if (!argument.is_string()) return std::nullopt;
+    message.arguments.push_back(argument.get<std::string>());
+  }
+  message.working_dir = json["cwd"].get<std::string>();
+  return message;
+}
+
 void InstanceServer::run() {
   std::vector<Client> clients;
   for (;;) {
@@ -231,7 +234,7 @@ void InstanceServer::run() {
       Client& client = clients[k];
       Heard heard = fds[k + 2].revents != 0 ? take_what_came(client) : Heard::More;
       if (heard == Heard::Whole) {
-        if (auto message = decode(client.text)) {
+        if (auto message = decode_launch_message(client.text)) {
           handler_(std::move(*message));
           const char ack = kAck;
           ::send(client.fd.get(), &ack, 1, MSG_DONTWAIT | MSG_NOSIGNAL);
@@ -294,7 +297,7 @@ InstanceClaim claim_instance(const std::filesystem::path& folder, const LaunchMe
   }
 
   // The running instance may still be starting and not yet listening.
-  const std::string payload = encode(message);
+  const std::string payload = encode_launch_message(message);
   const auto deadline = Clock::now() + std::chrono::seconds(3);
   while (Clock::now() < deadline) {
     if (hand_over(address, payload)) {

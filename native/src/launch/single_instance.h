@@ -26,7 +26,17 @@ struct LaunchMessage {
   /// The later process's arguments, program path first.
   std::vector<std::string> arguments;
   std::string working_dir;
+
+  bool operator==(const LaunchMessage&) const = default;
 };
+
+/// The message as it travels over the socket: a JSON object of the
+/// arguments and the working folder.
+std::string encode_launch_message(const LaunchMessage& message);
+
+/// A message read back, or nothing when the text is not one (not JSON, a
+/// key missing or of the wrong type).
+std::optional<LaunchMessage> decode_launch_message(const std::string& text);
 
 /// The user id of a connected socket's peer, or nothing when it cannot be
 /// read. The real one asks the kernel (SO_PEERCRED); tests give their own.

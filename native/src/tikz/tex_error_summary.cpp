@@ -37,6 +37,9 @@ std::string tex_error_summary(std::string_view log) {
                               ? message.size()
                               : message.find_first_not_of('!'));
     message = trim(message);
+    // A "!" line with no words says nothing the user could read; a later
+    // one may.
+    if (message.empty()) continue;
     for (std::size_t j = i + 1; j < lines.size() && j <= i + 4; ++j) {
       if (!lines[j].starts_with("l.")) continue;
       std::string_view rest = lines[j].substr(2);

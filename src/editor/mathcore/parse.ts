@@ -67,7 +67,9 @@ function rewriteMatrices(s: string): string {
     const plain = plainMatrices.includes(name), sub = name === "substack";
     if ((plain || sub) && s[j] === "{") {
       const close = matchingBrace(s, j);
-      const inner = rewriteMatrices(s.slice(j + 1, close));
+      // An argument left open ends with the formula; what is open inside it
+      // is closed first, or it would take the environment's own end in.
+      const inner = rewriteMatrices(closeOpenGroups(s.slice(j + 1, close)));
       if (plain) out += `\\begin{${name}}${inner.replace(/\\cr(?![A-Za-z])/g, "\\\\")}\\end{${name}}`;
       else out += `\\begin{subarray}{c}${inner}\\end{subarray}`;
       i = close;
@@ -77,6 +79,16 @@ function rewriteMatrices(s: string): string {
     i = after - 1;
   }
   return out;
+}
+
+function closeOpenGroups(s: string): string {
+  let depth = 0;
+  for (let i = 0; i < s.length; i++) {
+    if (s[i] === "\\") i++;
+    else if (s[i] === "{") depth++;
+    else if (s[i] === "}" && depth > 0) depth--;
+  }
+  return s + "}".repeat(depth);
 }
 
 // Rewrites braced groups inside out; the formula itself counts as a group.
@@ -92,23 +104,34 @@ function rewriteInfix(s: string): string {
     }
     out += s[i];
   }
-  const split = infixSplit(out);
-  if (!split) return out;
+  return joinInfix(out);
+}
+
+// A group's first infix operator makes it a fraction or binomial. A second
+// one in the same group (an error to TeX) goes into the right-hand side, as
+// reading the written fraction again would put it.
+function joinInfix(s: string): string {
+  const split = infixSplit(s);
+  if (!split) return s;
   const cmd = split.op === "over" ? "frac" : "binom";
-  return `\\${cmd}{${split.before.trim()}}{${split.after.trim()}}`;
+  return `\\${cmd}{${split.before.trim()}}{${joinInfix(split.after.trim())}}`;
 }
 
 function infixSplit(s: string): { op: string; before: string; after: string } | null {
-  let depth = 0, at = -1, op = "";
+  // Cells and rows of an environment inside the group are its own.
+  let depth = 0, envs = 0, at = -1, op = "";
   for (let i = 0; i < s.length; i++) {
     const c = s[i];
+    const outside = depth === 0 && envs === 0;
     if (c === "{") depth++;
     else if (c === "}") depth--;
-    else if (c === "&" && depth === 0) return null;
+    else if (c === "&" && outside) return null;
     else if (c === "\\") {
       const name = commandAt(s, i) ?? "";
-      if (depth === 0 && name === "\\") return null;
-      if (depth === 0 && (name === "over" || name === "choose") && at < 0) { at = i; op = name; }
+      if (name === "begin") envs++;
+      else if (name === "end" && envs > 0) envs--;
+      else if (outside && name === "\\") return null;
+      else if (outside && (name === "over" || name === "choose") && at < 0) { at = i; op = name; }
       i += name.length;
     }
   }
@@ -483,7 +506,9 @@ function readProse(r: Reader, cell: Cell, closer: string): void {
     // character in prose is a literal one.
     if (c === "{") {
       r.i = Math.min(matchingBrace(s, r.i) + 1, s.length);
-      proseChar(cell, s.slice(start, r.i), start, r.i);
+      // A run the formula's end left open is closed, so the piece stays
+      // balanced when it is written.
+      proseChar(cell, closeOpenGroups(s.slice(start, r.i)), start, r.i);
       continue;
     }
     if (c === "$") {
@@ -646,9 +671,17 @@ function splitBeforeRelation(cells: Cell[], a: Atom & { kind: "array" }, macros:
   return [left, right];
 }
 
+// A backslash that ends the text is, to TeX, one before the line's end: a
+// control space.
+function closeLoneBackslash(text: string): string {
+  let n = 0;
+  while (n < text.length && text[text.length - 1 - n] === "\\") n++;
+  return n % 2 === 1 ? text + " " : text;
+}
+
 /// Reads a formula's LaTeX into its root cell, with the macros of its document.
 export function parseFormula(text: string, macros: ParserMacros = noMacros): Cell {
-  const s = rewriteFormula(text);
+  const s = rewriteFormula(closeLoneBackslash(text));
   const r = new Reader(s, macros);
   let root = makeCell("body");
   readSeq(r, root);

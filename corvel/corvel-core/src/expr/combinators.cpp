@@ -100,10 +100,16 @@ std::optional<TokenSpan> Not::run(std::size_t c, TokenSlice tokens, CharSlice so
   return std::nullopt;
 }
 
+// Only a word-like cursor can match, and it matches when no word-like token
+// lies before it. Looking back from the cursor stops at the nearest earlier
+// word-like token, so trying every cursor of a slice costs one pass over it
+// in all, however long its runs of other tokens are.
 std::optional<TokenSpan> AnchorStart::run(std::size_t c, TokenSlice tokens, CharSlice) const {
-  auto it = std::find_if(tokens.begin(), tokens.end(), token_is_word_like);
-  if (it != tokens.end() && static_cast<std::size_t>(it - tokens.begin()) == c) return TokenSpan(c, c);
-  return std::nullopt;
+  if (c >= tokens.size() || !token_is_word_like(tokens[c])) return std::nullopt;
+  for (std::size_t i = c; i-- > 0;) {
+    if (token_is_word_like(tokens[i])) return std::nullopt;
+  }
+  return TokenSpan(c, c);
 }
 
 std::optional<TokenSpan> AnchorEnd::run(std::size_t c, TokenSlice tokens, CharSlice) const {

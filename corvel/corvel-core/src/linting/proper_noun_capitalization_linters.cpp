@@ -52,7 +52,7 @@ Result<std::vector<PlaceNameGroup>> read_place_name_table(std::string_view text)
     RuleEntry entry;
     Status s = json::read_struct<RuleEntry>(ctx, value, "RuleEntry", kRuleEntryFields, entry);
     if (!s) return s.failure();
-    auto same = std::find_if(groups.begin(), groups.end(), [&](const PlaceNameGroup& g) { return g.name == name; });
+    auto same = std::find_if(groups.begin(), groups.end(), [&, &name = name](const PlaceNameGroup& g) { return g.name == name; });
     if (same != groups.end()) {
       same->entry = std::move(entry);
     } else {

@@ -144,7 +144,7 @@ std::vector<IndexedSimilarWordSearch::Kept> IndexedSimilarWordSearch::walk(CharS
                                  &rows_f[(depth - 1) * width_f], &rows_f[depth * width_f], depth);
     // The last column is this node's distance only inside the band;
     // outside it the word is farther than the distance anyway.
-    auto in_band = [&](std::size_t n) { return n + d >= depth && depth + d >= n; };
+    auto in_band = [&, depth = depth](std::size_t n) { return n + d >= depth && depth + d >= n; };
     std::uint8_t distance = in_band(folded.size()) ? rows_f[depth * width_f + folded.size()] : over;
     if (has_upper) {
       best = std::min(best, fill_row(lower, node.c, path[depth - 1], &rows_l[up2 * width_l],

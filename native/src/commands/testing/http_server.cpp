@@ -41,6 +41,31 @@ int hex_digit(char c) {
 
 }  // namespace
 
+bool parse_request_head(std::string_view head, HttpRequest& request) {
+  const auto line_end = head.find("\r\n");
+  if (line_end == std::string_view::npos) return false;
+  const std::string_view request_line = head.substr(0, line_end);
+  const auto first = request_line.find(' ');
+  if (first == std::string_view::npos) return false;
+  const auto second = request_line.find(' ', first + 1);
+  if (second == std::string_view::npos) return false;
+  request.method = std::string(request_line.substr(0, first));
+  const std::string_view target = request_line.substr(first + 1, second - first - 1);
+  const auto mark = target.find('?');
+  request.path = std::string(target.substr(0, mark));
+  if (mark != std::string_view::npos) request.query = std::string(target.substr(mark + 1));
+  std::size_t at = line_end + 2;
+  while (at < head.size()) {
+    const auto end = head.find("\r\n", at);
+    if (end == std::string_view::npos || end == at) break;
+    const std::string line(head.substr(at, end - at));
+    const auto colon = line.find(':');
+    if (colon != std::string::npos) request.headers[lower(trim(line.substr(0, colon)))] = trim(line.substr(colon + 1));
+    at = end + 2;
+  }
+  return true;
+}
+
 std::string percent_decode(std::string_view text, bool plus_is_space) {
   std::string out;
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -118,28 +143,7 @@ private:
     });
   }
 
-  bool parse_head(const std::string& head) {
-    auto line_end = head.find("\r\n");
-    std::string request_line = head.substr(0, line_end);
-    auto first = request_line.find(' ');
-    auto second = request_line.find(' ', first + 1);
-    if (first == std::string::npos || second == std::string::npos) return false;
-    request_.method = request_line.substr(0, first);
-    std::string target = request_line.substr(first + 1, second - first - 1);
-    auto mark = target.find('?');
-    request_.path = target.substr(0, mark);
-    if (mark != std::string::npos) request_.query = target.substr(mark + 1);
-    std::size_t at = line_end + 2;
-    while (at < head.size()) {
-      auto end = head.find("\r\n", at);
-      if (end == std::string::npos || end == at) break;
-      std::string line = head.substr(at, end - at);
-      auto colon = line.find(':');
-      if (colon != std::string::npos) request_.headers[lower(trim(line.substr(0, colon)))] = trim(line.substr(colon + 1));
-      at = end + 2;
-    }
-    return true;
-  }
+  bool parse_head(const std::string& head) { return parse_request_head(head, request_); }
 
   void read_body() {
     std::size_t length = 0;

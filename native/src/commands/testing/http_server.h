@@ -100,6 +100,11 @@ private:
   std::thread thread_;
 };
 
+/// Reads a request's line and headers (up to and including the blank line)
+/// into `request`; false when the first line is not "METHOD TARGET VERSION"
+/// ended by CRLF. A header line without ":" is skipped.
+bool parse_request_head(std::string_view head, HttpRequest& request);
+
 /// `text` with each "%" and two hexadecimal digits replaced by that byte;
 /// "+" becomes a space when `plus_is_space` (in query values).
 std::string percent_decode(std::string_view text, bool plus_is_space = false);

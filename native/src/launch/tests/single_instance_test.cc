@@ -71,6 +71,35 @@ TEST_F(InstanceFolder, LaterLaunchHandsItsArgumentsToTheRunningInstance) {
   EXPECT_EQ(heard.messages[0].working_dir, sent.working_dir);
 }
 
+// A file name on Linux is bytes: one that is not UTF-8 must not end the
+// later launch before it hands anything over.
+TEST_F(InstanceFolder, ANameThatIsNotUtf8StillReachesTheRunningInstance) {
+  auto first = claim_instance(folder_, {});
+  ASSERT_EQ(first.kind, InstanceClaim::Kind::First) << first.reason;
+  Heard heard;
+  auto arrived = heard.first.get_future();
+  first.server->start([&](LaunchMessage m) { heard.add(std::move(m)); });
+
+  const LaunchMessage sent{{"/usr/bin/tessarel", "caf\xe9.tsrl", "b.tsrl"}, "/home/\xff"};
+  auto later = claim_instance(folder_, sent);
+  EXPECT_EQ(later.kind, InstanceClaim::Kind::HandedOver) << later.reason;
+  ASSERT_EQ(arrived.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+  std::lock_guard lock(heard.mutex);
+  ASSERT_EQ(heard.messages.size(), 1u);
+  EXPECT_EQ(heard.messages[0].arguments,
+            (std::vector<std::string>{"/usr/bin/tessarel", "caf\uFFFD.tsrl", "b.tsrl"}));
+  EXPECT_EQ(heard.messages[0].working_dir, "/home/\uFFFD");
+}
+
+TEST(LaunchMessageText, ReadsBackWhatWasWrittenAndRefusesWhatIsNotAMessage) {
+  const LaunchMessage message{{"/usr/bin/tessarel", "ש ב.tsrl", "quote\"and\\slash"}, "/tmp"};
+  EXPECT_EQ(decode_launch_message(encode_launch_message(message)), message);
+  for (const char* text : {"", "[]", "{}", R"({"arguments": ["a"]})", R"({"arguments": "a", "cwd": "/"})",
+                           R"({"arguments": [1], "cwd": "/"})", R"({"arguments": [], "cwd": 3})", "{\"arguments\": [], \"cwd\": \"\xff\"}"}) {
+    EXPECT_EQ(decode_launch_message(text), std::nullopt) << text;
+  }
+}
+
 TEST_F(InstanceFolder, EndedInstanceLeavesTheFolderToTheNextOne) {
   {
     auto first = claim_instance(folder_, {});

@@ -91,6 +91,9 @@ TEST(TexErrorSummary, ReadsTheFirstErrorAndItsLine) {
       {"Output written.\n  ! not at the start\n",
        "TeX could not compile the picture, and said nothing useful about why."},
       {"", "TeX could not compile the picture, and said nothing useful about why."},
+      // A "!" line without words is passed over, never shown as an empty sentence.
+      {"(./picture.tex\n!\n   \n? \n!'Emergency stop.\n", "'Emergency stop."},
+      {"! \nl.3 x\n!!\n", "TeX could not compile the picture, and said nothing useful about why."},
   };
   for (const auto& c : cases) EXPECT_EQ(tex_error_summary(c.log), c.expected) << c.log;
 }

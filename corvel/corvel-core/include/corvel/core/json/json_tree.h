@@ -17,6 +17,16 @@ namespace corvel::json {
 
 struct JsonValue {
   enum class Type { Null, Bool, Int, UInt, Float, String, Array, Object };
+  // Declared here and defaulted where the type is whole: a member vector of
+  // pairs holding this type cannot have its destructor made inline while
+  // the type is still being defined (clang refuses it).
+  JsonValue();
+  JsonValue(const JsonValue&);
+  JsonValue(JsonValue&&) noexcept;
+  JsonValue& operator=(const JsonValue&);
+  JsonValue& operator=(JsonValue&&) noexcept;
+  ~JsonValue();
+
   Type type = Type::Null;
   bool boolean = false;
   std::int64_t int_value = 0;

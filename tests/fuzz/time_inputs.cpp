@@ -1,0 +1,58 @@
+// Times a harness on inputs, for the fuzz script: each input's cost per
+// byte, the seeds' cost per byte, and with --grow each input repeated until
+// it is that many bytes long, to show a cost that grows faster than the
+// input. Prints one line per input: nanoseconds per byte, size, file.
+//
+//   fuzz_NAME_timing [--grow BYTES] [--repeat N] FILE...
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
+extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** argv);
+
+int main(int argc, char** argv) {
+  if (LLVMFuzzerInitialize) LLVMFuzzerInitialize(&argc, &argv);
+  std::size_t grow = 0;
+  int repeat = 3;
+  std::vector<std::string> files;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--grow") == 0 && i + 1 < argc) grow = std::strtoull(argv[++i], nullptr, 10);
+    else if (std::strcmp(argv[i], "--repeat") == 0 && i + 1 < argc) repeat = std::atoi(argv[++i]);
+    else files.emplace_back(argv[i]);
+  }
+  for (const std::string& file : files) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+      std::fprintf(stderr, "cannot read %s\n", file.c_str());
+      return 2;
+    }
+    std::string input((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (input.empty()) continue;
+    if (grow > input.size()) {
+      std::string grown;
+      grown.reserve(grow + input.size());
+      while (grown.size() < grow) grown += input;
+      input = std::move(grown);
+    }
+    // The fastest of a few runs: the machine is shared, and the other runs
+    // only add its noise.
+    double best = 0;
+    for (int r = 0; r < std::max(repeat, 1); ++r) {
+      const auto start = std::chrono::steady_clock::now();
+      LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(input.data()), input.size());
+      const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+      if (r == 0 || ns < best) best = ns;
+    }
+    std::printf("%.3f %zu %s\n", best / static_cast<double>(input.size()), input.size(), file.c_str());
+  }
+  return 0;
+}
