@@ -2,8 +2,9 @@
 // the page's size and margins from the paper settings, the text's sizes in
 // both looks, indents, the frame's direction, and zooming by a transform
 // that layout never sees, with the word under the pointer kept in place.
-import { after, before, describe, it } from "node:test";
+import { after, before, describe, it } from "./limits.mjs";
 import assert from "node:assert/strict";
+import { readFileSync } from "node:fs";
 import { openBuiltPage } from "./built-page.mjs";
 
 let site;
@@ -752,5 +753,40 @@ describe("pages", { timeout: 90000 }, () => {
     got = await drawnPages();
     assert.equal(got.count, 30);
     assert.ok(got.gaps >= 29, `${got.gaps} gaps`);
+  });
+
+  it("PageDown from the first block of a long imported document, on the screen's last line, moves one screen, not to its end", async () => {
+    await fresh();
+    await page.evaluate((text) => window.sheetTest.loadLyx(text), readFileSync("/usr/share/lyx/doc/Math.lyx", "utf8"));
+    await settled();
+    const before = await page.evaluate(() => {
+      const { view } = window.sheetTest.ops;
+      const { TextSelection } = window.sheetTest.pm;
+      let first = null;
+      view.state.doc.descendants((node, pos) => {
+        if (first === null && node.type.name === "paragraph" && node.textContent) first = pos + 1;
+        return first === null;
+      });
+      view.focus();
+      view.dispatch(view.state.tr.setSelection(TextSelection.create(view.state.doc, first)));
+      // The caret's line is the last the screen shows.
+      const scroller = document.querySelector(".editor-wrap");
+      const caret = view.coordsAtPos(first);
+      scroller.scrollTop += caret.bottom - (scroller.getBoundingClientRect().top + scroller.clientHeight) + 4;
+      return { ...window.sheetTest.pageState(), head: view.state.selection.head };
+    });
+    assert.ok(before.pages > 50, `${before.pages} pages`);
+    await page.keyboard.press("PageDown");
+    const after = await page.evaluate(() => {
+      const { view } = window.sheetTest.ops;
+      const scroller = document.querySelector(".editor-wrap");
+      const caret = view.coordsAtPos(view.state.selection.head);
+      const box = scroller.getBoundingClientRect();
+      return { ...window.sheetTest.pageState(), head: view.state.selection.head, end: view.state.doc.content.size, caretTop: caret.top, top: box.top, bottom: box.bottom };
+    });
+    assert.ok(after.head > before.head && after.head < after.end / 10, JSON.stringify({ before, after }));
+    assert.ok(after.page <= 2, JSON.stringify(after));
+    // The caret is on the screen the key scrolled to.
+    assert.ok(after.caretTop >= after.top && after.caretTop < after.bottom, JSON.stringify(after));
   });
 });

@@ -3,7 +3,7 @@
 // server of the test's own serves the page and hands each call on to the
 // bridge, keeping a log of the calls the tabs make (`hold_files`,
 // `set_unsaved`).
-import { test, before, after, beforeEach } from 'node:test';
+import { test, before, after, beforeEach } from "./limits.mjs";
 import assert from 'node:assert/strict';
 import { chmodSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { readFile } from 'node:fs/promises';

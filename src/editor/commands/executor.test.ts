@@ -297,6 +297,36 @@ describe("the executor's edge cases", () => {
     expect(read(view.state.doc)).toBe(expected);
   });
 
+  // Ctrl+L (ert-insert) over selected words once replaced them with the
+  // raw LaTeX block: inserting never deletes the selection.
+  it.each([
+    ["ert-insert", ["one two three", ""], "ert"],
+    ["note-insert", ["one two three", ""], "note"],
+    ["newline-insert", ["one two\n three"], "paragraph"],
+    ["footnote-insert", ["one two three"], "footnote"],
+  ])("%s with words selected keeps them", (text, expected, caretIn) => {
+    const view = viewOf(docOf(p("one two three")), "two");
+    const from = view.state.selection.from;
+    view.dispatch(view.state.tr.setSelection(TextSelection.create(view.state.doc, from, from + 3)));
+    expect(runCommand(text, view)).toBe(true);
+    const texts: string[] = [];
+    view.state.doc.forEach((n) => texts.push(n.textBetween(0, n.content.size, "\n", (leaf) => (leaf.type.name === "hard_break" ? "\n" : ""))));
+    expect(texts).toEqual(expected);
+    const $head = view.state.selection.$head;
+    expect(Array.from({ length: $head.depth }, (_, d) => $head.node(d + 1).type.name)).toContain(caretIn);
+  });
+
+  it("footnote-insert wraps words selected in one block into the footnote, the caret inside", () => {
+    const view = viewOf(docOf(p("one two three")), "two");
+    const from = view.state.selection.from;
+    view.dispatch(view.state.tr.setSelection(TextSelection.create(view.state.doc, from, from + 3)));
+    expect(runCommand("footnote-insert", view)).toBe(true);
+    const para = view.state.doc.firstChild!;
+    expect(para.child(1).type.name).toBe("footnote");
+    expect(para.child(1).textContent).toBe("two");
+    expect(view.state.selection.$head.parent.type.name).toBe("footnote");
+  });
+
   it.each([
     ["layout Standard", true],
     ["layout Section_Title", false],
