@@ -421,6 +421,19 @@ describe("inside a formula", () => {
     runCommand(text, null);
     expect(calls).toEqual(expected);
   });
+
+  // Alt+M N with the caret in a displayed formula once reached only the
+  // formula editor, which has no numbers, and nothing happened.
+  it("math-number-toggle numbers the displayed formula being edited, and takes the number away again", () => {
+    const view = viewOf(docOf(p("before"), schema.node("math_display", { tex: "x=1" }), p("after")));
+    const at = view.state.doc.firstChild!.nodeSize;
+    view.dispatch(view.state.tr.setSelection(NodeSelection.create(view.state.doc, at)));
+    expect(runCommand("math-number-toggle", view)).toBe(true);
+    expect(view.state.doc.child(1).attrs.numbered).toBe(true);
+    expect(runCommand("math-number-toggle", view)).toBe(true);
+    expect(view.state.doc.child(1).attrs.numbered).toBe(false);
+    expect(calls).toEqual([]);
+  });
 });
 
 describe("the hand-over to the interface", () => {

@@ -6,6 +6,7 @@ import { addColumnAfter, addColumnBefore, addRowAfter, addRowBefore, deleteColum
 import { NodeSelection, TextSelection, type Command, type EditorState } from "prosemirror-state";
 import type { EditorView } from "prosemirror-view";
 import { applyLayout } from "../document/applyLayout";
+import { toggleEquationNumber } from "../document/equationCommands";
 import { indentBlocks, liftNestedItem, sinkItem } from "../document/lists";
 import { isFontSize, schema } from "../document/schema";
 import { layoutGroups, paragraphLayouts, sizeNames } from "../document/tables";
@@ -291,14 +292,6 @@ const mathDisplay: Command = (state, dispatch) => {
   return insertFormula(tex, true)(state, dispatch);
 };
 
-/// Numbers the selected displayed formula, or takes its number away.
-const toggleNumber: Command = (state, dispatch) => {
-  const sel = selectedFormula(state);
-  if (!sel || sel.node.type !== schema.nodes.math_display) return false;
-  if (dispatch) dispatch(state.tr.setNodeMarkup(sel.from, undefined, { ...sel.node.attrs, numbered: !sel.node.attrs.numbered }));
-  return true;
-};
-
 /// Selects the first reference after the selection; does not apply when
 /// there is none.
 const nextReference: Command = (state, dispatch) => {
@@ -406,7 +399,7 @@ export const textFunctions: ReadonlyMap<string, TextFunction> = new Map<string, 
   ],
   ["self-insert", (args, view) => args.length > 0 && run(view, (state, dispatch) => (dispatch?.(state.tr.insertText(args.join(" ")).scrollIntoView()), true))],
   ["math-mutate", (args, view) => run(view, mutate(args[0] ?? ""))],
-  ["math-number-toggle", (_a, view) => run(view, toggleNumber)],
+  ["math-number-toggle", (_a, view) => run(view, toggleEquationNumber)],
   ["reference-next", (_a, view) => run(view, nextReference)],
   [
     "layout",
