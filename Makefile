@@ -11,7 +11,7 @@ export PATH := $(CURDIR)/.tools/node/bin:$(PATH)
 # installs what the tests need too.
 SETUP_FOR ?= test
 
-.PHONY: all setup build frontend native run test test-native test-sanitized test-e2e-sanitized test-frontend test-types test-i18n test-e2e clean train-tagger wordlist hebrew-tables
+.PHONY: all setup build frontend native app run test test-native test-sanitized test-e2e-sanitized test-frontend test-types test-i18n test-e2e clean train-tagger wordlist hebrew-tables
 
 all: build
 
@@ -31,10 +31,12 @@ build: native
 # The application itself is built without tests, so no test-only command or
 # bridge is in the program a user runs.
 APP_BUILD ?= build-app
-run: SETUP_FOR = run
-run: frontend
+app: frontend
 	cmake -S . -B $(APP_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSAREL_TESTS=OFF
 	cmake --build $(APP_BUILD) -j $(JOBS) --target tessarel
+
+run: SETUP_FOR = run
+run: app
 	$(APP_BUILD)/native/src/window/tessarel $(ARGS)
 
 test-native: build

@@ -1,6 +1,6 @@
 // The page, in Debian's Chromium, calls real native commands through the
 // test build's loopback bridge and hears a native event.
-import { test, before, after } from 'node:test';
+import { test, before, after } from "./limits.mjs";
 import assert from 'node:assert/strict';
 import { lineMatching } from './lines.mjs';
 import { startChromium, startLoopbackBridge } from './processes.mjs';

@@ -52,6 +52,9 @@ export async function openBuiltPage(folder, { viewport = { width: 1200, height: 
     chromium = await startChromium();
     const page = chromium.page;
     page.setDefaultTimeout(timeout);
+    // Loading the built page is a load of its whole bundle, which a machine
+    // busy with other work can take well past a wait's usual limit.
+    page.setDefaultNavigationTimeout(Math.max(timeout, 60000));
     await page.setViewportSize(viewport);
     return { origin: `http://127.0.0.1:${server.address().port}`, chromium, page, close };
   } catch (e) {

@@ -4,7 +4,7 @@
 import assert from "node:assert/strict";
 import { rmSync } from "node:fs";
 import http from "node:http";
-import { after, before, describe, it } from "node:test";
+import { after, before, describe, it } from "./limits.mjs";
 import { chromium } from "playwright-core";
 import { buildCardsPage } from "./cards-build.mjs";
 

@@ -1,7 +1,7 @@
 // The command table on the page's root in Debian's Chromium: the steps it
 // hands on reach the listeners the window has, in the order they were
 // installed, and each is served or answered with why.
-import { after, before, describe, it } from "node:test";
+import { after, before, describe, it } from "./limits.mjs";
 import assert from "node:assert/strict";
 import { openBuiltPage } from "./built-page.mjs";
 

@@ -2,7 +2,7 @@
 // visually in right-to-left text, one grapheme at a time; Ctrl+Backspace
 // deletes by words; typing Hebrew, a digit and a Hebrew list marker draws
 // the blocks' directions as `dir` attributes.
-import { after, before, describe, it } from "node:test";
+import { after, before, describe, it } from "./limits.mjs";
 import assert from "node:assert/strict";
 import { openBuiltPage } from "./built-page.mjs";
 import { drawn, drawnDirs, steps } from "./direction-scenario.mjs";

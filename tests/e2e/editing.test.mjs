@@ -1,7 +1,7 @@
 // The editor's typing rules, base keys, paste and Hebrew typing mode in
 // Debian's Chromium with real key presses: the whole page as a plain
 // browser loads it.
-import { after, before, describe, it } from "node:test";
+import { after, before, describe, it } from "./limits.mjs";
 import assert from "node:assert/strict";
 import { openBuiltPage } from "./built-page.mjs";
 

@@ -2,7 +2,7 @@
 // real layout: the numbers the document's numbering gives each row stand
 // at the centres of those rows, the spacing of a formula's lines moves its
 // rows apart in the drawing, and a pasted `\eqref{…}` becomes a reference.
-import { after, before, describe, it } from "node:test";
+import { after, before, describe, it } from "./limits.mjs";
 import assert from "node:assert/strict";
 import { openBuiltPage } from "./built-page.mjs";
 

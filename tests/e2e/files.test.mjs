@@ -2,7 +2,7 @@
 // Chromium, reaches the real native file commands through the test build's
 // loopback bridge. A small server of the test's own serves the page and
 // hands each call on to the bridge, noting the `write_tsrl` requests.
-import { test, before, after } from 'node:test';
+import { test, before, after } from "./limits.mjs";
 import assert from 'node:assert/strict';
 import { mkdtempSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { readFile } from 'node:fs/promises';

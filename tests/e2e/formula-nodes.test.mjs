@@ -3,7 +3,7 @@
 // commands that make and switch them, and the formula surface's own checks
 // where they concern the document (click targets, holes, renderer errors,
 // what is trusted, the first drawings, a displayed formula cut at a page end).
-import { after, before, beforeEach, describe, it } from "node:test";
+import { after, before, beforeEach, describe, it } from "./limits.mjs";
 import assert from "node:assert/strict";
 import { openBuiltPage } from "./built-page.mjs";
 import { pause } from "./processes.mjs";

@@ -2,7 +2,7 @@
 // own drawing: clicks on the atoms of a fraction put the caret where the
 // measured boxes say, holes, renderer errors, what is trusted, the queue of
 // first drawings, and a displayed formula split at a page end.
-import { after, before, beforeEach, describe, it } from "node:test";
+import { after, before, beforeEach, describe, it } from "./limits.mjs";
 import assert from "node:assert/strict";
 import { openBuiltPage } from "./built-page.mjs";
 

@@ -3,7 +3,7 @@
 // it starts. Presses on another script's layout go in through the
 // browser's own input (the DevTools protocol), with the key and the key
 // position they have there.
-import { after, before, describe, it } from "node:test";
+import { after, before, describe, it } from "./limits.mjs";
 import assert from "node:assert/strict";
 import { openBuiltPage } from "./built-page.mjs";
 

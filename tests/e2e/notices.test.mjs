@@ -10,7 +10,7 @@ import { readFile } from "node:fs/promises";
 import http from "node:http";
 import { tmpdir } from "node:os";
 import path from "node:path";
-import { after, before, describe, it } from "node:test";
+import { after, before, describe, it } from "./limits.mjs";
 import { build } from "vite";
 import { startChromium } from "./processes.mjs";
 import { repoRoot } from "./window-harness.mjs";

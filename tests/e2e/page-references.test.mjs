@@ -3,7 +3,7 @@
 // target (or, in words, where that sheet lies from the reference's own),
 // follows it when the text before it grows or shrinks, and shows "??"
 // where there are no pages (free writing).
-import { after, before, describe, it } from "node:test";
+import { after, before, describe, it } from "./limits.mjs";
 import assert from "node:assert/strict";
 import { openBuiltPage } from "./built-page.mjs";
 

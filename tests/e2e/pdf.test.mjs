@@ -3,7 +3,7 @@
 // native command (through the test build's loopback bridge), which runs the
 // real headless Chromium confined; the PDF is judged by poppler's pdfinfo
 // and pdftotext.
-import { after, before, test } from "node:test";
+import { after, before, test } from "./limits.mjs";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { existsSync, mkdtempSync, rmSync } from "node:fs";

@@ -2,7 +2,7 @@
 // `check_text` and `check_hebrew` (through the test build's loopback
 // bridge): underlines come after the pause and the batching, go while the
 // user types in their paragraph and come back with its new answer.
-import { after, before, test } from "node:test";
+import { after, before, test } from "./limits.mjs";
 import assert from "node:assert/strict";
 import { openBridgedPage } from "./bridged-page.mjs";
 

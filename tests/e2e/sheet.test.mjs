@@ -2,8 +2,9 @@
 // the page's size and margins from the paper settings, the text's sizes in
 // both looks, indents, the frame's direction, and zooming by a transform
 // that layout never sees, with the word under the pointer kept in place.
-import { after, before, describe, it } from "node:test";
+import { after, before, describe, it } from "./limits.mjs";
 import assert from "node:assert/strict";
+import { readFileSync } from "node:fs";
 import { openBuiltPage } from "./built-page.mjs";
 
 let site;
@@ -150,9 +151,65 @@ describe("the document sheet", { timeout: 60000 }, () => {
       const r = dt.getBoundingClientRect();
       return { marks, before: getComputedStyle(dt, "::before").content, height: r.height, hit: document.elementFromPoint(r.left + 5, r.top + r.height / 2) === dt };
     });
-    assert.deepEqual(got.marks, ['"•"', '"–"', '"∗"', '"·"', '"·"']);
+    assert.deepEqual(got.marks, ['"• "', '"– "', '"∗ "', '"· "', '"· "']);
     assert.equal(got.before, '"term"');
     assert.ok(got.height > 10 && got.hit, JSON.stringify(got));
+  });
+
+  // Bullets were once drawn against their text ("•Ctrl+K"): the ink of each
+  // list's label, read from the drawn page, stands apart from the item's
+  // first letter by the blank that follows the label.
+  it("list labels keep a blank's gap before the item's text, left to right and right to left", async () => {
+    await fresh();
+    const item = (text) => ({ type: "list_item", content: [para(text)] });
+    const hebrew = "קיצור";
+    await load([
+      { type: "bullet_list", content: [item("Ctrl+K opens it")] },
+      { type: "ordered_list", attrs: { order: 1, label: "" }, content: [item("Ctrl+K opens it")] },
+      { type: "ordered_list", attrs: { order: 1, label: "hebrew" }, content: [item(`${hebrew} מקשים`)] },
+    ]);
+    const items = await page.evaluate(() =>
+      [...document.querySelectorAll(".page li > p")].map((p) => {
+        const range = document.createRange();
+        range.setStart(p.firstChild, 0);
+        range.setEnd(p.firstChild, 1);
+        const r = range.getBoundingClientRect();
+        const rtl = getComputedStyle(p).direction === "rtl";
+        return { rtl, edge: rtl ? r.right : r.left, top: r.top, height: r.height, size: parseFloat(getComputedStyle(p).fontSize) };
+      }),
+    );
+    assert.equal(items.length, 3);
+    for (const [i, it] of items.entries()) {
+      const width = Math.round(it.size * 3);
+      const clip = { x: it.rtl ? Math.round(it.edge) : Math.round(it.edge) - width, y: Math.round(it.top), width, height: Math.round(it.height) };
+      const shot = (await page.screenshot({ clip })).toString("base64");
+      // The drawn label's ink nearest the text, read by the browser's own decoder.
+      const gap = await page.evaluate(
+        async ({ shot, rtl }) => {
+          const img = new Image();
+          img.src = `data:image/png;base64,${shot}`;
+          await img.decode();
+          const canvas = document.createElement("canvas");
+          canvas.width = img.width;
+          canvas.height = img.height;
+          const g = canvas.getContext("2d");
+          g.drawImage(img, 0, 0);
+          const { data } = g.getImageData(0, 0, img.width, img.height);
+          const inked = (x) => {
+            for (let y = 0; y < img.height; y++) {
+              const at = (y * img.width + x) * 4;
+              if (data[at] + data[at + 1] + data[at + 2] < 3 * 200) return true;
+            }
+            return false;
+          };
+          for (let d = 0; d < img.width; d++) if (inked(rtl ? d : img.width - 1 - d)) return d;
+          return null;
+        },
+        { shot, rtl: it.rtl },
+      );
+      assert.notEqual(gap, null, `list ${i + 1}: no label drawn`);
+      assert.ok(gap >= it.size * 0.2, `list ${i + 1}: the label's ink is ${gap} px from the text (${JSON.stringify(it)})`);
+    }
   });
 
   it("a Hebrew document in a Hebrew interface: the frame stays left to right, the sheet at its left edge at every zoom, the paper right to left", async () => {
@@ -752,5 +809,40 @@ describe("pages", { timeout: 90000 }, () => {
     got = await drawnPages();
     assert.equal(got.count, 30);
     assert.ok(got.gaps >= 29, `${got.gaps} gaps`);
+  });
+
+  it("PageDown from the first block of a long imported document, on the screen's last line, moves one screen, not to its end", async () => {
+    await fresh();
+    await page.evaluate((text) => window.sheetTest.loadLyx(text), readFileSync("/usr/share/lyx/doc/Math.lyx", "utf8"));
+    await settled();
+    const before = await page.evaluate(() => {
+      const { view } = window.sheetTest.ops;
+      const { TextSelection } = window.sheetTest.pm;
+      let first = null;
+      view.state.doc.descendants((node, pos) => {
+        if (first === null && node.type.name === "paragraph" && node.textContent) first = pos + 1;
+        return first === null;
+      });
+      view.focus();
+      view.dispatch(view.state.tr.setSelection(TextSelection.create(view.state.doc, first)));
+      // The caret's line is the last the screen shows.
+      const scroller = document.querySelector(".editor-wrap");
+      const caret = view.coordsAtPos(first);
+      scroller.scrollTop += caret.bottom - (scroller.getBoundingClientRect().top + scroller.clientHeight) + 4;
+      return { ...window.sheetTest.pageState(), head: view.state.selection.head };
+    });
+    assert.ok(before.pages > 50, `${before.pages} pages`);
+    await page.keyboard.press("PageDown");
+    const after = await page.evaluate(() => {
+      const { view } = window.sheetTest.ops;
+      const scroller = document.querySelector(".editor-wrap");
+      const caret = view.coordsAtPos(view.state.selection.head);
+      const box = scroller.getBoundingClientRect();
+      return { ...window.sheetTest.pageState(), head: view.state.selection.head, end: view.state.doc.content.size, caretTop: caret.top, top: box.top, bottom: box.bottom };
+    });
+    assert.ok(after.head > before.head && after.head < after.end / 10, JSON.stringify({ before, after }));
+    assert.ok(after.page <= 2, JSON.stringify(after));
+    // The caret is on the screen the key scrolled to.
+    assert.ok(after.caretTop >= after.top && after.caretTop < after.bottom, JSON.stringify(after));
   });
 });

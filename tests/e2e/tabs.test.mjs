@@ -3,7 +3,7 @@
 // server of the test's own serves the page and hands each call on to the
 // bridge, keeping a log of the calls the tabs make (`hold_files`,
 // `set_unsaved`).
-import { test, before, after, beforeEach } from 'node:test';
+import { test, before, after, beforeEach } from "./limits.mjs";
 import assert from 'node:assert/strict';
 import { chmodSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { readFile } from 'node:fs/promises';
@@ -226,6 +226,22 @@ test('a stored pair of one file with itself is ignored', async () => {
     visible: ['queue'],
   });
   assert.deepEqual(await storedSession(), { paths: [a, b], active: 1 });
+});
+
+// A clicked tab once kept the keyboard, so the keys typed next went to the
+// tab strip and the document never saw them.
+test('after a click on a tab, typed keys go to that tab\'s document, also when it was already shown', async () => {
+  const [a, b] = [file('K.tsrl', 'kilo'), file('L.tsrl', 'lima')];
+  await startWith({ paths: [a, b], active: 1 });
+  await until((s) => s.tabs.length === 2 && s.visible[0] === 'lima', 'two tabs, the second shown');
+  await page.click('.document-tab-slot:nth-child(1) .document-tab');
+  await until((s) => s.visible[0] === 'kilo', 'the first file shown');
+  await page.keyboard.type('X');
+  await until((s) => s.visible[0].includes('X') && s.visible[0].replace('X', '') === 'kilo', 'the key typed into the first file');
+  await page.click('.document-tab-slot:nth-child(1) .document-tab');
+  await page.keyboard.type('Y');
+  await until((s) => s.visible[0].includes('Y') && s.visible[0].replace('X', '').replace('Y', '') === 'kilo', 'the key typed into the same file again');
+  assert.equal(await page.evaluate(() => document.activeElement?.closest('.documents') === null), true);
 });
 
 test('a file opens beside the tour, into an untouched untitled tab, and opening an open file shows its tab', async () => {

@@ -4,7 +4,7 @@
 // removes every trace, a paragraph with a footnote is left to the browser,
 // a figure wrapped at the right narrows only the lines beside it, and the
 // pages split a set paragraph at one of its own line ends.
-import { after, before, describe, it } from "node:test";
+import { after, before, describe, it } from "./limits.mjs";
 import assert from "node:assert/strict";
 import { openBuiltPage } from "./built-page.mjs";
 

@@ -6,7 +6,7 @@
 import assert from "node:assert/strict";
 import { mkdirSync, rmSync, writeFileSync } from "node:fs";
 import path from "node:path";
-import { after, before, describe, it } from "node:test";
+import { after, before, describe, it } from "./limits.mjs";
 import { By, Key } from "selenium-webdriver";
 import { buildCardsPage } from "./cards-build.mjs";
 import { repoRoot, startApp, waitFor } from "./window-harness.mjs";

@@ -2,7 +2,7 @@
 // types gives the same `dir` attributes here, as the directions are the
 // editor's own and not the browser's.
 import assert from "node:assert/strict";
-import { after, before, describe, it } from "node:test";
+import { after, before, describe, it } from "./limits.mjs";
 import { Key } from "selenium-webdriver";
 import { newDocument, startApp, waitFor } from "./window-harness.mjs";
 import { drawn, drawnDirs, steps } from "./direction-scenario.mjs";

@@ -5,7 +5,7 @@
 // the level at the gesture's start times its scale, and WebKit's own view
 // is not scaled (its viewport keeps its scale and width).
 import assert from "node:assert/strict";
-import { after, before, describe, it } from "node:test";
+import { after, before, describe, it } from "./limits.mjs";
 import { inPage, startApp, waitFor } from "./window-harness.mjs";
 
 // The page's zoom as drawn (after the next frame, in which a zoom is

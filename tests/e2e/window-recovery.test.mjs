@@ -4,7 +4,7 @@
 import assert from "node:assert/strict";
 import { mkdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import path from "node:path";
-import { afterEach, describe, it } from "node:test";
+import { afterEach, describe, it } from "./limits.mjs";
 import { By } from "selenium-webdriver";
 import { crash, newDocument, programsOf, recoveryCopies, recoveryFolder, sessionHome, startApp, waitFor, x11, shownCard, chooseInCard } from "./window-harness.mjs";
 

@@ -9,7 +9,7 @@ import assert from "node:assert/strict";
 import { existsSync, mkdirSync, mkdtempSync, readFileSync, realpathSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
-import { after, before, describe, it } from "node:test";
+import { after, before, describe, it } from "./limits.mjs";
 import { By, Key } from "selenium-webdriver";
 import { crash, programsOf, recoveryCopies, recoveryFolder, repoRoot, runGroup, sessionHome, startApp, waitFor, x11, shownCard, chooseInCard } from "./window-harness.mjs";
 

@@ -4,7 +4,7 @@
 import assert from "node:assert/strict";
 import { existsSync, readFileSync, readdirSync, rmSync } from "node:fs";
 import path from "node:path";
-import { afterEach, describe, it } from "node:test";
+import { afterEach, describe, it } from "./limits.mjs";
 import { By, Key } from "selenium-webdriver";
 import { inPage, programsOf, sessionHome, startApp, waitFor, chooseInCard } from "./window-harness.mjs";
 

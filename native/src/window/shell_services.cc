@@ -48,6 +48,8 @@ void run_file_dialog(GtkWindow* parent, bool save, const Json& options, Resolver
   GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
   gtk_file_chooser_set_select_multiple(chooser, multiple);
   if (save) gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
+  if (save && !(options.contains("defaultPath") && options["defaultPath"].is_string()))
+    gtk_file_chooser_set_current_folder(chooser, g_get_home_dir());
   if (options.contains("defaultPath") && options["defaultPath"].is_string()) {
     const std::string path = options["defaultPath"];
     if (g_file_test(path.c_str(), G_FILE_TEST_IS_DIR)) {
@@ -55,7 +57,9 @@ void run_file_dialog(GtkWindow* parent, bool save, const Json& options, Resolver
     } else if (save) {
       GCharPtr dir(g_path_get_dirname(path.c_str()));
       GCharPtr base(g_path_get_basename(path.c_str()));
-      if (g_path_is_absolute(path.c_str())) gtk_file_chooser_set_current_folder(chooser, dir.get());
+      // A bare name (a document never saved) opens in the home folder, never
+      // in whatever folder the program happened to be started from.
+      gtk_file_chooser_set_current_folder(chooser, g_path_is_absolute(path.c_str()) ? dir.get() : g_get_home_dir());
       gtk_file_chooser_set_current_name(chooser, base.get());
     } else {
       gtk_file_chooser_set_filename(chooser, path.c_str());

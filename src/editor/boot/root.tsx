@@ -105,7 +105,7 @@ function OpenDocumentView({ native, id, shown, active, list, apis, store, restor
   const extend = useCallback(
     (own: ContextOperations) => ({
       exportPdf: (pages?: string | null) =>
-        own.view ? exportPdf({ view: own.view, fileName: own.fileName, pages }, pagePdfServices(native)) : Promise.resolve(false),
+        own.view ? exportPdf({ view: own.view, fileName: own.fileName, filePath: own.filePath, pages }, pagePdfServices(native)) : Promise.resolve(false),
     }),
     [native],
   );

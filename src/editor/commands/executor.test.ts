@@ -301,6 +301,36 @@ describe("the executor's edge cases", () => {
     expect(read(view.state.doc)).toBe(expected);
   });
 
+  // Ctrl+L (ert-insert) over selected words once replaced them with the
+  // raw LaTeX block: inserting never deletes the selection.
+  it.each([
+    ["ert-insert", ["one two three", ""], "ert"],
+    ["note-insert", ["one two three", ""], "note"],
+    ["newline-insert", ["one two\n three"], "paragraph"],
+    ["footnote-insert", ["one two three"], "footnote"],
+  ])("%s with words selected keeps them", (text, expected, caretIn) => {
+    const view = viewOf(docOf(p("one two three")), "two");
+    const from = view.state.selection.from;
+    view.dispatch(view.state.tr.setSelection(TextSelection.create(view.state.doc, from, from + 3)));
+    expect(runCommand(text, view)).toBe(true);
+    const texts: string[] = [];
+    view.state.doc.forEach((n) => texts.push(n.textBetween(0, n.content.size, "\n", (leaf) => (leaf.type.name === "hard_break" ? "\n" : ""))));
+    expect(texts).toEqual(expected);
+    const $head = view.state.selection.$head;
+    expect(Array.from({ length: $head.depth }, (_, d) => $head.node(d + 1).type.name)).toContain(caretIn);
+  });
+
+  it("footnote-insert wraps words selected in one block into the footnote, the caret inside", () => {
+    const view = viewOf(docOf(p("one two three")), "two");
+    const from = view.state.selection.from;
+    view.dispatch(view.state.tr.setSelection(TextSelection.create(view.state.doc, from, from + 3)));
+    expect(runCommand("footnote-insert", view)).toBe(true);
+    const para = view.state.doc.firstChild!;
+    expect(para.child(1).type.name).toBe("footnote");
+    expect(para.child(1).textContent).toBe("two");
+    expect(view.state.selection.$head.parent.type.name).toBe("footnote");
+  });
+
   it.each([
     ["layout Standard", true],
     ["layout Section_Title", false],
@@ -394,6 +424,19 @@ describe("inside a formula", () => {
   ])("%s runs the formula editor's own commands", (text, expected) => {
     runCommand(text, null);
     expect(calls).toEqual(expected);
+  });
+
+  // Alt+M N with the caret in a displayed formula once reached only the
+  // formula editor, which has no numbers, and nothing happened.
+  it("math-number-toggle numbers the displayed formula being edited, and takes the number away again", () => {
+    const view = viewOf(docOf(p("before"), schema.node("math_display", { tex: "x=1" }), p("after")));
+    const at = view.state.doc.firstChild!.nodeSize;
+    view.dispatch(view.state.tr.setSelection(NodeSelection.create(view.state.doc, at)));
+    expect(runCommand("math-number-toggle", view)).toBe(true);
+    expect(view.state.doc.child(1).attrs.numbered).toBe(true);
+    expect(runCommand("math-number-toggle", view)).toBe(true);
+    expect(view.state.doc.child(1).attrs.numbered).toBe(false);
+    expect(calls).toEqual([]);
   });
 });
 

@@ -123,8 +123,9 @@ export function runCommandText(text: string, view: EditorView | null): Ran {
   const editing = editingFunction(name, args);
   if (editing) return editing.run(args, view, formula);
   if (isActionOrCall(translation)) return handOn(translation, args);
-  // 8: inside the formula being edited.
-  if (formula) return runInFormula(name, args, formula);
+  // 8: inside the formula being edited; its number belongs to its node in
+  // the document, which the text's own command switches (step 9).
+  if (formula && !formulaNodeFunctions.has(name)) return runInFormula(name, args, formula);
   if (!view) return false;
   const sel = view.state.selection;
   if (isWholeFormulaCommand(name) && sel instanceof NodeSelection && sel.node.type === schema.nodes.math_inline) {
@@ -134,6 +135,10 @@ export function runCommandText(text: string, view: EditorView | null): Ran {
   const inText = textFunctions.get(name);
   return inText ? inText(args, view) : false;
 }
+
+// Functions that act on the formula's node in the document even while the
+// formula is being edited.
+const formulaNodeFunctions: ReadonlySet<string> = new Set(["math-number-toggle"]);
 
 function runInFormula(name: string, args: readonly string[], formula: FormulaTarget): boolean {
   if (name === "newline-insert") {

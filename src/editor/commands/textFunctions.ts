@@ -6,6 +6,7 @@ import { addColumnAfter, addColumnBefore, addRowAfter, addRowBefore, deleteColum
 import { NodeSelection, TextSelection, type Command, type EditorState } from "prosemirror-state";
 import type { EditorView } from "prosemirror-view";
 import { applyLayout } from "../document/applyLayout";
+import { toggleEquationNumber } from "../document/equationCommands";
 import { indentBlocks, liftNestedItem, sinkItem } from "../document/lists";
 import { isFontSize, schema } from "../document/schema";
 import { layoutGroups, paragraphLayouts, sizeNames } from "../document/tables";
@@ -132,6 +133,54 @@ const insertNode = (make: (state: EditorState) => PMNode | null, inside: boolean
   return true;
 };
 
+/// Puts a node beside the selection, never over it: an inline node at the
+/// caret (after a selected node), a block after the top-level block that
+/// holds the caret (after a selected top-level block). The caret goes inside
+/// the new node when `inside`, else after it.
+const insertBeside = (make: () => PMNode | null, inside: boolean): Command => (state, dispatch) => {
+  const node = make();
+  if (!node) return false;
+  const sel = state.selection;
+  const $head = state.doc.resolve(sel instanceof NodeSelection ? sel.to : sel.head);
+  let at: number;
+  if (node.isInline) {
+    if (!$head.parent.inlineContent || !$head.parent.canReplaceWith($head.index(), $head.index(), node.type)) return false;
+    at = $head.pos;
+  } else {
+    at = $head.depth > 0 ? $head.after(1) : $head.pos;
+  }
+  if (dispatch) {
+    const tr = state.tr.insert(at, node);
+    const into = inside ? TextSelection.findFrom(tr.doc.resolve(at + 1), 1, true) : null;
+    tr.setSelection(into ?? TextSelection.near(tr.doc.resolve(at + node.nodeSize)));
+    dispatch(tr.scrollIntoView());
+  }
+  return true;
+};
+
+/// A footnote: the selected text, when it lies in one block, goes into the
+/// new footnote (open); otherwise an empty open footnote goes at the caret.
+/// The caret goes inside.
+const insertFootnote: Command = (state, dispatch) => {
+  const { $from, $to, empty } = state.selection;
+  if (!empty && state.selection instanceof TextSelection && $from.sameParent($to) && $from.parent.inlineContent) {
+    let note: PMNode | null = null;
+    try {
+      note = schema.nodes.footnote.createChecked({ open: true }, $from.parent.content.cut($from.parentOffset, $to.parentOffset));
+    } catch {
+      note = null;
+    }
+    if (note && $from.parent.canReplaceWith($from.index(), $to.indexAfter(), note.type)) {
+      if (dispatch) {
+        const tr = state.tr.replaceWith($from.pos, $to.pos, note);
+        dispatch(tr.setSelection(TextSelection.create(tr.doc, $from.pos + note.nodeSize - 1)).scrollIntoView());
+      }
+      return true;
+    }
+  }
+  return insertBeside(() => schema.nodes.footnote.create({ open: true }), true)(state, dispatch);
+};
+
 /// A new formula holding `tex`, selected and opened at its first empty cell.
 const insertFormula = (tex: string, display = false): Command => (state, dispatch) => {
   const type = display ? schema.nodes.math_display : schema.nodes.math_inline;
@@ -231,14 +280,6 @@ const mathDisplay: Command = (state, dispatch) => {
   return insertFormula(tex, true)(state, dispatch);
 };
 
-/// Numbers the selected displayed formula, or takes its number away.
-const toggleNumber: Command = (state, dispatch) => {
-  const sel = selectedFormula(state);
-  if (!sel || sel.node.type !== schema.nodes.math_display) return false;
-  if (dispatch) dispatch(state.tr.setNodeMarkup(sel.from, undefined, { ...sel.node.attrs, numbered: !sel.node.attrs.numbered }));
-  return true;
-};
-
 /// Selects the first reference after the selection; does not apply when
 /// there is none.
 const nextReference: Command = (state, dispatch) => {
@@ -300,10 +341,10 @@ export const textFunctions: ReadonlyMap<string, TextFunction> = new Map<string, 
       return true;
     },
   ],
-  ["ert-insert", (_a, view) => run(view, insertNode(() => schema.nodes.ert.createAndFill(), true))],
-  ["footnote-insert", (_a, view) => run(view, insertNode(() => schema.nodes.footnote.create({ open: true }), true))],
-  ["note-insert", (_a, view) => run(view, insertNode(() => schema.nodes.note.createAndFill(), true))],
-  ["newline-insert", (_a, view) => !selectedFormula(view.state) && run(view, insertNode(() => schema.nodes.hard_break.create(), false))],
+  ["ert-insert", (_a, view) => run(view, insertBeside(() => schema.nodes.ert.createAndFill({ open: true }), true))],
+  ["footnote-insert", (_a, view) => run(view, insertFootnote)],
+  ["note-insert", (_a, view) => run(view, insertBeside(() => schema.nodes.note.createAndFill(), true))],
+  ["newline-insert", (_a, view) => !selectedFormula(view.state) && run(view, insertBeside(() => schema.nodes.hard_break.create(), false))],
   ["newpage-insert", (_a, view) => run(view, insertNode(() => schema.nodes.pagebreak.create(), false))],
   [
     "tabular-feature",
@@ -346,7 +387,7 @@ export const textFunctions: ReadonlyMap<string, TextFunction> = new Map<string, 
   ],
   ["self-insert", (args, view) => args.length > 0 && run(view, (state, dispatch) => (dispatch?.(state.tr.insertText(args.join(" ")).scrollIntoView()), true))],
   ["math-mutate", (args, view) => run(view, mutate(args[0] ?? ""))],
-  ["math-number-toggle", (_a, view) => run(view, toggleNumber)],
+  ["math-number-toggle", (_a, view) => run(view, toggleEquationNumber)],
   ["reference-next", (_a, view) => run(view, nextReference)],
   [
     "layout",

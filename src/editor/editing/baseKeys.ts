@@ -166,8 +166,15 @@ function scrollerOf(view: EditorView): HTMLElement {
 /// caret heights (at least one; a caret at least 16 px high), then puts the
 /// caret at the same horizontal place on the line now at the caret's old
 /// height, probing one caret height further at a time, up to 12 times, for
-/// a place in the direction of the key; when the scroll did not move or no
-/// place is found, to the document's end (start).
+/// a place in the direction of the key; when the scroll did not move, or
+/// the document's end (start) is now on the screen, to the document's end
+/// (start). The probes stay on the screen: a caret near
+/// the screen's far edge would otherwise probe below what is drawn, find
+/// nothing, and send the caret to the document's end from its first page.
+/// When the probes ahead find nothing, the rest of the screen is probed back
+/// toward its other edge, and then any place now at the caret's height in
+/// the key's direction is taken: the caret stays on the screen the key
+/// scrolled to.
 export function pageStep(dir: -1 | 1, select: boolean): Command {
   return (state, dispatch, view) => {
     if (!view) return false;
@@ -181,15 +188,29 @@ export function pageStep(dir: -1 | 1, select: boolean): Command {
     const moved = scroller.scrollTop !== before;
     let target: number | null = null;
     if (moved) {
-      const middle = (caret.top + caret.bottom) / 2;
-      for (let i = 0; i < 12 && target === null; i++) {
-        const y = middle + dir * i * caretHeight;
+      const screen = screenOf(view, scroller);
+      const low = screen.top + caretHeight / 2;
+      const high = Math.max(low, screen.bottom - caretHeight / 2);
+      const middle = Math.min(high, Math.max(low, (caret.top + caret.bottom) / 2));
+      const ahead = (pos: number) => (dir > 0 ? pos > head : pos < head) && state.doc.resolve(pos).parent.inlineContent;
+      const placeAt = (y: number): number | null => {
         const hit = view.posAtCoords({ left: caret.left, top: y });
-        if (!hit || (dir > 0 ? hit.pos <= head : hit.pos >= head)) continue;
+        if (!hit || !ahead(hit.pos)) return null;
         // Only a place on a line drawn at that height counts, not the
         // nearest place to an empty stretch of the page.
         const line = view.coordsAtPos(hit.pos);
-        if (line.top - caretHeight / 2 <= y && y <= line.bottom + caretHeight / 2) target = hit.pos;
+        return line.top - caretHeight / 2 <= y && y <= line.bottom + caretHeight / 2 ? hit.pos : null;
+      };
+      const onScreen = (y: number) => y >= low && y <= high;
+      // In the document's last (first) screen the key goes to its end (start).
+      const edge = view.coordsAtPos(dir > 0 ? Selection.atEnd(state.doc).head : Selection.atStart(state.doc).head);
+      if (edge.top < screen.top || edge.bottom > screen.bottom) {
+        for (let i = 0; i < 12 && target === null && onScreen(middle + dir * i * caretHeight); i++) target = placeAt(middle + dir * i * caretHeight);
+        for (let y = middle - dir * caretHeight; target === null && onScreen(y); y -= dir * caretHeight) target = placeAt(y);
+        if (target === null) {
+          const hit = view.posAtCoords({ left: caret.left, top: middle });
+          if (hit && ahead(hit.pos)) target = hit.pos;
+        }
       }
     }
     if (!dispatch) return true;
@@ -199,6 +220,15 @@ export function pageStep(dir: -1 | 1, select: boolean): Command {
     dispatch(state.tr.setSelection(sel));
     return true;
   };
+}
+
+// The part of the window the editor's scroller shows, in client pixels.
+function screenOf(view: EditorView, scroller: HTMLElement): { top: number; bottom: number } {
+  const win = view.dom.ownerDocument.defaultView;
+  const windowBottom = win?.innerHeight ?? Infinity;
+  if (scroller === view.dom.ownerDocument.scrollingElement || scroller === view.dom.ownerDocument.documentElement) return { top: 0, bottom: windowBottom };
+  const box = scroller.getBoundingClientRect();
+  return { top: Math.max(0, box.top), bottom: Math.min(windowBottom, box.top + scroller.clientHeight) };
 }
 
 // ArrowUp in the first text block of the document, on its first line: to

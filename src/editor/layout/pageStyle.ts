@@ -68,7 +68,9 @@ export function pageStyle(s: DocSettings, free: FreeSpace | null = null): PageSt
   if (stack !== "") vars["--doc-face"] = stack;
   for (const name of sizeNames) vars[`--size-${name}`] = num(row[name] / row.normal);
   bulletSymbols(s).forEach((b, i) => {
-    vars[`--bullet-${i + 1}`] = `${JSON.stringify(b)} `;
+    // The blank is part of the label: a string label gets no gap of its own
+    // from the browser, and would be drawn against the item's text.
+    vars[`--bullet-${i + 1}`] = JSON.stringify(`${b} `);
   });
   return {
     vars,

@@ -52,6 +52,20 @@ function services(answer: unknown, reject = false) {
 }
 
 describe("exportPdf", () => {
+  // The dialog once opened in the program's working folder: it opens beside
+  // the document, and a bare name (a document never saved) opens in the home
+  // folder on the native side.
+  it.each([
+    ["a saved document", { fileName: "paper.tsrl", filePath: "/home/u/papers/paper.tsrl" }, "/home/u/papers/paper.pdf"],
+    ["a document never saved", { fileName: "Untitled", filePath: null }, "Untitled.pdf"],
+  ])("the save dialog for %s suggests %j", async (_what, file, suggested) => {
+    const { s } = services(null);
+    let asked: string | null = null;
+    s.pickSavePath = async (path) => ((asked = path), null);
+    expect(await exportPdf({ view: viewOf("On Export"), ...file }, s)).toBe(false);
+    expect(asked).toBe(suggested);
+  });
+
   it("hands the export page and the chosen place to the native side, and offers to open the PDF", async () => {
     const { s, calls, told } = services(null);
     expect(await exportPdf({ view: viewOf("On Export"), fileName: "paper.tsrl" }, s)).toBe(true);

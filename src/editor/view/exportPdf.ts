@@ -12,7 +12,7 @@ import type { NoticeAction, NoticeKind } from "../notices/notices";
 import { readSettings } from "../document/settings";
 import { documentTitle, exportHtml, type ExportColour, type ExportStyles } from "../export/exportHtml";
 import { checkPageSelection } from "../export/pageSelection";
-import { pickSavePath } from "../files/fileOps";
+import { joinPath, parentDir, pickSavePath } from "../files/fileOps";
 import { toast } from "../notices/notices";
 import { pageCountOf, whenPagesSettle } from "../layout/pagination";
 
@@ -34,6 +34,10 @@ export interface PdfExportRequest {
   view: EditorView;
   /// The open file's name, for the suggested name.
   fileName: string | null;
+  /// The open file's path: the save dialog opens in its folder. Null or
+  /// absent for a document never saved, whose dialog opens in the home
+  /// folder.
+  filePath?: string | null;
   /// The pages to keep ("3,5-7"); all when empty or absent.
   pages?: string | null;
 }
@@ -99,7 +103,8 @@ export async function exportPdf(request: PdfExportRequest, services: PdfExportSe
     services.notify("info", t("This works with files on your computer, which the desktop app can reach."));
     return false;
   }
-  const dest = await services.pickSavePath(withoutExtension(request.fileName ?? "untitled") + ".pdf");
+  const suggested = withoutExtension(request.fileName ?? "untitled") + ".pdf";
+  const dest = await services.pickSavePath(request.filePath ? joinPath(parentDir(request.filePath), suggested) : suggested);
   if (!dest) return false;
   services.notify("info", t(RENDERING));
   const html = await buildExportPage(view, withoutExtension(baseName(dest)), services.colour?.() ?? null);

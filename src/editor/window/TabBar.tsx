@@ -2,9 +2,10 @@
 /// while it is unsaved) and the full path as its tooltip, even when two
 /// documents share a name. The left button shows it, the middle button
 /// closes it, and dragging it further than 4 px moves it to where it is let
-/// go. Its close button closes it. Keys on a focused tab: Enter shows it,
-/// Delete closes it, the arrows move to the neighbour (mirrored right to
-/// left), Home and End to the ends.
+/// go; a click leaves the keyboard with the documents. Its close button
+/// closes it. Keys on a focused tab: Enter shows it, Delete closes it, the
+/// arrows move to the neighbour (mirrored right to left), Home and End to
+/// the ends.
 import { useRef, type KeyboardEvent, type PointerEvent } from "react";
 import { t } from "../language/uiLanguage";
 import type { OpenDocument } from "./openDocuments";
@@ -102,6 +103,12 @@ export function TabBar({ documents, activeId, pair, onActivate, onClose, onReord
             aria-pressed={d.id === activeId}
             title={d.path ?? undefined}
             onPointerDown={onPointerDown(d.id)}
+            // A tab clicked with the mouse does not take the keyboard: the
+            // keys typed next belong in the document it shows, where the
+            // caret stays or, for a tab just shown, goes.
+            onMouseDown={(e) => {
+              if (e.button === 0) e.preventDefault();
+            }}
             onClick={(e) => {
               // A click without a pointer (the keyboard, an assistive tool).
               if (e.detail === 0) onActivate(d.id);
