@@ -6,7 +6,7 @@ import { addColumnAfter, addColumnBefore, addRowAfter, addRowBefore, deleteColum
 import { NodeSelection, TextSelection, type Command, type EditorState } from "prosemirror-state";
 import type { EditorView } from "prosemirror-view";
 import { applyLayout } from "../document/applyLayout";
-import { toggleEquationNumber } from "../document/equationCommands";
+import { toggleEquationNumber } from "../formulas/equationCommands";
 import { indentBlocks, liftNestedItem, sinkItem } from "../document/lists";
 import { isFontSize, schema } from "../document/schema";
 import { layoutGroups, paragraphLayouts, sizeNames } from "../document/tables";
