@@ -3,7 +3,7 @@
 // LaTeX and printed to PDF through the real native command (the test
 // build's loopback bridge, the real headless Chromium); the drawn page is
 // read from the DOM and the PDF by poppler's pdftotext.
-import { after, before, test } from "node:test";
+import { after, before, test } from "./limits.mjs";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { mkdtempSync, readFileSync, rmSync } from "node:fs";

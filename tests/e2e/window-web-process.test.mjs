@@ -4,7 +4,7 @@
 import assert from "node:assert/strict";
 import { readFileSync, rmSync } from "node:fs";
 import path from "node:path";
-import { afterEach, describe, it } from "node:test";
+import { afterEach, describe, it } from "./limits.mjs";
 import { By } from "selenium-webdriver";
 import { newDocument, processesOf, programsOf, recoveryCopies, recoveryFolder, sessionHome, startApp, waitFor, x11 } from "./window-harness.mjs";
 
