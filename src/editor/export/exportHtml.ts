@@ -216,9 +216,7 @@ export function paperRules(settings: DocSettings, o: { pageNumbers: boolean; tit
     `.page .math-display, .page figure, .page tr, .page .footnote, .export-cut-formula { break-inside: avoid; }`,
     `.export-cut-formula { display: block; overflow: hidden; }`,
     `.math-core [data-hole] { box-shadow: none !important; }`,
-    `.math-edit-input, .figure-grip, .column-grip, .inset-note, .inset-ert, .inset-macros, .inset-bibliography, .page-note-end { display: none !important; }`,
-    // Raw TeX in a line keeps its room, so the lines break as on the sheet.
-    `.doc-ert-inline { visibility: hidden !important; }`,
+    `.math-edit-input, .figure-grip, .column-grip, .inset-note, .inset-ert, .inset-bibliography, .page-note-end { display: none !important; }`,
   ];
   return rules.filter((r) => r !== "").join("\n");
 }
