@@ -20,6 +20,7 @@ import { setFreeWriting } from "../../../src/editor/layout/freeWriting";
 import { goToPage, whenPagesSettle } from "../../../src/editor/layout/pagination";
 import { pageState, type PageState } from "../../../src/editor/layout/pageState";
 import { NodeSelection, TextSelection } from "prosemirror-state";
+import { readLyx } from "../../../src/editor/import/lyx";
 
 declare global {
   interface Window {
@@ -28,6 +29,8 @@ declare global {
       zoom: PageZoom;
       /// Replaces the document with one made from JSON content and settings.
       load(content: unknown[], attrs?: Record<string, unknown>): void;
+      /// Replaces the document with one read from a LyX file's text.
+      loadLyx(text: string): void;
       setFreeWriting(on: boolean): void;
       pageState(): PageState;
       goToPage(n: number): void;
@@ -47,6 +50,9 @@ window.sheetTest = {
     const ops = window.sheetTest.ops!;
     const doc = schema.nodeFromJSON({ type: "doc", attrs: { ...ops.core.state.doc.attrs, ...attrs }, content });
     ops.core.replaceDocument(doc);
+  },
+  loadLyx(text) {
+    window.sheetTest.ops!.core.replaceDocument(readLyx(text).doc);
   },
   setFreeWriting,
   pageState,
