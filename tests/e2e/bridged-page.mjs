@@ -10,17 +10,25 @@ const bridged = (path) => path.startsWith("/invoke/") || path === "/events" || p
 
 /**
  * Builds `tests/e2e/{folder}`, starts the loopback bridge, serves both and
- * opens a Chromium page; answers { origin, page, close }, where close()
- * ends the browser, the server and the bridge and removes the build.
+ * opens a Chromium page; answers { origin, page, bridge, close }, where
+ * close() ends the browser, the server and the bridge and removes the
+ * build. `onCall(command, body)`, when given, sees each command the page
+ * sends (its name and its body as a Buffer) before the bridge does;
+ * `route`, when given, may serve a request of its own first, as
+ * `openBuiltPage` takes it; `chromiumArgs` go to Chromium's command line;
+ * `timeout` is the page's default time limit for waits.
  */
-export async function openBridgedPage(folder, { viewport = { width: 1200, height: 800 } } = {}) {
+export async function openBridgedPage(folder, { viewport = { width: 1200, height: 800 }, onCall = null, route = null, chromiumArgs = [], timeout = 20000 } = {}) {
   const bridge = await startLoopbackBridge();
   try {
     const base = new URL(bridge.address.split("/#")[0]);
     const token = new URLSearchParams(bridge.address.split("#")[1]).get("token");
     // Sends a bridged request on to the bridge, with its token.
-    const route = (req, res, url) => {
-      if (!bridged(url.pathname)) return false;
+    const forward = async (req, res, url) => {
+      const chunks = [];
+      for await (const c of req) chunks.push(c);
+      const body = Buffer.concat(chunks);
+      if (onCall && url.pathname.startsWith("/invoke/")) onCall(url.pathname.slice("/invoke/".length), body);
       const path = url.pathname === "/events" ? `/events?token=${token}` : url.pathname;
       const headers = { ...req.headers, host: base.host, "x-tessarel-token": token };
       delete headers.origin;
@@ -30,13 +38,19 @@ export async function openBridgedPage(folder, { viewport = { width: 1200, height
         answer.pipe(res);
       });
       onward.on("error", () => res.writeHead(502).end());
-      req.pipe(onward);
+      onward.end(body);
+    };
+    const serve = (req, res, url) => {
+      if (route && route(req, res, url)) return true;
+      if (!bridged(url.pathname)) return false;
+      forward(req, res, url).catch(() => res.writeHead(502).end());
       return true;
     };
-    const opened = await openBuiltPage(folder, { viewport, route, timeout: 20000 });
+    const opened = await openBuiltPage(folder, { viewport, route: serve, timeout, chromiumArgs });
     return {
       origin: opened.origin,
       page: opened.page,
+      bridge,
       close: async () => {
         await opened.close();
         await bridge.end();

@@ -9,16 +9,17 @@ import { build as viteBuild } from "vite";
 import { startChromium } from "./processes.mjs";
 import { repoRoot } from "./window-harness.mjs";
 
-const types = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css" };
+const types = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".woff2": "font/woff2", ".svg": "image/svg+xml" };
 
 /**
  * Builds `tests/e2e/{folder}`, serves it and opens a Chromium page of
  * `viewport` size; answers { origin, chromium, page, close }, where close()
  * ends the browser and the server and removes the build. `route`, when
  * given, sees each request first (with its parsed URL) and answers whether
- * it served it; `timeout` is the page's default time limit for waits.
+ * it served it; `timeout` is the page's default time limit for waits;
+ * `chromiumArgs` go to Chromium's command line.
  */
-export async function openBuiltPage(folder, { viewport = { width: 1200, height: 800 }, route = null, timeout = 10000 } = {}) {
+export async function openBuiltPage(folder, { viewport = { width: 1200, height: 800 }, route = null, timeout = 10000, chromiumArgs = [] } = {}) {
   const work = mkdtempSync(join(tmpdir(), `tessarel-${folder}-`));
   let server;
   let chromium;
@@ -35,7 +36,8 @@ export async function openBuiltPage(folder, { viewport = { width: 1200, height: 
       logLevel: "warn",
       root: join(repoRoot, "tests/e2e", folder),
       base: "./",
-      build: { outDir: out, emptyOutDir: true },
+      // The editor's whole bundle is one chunk on purpose: no warning for it.
+      build: { outDir: out, emptyOutDir: true, chunkSizeWarningLimit: 8192 },
     });
     server = http.createServer(async (req, res) => {
       const url = new URL(req.url, "http://localhost");
@@ -49,7 +51,7 @@ export async function openBuiltPage(folder, { viewport = { width: 1200, height: 
       }
     });
     await new Promise((r) => server.listen(0, "127.0.0.1", r));
-    chromium = await startChromium();
+    chromium = await startChromium({ args: chromiumArgs });
     const page = chromium.page;
     page.setDefaultTimeout(timeout);
     // Loading the built page is a load of its whole bundle, which a machine

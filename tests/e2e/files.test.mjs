@@ -1,67 +1,22 @@
 // Opening and saving documents: a page with the editor context, in Debian's
 // Chromium, reaches the real native file commands through the test build's
-// loopback bridge. A small server of the test's own serves the page and
-// hands each call on to the bridge, noting the `write_tsrl` requests.
+// loopback bridge, which the shared bridged page set-up hands each call on
+// to; the suite notes the `write_tsrl` requests on the way.
 import { test, before, after } from "./limits.mjs";
 import assert from 'node:assert/strict';
 import { mkdtempSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { readFile } from 'node:fs/promises';
-import http from 'node:http';
 import { tmpdir } from 'node:os';
-import { extname, join, normalize } from 'node:path';
-import { build as viteBuild } from 'vite';
-import { startChromium, startLoopbackBridge } from './processes.mjs';
-import { repoRoot } from './window-harness.mjs';
+import { join } from 'node:path';
+import { openBridgedPage } from './bridged-page.mjs';
 
-let bridge;
-let bridgeBase;
-let bridgeToken;
-let server;
+let opened;
 let origin;
-let chromium;
 let page;
 let work;
-let pageDir;
 const writes = [];
 
 const PIC1 = 'data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg==';
 const PIC2 = 'data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==';
-
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css' };
-
-// Serves the built page; the bridge's client (`/bridge.js`), `/invoke/*` and
-// `/events` go on to the bridge with its token, as its own page sends them.
-function serve() {
-  return http.createServer(async (req, res) => {
-    const url = new URL(req.url, 'http://localhost');
-    if (url.pathname.startsWith('/invoke/') || url.pathname === '/events' || url.pathname === '/bridge.js') {
-      const chunks = [];
-      for await (const c of req) chunks.push(c);
-      const body = Buffer.concat(chunks);
-      if (url.pathname === '/invoke/write_tsrl') writes.push(JSON.parse(body.toString('utf8')));
-      const target = new URL(bridgeBase);
-      const path = url.pathname === '/events' ? `/events?token=${bridgeToken}` : url.pathname;
-      const headers = { ...req.headers, host: target.host, 'x-tessarel-token': bridgeToken };
-      delete headers.origin;
-      delete headers.referer;
-      const onward = http.request({ host: target.hostname, port: target.port, path, method: req.method, headers }, (answer) => {
-        res.writeHead(answer.statusCode, answer.headers);
-        answer.pipe(res);
-      });
-      onward.on('error', () => res.writeHead(502).end());
-      onward.end(body);
-      return;
-    }
-    const file = join(pageDir, url.pathname === '/' ? 'index.html' : normalize(url.pathname));
-    try {
-      const content = await readFile(file);
-      res.writeHead(200, { 'content-type': types[extname(file)] ?? 'application/octet-stream' });
-      res.end(content);
-    } catch {
-      res.writeHead(404).end();
-    }
-  });
-}
 
 // A document file as the editor writes one, with one paragraph of `text`.
 function tsrl(text, more = []) {
@@ -78,34 +33,18 @@ const ops = (fn, arg) => page.evaluate(fn, arg);
 
 before(async () => {
   work = mkdtempSync(join(tmpdir(), 'tessarel-files-'));
-  pageDir = join(work, 'page');
-  await viteBuild({
-    configFile: false,
-    logLevel: 'warn',
-    root: join(repoRoot, 'tests/e2e/files-page'),
-    base: './',
-    build: { outDir: pageDir, emptyOutDir: true },
+  opened = await openBridgedPage('files-page', {
+    timeout: 30000,
+    onCall: (command, body) => {
+      if (command === 'write_tsrl') writes.push(JSON.parse(body.toString('utf8')));
+    },
   });
-
-  bridge = await startLoopbackBridge();
-  const { address } = bridge;
-  bridgeBase = address.split('/#')[0];
-  bridgeToken = new URLSearchParams(address.split('#')[1]).get('token');
-
-  server = serve();
-  await new Promise((r) => server.listen(0, '127.0.0.1', r));
-  origin = `http://127.0.0.1:${server.address().port}`;
-
-  chromium = await startChromium();
-  page = chromium.page;
+  ({ origin, page } = opened);
   await freshPage();
 });
 
 after(async () => {
-  await chromium?.end();
-  server?.closeAllConnections?.();
-  server?.close();
-  await bridge?.end();
+  await opened?.close();
   if (work) rmSync(work, { recursive: true, force: true });
 });
 

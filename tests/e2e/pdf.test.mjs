@@ -7,82 +7,23 @@ import { after, before, test } from "./limits.mjs";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { existsSync, mkdtempSync, rmSync } from "node:fs";
-import { readFile } from "node:fs/promises";
-import http from "node:http";
 import { tmpdir } from "node:os";
-import { extname, join, normalize } from "node:path";
-import { build as viteBuild } from "vite";
-import { startChromium, startLoopbackBridge } from "./processes.mjs";
-import { repoRoot } from "./window-harness.mjs";
+import { join } from "node:path";
+import { openBridgedPage } from "./bridged-page.mjs";
 
-const types = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css" };
-
-let bridge;
-let bridgeBase;
-let bridgeToken;
-let server;
+let opened;
 let origin;
-let chromium;
 let page;
 let work;
-let pageDir;
-
-function serve() {
-  return http.createServer(async (req, res) => {
-    const url = new URL(req.url, "http://localhost");
-    if (url.pathname.startsWith("/invoke/") || url.pathname === "/events" || url.pathname === "/bridge.js") {
-      const chunks = [];
-      for await (const c of req) chunks.push(c);
-      const target = new URL(bridgeBase);
-      const path = url.pathname === "/events" ? `/events?token=${bridgeToken}` : url.pathname;
-      const headers = { ...req.headers, host: target.host, "x-tessarel-token": bridgeToken };
-      delete headers.origin;
-      delete headers.referer;
-      const onward = http.request({ host: target.hostname, port: target.port, path, method: req.method, headers }, (answer) => {
-        res.writeHead(answer.statusCode, answer.headers);
-        answer.pipe(res);
-      });
-      onward.on("error", () => res.writeHead(502).end());
-      onward.end(Buffer.concat(chunks));
-      return;
-    }
-    const file = join(pageDir, url.pathname === "/" ? "index.html" : normalize(url.pathname));
-    try {
-      const content = await readFile(file);
-      res.writeHead(200, { "content-type": types[extname(file)] ?? "application/octet-stream" }).end(content);
-    } catch {
-      res.writeHead(404).end();
-    }
-  });
-}
 
 before(async () => {
   work = mkdtempSync(join(tmpdir(), "tessarel-pdf-e2e-"));
-  pageDir = join(work, "page");
-  await viteBuild({
-    configFile: false,
-    logLevel: "warn",
-    root: join(repoRoot, "tests/e2e/pdf-page"),
-    base: "./",
-    build: { outDir: pageDir, emptyOutDir: true },
-  });
-  bridge = await startLoopbackBridge();
-  bridgeBase = bridge.address.split("/#")[0];
-  bridgeToken = new URLSearchParams(bridge.address.split("#")[1]).get("token");
-  server = serve();
-  await new Promise((r) => server.listen(0, "127.0.0.1", r));
-  origin = `http://127.0.0.1:${server.address().port}`;
-  chromium = await startChromium();
-  page = chromium.page;
-  page.setDefaultTimeout(20000);
-  await page.setViewportSize({ width: 1200, height: 900 });
+  opened = await openBridgedPage("pdf-page", { viewport: { width: 1200, height: 900 } });
+  ({ origin, page } = opened);
 });
 
 after(async () => {
-  await chromium?.end();
-  server?.closeAllConnections?.();
-  server?.close();
-  await bridge?.end();
+  await opened?.close();
   if (work) rmSync(work, { recursive: true, force: true });
 });
 

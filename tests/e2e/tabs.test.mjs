@@ -1,71 +1,24 @@
 // Open documents as tabs: the whole page, in Debian's Chromium, reaches the
-// real native commands through the test build's loopback bridge. A small
-// server of the test's own serves the page and hands each call on to the
-// bridge, keeping a log of the calls the tabs make (`hold_files`,
-// `set_unsaved`).
+// real native commands through the test build's loopback bridge, which the
+// shared bridged page set-up hands each call on to; the suite keeps a log of
+// the calls the tabs make (`hold_files`, `set_unsaved`).
 import { test, before, after, beforeEach } from "./limits.mjs";
 import assert from 'node:assert/strict';
 import { chmodSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { readFile } from 'node:fs/promises';
-import http from 'node:http';
 import { tmpdir } from 'node:os';
-import { extname, join, normalize } from 'node:path';
-import { build as viteBuild } from 'vite';
+import { join } from 'node:path';
+import { openBridgedPage } from './bridged-page.mjs';
 import { lineMatching } from './lines.mjs';
-import { startChromium, startLoopbackBridge } from './processes.mjs';
-import { repoRoot } from './window-harness.mjs';
 
+let opened;
 let bridge;
-let bridgeBase;
-let bridgeToken;
-let server;
 let origin;
-let chromium;
 let page;
 let work;
-let pageDir;
 let dataHome;
 const log = [];
 
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.woff2': 'font/woff2', '.svg': 'image/svg+xml' };
 const logged = new Set(['hold_files', 'set_unsaved']);
-
-function serve() {
-  return http.createServer(async (req, res) => {
-    const url = new URL(req.url, 'http://localhost');
-    if (url.pathname.startsWith('/invoke/') || url.pathname === '/events' || url.pathname === '/bridge.js') {
-      const chunks = [];
-      for await (const c of req) chunks.push(c);
-      const body = Buffer.concat(chunks);
-      const command = url.pathname.slice('/invoke/'.length);
-      if (logged.has(command)) log.push({ command, args: JSON.parse(body.toString('utf8')) });
-      const target = new URL(bridgeBase);
-      const path = url.pathname === '/events' ? `/events?token=${bridgeToken}` : url.pathname;
-      const headers = { ...req.headers, host: target.host, 'x-tessarel-token': bridgeToken };
-      delete headers.origin;
-      delete headers.referer;
-      const onward = http.request({ host: target.hostname, port: target.port, path, method: req.method, headers }, (answer) => {
-        res.writeHead(answer.statusCode, answer.headers);
-        answer.pipe(res);
-      });
-      onward.on('error', () => res.writeHead(502).end());
-      onward.end(body);
-      return;
-    }
-    if (url.pathname === '/blank') {
-      res.writeHead(200, { 'content-type': 'text/html' }).end('<!doctype html><title>blank</title>');
-      return;
-    }
-    const file = join(pageDir, url.pathname === '/' ? 'index.html' : normalize(url.pathname));
-    try {
-      const content = await readFile(file);
-      res.writeHead(200, { 'content-type': types[extname(file)] ?? 'application/octet-stream' });
-      res.end(content);
-    } catch {
-      res.writeHead(404).end();
-    }
-  });
-}
 
 function tsrl(text) {
   const content = [{ type: 'paragraph', content: text ? [{ type: 'text', text }] : [] }];
@@ -150,39 +103,34 @@ const storedSession = () => page.evaluate(() => JSON.parse(localStorage.getItem(
 
 before(async () => {
   work = mkdtempSync(join(tmpdir(), 'tessarel-tabs-'));
-  pageDir = join(work, 'page');
   dataHome = join(work, 'data');
   mkdirSync(dataHome, { mode: 0o700 });
-  await viteBuild({
-    configFile: false,
-    logLevel: 'warn',
-    root: join(repoRoot, 'tests/e2e/tabs-page'),
-    base: './',
-    build: { outDir: pageDir, emptyOutDir: true, chunkSizeWarningLimit: 8192 },
-  });
   // The bridge keeps its data (the held files, copies of unsaved work) here, not in the user's folder.
   process.env.XDG_DATA_HOME = dataHome;
-  bridge = await startLoopbackBridge();
-  bridgeBase = bridge.address.split('/#')[0];
-  bridgeToken = new URLSearchParams(bridge.address.split('#')[1]).get('token');
-  server = serve();
-  await new Promise((r) => server.listen(0, '127.0.0.1', r));
-  origin = `http://127.0.0.1:${server.address().port}`;
-  chromium = await startChromium({ args: ['--window-size=1400,900'] });
-  page = chromium.page;
-  await page.setViewportSize({ width: 1400, height: 900 });
+  opened = await openBridgedPage('tabs-page', {
+    viewport: { width: 1400, height: 900 },
+    chromiumArgs: ['--window-size=1400,900'],
+    timeout: 30000,
+    onCall: (command, body) => {
+      if (logged.has(command)) log.push({ command, args: JSON.parse(body.toString('utf8')) });
+    },
+    // A page of the editor's origin that is not the editor, for setting its storage.
+    route: (req, res, url) => {
+      if (url.pathname !== '/blank') return false;
+      res.writeHead(200, { 'content-type': 'text/html' }).end('<!doctype html><title>blank</title>');
+      return true;
+    },
+  });
+  ({ origin, page, bridge } = opened);
 });
-
 after(async () => {
-  await chromium?.end();
-  server?.closeAllConnections?.();
-  server?.close();
-  await bridge?.end();
+  await opened?.close();
   if (work) {
     chmodSync(work, 0o700);
     rmSync(work, { recursive: true, force: true });
   }
 });
+
 
 beforeEach(() => {
   log.length = 0;

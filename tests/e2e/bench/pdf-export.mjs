@@ -15,51 +15,21 @@
 // It prints each median and the ratio export / bare (goal: at most 1.3).
 import { execFileSync } from "node:child_process";
 import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
-import { readFile } from "node:fs/promises";
-import http from "node:http";
 import { tmpdir } from "node:os";
-import { extname, join, normalize } from "node:path";
-import { build as viteBuild } from "vite";
-import { spawnGroup, endGroup, startChromium, startLoopbackBridge } from "../processes.mjs";
-import { repoRoot } from "../window-harness.mjs";
+import { join } from "node:path";
+import { openBridgedPage } from "../bridged-page.mjs";
+import { spawnGroup, endGroup } from "../processes.mjs";
 
 const rounds = Number(process.argv[2] ?? 5);
 const work = mkdtempSync(join(tmpdir(), "tessarel-pdf-bench-"));
-const pageDir = join(work, "page");
-await viteBuild({ configFile: false, logLevel: "error", root: join(repoRoot, "tests/e2e/pdf-page"), base: "./", build: { outDir: pageDir, emptyOutDir: true } });
-const bridge = await startLoopbackBridge();
-const bridgeBase = bridge.address.split("/#")[0];
-const bridgeToken = new URLSearchParams(bridge.address.split("#")[1]).get("token");
-const types = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css" };
-const server = http.createServer(async (req, res) => {
-  const url = new URL(req.url, "http://localhost");
-  if (url.pathname.startsWith("/invoke/") || url.pathname === "/events" || url.pathname === "/bridge.js") {
-    const chunks = [];
-    for await (const c of req) chunks.push(c);
-    const target = new URL(bridgeBase);
-    const path = url.pathname === "/events" ? `/events?token=${bridgeToken}` : url.pathname;
-    const headers = { ...req.headers, host: target.host, "x-tessarel-token": bridgeToken };
-    delete headers.origin;
-    delete headers.referer;
-    const onward = http.request({ host: target.hostname, port: target.port, path, method: req.method, headers }, (answer) => {
-      res.writeHead(answer.statusCode, answer.headers);
-      answer.pipe(res);
-    });
-    onward.on("error", () => res.writeHead(502).end());
-    onward.end(Buffer.concat(chunks));
-    return;
-  }
-  try {
-    const body = await readFile(join(pageDir, url.pathname === "/" ? "index.html" : normalize(url.pathname)));
-    res.writeHead(200, { "content-type": types[extname(url.pathname)] ?? "text/html" }).end(body);
-  } catch {
-    res.writeHead(404).end();
-  }
-});
-await new Promise((r) => server.listen(0, "127.0.0.1", r));
-const chromium = await startChromium();
-const page = chromium.page;
-page.setDefaultTimeout(60000);
+let opened;
+try {
+  opened = await openBridgedPage("pdf-page", { timeout: 60000 });
+} catch (e) {
+  rmSync(work, { recursive: true, force: true });
+  throw e;
+}
+const { origin, page } = opened;
 
 const text = (t) => [{ type: "text", text: t }];
 const english = "The export prints the document as the editor lays it out, page by page, so that what the writer sees is what the reader gets.";
@@ -70,7 +40,7 @@ const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const pdfPages = (file) => Number(/^Pages:\s+(\d+)/m.exec(execFileSync("pdfinfo", [file], { encoding: "utf8" }))[1]);
 
 try {
-  await page.goto(`http://127.0.0.1:${server.address().port}/`);
+  await page.goto(`${origin}/`);
   await page.waitForFunction(() => window.pdfTest?.ops?.view != null && window.tessarelBridge);
   await page.evaluate(() => window.tessarelBridge.ready);
   // Paragraphs until the editor counts 20 pages.
@@ -120,9 +90,6 @@ try {
   console.log(`bare headless Chromium, same HTML: median ${ba.toFixed(0)} ms  [${times.bare.map((t) => t.toFixed(0)).join(", ")}]`);
   console.log(`ratio export / bare: ${(ex / ba).toFixed(2)} (goal: at most 1.3)`);
 } finally {
-  await chromium.end();
-  server.closeAllConnections?.();
-  server.close();
-  await bridge.end();
+  await opened.close();
   rmSync(work, { recursive: true, force: true });
 }
