@@ -5,17 +5,14 @@ import { EditorState, NodeSelection, TextSelection } from "prosemirror-state";
 import { history } from "prosemirror-history";
 import { EditorView } from "prosemirror-view";
 import { schema } from "../document/schema";
-import { newBlankDocument } from "../document/storedDocument";
 import { dismissToast, onToasts, type Toast } from "../notices/notices";
 import { BIND_STEP_EVENT, serveBindSteps, type BindStepDetail } from "./bindStep";
 import { useClipboardReader } from "./editingFunctions";
 import { isCommandSupported, runCommand } from "./executor";
 import { useFormulaSource, type FormulaTarget } from "../formulas/formulaTarget";
 import { matrixLatex } from "../mathcore/matrixLatex";
+import { doc as docOf, heading as h, p } from "../document/testDocuments";
 
-const docOf = (...blocks: PMNode[]) => schema.node("doc", newBlankDocument().attrs, blocks);
-const p = (text: string) => schema.node("paragraph", null, text ? [schema.text(text)] : []);
-const h = (level: number, text: string) => schema.node("heading", { level }, [schema.text(text)]);
 const cell = (text: string) => schema.node("table_cell", null, [p(text)]);
 const row = (...texts: string[]) => schema.node("table_row", null, texts.map(cell));
 const table = (...rows: PMNode[]) => schema.node("table", null, rows);

@@ -2,8 +2,8 @@ import { describe, expect, it } from "vitest";
 import { EditorState, TextSelection } from "prosemirror-state";
 import { applyLayout } from "./applyLayout";
 import { schema } from "./schema";
+import { p } from "./testDocuments";
 
-const p = (text: string, attrs: Record<string, unknown> = {}) => schema.node("paragraph", attrs, schema.text(text));
 function run(blocks: ReturnType<typeof p>[], layout: string, to = 3) {
   const doc = schema.node("doc", null, blocks);
   let state = EditorState.create({ doc, selection: TextSelection.create(doc, 1, to) });

@@ -3,21 +3,16 @@ import type { Node as PMNode } from "prosemirror-model";
 import { EditorState, TextSelection } from "prosemirror-state";
 import { schema } from "./schema";
 import { blockDirAtCaret, setBlockDir } from "./blockDir";
-import { newBlankDocument } from "./storedDocument";
 import { directionMap, effectiveDirAt, languageAt } from "./directionMap";
 import { firstStrongDir, letterScript, textScript } from "../language/letters";
+import { docWith, p } from "./testDocuments";
 
-const p = (text: string, attrs: Record<string, unknown> = {}) => schema.node("paragraph", attrs, text ? [schema.text(text)] : []);
 const f = (tex: string) => schema.node("paragraph", null, [schema.node("math_inline", { tex })]);
 const item = (...blocks: PMNode[]) => schema.node("list_item", null, blocks);
 const ol = (attrs: Record<string, unknown>, ...items: PMNode[]) => schema.node("ordered_list", attrs, items);
 const figure = (captionLang: string, caption: string) =>
   schema.node("figure", { captionLang }, [schema.node("caption", null, caption ? [schema.text(caption)] : [])]);
-function docOf(blocks: PMNode[], docLanguage: string | null = null): PMNode {
-  const attrs = { ...newBlankDocument().attrs } as Record<string, unknown>;
-  if (docLanguage) attrs.docLanguage = docLanguage;
-  return schema.node("doc", attrs, blocks);
-}
+const docOf = (blocks: PMNode[], docLanguage: string | null = null) => docWith(docLanguage ? { docLanguage } : {}, ...blocks);
 
 // The drawn direction of every node the map names, in document order, by type.
 function drawn(doc: PMNode): string[] {

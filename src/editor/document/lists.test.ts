@@ -2,17 +2,15 @@ import { describe, expect, it } from "vitest";
 import type { Node as PMNode } from "prosemirror-model";
 import { EditorState, TextSelection, type Command } from "prosemirror-state";
 import { schema } from "./schema";
-import { newBlankDocument } from "./storedDocument";
 import { directionMap } from "./directionMap";
 import {
   indentBlocks, leaveItemBlock, numberedMarker, numberedMarkerStep, outdentAtStart, sinkItem, splitKeepingLook, splitListLayout, standardAgain,
   toggleList,
 } from "./lists";
+import { doc as docOf, p } from "./testDocuments";
 
-const p = (text: string, attrs: Record<string, unknown> = {}) => schema.node("paragraph", attrs, text ? [schema.text(text)] : []);
 const item = (text: string) => schema.node("list_item", null, [p(text)]);
 const ol = (attrs: Record<string, unknown>, ...texts: string[]) => schema.node("ordered_list", attrs, texts.map(item));
-const docOf = (...blocks: PMNode[]) => schema.node("doc", newBlankDocument().attrs, blocks);
 
 // The state with the caret at the end of the last top-level block's text.
 function stateAtEnd(doc: PMNode): EditorState {

@@ -14,10 +14,9 @@ import {
   setBlockSpace, setBullet, setCustomMargins, setDocFace, setDocFontSize, setMargins, setPaper, setTextLook, toggleModule,
 } from "./settingCommands";
 import { newBlankDocument, readStoredDocument } from "./storedDocument";
+import { doc as docOf, docWith, p } from "./testDocuments";
 
 const settings = (over: Partial<DocSettings> = {}): DocSettings => ({ ...readSettings({}), ...over });
-const docWith = (blocks: ReturnType<typeof schema.node>[], attrs: Record<string, unknown> = {}) => schema.node("doc", attrs, blocks);
-const para = (text: string) => schema.node("paragraph", null, text ? schema.text(text) : []);
 
 describe("reading settings", () => {
   it("reads wrong kinds as the default", () => {
@@ -26,7 +25,7 @@ describe("reading settings", () => {
   });
 
   it("finds every setting on a new document at its default, and reads nothing but settings", () => {
-    const attrs = schema.node("doc", null, [para("")]).attrs;
+    const attrs = schema.node("doc", null, [p("")]).attrs;
     for (const name of settingNames) expect(attrs[name], name).toEqual(settingDefaults[name]);
     expect(readSettings({ ...attrs, columns: 2, notASetting: true })).toEqual({ ...settingDefaults, columns: 2 });
   });
@@ -139,14 +138,14 @@ describe("language and class", () => {
   });
 
   it("leaves macros and programs out of the detection and keeps a forced language", () => {
-    const doc = docWith([schema.node("macros", null, schema.text("אבגדה")), para("hello"), schema.node("code_block", null, schema.text("שלום שלום"))]);
+    const doc = docOf(schema.node("macros", null, schema.text("אבגדה")), p("hello"), schema.node("code_block", null, schema.text("שלום שלום")));
     expect(documentLanguage(doc, { docLanguage: "auto" })).toBe("en");
     expect(documentLanguage(doc, { docLanguage: "he" })).toBe("he");
   });
 
   it("follows edits that tip the count, nested blocks and programs included", () => {
-    const quote = (t: string) => schema.node("blockquote", null, [para(t)]);
-    const doc = docWith([para("hello there"), quote("שלום"), schema.node("code_block", null, schema.text("שלום שלום שלום"))]);
+    const quote = (t: string) => schema.node("blockquote", null, [p(t)]);
+    const doc = docOf(p("hello there"), quote("שלום"), schema.node("code_block", null, schema.text("שלום שלום שלום")));
     expect(documentLanguage(doc, { docLanguage: "auto" })).toBe("en");
     // The quote's text grows past the English: only the changed block is new.
     const grown = doc.replace(doc.child(0).nodeSize, doc.child(0).nodeSize + doc.child(1).nodeSize, new Slice(Fragment.from(quote("שלום עולם ומלואו")), 0, 0));
@@ -161,9 +160,9 @@ describe("language and class", () => {
   });
 
   it("counts a Part heading as a report under the automatic class", () => {
-    const withPart = docWith([schema.node("heading", { level: 0, layout: "Part" }, schema.text("P")), para("x")]);
+    const withPart = docOf(schema.node("heading", { level: 0, layout: "Part" }, schema.text("P")), p("x"));
     expect(effectiveClass(withPart, { docClass: "auto" })).toBe("report");
-    expect(effectiveClass(docWith([schema.node("heading", { level: 2 }, schema.text("S"))]), { docClass: "auto" })).toBe("article");
+    expect(effectiveClass(docOf(schema.node("heading", { level: 2 }, schema.text("S"))), { docClass: "auto" })).toBe("article");
     expect(effectiveClass(withPart, { docClass: "letter" })).toBe("letter");
     const layouts = availableLayouts(withPart, { docClass: "auto", modules: ["frontmatter"] });
     expect(layouts.slice(0, 5)).toEqual(["Standard", "Part", "Part*", "Chapter", "Chapter*"]);
@@ -182,7 +181,7 @@ describe("language and class", () => {
       "\\newtheorem{dup}{Hypothesis}",
       "\\newtheorem{e}{}",
     ].join("\n");
-    const doc = docWith([schema.node("macros", null, schema.text(macros)), para("x")]);
+    const doc = docOf(schema.node("macros", null, schema.text(macros)), p("x"));
     const kinds = ownTheoremKinds(doc);
     expect(kinds).toEqual([
       { tex: "thmx", label: "Conjecture A", he: "Conjecture A", ar: "Conjecture A", body: "italic", labelFont: "bold", numbered: true, sharesWith: null },
@@ -197,7 +196,7 @@ describe("language and class", () => {
 
 describe("setting commands", () => {
   const stateOf = (attrs: Record<string, unknown> = {}) =>
-    EditorState.create({ doc: docWith([para("x")], attrs), plugins: [history()] });
+    EditorState.create({ doc: docWith(attrs, p("x")), plugins: [history()] });
   const run = (state: EditorState, cmd: (s: EditorState, d?: (tr: import("prosemirror-state").Transaction) => void) => boolean) => {
     let next = state;
     const applied = cmd(state, (tr) => {

@@ -2,11 +2,9 @@ import { describe, expect, it } from "vitest";
 import type { Node as PMNode } from "prosemirror-model";
 import { EditorState, NodeSelection, TextSelection } from "prosemirror-state";
 import { schema } from "./schema";
-import { newBlankDocument } from "./storedDocument";
 import { deleteWord, graphemeStep, visualArrow, wordStep } from "./visualMotion";
+import { doc as docOf, p } from "./testDocuments";
 
-const docOf = (...blocks: PMNode[]) => schema.node("doc", newBlankDocument().attrs, blocks);
-const p = (...content: (string | PMNode)[]) => schema.node("paragraph", null, content.map((c) => (typeof c === "string" ? schema.text(c) : c)));
 const formula = () => schema.node("math_inline", { tex: "x" });
 const footnote = (text: string) => schema.node("footnote", null, [schema.text(text)]);
 
@@ -45,7 +43,7 @@ describe("steps through text", () => {
 });
 
 describe("the visual arrows", () => {
-  const rtl = docOf(p("שלום ", formula(), " עולם"));
+  const rtl = docOf(p(["שלום ", formula(), " עולם"]));
   it.each<[string, EditorState, Parameters<typeof visualArrow>[0], string | number | null]>([
     ["Left moves forward in a right-to-left paragraph", at(rtl, 1), { key: "left" }, 2],
     ["Right moves backward in a right-to-left paragraph", at(rtl, 3), { key: "right" }, 2],
@@ -53,7 +51,7 @@ describe("the visual arrows", () => {
     ["with Shift the selection goes past the formula", at(rtl, 6), { key: "left", shift: true }, 7],
     ["Ctrl+Left goes to the end of the next word", at(rtl, 1), { key: "left", word: true }, 5],
     ["an English paragraph is left to the editor", at(docOf(p("Hello")), 2), { key: "right" }, null],
-    ["a footnote in the way is jumped over whole", at(docOf(p("Hi", footnote("note"), "x")), 3), { key: "right" }, 9],
+    ["a footnote in the way is jumped over whole", at(docOf(p(["Hi", footnote("note"), "x"])), 3), { key: "right" }, 9],
     ["at the end of a right-to-left paragraph Left goes into the next one",
       at(docOf(p("שלום"), p("עולם")), 5), { key: "left" }, 7],
   ])("%s", (_n, state, key, want) => {

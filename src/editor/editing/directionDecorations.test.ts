@@ -7,13 +7,11 @@ import type { Node as PMNode } from "prosemirror-model";
 import { EditorState, type Transaction } from "prosemirror-state";
 import { EditorView } from "prosemirror-view";
 import { schema } from "../document/schema";
-import { newBlankDocument } from "../document/storedDocument";
 import { directionPlugin } from "./directionPlugin";
 import { TypingDirection } from "./typingDirection";
+import { doc as docOf, p } from "../document/testDocuments";
 
-const p = (text: string, attrs: Record<string, unknown> = {}) => schema.node("paragraph", attrs, text ? [schema.text(text)] : []);
 const list = (...items: string[]) => schema.node("bullet_list", null, items.map((t) => schema.node("list_item", null, [p(t)])));
-const docOf = (...blocks: PMNode[]) => schema.node("doc", newBlankDocument().attrs, blocks);
 // The start of top-level block i.
 const at = (doc: PMNode, i: number) => {
   let pos = 0;

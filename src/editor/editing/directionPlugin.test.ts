@@ -3,13 +3,11 @@ import type { Node as PMNode } from "prosemirror-model";
 import { EditorState, TextSelection } from "prosemirror-state";
 import { history, undo } from "prosemirror-history";
 import { schema } from "../document/schema";
-import { newBlankDocument } from "../document/storedDocument";
 import { directionPlugin, endMarkerPlaces } from "./directionPlugin";
 import { TypingDirection, typedDirection } from "./typingDirection";
+import { doc as docOf, p } from "../document/testDocuments";
 
-const p = (text: string, attrs: Record<string, unknown> = {}) => schema.node("paragraph", attrs, text ? [schema.text(text)] : []);
 const f = (tex: string) => schema.node("math_inline", { tex });
-const docOf = (...blocks: PMNode[]) => schema.node("doc", newBlankDocument().attrs, blocks);
 
 // An editor whose clock the test moves; the caret at the end of the last block.
 function editor(doc: PMNode) {

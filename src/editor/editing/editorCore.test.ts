@@ -4,13 +4,9 @@ import { EditorState, Plugin, PluginKey, TextSelection, type Command } from "pro
 import { toggleMark } from "prosemirror-commands";
 import { undo, undoDepth } from "prosemirror-history";
 import { schema } from "../document/schema";
-import { newBlankDocument } from "../document/storedDocument";
 import { EditorCore } from "./editorCore";
+import { doc as docOf, p } from "../document/testDocuments";
 
-function docOf(...blocks: PMNode[]): PMNode {
-  return schema.node("doc", newBlankDocument().attrs, blocks);
-}
-const p = (text: string, attrs: Record<string, unknown> = {}) => schema.node("paragraph", attrs, text ? [schema.text(text)] : []);
 
 /// A core with a listener counting snapshot refreshes and when they came.
 function coreWith(doc: PMNode) {

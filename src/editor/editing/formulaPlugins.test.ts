@@ -10,9 +10,9 @@ import { setSettings } from "../document/settingCommands";
 import { EditorCore } from "./editorCore";
 import { formulaSpacingKey } from "../formulas/formulaSpacingPlugin";
 import { pasteReference } from "./pastePlugin";
+import { p } from "../document/testDocuments";
 
 const n = schema.nodes;
-const p = (text: string) => n.paragraph.create(null, text ? [schema.text(text)] : []);
 const display = (tex: string, attrs: Record<string, unknown> = {}) => n.math_display.create({ tex, ...attrs });
 
 const views: EditorView[] = [];

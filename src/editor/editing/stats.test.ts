@@ -1,19 +1,15 @@
 import { describe, expect, it } from "vitest";
-import type { Node as PMNode } from "prosemirror-model";
 import { schema } from "../document/schema";
-import { newBlankDocument } from "../document/storedDocument";
 import { documentStats, rangeStats } from "./stats";
+import { doc, p } from "../document/testDocuments";
 
-const doc = (...blocks: PMNode[]) => schema.node("doc", newBlankDocument().attrs, blocks);
-const p = (...content: (string | PMNode)[]) =>
-  schema.node("paragraph", null, content.map((c) => (typeof c === "string" ? schema.text(c) : c)));
 const formula = () => schema.node("math_inline", { tex: "x^2+y^2" });
 
 describe("document statistics", () => {
   it.each([
     ["one paragraph", doc(p("two words")), [2, 8, 9]],
     ["a space joins consecutive text blocks, none for an empty one", doc(p("ab"), p(), p("cd")), [2, 4, 5]],
-    ["a formula counts as one character of its word", doc(p("area ", formula(), " here")), [3, 9, 11]],
+    ["a formula counts as one character of its word", doc(p(["area ", formula(), " here"])), [3, 9, 11]],
     ["macros count nothing", doc(schema.node("macros", null, [schema.text("\\newcommand{\\R}{x}")]), p("text")), [1, 4, 4]],
   ])("%s", (_name, d, [words, characters, withSpaces]) => {
     expect(documentStats(d)).toEqual({ words, characters, charactersWithSpaces: withSpaces, ofSelection: false });

@@ -10,9 +10,8 @@ import { RecentFiles } from "./recent";
 import { nativeFrom } from "../native/bridge";
 import { DocumentFiles, type FileNotice, type ForeignReaders, type Question } from "./documentFiles";
 import { EditorCore } from "../editing/editorCore";
+import { doc as docOf, p } from "../document/testDocuments";
 
-const p = (text: string) => schema.node("paragraph", null, text ? [schema.text(text)] : []);
-const docOf = (...blocks: PMNode[]) => schema.node("doc", newBlankDocument().attrs, blocks);
 const figure = (src: string) => schema.nodes.figure.createAndFill({ src, name: "pic.png" })!;
 const PIC1 = "data:image/png;base64,AAAA";
 const PIC2 = "data:image/png;base64,BBBB";

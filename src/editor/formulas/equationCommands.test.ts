@@ -10,12 +10,11 @@ import {
   goToLabel, goToNextReference, labelSlug, readReference, referenceToCopy, setLabel, suggestedLabel, toggleEquationLineNumber,
   toggleEquationNumber,
 } from "./equationCommands";
+import { doc, p } from "../document/testDocuments";
 
 type Attrs = Record<string, unknown>;
 const n = schema.nodes;
-const p = (text = "", attrs: Attrs = {}) => n.paragraph.create(attrs, text ? [schema.text(text)] : []);
 const display = (tex: string, attrs: Attrs = {}) => n.math_display.create({ tex, ...attrs });
-const doc = (...blocks: PMNode[]) => n.doc.create(null, blocks);
 
 /// The per-row numbers of every numbered formula, in order ("" for a row without one).
 const rowNumbers = (d: PMNode) => countNumbers(d).entries.filter((e) => e.kind === "equation").map((e) => e.numbers);

@@ -2,11 +2,9 @@ import { describe, expect, it } from "vitest";
 import type { Node as PMNode } from "prosemirror-model";
 import { EditorState, NodeSelection, TextSelection } from "prosemirror-state";
 import { schema } from "../document/schema";
-import { newBlankDocument } from "../document/storedDocument";
 import { caretOffSelectedFormula } from "./insertAtCaret";
+import { doc, p } from "../document/testDocuments";
 
-const doc = (...blocks: PMNode[]) => schema.node("doc", newBlankDocument().attrs, blocks);
-const p = (...c: PMNode[]) => schema.node("paragraph", null, c);
 const t = (s: string) => schema.text(s);
 const inline = () => schema.node("math_inline", { tex: "x" });
 const display = () => schema.node("math_display", { tex: "y" });
@@ -17,13 +15,13 @@ function selecting(d: PMNode, pos: number) {
 
 describe("inserting at the caret over a selected formula", () => {
   it("moves the caret just after a selected inline formula", () => {
-    const tr = caretOffSelectedFormula(selecting(doc(p(t("a"), inline(), t("b"))), 2));
+    const tr = caretOffSelectedFormula(selecting(doc(p([t("a"), inline(), t("b")])), 2));
     expect(tr).not.toBeNull();
     expect(tr !== "blocked" && tr!.selection.eq(TextSelection.create(tr!.doc, 3))).toBe(true);
   });
 
   it.each([
-    ["an inline formula right after another", doc(p(inline(), inline())), 1],
+    ["an inline formula right after another", doc(p([inline(), inline()])), 1],
     ["a displayed formula right after another", doc(display(), display()), 0],
   ])("inserts nothing for %s", (_name, d, pos) => {
     expect(caretOffSelectedFormula(selecting(d, pos))).toBe("blocked");

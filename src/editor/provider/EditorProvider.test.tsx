@@ -5,13 +5,14 @@ import { createRoot, type Root } from "react-dom/client";
 import { NodeSelection, TextSelection } from "prosemirror-state";
 import { undo } from "prosemirror-history";
 import { schema } from "../document/schema";
-import { newBlankDocument } from "../document/storedDocument";
 import { EditorProvider, useEditor, type EditorOperations, type RestoredDocument } from "./EditorProvider";
 import type { Command } from "prosemirror-state";
+import { doc, p } from "../document/testDocuments";
+
+const helloDoc = () => doc(p("hello world"));
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
-const doc = () => schema.node("doc", newBlankDocument().attrs, [schema.node("paragraph", null, [schema.text("hello world")])]);
 
 let root: Root | null = null;
 afterEach(() => {
@@ -30,7 +31,7 @@ function render(onApi: (ops: EditorOperations | null) => void, onState = vi.fn()
   document.body.append(host);
   root = createRoot(host);
   act(() => root!.render(
-    <EditorProvider docId="t1" initialDoc={doc()} onApi={onApi} onState={onState} restore={restore} onNotice={onNotice}>
+    <EditorProvider docId="t1" initialDoc={helloDoc()} onApi={onApi} onState={onState} restore={restore} onNotice={onNotice}>
       <Surface />
     </EditorProvider>,
   ));
@@ -127,7 +128,7 @@ describe("EditorProvider", () => {
     ["one named Untitled", { name: "Untitled", clean: false }, { path: null, name: "Untitled", dirty: true }],
   ])("brings back %s", (_name, given, expected) => {
     let ops: EditorOperations | null = null;
-    const { onState } = render((o) => (ops = o), vi.fn(), { doc: doc().toJSON(), ...given });
+    const { onState } = render((o) => (ops = o), vi.fn(), { doc: helloDoc().toJSON(), ...given });
     expect(onState).toHaveBeenLastCalledWith(expected);
     expect(ops!.docNonce).toBe(1);
     act(() => ops!.newDoc());
@@ -168,7 +169,7 @@ describe("EditorProvider", () => {
     document.body.append(host);
     root = createRoot(host);
     act(() => root!.render(
-      <EditorProvider docId="t2" initialDoc={doc()} onApi={(o) => (ops = o)}>
+      <EditorProvider docId="t2" initialDoc={helloDoc()} onApi={(o) => (ops = o)}>
         <Surface />
         <Split />
       </EditorProvider>,

@@ -10,14 +10,13 @@ import { hebrewKeyDown, resetTypingMode, setTypingMode } from "../commands/typin
 import { pastedReference } from "../editing/pastePlugin";
 import { createEditorState, editorPluginPlaces } from "./editorState";
 import { pullNextBlock } from "../editing/baseKeys";
+import { doc, p } from "../document/testDocuments";
 
 // jsdom lays nothing out; the view measures the caret to scroll it into view.
 const noRect = { left: 0, right: 0, top: 0, bottom: 0, width: 0, height: 0, x: 0, y: 0 } as DOMRect;
 Range.prototype.getClientRects ??= () => [] as unknown as DOMRectList;
 Range.prototype.getBoundingClientRect ??= () => noRect;
 
-const p = (...content: (PMNode | string)[]) => schema.nodes.paragraph.create(null, content.map((c) => (typeof c === "string" ? schema.text(c) : c)));
-const doc = (...blocks: PMNode[]) => schema.nodes.doc.create(null, blocks);
 const ol = (order: number, ...items: string[]) =>
   schema.nodes.ordered_list.create({ order, label: "decimal" }, items.map((i) => schema.nodes.list_item.create(null, p(i))));
 
@@ -282,7 +281,7 @@ describe("a closed note the caret enters", () => {
     ["a footnote stays closed while footnotes are at the foot of the page", "footnote", "foot", false],
   ])("%s", (_name, type, footnotes, opened) => {
     const note = schema.nodes[type].create({ open: false }, schema.text("n"));
-    const d = schema.nodes.doc.create({ footnotes }, [p("a", note, "b")]);
+    const d = schema.nodes.doc.create({ footnotes }, [p(["a", note, "b"])]);
     const view = viewOf(createEditorState(d));
     view.dispatch(view.state.tr.setSelection(TextSelection.create(view.state.doc, 3)));
     expect(view.state.doc.firstChild!.child(1).attrs.open).toBe(opened);
@@ -314,8 +313,8 @@ describe("after a paste", () => {
 
 describe("Escape in a note", () => {
   it.each([
-    ["goes to the text after it", [p("a", schema.nodes.footnote.create(null, schema.text("n")), "b")], "an|b"],
-    ["adds a blank when the note ends its paragraph", [p("a", schema.nodes.marginal.create(null, schema.text("n")))], "an |"],
+    ["goes to the text after it", [p(["a", schema.nodes.footnote.create(null, schema.text("n")), "b"])], "an|b"],
+    ["adds a blank when the note ends its paragraph", [p(["a", schema.nodes.marginal.create(null, schema.text("n"))])], "an |"],
   ])("%s", (_name, content, expected) => {
     const view = viewOf(createEditorState(doc(...content)));
     view.dispatch(view.state.tr.setSelection(TextSelection.create(view.state.doc, 3)));
