@@ -189,6 +189,14 @@ describe("blocks and inline nodes", () => {
     expect(body(documentToLatex(doc([p([marked])])))).toBe(expected);
   });
 
+  it.each([
+    ["raw TeX in a line is written as it is", schema.nodes.ert_inline.create({ tex: "\\vspace{4mm}\\textcircled{w}" }), "a \\vspace{4mm}\\textcircled{w} b"],
+    ["a shortcut names its function", schema.nodes.shortcut.create({ command: "math-mode" }), "a \\texttt{math-mode} b"],
+    ["a logo is no text to escape", schema.nodes.logo.create({ name: "LaTeX" }), "a \\LaTeX{} b"],
+  ])("%s", (_name, node, expected) => {
+    expect(body(documentToLatex(doc([p([text("a "), node, text(" b")])])))).toBe(expected);
+  });
+
   it("puts \\leavevmode before a break that opens a blank paragraph", () => {
     expect(body(documentToLatex(doc([p([schema.nodes.hard_break.create(), text("x")])])))).toBe("\\leavevmode\\\\\nx");
   });

@@ -154,6 +154,15 @@ function validLength(text: unknown): string | null {
   return l ? formatLength(l) : null;
 }
 
+/// Each logo as LaTeX sets it: the kernel's own, and the others spelled out
+/// so that no package or definition of the preamble is needed.
+const logoLatex: Readonly<Record<string, string>> = {
+  TeX: "\\TeX{}", LaTeX: "\\LaTeX{}", LaTeXe: "\\LaTeXe{}",
+  LyX: "\\mbox{L\\kern-.1667em\\lower.25em\\hbox{Y}\\kern-.125emX}",
+  BibTeX: "\\mbox{B\\kern-.05em{\\scshape i\\kern-.025em b}\\kern-.08em\\TeX}",
+  AmS: "\\mbox{$\\mathcal{A}$\\kern-.1667em\\lower.5ex\\hbox{$\\mathcal{M}$}\\kern-.125em$\\mathcal{S}$}",
+};
+
 function inlineNode(node: PMNode, lang: Language, pass: Pass): string {
   const a = node.attrs;
   switch (node.type.name) {
@@ -207,6 +216,10 @@ function inlineNode(node: PMNode, lang: Language, pass: Pass): string {
       if (a.see) entry += `|${a.seeKind === "seealso" ? "seealso" : "see"}{${escapeLatex(String(a.see))}}`;
       return `\\index{${entry}}`;
     }
+    case "ert_inline": return String(a.tex ?? "");
+    case "logo": return logoLatex[String(a.name)] ?? logoLatex.TeX;
+    // The function's name: the keys bound to it belong to the reader's editor.
+    case "shortcut": return a.command ? `\\texttt{${escapeLatex(String(a.command))}}` : "";
     case "phantom": {
       const cmd = a.kind === "h" ? "hphantom" : a.kind === "v" ? "vphantom" : "phantom";
       return `\\${cmd}{${escapeLatex(String(a.text))}}`;

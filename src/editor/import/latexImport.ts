@@ -221,7 +221,7 @@ class Builder {
           out.push(schema.nodes.contentsentry.create({ text: x.text, layout: x.layout }));
           break;
         case "raw":
-          if (x.tex.trim()) out.push(schema.text(x.tex, [schema.marks.family.create({ family: "typewriter" })]));
+          if (x.tex.trim()) out.push(schema.nodes.ert_inline.create({ tex: x.tex }));
           break;
         case "date":
           out.push(schema.nodes.field.create({ kind: "date" }));
