@@ -298,7 +298,7 @@ class LyxReader {
           continue;
         }
         this.insets++;
-        this.readInset(raw.slice(13).trim(), par, lang);
+        this.readInset(raw.slice(13).trim(), par, lang, markList(marks));
         this.insets--;
         continue;
       }
@@ -359,11 +359,11 @@ class LyxReader {
 
   /// Reads one inset through its entry in `insetReaders`; a kind with no
   /// entry is transparent.
-  readInset(head: string, par: LPar, lang: string) {
+  readInset(head: string, par: LPar, lang: string, marks: MarkSpec[] = []) {
     const [kind, ...restWords] = head.split(/\s+/);
     const read = insetReaders.get(kind);
     if (!read) return this.transparent(head, par);
-    read(this, { head, rest: restWords.join(" "), par, lang, rtl: rtlLanguages.has(lang), push: (x: Item) => void par.items.push(x) });
+    read(this, { head, rest: restWords.join(" "), par, lang, rtl: rtlLanguages.has(lang), marks, push: (x: Item) => void par.items.push(x) });
   }
 
   /// Any inset the reader does not know: its text joins the paragraph (one
@@ -379,7 +379,21 @@ class LyxReader {
       return;
     }
     if (pars.length === 1) par.items.push(...pars[0].items);
-    else for (const b of this.convert(pars)) par.items.push({ kind: "block", block: b });
+    else for (const b of this.convert(pars.map((p) => this.rawAsText(p)))) par.items.push({ kind: "block", block: b });
+  }
+
+  /// A paragraph whose raw TeX in a line becomes its text. An inset of
+  /// several paragraphs that is not read stands for an environment
+  /// (columns, a frame) whose LaTeX is not written: raw TeX written for
+  /// inside it (`\columnbreak`) would stop LaTeX outside it. A paragraph of
+  /// raw TeX alone stays raw TeX.
+  rawAsText(p: LPar): LPar {
+    const raw = p.items.some((x) => x.kind === "raw");
+    const other = p.items.some((x) => x.kind !== "raw" && x.kind !== "block" && !(x.kind === "text" && !(x as TextItem).text.trim()));
+    if (!raw || !other) return p;
+    this.skip(t("Raw LaTeX inside a line came across as its text."));
+    const items = p.items.map((x): Item => (x.kind === "raw" ? { kind: "text", text: x.tex, marks: [...(x.marks ?? []), { type: "family", family: "typewriter" }], lang: p.lang } : x));
+    return { ...p, items };
   }
 
   commandInset(rest: string, push: (x: Item) => void) {
@@ -572,13 +586,18 @@ class LyxReader {
     // opening, a formula, its closing) are blocks of their own either way.
     const inline = p.items.filter((x) => x.kind !== "block" && x.kind !== "display" && x.kind !== "picture" && !(x.kind === "text" && !(x as TextItem).text.trim()));
     const onlyRaw = inline.length > 0 && inline.every((x) => x.kind === "raw");
+    // A line nothing is lifted out of is written whole, its raw pieces in
+    // place between its words, exactly as LyX writes it: a group one piece
+    // opens and another closes, a conditional and its \fi, an environment
+    // around words all stay as they work.
+    const lifted = p.items.some((x) => x.kind === "block" || x.kind === "display" || x.kind === "picture");
     // Raw pieces of one line that open a group another piece of the line
-    // closes (an environment's arguments around a picture) only work
-    // together: kept raw one by one, each would be cut off from its other
-    // half, so the line's raw LaTeX all comes across as its text
-    // (conditionals aside).
+    // closes across a block lifted out of it (an environment's arguments
+    // around a picture) only work together: kept raw one by one, each
+    // would be cut off from its other half, so the line's raw LaTeX all
+    // comes across as its text (conditionals aside).
     const raws = p.items.filter((x): x is Extract<Item, { kind: "raw" }> => x.kind === "raw");
-    const split = !onlyRaw && raws.some((x) => braceDepth(x.tex) !== 0) && braceDepth(raws.map((x) => x.tex).join("\n")) === 0;
+    const split = lifted && !onlyRaw && raws.some((x) => braceDepth(x.tex) !== 0) && braceDepth(raws.map((x) => x.tex).join("\n")) === 0;
     for (const x of p.items) {
       if (x.kind === "block") {
         if (run.length) flush();
@@ -589,6 +608,8 @@ class LyxReader {
         // Headings carry labels of their own; other paragraphs cannot.
         if (level >= 0 && !headingLabel) headingLabel = x.name;
         else this.skip(t("A label ({name}) on a paragraph — Tessarel labels equations and floats.", { name: x.name }));
+      } else if (x.kind === "raw" && !lifted && !onlyRaw) {
+        run.push({ ...x, inLine: true });
       } else if (x.kind === "raw" && (onlyRaw || conditional.test(x.tex) || (!split && /^\s*\\end\{/.test(x.tex)))) {
         // A TeX conditional or an environment's end in a line opens or
         // closes what is around it: as text it would leave its other half
@@ -657,14 +678,17 @@ class LyxReader {
 
 /// What an inset reader is given: the inset's head line (`head`, and
 /// `rest` after its kind), the paragraph it sits in with its language, and
-/// `push` to add what it reads to that paragraph. The reader stands on the
-/// line after the head and takes the inset up to its `\end_inset`.
+/// `push` to add what it reads to that paragraph, and the font the text
+/// around it is set in (`marks`: LyX's font runs on across an inset). The
+/// reader stands on the line after the head and takes the inset up to its
+/// `\end_inset`.
 interface InsetContext {
   head: string;
   rest: string;
   par: LPar;
   lang: string;
   rtl: boolean;
+  marks: MarkSpec[];
   push: (x: Item) => void;
 }
 
@@ -785,16 +809,21 @@ function registerInsetReaders(): Map<string, InsetReader> {
     push({ kind: "block", block: { kind: "branch", name, blocks: r.convert(pars) } });
   });
 
-  define("ERT", (r, { push }) => {
+  // Raw TeX is kept exactly as LyX writes it, blanks included: a blank
+  // ends a control word (`\\unboldmath ` before a letter, `\\ ` as a
+  // space), and a piece may open a group that a later piece of the line
+  // closes, so only the pieces and the text between them together are TeX.
+  define("ERT", (r, { marks, push }) => {
     const { pars } = r.readInsetBody();
-    const tex = r.parsText(pars).trim();
-    if (!tex) return;
-    if (tex === "\\today") return push({ kind: "date" });
-    const logo = /^\\(TeX|LaTeX|LaTeXe|LyX|BibTeX|AmS)(?:\s*\{\})?$/.exec(tex);
+    const tex = r.parsText(pars);
+    const bare = tex.trim();
+    if (!bare) return;
+    if (bare === "\\today") return push({ kind: "date" });
+    const logo = /^\\(TeX|LaTeX|LaTeXe|LyX|BibTeX|AmS)(?:\s*\{\})?$/.exec(bare);
     if (logo) return push({ kind: "node", node: schema.nodes.logo.create({ name: logo[1] }) });
-    const toc = /^(?:\\phantomsection\s*)?\\addcontentsline\{toc\}\{(part|chapter|section|subsection|subsubsection|paragraph|subparagraph)\}\{([^{}]+)\}$/.exec(tex);
+    const toc = /^(?:\\phantomsection\s*)?\\addcontentsline\{toc\}\{(part|chapter|section|subsection|subsubsection|paragraph|subparagraph)\}\{([^{}]+)\}$/.exec(bare);
     if (toc) return push({ kind: "contents", text: toc[2].trim(), layout: toc[1][0].toUpperCase() + toc[1].slice(1) });
-    push({ kind: "raw", tex });
+    push({ kind: "raw", tex, ...(marks.length ? { marks } : {}) });
   });
 
   // An index entry: "term ! sub ! …", an "@" giving a term its printed
