@@ -154,7 +154,7 @@ describe("commands of raw TeX in a line", () => {
   // A name the document declares itself would stop LaTeX if given first.
   it.each([
     ["each once, in order of use", ["\\fnmsep\\and ", "\\fnmsep"], "", ["fnmsep", "and"]],
-    ["not one the document declares", ["\\R \\thm \\qed"], "\\newcommand{\\R}{x}\n\\newcommand*\\thm{y}\\DeclareMathOperator{\\qed}{z}", []],
+    ["not one the document declares", ["\\R \\thm \\qed \\cmd"], "\\newcommand{\\R}{x}\n\\newcommand*\\thm{y}\\DeclareMathOperator{\\qed}{z}\\NewDocumentCommand{\\cmd}{m}{#1}", []],
     ["not an environment's own nor a switch of \\newif", ["\\endnote \\note \\drafttrue"], "\\newenvironment{note}{}{}\\newif\\ifdraft", []],
     ["never a conditional, a control symbol or a name with @", ["\\ifx\\a\\b\\else\\c\\fi\\ \\@gobble"], "", ["a", "b", "c"]],
   ])("%s", (_name, inLines, declaring, expected) => {

@@ -217,12 +217,12 @@ const conditionalWord = /^(?:if[A-Za-z]*|else|or|fi)$/;
  */
 export function rawTexCommands(inLines: readonly string[], declaring: string): string[] {
   const declared = new Set<string>();
-  for (const m of declaring.matchAll(/\\(?:new|Declare|provide)[A-Za-z]*\*?\s*\{?\s*\\([A-Za-z]+)/g)) {
+  for (const m of declaring.matchAll(/\\(?:[Nn]ew|Declare|[Pp]rovide)[A-Za-z]*\*?\s*\{?\s*\\([A-Za-z]+)/g)) {
     declared.add(m[1]);
     // \newif\iffoo gives \footrue and \foofalse too.
     if (m[1].startsWith("if")) declared.add(`${m[1].slice(2)}true`).add(`${m[1].slice(2)}false`);
   }
-  for (const m of declaring.matchAll(/\\(?:new|Declare)[A-Za-z]*\*?\s*\{([A-Za-z]+)\}/g)) declared.add(m[1]).add(`end${m[1]}`);
+  for (const m of declaring.matchAll(/\\(?:[Nn]ew|Declare)[A-Za-z]*\*?\s*\{([A-Za-z]+)\}/g)) declared.add(m[1]).add(`end${m[1]}`);
   const names = new Set<string>();
   for (const tex of inLines) {
     for (const m of tex.matchAll(/\\([A-Za-z]+)|\\./g)) {
