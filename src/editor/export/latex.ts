@@ -253,7 +253,7 @@ export function inlineToLatex(node: PMNode, lang: Language, pass: Pass): string 
     if (run) i += run.length - 1;
     out += afterBreak ? shielded(written) : written;
     afterBreak = child.type.name === "hard_break";
-    // Raw TeX sets nothing by itself (`\\vspace{…}` before a line break):
+    // Raw TeX sets nothing by itself (`\vspace{…}` before a line break):
     // a break after it still needs a line to end.
     if (!(child.isText && (child.text ?? "").trim() === "") && child.type.name !== "ert_inline") blankSoFar = false;
   }

@@ -638,7 +638,7 @@ function documentMacros({ s, f, out }: Preamble): void {
 function rawTexCommandsProvided({ f, block }: Preamble): void {
   if (!f.rawCommands.length) return;
   block("% Commands raw TeX in the text uses; one that nothing here defines (written for another class) prints nothing.",
-    // \\ifdefined, not \\providecommand: a command that means \\relax (\\protect) is defined.
+    // \ifdefined, not \providecommand: a command that means \relax (\protect) is defined.
     `\\AtBeginDocument{${f.rawCommands.map((name) => `\\ifdefined\\${name}\\else\\def\\${name}{}\\fi`).join("")}}`);
 }
 

@@ -810,7 +810,7 @@ function registerInsetReaders(): Map<string, InsetReader> {
   });
 
   // Raw TeX is kept exactly as LyX writes it, blanks included: a blank
-  // ends a control word (`\\unboldmath ` before a letter, `\\ ` as a
+  // ends a control word (`\unboldmath ` before a letter, `\ ` as a
   // space), and a piece may open a group that a later piece of the line
   // closes, so only the pieces and the text between them together are TeX.
   define("ERT", (r, { marks, push }) => {
