@@ -7,6 +7,7 @@
 #include <webkit2/webkit2.h>
 
 #include "base/gobject.h"
+#include "window/dialog_start.h"
 
 namespace tessarel {
 
@@ -48,23 +49,14 @@ void run_file_dialog(GtkWindow* parent, bool save, const Json& options, Resolver
   GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
   gtk_file_chooser_set_select_multiple(chooser, multiple);
   if (save) gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
-  if (save && !(options.contains("defaultPath") && options["defaultPath"].is_string()))
-    gtk_file_chooser_set_current_folder(chooser, g_get_home_dir());
-  if (options.contains("defaultPath") && options["defaultPath"].is_string()) {
-    const std::string path = options["defaultPath"];
-    if (g_file_test(path.c_str(), G_FILE_TEST_IS_DIR)) {
-      gtk_file_chooser_set_current_folder(chooser, path.c_str());
-    } else if (save) {
-      GCharPtr dir(g_path_get_dirname(path.c_str()));
-      GCharPtr base(g_path_get_basename(path.c_str()));
-      // A bare name (a document never saved) opens in the home folder, never
-      // in whatever folder the program happened to be started from.
-      gtk_file_chooser_set_current_folder(chooser, g_path_is_absolute(path.c_str()) ? dir.get() : g_get_home_dir());
-      gtk_file_chooser_set_current_name(chooser, base.get());
-    } else {
-      gtk_file_chooser_set_filename(chooser, path.c_str());
-    }
-  }
+  std::optional<std::string> default_path;
+  if (options.contains("defaultPath") && options["defaultPath"].is_string()) default_path = options["defaultPath"];
+  const DialogStart start = dialog_start(save, default_path, g_get_home_dir(), [](const std::string& path) {
+    return g_file_test(path.c_str(), G_FILE_TEST_IS_DIR) != FALSE;
+  });
+  if (!start.folder.empty()) gtk_file_chooser_set_current_folder(chooser, start.folder.c_str());
+  if (!start.name.empty()) gtk_file_chooser_set_current_name(chooser, start.name.c_str());
+  if (!start.filename.empty()) gtk_file_chooser_set_filename(chooser, start.filename.c_str());
   if (options.contains("filters") && options["filters"].is_array()) {
     for (const Json& f : options["filters"]) {
       if (!f.is_object()) continue;

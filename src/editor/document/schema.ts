@@ -176,6 +176,22 @@ export const pagebreakLabels: Readonly<Record<string, string>> = Object.freeze({
   newpage: "Page break", clearpage: "Page break, floats flushed", cleardoublepage: "Break to a right-hand page",
 });
 
+/// The logos a `logo` node draws, each as its letters: plain, or raised
+/// or lowered as the logo sets them.
+export const logoLetters: Readonly<Record<string, readonly (readonly [text: string, place: "" | "raised" | "lowered" | "script"])[]>> = Object.freeze({
+  TeX: [["T", ""], ["E", "lowered"], ["X", ""]],
+  LaTeX: [["L", ""], ["A", "raised"], ["T", ""], ["E", "lowered"], ["X", ""]],
+  LaTeXe: [["L", ""], ["A", "raised"], ["T", ""], ["E", "lowered"], ["X", ""], ["\u00a02", ""], ["\u03b5", "lowered"]],
+  LyX: [["L", ""], ["Y", "lowered"], ["X", ""]],
+  BibTeX: [["B", ""], ["ib", "script"], ["T", ""], ["E", "lowered"], ["X", ""]],
+  AmS: [["A", "script"], ["M", "lowered"], ["S", "script"]],
+});
+
+/// Each logo's name as it reads.
+export const logoText: Readonly<Record<string, string>> = Object.freeze({
+  TeX: "TeX", LaTeX: "LaTeX", LaTeXe: "LaTeX2e", LyX: "LyX", BibTeX: "BibTeX", AmS: "AMS",
+});
+
 export const counterLabels: Readonly<Record<string, string>> = Object.freeze({
   part: "Part", chapter: "Chapter", section: "Section", subsection: "Subsection", subsubsection: "Subsubsection",
   paragraph: "Paragraph", subparagraph: "Subparagraph", equation: "Equation", figure: "Figure", table: "Table",
@@ -645,7 +661,10 @@ const nodes: Record<string, NodeSpec> = {
       }),
     }],
     toDOM: (node) => {
-      const out: DomAttrs = { class: "doc-index", "data-term": node.attrs.term, "data-sub": node.attrs.sub };
+      // A small mark in its sentence, the entry on hover: its words are the
+      // index's, not the sentence's.
+      const shown = [node.attrs.term, node.attrs.sub].filter((x) => x).join(" › ");
+      const out: DomAttrs = { class: "doc-index", "data-term": node.attrs.term, "data-sub": node.attrs.sub, contenteditable: "false", title: shown };
       if (node.attrs.see !== null) {
         out["data-see"] = node.attrs.see;
         out["data-see-kind"] = node.attrs.seeKind;
@@ -914,10 +933,13 @@ const nodes: Record<string, NodeSpec> = {
       const kind = attr(dom, "data-kind") ?? "";
       return { kind: kind in pagebreakLabels ? kind : "newpage" };
     } }],
-    toDOM: (node) => [
-      "div", { class: "doc-pagebreak", "data-kind": node.attrs.kind, contenteditable: "false" },
-      ["span", { class: "doc-pagebreak-label" }, pagebreakLabels[node.attrs.kind] ?? pagebreakLabels.newpage],
-    ],
+    // Drawn as a quiet rule where the sheet ends, its kind named on hover
+    // and to a screen reader: its name is no text of the document, so it
+    // never prints nor reads as a line of it.
+    toDOM: (node) => {
+      const label = pagebreakLabels[node.attrs.kind] ?? pagebreakLabels.newpage;
+      return ["div", { class: "doc-pagebreak", "data-kind": node.attrs.kind, contenteditable: "false", title: label, role: "separator", "aria-label": label }];
+    },
   }),
 
   setcounter: block({
@@ -1034,6 +1056,45 @@ const nodes: Record<string, NodeSpec> = {
       return ["div", out, ["span", { class: "doc-vspace-label" }, size === "custom" ? length : vspaceLabels[size] ?? size]];
     },
   }),
+
+  /// Raw TeX inside a line: written to LaTeX as it is, drawn as its
+  /// source in a box of its own, never proofed, never printed as text.
+  ert_inline: {
+    group: "inline",
+    inline: true,
+    atom: true,
+    attrs: { tex: { default: "" } },
+    parseDOM: [{ tag: "code.doc-ert-inline", getAttrs: (dom) => ({ tex: attr(dom, "data-tex") ?? "" }) }],
+    toDOM: (node) => ["code", { class: "doc-ert-inline", "data-tex": node.attrs.tex, contenteditable: "false", spellcheck: "false", dir: "ltr" }, String(node.attrs.tex)],
+  },
+
+  /// One of TeX's logos (`logoNames`), drawn as its logo.
+  logo: {
+    group: "inline",
+    inline: true,
+    atom: true,
+    attrs: { name: { default: "TeX" } },
+    parseDOM: [{ tag: "span.doc-logo", getAttrs: (dom) => {
+      const name = attr(dom, "data-name") ?? "";
+      return { name: name in logoLetters ? name : "TeX" };
+    } }],
+    toDOM: (node) => {
+      const name = String(node.attrs.name) in logoLetters ? String(node.attrs.name) : "TeX";
+      const letters = logoLetters[name].map(([text, place]) => (place ? ["span", { class: `doc-logo-${place}` }, text] : text));
+      return ["span", { class: "doc-logo", "data-name": name, contenteditable: "false", "aria-label": logoText[name], dir: "ltr" }, ...letters] as DOMOutputSpec;
+    },
+  },
+
+  /// A key shortcut named by the function it runs (a LyX function text):
+  /// the page draws the keys bound to it where the document is shown.
+  shortcut: {
+    group: "inline",
+    inline: true,
+    atom: true,
+    attrs: { command: { default: "" } },
+    parseDOM: [{ tag: "kbd.doc-shortcut", getAttrs: (dom) => ({ command: attr(dom, "data-command") ?? "" }) }],
+    toDOM: (node) => ["kbd", { class: "doc-shortcut", "data-command": node.attrs.command, contenteditable: "false", dir: "ltr" }, String(node.attrs.command)],
+  },
 
   hard_break: {
     group: "inline",

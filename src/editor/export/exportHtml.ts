@@ -172,7 +172,9 @@ export function paperRules(settings: DocSettings, o: { pageNumbers: boolean; tit
     `.page h1, .page h2, .page h3, .page h4, .page h5, .page h6, .page dt { break-inside: avoid; break-after: avoid; }`,
     `.page .math-display, .page figure, .page tr, .page .footnote { break-inside: avoid; }`,
     `.math-core [data-hole] { box-shadow: none !important; }`,
-    `.math-edit-input, .figure-grip, .column-grip, .inset-note, .inset-ert, .inset-bibliography, .page-note-end { display: none !important; }`,
+    `.math-edit-input, .figure-grip, .column-grip, .inset-note, .inset-ert, .inset-macros, .inset-bibliography, .page-note-end { display: none !important; }`,
+    // Raw TeX in a line keeps its room, so the lines break as on the sheet.
+    `.doc-ert-inline { visibility: hidden !important; }`,
   ];
   return rules.filter((r) => r !== "").join("\n");
 }

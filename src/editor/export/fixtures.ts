@@ -81,6 +81,9 @@ export function compileFixtures(): Record<string, PMNode> {
           text(" coloured").mark([schema.marks.textcolor.create({ color: "#336699" })]),
           n.hspace.create({ size: "negthin" }), n.hspace.create({ size: "dotfill" }),
           footnote("A note."), text(" "), n.field.create({ kind: "date" }),
+          // TeX's logos, raw TeX in a line and a shortcut, as LyX files hold them.
+          text(" "), ...["TeX", "LaTeX", "LaTeXe", "LyX", "BibTeX", "AmS"].map((name) => n.logo.create({ name })),
+          text(" "), n.ert_inline.create({ tex: "\\textcircled{w}" }), text(" "), n.shortcut.create({ command: "math-mode" }),
         ]),
         ...(["hebrew", "alpha", "Alpha", "roman", "Roman"] as const).map((label) => list("ordered_list", ["one", "two"], { label, order: 2 })),
         p("Remark text.", { layout: "Remark" }),

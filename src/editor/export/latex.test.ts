@@ -189,6 +189,29 @@ describe("blocks and inline nodes", () => {
     expect(body(documentToLatex(doc([p([marked])])))).toBe(expected);
   });
 
+  it.each([
+    ["raw TeX in a line is written as it is", schema.nodes.ert_inline.create({ tex: "\\vspace{4mm}\\textcircled{w}" }), "a \\vspace{4mm}\\textcircled{w} b"],
+    ["a shortcut names its function", schema.nodes.shortcut.create({ command: "math-mode" }), "a \\texttt{math-mode} b"],
+    ["a logo is no text to escape", schema.nodes.logo.create({ name: "LaTeX" }), "a \\LaTeX{} b"],
+  ])("%s", (_name, node, expected) => {
+    expect(body(documentToLatex(doc([p([text("a "), node, text(" b")])])))).toBe(expected);
+  });
+
+  // Raw TeX in a line set in a font: written inside the words' own font
+  // group where the pieces and words balance, piece by piece where not.
+  it.each([
+    ["an accent between italic letters", [["r", true], ["\\'", true, "raw"], ["e", true]], "\\emph{r\\'e} b"],
+    ["a group opened and closed in italics", [["a", true], ["{\\bfseries ", true, "raw"], ["b", true], ["}", true, "raw"]], "\\emph{a{\\bfseries b}} b"],
+    ["a group that closes outside the italics", [["a", true], ["{\\bfseries ", true, "raw"], ["b", true], ["c", false], ["}", false, "raw"]], "\\emph{a}{\\bfseries \\emph{b}c} b"],
+  ] as const)("%s", (_name, pieces, expected) => {
+    const em = [schema.marks.em.create()];
+    const nodes = pieces.map(([t, italic, raw]) => {
+      const marks = italic ? em : [];
+      return raw ? schema.nodes.ert_inline.create({ tex: t }, null, marks) : text(t).mark(marks);
+    });
+    expect(body(documentToLatex(doc([p([...nodes, text(" b")])])))).toBe(expected);
+  });
+
   it("puts \\leavevmode before a break that opens a blank paragraph", () => {
     expect(body(documentToLatex(doc([p([schema.nodes.hard_break.create(), text("x")])])))).toBe("\\leavevmode\\\\\nx");
   });

@@ -1,7 +1,7 @@
 /// The LaTeX export of a document: XeLaTeX source with polyglossia, so that
 /// a document mixing English, Hebrew and Arabic sets as a LaTeX document.
 /// One pass keeps what every writer below needs to know about the document.
-import type { Mark, Node as PMNode } from "prosemirror-model";
+import { Mark, type Node as PMNode } from "prosemirror-model";
 import { layoutKind, type OwnTheoremKind } from "../document/derived";
 import { firstStrongDir, textLanguage } from "../document/direction";
 import { formatLength, parseLength } from "../document/length";
@@ -11,7 +11,7 @@ import { escapeHref, escapeLatex, isArabicChar, isHebrewChar, isLatinChar, wrapS
 import { displayToLatex, groupEnd, mathToLatex } from "./math";
 import { spacingOf, withRowGap } from "../formulas/formulaSpacing";
 import { faceCommand, languageEnvironment, noteLeftOut, startPass, type Language, type LeftOut, type Pass } from "./pass";
-import { contentFacts, latexPreamble, writtenLanguages } from "./preamble";
+import { contentFacts, guardRedefinitions, latexPreamble, writtenLanguages } from "./preamble";
 import { repairFootnotes } from "./footnotes";
 import { textKey } from "../language/uiLanguage";
 import { bibliographyToLatex } from "./bibliography";
@@ -154,6 +154,15 @@ function validLength(text: unknown): string | null {
   return l ? formatLength(l) : null;
 }
 
+/// Each logo as LaTeX sets it: the kernel's own, and the others spelled out
+/// so that no package or definition of the preamble is needed.
+const logoLatex: Readonly<Record<string, string>> = {
+  TeX: "\\TeX{}", LaTeX: "\\LaTeX{}", LaTeXe: "\\LaTeXe{}",
+  LyX: "\\mbox{L\\kern-.1667em\\lower.25em\\hbox{Y}\\kern-.125emX}",
+  BibTeX: "\\mbox{B\\kern-.05em{\\scshape i\\kern-.025em b}\\kern-.08em\\TeX}",
+  AmS: "\\mbox{$\\mathcal{A}$\\kern-.1667em\\lower.5ex\\hbox{$\\mathcal{M}$}\\kern-.125em$\\mathcal{S}$}",
+};
+
 function inlineNode(node: PMNode, lang: Language, pass: Pass): string {
   const a = node.attrs;
   switch (node.type.name) {
@@ -207,6 +216,10 @@ function inlineNode(node: PMNode, lang: Language, pass: Pass): string {
       if (a.see) entry += `|${a.seeKind === "seealso" ? "seealso" : "see"}{${escapeLatex(String(a.see))}}`;
       return `\\index{${entry}}`;
     }
+    case "ert_inline": return rawTex(String(a.tex ?? ""));
+    case "logo": return logoLatex[String(a.name)] ?? logoLatex.TeX;
+    // The function's name: the keys bound to it belong to the reader's editor.
+    case "shortcut": return a.command ? `\\texttt{${escapeLatex(String(a.command))}}` : "";
     case "phantom": {
       const cmd = a.kind === "h" ? "hphantom" : a.kind === "v" ? "vphantom" : "phantom";
       return `\\${cmd}{${escapeLatex(String(a.text))}}`;
@@ -230,14 +243,55 @@ export function inlineToLatex(node: PMNode, lang: Language, pass: Pass): string 
   let out = "";
   let blankSoFar = true;
   let afterBreak = false;
-  node.forEach((child) => {
+  const children: PMNode[] = [];
+  node.forEach((child) => void children.push(child));
+  for (let i = 0; i < children.length; i++) {
+    const child = children[i];
     if (child.type.name === "hard_break" && blankSoFar) out += "\\leavevmode";
-    const written = inlineNode(child, lang, pass);
+    const run = markedRawRun(children, i, lang);
+    const written = run ? run.latex : inlineNode(child, lang, pass);
+    if (run) i += run.length - 1;
     out += afterBreak ? shielded(written) : written;
     afterBreak = child.type.name === "hard_break";
-    if (!(child.isText && (child.text ?? "").trim() === "")) blankSoFar = false;
-  });
+    // Raw TeX sets nothing by itself (`\vspace{…}` before a line break):
+    // a break after it still needs a line to end.
+    if (!(child.isText && (child.text ?? "").trim() === "") && child.type.name !== "ert_inline") blankSoFar = false;
+  }
   return out;
+}
+
+/// Raw TeX as written, its redefinitions of what LyX's preamble or the
+/// document's own class would declare made safe where neither did.
+function rawTex(tex: string): string {
+  return guardRedefinitions(tex);
+}
+
+/**
+ * Raw TeX in a line set in a font, with the text of that font on either
+ * side (`узн`, `\'`, `аете` in italics): written inside one font group, as
+ * LyX writes it, since one piece may act on the next (an accent on the
+ * letter after it, `{` in one piece and `}` in another). Null where the
+ * child at `start` opens no such run, or where the run's braces do not
+ * balance (a group the font command could not hold): its pieces are then
+ * written one by one.
+ */
+function markedRawRun(children: readonly PMNode[], start: number, lang: Language): { latex: string; length: number } | null {
+  const first = children[start];
+  if (!first.marks.length || !(first.isText || first.type.name === "ert_inline")) return null;
+  let end = start;
+  let raw = false;
+  while (end < children.length && (children[end].isText || children[end].type.name === "ert_inline") && Mark.sameSet(children[end].marks, first.marks)) {
+    if (children[end].type.name === "ert_inline") raw = true;
+    end++;
+  }
+  if (!raw) return null;
+  const pieces = children.slice(start, end);
+  const body = pieces.map((c) => (c.isText ? textToLatex(c.text ?? "", lang) : rawTex(String(c.attrs.tex ?? "")))).join("");
+  if (braceDepth(body) !== 0) return null;
+  const plain = pieces.map((c) => (c.isText ? c.text ?? "" : "")).join("");
+  let latex = body;
+  for (const mark of first.marks) latex = applyMark(mark, latex, plain);
+  return { latex, length: end - start };
 }
 
 // ---------------------------------------------------------------- blocks
@@ -491,7 +545,7 @@ export function blockToLatex(node: PMNode, pass: Pass, topLevel = true): string 
       const text = node.textBetween(0, node.content.size, "\n", "\n").trim();
       return text ? commented(text) : "";
     }
-    case "ert": return node.textContent;
+    case "ert": return rawTex(node.textContent);
     case "macros": return "";
     case "math_display": return mathDisplayToLatex(node, pass);
     case "bibliography": {

@@ -64,10 +64,28 @@ describe("LyX files written as LaTeX", () => {
       expect(bodyOf(l)).toContain("% \\newcommand{\\asked}{This one.}");
       expect(bodyOf(l)).toContain("Printed while there is no answer.");
     }],
-    ["raw LaTeX opening a group in a line and closing it there comes as text, whole", "raw-and-branches.lyx", (l: string) => {
-      expect(bodyOf(l)).toContain("\\texttt{\\textbackslash{}begin\\{minipage\\}");
-      expect(bodyOf(l)).toContain("\\texttt{\\textbackslash{}end\\{minipage\\}}");
-      expect(bodyOf(l)).not.toMatch(/^\\(begin|end)\{minipage\}/m);
+    ["raw LaTeX opening a group in a line and closing it there is written in place, the line whole", "raw-and-branches.lyx", (l: string) => {
+      expect(bodyOf(l)).toContain("\\begin{minipage}[t]{4cm}\\raggedright{$x$},\\par Text beside it.\\end{minipage}");
+      expect(bodyOf(l)).not.toContain("textbackslash");
+    }],
+    // Raw TeX in a line reaches LaTeX as the pieces and the words between
+    // them together, as LyX writes them.
+    ["a group opened in one piece and closed in another, the blank that ends a control word, a control space", "raw-in-lines.lyx", (l: string) => {
+      expect(bodyOf(l)).toContain("Set {\\bfseries in bold} and back; see\\ section one.");
+    }],
+    ["an accent in one piece on the letter after it, inside the words' italics", "raw-in-lines.lyx", (l: string) => {
+      expect(bodyOf(l)).toContain("\\emph{r\\'esum\\'e} was read.");
+    }],
+    ["a line break after raw TeX alone still has a line to end", "raw-in-lines.lyx", (l: string) => {
+      expect(bodyOf(l)).toContain("\\vspace{\\baselineskip}\\leavevmode\\\\\nAfter a gap.");
+    }],
+    ["a command of another class prints nothing where nothing defines it; the author's \\and keeps its blank", "raw-in-lines.lyx", (l: string) => {
+      expect(l).toContain("\\author{A. Author\\and B. Writer\\fnmsep}");
+      expect(preambleOf(l)).toContain("\\AtBeginDocument{\\ifdefined\\and\\else\\def\\and{}\\fi\\ifdefined\\fnmsep\\else\\def\\fnmsep{}\\fi");
+    }],
+    ["raw TeX written for columns the export does not set comes as its text", "raw-in-lines.lyx", (l: string) => {
+      expect(bodyOf(l)).toContain("The second, after the break\\texttt{\\textbackslash{}columnbreak\\{\\}}.");
+      expect(bodyOf(l)).not.toMatch(/[^{]\\columnbreak/);
     }],
     ["raw LaTeX around a displayed formula stays one paragraph", "raw-and-branches.lyx", (l: string) => {
       expect(bodyOf(l)).toMatch(/\\textcolor\{blue\}\{\n\\\[\n\\int A\\,\\mathrm\{d\}x\n\\\]\n\}/);

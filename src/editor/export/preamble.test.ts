@@ -2,7 +2,7 @@ import { describe, expect, it } from "vitest";
 import { schema } from "../document/schema";
 import { doc, footnote, list, math, p, text } from "./fixtures";
 import { documentToLatex } from "./latex";
-import { fontChoice, namedMacroLines } from "./preamble";
+import { fontChoice, namedMacroLines, rawTexCommands } from "./preamble";
 
 const preambleOf = (source: string) => source.slice(0, source.indexOf("\\begin{document}"));
 const macrosBlock = (tex: string) => schema.nodes.macros.create(null, schema.text(tex));
@@ -147,5 +147,24 @@ describe("font choosers", () => {
     expect(fontChoice(["A", "B", "A"], (f) => `\\setmainfont{${f}}`, "% none")).toEqual([
       "\\IfFontExistsTF{A}{\\setmainfont{A}}{%", "  \\IfFontExistsTF{B}{\\setmainfont{B}}{%", "    % none", "  }", "}",
     ]);
+  });
+});
+
+describe("commands of raw TeX in a line", () => {
+  // A name the document declares itself would stop LaTeX if given first.
+  it.each([
+    ["each once, in order of use", ["\\fnmsep\\and ", "\\fnmsep"], "", ["fnmsep", "and"]],
+    ["not one the document declares", ["\\R \\thm \\qed \\cmd"], "\\newcommand{\\R}{x}\n\\newcommand*\\thm{y}\\DeclareMathOperator{\\qed}{z}\\NewDocumentCommand{\\cmd}{m}{#1}", []],
+    ["not an environment's own nor a switch of \\newif", ["\\endnote \\note \\drafttrue"], "\\newenvironment{note}{}{}\\newif\\ifdraft", []],
+    ["never a conditional, a control symbol or a name with @", ["\\ifx\\a\\b\\else\\c\\fi\\ \\@gobble"], "", ["a", "b", "c"]],
+  ])("%s", (_name, inLines, declaring, expected) => {
+    expect(rawTexCommands(inLines, declaring)).toEqual(expected);
+  });
+
+  it("gives a command nothing defines an empty meaning only after the packages, and leaves a defined one", () => {
+    const src = documentToLatex(doc([p([text("a"), schema.nodes.ert_inline.create({ tex: "\\fnmsep " }), text("b")])]));
+    expect(src).toContain("\\AtBeginDocument{\\ifdefined\\fnmsep\\else\\def\\fnmsep{}\\fi}");
+    expect(src.indexOf("\\AtBeginDocument{\\ifdefined")).toBeGreaterThan(src.lastIndexOf("\\usepackage"));
+    expect(documentToLatex(doc([p("plain")]))).not.toContain("\\ifdefined\\");
   });
 });

@@ -52,6 +52,8 @@ export interface ContentFacts {
   pinned: boolean;
   /** A `cases` formula is numbered line by line (`numcases`). */
   numcases: boolean;
+  /** Commands raw TeX in a line uses that the document does not declare itself (`rawTexCommands`). */
+  rawCommands: string[];
 }
 
 /**
@@ -141,9 +143,12 @@ export function contentFacts(doc: PMNode, pass: Pass, macros: string, title: { t
     drawings: false,
     pinned: false,
     numcases: false,
+    rawCommands: [],
   };
   const kinds = new Set<TheoremKind>();
   const formulas: string[] = [];
+  const rawInLines: string[] = [];
+  const rawAll: string[] = [macros];
   doc.descendants((node, _pos, parent) => {
     const t = node.type.name;
     if (node.attrs.indent > 0 && parent === doc) facts.indent = true;
@@ -163,6 +168,11 @@ export function contentFacts(doc: PMNode, pass: Pass, macros: string, title: { t
     if (t === "nomenclature" || t === "nomenclist") facts.nomenclature = true;
     if (t === "indexentry" || t === "indexlist") facts.index = true;
     if (t === "contentsentry") facts.contentsEntries = true;
+    if (t === "ert_inline") {
+      rawInLines.push(String(node.attrs.tex ?? ""));
+      rawAll.push(String(node.attrs.tex ?? ""));
+    }
+    if (t === "ert") rawAll.push(node.textContent);
     if (t === "ordered_list") {
       const label = String(node.attrs.label);
       if (label && label !== "decimal") facts.listLabels.add(label);
@@ -191,7 +201,36 @@ export function contentFacts(doc: PMNode, pass: Pass, macros: string, title: { t
   if (packageLines(macros).some((p) => p.packages.includes("hyperref"))) facts.hyperref = true;
   facts.maths = [...formulas, macros].join("\n");
   facts.theorems = theoremKinds.filter((k) => kinds.has(k));
+  facts.rawCommands = rawTexCommands(rawInLines, rawAll.join("\n"));
   return facts;
+}
+
+/// TeX's conditionals and their parts, which never get a meaning here.
+const conditionalWord = /^(?:if[A-Za-z]*|else|or|fi)$/;
+
+/**
+ * The control words raw TeX in a line uses (`inLines`), less those the
+ * document declares itself anywhere in its raw TeX or macros
+ * (`declaring`: `\newcommand`, `\newlength`, `\DeclareMathOperator`,
+ * `\newif`…, which would stop on a name already given) and TeX's
+ * conditionals. In order of first use, each once.
+ */
+export function rawTexCommands(inLines: readonly string[], declaring: string): string[] {
+  const declared = new Set<string>();
+  for (const m of declaring.matchAll(/\\(?:[Nn]ew|Declare|[Pp]rovide)[A-Za-z]*\*?\s*\{?\s*\\([A-Za-z]+)/g)) {
+    declared.add(m[1]);
+    // \newif\iffoo gives \footrue and \foofalse too.
+    if (m[1].startsWith("if")) declared.add(`${m[1].slice(2)}true`).add(`${m[1].slice(2)}false`);
+  }
+  for (const m of declaring.matchAll(/\\(?:[Nn]ew|Declare)[A-Za-z]*\*?\s*\{([A-Za-z]+)\}/g)) declared.add(m[1]).add(`end${m[1]}`);
+  const names = new Set<string>();
+  for (const tex of inLines) {
+    for (const m of tex.matchAll(/\\([A-Za-z]+)|\\./g)) {
+      const name = m[1];
+      if (name && !conditionalWord.test(name) && !declared.has(name)) names.add(name);
+    }
+  }
+  return [...names];
 }
 
 // ---------------------------------------------------------------- fonts
@@ -591,9 +630,21 @@ function documentMacros({ s, f, out }: Preamble): void {
   }
 }
 
+/// Raw TeX in a line written for another class or a package the document
+/// does not load here (the astronomy classes' `\fnmsep`) would stop
+/// LaTeX at an undefined command: once every package has defined what it
+/// defines, each command the raw TeX uses that is still undefined prints
+/// nothing. A defined command is left as it is.
+function rawTexCommandsProvided({ f, block }: Preamble): void {
+  if (!f.rawCommands.length) return;
+  block("% Commands raw TeX in the text uses; one that nothing here defines (written for another class) prints nothing.",
+    // \ifdefined, not \providecommand: a command that means \relax (\protect) is defined.
+    `\\AtBeginDocument{${f.rawCommands.map((name) => `\\ifdefined\\${name}\\else\\def\\${name}{}\\fi`).join("")}}`);
+}
+
 /// The preamble's steps, in the order their lines are written.
 const preambleSteps: readonly ((p: Preamble) => void)[] = [
-  documentClass, columns, paper, pageStyle, settings, alwaysLoaded, drawingsAndMaths, citationsAndNotes, languages, fonts, highlightAndColours, theorems, referencesAndLinks, indexes, layoutExtras, phoneticSymbols, documentMacros,
+  documentClass, columns, paper, pageStyle, settings, alwaysLoaded, drawingsAndMaths, citationsAndNotes, languages, fonts, highlightAndColours, theorems, referencesAndLinks, indexes, layoutExtras, phoneticSymbols, documentMacros, rawTexCommandsProvided,
 ];
 
 /// The preamble, lines joined by line feeds.

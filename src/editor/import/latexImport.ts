@@ -42,7 +42,10 @@ export type Inline =
   | { kind: "cite"; keys: string; citeKind?: string }
   | { kind: "break" }
   | { kind: "contents"; text: string; layout: string }
-  | { kind: "raw"; tex: string }
+  /// Raw TeX in a line, set in the font of the text around it (`marks`);
+  /// `inLine` keeps it there even where it opens an environment, as it
+  /// only works together with the rest of its line.
+  | { kind: "raw"; tex: string; marks?: MarkSpec[]; inLine?: boolean }
   | { kind: "date" }
   /// A ready inline node of the schema (readers that know the schema).
   | { kind: "node"; node: PMNode };
@@ -221,7 +224,7 @@ class Builder {
           out.push(schema.nodes.contentsentry.create({ text: x.text, layout: x.layout }));
           break;
         case "raw":
-          if (x.tex.trim()) out.push(schema.text(x.tex, [schema.marks.family.create({ family: "typewriter" })]));
+          if (x.tex.trim()) out.push(schema.nodes.ert_inline.create({ tex: x.tex }, null, this.marksOf(x.marks).marks));
           break;
         case "date":
           out.push(schema.nodes.field.create({ kind: "date" }));
@@ -306,7 +309,7 @@ class Builder {
       } else if (x.kind === "picture") {
         flush(false);
         out.push(...this.figure({ kind: "figure", picture: x.picture }));
-      } else if (x.kind === "raw" && /^\s*\\begin\{/.test(x.tex)) {
+      } else if (x.kind === "raw" && !x.inLine && /^\s*\\begin\{/.test(x.tex)) {
         flush(false);
         out.push(schema.nodes.ert.create({ open: false }, x.tex ? schema.text(x.tex) : []));
       } else run.push(x);

@@ -91,11 +91,41 @@ describe("LyX reader", () => {
     expect(r.doc.child(3).textContent).toBe("after.");
   });
 
+  // Each inset as what it is, not as words spliced into its sentence.
+  const inset = (...lines: string[]) => ["\\begin_inset " + lines[0], ...lines.slice(1), "\\end_inset", ""];
+  const plain = (...lines: string[]) => ["\\begin_layout Plain Layout", ...lines, "\\end_layout", ""];
+  it.each([
+    ["an index entry with a sub-entry", inset("Index idx", "status collapsed", "", ...plain("Bracket size ! manual")),
+      { type: "indexentry", attrs: { term: "Bracket size", sub: "manual", see: null } }],
+    ["an index entry sorted apart and pointing elsewhere", inset("Index idx", "status collapsed", "", ...plain("alpha@Alpha|see{Greek}")),
+      { type: "indexentry", attrs: { term: "Alpha", sub: "", see: "Greek", seeKind: "see" } }],
+    ["an index entry pointing elsewhere through raw TeX", inset("Index idx", "status collapsed", "", ...plain("Frames|see", ...inset("ERT", "status collapsed", "", ...plain("{")), "Boxes", ...inset("ERT", "status collapsed", "", ...plain("}")))),
+      { type: "indexentry", attrs: { term: "Frames", see: "Boxes", seeKind: "see" } }],
+    ["a shortcut", inset("Info", 'type  "shortcuts"', 'arg   "math-mode"'), { type: "shortcut", attrs: { command: "math-mode" } }],
+    ["the AMS logo", inset("ERT", "status collapsed", "", ...plain("", "\\backslash", "AmS ")), { type: "logo", attrs: { name: "AmS" } }],
+    ["raw TeX in a line", inset("ERT", "status collapsed", "", ...plain("", "\\backslash", "displaystyle")), { type: "ert_inline", attrs: { tex: "\\displaystyle" } }],
+  ])("reads %s as a node of its own", (_name, lines, node) => {
+    const r = readLyx(lyx(layout("Standard", "Before ", ...lines, " after.")));
+    const par = r.doc.firstChild!;
+    expect(par.textContent).toBe("Before  after.");
+    expect(find(par, (n) => n.type.name === node.type)?.attrs).toMatchObject(node.attrs);
+    expect(r.skipped).toEqual([]);
+  });
+
+  it("reads a page break as a break and the preamble as the macros, with no words of either in the text", () => {
+    const header = "\\begin_preamble\n\\newcommand{\\gr}{\\Longrightarrow}\n\\usepackage{calc}\n\\end_preamble";
+    const r = readLyx(lyx(layout("Standard", "One") + layout("Standard", ...inset("Newpage newpage")) + layout("Standard", "Two"), header));
+    expect(r.doc.child(0).type.name).toBe("macros");
+    expect(r.doc.child(0).textContent).toBe("\\newcommand{\\gr}{\\Longrightarrow}\n\\usepackage{calc}");
+    expect(r.doc.child(0).attrs.open).toBe(false);
+    expect([...Array(r.doc.childCount - 1).keys()].map((i) => r.doc.child(i + 1).type.name)).toEqual(["paragraph", "pagebreak", "paragraph"]);
+  });
+
   it("lists what it could not bring across", () => {
     const body = layout("Standard", "See",
       "\\begin_inset CommandInset citation", "LatexCommand cite", 'key "knuth84"', "", "\\end_inset", "",
       "\\begin_inset Graphics", "", "\\end_inset", "",
-      "\\begin_inset Info", 'type  "shortcut"', 'arg   "math-insert"', "\\end_inset");
+      "\\begin_inset Info", 'type  "icon"', 'arg   "math-insert"', "\\end_inset");
     expect(readLyx(lyx(body)).skipped).toEqual([
       "A citation (knuth84) — bibliographies are not in Tessarel yet.",
       "A picture with no filename in it.",

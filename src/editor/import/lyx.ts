@@ -298,7 +298,7 @@ class LyxReader {
           continue;
         }
         this.insets++;
-        this.readInset(raw.slice(13).trim(), par, lang);
+        this.readInset(raw.slice(13).trim(), par, lang, markList(marks));
         this.insets--;
         continue;
       }
@@ -357,173 +357,13 @@ class LyxReader {
     return pars.map((p) => p.items.map((x) => (x.kind === "text" ? x.text : "")).join("")).join("\n");
   }
 
-  readInset(head: string, par: LPar, lang: string) {
+  /// Reads one inset through its entry in `insetReaders`; a kind with no
+  /// entry is transparent.
+  readInset(head: string, par: LPar, lang: string, marks: MarkSpec[] = []) {
     const [kind, ...restWords] = head.split(/\s+/);
-    const rest = restWords.join(" ");
-    const rtl = rtlLanguages.has(lang);
-    const push = (x: Item) => par.items.push(x);
-    switch (kind) {
-      case "FormulaMacro": {
-        const lines = this.readRawLines();
-        this.formulaMacros.push([rest, ...lines].join("\n").trim());
-        return;
-      }
-      case "Formula": {
-        let tex = [rest, ...this.readRawLines()].join("\n").trim();
-        if (rtl) tex = reorderFormulaText(tex);
-        if (/^\$[\s\S]*\$$/.test(tex)) push({ kind: "math", tex: tex.slice(1, -1).trim() });
-        else if (tex.startsWith("\\[") && tex.endsWith("\\]")) push({ kind: "display", tex: tex.slice(2, -2).trim() });
-        else if (tex.startsWith("\\begin{")) {
-          const numbered = /^\\begin\{(equation|align|gather|multline|eqnarray|alignat|flalign)\}/.test(tex);
-          const label = /\\label\{([^}]*)\}/.exec(tex)?.[1] ?? null;
-          // A lone equation is the formula itself, numbered: the document
-          // model carries the number and the label, not the environment.
-          const lone = /^\\begin\{(equation\*?)\}([\s\S]*)\\end\{\1\}$/.exec(tex);
-          if (lone) {
-            const inner = lone[2].replace(/\\label\{[^}]*\}/, "").trim();
-            // An equation has one number, even around rows (aligned, split,
-            // gathered…) that the editor would number one by one: it
-            // stands on the last row.
-            const rows = splitFormulaRows(inner).length;
-            const unnumbered = lone[1] === "equation" && rows > 1 ? Array.from({ length: rows - 1 }, (_, i) => i) : [];
-            push({ kind: "display", tex: inner, numbered: lone[1] === "equation", label: lone[1] === "equation" ? label : null, unnumbered });
-          } else push({ kind: "display", tex, numbered, label });
-        } else push({ kind: "math", tex });
-        return;
-      }
-      case "Newpage": {
-        this.readInsetBody();
-        const k = rest === "clearpage" || rest === "cleardoublepage" ? rest : "newpage";
-        push({ kind: "block", block: { kind: "node", node: schema.nodes.pagebreak.create({ kind: k }) } });
-        return;
-      }
-      case "Quotes":
-        this.readInsetBody();
-        push({ kind: "text", text: quoteMarks[rest.trim()] ?? '"', lang } as TextItem);
-        return;
-      case "space":
-        this.readInsetBody();
-        push({ kind: "text", text: rest.startsWith("\\thinspace") ? "\u2009" : rest.startsWith("\\dots") ? "…" : " ", lang } as TextItem);
-        return;
-      case "VSpace": {
-        this.readInsetBody();
-        const size = rest.replace(/\*$/, "");
-        const named: Record<string, string> = { smallskip: "smallskip", medskip: "medskip", bigskip: "bigskip", vfill: "vfill", halfline: "halfline", fullline: "line" };
-        const len = parseLength(size);
-        let node;
-        if (named[size]) node = schema.nodes.vspace.create({ size: named[size] });
-        else if (len) node = schema.nodes.vspace.create({ size: "custom", length: formatLength(len) });
-        else {
-          node = schema.nodes.vspace.create({ size: "medskip" });
-          this.skip(t("A vertical space of {size} — the nearest named size was used.", { size }));
-        }
-        push({ kind: "block", block: { kind: "node", node } });
-        return;
-      }
-      case "Newline":
-        this.readInsetBody();
-        push({ kind: "break" });
-        return;
-      case "CommandInset":
-        return this.commandInset(rest, push);
-      case "Tabular":
-        return this.tabular(push);
-      case "Graphics": {
-        const { header } = this.readInsetBody();
-        const file = header.map((h) => quoted(h, "filename")).find((x) => x !== null) ?? null;
-        const width = percentWidth(header.map((h) => quoted(h, "width")).find((x) => x !== null) ?? null);
-        if (!file) {
-          this.skip(t("A picture with no filename in it."));
-          return;
-        }
-        const picture: Picture = { name: file, alt: file, ...(width !== null ? { width } : {}) };
-        push({ kind: "picture", picture });
-        return;
-      }
-      case "Foot": {
-        const { pars } = this.readInsetBody();
-        push({ kind: "footnote", content: this.convert(pars) });
-        return;
-      }
-      case "Note": {
-        const { pars } = this.readInsetBody();
-        push({ kind: "block", block: { kind: "note", blocks: this.convert(pars), noteKind: rest.startsWith("Greyedout") ? "greyed" : "note" } });
-        return;
-      }
-      case "Branch": {
-        const { header, pars } = this.readInsetBody();
-        let name = rest.trim() || "Draft";
-        if (header.includes("inverted 1")) {
-          // Printed while the branch is off: a branch of its own, switched
-          // the other way, prints the same text.
-          const inverse = `not ${name}`;
-          this.skip(t("Text printed while the branch {name} is off came across as a branch of its own, “{inverse}”.", { name, inverse }));
-          this.branches.set(inverse, !(this.branches.get(name) ?? true));
-          name = inverse;
-        }
-        push({ kind: "block", block: { kind: "branch", name, blocks: this.convert(pars) } });
-        return;
-      }
-      case "ERT": {
-        const { pars } = this.readInsetBody();
-        const tex = this.parsText(pars).trim();
-        if (!tex) return;
-        if (tex === "\\today") return push({ kind: "date" });
-        const toc = /^(?:\\phantomsection\s*)?\\addcontentsline\{toc\}\{(part|chapter|section|subsection|subsubsection|paragraph|subparagraph)\}\{([^{}]+)\}$/.exec(tex);
-        if (toc) return push({ kind: "contents", text: toc[2].trim(), layout: toc[1][0].toUpperCase() + toc[1].slice(1) });
-        push({ kind: "raw", tex });
-        return;
-      }
-      case "Box": {
-        const { header, pars } = this.readInsetBody();
-        const width = percentWidth(header.map((h) => quoted(h, "width")).find((x) => x !== null) ?? null) ?? 100;
-        push({ kind: "block", block: { kind: "box", boxKind: boxKinds[rest.trim()] ?? "rect", width, blocks: this.convert(pars) } });
-        return;
-      }
-      case "Float":
-        if (rest.startsWith("table")) return this.tableFloat(push);
-        if (rest.startsWith("algorithm")) return this.algorithmFloat(push);
-        if (rest.startsWith("figure")) return this.figureFloat(push, null);
-        return this.transparent(`Float ${rest}`, par);
-      case "Wrap":
-        if (rest.startsWith("figure")) {
-          const { header, pars } = this.readInsetBody();
-          const place = header.map((h) => quoted(h, "placement")).find((x) => x !== null) ?? "";
-          const side: "l" | "r" = ["l", "L", "i", "I"].includes(place) ? "l" : "r";
-          const width = percentWidth(header.map((h) => quoted(h, "width")).find((x) => x !== null) ?? null);
-          return this.figureFromPars(pars, push, { side, width });
-        }
-        return this.transparent(`Wrap ${rest}`, par);
-      case "listings": {
-        const { header, pars } = this.readInsetBody();
-        push({ kind: "block", block: this.listing(header, pars) });
-        return;
-      }
-      case "Caption": {
-        const { pars } = this.readInsetBody();
-        const inl: Inline[] = [];
-        const labels: string[] = [];
-        for (const p of pars) for (const x of p.items) {
-          if (x.kind === "label") labels.push(x.name);
-          else if (x.kind !== "block" && x.kind !== "caption") inl.push(x as Inline);
-        }
-        push({ kind: "caption", inl, unnumbered: rest.startsWith("Unnumbered"), labels });
-        return;
-      }
-      case "Argument": {
-        const { pars } = this.readInsetBody();
-        const inl = pars.flatMap((p) => p.items.filter((x): x is Inline => x.kind !== "block" && x.kind !== "caption" && x.kind !== "label"));
-        if (rest.startsWith("item:")) par.label = inl;
-        else if (rest === "1") par.title = inl;
-        else if (inl.length)
-          this.skip(article(par.layout) === "An"
-            ? t("An argument of an {layout} paragraph could not come across.", { layout: par.layout })
-            : t("An argument of a {layout} paragraph could not come across.", { layout: par.layout }));
-        return;
-      }
-      default:
-        return this.transparent(head, par);
-    }
+    const read = insetReaders.get(kind);
+    if (!read) return this.transparent(head, par);
+    read(this, { head, rest: restWords.join(" "), par, lang, rtl: rtlLanguages.has(lang), marks, push: (x: Item) => void par.items.push(x) });
   }
 
   /// Any inset the reader does not know: its text joins the paragraph (one
@@ -539,7 +379,21 @@ class LyxReader {
       return;
     }
     if (pars.length === 1) par.items.push(...pars[0].items);
-    else for (const b of this.convert(pars)) par.items.push({ kind: "block", block: b });
+    else for (const b of this.convert(pars.map((p) => this.rawAsText(p)))) par.items.push({ kind: "block", block: b });
+  }
+
+  /// A paragraph whose raw TeX in a line becomes its text. An inset of
+  /// several paragraphs that is not read stands for an environment
+  /// (columns, a frame) whose LaTeX is not written: raw TeX written for
+  /// inside it (`\columnbreak`) would stop LaTeX outside it. A paragraph of
+  /// raw TeX alone stays raw TeX.
+  rawAsText(p: LPar): LPar {
+    const raw = p.items.some((x) => x.kind === "raw");
+    const other = p.items.some((x) => x.kind !== "raw" && x.kind !== "block" && !(x.kind === "text" && !(x as TextItem).text.trim()));
+    if (!raw || !other) return p;
+    this.skip(t("Raw LaTeX inside a line came across as its text."));
+    const items = p.items.map((x): Item => (x.kind === "raw" ? { kind: "text", text: x.tex, marks: [...(x.marks ?? []), { type: "family", family: "typewriter" }], lang: p.lang } : x));
+    return { ...p, items };
   }
 
   commandInset(rest: string, push: (x: Item) => void) {
@@ -581,6 +435,7 @@ class LyxReader {
       if (symbol) push({ kind: "node", node: schema.nodes.nomenclature.create({ symbol, description: value("description") ?? "" }) });
       return;
     }
+    if (type === "index_print") return push({ kind: "block", block: { kind: "node", node: schema.nodes.indexlist.create() } });
     if (type === "nomencl_print") return push({ kind: "block", block: { kind: "node", node: schema.nodes.nomenclist.create() } });
     this.skip(t("A LaTeX command ({command}) could not come across.", { command: cmd }));
   }
@@ -731,13 +586,18 @@ class LyxReader {
     // opening, a formula, its closing) are blocks of their own either way.
     const inline = p.items.filter((x) => x.kind !== "block" && x.kind !== "display" && x.kind !== "picture" && !(x.kind === "text" && !(x as TextItem).text.trim()));
     const onlyRaw = inline.length > 0 && inline.every((x) => x.kind === "raw");
+    // A line nothing is lifted out of is written whole, its raw pieces in
+    // place between its words, exactly as LyX writes it: a group one piece
+    // opens and another closes, a conditional and its \fi, an environment
+    // around words all stay as they work.
+    const lifted = p.items.some((x) => x.kind === "block" || x.kind === "display" || x.kind === "picture");
     // Raw pieces of one line that open a group another piece of the line
-    // closes (an environment's arguments around a picture) only work
-    // together: kept raw one by one, each would be cut off from its other
-    // half, so the line's raw LaTeX all comes across as its text
-    // (conditionals aside).
+    // closes across a block lifted out of it (an environment's arguments
+    // around a picture) only work together: kept raw one by one, each
+    // would be cut off from its other half, so the line's raw LaTeX all
+    // comes across as its text (conditionals aside).
     const raws = p.items.filter((x): x is Extract<Item, { kind: "raw" }> => x.kind === "raw");
-    const split = !onlyRaw && raws.some((x) => braceDepth(x.tex) !== 0) && braceDepth(raws.map((x) => x.tex).join("\n")) === 0;
+    const split = lifted && !onlyRaw && raws.some((x) => braceDepth(x.tex) !== 0) && braceDepth(raws.map((x) => x.tex).join("\n")) === 0;
     for (const x of p.items) {
       if (x.kind === "block") {
         if (run.length) flush();
@@ -748,20 +608,21 @@ class LyxReader {
         // Headings carry labels of their own; other paragraphs cannot.
         if (level >= 0 && !headingLabel) headingLabel = x.name;
         else this.skip(t("A label ({name}) on a paragraph — Tessarel labels equations and floats.", { name: x.name }));
+      } else if (x.kind === "raw" && !lifted && !onlyRaw) {
+        run.push({ ...x, inLine: true });
       } else if (x.kind === "raw" && (onlyRaw || conditional.test(x.tex) || (!split && /^\s*\\end\{/.test(x.tex)))) {
         // A TeX conditional or an environment's end in a line opens or
         // closes what is around it: as text it would leave its other half
         // unmatched, so the line is cut there.
         if (run.length) flush();
         out.push({ kind: "raw", tex: x.tex });
-      } else {
-        if (x.kind === "raw") {
-          this.skip(t("Raw LaTeX inside a line came across as its text."));
-          // As text whatever it starts with, not cut out as an environment.
-          if (split) run.push({ kind: "text", text: x.tex, marks: [{ type: "family", family: "typewriter" }] });
-          else run.push(x);
-        } else run.push(x as Inline);
-      }
+      } else if (x.kind === "raw" && split) {
+        // Its other half sits across a block lifted out of the line (a
+        // picture): as raw TeX the two halves would wrap that block in the
+        // export, so the line's raw TeX comes across as its text.
+        this.skip(t("Raw LaTeX inside a line came across as its text."));
+        run.push({ kind: "text", text: x.tex, marks: [{ type: "family", family: "typewriter" }] });
+      } else run.push(x as Inline);
     }
     if (run.length || out.length === 0) flush();
     const heading = out.find((b) => b.kind === "heading");
@@ -813,6 +674,243 @@ class LyxReader {
     }
     return out;
   }
+}
+
+/// What an inset reader is given: the inset's head line (`head`, and
+/// `rest` after its kind), the paragraph it sits in with its language, and
+/// `push` to add what it reads to that paragraph, and the font the text
+/// around it is set in (`marks`: LyX's font runs on across an inset). The
+/// reader stands on the line after the head and takes the inset up to its
+/// `\end_inset`.
+interface InsetContext {
+  head: string;
+  rest: string;
+  par: LPar;
+  lang: string;
+  rtl: boolean;
+  marks: MarkSpec[];
+  push: (x: Item) => void;
+}
+
+type InsetReader = (r: LyxReader, c: InsetContext) => void;
+
+/// The reader of each inset kind LyX writes, by the kind's name (the word
+/// after `\begin_inset`); kinds not listed are transparent.
+const insetReaders: ReadonlyMap<string, InsetReader> = registerInsetReaders();
+
+function registerInsetReaders(): Map<string, InsetReader> {
+  const table = new Map<string, InsetReader>();
+  const define = (kind: string, read: InsetReader) => {
+    if (table.has(kind)) throw new Error(`The LyX inset ${kind} has two readers.`);
+    table.set(kind, read);
+  };
+
+  define("FormulaMacro", (r, { rest }) => {
+    const lines = r.readRawLines();
+    r.formulaMacros.push([rest, ...lines].join("\n").trim());
+  });
+
+  define("Formula", (r, { rest, rtl, push }) => {
+    let tex = [rest, ...r.readRawLines()].join("\n").trim();
+    if (rtl) tex = reorderFormulaText(tex);
+    if (/^\$[\s\S]*\$$/.test(tex)) push({ kind: "math", tex: tex.slice(1, -1).trim() });
+    else if (tex.startsWith("\\[") && tex.endsWith("\\]")) push({ kind: "display", tex: tex.slice(2, -2).trim() });
+    else if (tex.startsWith("\\begin{")) {
+      const numbered = /^\\begin\{(equation|align|gather|multline|eqnarray|alignat|flalign)\}/.test(tex);
+      const label = /\\label\{([^}]*)\}/.exec(tex)?.[1] ?? null;
+      // A lone equation is the formula itself, numbered: the document
+      // model carries the number and the label, not the environment.
+      const lone = /^\\begin\{(equation\*?)\}([\s\S]*)\\end\{\1\}$/.exec(tex);
+      if (lone) {
+        const inner = lone[2].replace(/\\label\{[^}]*\}/, "").trim();
+        // An equation has one number, even around rows (aligned, split,
+        // gathered…) that the editor would number one by one: it
+        // stands on the last row.
+        const rows = splitFormulaRows(inner).length;
+        const unnumbered = lone[1] === "equation" && rows > 1 ? Array.from({ length: rows - 1 }, (_, i) => i) : [];
+        push({ kind: "display", tex: inner, numbered: lone[1] === "equation", label: lone[1] === "equation" ? label : null, unnumbered });
+      } else push({ kind: "display", tex, numbered, label });
+    } else push({ kind: "math", tex });
+  });
+
+  define("Newpage", (r, { rest, push }) => {
+    r.readInsetBody();
+    const k = rest === "clearpage" || rest === "cleardoublepage" ? rest : "newpage";
+    push({ kind: "block", block: { kind: "node", node: schema.nodes.pagebreak.create({ kind: k }) } });
+  });
+
+  define("Quotes", (r, { rest, lang, push }) => {
+    r.readInsetBody();
+    push({ kind: "text", text: quoteMarks[rest.trim()] ?? '"', lang } as TextItem);
+  });
+
+  define("space", (r, { rest, lang, push }) => {
+    r.readInsetBody();
+    push({ kind: "text", text: rest.startsWith("\\thinspace") ? "\u2009" : rest.startsWith("\\dots") ? "…" : " ", lang } as TextItem);
+  });
+
+  define("VSpace", (r, { rest, push }) => {
+    r.readInsetBody();
+    const size = rest.replace(/\*$/, "");
+    const named: Record<string, string> = { smallskip: "smallskip", medskip: "medskip", bigskip: "bigskip", vfill: "vfill", halfline: "halfline", fullline: "line" };
+    const len = parseLength(size);
+    let node;
+    if (named[size]) node = schema.nodes.vspace.create({ size: named[size] });
+    else if (len) node = schema.nodes.vspace.create({ size: "custom", length: formatLength(len) });
+    else {
+      node = schema.nodes.vspace.create({ size: "medskip" });
+      r.skip(t("A vertical space of {size} — the nearest named size was used.", { size }));
+    }
+    push({ kind: "block", block: { kind: "node", node } });
+  });
+
+  define("Newline", (r, { push }) => {
+    r.readInsetBody();
+    push({ kind: "break" });
+  });
+
+  define("CommandInset", (r, { rest, push }) => r.commandInset(rest, push));
+
+  define("Tabular", (r, { push }) => r.tabular(push));
+
+  define("Graphics", (r, { push }) => {
+    const { header } = r.readInsetBody();
+    const file = header.map((h) => quoted(h, "filename")).find((x) => x !== null) ?? null;
+    const width = percentWidth(header.map((h) => quoted(h, "width")).find((x) => x !== null) ?? null);
+    if (!file) {
+      r.skip(t("A picture with no filename in it."));
+      return;
+    }
+    const picture: Picture = { name: file, alt: file, ...(width !== null ? { width } : {}) };
+    push({ kind: "picture", picture });
+  });
+
+  define("Foot", (r, { push }) => {
+    const { pars } = r.readInsetBody();
+    push({ kind: "footnote", content: r.convert(pars) });
+  });
+
+  define("Note", (r, { rest, push }) => {
+    const { pars } = r.readInsetBody();
+    push({ kind: "block", block: { kind: "note", blocks: r.convert(pars), noteKind: rest.startsWith("Greyedout") ? "greyed" : "note" } });
+  });
+
+  define("Branch", (r, { rest, push }) => {
+    const { header, pars } = r.readInsetBody();
+    let name = rest.trim() || "Draft";
+    if (header.includes("inverted 1")) {
+      // Printed while the branch is off: a branch of its own, switched
+      // the other way, prints the same text.
+      const inverse = `not ${name}`;
+      r.skip(t("Text printed while the branch {name} is off came across as a branch of its own, “{inverse}”.", { name, inverse }));
+      r.branches.set(inverse, !(r.branches.get(name) ?? true));
+      name = inverse;
+    }
+    push({ kind: "block", block: { kind: "branch", name, blocks: r.convert(pars) } });
+  });
+
+  // Raw TeX is kept exactly as LyX writes it, blanks included: a blank
+  // ends a control word (`\unboldmath ` before a letter, `\ ` as a
+  // space), and a piece may open a group that a later piece of the line
+  // closes, so only the pieces and the text between them together are TeX.
+  define("ERT", (r, { marks, push }) => {
+    const { pars } = r.readInsetBody();
+    const tex = r.parsText(pars);
+    const bare = tex.trim();
+    if (!bare) return;
+    if (bare === "\\today") return push({ kind: "date" });
+    const logo = /^\\(TeX|LaTeX|LaTeXe|LyX|BibTeX|AmS)(?:\s*\{\})?$/.exec(bare);
+    if (logo) return push({ kind: "node", node: schema.nodes.logo.create({ name: logo[1] }) });
+    const toc = /^(?:\\phantomsection\s*)?\\addcontentsline\{toc\}\{(part|chapter|section|subsection|subsubsection|paragraph|subparagraph)\}\{([^{}]+)\}$/.exec(bare);
+    if (toc) return push({ kind: "contents", text: toc[2].trim(), layout: toc[1][0].toUpperCase() + toc[1].slice(1) });
+    push({ kind: "raw", tex, ...(marks.length ? { marks } : {}) });
+  });
+
+  // An index entry: "term ! sub ! …", an "@" giving a term its printed
+  // form after its sort key, "|see{…}" or "|seealso{…}" pointing elsewhere.
+  define("Index", (r, { push }) => {
+    const { pars } = r.readInsetBody();
+    const text = pars.map((p) => p.items.map((x) => (x.kind === "text" ? x.text : x.kind === "math" ? `$${x.tex}$` : x.kind === "raw" ? x.tex : "")).join("")).join(" ").trim();
+    if (!text) return;
+    const bar = text.indexOf("|");
+    const entry = bar < 0 ? text : text.slice(0, bar);
+    const pointer = bar < 0 ? null : /^(see|seealso)\{(.*)\}$/.exec(text.slice(bar + 1).trim());
+    const levels = entry.split("!").map((level) => {
+      const at = level.indexOf("@");
+      return (at < 0 ? level : level.slice(at + 1)).trim();
+    }).filter((level) => level);
+    // An entry that reads as nothing once parsed is kept as written.
+    if (!levels.length) levels.push(entry.trim());
+    const node = schema.nodes.indexentry.create({
+      term: levels[0], sub: levels.slice(1).join("!"), see: pointer ? pointer[2].trim() : null, seeKind: pointer?.[1] === "seealso" ? "seealso" : "see",
+    });
+    push({ kind: "node", node });
+  });
+
+  // A field LyX fills in as it draws: of its kinds, the keys of a function
+  // ("shortcut", "shortcuts") come across as a shortcut that the page shows
+  // as the keys bound here.
+  define("Info", (r, { head, par, push }) => {
+    const start = r.i;
+    const { header } = r.readInsetBody();
+    const value = (key: string) => header.map((h) => quoted(h, key)).find((x) => x !== null) ?? null;
+    const kind = value("type");
+    const command = value("arg")?.trim() ?? "";
+    if ((kind === "shortcut" || kind === "shortcuts") && command) return push({ kind: "node", node: schema.nodes.shortcut.create({ command }) });
+    r.i = start;
+    r.transparent(head, par);
+  });
+
+  define("Box", (r, { rest, push }) => {
+    const { header, pars } = r.readInsetBody();
+    const width = percentWidth(header.map((h) => quoted(h, "width")).find((x) => x !== null) ?? null) ?? 100;
+    push({ kind: "block", block: { kind: "box", boxKind: boxKinds[rest.trim()] ?? "rect", width, blocks: r.convert(pars) } });
+  });
+
+  define("Float", (r, { rest, par, push }) => {
+    if (rest.startsWith("table")) return r.tableFloat(push);
+    if (rest.startsWith("algorithm")) return r.algorithmFloat(push);
+    if (rest.startsWith("figure")) return r.figureFloat(push, null);
+    r.transparent(`Float ${rest}`, par);
+  });
+
+  define("Wrap", (r, { rest, par, push }) => {
+    if (!rest.startsWith("figure")) return r.transparent(`Wrap ${rest}`, par);
+    const { header, pars } = r.readInsetBody();
+    const place = header.map((h) => quoted(h, "placement")).find((x) => x !== null) ?? "";
+    const side: "l" | "r" = ["l", "L", "i", "I"].includes(place) ? "l" : "r";
+    const width = percentWidth(header.map((h) => quoted(h, "width")).find((x) => x !== null) ?? null);
+    r.figureFromPars(pars, push, { side, width });
+  });
+
+  define("listings", (r, { push }) => {
+    const { header, pars } = r.readInsetBody();
+    push({ kind: "block", block: r.listing(header, pars) });
+  });
+
+  define("Caption", (r, { rest, push }) => {
+    const { pars } = r.readInsetBody();
+    const inl: Inline[] = [];
+    const labels: string[] = [];
+    for (const p of pars) for (const x of p.items) {
+      if (x.kind === "label") labels.push(x.name);
+      else if (x.kind !== "block" && x.kind !== "caption") inl.push(x as Inline);
+    }
+    push({ kind: "caption", inl, unnumbered: rest.startsWith("Unnumbered"), labels });
+  });
+
+  define("Argument", (r, { rest, par }) => {
+    const { pars } = r.readInsetBody();
+    const inl = pars.flatMap((p) => p.items.filter((x): x is Inline => x.kind !== "block" && x.kind !== "caption" && x.kind !== "label"));
+    if (rest.startsWith("item:")) par.label = inl;
+    else if (rest === "1") par.title = inl;
+    else if (inl.length)
+      r.skip(article(par.layout) === "An"
+        ? t("An argument of an {layout} paragraph could not come across.", { layout: par.layout })
+        : t("An argument of a {layout} paragraph could not come across.", { layout: par.layout }));
+  });
+
+  return table;
 }
 
 /// A TeX conditional's opening, middle or end, at the start of raw LaTeX.

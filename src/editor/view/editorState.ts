@@ -30,6 +30,8 @@ import { texLinesPlugin } from "../layout/texLines";
 import { formulaPlugins } from "../formulas/formulaPlugin";
 import { referencePagesPlugin } from "../layout/referencePages";
 import { tourDocument } from "../window/tourDocument";
+import { shortcutKeysPlugin } from "./shortcutKeys";
+import { macrosOffPagePlugin } from "./macrosOffPage";
 
 /// A key press as the key-sequence plugin hands it on: first to the key
 /// maps' sequences, then to the Hebrew typing mode.
@@ -56,6 +58,7 @@ export function editorPluginPlaces(): PluginPlace[] {
     { place: 21, role: "typing direction", plugins: [directionPlugin()] },
     { place: 24, role: "tessarel-writing", plugins: [writingPlugin()] },
     { place: 39, role: "drop cursor", plugins: [dropCursor({ class: "doc-drop-cursor", color: false, width: 2 })] },
+    { place: 41, role: "shortcut keys and macros off the page", plugins: [shortcutKeysPlugin(), macrosOffPagePlugin()] },
     { place: 42, role: "tessarel-pagination", plugins: [paginationPlugin(), referencePagesPlugin()] },
     { place: 47, role: "texLines", plugins: [texLinesPlugin()] },
     { place: 49, role: "visual arrows", plugins: [visualArrowsPlugin()] },

@@ -25,25 +25,28 @@ export interface RenderOptions {
 export const trustMarkers = (c: { command: string }) => c.command === "\\htmlData" || c.command === "\\htmlClass";
 
 /// Draws `latex` into `into`, replacing what it held. Never throws: a
-/// renderer error is drawn as the plain LaTeX in the error element.
-/// Returns whether the renderer reported an error.
+/// formula the renderer cannot draw whole (a parse error, an unknown
+/// command, a macro that expands forever) is drawn as its plain LaTeX in a
+/// quiet frame (the error element), the renderer's reason on hover; the
+/// renderer's own red rendering of a fault is never shown, since it would
+/// print as if it were the text. Returns whether the renderer failed.
 export function renderFormula(into: HTMLElement, latex: string, opts: RenderOptions): boolean {
   try {
     katex.render(latex, into, {
-      throwOnError: false, displayMode: opts.display, strict: false, output: "html",
+      throwOnError: true, displayMode: opts.display, strict: false, output: "html",
       trust: trustMarkers, macros: { ...editorMacros, ...opts.macros },
     });
-  } catch {
-    // The renderer throws for some failures even without throwOnError
-    // (a macro that expands forever); those are drawn as errors too.
+    return false;
+  } catch (e) {
     into.replaceChildren();
     const err = document.createElement("span");
-    err.className = "katex-error";
+    err.className = "katex-error formula-unreadable";
+    err.title = e instanceof Error ? e.message : String(e);
+    err.dir = "ltr";
+    err.textContent = opts.plain;
     into.append(err);
+    return true;
   }
-  const err = into.querySelector<HTMLElement>(".katex-error");
-  if (err) err.textContent = opts.plain;
-  return err !== null;
 }
 
 /// A static drawing (previews, lists, chips): display or inline, in a
