@@ -137,6 +137,7 @@ int main(int argc, char** argv) {
   state.launch_files = std::move(named.documents);
   state.launch_missing = std::move(named.missing);
   state.data_dir = resolve_data_dir();
+  if (state.data_dir) state.write_places.use_data_folder(*state.data_dir);
 
   WindowCommands commands;
   const PermissionAuthority permissions = PermissionAuthority::built_in();
