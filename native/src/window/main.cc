@@ -170,6 +170,7 @@ int main(int argc, char** argv) {
   });
 #ifdef TESSAREL_TEST_COMMANDS
   shell.on_navigation_refused([&commands](std::string_view uri) { commands.note_refused_navigation(uri); });
+  commands.set_bridge_token(shell.bridge_token());
   commands.set_pinch_feeder([&shell](std::vector<double> scales, bool as_events) {
     shell.post([&shell, scales = std::move(scales), as_events] { shell.feed_pinch(scales, as_events); });
   });
