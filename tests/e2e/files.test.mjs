@@ -51,6 +51,8 @@ after(async () => {
 test('typed text and pictures are saved, the second save sends only the new picture, and they open again', async () => {
   const path = join(work, 'paper.tsrl');
   writeFileSync(path, tsrl(''));
+  // Opened as the user opens it, through the file dialog.
+  await bridge.choose(path);
   assert.equal(await ops((p) => window.tessarelTest.ops.openFile(p), path), true);
   await page.click('#editor .ProseMirror');
   await page.keyboard.type('Hello from the page');

@@ -64,6 +64,7 @@ test("a three-page document prints with the editor's page count, its title and i
   const pages = await fresh(threePages(true));
   assert.equal(pages, 3, "the fixture fills three pages in the editor");
   const dest = join(work, "with title.pdf");
+  await bridge.choose(dest);
   assert.equal(await page.evaluate((d) => window.pdfTest.exportPdf(d, "paper.tsrl"), dest), true);
   assert.deepEqual(await page.evaluate(() => window.pdfTest.told), [
     { kind: "info", text: "Rendering PDF…" },
@@ -86,6 +87,7 @@ test("a three-page document prints with the editor's page count, its title and i
 test("without a title paragraph the PDF is titled by its save name", { timeout: 90000 }, async () => {
   await fresh(threePages(false));
   const dest = join(work, "Lecture 4.pdf");
+  await bridge.choose(dest);
   assert.equal(await page.evaluate((d) => window.pdfTest.exportPdf(d, null), dest), true);
   assert.equal(pdfTitle(dest), "Lecture 4");
 });
@@ -98,6 +100,7 @@ test("chosen pages are checked on the page and kept in the file", { timeout: 900
   assert.equal(existsSync(refused), false);
 
   const dest = join(work, "two.pdf");
+  await bridge.choose(dest);
   assert.equal(await page.evaluate((d) => window.pdfTest.exportPdf(d, null, "2-"), dest), true);
   assert.equal(pdfPages(dest), 2);
   assert.ok(!pdfText(dest).includes("Notes on Export"), "the first page is gone");

@@ -167,7 +167,14 @@ export async function startLoopbackBridge(args = []) {
   try {
     const lines = createInterface({ input: child.stdout });
     const address = await lineMatching(lines, (l) => l.startsWith("ready ") && l.slice(6), "ready line from the loopback bridge");
-    return { child, lines, address, end };
+    // Stands in for the user choosing `file` in a file dialog: the page may
+    // then write it, as it may write what the user chose in the window.
+    const choose = async (file) => {
+      const chosen = lineMatching(lines, (l) => l === `chosen ${file}`, `the bridge noting ${file} as chosen`);
+      child.stdin.write(`choose ${file}\n`);
+      await chosen;
+    };
+    return { child, lines, address, end, choose };
   } catch (e) {
     await end();
     throw e;

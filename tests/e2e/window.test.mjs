@@ -1,6 +1,6 @@
 // The real window: the embedded page, the bridge, launch files and events.
 import assert from "node:assert/strict";
-import { existsSync, mkdirSync, mkdtempSync, realpathSync, renameSync, rmSync, writeFileSync } from "node:fs";
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, realpathSync, renameSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { after, before, describe, it } from "./limits.mjs";
@@ -73,6 +73,47 @@ describe("window", { timeout: 120000 }, () => {
         app.driver.executeScript(`return Array.from(document.querySelectorAll(".notices .notice:not(.opening) .notice-text"), (n) => n.textContent)`);
       const missing = "Could not open missing.tsrl — there is no such file.";
       await waitFor("the notice of the missing file", async () => (await notices()).includes(missing));
+    });
+
+    it("lets the page write the documents it was given and something new beside them, and nothing else", async () => {
+      await waitFor("opening the launch files", async () => (await openedPaths(app.driver)).length >= 2);
+      const elsewhere = realpathSync(mkdtempSync(path.join(tmpdir(), "tessarel-elsewhere-")));
+      try {
+        writeFileSync(path.join(elsewhere, "victim.txt"), "theirs");
+        const answers = await inPage(
+          app.driver,
+          `const out = [];
+           for (const [name, body] of args[0]) {
+             try { out.push(["done", await bridge.invoke(name, body)]); } catch (e) { out.push([e.code, e.message]); }
+           }
+           return out;`,
+          [
+            ["write_text_file", { path: path.join(elsewhere, "victim.txt"), contents: "mine" }],
+            ["remove_file", { path: path.join(elsewhere, "victim.txt") }],
+            ["write_text_file", { path: path.join(dir, "notes.txt"), contents: "mine" }],
+            ["write_text_file", { path: path.join(dir, ".profile"), contents: "mine" }],
+            ["write_text_file", { path: path.join(dir, "Paper.TSRL"), contents: "{}" }],
+            ["write_text_file", { path: path.join(dir, "Paper.tex"), contents: "x" }],
+          ],
+        );
+        const refusal = (file) => [
+          "write_refused",
+          `Tessarel did not change ${file}: it changes only what you chose in a dialog or opened, new files beside it, and its own folders.`,
+        ];
+        assert.deepEqual(answers.ok, [
+          refusal(path.join(elsewhere, "victim.txt")),
+          refusal(path.join(elsewhere, "victim.txt")),
+          refusal(path.join(dir, "notes.txt")),
+          refusal(path.join(dir, ".profile")),
+          ["done", null],
+          ["done", null],
+        ]);
+        assert.equal(readFileSync(path.join(elsewhere, "victim.txt"), "utf8"), "theirs");
+        assert.equal(readFileSync(path.join(dir, "notes.txt"), "utf8"), "text");
+        assert.equal(existsSync(path.join(dir, ".profile")), false);
+      } finally {
+        rmSync(elsewhere, { recursive: true, force: true });
+      }
     });
   });
 
@@ -212,13 +253,70 @@ describe("window", { timeout: 120000 }, () => {
       ]);
     });
 
-    it("refuses a request without the top frame's token", async () => {
-      const answer = await inPage(
-        app.driver,
-        `const res = await fetch("/ipc/launch_files", { method: "POST", headers: { "content-type": "application/json" }, body: "{}" });
-         return [res.status, await res.text()];`,
+    it("hears a command only from its own top frame with its token", async () => {
+      const { driver } = app;
+      const token = (await inPage(driver, `return bridge.invoke("test_bridge_token", {});`)).ok;
+      assert.match(token, /^[0-9a-f]{64}$/);
+      // A request of the top frame's own, made without the bridge object.
+      const top = await inPage(
+        driver,
+        `const ask = async (headers) => {
+           const res = await fetch("/ipc/host_platform", { method: "POST", headers: { "content-type": "application/json", ...headers }, body: "{}" });
+           return [res.status, await res.text()];
+         };
+         return [await ask({}), await ask({ "x-tessarel-token": "0".repeat(64) }), await ask({ "x-tessarel-token": args[0].slice(1) }), await ask({ "x-tessarel-token": args[0] })];`,
+        token,
       );
-      assert.deepEqual(answer.ok, [403, "The request did not come from the application's window."]);
+      const refused = [403, "The request did not come from the application's window."];
+      assert.deepEqual(top.ok, [refused, refused, refused, [200, '"linux"']]);
+
+      // Frames: one of another origin (a data: page, whose requests name the
+      // origin "null") given the right token, and one of the app's own
+      // origin, which gets no bridge and no token. What they send must not
+      // run: the event the command would send is listened for.
+      await inPage(
+        driver,
+        `window.heardFromFrames = [];
+         await bridge.listen("tessarel://test-frames", (p) => window.heardFromFrames.push(p));
+         for (const [id, src] of [["foreign-frame", "data:text/html,<p>elsewhere</p>"], ["own-frame", "about:blank"]]) {
+           const frame = document.createElement("iframe");
+           frame.id = id;
+           frame.src = src;
+           const loaded = new Promise((r) => frame.addEventListener("load", r, { once: true }));
+           document.body.append(frame);
+           await loaded;
+         }`,
+      );
+      const fromFrame = async (id, headers) => {
+        await driver.switchTo().frame(await driver.findElement(By.id(id)));
+        try {
+          return await driver.executeAsyncScript(
+            `const done = arguments[arguments.length - 1];
+             const bridged = typeof window.__TESSAREL__;
+             fetch("tessarel://app/ipc/test_emit", {
+               method: "POST",
+               headers: { "content-type": "application/json", ...arguments[0] },
+               body: JSON.stringify({ event: "tessarel://test-frames", payload: arguments[1] }),
+             }).then(async (res) => done([bridged, res.status, await res.text()]), (e) => done([bridged, "not sent", e.name]));`,
+            headers,
+            id,
+          );
+        } finally {
+          await driver.switchTo().defaultContent();
+        }
+      };
+      const foreign = await fromFrame("foreign-frame", { "x-tessarel-token": token });
+      const own = await fromFrame("own-frame", {});
+      await afterEarlierEvents(driver);
+      const heard = await driver.executeScript(
+        `for (const id of ["foreign-frame", "own-frame"]) document.getElementById(id).remove();
+         return window.heardFromFrames;`,
+      );
+      assert.deepEqual({ foreign, own, heard }, {
+        foreign: ["undefined", 403, "The request came from null, not from the application's page."],
+        own: ["undefined", ...refused],
+        heard: [],
+      });
     });
 
     it("cannot be made smaller than 300 × 200", async () => {

@@ -64,9 +64,10 @@ const oneLine = (text: string) => text.replace(/\s+/g, " ").trim();
 
 /// Runs `tessarel-invoke compile_tex_pdf` on one request in its own process
 /// group, ended whole at the time limit; the answer line is its last line.
-function compile(invoke: string, requestFile: string): Promise<{ ok: boolean; error: string }> {
+function compile(invoke: string, requestFile: string, dest: string): Promise<{ ok: boolean; error: string }> {
   return new Promise((resolve) => {
-    const child = spawn(invoke, ["--json-file", requestFile, "compile_tex_pdf"], { detached: true, stdio: ["ignore", "pipe", "pipe"] });
+    // The PDF's place stands chosen, as the user chooses it in the save dialog.
+    const child = spawn(invoke, ["--choose", dest, "--json-file", requestFile, "compile_tex_pdf"], { detached: true, stdio: ["ignore", "pipe", "pipe"] });
     let out = "";
     let err = "";
     child.stdout.on("data", (d) => (out += d));
@@ -115,7 +116,7 @@ async function runOne(file: string, o: Options, work: string, index: number): Pr
   const dest = join(work, `${name}.pdf`);
   writeFileSync(request, JSON.stringify({ files: [{ name: "document.tex", text: latex }], main: "document.tex", dest }));
   const started = performance.now();
-  const { ok, error } = await compile(o.invoke, request);
+  const { ok, error } = await compile(o.invoke, request, dest);
   outcome.seconds = (performance.now() - started) / 1000;
   outcome.compiled = ok;
   outcome.error = error;

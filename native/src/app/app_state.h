@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/launch_document.h"
+#include "app/write_places.h"
 #include "stall/pauses_file.h"
 #include "stall/run_record.h"
 
@@ -39,6 +40,10 @@ struct AppState {
   /// Per-user data folder and the tools folder inside it, when they resolve.
   std::optional<std::filesystem::path> data_dir;
   std::optional<std::filesystem::path> tools_dir;
+
+  /// Where the page's file commands may write: what the user chose or
+  /// opened, new files beside it, the application's own folders.
+  WritePlaces write_places;
 
   /// The command being dispatched on the main thread, or none. Written by
   /// the command table around each dispatch, read by the stall watchdog to

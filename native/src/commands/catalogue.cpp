@@ -65,18 +65,32 @@ CommandAnswer text_or_error(const Result<std::string>& text) {
   return text ? answer::text(text.value()) : answer::error(text.failure());
 }
 
+// A command that changes the file at `path` does so only where the page
+// may write (what the user chose or opened, new files beside it, the
+// application's own folders); what it made there it may change again.
+template <typename Work>
+CommandAnswer where_allowed(CallContext& call, const std::string& path, Work work) {
+  WritePlaces& places = call.state.write_places;
+  if (Status allowed = places.check(path); !allowed) return answer::error(allowed.failure());
+  CommandAnswer done = work();
+  if (done.kind != CommandAnswer::Kind::Error) places.note_made(path);
+  return done;
+}
+
 void documents_and_files(std::vector<Command>& table, FileClipboard& clipboard) {
   // The pictures of the last saved documents live as long as the table,
   // which lives for the whole run.
   auto pictures = std::make_shared<PictureCache>();
   table.push_back(define("write_tsrl", Runs::Task,
-                         [pictures](CallContext&, std::string path, std::string head, std::vector<std::string> order,
-                                    std::map<std::string, std::string> blobs) {
-                           return done_or_error(write_tsrl(*pictures, path, head, order, std::move(blobs)));
+                         [pictures](CallContext& call, std::string path, std::string head,
+                                    std::vector<std::string> order, std::map<std::string, std::string> blobs) {
+                           return where_allowed(call, path, [&] {
+                             return done_or_error(write_tsrl(*pictures, path, head, order, std::move(blobs)));
+                           });
                          },
                          text("path"), text("head"), text_list("order"), text_map("blobs")));
-  table.push_back(define("write_text_file", Runs::Task, [](CallContext&, std::string path, std::string contents) {
-    return done_or_error(replace_file(path, contents));
+  table.push_back(define("write_text_file", Runs::Task, [](CallContext& call, std::string path, std::string contents) {
+    return where_allowed(call, path, [&] { return done_or_error(replace_file(path, contents)); });
   }, text("path"), text("contents")));
   table.push_back(define("read_text_file", Runs::Task, [](CallContext&, std::string path) {
     return text_or_error(read_text_file(path));
@@ -85,8 +99,8 @@ void documents_and_files(std::vector<Command>& table, FileClipboard& clipboard) 
     auto bytes = read_file_bytes(path);
     return bytes ? CommandAnswer::bytes(std::move(bytes).value()) : answer::error(bytes.failure());
   }, text("path")));
-  table.push_back(define("write_data_url", Runs::Task, [](CallContext&, std::string path, std::string data_url) {
-    return done_or_error(write_data_url(path, data_url));
+  table.push_back(define("write_data_url", Runs::Task, [](CallContext& call, std::string path, std::string data_url) {
+    return where_allowed(call, path, [&] { return done_or_error(write_data_url(path, data_url)); });
   }, text("path"), text("dataUrl")));
   table.push_back(define("read_image_data_url", Runs::Task, [](CallContext&, std::string path) {
     return text_or_error(read_image_data_url(path));
@@ -104,14 +118,19 @@ void documents_and_files(std::vector<Command>& table, FileClipboard& clipboard) 
     auto entries = list_dir(path);
     return entries ? answer::record(entries.value()) : answer::error(entries.failure());
   }, text("path")));
-  table.push_back(define("make_dir", Runs::Task, [](CallContext&, std::string path) {
-    return done_or_error(make_dir(path));
+  table.push_back(define("make_dir", Runs::Task, [](CallContext& call, std::string path) {
+    return where_allowed(call, path, [&] { return done_or_error(make_dir(path)); });
   }, text("path")));
-  table.push_back(define("remove_file", Runs::Task, [](CallContext&, std::string path) {
+  table.push_back(define("remove_file", Runs::Task, [](CallContext& call, std::string path) {
+    if (Status allowed = call.state.write_places.check(path); !allowed) return answer::error(allowed.failure());
     return done_or_error(remove_file(path));
   }, text("path")));
-  table.push_back(define("rename_file", Runs::Task, [](CallContext&, std::string path, std::string name) {
-    return text_or_error(rename_file(path, name));
+  table.push_back(define("rename_file", Runs::Task, [](CallContext& call, std::string path, std::string name) {
+    WritePlaces& places = call.state.write_places;
+    if (Status allowed = places.check(path); !allowed) return answer::error(allowed.failure());
+    auto renamed = rename_file(path, name, [&](const std::string& to) { return places.check(to); });
+    if (renamed) places.note_renamed(path, renamed.value());
+    return text_or_error(renamed);
   }, text("path"), text("name")));
   table.push_back(define("reveal_in_folder", Runs::Task, [](CallContext&, std::string path) {
     return done_or_error(reveal_in_folder(path));
@@ -183,27 +202,32 @@ void shortcuts(std::vector<Command>& table) {
 void export_and_tex(std::vector<Command>& table) {
   table.push_back(define("export_pdf", Runs::Pool,
                          [](CallContext& call, std::string html, std::string dest, std::optional<std::string> pages) {
-                           auto search = ProgramSearch::from_environment(call.state.tools_dir);
-                           std::optional<std::string_view> chosen;
-                           if (pages) chosen = *pages;
-                           auto done = export_pdf(html, dest, chosen, search);
-                           return done ? answer::null() : answer::error(done.failure());
+                           return where_allowed(call, dest, [&] {
+                             auto search = ProgramSearch::from_environment(call.state.tools_dir);
+                             std::optional<std::string_view> chosen;
+                             if (pages) chosen = *pages;
+                             auto done = export_pdf(html, dest, chosen, search);
+                             return done ? answer::null() : answer::error(done.failure());
+                           });
                          },
                          text("html"), text("dest"), optional_text("pages")));
   table.push_back(define("compile_tex_pdf", Runs::Pool,
                          [](CallContext& call, std::vector<TexFile> files, std::string main, std::string dest) {
-                           CompileTexPdfArgs args{std::move(files), std::move(main), std::move(dest)};
-                           // `stop_generating` with this command's name ends every
-                           // compilation begun before it (the notice's Cancel).
-                           AppState& state = call.state;
-                           const std::uint64_t ticket = state.take_stream_ticket();
-                           CompileOptions options;
-                           options.cancelled = [&state, ticket] {
-                             return state.stopped_since("compile_tex_pdf") >= ticket;
-                           };
-                           auto done =
-                               compile_tex_pdf(args, ProgramSearch::from_environment(call.state.tools_dir), options);
-                           return done ? answer::null() : answer::error(done.failure());
+                           const std::string place = dest;
+                           return where_allowed(call, place, [&] {
+                             CompileTexPdfArgs args{std::move(files), std::move(main), std::move(dest)};
+                             // `stop_generating` with this command's name ends every
+                             // compilation begun before it (the notice's Cancel).
+                             AppState& state = call.state;
+                             const std::uint64_t ticket = state.take_stream_ticket();
+                             CompileOptions options;
+                             options.cancelled = [&state, ticket] {
+                               return state.stopped_since("compile_tex_pdf") >= ticket;
+                             };
+                             auto done = compile_tex_pdf(args, ProgramSearch::from_environment(call.state.tools_dir),
+                                                         options);
+                             return done ? answer::null() : answer::error(done.failure());
+                           });
                          },
                          tex_files("files"), text("main"), text("dest")));
   table.push_back(define("convert_with_office", Runs::Task, later("Converting office documents"), text("path")));

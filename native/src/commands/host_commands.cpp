@@ -31,6 +31,9 @@ LaunchDocuments take_launch_files(AppState& state) {
   std::lock_guard lock(state.launch_mutex);
   taken.documents.swap(state.launch_files);
   taken.missing.swap(state.launch_missing);
+  // Named by the user when starting the program: these are theirs to save.
+  for (const auto* list : {&taken.documents, &taken.missing})
+    for (const std::string& path : *list) state.write_places.choose(path);
   return taken;
 }
 

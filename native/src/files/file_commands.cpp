@@ -294,7 +294,8 @@ Status remove_file(const std::string& path) {
   return ok_status();
 }
 
-Result<std::string> rename_file(const std::string& path, const std::string& name) {
+Result<std::string> rename_file(const std::string& path, const std::string& name,
+                                const std::function<Status(const std::string&)>& allowed) {
   std::string trimmed = trim(name);
   if (trimmed.empty() || trimmed.find_first_of("/\\") != std::string::npos) return fail("That is not a file name.");
   fs::path old_path(path);
@@ -302,6 +303,8 @@ Result<std::string> rename_file(const std::string& path, const std::string& name
   if (folder.empty()) return fail("That path has nowhere to be renamed in.");
   fs::path new_path = folder / trimmed;
   if (new_path == old_path) return new_path.string();
+  if (allowed)
+    if (Status may = allowed(new_path.string()); !may) return may.failure();
   std::error_code ec;
   if (fs::exists(fs::symlink_status(new_path, ec))) return fail("Something else of that name is already there.");
   // The exclusive rename closes the gap between the check and the move: a

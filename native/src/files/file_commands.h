@@ -5,6 +5,7 @@
 // value; the texts are the system's reason ("… (os error N)") or a sentence.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -103,7 +104,9 @@ Status remove_file(const std::string& path);
 
 /// Renames the file at `path` to `name` in the same folder; the new path.
 /// Refuses names with slashes, paths without a folder, and names already
-/// taken ("Something else of that name is already there.").
-Result<std::string> rename_file(const std::string& path, const std::string& name);
+/// taken ("Something else of that name is already there."); and, when
+/// `allowed` is given, a new path it refuses, with its failure.
+Result<std::string> rename_file(const std::string& path, const std::string& name,
+                                const std::function<Status(const std::string&)>& allowed = {});
 
 }  // namespace tessarel

@@ -18,6 +18,9 @@ void handle_second_launch(LaunchWindows& windows, AppState& state, std::span<con
     named.push_back(argument.is_relative() && base.is_absolute() ? (base / argument).string() : arguments[i]);
   }
   const LaunchDocuments launch = launch_documents(named);
+  // Named by the user at this launch: these are theirs to save.
+  for (const auto* list : {&launch.documents, &launch.missing})
+    for (const std::string& path : *list) state.write_places.choose(path);
   if (windows.main_window_exists()) {
     if (!launch.empty()) windows.send_open_files(launch);
     windows.raise_main_window();

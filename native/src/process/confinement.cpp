@@ -97,6 +97,14 @@ FolderSize size_of(const fs::path& folder) {
 
 }  // namespace
 
+WorkCap::WorkCap(fs::path folder, std::uint64_t limit)
+    : folder_(std::move(folder)), limit_(limit), before_(size_of(folder_).used) {}
+
+bool WorkCap::exceeded() const {
+  const FolderSize now = size_of(folder_);
+  return now.largest >= limit_ || (now.used > before_ && now.used - before_ >= limit_);
+}
+
 std::string work_limit_sentence(std::string_view work_name, std::uint64_t limit) {
   std::string words;
   if (limit != 0 && limit % (std::uint64_t{1} << 20) == 0)
@@ -148,6 +156,23 @@ std::vector<std::string> Confinement::arguments_for(const fs::path& program, std
   return args;
 }
 
+Result<std::vector<std::string>> Confinement::capped_command(const fs::path& program,
+                                                             std::span<const std::string> arguments,
+                                                             const ConfinedView& view,
+                                                             const RunOptions& options) const {
+  if (::access(bwrap_.c_str(), X_OK) != 0) return fail(refusal(std::strerror(errno), view.purpose));
+  const char* limiter = nullptr;
+  for (const char* candidate : kLimitPrograms)
+    if (::access(candidate, X_OK) == 0) limiter = candidate;
+  if (limiter == nullptr)
+    return fail(refusal("`prlimit`, which caps what it may write, is not installed", view.purpose));
+  const std::string cap = std::to_string(view.work_limit);
+  std::vector<std::string> command{limiter, "--fsize=" + cap + ":" + cap, "--", bwrap_.string()};
+  const std::vector<std::string> inner = arguments_for(program, arguments, view, options);
+  command.insert(command.end(), inner.begin(), inner.end());
+  return command;
+}
+
 Result<RunOutput> Confinement::run(const fs::path& program, std::span<const std::string> arguments,
                                    const ConfinedView& view, const RunOptions& options) const {
   int fds[2];
@@ -163,18 +188,10 @@ Result<RunOutput> Confinement::run(const fs::path& program, std::span<const std:
   // The sandbox starts under the system's file-size limit, which holds for
   // everything it runs: no file grows past the cap. Many files together are
   // watched while the run lasts.
-  if (::access(bwrap_.c_str(), X_OK) != 0) return fail(refusal(std::strerror(errno), view.purpose));
-  const char* limiter = nullptr;
-  for (const char* candidate : kLimitPrograms)
-    if (::access(candidate, X_OK) == 0) limiter = candidate;
-  if (limiter == nullptr)
-    return fail(refusal("`prlimit`, which caps what it may write, is not installed", view.purpose));
-  const std::string cap = std::to_string(view.work_limit);
-  const std::uint64_t before = size_of(view.work_folder).used;
-  auto over_cap = [&] {
-    const FolderSize now = size_of(view.work_folder);
-    return now.largest >= view.work_limit || (now.used > before && now.used - before >= view.work_limit);
-  };
+  auto command = capped_command(program, arguments, view, options);
+  if (!command) return command.failure();
+  const WorkCap work_cap(view.work_folder, view.work_limit);
+  auto over_cap = [&] { return work_cap.exceeded(); };
 
   RunOptions outer;
   outer.time_limit = options.time_limit;
@@ -191,10 +208,8 @@ Result<RunOutput> Confinement::run(const fs::path& program, std::span<const std:
     stopped = stop.has_value();
     return stop;
   };
-  std::vector<std::string> args{"--fsize=" + cap + ":" + cap, "--", bwrap_.string()};
-  const std::vector<std::string> inner = arguments_for(program, arguments, view, options);
-  args.insert(args.end(), inner.begin(), inner.end());
-  Result<RunOutput> run = run_hidden(view.work_folder, limiter, args, outer);
+  const std::vector<std::string> args(command.value().begin() + 1, command.value().end());
+  Result<RunOutput> run = run_hidden(view.work_folder, command.value().front(), args, outer);
   ::close(status_write.fd);
   status_write.fd = -1;
   const SandboxReport status = read_status(fds[0]);

@@ -56,6 +56,21 @@ struct ConfinedView {
 /// is one, else in bytes).
 std::string work_limit_sentence(std::string_view work_name, std::uint64_t limit);
 
+/// One run's work folder watched against its cap: what it held when the
+/// run began, and whether it has since grown by the cap or more, or a file
+/// in it has reached the cap. Links are not followed.
+class WorkCap {
+public:
+  WorkCap(std::filesystem::path folder, std::uint64_t limit);
+  bool exceeded() const;
+  std::uint64_t limit() const { return limit_; }
+
+private:
+  std::filesystem::path folder_;
+  std::uint64_t limit_;
+  std::uint64_t before_;
+};
+
 /// The confinement: bubblewrap at a known path. A value; the system's is
 /// found with `system_confinement`, and tests hand in stand-ins (one that
 /// cannot start, one that only passes the run through).
@@ -86,6 +101,16 @@ public:
   /// - `options.watch` answered a sentence: the run is stopped with it.
   Result<RunOutput> run(const std::filesystem::path& program, std::span<const std::string> arguments,
                         const ConfinedView& view, const RunOptions& options = {}) const;
+
+  /// What starts `program` inside `view` with every file the run writes
+  /// held to `view.work_limit` by the system's file-size limit (through
+  /// `prlimit`), its status reported on descriptor 3: the program to start
+  /// first, then its arguments. For a program that keeps running while its
+  /// caller talks to it; the caller watches the folder with a `WorkCap`.
+  /// Refused as `run` refuses when `prlimit` or bubblewrap is missing.
+  Result<std::vector<std::string>> capped_command(const std::filesystem::path& program,
+                                                  std::span<const std::string> arguments, const ConfinedView& view,
+                                                  const RunOptions& options = {}) const;
 
   /// The bubblewrap arguments that start `program` inside `view`, its
   /// status reported on descriptor 3. @internal

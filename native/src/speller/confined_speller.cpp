@@ -19,20 +19,58 @@ using SteadyClock = std::chrono::steady_clock;
 
 constexpr std::string_view kPurpose = "Hebrew spelling cannot be checked";
 
+/// How often a speller's work folder is looked at while the editor waits
+/// for its answer.
+constexpr auto kCapLook = std::chrono::milliseconds(200);
+
+/// The cap's sentence as the phrase the spelling notice ends with: "the
+/// work of this spelling check grew past 512 MiB, so it was stopped".
+std::string cap_phrase(std::uint64_t limit) {
+  std::string phrase = work_limit_sentence("spelling check", limit);
+  if (!phrase.empty()) phrase.front() = static_cast<char>(phrase.front() - 'A' + 'a');
+  if (phrase.ends_with('.')) phrase.pop_back();
+  return phrase;
+}
+
 /// A speller in its sandbox, with the sandbox's work folder. The members
-/// end in reverse order: the process first, then its folder.
+/// end in reverse order: the process first, then its folder. Each file it
+/// writes is held to the cap by the system; the folder as a whole is looked
+/// at while the editor talks to it, and a speller whose folder grew past the
+/// cap is ended at once.
 class ConfinedSpeller final : public SpellerProcess {
 public:
-  ConfinedSpeller(WorkFolder folder, PipedChild child, Descriptor status)
-      : folder_(std::move(folder)), child_(std::move(child)), status_(std::move(status)) {}
+  ConfinedSpeller(WorkFolder folder, WorkCap cap, PipedChild child, Descriptor status)
+      : folder_(std::move(folder)), cap_(std::move(cap)), child_(std::move(child)), status_(std::move(status)) {}
 
-  Status write_all(std::string_view bytes, Deadline deadline) override { return child_.write_all(bytes, deadline); }
-  ReadEnd read_some(std::string& into, std::size_t most, Deadline deadline) override {
-    return child_.read_some(into, most, deadline);
+  Status write_all(std::string_view bytes, Deadline deadline) override {
+    if (over_cap()) return fail(*stopped_);
+    Status written = child_.write_all(bytes, deadline);
+    if (over_cap()) return fail(*stopped_);
+    return written;
   }
+  ReadEnd read_some(std::string& into, std::size_t most, Deadline deadline) override {
+    for (;;) {
+      if (over_cap()) return ReadEnd::Failed;
+      const Deadline slice = std::min(deadline, SteadyClock::now() + kCapLook);
+      const ReadEnd end = child_.read_some(into, most, slice);
+      if (end == ReadEnd::TimedOut && slice < deadline) continue;
+      return over_cap() ? ReadEnd::Failed : end;
+    }
+  }
+  std::optional<std::string> stopped_because() const override { return stopped_; }
 
 private:
+  bool over_cap() {
+    if (stopped_) return true;
+    if (!cap_.exceeded()) return false;
+    child_.end();
+    stopped_ = cap_phrase(cap_.limit());
+    return true;
+  }
+
   WorkFolder folder_;
+  WorkCap cap_;
+  std::optional<std::string> stopped_;
   PipedChild child_;
   // Kept open while the speller runs: bubblewrap writes its last report
   // (the exit code) there when the speller ends.
@@ -76,8 +114,8 @@ std::vector<fs::path> dictionary_folders_named(const std::vector<std::string>& a
 
 }  // namespace
 
-ConfinedSpellers::ConfinedSpellers(std::function<ProgramSearch()> search)
-    : search_(std::move(search)), thread_([this] {
+ConfinedSpellers::ConfinedSpellers(std::function<ProgramSearch()> search, std::uint64_t work_limit)
+    : search_(std::move(search)), work_limit_(work_limit), thread_([this] {
         std::unique_lock lock(mutex_);
         for (;;) {
           wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
@@ -131,6 +169,8 @@ Result<std::unique_ptr<SpellerProcess>> ConfinedSpellers::start(const SpellComma
   view.read_only = dictionary_folders_named(command.args);
   view.read_only.push_back(*program);  // a program outside "/usr" (a user's own) must be seen too
   view.purpose = std::string(kPurpose);
+  view.work_limit = work_limit_;
+  view.work_name = "spelling check";
 
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0)
@@ -139,13 +179,17 @@ Result<std::unique_ptr<SpellerProcess>> ConfinedSpellers::start(const SpellComma
   Descriptor status_read(fds[0]), status_write(fds[1]);
   ::fcntl(fds[0], F_SETFL, ::fcntl(fds[0], F_GETFL) | O_NONBLOCK);
 
-  const std::vector<std::string> arguments = confinement.value().arguments_for(*program, command.args, view, {});
+  auto capped = confinement.value().capped_command(*program, command.args, view);
+  if (!capped) return capped.failure();
+  const std::vector<std::string> arguments(capped.value().begin() + 1, capped.value().end());
+  const fs::path starter = capped.value().front();
+  WorkCap cap(view.work_folder, view.work_limit);
   PipedOptions options;
   options.folder = view.work_folder;
   options.descriptor_3 = status_write.get();
   std::optional<Result<PipedChild>> started;
   on_starting_thread(
-      [&] { started.emplace(PipedChild::start(confinement.value().program(), arguments, options)); });
+      [&] { started.emplace(PipedChild::start(starter, arguments, options)); });
   Result<PipedChild>& child = *started;
   status_write.reset();
   if (!child) {
@@ -158,7 +202,7 @@ Result<std::unique_ptr<SpellerProcess>> ConfinedSpellers::start(const SpellComma
                 std::string(kPurpose) + ".");
   }
   return std::unique_ptr<SpellerProcess>(std::make_unique<ConfinedSpeller>(
-      std::move(folder).value(), std::move(child).value(), std::move(status_read)));
+      std::move(folder).value(), std::move(cap), std::move(child).value(), std::move(status_read)));
 }
 
 }  // namespace tessarel

@@ -6,6 +6,7 @@
 // the dictionary it is given, nothing of the user's home.
 
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -21,7 +22,10 @@ namespace tessarel {
 /// changed `PATH` or a newly installed speller is seen.
 class ConfinedSpellers final : public SpellerStarter {
 public:
-  explicit ConfinedSpellers(std::function<ProgramSearch()> search);
+  /// The most a speller may add to its work folder, in bytes.
+  static constexpr std::uint64_t kWorkLimit = std::uint64_t{512} << 20;
+
+  explicit ConfinedSpellers(std::function<ProgramSearch()> search, std::uint64_t work_limit = kWorkLimit);
   /// Ends the thread that starts the spellers, and with it any speller
   /// still running.
   ~ConfinedSpellers() override;
@@ -37,6 +41,7 @@ private:
   void on_starting_thread(std::function<void()> work);
 
   std::function<ProgramSearch()> search_;
+  std::uint64_t work_limit_;
   // Bubblewrap ends its sandbox when the thread that started it ends (its
   // parent-death signal follows the thread, not the process). Sessions
   // outlive the check that started them, so every speller is started from

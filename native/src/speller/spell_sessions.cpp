@@ -83,6 +83,12 @@ SpellAnswer SpellSessions::hunspell_session(const SpellCommand& command, const s
     const std::vector<std::string> batch(
         begin, begin + static_cast<std::ptrdiff_t>(std::min(kWordsPerExchange, distinct.size() - first)));
     Exchange exchange = converse(*session, batch);
+    if (exchange.stopped) {
+      // Its words would make a fresh speller grow as far again.
+      answer.unchecked = exchange.failure;
+      drop(session);
+      break;
+    }
     if (!exchange.failure.empty()) {
       // One more try for this batch alone, with a fresh speller: a speller
       // that crashed on a word, or lost its way in the conversation, often
@@ -91,7 +97,7 @@ SpellAnswer SpellSessions::hunspell_session(const SpellCommand& command, const s
       session = start(command) ? &sessions_.back() : nullptr;
       if (session != nullptr) exchange = converse(*session, batch);
       if (session == nullptr || !exchange.failure.empty()) {
-        answer.unchecked = std::string(session == nullptr ? unchecked_because::kNotStarted : exchange.failure);
+        answer.unchecked = session == nullptr ? std::string(unchecked_because::kNotStarted) : exchange.failure;
         if (session != nullptr) drop(session);
         break;
       }
@@ -111,7 +117,12 @@ SpellSessions::Exchange SpellSessions::converse(Session& session, const std::vec
   // the whole limit again for the next.
   auto deadline = SteadyClock::now() + exchange_limit_;
   const bool one_byte_hebrew = session.command.program == kHspell;
-  auto failed = [](std::string_view why) { return Exchange{{}, why}; };
+  // A speller stopped from this side (its work grew past its cap) says so
+  // in place of what the conversation saw of it.
+  auto failed = [&](std::string_view why) {
+    std::optional<std::string> stopped = session.process->stopped_because();
+    return Exchange{{}, stopped ? *stopped : std::string(why), stopped.has_value()};
+  };
 
   std::string lines = hebrew::hunspell_lines(words);
   if (one_byte_hebrew) {

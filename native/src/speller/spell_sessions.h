@@ -79,7 +79,9 @@ private:
   /// The verdicts of one exchange, or why it failed.
   struct Exchange {
     std::vector<hebrew::SpellVerdict> verdicts;
-    std::string_view failure;
+    std::string failure;
+    /// Whether the speller was stopped at its cap.
+    bool stopped = false;
   };
 
   /// Starts a session of `command` at the end of the list; false when no

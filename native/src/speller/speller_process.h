@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,9 @@ public:
   /// Waits until `deadline` for output, appending at most `most` bytes of
   /// it to `into`.
   virtual ReadEnd read_some(std::string& into, std::size_t most, Deadline deadline) = 0;
+  /// Why the speller was stopped from this side, when it was (its work grew
+  /// past its cap), as a short phrase; none otherwise.
+  virtual std::optional<std::string> stopped_because() const { return std::nullopt; }
 };
 
 /// Starts spellers.

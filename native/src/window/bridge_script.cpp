@@ -14,25 +14,43 @@ namespace {
 // {code, message} and, where it has one, offset and length.
 // listen(event, handler): resolves with an unlisten function once the
 // shell has noted the listener; the handler gets each payload.
+//
+// The token is the shell's proof that a request comes from this frame: it
+// lives only in this closure, and the request that carries it is made with
+// the functions as they were before any script of the page ran (the script
+// runs first, at the start of the top frame's document), so no script that
+// replaces `fetch`, `Headers` or a setter later ever sees it, nor can hand
+// it to another frame or a worker.
 constexpr std::string_view kScript = R"JS((() => {
   if (window.__TESSAREL__) return;
   const token = __TOKEN__;
+  const send = window.fetch.bind(window);
+  const HeaderList = window.Headers;
+  const blank = Object.create.bind(Object, null);
+  const entriesOf = (h) => Array.from(new HeaderList(h || {}));
   const handlers = new Map();
   let nextId = 1;
   const isBytes = (b) => b instanceof ArrayBuffer || ArrayBuffer.isView(b) ||
     (typeof Blob !== "undefined" && b instanceof Blob);
   async function invoke(name, body, headers) {
-    const h = new Headers(headers || {});
-    h.set("x-tessarel-token", token);
+    // A record without a prototype: no setter of the page's is called when
+    // the token goes in.
+    const h = blank();
+    for (const [key, value] of entriesOf(headers)) h[key] = value;
     let payload;
     if (isBytes(body)) {
       payload = body instanceof Blob ? await body.arrayBuffer() : body;
-      if (!h.has("content-type")) h.set("content-type", "application/octet-stream");
+      if (!("content-type" in h)) h["content-type"] = "application/octet-stream";
     } else {
       payload = JSON.stringify(body === undefined ? {} : body);
-      h.set("content-type", "application/json");
+      h["content-type"] = "application/json";
     }
-    const res = await fetch("/ipc/" + encodeURIComponent(name), { method: "POST", headers: h, body: payload });
+    h["x-tessarel-token"] = token;
+    const init = blank();
+    init.method = "POST";
+    init.headers = h;
+    init.body = payload;
+    const res = await send("/ipc/" + encodeURIComponent(name), init);
     if (!res.ok) {
       const text = await res.text();
       let failure;

@@ -137,6 +137,7 @@ int main(int argc, char** argv) {
   state.launch_files = std::move(named.documents);
   state.launch_missing = std::move(named.missing);
   state.data_dir = resolve_data_dir();
+  if (state.data_dir) state.write_places.use_data_folder(*state.data_dir);
 
   WindowCommands commands;
   const PermissionAuthority permissions = PermissionAuthority::built_in();
@@ -169,6 +170,7 @@ int main(int argc, char** argv) {
   });
 #ifdef TESSAREL_TEST_COMMANDS
   shell.on_navigation_refused([&commands](std::string_view uri) { commands.note_refused_navigation(uri); });
+  commands.set_bridge_token(shell.bridge_token());
   commands.set_pinch_feeder([&shell](std::vector<double> scales, bool as_events) {
     shell.post([&shell, scales = std::move(scales), as_events] { shell.feed_pinch(scales, as_events); });
   });

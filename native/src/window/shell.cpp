@@ -444,7 +444,7 @@ void Shell::run_service(CommandRequest request, Resolver resolve) {
     resolve(CommandAnswer::error(fail("The window is gone.")));
     return;
   }
-  ServiceCall call{context_, window_, request.name, args, std::move(resolve)};
+  ServiceCall call{context_, window_, request.name, args, std::move(resolve), &state_.write_places};
   service->handler(*this, call);
 }
 

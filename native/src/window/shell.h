@@ -62,6 +62,8 @@ public:
   /// the web view's window the way the display server's are, else straight
   /// to the pinch handler. Main thread only.
   void feed_pinch(const std::vector<double>& scales, bool as_events);
+  /// The token this run's top frame carries (for the test commands).
+  const std::string& bridge_token() const { return token_; }
 
   bool emit(std::string_view event, std::string json_payload,
             std::optional<std::string> window_label = std::nullopt) override;

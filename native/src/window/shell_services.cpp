@@ -33,7 +33,7 @@ void missing(ServiceCall& call, const char* key) {
 // and kept above the window: while it is open, keys go to it and never to
 // the document behind it (a chooser the shell merely shows beside the
 // window is not given the keyboard where no window manager hands it over).
-void run_file_dialog(GtkWindow* parent, bool save, const Json& options, Resolver resolve) {
+void run_file_dialog(GtkWindow* parent, bool save, const Json& options, Resolver resolve, WritePlaces* places) {
   const bool directory = options.value("directory", false);
   const bool multiple = !save && options.value("multiple", false);
   const std::string title = options.value("title", save ? "Save" : "Open");
@@ -74,6 +74,8 @@ void run_file_dialog(GtkWindow* parent, bool save, const Json& options, Resolver
   Resolver* job = std::make_unique<Resolver>(std::move(resolve)).release();  // owned by the dialog
   g_object_set_data_full(G_OBJECT(dialog), "tessarel-resolve", job,
                          [](gpointer p) { std::unique_ptr<Resolver>(static_cast<Resolver*>(p)); });
+  // The places the app's state notes outlive every dialog.
+  g_object_set_data(G_OBJECT(dialog), "tessarel-places", places);
   g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkDialog* d, gint response, gpointer) {
                      auto* r = static_cast<Resolver*>(g_object_get_data(G_OBJECT(d), "tessarel-resolve"));
                      GtkFileChooser* c = GTK_FILE_CHOOSER(d);
@@ -81,7 +83,13 @@ void run_file_dialog(GtkWindow* parent, bool save, const Json& options, Resolver
                      if (response == GTK_RESPONSE_ACCEPT) {
                        GSList* names = gtk_file_chooser_get_filenames(c);
                        Json list = Json::array();
-                       for (GSList* n = names; n; n = n->next) list.push_back(static_cast<char*>(n->data));
+                       // What the user chose here the page may write.
+                       auto* chosen = static_cast<WritePlaces*>(g_object_get_data(G_OBJECT(d), "tessarel-places"));
+                       const bool folder = gtk_file_chooser_get_action(c) == GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER;
+                       for (GSList* n = names; n; n = n->next) {
+                         list.push_back(static_cast<char*>(n->data));
+                         if (chosen) chosen->choose(static_cast<char*>(n->data), folder);
+                       }
                        g_slist_free_full(names, g_free);
                        if (gtk_file_chooser_get_select_multiple(c)) answer = list;
                        else if (!list.empty()) answer = list[0];
@@ -177,10 +185,14 @@ constexpr ServiceEntry kServices[] = {
     {"plugin:event|emit", event_emit, false},
     {"plugin:event|emit_to", event_emit, false},
     {"plugin:dialog|open",
-     [](ServiceHost&, ServiceCall& c) { run_file_dialog(c.window, false, dialog_options(c), std::move(c.resolve)); },
+     [](ServiceHost&, ServiceCall& c) {
+       run_file_dialog(c.window, false, dialog_options(c), std::move(c.resolve), c.places);
+     },
      false},
     {"plugin:dialog|save",
-     [](ServiceHost&, ServiceCall& c) { run_file_dialog(c.window, true, dialog_options(c), std::move(c.resolve)); },
+     [](ServiceHost&, ServiceCall& c) {
+       run_file_dialog(c.window, true, dialog_options(c), std::move(c.resolve), c.places);
+     },
      false},
     {"plugin:dialog|message",
      [](ServiceHost&, ServiceCall& c) { run_message_dialog(c.window, c.args, std::move(c.resolve)); }, false},

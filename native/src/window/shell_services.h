@@ -12,6 +12,7 @@
 
 #include "base/bridge.h"
 #include "app/built_in_context.h"
+#include "app/write_places.h"
 
 namespace tessarel {
 
@@ -36,6 +37,9 @@ struct ServiceCall {
   const std::string& key;
   const nlohmann::json& args;
   Resolver resolve;
+  /// Where the places the user chooses in the file dialogs are noted, so
+  /// that the page may write them; none in tests that need no dialog.
+  WritePlaces* places = nullptr;
 };
 
 using ServiceHandler = void (*)(ServiceHost&, ServiceCall&);

@@ -55,6 +55,10 @@ bool WindowCommands::dispatch(CommandRequest request, Resolver resolve) {
     resolve(CommandAnswer::json("null"));
     return true;
   }
+  if (request.name == "test_bridge_token") {
+    resolve(CommandAnswer::json(nlohmann::json(token_).dump()));
+    return true;
+  }
   if (request.name == "test_close_window") {
     resolve(CommandAnswer::json("null"));
     if (close_window_) close_window_();

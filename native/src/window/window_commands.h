@@ -7,7 +7,8 @@
 // window while the process goes on running, and `test_refused_navigations`,
 // which answers the addresses the window has refused to open so far, and
 // `test_pinch` {scales, as_events}, which plays a touchpad pinch
-// in the window (no touchpad exists under a virtual display).
+// in the window (no touchpad exists under a virtual display), and
+// `test_bridge_token`, which answers the top frame's token.
 
 #include <functional>
 #include <memory>
@@ -35,6 +36,9 @@ public:
   void set_pinch_feeder(std::function<void(std::vector<double>, bool)> feeder) { feed_pinch_ = std::move(feeder); }
   /// Notes an address the window refused, for `test_refused_navigations`.
   void note_refused_navigation(std::string_view uri);
+  /// The top frame's token, for `test_bridge_token`, so that a test can
+  /// show that even the right token is refused from another origin.
+  void set_bridge_token(std::string token) { token_ = std::move(token); }
 
 private:
   std::unique_ptr<CommandDispatcher> table_;
@@ -43,6 +47,7 @@ private:
   std::function<void(std::vector<double>, bool)> feed_pinch_;
   std::mutex refused_mutex_;
   std::vector<std::string> refused_;
+  std::string token_;
 };
 
 }  // namespace tessarel

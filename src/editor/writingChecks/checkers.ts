@@ -46,6 +46,7 @@ export const UNCHECKED_REASONS = [
   textKey("the speller stopped answering"),
   textKey("the speller answered with what is not text"),
   textKey("the speller's answer was far longer than any real one"),
+  textKey("the work of this spelling check grew past 512 MiB, so it was stopped"),
 ] as const;
 
 /// The notice shown once per document when its Hebrew spelling could not

@@ -66,6 +66,7 @@ try {
   };
   const exported = async (round) => {
     const pdf = join(work, `export-${round}.pdf`);
+    await bridge.choose(pdf);
     const started = performance.now();
     const ok = await page.evaluate((d) => window.pdfTest.exportPdf(d, "bench.tsrl"), pdf);
     if (!ok) throw new Error(`the export failed: ${JSON.stringify(await page.evaluate(() => window.pdfTest.told))}`);

@@ -7,6 +7,8 @@
 // lines on standard input:
 //   emit NAME JSON   sends a native event to the page, as the native side
 //                    does (for the events no command of this build sends)
+//   choose PATH      stands in for the user choosing PATH in a file dialog,
+//                    so the page may write it; answers "chosen PATH"
 //   quit             ends the bridge (as does the end of the input)
 
 #include <iostream>
@@ -48,6 +50,11 @@ int main(int argc, char** argv) {
     std::string line;
     while (std::getline(std::cin, line)) {
       if (line == "quit") break;
+      if (line.rfind("choose ", 0) == 0) {
+        state.write_places.choose(line.substr(7));
+        std::cout << "chosen " << line.substr(7) << std::endl;
+        continue;
+      }
       if (line.rfind("emit ", 0) == 0) {
         auto space = line.find(' ', 5);
         std::string name = line.substr(5, space == std::string::npos ? std::string::npos : space - 5);

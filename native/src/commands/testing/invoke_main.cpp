@@ -5,10 +5,13 @@
 // Exit status: 0 for a JSON or bytes answer, 1 for an error answer, 2 for an
 // unknown command or a usage mistake.
 //
-//   tessarel-invoke [--launch PATH]... [--header NAME:VALUE]... [--bytes FILE | --json-file FILE] NAME [JSON]
+//   tessarel-invoke [--launch PATH]... [--choose PATH]... [--header NAME:VALUE]... [--bytes FILE | --json-file FILE]
+//                   NAME [JSON]
 //
 // --json-file reads the arguments from a file: a whole exported document is
 // larger than one command-line argument may be (128 KiB on Linux).
+// --choose stands in for the user choosing PATH in a file dialog, so the
+// command may write it.
 
 #include <cstdio>
 #include <fstream>
@@ -31,7 +34,8 @@
 namespace {
 
 int usage() {
-  std::cerr << "usage: tessarel-invoke [--launch PATH]... [--header NAME:VALUE]... [--bytes FILE | --json-file FILE] NAME [JSON]\n";
+  std::cerr << "usage: tessarel-invoke [--launch PATH]... [--choose PATH]... [--header NAME:VALUE]... "
+               "[--bytes FILE | --json-file FILE] NAME [JSON]\n";
   return 2;
 }
 
@@ -39,6 +43,7 @@ int usage() {
 
 int main(int argc, char** argv) {
   std::vector<std::string> launch;
+  std::vector<std::string> chosen;
   tessarel::CommandRequest request;
   std::optional<std::string> name;
   std::optional<std::string> json;
@@ -46,6 +51,8 @@ int main(int argc, char** argv) {
     std::string arg = argv[i];
     if (arg == "--launch" && i + 1 < argc) {
       launch.emplace_back(argv[++i]);
+    } else if (arg == "--choose" && i + 1 < argc) {
+      chosen.emplace_back(argv[++i]);
     } else if (arg == "--header" && i + 1 < argc) {
       std::string header = argv[++i];
       auto colon = header.find(':');
@@ -82,6 +89,7 @@ int main(int argc, char** argv) {
 
   tessarel::AppState state;
   tessarel::testing::prepare_tool_state(state, std::move(launch));
+  for (const std::string& path : chosen) state.write_places.choose(path);
   std::mutex print;
   tessarel::testing::RecordingEmitter events([&](const tessarel::testing::SentEvent& event) {
     std::lock_guard lock(print);

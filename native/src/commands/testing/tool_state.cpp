@@ -18,6 +18,7 @@ void prepare_tool_state(AppState& state, std::vector<std::string> launch_files) 
   if (!data.empty()) {
     state.data_dir = data / "tessarel";
     state.tools_dir = *state.data_dir / "tools";
+    state.write_places.use_data_folder(*state.data_dir);
   }
   std::lock_guard lock(state.launch_mutex);
   state.launch_files = std::move(launch_files);

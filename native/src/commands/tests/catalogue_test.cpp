@@ -227,6 +227,8 @@ protected:
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     folder_ = pattern;
     std::filesystem::current_path(folder_);
+    // The file commands' good path "t", as the user chose it in a dialog.
+    state_->write_places.choose(folder_ / "t");
   }
   void TearDown() override {
     std::filesystem::current_path(previous_);

@@ -196,6 +196,7 @@ TEST_F(Dispatch, OptionalArgumentsTakeNullOrAbsenceButNoNumber) {
   const char* later = " is not available yet in this version of Tessarel.";
   for (const char* body : {R"({"code":"x"})", R"({"code":"x","preamble":null})", R"({"code":"x","preamble":""})"})
     EXPECT_EQ(call(*table, json_request("render_tikz", body)).answer->kind, CommandAnswer::Kind::Json) << body;
+  state.write_places.choose("d");  // as the save dialog answers
   for (const char* body : {R"({"html":"h","dest":"d"})", R"({"html":"h","dest":"d","pages":null})"})
     // The arguments are taken: the work itself refuses a place that is not a full path.
     EXPECT_EQ(call(*table, json_request("export_pdf", body)).answer->body, "The place for the PDF is not a full path: d") << body;
@@ -223,6 +224,7 @@ TEST_F(Dispatch, SavesOfOnePathShareThePicturesSentBefore) {
   std::string pattern = (std::filesystem::temp_directory_path() / "tessarel-dispatch-XXXXXX").string();
   ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
   std::string path = pattern + "/doc.tsrl";
+  state.write_places.choose(path);  // as the save dialog answers
   std::string head = R"("{\n  \"tessarel\": 1,\n  \"blobs\": {}\n}")";
   auto save = [&](const std::string& blobs) {
     return call(*table, json_request("write_tsrl", R"({"path":")" + path + R"(","head":)" + head +
@@ -246,6 +248,62 @@ TEST_F(Dispatch, SavesOfOnePathShareThePicturesSentBefore) {
   EXPECT_EQ(third.answer->kind, CommandAnswer::Kind::Error);
   EXPECT_EQ(third.answer->code, ErrorCode::pictures_missing);
   std::filesystem::remove_all(pattern);
+}
+
+// Every command that writes a path the page names refuses one the user did
+// not choose, and leaves the disk as it was; a document named at start-up
+// and handed to the page is the user's to save.
+TEST_F(Dispatch, FileCommandsWriteOnlyWhereTheUserChoseOrOpened) {
+  auto table = make_command_table(state, events, main_thread, test_clipboard());
+  std::string pattern = (std::filesystem::temp_directory_path() / "tessarel-places-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  const std::filesystem::path folder = pattern;
+  const std::string victim = (folder / "victim.txt").string();
+  std::ofstream(victim) << "theirs";
+  const std::string fresh = (folder / "fresh").string();
+  const std::string quoted_victim = "\"" + victim + "\"";
+  const std::string quoted_fresh = "\"" + fresh + "\"";
+  const std::pair<const char*, std::string> requests[] = {
+      {"write_text_file", R"({"path":)" + quoted_victim + R"(,"contents":"mine"})"},
+      {"write_data_url", R"({"path":)" + quoted_victim + R"(,"dataUrl":"data:text/plain;base64,bWluZQ=="})"},
+      {"write_tsrl", R"({"path":)" + quoted_victim + R"(,"head":"{}","order":[],"blobs":{}})"},
+      {"remove_file", R"({"path":)" + quoted_victim + "}"},
+      {"rename_file", R"({"path":)" + quoted_victim + R"(,"name":"moved.txt"})"},
+      {"make_dir", R"({"path":)" + quoted_fresh + "}"},
+      {"export_pdf", R"({"html":"<p>x</p>","dest":)" + quoted_victim + "}"},
+      {"compile_tex_pdf", R"({"files":[{"name":"document.tex","text":"x"}],"main":"document.tex","dest":)" +
+                              quoted_victim + "}"},
+  };
+  for (const auto& [name, body] : requests) {
+    auto outcome = call(*table, json_request(name, body));
+    ASSERT_TRUE(outcome.answer) << name;
+    EXPECT_EQ(outcome.answer->code, ErrorCode::write_refused) << name << ": " << outcome.answer->body;
+  }
+  std::ifstream in(victim);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), "theirs");
+  EXPECT_FALSE(std::filesystem::exists(fresh));
+  EXPECT_FALSE(std::filesystem::exists(folder / "moved.txt"));
+
+  // Named on the command line, then taken by the page: now it may be saved,
+  // renamed, and something new made beside it; a hidden name stays refused.
+  {
+    std::lock_guard lock(state.launch_mutex);
+    state.launch_files = {victim};
+  }
+  ASSERT_TRUE(call(*table, json_request("launch_files", "{}")).answer);
+  EXPECT_EQ(call(*table, json_request("write_text_file", requests[0].second)).answer->body, "null");
+  EXPECT_EQ(call(*table, json_request("make_dir", requests[5].second)).answer->body, "null");
+  EXPECT_EQ(call(*table, json_request("rename_file", R"({"path":)" + quoted_victim + R"(,"name":".hidden"})"))
+                .answer->code,
+            ErrorCode::write_refused);
+  auto renamed = call(*table, json_request("rename_file", requests[4].second));
+  EXPECT_EQ(renamed.answer->body, "\"" + (folder / "moved.txt").string() + "\"");
+  // Renamed, it is still the user's document under its new name.
+  EXPECT_EQ(call(*table, json_request("write_text_file", R"({"path":")" + (folder / "moved.txt").string() +
+                                                             R"(","contents":"again"})"))
+                .answer->body,
+            "null");
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "process/tests/scratch_folder.h"
+#include "speller/confined_speller.h"
 #include "speller/hebrew_speller.h"
 #include "speller/tests/stand_in_spellers.h"
 
@@ -256,6 +257,36 @@ TEST(SpellSessions, HspellIsTheFallbackInItsOwnEncoding) {
             (std::vector<std::optional<SpellVerdict>>{SpellVerdict::ok(), SpellVerdict::wrong({"שלום"}), SpellVerdict::ok()}));
   EXPECT_EQ(speller.hunspell_session(*command, {"ספרים"}).verdicts, std::vector<std::optional<SpellVerdict>>{SpellVerdict::ok()});
   EXPECT_EQ(speller.sessions_started(), 1u);
+}
+
+// A speller runs confined like every program that reads the document, its
+// work folder capped: one that writes without end there (into one file, or
+// into ever new small ones) is ended, and the words go unchecked with the
+// cap's sentence, the speller not started again for them.
+TEST(SpellSessions, ASpellerWhoseWorkGrowsPastItsCapIsStopped) {
+  struct Loop {
+    const char* label;
+    const char* script;
+  };
+  const Loop loops[] = {
+      {"one file", "echo '@(#) International Ispell Version 3.2.06 (a stand-in)'\n"
+                   "cat /dev/zero > \"$HOME/fill\"\nsleep 60\n"},
+      {"ever new files", "echo '@(#) International Ispell Version 3.2.06 (a stand-in)'\n"
+                         "i=0\nwhile :; do head -c 65536 /dev/zero > \"$HOME/fill$i\"; i=$((i+1)); done\n"},
+  };
+  for (const Loop& loop : loops) {
+    SCOPED_TRACE(loop.label);
+    ScratchFolder scratch;
+    scratch.script("bin/hunspell", loop.script);
+    const fs::path bin = scratch.path() / "bin";
+    ConfinedSpellers starter([bin] { return ProgramSearch{std::nullopt, bin.string(), std::nullopt}; },
+                             std::uint64_t{1} << 20);
+    SpellSessions sessions(starter, std::chrono::seconds(20));
+    const SpellAnswer answer = sessions.hunspell_session(kHunspellHeIl, {"שלום", "ספרים"});
+    EXPECT_EQ(answer.unchecked, "the work of this spelling check grew past 1 MiB, so it was stopped");
+    EXPECT_EQ(answer.verdicts, unanswered(2));
+    EXPECT_EQ(sessions.started(), 1u);
+  }
 }
 
 }  // namespace

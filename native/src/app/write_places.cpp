@@ -1,0 +1,199 @@
+#include "app/write_places.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+namespace tessarel {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The record holds one place per entry: "F" (a file) or "D" (a folder), a
+// NUL, the path, a NUL. A path can hold any byte but NUL.
+constexpr char kFile = 'F';
+constexpr char kFolder = 'D';
+
+// `path` made absolute, `..` and `.` taken out, without a trailing "/".
+fs::path normal(const fs::path& path) {
+  std::error_code ignored;
+  fs::path out = fs::absolute(path, ignored).lexically_normal();
+  if (out.has_parent_path() && out.filename().empty()) out = out.parent_path();
+  return out;
+}
+
+// Where `path` really is: its links followed as far as it exists, the rest
+// taken as written. Empty when that cannot be worked out.
+fs::path resolved(const fs::path& path) {
+  std::error_code error;
+  fs::path out = fs::weakly_canonical(path, error);
+  if (error) return {};
+  if (out.has_parent_path() && out.filename().empty()) out = out.parent_path();
+  return out;
+}
+
+// Whether `inner` is `outer` or lies beneath it, part by part.
+bool lies_within(const fs::path& inner, const fs::path& outer) {
+  auto [o, i] = std::mismatch(outer.begin(), outer.end(), inner.begin(), inner.end());
+  return o == outer.end();
+}
+
+}  // namespace
+
+void WritePlaces::use_data_folder(const fs::path& data_dir) {
+  allow_beneath(data_dir / "templates");
+  allow_beneath(data_dir / "fonts");
+  keep_in(data_dir / "chosen-places");
+}
+
+void WritePlaces::keep_in(fs::path record) {
+  std::vector<Place> read;
+  std::ifstream in(record, std::ios::binary);
+  if (in) {
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    std::size_t at = 0;
+    while (at + 2 < text.size()) {
+      const char kind = text[at];
+      const std::size_t end = text.find('\0', at + 2);
+      if (text[at + 1] != '\0' || end == std::string::npos || (kind != kFile && kind != kFolder)) break;
+      const fs::path path(text.substr(at + 2, end - at - 2));
+      if (path.is_absolute()) read.push_back({normal(path), kind == kFolder});
+      at = end + 1;
+    }
+  }
+  std::lock_guard lock(mutex_);
+  // Choices made before the record was named come after the kept ones.
+  for (const Place& place : chosen_) {
+    std::erase_if(read, [&](const Place& kept) { return kept.path == place.path; });
+    read.push_back(place);
+  }
+  if (read.size() > kMostKept) read.erase(read.begin(), read.end() - static_cast<std::ptrdiff_t>(kMostKept));
+  chosen_ = std::move(read);
+  record_ = std::move(record);
+}
+
+void WritePlaces::allow_beneath(const fs::path& folder) {
+  std::lock_guard lock(mutex_);
+  beneath_.push_back(normal(folder));
+}
+
+void WritePlaces::choose(const fs::path& path, bool folder) {
+  if (path.empty()) return;
+  const fs::path place = normal(path);
+  std::lock_guard lock(mutex_);
+  std::erase_if(chosen_, [&](const Place& kept) { return kept.path == place; });
+  chosen_.push_back({place, folder});
+  if (chosen_.size() > kMostKept) chosen_.erase(chosen_.begin());
+  save_record();
+}
+
+void WritePlaces::note_made(const fs::path& path) {
+  if (path.empty()) return;
+  std::lock_guard lock(mutex_);
+  made_.insert(normal(path));
+}
+
+void WritePlaces::note_renamed(const fs::path& from, const fs::path& to) {
+  const fs::path old_place = normal(from);
+  const fs::path new_place = normal(to);
+  std::lock_guard lock(mutex_);
+  auto found = std::find_if(chosen_.begin(), chosen_.end(), [&](const Place& p) { return p.path == old_place; });
+  if (found == chosen_.end()) {
+    made_.insert(new_place);
+    return;
+  }
+  const bool folder = found->folder;
+  chosen_.erase(found);
+  std::erase_if(chosen_, [&](const Place& kept) { return kept.path == new_place; });
+  chosen_.push_back({new_place, folder});
+  save_record();
+}
+
+// Written through a temporary file and a rename, so a record is never seen
+// half-written; the data folder is the user's own (mode 0700). A record
+// that cannot be written leaves the choices of this run standing.
+void WritePlaces::save_record() const {
+  if (!record_) return;
+  std::string text;
+  for (const Place& place : chosen_) {
+    text += place.folder ? kFolder : kFile;
+    text += '\0';
+    text += place.path.string();
+    text += '\0';
+  }
+  const fs::path temporary = record_->string() + ".part";
+  ::unlink(temporary.c_str());
+  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return;
+  std::size_t written = 0;
+  while (written < text.size()) {
+    const ssize_t count = ::write(fd, text.data() + written, text.size() - written);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) break;
+    written += static_cast<std::size_t>(count);
+  }
+  const bool whole = written == text.size() && ::fsync(fd) == 0;
+  ::close(fd);
+  if (!whole || ::rename(temporary.c_str(), record_->c_str()) != 0) ::unlink(temporary.c_str());
+}
+
+Status WritePlaces::check(std::string_view asked) const {
+  auto refused = [&] { return fail(ErrorCode::write_refused, {{"path", asked}}); };
+  if (asked.empty() || asked.find('\0') != std::string_view::npos) return refused();
+  const fs::path path = normal(fs::path(std::string(asked)));
+
+  std::vector<Place> chosen;
+  std::set<fs::path> made;
+  std::vector<fs::path> beneath;
+  {
+    std::lock_guard lock(mutex_);
+    chosen = chosen_;
+    made = made_;
+    beneath = beneath_;
+  }
+
+  // The very place chosen or made, as written.
+  if (made.contains(path)) return ok_status();
+  for (const Place& place : chosen)
+    if (place.path == path) return ok_status();
+
+  // The same place by another way to it (a link the user has in its path).
+  const fs::path real = resolved(path);
+  if (real.empty()) return refused();
+  for (const Place& place : chosen)
+    if (resolved(place.path) == real) return ok_status();
+  for (const fs::path& place : made)
+    if (resolved(place) == real) return ok_status();
+
+  // Beneath the application's own folders.
+  for (const fs::path& folder : beneath) {
+    const fs::path real_folder = resolved(folder);
+    if (!real_folder.empty() && lies_within(real, real_folder)) return ok_status();
+  }
+
+  // Something new, of a visible name, beside a chosen document or in a
+  // chosen folder. Hidden names are the configuration of the user's
+  // programs, which no document of theirs makes.
+  const std::string name = path.filename().string();
+  if (name.empty() || name.front() == '.') return refused();
+  struct stat details{};
+  if (::lstat(path.c_str(), &details) == 0 || errno != ENOENT) return refused();
+  std::error_code error;
+  const fs::path real_parent = fs::canonical(path.parent_path(), error);
+  if (error) return refused();
+  for (const Place& place : chosen) {
+    const fs::path folder = place.folder ? place.path : place.path.parent_path();
+    const fs::path real_folder = fs::canonical(folder, error);
+    if (!error && real_folder == real_parent) return ok_status();
+  }
+  return refused();
+}
+
+}  // namespace tessarel
