@@ -310,12 +310,19 @@ def main():
     def dialects(word):
         return "".join(flag for words, flag in dialect_sets if word in words)
 
+    def american_dialects(word):
+        """The marks of a word the American dictionary accepts: SCOWL may list
+        it among another dialect's spellings only (towards, grovelled), but
+        an American spell checker accepts it, so it is American too."""
+        marks = dialects(word)
+        return marks + "<" if marks and "<" not in marks else marks
+
     entries = {}
     for word, affix_flags in hunspell.items():
         if word not in allowed or word in excluded:
             continue
         flags = ("~" if word in common else "") + part_of_speech(word, affix_flags)
-        entries[word] = add_flags("", flags + affix_flags + dialects(word))
+        entries[word] = add_flags("", flags + affix_flags + american_dialects(word))
 
     # Dialect spellings that the American dictionary does not hold: keep the
     # base forms (those no other listed spelling derives) with the suffixes
@@ -349,15 +356,22 @@ def main():
         flags = inferred[word]
         if not pos:
             pos = part_of_speech(word, flags)
-        entries[word] = add_flags("", ("~" if word in common else "") + pos + flags + dialects(word))
+        marks = american_dialects(word) if word in hunspell else dialects(word)
+        entries[word] = add_flags("", ("~" if word in common else "") + pos + flags + marks)
 
-    # A hand-written spelling replaces every generated spelling that folds to
-    # it, so "I" is not overridden by the letter name "i".
+    # A hand-written spelling replaces the generated entries that differ from
+    # it at most in the case of the first letter: a capital first letter is
+    # how the same word opens a sentence ("He", "I" beside the letter "i").
+    # Another letter case is another word and stays (us and US).
     hand = dict(closed)
     hand.update(abbreviations)
     hand.update(examples)
-    folded = {w.lower() for w in hand}
-    entries = {w: f for w, f in entries.items() if w.lower() not in folded}
+
+    def sentence_form(word):
+        return word[:1].upper() + word[1:]
+
+    replaced = {sentence_form(w) for w in hand}
+    entries = {w: f for w, f in entries.items() if sentence_form(w) not in replaced}
     entries.update(hand)
 
     # Hunspell reaches many everyday words only through stems that are no
@@ -376,12 +390,12 @@ def main():
         for form in sorted(affixes.expand(stem, hunspell[stem])):
             if form in produced or form in recovered or form not in allowed or form in excluded:
                 continue
-            if form.lower() in folded:
+            if sentence_form(form) in replaced:
                 continue
             # WordNet lists some plurals as lemmas of their own (things):
             # the regular ending still tells their number and verb form.
             pos = add_flags(part_of_speech(form, ""), regular_other_form(form) + regular_verb_form(form))
-            recovered[form] = add_flags("", ("~" if form in common else "") + pos + dialects(form))
+            recovered[form] = add_flags("", ("~" if form in common else "") + pos + american_dialects(form))
     entries.update(recovered)
 
     def order(word):

@@ -3,9 +3,11 @@
 #include <map>
 
 #include "corvel/core/spell/embedded_data.h"
+#include "corvel/core/spell/mutable_dictionary.h"
 #include "corvel/core/spell/rune/attribute_list.h"
 #include "corvel/core/spell/word_hash.h"
 #include "corvel/core/spell/word_metadata_json.h"
+#include "test_util.h"
 
 namespace corvel {
 namespace {
@@ -148,6 +150,67 @@ TEST(AttributeExpansion, EdgeCases) {
                                              "orth_info": "TITLECASE | APOSTROPHE"})", "Nice"));
   EXPECT_EQ(possessive["nice's"], record(R"({"noun": {"is_possessive": true}, "orth_info": "LOWERCASE | APOSTROPHE"})",
                                          "nice"));
+}
+
+
+// Entries of one spelling meet: one with no dialect mark is valid in every
+// dialect, so the merged word is too; marked entries give their union.
+struct DialectMerge {
+  std::vector<std::string> lines;
+  const char* word;
+  DialectFlags dialects;
+};
+
+class AttributeDialectMerge : public ::testing::TestWithParam<DialectMerge> {};
+
+TEST_P(AttributeDialectMerge, GivesTheUnion) {
+  const DialectMerge& c = GetParam();
+  auto words = expand_all(c.lines);
+  ASSERT_TRUE(words.count(c.word)) << c.word;
+  EXPECT_EQ(words[c.word].dialects.bits, c.dialects.bits) << c.word;
+}
+
+constexpr DialectFlags kEvery{};
+
+INSTANTIATE_TEST_SUITE_P(
+    Merges, AttributeDialectMerge,
+    ::testing::Values(
+        DialectMerge{{"matter/N", "matter/N!"}, "matter", kEvery},
+        DialectMerge{{"matter/N!", "matter/N"}, "matter", kEvery},
+        DialectMerge{{"matter/N", "matter/N<"}, "matter", kEvery},
+        DialectMerge{{"colour/N!", "colour/N<"}, "colour", dialect_flags::BRITISH | dialect_flags::AMERICAN},
+        DialectMerge{{"colour/N!", "colour/N!"}, "colour", dialect_flags::BRITISH},
+        // A British word's derived form meets a word listed with no mark,
+        // in either order; the listed word's own derived forms keep theirs.
+        DialectMerge{{"programme/N>!", "programmer/NS"}, "programmer", kEvery},
+        DialectMerge{{"programmer/NS", "programme/N>!"}, "programmer", kEvery},
+        DialectMerge{{"programme/N>!", "programmer/NS"}, "programmers", kEvery},
+        DialectMerge{{"programme/N>!"}, "programmer", dialect_flags::BRITISH},
+        DialectMerge{{"programme/N>!", "programmer/NS<"}, "programmer", dialect_flags::BRITISH | dialect_flags::AMERICAN},
+        // Two derived forms, from a British and from an unmarked base.
+        DialectMerge{{"programme/N>!", "programm/N>"}, "programmer", kEvery},
+        DialectMerge{{"programme/N>!", "programm/N><"}, "programmer", dialect_flags::BRITISH | dialect_flags::AMERICAN}),
+    [](const ::testing::TestParamInfo<DialectMerge>& info) {
+      std::string text;
+      for (const auto& l : info.param.lines) text += l + " ";
+      return testing::case_name(info.index, text + info.param.word);
+    });
+
+TEST(DictionaryDialectMerge, AddedWordKeepsEveryDialect) {
+  DictWordMetadata british;
+  british.dialects = dialect_flags::BRITISH;
+  DictWordMetadata american;
+  american.dialects = dialect_flags::AMERICAN;
+  MutableDictionary dict;
+  dict.add_word("matter", DictWordMetadata{});
+  dict.add_word("matter", british);
+  dict.add_word("colour", british);
+  dict.add_word("colour", american);
+  dict.add_word("towards", british);
+  dict.add_word("towards", DictWordMetadata{});
+  EXPECT_TRUE(dict.word_metadata(chars_from_str("matter"))->dialects.empty());
+  EXPECT_TRUE(dict.word_metadata(chars_from_str("towards"))->dialects.empty());
+  EXPECT_EQ(dict.word_metadata(chars_from_str("colour"))->dialects, dialect_flags::BRITISH | dialect_flags::AMERICAN);
 }
 
 }  // namespace

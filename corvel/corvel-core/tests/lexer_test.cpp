@@ -43,8 +43,16 @@ LexCase{"2000s!", "Decade:2000s|Punct:!"},
         LexCase{"a..b@x.org", "Word:a|Punct:.|Punct:.|Email:b@x.org"},
         LexCase{".a@x.org", "Punct:.|Email:a@x.org"},
         LexCase{"notes.txt", "Host:notes.txt"}, LexCase{"example.org", "Host:example.org"},
-        LexCase{"example.info", "Word:example|Punct:.|Word:info"},
-        LexCase{"example.org.", "Word:example|Punct:.|Word:org|Punct:."},
+        LexCase{"'syntax.c' and 'syntax.y'", "Punct:'|File:syntax.c|Punct:'|Space: |Word:and|Space: |Punct:'|File:syntax.y|Punct:'"},
+        LexCase{"foo.tar.gz.", "File:foo.tar.gz|Punct:."}, LexCase{"the '.orig' file", "Word:the|Space: |Punct:'|File:.orig|Punct:'|Space: |Word:file"},
+        LexCase{"(.bashrc)", "Punct:(|File:.bashrc|Punct:)"}, LexCase{"README.TXT", "File:README.TXT"},
+        LexCase{"data_2.csv,", "File:data_2.csv|Punct:,"}, LexCase{"a.out", "File:a.out"},
+        LexCase{"end.The", "Word:end|Punct:.|Word:The"}, LexCase{"Ph.D.", "Word:Ph|Punct:.|Word:D|Punct:."},
+        LexCase{"U.S.A.", "Word:U|Punct:.|Word:S|Punct:.|Word:A|Punct:."},
+        LexCase{"foo.zip's", "Word:foo|Punct:.|Word:zip's"}, LexCase{"no.5", "Word:no|Punct:.|Number:5"},
+        LexCase{"x.Mixed", "Word:x|Punct:.|Word:Mixed"}, LexCase{"so. .", "Word:so|Punct:.|Space: |Punct:."},
+        LexCase{"example.info", "File:example.info"},
+        LexCase{"example.org.", "File:example.org|Punct:."},
         LexCase{"https://example.com/a/b?x=1&y=2#frag", "Url:https://example.com/a/b?x=1&y=2#frag"},
         LexCase{"http://localhost:8080/path", "Url:http://localhost:8080/path"},
         LexCase{"http://user:pa%20ss@host.org/x", "Url:http://user:pa%20ss@host.org/x"},
@@ -177,7 +185,8 @@ TEST(LexerProperty, RandomUnicodeIsCoveredExactly) {
 }
 
 // The work of lexing grows with the text, not with its square: the chars
-// the run scans examine for a long hyphen- or dot-joined run and for one
+// the run scans examine for a long hyphen- or dot-joined run that is no
+// file name and for one
 // twice its size.
 TEST(DocumentLexerWork, LongRunsStayLinear) {
   auto scanned = [](const std::string& unit, std::size_t tokens_per_unit, std::size_t repeats) {
@@ -189,7 +198,7 @@ TEST(DocumentLexerWork, LongRunsStayLinear) {
     EXPECT_EQ(tokens.size(), tokens_per_unit * repeats) << unit;
     return cache.scanned;
   };
-  const std::pair<std::string, std::size_t> runs[] = {{"a-", 2}, {"ab.", 2}, {"x.y-", 4}};
+  const std::pair<std::string, std::size_t> runs[] = {{"a-", 2}, {"Ab.", 2}, {"x.y-", 4}, {"a.b.", 4}, {"ab-", 2}};
   for (const auto& [unit, tokens_per_unit] : runs) {
     const std::size_t once = scanned(unit, tokens_per_unit, 5000), twice = scanned(unit, tokens_per_unit, 10000);
     EXPECT_GT(once, 0u) << unit;

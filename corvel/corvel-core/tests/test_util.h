@@ -13,7 +13,7 @@ namespace corvel::testing {
 
 inline std::string tag_name(TokenTag tag) {
   static const char* names[] = {"Word",   "Punct", "Decade",  "Number", "Space",    "Newline", "Email",
-                                "Url",    "Host",  "Opaque",  "Break",  "CharClass", "Heading"};
+                                "Url",    "Host",  "Opaque",  "Break",  "CharClass", "Heading", "File"};
   return names[static_cast<int>(tag)];
 }
 

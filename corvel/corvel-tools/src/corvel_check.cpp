@@ -24,9 +24,9 @@ namespace {
 
 using namespace corvel;
 
-constexpr std::array<std::string_view, 13> kTokenTagNames = {
-    "Word",   "Punctuation", "Decade",   "Number",         "Space",     "Newline",     "EmailAddress",
-    "Url",    "Hostname",    "Opaque",   "ParagraphBreak", "CharClass", "HeadingStart",
+constexpr std::array<std::string_view, 14> kTokenTagNames = {
+    "Word",   "Punctuation", "Decade",   "Number",         "Space",     "Newline",      "EmailAddress",
+    "Url",    "Hostname",    "Opaque",   "ParagraphBreak", "CharClass", "HeadingStart", "FileName",
 };
 
 constexpr std::array<std::string_view, 36> kPunctNames = {

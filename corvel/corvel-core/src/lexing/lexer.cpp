@@ -1,5 +1,6 @@
 #include "corvel/core/lexing/lexer.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string>
 
@@ -150,6 +151,63 @@ Lexed lex_word(CharSlice s, std::size_t pos) {
   return LexedToken{TokenKind::word(), i - pos};
 }
 
+bool is_name_char(Char c) { return is_ascii_alnum(c) || c == '_' || c == '-'; }
+
+// One extension after a dot: ASCII letters and digits, at least one letter,
+// all in one case (c, gz, orig, CSV). Its length, or 0; `upper` tells its case.
+std::size_t extension_at(CharSlice s, std::size_t i, bool& upper) {
+  constexpr std::size_t kMaxExtension = 10;
+  std::size_t j = i;
+  bool lower = false;
+  upper = false;
+  while (j < s.size() && is_ascii_alnum(s[j]) && j - i <= kMaxExtension) {
+    lower = lower || (s[j] >= 'a' && s[j] <= 'z');
+    upper = upper || (s[j] >= 'A' && s[j] <= 'Z');
+    ++j;
+  }
+  if (j == i || j - i > kMaxExtension || (!lower && !upper) || (lower && upper)) return 0;
+  return j - i;
+}
+
+// A file or dotted name: a name of letters, digits, "_" and "-" with one or
+// more extensions (syntax.c, foo.tar.gz, data_2.csv, README.TXT), or an
+// extension alone after a dot that follows no name (.orig, .bashrc). Not
+// names: dots between single letters (an abbreviation's: e.g., U.S.A), a
+// capitalised word or an upper-case part after a name with small letters
+// (a missing space: end.The; Ph.D), a name that runs on into a letter,
+// digit, "@" or a possessive's apostrophe. Every start inside a run that is no name fails the
+// same way, so the run is not scanned again from each of them.
+Lexed lex_file_name(CharSlice s, std::size_t pos, LexCache& cache) {
+  if (pos < cache.name_miss_end) return std::nullopt;
+  std::size_t i = pos;
+  bool name_lower = false;
+  if (s[pos] == '.') {
+    if (pos > 0 && (is_wide_alnum(s[pos - 1]) || s[pos - 1] == '.')) return std::nullopt;
+  } else {
+    while (i < s.size() && is_name_char(s[i])) {
+      name_lower = name_lower || (s[i] >= 'a' && s[i] <= 'z');
+      ++i;
+    }
+  }
+  bool longer_part = i - pos > 1 || s[pos] == '.';
+  std::size_t extensions = 0;
+  while (i + 1 < s.size() && s[i] == '.') {
+    bool upper = false;
+    const std::size_t n = extension_at(s, i + 1, upper);
+    if (n == 0 || (upper && name_lower)) break;
+    longer_part = longer_part || n > 1;
+    i += 1 + n;
+    ++extensions;
+  }
+  cache.scanned += i - pos;
+  if (extensions == 0 || !longer_part || (i < s.size() && (is_wide_alnum(s[i]) || s[i] == '@')) ||
+      (i + 1 < s.size() && is_apostrophe(s[i]) && is_wide_alnum(s[i + 1]))) {
+    cache.name_miss_end = std::max(cache.name_miss_end, i);
+    return std::nullopt;
+  }
+  return LexedToken{TokenKind::of(TokenTag::FileName), i - pos};
+}
+
 }  // namespace
 
 LexedToken lex_at(CharSlice s, std::size_t pos, LexMode mode, LexCache& cache) {
@@ -158,6 +216,9 @@ LexedToken lex_at(CharSlice s, std::size_t pos, LexMode mode, LexCache& cache) {
   }
   Char c = s[pos];
   if (c == 0x201C || c == 0x201D || c == '"') return {TokenKind::punct(Punctuation::quote()), 1};
+  if (c == '.') {
+    if (auto t = lex_file_name(s, pos, cache)) return *t;
+  }
   if (auto p = Punctuation::from_char(c)) return {TokenKind::punct(*p), 1};
   if (c == '\t') {
     std::size_t n = run_of(s, pos, '\t');
@@ -178,6 +239,9 @@ LexedToken lex_at(CharSlice s, std::size_t pos, LexMode mode, LexCache& cache) {
   if (auto n = lex_url(s, pos, cache)) return {TokenKind::of(TokenTag::Url), *n};
   if (auto n = lex_email_address(s, pos, cache)) return {TokenKind::of(TokenTag::EmailAddress), *n};
   if (auto n = lex_hostname(s, pos, cache)) return {TokenKind::of(TokenTag::Hostname), *n};
+  if (is_ascii_alnum(c)) {
+    if (auto t = lex_file_name(s, pos, cache)) return *t;
+  }
   if (auto t = lex_word(s, pos)) return *t;
   return {TokenKind::of(TokenTag::Opaque), 1};
 }

@@ -31,6 +31,30 @@ void capitalize_first(std::u32string& suggestion) {
   if (unicode::uppercase_into(suggestion[0], buf) > 0) suggestion[0] = buf[0];
 }
 
+// A capital letter and a full stop before a capitalised word (J. Smith,
+// J.R. Tolkien) is an initial of a name, not a word.
+// The stop is a token of its own or, where the document joined it to the
+// letter ("J.", "J.R."), the word's last char.
+bool is_initial(const Document& document, TokenSlice tokens, std::size_t i) {
+  const CharSlice letters = document.token_chars(tokens[i]);
+  if (letters.empty()) return false;
+  std::size_t next = i + 1;
+  if (letters.size() == 1) {
+    if (!is_upper_start(letters[0])) return false;
+    if (next >= tokens.size() || !tokens[next].kind.is_punct(PunctKind::Period)) return false;
+    ++next;
+  } else {
+    if (letters.size() % 2 != 0) return false;
+    for (std::size_t k = 0; k < letters.size(); k += 2) {
+      if (!is_upper_start(letters[k]) || letters[k + 1] != '.') return false;
+    }
+  }
+  if (next < tokens.size() && tokens[next].kind.tag == TokenTag::Space) ++next;
+  if (next >= tokens.size() || !tokens[next].kind.is_word()) return false;
+  const CharSlice word = document.token_chars(tokens[next]);
+  return !word.empty() && is_upper_start(word[0]);
+}
+
 }  // namespace
 
 SpellCheck::SpellCheck(std::shared_ptr<const Dictionary> dictionary, Dialect dialect)
@@ -79,10 +103,12 @@ std::optional<std::vector<std::u32string>> SpellCheck::suggestions_for(CharSlice
 std::vector<Lint> SpellCheck::lint(const Document& document) {
   std::vector<Lint> out;
   std::size_t searches_left = kMaxSearchesPerCheck;
-  for (const Token& token : document.tokens()) {
+  const TokenSlice tokens = document.tokens();
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    const Token& token = tokens[i];
     if (!token.kind.is_word()) continue;
     const CharSlice word = document.token_chars(token);
-    if (acceptable(token, word)) continue;
+    if (acceptable(token, word) || is_initial(document, tokens, i)) continue;
 
     std::vector<std::u32string> suggestions = suggestions_for(word, searches_left).value_or(std::vector<std::u32string>{});
     if (!word.empty() && is_upper_start(word[0])) {

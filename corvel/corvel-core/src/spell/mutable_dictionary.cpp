@@ -67,7 +67,7 @@ void MutableDictionary::add_word(std::string_view word, const DictWordMetadata& 
   CharVec chars = chars_from_str(word);
   const std::uint64_t id = word_hash(chars);
   DictWordMetadata merged = metadata;
-  if (const WordEntry* old = words_.find_exact(id, chars)) merged.fill_unset_from(old->metadata);
+  if (const WordEntry* old = words_.find_exact(id, chars)) merged.merge_entry_from(old->metadata);
   words_.put(id, WordEntry{merged, InlineChars::from_chars(chars)});
 }
 

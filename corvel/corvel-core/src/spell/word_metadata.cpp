@@ -104,6 +104,12 @@ void DictWordMetadata::fill_unset_from(const DictWordMetadata& other) {
   fill(pos_tag, other.pos_tag);
 }
 
+void DictWordMetadata::merge_entry_from(const DictWordMetadata& other) {
+  const bool every_dialect = dialects.empty() || other.dialects.empty();
+  fill_unset_from(other);
+  if (every_dialect) dialects = DialectFlags{};
+}
+
 DictWordMetadata DictWordMetadata::fill_unset_into(const DictWordMetadata& other) const {
   DictWordMetadata copy = *this;
   copy.fill_unset_from(other);

@@ -161,7 +161,7 @@ void AttributeList::expand(CharSlice word, CharSlice flags, WordTable& dest) con
         m.derived_from = word_id;
         const std::uint64_t id = word_hash(d);
         if (WordEntry* found = dest.find_exact(id, d)) {
-          found->metadata.fill_unset_from(m);
+          found->metadata.merge_entry_from(m);
         } else {
           dest.put(id, WordEntry{m, InlineChars::from_chars(d)});
         }
@@ -189,7 +189,7 @@ void AttributeList::expand(CharSlice word, CharSlice flags, WordTable& dest) con
     }
   }
 
-  if (const WordEntry* found = dest.find_exact(word_id.hash, word)) base.fill_unset_from(found->metadata);
+  if (const WordEntry* found = dest.find_exact(word_id.hash, word)) base.merge_entry_from(found->metadata);
   dest.put(word_id.hash, WordEntry{base, InlineChars::from_chars(word)});
 
   for (const auto& d : deferred) {

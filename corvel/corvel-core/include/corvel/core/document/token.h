@@ -17,6 +17,9 @@ namespace corvel {
 enum class TokenTag : std::uint8_t {
   Word, Punctuation, Decade, Number, Space, Newline, EmailAddress, Url, Hostname, Opaque, ParagraphBreak,
   CharClass, HeadingStart,
+  /// A file or other dotted name (syntax.c, tar.gz, .orig): one token, no
+  /// words and no full stop inside.
+  FileName,
 };
 
 /// A token's kind with its payload, packed into 16 bytes (a document holds

@@ -26,6 +26,8 @@ struct LexCache {
   /// host name starting at p needs a dot after p and before the run's end.
   std::size_t host_inner_dot = SIZE_MAX;
   std::size_t scheme_from = SIZE_MAX, scheme_end = 0;
+  /// Starts before this position read as no file name.
+  std::size_t name_miss_end = 0;
   /// Chars the run scans have examined, to show that lexing stays linear.
   std::size_t scanned = 0;
 };

@@ -145,6 +145,12 @@ struct DictWordMetadata {
   void fill_unset_from(const DictWordMetadata& other);
   /// A copy of this record merged with `other`; both stay unchanged.
   DictWordMetadata fill_unset_into(const DictWordMetadata& other) const;
+  /// Merges the record of another entry of the same spelling into this one,
+  /// as `fill_unset_from` does, except for the dialects: an entry marked for
+  /// no dialect is valid in every dialect, so the merged entry is too; two
+  /// entries marked for dialects give their union. (Within one entry no mark
+  /// yet means unknown, and `fill_unset_from` adds the marks it meets.)
+  void merge_entry_from(const DictWordMetadata& other);
 
   /// The tag the record implies by itself: `pos_tag` when set, else the
   /// one part of speech it can be (none when it can be none or several).
