@@ -14,7 +14,7 @@ import { countNumbers, lostReferences, reasoningLabel, referenceView, type Count
 import { citationLabel, citationState, entryScript, formatEntry, parseBibtexCached, type CitationState, type CiteStyle } from "../document/citations";
 import { BibliographyView, type BibliographySpec, type DrawnEntry } from "./bibliographyView";
 import { layoutKind, ownTheoremKinds } from "../document/derived";
-import { readSettings } from "../document/settings";
+import { readSettings, type DocSettings } from "../document/settings";
 import { textLanguage } from "../document/direction";
 import { toast } from "../notices/notices";
 import { entriesOutOfHeadings, pastedEntries } from "../document/contentsEntries";
@@ -86,8 +86,7 @@ export function onlyTypesText(tr: Transaction): boolean {
   });
 }
 
-function captionLabel(float: PMNode, kind: string, number: string, doc: PMNode): string {
-  const settings = readSettings(doc.attrs);
+function captionLabel(float: PMNode, kind: string, number: string, settings: DocSettings): string {
   const own = typeof float.attrs.captionName === "string" && float.attrs.captionName.trim() ? float.attrs.captionName.trim() : null;
   const named = settings.captionNames?.[kind as "figure"];
   const caption = float.firstChild?.type.name === "caption" ? float.firstChild.textContent : "";
@@ -107,6 +106,8 @@ function captionLabel(float: PMNode, kind: string, number: string, doc: PMNode):
 export function counterDecorations(doc: PMNode, counters: CounterState, pages: TargetPages = noPages): DecorationSet {
   const decorations: Decoration[] = [];
   const own = ownTheoremKinds(doc);
+  // Reading the settings costs about as much as counting a page: read once.
+  const settings = readSettings(doc.attrs);
   decorations.push(...reasoningDecorations(doc, counters, own));
   for (const entry of counters.entries) {
     if (entry.number === null) continue;
@@ -117,12 +118,12 @@ export function counterDecorations(doc: PMNode, counters: CounterState, pages: T
     if (entry.kind === "figure" || entry.kind === "table" || entry.kind === "listing" || entry.kind === "algorithm") {
       const caption = node.firstChild;
       if (caption?.type.name === "caption")
-        decorations.push(Decoration.node(entry.pos + 1, entry.pos + 1 + caption.nodeSize, { "data-caption-number": captionLabel(node, entry.kind, entry.number, doc) }));
+        decorations.push(Decoration.node(entry.pos + 1, entry.pos + 1 + caption.nodeSize, { "data-caption-number": captionLabel(node, entry.kind, entry.number, settings) }));
     }
   }
   // Contents lists receive their entries: headings within the contents
   // depth, or the figures, tables, or programs and algorithms.
-  const depth = Math.min(5, readSettings(doc.attrs).listDepth);
+  const depth = Math.min(5, settings.listDepth);
   doc.descendants((node, pos) => {
     if (node.type.name !== "contents") return true;
     const of = String(node.attrs.of);
