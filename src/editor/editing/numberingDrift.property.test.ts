@@ -16,13 +16,17 @@ const text = (t: string) => schema.text(t);
 
 /// The kinds of block an edit may insert, each a small stand-in of what a
 /// document holds around its numbers.
-const blockKinds = ["para", "heading", "section", "equation", "figure", "footnote", "ref", "theorem", "setcounter", "appendix"] as const;
+const blockKinds = ["para", "title", "listed", "heading", "section", "equation", "figure", "footnote", "ref", "theorem", "setcounter", "appendix"] as const;
 type BlockKind = (typeof blockKinds)[number];
 
 function block(kind: BlockKind, k: number): PMNode {
   switch (kind) {
     case "para":
       return n.paragraph.create(null, text(`words ${k}`));
+    case "title":
+      return n.paragraph.create({ layout: "Title" }, text(`A title ${k}`));
+    case "listed":
+      return n.bullet_list.create(null, n.list_item.create(null, n.paragraph.create(null, [text(`item ${k} `), n.footnote.create(null, text("in a list"))])));
     case "heading":
       return n.heading.create({ level: 2, label: k % 2 ? `sec:${k % 3}` : null }, text(`Heading ${k}`));
     case "section":
