@@ -14,12 +14,11 @@ import { countNumbers, lostReferences, reasoningLabel, referenceView, type Count
 import { citationLabel, citationState, entryScript, formatEntry, parseBibtexCached, type CitationState, type CiteStyle } from "../document/citations";
 import { BibliographyView, type BibliographySpec, type DrawnEntry } from "./bibliographyView";
 import { layoutKind, ownTheoremKinds } from "../document/derived";
-import { readSettings } from "../document/settings";
+import { readSettings, type DocSettings } from "../document/settings";
 import { textLanguage } from "../document/direction";
 import { toast } from "../notices/notices";
 import { entriesOutOfHeadings, pastedEntries } from "../document/contentsEntries";
 import { referenceText } from "../document/referenceTexts";
-import { isPlainTyping } from "../document/plainTyping";
 import { changeTouches } from "./changeTouches";
 import type { OwnTheoremKind } from "../document/derived";
 
@@ -70,15 +69,28 @@ const captionWords: Record<string, { en: string; he: string; ar: string }> = {
   algorithm: { en: "Algorithm", he: "אלגוריתם", ar: "خوارزمية" },
 };
 
-/// Whether a change only typed text: every step puts plain text in place
-/// of plain text inside a Standard paragraph. Deleting a footnote, a
+/// Whether a change only typed text where no number can follow from it:
+/// every step puts plain text in place of plain text inside one paragraph
+/// that is not theorem-like (whose text would be its entry's), wherever that
+/// paragraph stands (a title, a list, a table's cell). Deleting a footnote, a
 /// reference or a citation along with text is not typing: it renumbers.
-export function onlyTypesText(tr: Transaction): boolean {
-  if (!isPlainTyping(tr)) return false;
+export function onlyTypesText(tr: Transaction, own: readonly OwnTheoremKind[] = []): boolean {
+  if (!tr.docChanged || tr.storedMarksSet) return false;
   return tr.steps.every((step, i) => {
-    const { from, to } = step as ReplaceStep & { from: number; to: number };
+    if (!(step instanceof ReplaceStep)) return false;
+    const { from, to, slice } = step as unknown as { from: number; to: number; slice: Slice };
+    if (slice.openStart !== 0 || slice.openEnd !== 0) return false;
+    let text = true;
+    slice.content.forEach((n) => {
+      if (!n.isText) text = false;
+    });
+    if (!text) return false;
+    const doc = tr.docs[i];
+    const $from = doc.resolve(from);
+    const parent = $from.parent;
+    if (parent !== doc.resolve(to).parent || parent.type.name !== "paragraph" || layoutKind(String(parent.attrs.layout), own)) return false;
     let plain = true;
-    tr.docs[i].nodesBetween(from, to, (node) => {
+    doc.nodesBetween(from, to, (node) => {
       if (node.isInline && !node.isText) plain = false;
       return plain;
     });
@@ -86,8 +98,7 @@ export function onlyTypesText(tr: Transaction): boolean {
   });
 }
 
-function captionLabel(float: PMNode, kind: string, number: string, doc: PMNode): string {
-  const settings = readSettings(doc.attrs);
+function captionLabel(float: PMNode, kind: string, number: string, settings: DocSettings): string {
   const own = typeof float.attrs.captionName === "string" && float.attrs.captionName.trim() ? float.attrs.captionName.trim() : null;
   const named = settings.captionNames?.[kind as "figure"];
   const caption = float.firstChild?.type.name === "caption" ? float.firstChild.textContent : "";
@@ -107,6 +118,8 @@ function captionLabel(float: PMNode, kind: string, number: string, doc: PMNode):
 export function counterDecorations(doc: PMNode, counters: CounterState, pages: TargetPages = noPages): DecorationSet {
   const decorations: Decoration[] = [];
   const own = ownTheoremKinds(doc);
+  // Reading the settings costs about as much as counting a page: read once.
+  const settings = readSettings(doc.attrs);
   decorations.push(...reasoningDecorations(doc, counters, own));
   for (const entry of counters.entries) {
     if (entry.number === null) continue;
@@ -117,12 +130,12 @@ export function counterDecorations(doc: PMNode, counters: CounterState, pages: T
     if (entry.kind === "figure" || entry.kind === "table" || entry.kind === "listing" || entry.kind === "algorithm") {
       const caption = node.firstChild;
       if (caption?.type.name === "caption")
-        decorations.push(Decoration.node(entry.pos + 1, entry.pos + 1 + caption.nodeSize, { "data-caption-number": captionLabel(node, entry.kind, entry.number, doc) }));
+        decorations.push(Decoration.node(entry.pos + 1, entry.pos + 1 + caption.nodeSize, { "data-caption-number": captionLabel(node, entry.kind, entry.number, settings) }));
     }
   }
   // Contents lists receive their entries: headings within the contents
   // depth, or the figures, tables, or programs and algorithms.
-  const depth = Math.min(5, readSettings(doc.attrs).listDepth);
+  const depth = Math.min(5, settings.listDepth);
   doc.descendants((node, pos) => {
     if (node.type.name !== "contents") return true;
     const of = String(node.attrs.of);
@@ -271,7 +284,7 @@ export function countersPlugin(start?: Counters): Plugin<CountersPluginState> {
         if (renumber) return make(state.doc, renumber, value.counters, told ?? mappedPages(value.pages, tr));
         if (told && !tr.docChanged) return { ...value, pages: told, decorations: counterDecorations(state.doc, value.counters, told) };
         if (!tr.docChanged) return value;
-        if (onlyTypesText(tr) || !changeTouches(tr, (node) => counted(node, value.own))) return mappedCounters(value, tr);
+        if (onlyTypesText(tr, value.own) || !changeTouches(tr, (node) => counted(node, value.own))) return mappedCounters(value, tr);
         return make(state.doc, value.counters.from, value.counters, mappedPages(value.pages, tr));
       },
     },

@@ -357,6 +357,11 @@ class PaginationView {
     return this.frame !== null || this.timer !== null;
   }
 
+  /// Whether anything is still to do: a pass, or blocks waiting to be skipped.
+  get busy(): boolean {
+    return this.pending || this.skipped.waiting;
+  }
+
   whenSettled(fn: () => void, timeoutMs: number): void {
     this.waiters.whenSettled(fn, this.pending, timeoutMs);
   }
@@ -717,6 +722,12 @@ export function whenPagesSettle(view: EditorView, fn: () => void, timeoutMs = se
   const p = views.get(view);
   if (p) p.whenSettled(fn, timeoutMs);
   else fn();
+}
+
+/// Whether `view`'s pagination still has work waiting: a pass asked for or
+/// running, or far blocks not yet skipped.
+export function pagesBusy(view: EditorView): boolean {
+  return views.get(view)?.busy ?? false;
 }
 
 /// Asks `view`'s pagination for a full pass: lines inside a block moved

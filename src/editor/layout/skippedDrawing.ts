@@ -28,8 +28,14 @@ const sameHeight = 1 / 128;
 
 const edges = ["paddingTop", "paddingBottom", "borderTopWidth", "borderBottomWidth"] as const;
 
-/// How long one idle batch may keep the page busy, in milliseconds.
-const batchBudgetMs = 4;
+/// How long one idle batch may keep the page busy, in milliseconds: at
+/// most so long, and mostly not below the lower figure. Most of a batch's
+/// cost is the page's own (its styles and layout worked out anew, which
+/// grows with the page, not with the batch: some 20 ms on a long page), so a
+/// batch sized by its cost per block shrinks to single blocks on a long page,
+/// each paying that whole cost, and skipping takes minutes; batches grow
+/// while they cost little and shrink when they cost too much instead.
+const batchBudgetMs = { low: 28, high: 40 };
 
 type Idle = (fn: () => void) => void;
 
@@ -57,6 +63,11 @@ export class SkippedDrawing {
   /// Whether any block is skipped or waiting to be.
   get any(): boolean {
     return this.skipped.size > 0 || this.pending.size > 0;
+  }
+
+  /// Whether blocks still wait for an idle batch.
+  get waiting(): boolean {
+    return this.pending.size > 0 && !this.stopped;
   }
 
   /// Makes `blocks` the blocks skipped: every other one is drawn again at
@@ -136,7 +147,8 @@ export class SkippedDrawing {
     });
     // The browser's share is taken here, where it can be timed, rather than in the next frame.
     void batch[0].el.ownerDocument.documentElement.offsetHeight;
-    const ms = Math.max(0.1, performance.now() - started);
-    this.batch = Math.max(1, Math.min(256, Math.round((batch.length * batchBudgetMs) / ms)));
+    const ms = performance.now() - started;
+    if (ms < batchBudgetMs.low) this.batch = Math.min(1024, Math.ceil(this.batch * 1.5));
+    else if (ms > batchBudgetMs.high) this.batch = Math.max(4, Math.floor(this.batch * 0.7));
   }
 }

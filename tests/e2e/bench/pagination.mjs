@@ -1,7 +1,10 @@
 #!/usr/bin/env node
-// Benchmark of pagination in Debian's Chromium (prints figures; not a test).
+// Benchmark of pagination (prints figures; not a test), in Debian's
+// Chromium or in WebKitGTK (the engine the application runs, driven through
+// WebKitWebDriver in its bare browser; run it under a display, as
+// tests/e2e/run does for the window suites).
 //
-//   node tests/e2e/bench/pagination.mjs [ROUNDS]
+//   node tests/e2e/bench/pagination.mjs [ROUNDS] [--engine=chromium|webkitgtk]
 //
 // The document is the sheet test's kind: a title, then paragraphs of three
 // short lines (English and Hebrew in turn), ten to a page. Figures, as the
@@ -25,17 +28,31 @@
 //   editor's own share;
 // - the same keys in a bare editing view of the same document (the schema
 //   with undo and the base keys only, no pages), the floor that the browser
-//   and the view alone set on this machine.
-import { mkdtempSync, rmSync } from "node:fs";
+//   and the view alone set on this machine, each figure beside the editor's
+//   with the ratio and its goal;
+// - after loading 300 pages, the time until nothing waits (no pass, no
+//   block waiting to be skipped);
+// - a change of faces, of the margins and of the zoom at 300 pages: the
+//   longest frame until the pages settle (the largest gap between two
+//   frames), and when every page is right;
+// - a real document (LyX's Math manual, when installed): a letter and Enter
+//   on its page 1 and page 50 beside the bare view of the same document,
+//   and the last of 30 letters typed at ten a second.
+import { existsSync, mkdtempSync, rmSync } from "node:fs";
 import { readFile } from "node:fs/promises";
 import http from "node:http";
+import net from "node:net";
 import { tmpdir } from "node:os";
 import { extname, join, normalize } from "node:path";
 import { build as viteBuild } from "vite";
-import { startChromium } from "../processes.mjs";
+import { Builder, Key } from "selenium-webdriver";
+import { endGroup, pause, spawnGroup, startChromium, withTimeout } from "../processes.mjs";
 import { repoRoot } from "../window-harness.mjs";
 
-const rounds = Number(process.argv[2] ?? 5);
+const args = process.argv.slice(2);
+const engineName = args.find((a) => a.startsWith("--engine="))?.slice("--engine=".length) ?? "chromium";
+const rounds = Number(args.find((a) => /^\d+$/.test(a)) ?? 5);
+const lyxMath = "/usr/share/lyx/doc/Math.lyx";
 const work = mkdtempSync(join(tmpdir(), "tessarel-bench-"));
 const out = join(work, "page");
 const bareOut = join(work, "bare");
@@ -55,8 +72,99 @@ const server = http.createServer(async (req, res) => {
   res.writeHead(200, { "content-type": types[extname(url.pathname)] ?? "text/html" }).end(body);
 });
 await new Promise((r) => server.listen(0, "127.0.0.1", r));
-const chromium = await startChromium();
-const page = chromium.page;
+const origin = () => `http://127.0.0.1:${server.address().port}`;
+
+// The engines behind one small face: go to a page, run a function (or a
+// script's text) in it with one argument and wait for its promise, press a
+// key as the user does, reload.
+async function chromiumEngine() {
+  const chromium = await startChromium();
+  const page = chromium.page;
+  await page.setViewportSize({ width: 1200, height: 900 });
+  return {
+    name: `Chromium ${await chromium.browser.version()}`,
+    goto: (url) => page.goto(url),
+    reload: () => page.reload(),
+    run: (fn, arg) => (typeof fn === "string" ? page.evaluate(fn) : page.evaluate(fn, arg)),
+    press: (key) => page.keyboard.press(key),
+    end: () => chromium.end(),
+  };
+}
+
+const freePort = () =>
+  new Promise((resolve, reject) => {
+    const s = net.createServer();
+    s.listen(0, "127.0.0.1", () => {
+      const { port } = s.address();
+      s.close(() => resolve(port));
+    });
+    s.on("error", reject);
+  });
+
+async function webkitEngine() {
+  const browser = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser";
+  const port = await freePort();
+  const driverProcess = spawnGroup("WebKitWebDriver", [`--port=${port}`], { stdio: ["ignore", "ignore", "pipe"] });
+  driverProcess.stderr.resume();
+  let driver;
+  const end = async () => {
+    if (driver) await withTimeout(driver.quit(), 10000, "Ending the session").catch(() => {});
+    await endGroup(driverProcess);
+  };
+  try {
+    for (let tries = 0; ; tries++) {
+      const up = await fetch(`http://127.0.0.1:${port}/status`).then((r) => r.ok, () => false);
+      if (up) break;
+      if (tries > 100) throw new Error("WebKitWebDriver did not answer on its port within 10000 ms");
+      await pause(100);
+    }
+    driver = await withTimeout(
+      new Builder()
+        .usingServer(`http://127.0.0.1:${port}`)
+        .withCapabilities({ browserName: "MiniBrowser", "webkitgtk:browserOptions": { binary: browser, args: ["--automation", "--geometry=1200x900"] } })
+        .build(),
+      30000,
+      "Starting a session",
+    );
+    await driver.manage().setTimeouts({ script: 300000, pageLoad: 30000 });
+    await driver.manage().window().setRect({ width: 1200, height: 900 }).catch(() => {});
+  } catch (e) {
+    await end();
+    throw e;
+  }
+  const keys = { Enter: Key.ENTER };
+  return {
+    name: `WebKitGTK ${await driver.executeScript("return navigator.userAgent.match(/AppleWebKit\\/([\\d.]+)/)?.[1] ?? ''")}`,
+    goto: (url) => driver.get(url),
+    reload: () => driver.navigate().refresh(),
+    run: (fn, arg) =>
+      typeof fn === "string"
+        ? driver.executeScript(fn)
+        : driver
+            .executeAsyncScript(
+              `const done = arguments[arguments.length - 1];
+               Promise.resolve().then(() => (${fn.toString()})(arguments[0])).then((v) => done({ v }), (e) => done({ e: String(e && e.stack || e) }));`,
+              arg,
+            )
+            .then((r) => {
+              if (r && "e" in r) throw new Error(r.e);
+              return r?.v;
+            }),
+    press: (key) => driver.actions().sendKeys(keys[key] ?? key).perform(),
+    end,
+  };
+}
+
+const engine = engineName === "webkitgtk" ? await webkitEngine() : await chromiumEngine();
+
+// Waits until `fn` in the page answers true.
+async function until(fn, what, ms = 60000) {
+  const deadline = Date.now() + ms;
+  while (!(await engine.run(fn))) {
+    if (Date.now() > deadline) throw new Error(`${what} within ${ms} ms`);
+    await pause(20);
+  }
+}
 
 const fixture = (pages) => {
   const para = (i) => {
@@ -86,41 +194,64 @@ const watchPages = `window.lastPagesChange = () => new Promise((resolve) => {
     if (performance.now() - last > 500) { mo.disconnect(); resolve(last); } else setTimeout(check, 50);
   };
   setTimeout(check, 50);
+});
+// Until nothing of the pages waits (no pass, no block waiting to be
+// skipped), looked at in every frame; resolves with the time it was first
+// seen idle (null when it was not within 60 s) and the longest gap between
+// two frames meanwhile.
+window.untilIdle = () => new Promise((resolve) => {
+  const start = performance.now();
+  let last = start;
+  let longest = 0;
+  const tick = () => {
+    const now = performance.now();
+    longest = Math.max(longest, now - last);
+    last = now;
+    if (!window.sheetTest.busy()) resolve({ idle: now, longest });
+    else if (now - start > 60000) resolve({ idle: null, longest });
+    else requestAnimationFrame(tick);
+  };
+  requestAnimationFrame(tick);
 });`;
 
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
 async function fresh(free = false) {
-  await page.goto(`${origin()}/`);
+  await engine.goto(`${origin()}/`);
   // The page stores its own zoom once its view is up; the settings for the next load come after.
-  await page.waitForFunction(() => window.sheetTest?.ops?.view && document.querySelector(".page-frame > .page"));
-  await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
-  await page.evaluate((f) => {
+  await until(() => !!(window.sheetTest?.ops?.view && document.querySelector(".page-frame > .page")), "The sheet page did not start");
+  await engine.run(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+  await engine.run((f) => {
     localStorage.setItem("tessarel.zoom", "1");
     if (f) localStorage.setItem("tessarel.view.free", "1");
     else localStorage.removeItem("tessarel.view.free");
   }, free);
-  await page.reload();
-  await page.waitForFunction(() => window.sheetTest?.ops?.view);
-  await page.evaluate(watchPages);
+  await engine.reload();
+  await until(() => !!window.sheetTest?.ops?.view, "The sheet page did not start again");
+  await engine.run(watchPages);
 }
-const origin = () => `http://127.0.0.1:${server.address().port}`;
 
+// Loads `pages` pages from cold: the time to the last change of the pages,
+// and to the moment nothing waits any more.
 async function cold(pages) {
-  const times = [];
+  const settled = [];
+  const idle = [];
   for (let r = 0; r < rounds; r++) {
     await fresh();
-    const ms = await page.evaluate(async (content) => {
+    const t = await engine.run(async (content) => {
       const done = window.lastPagesChange();
       const start = performance.now();
       window.sheetTest.load(content);
-      return (await done) - start;
+      const last = await done;
+      const { idle } = await window.untilIdle();
+      return { settled: last - start, idle: idle === null ? null : idle - start };
     }, fixture(pages));
-    const count = await page.evaluate(() => document.querySelectorAll(".page-sheet").length);
+    const count = await engine.run(() => document.querySelectorAll(".page-sheet").length);
     if (count !== pages) throw new Error(`${count} pages drawn for ${pages}`);
-    times.push(ms);
+    settled.push(t.settled);
+    idle.push(t.idle ?? Infinity);
   }
-  return median(times);
+  return { settled: median(settled), idle: median(idle) };
 }
 
 // In the page: times the next key from its keydown. A message posted in
@@ -150,83 +281,237 @@ window.addEventListener("keydown", () => {
 }, { capture: true, once: true });`;
 
 async function timedKey(key) {
-  await page.evaluate(timeNextKey);
-  await page.keyboard.press(key);
-  await page.waitForFunction(() => window.keyTimes !== null, null, { timeout: 30000 });
-  return page.evaluate(() => window.keyTimes);
+  await engine.run(timeNextKey);
+  await engine.press(key);
+  await until(() => window.keyTimes !== null, "The key's times did not come", 30000);
+  return engine.run(() => window.keyTimes);
 }
 
-async function keyOnPageOne(key, free = false) {
+const summary = (list) => ({ work: median(list.map((t) => t.work)), frame: median(list.map((t) => t.frame)), settled: median(list.map((t) => t.settled)) });
+
+// The first key after loading and one while typing (after three of the
+// same), in a page made ready by `ready`, which loads the document and puts
+// the caret in place.
+async function keys(key, ready) {
   const first = [];
   const typing = [];
   for (let r = 0; r < rounds; r++) {
-    await fresh(free);
-    await page.evaluate(async (content) => {
+    await ready();
+    first.push(await timedKey(key));
+    let last;
+    for (let k = 0; k < 3; k++) last = await timedKey(key);
+    typing.push(last);
+  }
+  return { first: summary(first), typing: summary(typing) };
+}
+
+// The editor's page with `content` loaded, its pages settled, and the caret at `caret(doc)`.
+async function editorReady({ free = false, content, lyx, caret }) {
+  await fresh(free);
+  await engine.run(async ({ content, lyx }) => {
+    const done = window.lastPagesChange();
+    if (lyx !== undefined) window.sheetTest.loadLyx(lyx);
+    else window.sheetTest.load(content);
+    await done;
+    await window.untilIdle();
+  }, { content, lyx });
+  await engine.run(watchPages);
+  const pos = await engine.run(caret.editor, caret.arg);
+  await engine.run((pos) => {
+    const { ops } = window.sheetTest;
+    ops.revealRange(pos, pos);
+  }, pos);
+  await engine.run(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+  return pos;
+}
+
+// The bare view with `content` and the caret at `pos`: nothing there
+// changes pages, so the wait for the last change of the pages ends at once.
+async function bareReady(content, pos) {
+  await engine.goto(`${origin()}/bare/`);
+  await until(() => !!window.bareView, "The bare page did not start");
+  await engine.run(({ content, pos }) => {
+    window.lastPagesChange = () => Promise.resolve(performance.now());
+    window.bareView.load(content);
+    window.bareView.caretAt(pos);
+  }, { content, pos });
+  await engine.run(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+}
+
+// The caret at the end of the first paragraph's first line.
+const pageOneCaret = { editor: () => window.sheetTest.ops.core.state.doc.child(0).nodeSize + 10 };
+
+// In the editor's page: a position in the first plain paragraph drawn on
+// page `n`, some words into it (or the first text position of that page).
+const caretOnPage = {
+  editor: (n) => {
+    const { ops } = window.sheetTest;
+    const view = ops.view;
+    const page = document.querySelector(".page-frame > .page");
+    const step = parseFloat(getComputedStyle(page).getPropertyValue("--page-h") || "1123") + 28;
+    const top = page.getBoundingClientRect().top + (n - 1) * step;
+    let found = null;
+    view.state.doc.forEach((node, offset) => {
+      if (found !== null || !node.isTextblock || node.type.name !== "paragraph" || node.textContent.length < 20) return;
+      const dom = view.nodeDOM(offset);
+      if (!dom || !dom.getBoundingClientRect) return;
+      const r = dom.getBoundingClientRect();
+      if (r.top >= top && r.bottom <= top + step) found = offset + 1 + Math.min(10, node.content.size);
+    });
+    return found ?? 1;
+  },
+};
+
+// A letter and Enter in the editor beside the bare view, on the same document and caret.
+async function besideBare({ content, lyx, caret }) {
+  let pos;
+  const ready = async () => (pos = await editorReady({ content, lyx, caret }));
+  const letter = await keys("x", ready);
+  const enter = await keys("Enter", ready);
+  const doc = lyx !== undefined ? await engine.run(() => window.sheetTest.ops.core.state.doc.toJSON().content) : content;
+  const bareLetter = await keys("x", () => bareReady(doc, pos));
+  const bareEnter = await keys("Enter", () => bareReady(doc, pos));
+  return { letter, enter, bareLetter, bareEnter, doc, pos };
+}
+
+// 30 letters at ten a second: the last one's times, and whether every
+// letter was in the drawn block by the end of its frame.
+async function burst(ready) {
+  const frames = [];
+  let all = true;
+  for (let r = 0; r < rounds; r++) {
+    const pos = await ready();
+    for (let k = 0; k < 29; k++) {
+      await engine.press("y");
+      await pause(100);
+    }
+    await engine.run(`${timeNextKey}
+window.shownAtFrame = null;
+window.addEventListener("keydown", () => {
+  const sel = window.getSelection();
+  const block = () => { let n = sel.focusNode; while (n && !(n.nodeType === 1 && n.parentNode?.classList?.contains("ProseMirror"))) n = n.parentNode; return n; };
+  requestAnimationFrame(() => requestAnimationFrame(() => { window.shownAtFrame = (block()?.textContent ?? "").includes("y".repeat(30)); }));
+}, { capture: true, once: true });`);
+    await engine.press("y");
+    await until(() => window.keyTimes !== null && window.shownAtFrame !== null, "The last letter's times did not come", 30000);
+    const t = await engine.run(() => ({ ...window.keyTimes, shown: window.shownAtFrame }));
+    frames.push(t);
+    all &&= t.shown;
+    void pos;
+  }
+  return { ...summary(frames), all };
+}
+
+// Longest frame from a change applied at 300 pages until nothing waits.
+async function longestFrame(change) {
+  const longest = [];
+  const right = [];
+  for (let r = 0; r < rounds; r++) {
+    await fresh();
+    await engine.run(async (content) => {
       const done = window.lastPagesChange();
       window.sheetTest.load(content);
       await done;
-    }, fixture(100));
-    await page.evaluate(watchPages);
-    // The caret at the end of the first paragraph's first line.
-    await page.evaluate(() => {
-      const { ops } = window.sheetTest;
-      ops.revealRange(ops.core.state.doc.child(0).nodeSize + 10, ops.core.state.doc.child(0).nodeSize + 10);
-    });
-    first.push(await timedKey(key));
-    let last;
-    for (let k = 0; k < 3; k++) last = await timedKey(key);
-    typing.push(last);
+      await window.untilIdle();
+    }, fixture(300));
+    await engine.run(watchPages);
+    const t = await engine.run(async (change) => {
+      const { ops, zoom } = window.sheetTest;
+      let last = performance.now();
+      let worst = 0;
+      let going = true;
+      const tick = () => {
+        const now = performance.now();
+        worst = Math.max(worst, now - last);
+        last = now;
+        if (going) requestAnimationFrame(tick);
+      };
+      await new Promise((r) => requestAnimationFrame(() => { last = performance.now(); r(); }));
+      requestAnimationFrame(tick);
+      const start = performance.now();
+      const done = window.lastPagesChange();
+      if (change === "zoom") zoom.panes.setLevel(1.25);
+      else if (change === "faces") ops.core.apply(ops.core.state.tr.setDocAttribute("docFace", "modern"));
+      else ops.core.apply(ops.core.state.tr.setDocAttribute("margins", { top: 20, bottom: 20, left: 30, right: 30 }));
+      const settled = await done;
+      const { idle } = await window.untilIdle();
+      going = false;
+      return { longest: worst, right: idle === null ? null : Math.max(settled, idle) - start };
+    }, change);
+    longest.push(t.longest);
+    right.push(t.right ?? Infinity);
   }
-  const of = (list) => ({ work: median(list.map((t) => t.work)), frame: median(list.map((t) => t.frame)), settled: median(list.map((t) => t.settled)) });
-  return { first: of(first), typing: of(typing) };
+  return { longest: median(longest), right: median(right) };
 }
 
-// The same keys in the bare view: nothing there changes pages, so the wait
-// for the last change of the pages ends at once.
-async function bareKey(key) {
-  const first = [];
-  const typing = [];
-  for (let r = 0; r < rounds; r++) {
-    await page.goto(`${origin()}/bare/`);
-    await page.waitForFunction(() => window.bareView);
-    await page.evaluate((content) => {
-      window.lastPagesChange = () => Promise.resolve(performance.now());
-      window.bareView.load(content);
-      window.bareView.caretAt(window.bareView.firstBlockSize() + 10);
-    }, fixture(100));
-    await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
-    first.push(await timedKey(key));
-    let last;
-    for (let k = 0; k < 3; k++) last = await timedKey(key);
-    typing.push(last);
-  }
-  const of = (list) => ({ work: median(list.map((t) => t.work)), frame: median(list.map((t) => t.frame)) });
-  return { first: of(first), typing: of(typing) };
+const fmt = (n) => (Number.isFinite(n) ? `${n.toFixed(0)} ms` : "over 60 s");
+const rows = [];
+function row(what, ours, bare, goal) {
+  const ratio = bare ? ours / bare : null;
+  const met = goal === undefined ? "" : ratio !== null ? (ratio <= goal ? `met (≤ ${goal}×)` : `NOT met (≤ ${goal}×)`) : ours <= goal ? `met (≤ ${fmt(goal)})` : `NOT met (≤ ${fmt(goal)})`;
+  rows.push([what, fmt(ours), bare ? fmt(bare) : "", ratio !== null ? `${ratio.toFixed(2)}×` : "", met]);
+}
+function printRows() {
+  const widths = [0, 1, 2, 3, 4].map((i) => Math.max(...rows.map((r) => r[i].length), ["", "editor", "bare", "ratio", "goal"][i].length));
+  const line = (r) => r.map((c, i) => (i === 0 ? c.padEnd(widths[i]) : c.padStart(widths[i]))).join("  ").trimEnd();
+  console.log(line(["", "editor", "bare", "ratio", "goal"]));
+  for (const r of rows.splice(0)) console.log(line(r));
 }
 
 try {
-  await page.setViewportSize({ width: 1200, height: 900 });
-  const fmt = (n) => `${n.toFixed(0)} ms`;
-  console.log(`pagination, median of ${rounds} (Chromium ${await chromium.browser.version()})`);
-  console.log(`cold, 100 pages: ${fmt(await cold(100))}`);
-  console.log(`cold, 300 pages: ${fmt(await cold(300))}`);
-  const show = (what, t, pages = true) =>
-    console.log(`${what}: its work ${fmt(t.work)}, its frame ${fmt(t.frame)}${pages ? `, every page right after ${fmt(t.settled)}` : ""}`);
-  const letter = await keyOnPageOne("x");
-  show("a letter typed on page 1 of 100, the first after loading", letter.first);
-  show("a letter typed on page 1 of 100, while typing", letter.typing);
-  const plain = await keyOnPageOne("x", true);
-  show("the same letter without pages (free writing), the first", plain.first, false);
-  show("the same letter without pages (free writing), while typing", plain.typing, false);
-  const enter = await keyOnPageOne("Enter");
-  show("Enter on page 1 of 100, the first after loading", enter.first);
-  show("Enter on page 1 of 100, while typing", enter.typing);
-  const bareLetter = await bareKey("x");
-  show("the same letter in a bare editing view of the same document, while typing", bareLetter.typing, false);
-  const bareEnter = await bareKey("Enter");
-  show("Enter in a bare editing view of the same document, while typing", bareEnter.typing, false);
+  console.log(`pagination, median of ${rounds} (${engine.name})`);
+  const c100 = await cold(100);
+  const c300 = await cold(300);
+  row("cold, 100 pages, every page right", c100.settled);
+  row("cold, 300 pages, every page right", c300.settled, null, 1000);
+  row("after loading 300 pages, until nothing waits", c300.idle, null, 2000);
+  printRows();
+
+  console.log("\npage 1 of 100 pages (its work: the page's own time for the key and its frame; its frame: key to the frame drawn)");
+  const plain = await besideBare({ content: fixture(100), caret: pageOneCaret });
+  const { letter, enter, bareLetter, bareEnter } = plain;
+  row("letter while typing, its work", letter.typing.work, bareLetter.typing.work, 1.05);
+  row("letter while typing, its frame", letter.typing.frame, bareLetter.typing.frame, 1.05);
+  row("Enter while typing, its work", enter.typing.work, bareEnter.typing.work, 1.15);
+  row("Enter while typing, its frame", enter.typing.frame, bareEnter.typing.frame, 1.15);
+  row("first letter after loading, its work", letter.first.work, bareLetter.first.work, 1.3);
+  row("first letter after loading, its frame", letter.first.frame, bareLetter.first.frame, 1.3);
+  row("first Enter after loading, its work", enter.first.work, bareEnter.first.work, 1.3);
+  row("first Enter after loading, its frame", enter.first.frame, bareEnter.first.frame, 1.3);
+  row("letter while typing, every page right after", letter.typing.settled);
+  row("Enter while typing, every page right after", enter.typing.settled);
+  const free = await keys("x", () => editorReady({ free: true, content: fixture(100), caret: pageOneCaret }));
+  row("letter in free writing (no pages), while typing, its work", free.typing.work, bareLetter.typing.work);
+  printRows();
+
+  console.log("\na change at 300 pages: the longest frame until nothing waits, and every page right");
+  for (const change of ["faces", "margins", "zoom"]) {
+    const t = await longestFrame(change);
+    row(`${change}: the longest frame`, t.longest, null, 50);
+    row(`${change}: every page right after`, t.right);
+  }
+  printRows();
+
+  if (existsSync(lyxMath)) {
+    const lyx = await readFile(lyxMath, "utf8");
+    for (const n of [1, 50]) {
+      console.log(`\nLyX's Math manual, page ${n}`);
+      const caret = { editor: caretOnPage.editor, arg: n };
+      const real = await besideBare({ lyx, caret });
+      row("letter while typing, its work", real.letter.typing.work, real.bareLetter.typing.work, 1.2);
+      row("letter while typing, its frame", real.letter.typing.frame, real.bareLetter.typing.frame, 1.2);
+      row("Enter while typing, its work", real.enter.typing.work, real.bareEnter.typing.work, 1.3);
+      row("Enter while typing, its frame", real.enter.typing.frame, real.bareEnter.typing.frame, 1.3);
+      row("first letter after loading, its work", real.letter.first.work, real.bareLetter.first.work, 1.3);
+      row("first Enter after loading, its work", real.enter.first.work, real.bareEnter.first.work, 1.3);
+      const b = await burst(() => editorReady({ lyx, caret }));
+      const bb = await burst(() => bareReady(real.doc, real.pos));
+      row(`30 letters at ten a second, the last one's frame${b.all ? "" : " (NOT all shown by then)"}`, b.frame, bb.frame);
+      printRows();
+    }
+  } else console.log(`\n${lyxMath} is not installed: no real document`);
 } finally {
-  await chromium.end();
+  await engine.end();
   server.close();
   rmSync(work, { recursive: true, force: true });
 }

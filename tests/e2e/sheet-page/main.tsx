@@ -17,7 +17,7 @@ import { ZoomBar } from "../../../src/editor/zoom/ZoomBar";
 import { installGlobalKeys } from "../../../src/editor/window/globalKeys";
 import { zoomCommands } from "../../../src/editor/zoom/zoomCommands";
 import { setFreeWriting } from "../../../src/editor/layout/freeWriting";
-import { goToPage, whenPagesSettle } from "../../../src/editor/layout/pagination";
+import { goToPage, pagesBusy, whenPagesSettle } from "../../../src/editor/layout/pagination";
 import { pageState, type PageState } from "../../../src/editor/layout/pageState";
 import { NodeSelection, TextSelection } from "prosemirror-state";
 import { readLyx } from "../../../src/editor/import/lyx";
@@ -36,6 +36,8 @@ declare global {
       goToPage(n: number): void;
       /// Resolves once the pages settle (or after the time-out).
       settled(timeoutMs?: number): Promise<void>;
+      /// Whether the pages still have work waiting (a pass, or blocks to skip).
+      busy(): boolean;
       /// The selections, for the tests to select nodes with.
       pm: { NodeSelection: typeof NodeSelection; TextSelection: typeof TextSelection };
     };
@@ -57,6 +59,7 @@ window.sheetTest = {
   setFreeWriting,
   pageState,
   goToPage: (n) => goToPage(window.sheetTest.ops!.view!, n),
+  busy: () => pagesBusy(window.sheetTest.ops!.view!),
   settled: (timeoutMs) => new Promise((resolve) => whenPagesSettle(window.sheetTest.ops!.view!, resolve, timeoutMs)),
   pm: { NodeSelection, TextSelection },
 };
