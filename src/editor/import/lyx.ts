@@ -222,6 +222,9 @@ class LyxReader {
   insets = 0;
   /// Set once the nesting passes the limit; reading then stops.
   tooDeep = false;
+  /// Raw TeX insets open around the line being read: inside one, an inset
+  /// stands for the characters LyX writes for it, not for what it draws.
+  rawTexDepth = 0;
   /// The document's branches and whether each is switched on (the header's
   /// `\branch` entries), to name the text a branch inset holds.
   branches = new Map<string, boolean>();
@@ -741,6 +744,8 @@ function registerInsetReaders(): Map<string, InsetReader> {
 
   define("Quotes", (r, { rest, lang, push }) => {
     r.readInsetBody();
+    // In raw TeX a quote is its plain character (`\"` then "u" is ü).
+    if (r.rawTexDepth > 0) return push({ kind: "text", text: rest.trim().endsWith("s") ? "'" : '"', lang } as TextItem);
     push({ kind: "text", text: quoteMarks[rest.trim()] ?? '"', lang } as TextItem);
   });
 
@@ -814,7 +819,9 @@ function registerInsetReaders(): Map<string, InsetReader> {
   // space), and a piece may open a group that a later piece of the line
   // closes, so only the pieces and the text between them together are TeX.
   define("ERT", (r, { marks, push }) => {
+    r.rawTexDepth++;
     const { pars } = r.readInsetBody();
+    r.rawTexDepth--;
     const tex = r.parsText(pars);
     const bare = tex.trim();
     if (!bare) return;
