@@ -4,7 +4,7 @@
 import { schema } from "../document/schema";
 import { theoremKindsIn } from "../document/derived";
 import { parseLength, formatLength } from "../document/length";
-import { headingLevelNames } from "../document/tables";
+import { headingLevelNames, paragraphLayouts } from "../document/tables";
 import { splitFormulaRows } from "../document/numbering";
 import { build, listingCaption, type Block, type Built, type Cell, type Inline, type MarkSpec, type Picture } from "./latexImport";
 import { braceDepth, macroDefinitions, preambleDefinitions } from "./macroText";
@@ -563,10 +563,15 @@ class LyxReader {
   // ---- paragraphs to blocks
 
   /// The blocks of one paragraph: its text, with blocks lifted out of it.
-  parBlocks(p: LPar, indent: number): Block[] {
+  parBlocks(par: LPar, indent: number): Block[] {
     const out: Block[] = [];
-    const dir = rtlLanguages.has(p.lang) ? "rtl" : "ltr";
-    const level = headingLevelNames.indexOf(p.layout.replace(/\*$/, "") as (typeof headingLevelNames)[number]);
+    const dir = rtlLanguages.has(par.lang) ? "rtl" : "ltr";
+    const level = headingLevelNames.indexOf(par.layout.replace(/\*$/, "") as (typeof headingLevelNames)[number]);
+    // A layout of a class the editor does not set (a beamer column, a
+    // contributor list) is a plain paragraph here: its own LaTeX is not
+    // written, so raw TeX in its lines, written for inside it, comes as text.
+    const known = level >= 0 || par.layout === "Standard" || par.layout === "Quote" || paragraphLayouts.has(par.layout);
+    const p = known ? par : this.rawAsText(par);
     let run: Inline[] = [];
     const title = p.title ? plainText(p.title).trim() || null : null;
     let first = true;
