@@ -212,6 +212,13 @@ describe("blocks and inline nodes", () => {
     expect(body(documentToLatex(doc([p([...nodes, text(" b")])])))).toBe(expected);
   });
 
+  it("writes a heading's index entries after it, never in its title", () => {
+    const heading = schema.nodes.heading.create({ level: 1 }, [
+      text("Floats"), schema.nodes.indexentry.create({ term: "Floats", sub: "Figures" }), text(" and tables"), schema.nodes.indexentry.create({ term: "Tables" }),
+    ]);
+    expect(body(documentToLatex(doc([heading])))).toBe("\\chapter{Floats and tables}\n\\index{Floats!Figures}\\index{Tables}");
+  });
+
   it("puts \\leavevmode before a break that opens a blank paragraph", () => {
     expect(body(documentToLatex(doc([p([schema.nodes.hard_break.create(), text("x")])])))).toBe("\\leavevmode\\\\\nx");
   });

@@ -367,7 +367,10 @@ function headingToLatex(node: PMNode, pass: Pass): string {
   let entries = "";
   let text = "";
   node.forEach((child) => {
-    if (child.type.name === "contentsentry") entries += inlineNode(child, lang, pass);
+    // Entries of the contents and the index follow the heading: inside
+    // its title they would ride into the running head's marks, which
+    // cannot expand them (`\rightmark` in a page head stops LaTeX).
+    if (child.type.name === "contentsentry" || child.type.name === "indexentry") entries += inlineNode(child, lang, pass);
     else text += inlineNode(child, lang, pass);
   });
   text = text.trim();

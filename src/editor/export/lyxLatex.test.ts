@@ -76,6 +76,12 @@ describe("LyX files written as LaTeX", () => {
     ["an accent in one piece on the letter after it, inside the words' italics", "raw-in-lines.lyx", (l: string) => {
       expect(bodyOf(l)).toContain("\\emph{r\\'esum\\'e} was read.");
     }],
+    ["raw TeX in a layout of another class comes as its text", "raw-in-lines.lyx", (l: string) => {
+      expect(bodyOf(l)).toContain(".49\\texttt{\\textbackslash{}linewidth}");
+    }],
+    ["a quote inside raw TeX is its plain character", "raw-in-lines.lyx", (l: string) => {
+      expect(bodyOf(l)).toContain("Die \\\"uberlagerten Signale.");
+    }],
     ["a line break after raw TeX alone still has a line to end", "raw-in-lines.lyx", (l: string) => {
       expect(bodyOf(l)).toContain("\\vspace{\\baselineskip}\\leavevmode\\\\\nAfter a gap.");
     }],

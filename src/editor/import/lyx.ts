@@ -4,7 +4,7 @@
 import { schema } from "../document/schema";
 import { theoremKindsIn } from "../document/derived";
 import { parseLength, formatLength } from "../document/length";
-import { headingLevelNames } from "../document/tables";
+import { headingLevelNames, paragraphLayouts } from "../document/tables";
 import { splitFormulaRows } from "../document/numbering";
 import { build, listingCaption, type Block, type Built, type Cell, type Inline, type MarkSpec, type Picture } from "./latexImport";
 import { braceDepth, macroDefinitions, preambleDefinitions } from "./macroText";
@@ -222,6 +222,9 @@ class LyxReader {
   insets = 0;
   /// Set once the nesting passes the limit; reading then stops.
   tooDeep = false;
+  /// Raw TeX insets open around the line being read: inside one, an inset
+  /// stands for the characters LyX writes for it, not for what it draws.
+  rawTexDepth = 0;
   /// The document's branches and whether each is switched on (the header's
   /// `\branch` entries), to name the text a branch inset holds.
   branches = new Map<string, boolean>();
@@ -560,10 +563,15 @@ class LyxReader {
   // ---- paragraphs to blocks
 
   /// The blocks of one paragraph: its text, with blocks lifted out of it.
-  parBlocks(p: LPar, indent: number): Block[] {
+  parBlocks(par: LPar, indent: number): Block[] {
     const out: Block[] = [];
-    const dir = rtlLanguages.has(p.lang) ? "rtl" : "ltr";
-    const level = headingLevelNames.indexOf(p.layout.replace(/\*$/, "") as (typeof headingLevelNames)[number]);
+    const dir = rtlLanguages.has(par.lang) ? "rtl" : "ltr";
+    const level = headingLevelNames.indexOf(par.layout.replace(/\*$/, "") as (typeof headingLevelNames)[number]);
+    // A layout of a class the editor does not set (a beamer column, a
+    // contributor list) is a plain paragraph here: its own LaTeX is not
+    // written, so raw TeX in its lines, written for inside it, comes as text.
+    const known = level >= 0 || par.layout === "Standard" || par.layout === "Quote" || paragraphLayouts.has(par.layout);
+    const p = known ? par : this.rawAsText(par);
     let run: Inline[] = [];
     const title = p.title ? plainText(p.title).trim() || null : null;
     let first = true;
@@ -741,6 +749,8 @@ function registerInsetReaders(): Map<string, InsetReader> {
 
   define("Quotes", (r, { rest, lang, push }) => {
     r.readInsetBody();
+    // In raw TeX a quote is its plain character (`\"` then "u" is ü).
+    if (r.rawTexDepth > 0) return push({ kind: "text", text: rest.trim().endsWith("s") ? "'" : '"', lang } as TextItem);
     push({ kind: "text", text: quoteMarks[rest.trim()] ?? '"', lang } as TextItem);
   });
 
@@ -814,7 +824,9 @@ function registerInsetReaders(): Map<string, InsetReader> {
   // space), and a piece may open a group that a later piece of the line
   // closes, so only the pieces and the text between them together are TeX.
   define("ERT", (r, { marks, push }) => {
+    r.rawTexDepth++;
     const { pars } = r.readInsetBody();
+    r.rawTexDepth--;
     const tex = r.parsText(pars);
     const bare = tex.trim();
     if (!bare) return;
