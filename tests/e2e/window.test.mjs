@@ -270,18 +270,20 @@ describe("window", { timeout: 120000 }, () => {
       const refused = [403, "The request did not come from the application's window."];
       assert.deepEqual(top.ok, [refused, refused, refused, [200, '"linux"']]);
 
-      // Frames: one of another origin (a data: page, whose requests name the
-      // origin "null") given the right token, and one of the app's own
-      // origin, which gets no bridge and no token. What they send must not
-      // run: the event the command would send is listened for.
+      // Frames (the window loads none of another site): a sandboxed one,
+      // whose origin is no one's and whose requests name the origin "null",
+      // given the right token; and one of the app's own origin, which gets
+      // no bridge and no token. What they send must not run: the event the
+      // command would send is listened for.
       await inPage(
         driver,
         `window.heardFromFrames = [];
          await bridge.listen("tessarel://test-frames", (p) => window.heardFromFrames.push(p));
-         for (const [id, src] of [["foreign-frame", "data:text/html,<p>elsewhere</p>"], ["own-frame", "about:blank"]]) {
+         for (const [id, sandbox] of [["foreign-frame", "allow-scripts"], ["own-frame", null]]) {
            const frame = document.createElement("iframe");
            frame.id = id;
-           frame.src = src;
+           if (sandbox) frame.setAttribute("sandbox", sandbox);
+           frame.srcdoc = "<p>" + id + "</p>";
            const loaded = new Promise((r) => frame.addEventListener("load", r, { once: true }));
            document.body.append(frame);
            await loaded;
@@ -312,8 +314,12 @@ describe("window", { timeout: 120000 }, () => {
         `for (const id of ["foreign-frame", "own-frame"]) document.getElementById(id).remove();
          return window.heardFromFrames;`,
       );
+      // WebKit does not even send the foreign frame's request: a request of
+      // another origin with the token's header would first have to be let
+      // through by the app's scheme, which lets nothing through (and the
+      // shell refuses its "null" origin besides).
       assert.deepEqual({ foreign, own, heard }, {
-        foreign: ["undefined", 403, "The request came from null, not from the application's page."],
+        foreign: ["undefined", "not sent", "TypeError"],
         own: ["undefined", ...refused],
         heard: [],
       });

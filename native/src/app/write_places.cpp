@@ -86,12 +86,24 @@ void WritePlaces::allow_beneath(const fs::path& folder) {
 
 void WritePlaces::choose(const fs::path& path, bool folder) {
   if (path.empty()) return;
-  const fs::path place = normal(path);
   std::lock_guard lock(mutex_);
+  add_chosen(path, folder);
+  save_record();
+}
+
+void WritePlaces::choose_all(const std::vector<std::string>& paths) {
+  if (paths.empty()) return;
+  std::lock_guard lock(mutex_);
+  for (const std::string& path : paths)
+    if (!path.empty()) add_chosen(path, false);
+  save_record();
+}
+
+void WritePlaces::add_chosen(const fs::path& path, bool folder) {
+  const fs::path place = normal(path);
   std::erase_if(chosen_, [&](const Place& kept) { return kept.path == place; });
   chosen_.push_back({place, folder});
   if (chosen_.size() > kMostKept) chosen_.erase(chosen_.begin());
-  save_record();
 }
 
 void WritePlaces::note_made(const fs::path& path) {
@@ -117,8 +129,10 @@ void WritePlaces::note_renamed(const fs::path& from, const fs::path& to) {
 }
 
 // Written through a temporary file and a rename, so a record is never seen
-// half-written; the data folder is the user's own (mode 0700). A record
-// that cannot be written leaves the choices of this run standing.
+// half-written; the data folder is the user's own (mode 0700). It is not
+// forced to the disk: a record lost with the power costs the user no more
+// than being asked for those places again. A record that cannot be written
+// leaves the choices of this run standing.
 void WritePlaces::save_record() const {
   if (!record_) return;
   std::string text;
@@ -139,7 +153,7 @@ void WritePlaces::save_record() const {
     if (count <= 0) break;
     written += static_cast<std::size_t>(count);
   }
-  const bool whole = written == text.size() && ::fsync(fd) == 0;
+  const bool whole = written == text.size();
   ::close(fd);
   if (!whole || ::rename(temporary.c_str(), record_->c_str()) != 0) ::unlink(temporary.c_str());
 }

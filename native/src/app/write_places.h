@@ -54,6 +54,8 @@ public:
   /// The user chose `path` (a file, or a folder when `folder`): in a
   /// dialog, or by naming it when the program started.
   void choose(const std::filesystem::path& path, bool folder = false);
+  /// The same for several files at once (the documents of one launch).
+  void choose_all(const std::vector<std::string>& paths);
 
   /// The page made `path` through one of its permissions; it may change it
   /// again during this run.
@@ -72,6 +74,7 @@ private:
     std::filesystem::path path;
     bool folder = false;
   };
+  void add_chosen(const std::filesystem::path& path, bool folder);
   void save_record() const;
 
   mutable std::mutex mutex_;

@@ -32,8 +32,8 @@ LaunchDocuments take_launch_files(AppState& state) {
   taken.documents.swap(state.launch_files);
   taken.missing.swap(state.launch_missing);
   // Named by the user when starting the program: these are theirs to save.
-  for (const auto* list : {&taken.documents, &taken.missing})
-    for (const std::string& path : *list) state.write_places.choose(path);
+  state.write_places.choose_all(taken.documents);
+  state.write_places.choose_all(taken.missing);
   return taken;
 }
 

@@ -19,8 +19,8 @@ void handle_second_launch(LaunchWindows& windows, AppState& state, std::span<con
   }
   const LaunchDocuments launch = launch_documents(named);
   // Named by the user at this launch: these are theirs to save.
-  for (const auto* list : {&launch.documents, &launch.missing})
-    for (const std::string& path : *list) state.write_places.choose(path);
+  state.write_places.choose_all(launch.documents);
+  state.write_places.choose_all(launch.missing);
   if (windows.main_window_exists()) {
     if (!launch.empty()) windows.send_open_files(launch);
     windows.raise_main_window();
