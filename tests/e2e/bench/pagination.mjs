@@ -389,7 +389,7 @@ async function burst(ready) {
   const frames = [];
   let all = true;
   for (let r = 0; r < rounds; r++) {
-    const pos = await ready();
+    await ready();
     for (let k = 0; k < 29; k++) {
       await engine.press("y");
       await pause(100);
@@ -406,7 +406,6 @@ window.addEventListener("keydown", () => {
     const t = await engine.run(() => ({ ...window.keyTimes, shown: window.shownAtFrame }));
     frames.push(t);
     all &&= t.shown;
-    void pos;
   }
   return { ...summary(frames), all };
 }
@@ -470,39 +469,39 @@ function printRows() {
 try {
   console.log(`pagination, median of ${rounds} (${engine.name})`);
   if (only.includes("cold")) {
-  const c100 = await cold(100);
-  const c300 = await cold(300);
-  row("cold, 100 pages, every page right", c100.settled);
-  row("cold, 300 pages, every page right", c300.settled, null, 1000);
-  row("after loading 300 pages, until nothing waits", c300.idle, null, 2000);
-  printRows();
+    const c100 = await cold(100);
+    const c300 = await cold(300);
+    row("cold, 100 pages, every page right", c100.settled);
+    row("cold, 300 pages, every page right", c300.settled, null, 1000);
+    row("after loading 300 pages, until nothing waits", c300.idle, null, 2000);
+    printRows();
   }
 
   if (only.includes("keys")) {
-  console.log("\npage 1 of 100 pages (its work: the page's own time for the key and its frame; its frame: key to the frame drawn)");
-  const plain = await besideBare({ content: fixture(100), caret: pageOneCaret });
-  const { letter, enter, bareLetter, bareEnter } = plain;
-  row("letter while typing, its work", letter.typing.work, bareLetter.typing.work, 1.05);
-  row("letter while typing, its frame", letter.typing.frame, bareLetter.typing.frame, 1.05);
-  row("Enter while typing, its work", enter.typing.work, bareEnter.typing.work, 1.15);
-  row("Enter while typing, its frame", enter.typing.frame, bareEnter.typing.frame, 1.15);
-  row("first letter after loading, its work", letter.first.work, bareLetter.first.work, 1.3);
-  row("first letter after loading, its frame", letter.first.frame, bareLetter.first.frame, 1.3);
-  row("first Enter after loading, its work", enter.first.work, bareEnter.first.work, 1.3);
-  row("first Enter after loading, its frame", enter.first.frame, bareEnter.first.frame, 1.3);
-  row("letter while typing, every page right after", letter.typing.settled);
-  row("Enter while typing, every page right after", enter.typing.settled);
-  const free = await keys("x", () => editorReady({ free: true, content: fixture(100), caret: pageOneCaret }));
-  row("letter in free writing (no pages), while typing, its work", free.typing.work, bareLetter.typing.work);
-  printRows();
+    console.log("\npage 1 of 100 pages (its work: the page's own time for the key and its frame; its frame: key to the frame drawn)");
+    const plain = await besideBare({ content: fixture(100), caret: pageOneCaret });
+    const { letter, enter, bareLetter, bareEnter } = plain;
+    row("letter while typing, its work", letter.typing.work, bareLetter.typing.work, 1.05);
+    row("letter while typing, its frame", letter.typing.frame, bareLetter.typing.frame, 1.05);
+    row("Enter while typing, its work", enter.typing.work, bareEnter.typing.work, 1.15);
+    row("Enter while typing, its frame", enter.typing.frame, bareEnter.typing.frame, 1.15);
+    row("first letter after loading, its work", letter.first.work, bareLetter.first.work, 1.3);
+    row("first letter after loading, its frame", letter.first.frame, bareLetter.first.frame, 1.3);
+    row("first Enter after loading, its work", enter.first.work, bareEnter.first.work, 1.3);
+    row("first Enter after loading, its frame", enter.first.frame, bareEnter.first.frame, 1.3);
+    row("letter while typing, every page right after", letter.typing.settled);
+    row("Enter while typing, every page right after", enter.typing.settled);
+    const free = await keys("x", () => editorReady({ free: true, content: fixture(100), caret: pageOneCaret }));
+    row("letter in free writing (no pages), while typing, its work", free.typing.work, bareLetter.typing.work);
+    printRows();
   }
 
   if (only.includes("changes")) {
-  console.log("\na change at 300 pages: the longest frame until nothing waits, and every page right");
-  for (const change of ["faces", "margins", "zoom"]) {
-    const t = await longestFrame(change);
-    row(`${change}: the longest frame`, t.longest, null, 50);
-    row(`${change}: every page right after`, t.right);
+    console.log("\na change at 300 pages: the longest frame until nothing waits, and every page right");
+    for (const change of ["faces", "margins", "zoom"]) {
+      const t = await longestFrame(change);
+      row(`${change}: the longest frame`, t.longest, null, 50);
+      row(`${change}: every page right after`, t.right);
   }
   printRows();
   }
