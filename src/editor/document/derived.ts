@@ -219,16 +219,33 @@ export function documentLanguage(doc: PMNode, s: Pick<DocSettings, "docLanguage"
 export function effectiveClass(doc: PMNode, s: Pick<DocSettings, "docClass">): Exclude<DocClass, "auto"> {
   if (s.docClass !== "auto") return s.docClass;
   let chapters = false;
-  doc.descendants((node) => {
-    if (chapters) return false;
+  doc.forEach((block) => {
+    chapters ||= holdsChapters(block);
+  });
+  return chapters ? "report" : "article";
+}
+
+// Whether a top-level block is or holds a Chapter or Part heading, kept per
+// block: a change leaves every other block the same node, so asking again
+// after a key looks at the changed block alone.
+const chapterBlocks = new WeakMap<PMNode, boolean>();
+
+function holdsChapters(block: PMNode): boolean {
+  let known = chapterBlocks.get(block);
+  if (known !== undefined) return known;
+  known = false;
+  const look = (node: PMNode): boolean => {
+    if (known) return false;
     if (node.type.name === "heading") {
       const layout = headingLayout(node.attrs);
-      if (layout.startsWith("Chapter") || layout.startsWith("Part")) chapters = true;
+      if (layout.startsWith("Chapter") || layout.startsWith("Part")) known = true;
       return false;
     }
     return !node.isTextblock;
-  });
-  return chapters ? "report" : "article";
+  };
+  if (look(block)) block.descendants(look);
+  chapterBlocks.set(block, known);
+  return known;
 }
 
 /// Layouts offered for the document, in the order of the master list.

@@ -116,6 +116,24 @@ const wholeDocument = new WeakMap<PMNode, SettingsSnapshot & WholeDocumentSnapsh
 
 /// The settings and whole-document parts of the snapshot, cached per document.
 /// @internal
+// The names of the branches in a top-level block, in order, kept per block:
+// after a key only the changed block is walked again.
+const blockBranches = new WeakMap<PMNode, readonly string[]>();
+
+function branchesIn(block: PMNode): readonly string[] {
+  let names = blockBranches.get(block);
+  if (names) return names;
+  const found: string[] = [];
+  const look = (n: PMNode) => {
+    if (n.type.name === "branch") found.push(String(n.attrs.name));
+    return n.isBlock;
+  };
+  if (look(block)) block.descendants(look);
+  names = found;
+  blockBranches.set(block, names);
+  return names;
+}
+
 export function wholeDocumentSnapshot(doc: PMNode): SettingsSnapshot & WholeDocumentSnapshot {
   let w = wholeDocument.get(doc);
   if (!w) {
@@ -123,15 +141,13 @@ export function wholeDocumentSnapshot(doc: PMNode): SettingsSnapshot & WholeDocu
     const off = new Set(readSettings(doc.attrs).branchesOff);
     const branches: { name: string; on: boolean }[] = [];
     const seen = new Set<string>();
-    doc.descendants((n) => {
-      if (n.type.name === "branch") {
-        const name = String(n.attrs.name);
+    doc.forEach((block) => {
+      for (const name of branchesIn(block)) {
         if (!seen.has(name)) {
           seen.add(name);
           branches.push({ name, on: !off.has(name) });
         }
       }
-      return n.isBlock;
     });
     w = {
       ...settings,

@@ -6,8 +6,7 @@
 /// (its style taken away) before anything reads it changed, when it comes
 /// near the view, and for every block at once when the readings are
 /// forgotten (faces, geometry, a full remeasure), so such a pass reads every
-/// block as drawn. Where the engine knows no such style, writing it does
-/// nothing.
+/// block as drawn. Where the engine knows no such style, nothing is skipped.
 ///
 /// Starting to skip a block costs the browser far more than drawing it again
 /// (and the more blocks the page has, the more each costs), so blocks start
@@ -53,7 +52,12 @@ export class SkippedDrawing {
   private batch = 16;
   private stopped = false;
 
-  constructor(private readonly idle: Idle = whenIdle) {}
+  constructor(
+    private readonly idle: Idle = whenIdle,
+    // Where the engine cannot skip a drawing, the batches would only cost
+    // time (styles read, the page laid out) and keep the page busy for nothing.
+    private readonly canSkip: boolean = typeof CSS !== "undefined" && typeof CSS.supports === "function" && CSS.supports("content-visibility", "auto"),
+  ) {}
 
   /// Whether the drawing of `el` is skipped now.
   has(el: Element): boolean {
@@ -74,6 +78,7 @@ export class SkippedDrawing {
   /// once; those not yet skipped, or skipped at another height, start being
   /// skipped in idle batches.
   skipOnly(blocks: readonly FarBlock[]): void {
+    if (!this.canSkip) return;
     const wanted = new Map(blocks.map((b) => [b.el, b]));
     for (const el of [...this.skipped.keys()]) if (!wanted.has(el)) this.show(el);
     this.pending = new Map();

@@ -4,7 +4,7 @@
 // WebKitWebDriver in its bare browser; run it under a display, as
 // tests/e2e/run does for the window suites).
 //
-//   node tests/e2e/bench/pagination.mjs [ROUNDS] [--engine=chromium|webkitgtk]
+//   node tests/e2e/bench/pagination.mjs [ROUNDS] [--engine=chromium|webkitgtk] [--only=cold,keys,changes,lyx]
 //
 // The document is the sheet test's kind: a title, then paragraphs of three
 // short lines (English and Hebrew in turn), ten to a page. Figures, as the
@@ -51,6 +51,7 @@ import { repoRoot } from "../window-harness.mjs";
 
 const args = process.argv.slice(2);
 const engineName = args.find((a) => a.startsWith("--engine="))?.slice("--engine=".length) ?? "chromium";
+const only = args.find((a) => a.startsWith("--only="))?.slice("--only=".length).split(",") ?? ["cold", "keys", "changes", "lyx"];
 const rounds = Number(args.find((a) => /^\d+$/.test(a)) ?? 5);
 const lyxMath = "/usr/share/lyx/doc/Math.lyx";
 const work = mkdtempSync(join(tmpdir(), "tessarel-bench-"));
@@ -341,24 +342,32 @@ async function bareReady(content, pos) {
 // The caret at the end of the first paragraph's first line.
 const pageOneCaret = { editor: () => window.sheetTest.ops.core.state.doc.child(0).nodeSize + 10 };
 
-// In the editor's page: a position in the first plain paragraph drawn on
-// page `n`, some words into it (or the first text position of that page).
+// In the editor's page: a position some letters into the first paragraph
+// of body text (a Standard one of 20 letters or more) drawn on sheet `n`,
+// else into its first paragraph of any layout, else the same on the sheets
+// after it (a LyX document's first sheet may hold only its preamble).
 const caretOnPage = {
   editor: (n) => {
-    const { ops } = window.sheetTest;
-    const view = ops.view;
-    const page = document.querySelector(".page-frame > .page");
-    const step = parseFloat(getComputedStyle(page).getPropertyValue("--page-h") || "1123") + 28;
-    const top = page.getBoundingClientRect().top + (n - 1) * step;
-    let found = null;
-    view.state.doc.forEach((node, offset) => {
-      if (found !== null || !node.isTextblock || node.type.name !== "paragraph" || node.textContent.length < 20) return;
-      const dom = view.nodeDOM(offset);
-      if (!dom || !dom.getBoundingClientRect) return;
-      const r = dom.getBoundingClientRect();
-      if (r.top >= top && r.bottom <= top + step) found = offset + 1 + Math.min(10, node.content.size);
-    });
-    return found ?? 1;
+    const view = window.sheetTest.ops.view;
+    const sheets = document.querySelectorAll(".page-sheet");
+    const first = (k, body) => {
+      const { top, bottom } = sheets[k].getBoundingClientRect();
+      let found = null;
+      view.state.doc.descendants((node, pos) => {
+        if (found !== null) return false;
+        if (!node.isTextblock) return true;
+        if (node.type.name !== "paragraph" || (body && node.attrs.layout !== "Standard") || node.textContent.length < 20) return false;
+        const r = view.nodeDOM(pos)?.getBoundingClientRect?.();
+        if (r && r.top >= top && r.top < bottom) found = pos + 1 + Math.min(10, node.content.size);
+        return false;
+      });
+      return found;
+    };
+    for (let k = n - 1; k < sheets.length; k++) {
+      const found = first(k, true) ?? first(k, false);
+      if (found !== null) return found;
+    }
+    throw new Error(`no paragraph on sheet ${n} or after it`);
   },
 };
 
@@ -380,7 +389,7 @@ async function burst(ready) {
   const frames = [];
   let all = true;
   for (let r = 0; r < rounds; r++) {
-    const pos = await ready();
+    await ready();
     for (let k = 0; k < 29; k++) {
       await engine.press("y");
       await pause(100);
@@ -397,7 +406,6 @@ window.addEventListener("keydown", () => {
     const t = await engine.run(() => ({ ...window.keyTimes, shown: window.shownAtFrame }));
     frames.push(t);
     all &&= t.shown;
-    void pos;
   }
   return { ...summary(frames), all };
 }
@@ -460,42 +468,50 @@ function printRows() {
 
 try {
   console.log(`pagination, median of ${rounds} (${engine.name})`);
-  const c100 = await cold(100);
-  const c300 = await cold(300);
-  row("cold, 100 pages, every page right", c100.settled);
-  row("cold, 300 pages, every page right", c300.settled, null, 1000);
-  row("after loading 300 pages, until nothing waits", c300.idle, null, 2000);
-  printRows();
+  if (only.includes("cold")) {
+    const c100 = await cold(100);
+    const c300 = await cold(300);
+    row("cold, 100 pages, every page right", c100.settled);
+    row("cold, 300 pages, every page right", c300.settled, null, 1000);
+    row("after loading 300 pages, until nothing waits", c300.idle, null, 2000);
+    printRows();
+  }
 
-  console.log("\npage 1 of 100 pages (its work: the page's own time for the key and its frame; its frame: key to the frame drawn)");
-  const plain = await besideBare({ content: fixture(100), caret: pageOneCaret });
-  const { letter, enter, bareLetter, bareEnter } = plain;
-  row("letter while typing, its work", letter.typing.work, bareLetter.typing.work, 1.05);
-  row("letter while typing, its frame", letter.typing.frame, bareLetter.typing.frame, 1.05);
-  row("Enter while typing, its work", enter.typing.work, bareEnter.typing.work, 1.15);
-  row("Enter while typing, its frame", enter.typing.frame, bareEnter.typing.frame, 1.15);
-  row("first letter after loading, its work", letter.first.work, bareLetter.first.work, 1.3);
-  row("first letter after loading, its frame", letter.first.frame, bareLetter.first.frame, 1.3);
-  row("first Enter after loading, its work", enter.first.work, bareEnter.first.work, 1.3);
-  row("first Enter after loading, its frame", enter.first.frame, bareEnter.first.frame, 1.3);
-  row("letter while typing, every page right after", letter.typing.settled);
-  row("Enter while typing, every page right after", enter.typing.settled);
-  const free = await keys("x", () => editorReady({ free: true, content: fixture(100), caret: pageOneCaret }));
-  row("letter in free writing (no pages), while typing, its work", free.typing.work, bareLetter.typing.work);
-  printRows();
+  if (only.includes("keys")) {
+    console.log("\npage 1 of 100 pages (its work: the page's own time for the key and its frame; its frame: key to the frame drawn)");
+    const plain = await besideBare({ content: fixture(100), caret: pageOneCaret });
+    const { letter, enter, bareLetter, bareEnter } = plain;
+    row("letter while typing, its work", letter.typing.work, bareLetter.typing.work, 1.05);
+    row("letter while typing, its frame", letter.typing.frame, bareLetter.typing.frame, 1.05);
+    row("Enter while typing, its work", enter.typing.work, bareEnter.typing.work, 1.15);
+    row("Enter while typing, its frame", enter.typing.frame, bareEnter.typing.frame, 1.15);
+    row("first letter after loading, its work", letter.first.work, bareLetter.first.work, 1.3);
+    row("first letter after loading, its frame", letter.first.frame, bareLetter.first.frame, 1.3);
+    row("first Enter after loading, its work", enter.first.work, bareEnter.first.work, 1.3);
+    row("first Enter after loading, its frame", enter.first.frame, bareEnter.first.frame, 1.3);
+    row("letter while typing, every page right after", letter.typing.settled);
+    row("Enter while typing, every page right after", enter.typing.settled);
+    const free = await keys("x", () => editorReady({ free: true, content: fixture(100), caret: pageOneCaret }));
+    row("letter in free writing (no pages), while typing, its work", free.typing.work, bareLetter.typing.work);
+    printRows();
+  }
 
-  console.log("\na change at 300 pages: the longest frame until nothing waits, and every page right");
-  for (const change of ["faces", "margins", "zoom"]) {
-    const t = await longestFrame(change);
-    row(`${change}: the longest frame`, t.longest, null, 50);
-    row(`${change}: every page right after`, t.right);
+  if (only.includes("changes")) {
+    console.log("\na change at 300 pages: the longest frame until nothing waits, and every page right");
+    for (const change of ["faces", "margins", "zoom"]) {
+      const t = await longestFrame(change);
+      row(`${change}: the longest frame`, t.longest, null, 50);
+      row(`${change}: every page right after`, t.right);
   }
   printRows();
+  }
 
-  if (existsSync(lyxMath)) {
+  if (!only.includes("lyx")) {
+    // The real document was not asked for.
+  } else if (existsSync(lyxMath)) {
     const lyx = await readFile(lyxMath, "utf8");
     for (const n of [1, 50]) {
-      console.log(`\nLyX's Math manual, page ${n}`);
+      console.log(`\nLyX's Math manual, page ${n} (or the first after it with a paragraph)`);
       const caret = { editor: caretOnPage.editor, arg: n };
       const real = await besideBare({ lyx, caret });
       row("letter while typing, its work", real.letter.typing.work, real.bareLetter.typing.work, 1.2);
