@@ -58,7 +58,7 @@ const sheetTexts = (driver) =>
     const view = document.querySelector(".document:not([hidden]) .ProseMirror");
     const skip = ".page-sheets, .line-numbers, .katex-mathml, .math-edit-input, .inset-note, .inset-ert, " +
       ".inset-bibliography, .page-note-end, .figure-grip, .column-grip";
-    const pages = [{ text: "", cutStart: false, cutEnd: false }];
+    const pages = [{ text: "", cutStart: false, cutEnd: false, formulaEnd: false }];
     const tops = Array.from(document.querySelectorAll(".document:not([hidden]) .page-sheet:not(.leaving)"), (s) => s.getBoundingClientRect().top);
     const walker = document.createTreeWalker(view, NodeFilter.SHOW_ELEMENT | NodeFilter.SHOW_TEXT, {
       acceptNode: (n) => {
@@ -66,33 +66,40 @@ const sheetTexts = (driver) =>
         // A block that runs across sheets with no page end in it (one taller
         // than a sheet) ends one sheet and begins the next at each sheet it
         // reaches; as for a cut formula, its text and those ends are left out.
-        const across = n.parentElement === view && !n.classList.contains("page-sheets") && !n.querySelector(".page-gap")
+        // A page gap itself stands across the sheets' edges, and is a page end.
+        const across = n.parentElement === view && !n.matches(".page-sheets, .page-gap") && !n.querySelector(".page-gap")
           ? (() => { const r = n.getBoundingClientRect(); return tops.filter((t) => t > r.top + 1 && t < r.bottom - 1).length; })()
           : 0;
         if (n.classList.contains("page-split-formula") || across > 0) {
           for (let i = 0; i < Math.max(1, across); i++) {
             pages[pages.length - 1].cutEnd = true;
-            pages.push({ text: "", cutStart: true, cutEnd: false });
+            pages.push({ text: "", cutStart: true, cutEnd: false, formulaEnd: false });
           }
           return NodeFilter.FILTER_REJECT;
         }
         if (!n.matches(skip) && getComputedStyle(n).display !== "none") return NodeFilter.FILTER_ACCEPT;
         // What is left out still ends the sheets it runs across.
-        for (const _ of n.querySelectorAll(".page-gap")) pages.push({ text: "", cutStart: false, cutEnd: false });
+        for (const _ of n.querySelectorAll(".page-gap")) pages.push({ text: "", cutStart: false, cutEnd: false, formulaEnd: false });
         return NodeFilter.FILTER_REJECT;
       },
     });
     for (let n = walker.nextNode(); n; n = walker.nextNode()) {
       if (n.nodeType === 1) {
-        if (n.classList.contains("page-gap")) pages.push({ text: "", cutStart: false, cutEnd: false });
+        if (n.classList.contains("page-gap")) pages.push({ text: "", cutStart: false, cutEnd: false, formulaEnd: false });
         else if (getComputedStyle(n).display !== "inline") pages[pages.length - 1].text += " ";
+      } else if (/[\\p{L}\\p{N}]/u.test(n.data)) {
+        pages[pages.length - 1].text += n.data;
+        pages[pages.length - 1].formulaEnd = n.parentElement.closest(".katex") !== null;
       } else pages[pages.length - 1].text += n.data;
     }
     return pages;`);
 
-// The PDF's pages as pdftotext reads them, each without its folio.
+// The PDF's pages as pdftotext reads them, each without its folio: in the
+// order of the page's lines from top to bottom, as a reader sees where a
+// page begins and ends (its reading order would take a table or a formula
+// set beside the text as a column of its own, read after the folio).
 async function pdfPageWords(pdf) {
-  const text = await runGroup("pdftotext", ["-enc", "UTF-8", pdf, "-"], 60000);
+  const text = await runGroup("pdftotext", ["-layout", "-enc", "UTF-8", pdf, "-"], 60000);
   const pages = text.split("\f");
   if (pages.at(-1).trim() === "") pages.pop();
   return pages.map((page, i) => {
@@ -126,14 +133,17 @@ async function exportWithCtrlP(app, pdf) {
 }
 
 // Where the sheets and the PDF's pages part: the pages whose first or last
-// word differ, as "page N: sheet a…b, PDF c…d".
+// word differ, as "page N: sheet a…b, PDF c…d". A sheet that ends inside a
+// formula has its end told by the next page's first word: the order in
+// which a formula's letters come out of the PDF's text is the layout's (a
+// matrix reads row by row there, column by column in the drawing).
 function partings(sheets, printed) {
   const out = [];
   for (let i = 0; i < Math.min(sheets.length, printed.length); i++) {
     const s = words(sheets[i].text);
     const p = printed[i];
     const first = sheets[i].cutStart || s.length === 0 || s[0] === p[0];
-    const last = sheets[i].cutEnd || s.length === 0 || s.at(-1) === p.at(-1);
+    const last = sheets[i].cutEnd || (sheets[i].formulaEnd && i + 1 < sheets.length) || s.length === 0 || s.at(-1) === p.at(-1);
     if (!first || !last) out.push(`page ${i + 1}: sheet ${s[0]}…${s.at(-1)}, PDF ${p[0]}…${p.at(-1)}`);
   }
   return out;
@@ -192,14 +202,11 @@ describe("the PDF is the pages in the window", { timeout: 600000 }, () => {
     }
   });
 
-  for (const [name, args, limit, todo] of [
-    ["the tour", [], 60000, false],
-    // The LyX manual still parts from its sheets at page ends that stand at
-    // the end of a paragraph or after a table (its preamble is also drawn
-    // as a block taller than a sheet until the reader keeps it apart).
-    ["Math.lyx", [mathManual], 200000, "page ends at a paragraph's end and after tables are not yet kept"],
+  for (const [name, args, limit] of [
+    ["the tour", [], 60000],
+    ["Math.lyx", [mathManual], 200000],
   ]) {
-    it(`prints ${name} on as many pages as it has sheets, each page beginning and ending as its sheet does`, { timeout: 290000, todo }, async () => {
+    it(`prints ${name} on as many pages as it has sheets, each page beginning and ending as its sheet does`, { timeout: 290000 }, async () => {
       if (args.length) assert.ok(existsSync(mathManual), `${mathManual} is installed (lyx-common)`);
       app = await startApp({ args, cwd: dir });
       const sheets = await settledSheets(app.driver, limit);

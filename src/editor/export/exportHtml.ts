@@ -208,6 +208,11 @@ export function paperRules(settings: DocSettings, o: { pageNumbers: boolean; tit
     `.page-frame.export-frame { width: auto; margin: 0; position: static; }`,
     `.page-frame.export-frame > .page { position: static; width: auto; max-width: none; min-height: 0; height: auto; margin: 0; padding: 0;` +
       ` box-shadow: none; border: 0; border-radius: 0; transform: none; animation: none; overflow: visible; background: transparent; }`,
+    // What runs past the text's width (a formula wider than the line) is
+    // cut off as the sheet cuts it: left to widen the page, it would have
+    // the printing browser shrink every page to fit it, and the pages
+    // would no longer end where the sheets do.
+    `.page-frame.export-frame > .page { overflow-x: clip; }`,
     `.export-page-end { display: block; break-before: page; height: 0; margin: 0; padding: 0; list-style: none; }`,
     `.export-page-end + * { margin-top: 0 !important; }`,
     `.export-continued { text-indent: 0 !important; }`,

@@ -13,6 +13,7 @@
 import katexSheet from "katex/dist/katex.min.css?raw";
 import tokens from "../styles/tokens.css?raw";
 import interfaceSheet from "../styles/interface.css?raw";
+import editingViewSheet from "prosemirror-view/style/prosemirror.css?raw";
 import viewSheet from "./view.css?raw";
 import documentSheet from "./sheet.css?raw";
 import formulaSheet from "../mathcore/surface/mathCore.css?raw";
@@ -63,7 +64,16 @@ export function withoutFaceFiles(sheet: string): string {
 
 /** The tokens sheet. */
 export const tokensCss: string = withoutFaceFiles(tokens);
-/** The interface sheet. */
-export const appCss: string = `${interfaceSheet}\n${viewSheet}`;
+/// The editing view's own sheet for the printed page, whose page element
+/// no longer carries the view's class: the text rules the screen's page has
+/// through it (white space kept as typed, no ligatures, long words broken)
+/// decide where the lines break, and a page printed without them breaks
+/// elsewhere (a preamble's lines run together, "fi" takes less room).
+export function forPrintedPage(sheet: string): string {
+  return sheet.replace(/\.ProseMirror(?![\w-])/g, ".page");
+}
+
+/** The interface sheet, with the editing view's between it and the view's, as the window loads them. */
+export const appCss: string = `${interfaceSheet}\n${forPrintedPage(editingViewSheet)}\n${viewSheet}`;
 /** The document sheet, with the formulas' own. */
 export const editorCss: string = `${documentSheet}\n${formulaSheet}`;
