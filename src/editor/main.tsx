@@ -7,6 +7,9 @@ import "./view/print.css";
 import { bootSteps, browserPage } from "./boot/boot";
 import { runBoot } from "./boot/steps";
 import { native } from "./native/bridge";
+import { declareTextFaces } from "./styles/textFaces";
 
 performance.mark("tessarel:modules");
+// Before the first document is laid out, so its faces are on their way.
+declareTextFaces(document);
 void runBoot(bootSteps(native, browserPage()));

@@ -141,3 +141,81 @@ test("printing the window hides the chrome and the zoom, keeping the pages", { t
     await page.emulateMedia({ media: "screen" });
   }
 });
+
+test("the printed page draws every block as tall and every line as long as the sheet does", { timeout: 90000 }, async () => {
+  // Definitions one a line, words with the letter pairs a face may join
+  // (fi, fl, ff), and runs of blanks: each is drawn as typed on the sheet.
+  const definitions = Array.from({ length: 12 }, (_, i) => `\\newcommand{\\v${"abcdefghijkl"[i]}}{\\mathbf{${"abcdefghijkl"[i]}}}`).join("\n");
+  const joined = "The official fluffy affidavit of the fifty fjords, filed in the office of affluent flyers, sufficed.";
+  const content = [
+    { type: "macros", content: text(definitions) },
+    para(joined),
+    para(`${joined}   Three blanks before this,    and four before that. ${joined}`),
+  ];
+  await fresh(content);
+  const html = await page.evaluate(() => window.pdfTest.html(null));
+  // The blocks' heights and the right ends of their lines, at the page's scale.
+  const shape = (root) =>
+    page.evaluate((sel) => {
+      const box = document.querySelector(sel);
+      const zoom = box.getBoundingClientRect().width / box.offsetWidth;
+      // The text's left edge: inside the sheet's margins, or the paper's.
+      const left = box.getBoundingClientRect().left + parseFloat(getComputedStyle(box).paddingLeft) * zoom;
+      const range = document.createRange();
+      return Array.from(box.children)
+        .filter((el) => !el.matches(".page-sheets, .page-gap, .export-page-end, .ProseMirror-widget"))
+        .map((el) => {
+          const lines = new Map();
+          const walker = document.createTreeWalker(el, NodeFilter.SHOW_TEXT);
+          for (let n = walker.nextNode(); n; n = walker.nextNode()) {
+            range.selectNodeContents(n);
+            for (const r of range.getClientRects()) {
+              if (!r.width) continue;
+              const top = Math.round((r.top - box.getBoundingClientRect().top) / zoom);
+              lines.set(top, Math.max(lines.get(top) ?? 0, (r.right - left) / zoom));
+            }
+          }
+          return { height: el.getBoundingClientRect().height / zoom, ends: [...lines.values()] };
+        });
+    }, root);
+  const sheet = await shape(".page-frame > .page");
+  await page.emulateMedia({ media: "print" });
+  try {
+    await page.setContent(html);
+    await page.waitForFunction(() => document.documentElement.dataset.fitted === "1");
+    const printed = await shape(".export-frame > .page");
+    assert.equal(printed.length, sheet.length);
+    assert.ok(sheet[0].ends.length >= 12, `the definitions take a line each (${sheet[0].ends.length} lines)`);
+    sheet.forEach((s, i) => {
+      const p = printed[i];
+      assert.ok(Math.abs(p.height - s.height) < 0.5, `block ${i + 1} is ${p.height} px high printed, ${s.height} px on the sheet`);
+      assert.equal(p.ends.length, s.ends.length, `block ${i + 1}'s lines`);
+      p.ends.forEach((end, k) => assert.ok(Math.abs(end - s.ends[k]) < 0.5, `block ${i + 1}, line ${k + 1} ends at ${end} printed, ${s.ends[k]} on the sheet`));
+    });
+  } finally {
+    await page.emulateMedia({ media: "screen" });
+  }
+});
+
+test("a formula wider than the line is cut at the text's edge and shrinks no page of the PDF", { timeout: 120000 }, async () => {
+  // The words of page 1 as poppler places them: their boxes in points.
+  const boxes = (file) =>
+    [...execFileSync("pdftotext", ["-bbox", "-f", "1", "-l", "1", file, "-"], { encoding: "utf8", timeout: 20000 }).matchAll(
+      /<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)<\/word>/g,
+    )].map(([, x0, y0, x1, y1, word]) => ({ word, x0: Number(x0), y0: Number(y0), x1: Number(x1), y1: Number(y1) }));
+  const body = [para(english), para(english), para(english)];
+  const wide = { type: "math_display", attrs: { tex: `x = ${Array.from({ length: 90 }, (_, i) => `a_{${i}}`).join(" + ")}` } };
+  const printed = {};
+  for (const [name, content] of [["plain", body], ["wide", [...body, wide]]]) {
+    await fresh(content);
+    const dest = join(work, `${name}.pdf`);
+    assert.equal(await page.evaluate((d) => window.pdfTest.exportPdf(d, null), dest), true);
+    printed[name] = boxes(dest).filter((b) => b.word === "export" || b.word === "editor");
+  }
+  assert.ok(printed.plain.length >= 6, "the words are found");
+  // The same words stand at the same places, in the same size.
+  assert.deepEqual(
+    printed.wide.map((b) => [b.word, ...[b.x0, b.y0, b.x1, b.y1].map((v) => Math.round(v * 10) / 10)]),
+    printed.plain.map((b) => [b.word, ...[b.x0, b.y0, b.x1, b.y1].map((v) => Math.round(v * 10) / 10)]),
+  );
+});

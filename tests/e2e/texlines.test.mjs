@@ -250,7 +250,11 @@ describe("the LaTeX look's own line breaking", { timeout: 60000 }, () => {
     }
   });
 
-  const narrow = { paper: "a5", landscape: false, margins: { top: 20, bottom: 20, left: 35, right: 35 } };
+  // A measure of 98 mm: narrow enough that the breaker hyphenates, wide
+  // enough that it finds a solution at all in the text face (in a narrower
+  // one the long paragraph has a line no tolerance admits, and it keeps the
+  // browser's lines, with no set line ends to split at).
+  const narrow = { paper: "a5", landscape: false, margins: { top: 20, bottom: 20, left: 25, right: 25 } };
 
   it("the pages split a set paragraph at one of its own line ends, also where a word is hyphenated", async () => {
     // Short paragraphs before it move its lines against the page's end until
@@ -261,6 +265,7 @@ describe("the LaTeX look's own line breaking", { timeout: 60000 }, () => {
       await load([...Array.from({ length: before }, () => para("A line.")), para(long)], { textLook: "latex", ...narrow });
       const got = await pageSplit();
       assert.notEqual(got, null, "the paragraph crosses a page");
+      assert.ok(got.ends.length > 0, "the paragraph is set");
       assert.ok(got.ends.includes(got.gap), `the page gap at ${got.gap} is not at a line end (${before} paragraphs before)`);
       hyphenated = got.hyphen;
       if (before === 0) assert.ok(got.hyphens > 0, "the narrow lines hyphenate");

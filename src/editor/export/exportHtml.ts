@@ -9,9 +9,11 @@ import { pageBox } from "../document/derived";
 import type { DocSettings } from "../document/settings";
 import { fitPagesScript } from "./fitPages";
 
-/// The four texts of the export's style module.
+/// The texts of the export's style module.
 export interface ExportStyles {
   katexCss: string;
+  /// The `@font-face` rules of the text faces, their files inlined.
+  facesCss: string;
   tokensCss: string;
   appCss: string;
   editorCss: string;
@@ -112,6 +114,40 @@ function splittable(el: HTMLElement): boolean {
   return /^(P|H[1-6]|PRE|BLOCKQUOTE|DD|DT)$/.test(el.tagName);
 }
 
+/// Prints each displayed formula that the editor cut between two of its
+/// rows at a page end as two clipped parts of the same drawing: the rows
+/// before the cut on the page it starts, then a page end, then the rows
+/// after it, without the room the screen opened between them for the gap
+/// between the sheets. `live` is the page `root` was copied from, whose
+/// formulas give the margins the parts take over.
+function splitCutFormulas(root: HTMLElement, live: HTMLElement): void {
+  const doc = root.ownerDocument;
+  const drawn = Array.from(live.querySelectorAll<HTMLElement>(".page-split-formula"));
+  Array.from(root.querySelectorAll<HTMLElement>(".page-split-formula")).forEach((formula, i) => {
+    const top = Number(formula.dataset.cutTop);
+    const gap = Number(formula.dataset.cutGap);
+    if (!(top > 0) || !(gap > 0) || !formula.parentElement) return;
+    const style = drawn[i]?.ownerDocument.defaultView?.getComputedStyle(drawn[i]) ?? null;
+    const before = doc.createElement("div");
+    before.className = "export-cut-formula";
+    before.style.height = `${top}px`;
+    if (style) before.style.marginTop = style.marginTop;
+    const after = doc.createElement("div");
+    after.className = "export-cut-formula export-continued";
+    if (style) after.style.marginBottom = style.marginBottom;
+    const rest = formula.cloneNode(true) as HTMLElement;
+    rest.removeAttribute("id");
+    // The rows after the cut stand `gap` below their place: the part shown
+    // starts where they start.
+    rest.style.marginTop = `${-(top + gap)}px`;
+    rest.style.marginBottom = "0";
+    formula.style.margin = "0";
+    formula.replaceWith(before, pageEnd(doc, false), after);
+    before.append(formula);
+    after.append(rest);
+  });
+}
+
 const SKIPPED_DRAWING = ["content-visibility", "contain-intrinsic-block-size"] as const;
 
 /// The editor's page as a printable element: a deep copy without editing
@@ -119,7 +155,14 @@ const SKIPPED_DRAWING = ["content-visibility", "contain-intrinsic-block-size"] a
 export function printablePage(page: HTMLElement): HTMLElement {
   const clone = page.cloneNode(true) as HTMLElement;
   markPageEnds(clone);
-  for (const el of Array.from(clone.querySelectorAll(EDITOR_ONLY))) el.remove();
+  splitCutFormulas(clone, page);
+  for (const el of Array.from(clone.querySelectorAll(EDITOR_ONLY))) {
+    // A page end inside what does not print (a note to the writer the
+    // editor cut between two sheets) is still a page end, where it stood.
+    const ends = el.querySelectorAll(".export-page-end").length;
+    const list = el.parentElement?.tagName === "UL" || el.parentElement?.tagName === "OL";
+    el.replaceWith(...Array.from({ length: ends }, () => pageEnd(clone.ownerDocument, list)));
+  }
   for (const el of [clone, ...Array.from(clone.querySelectorAll<HTMLElement>("*"))]) {
     for (const name of EDITING_ATTRIBUTES) el.removeAttribute(name);
     for (const name of Array.from(el.classList)) if (STATE_CLASSES.test(name)) el.classList.remove(name);
@@ -165,18 +208,38 @@ export function paperRules(settings: DocSettings, o: { pageNumbers: boolean; tit
     `.page-frame.export-frame { width: auto; margin: 0; position: static; }`,
     `.page-frame.export-frame > .page { position: static; width: auto; max-width: none; min-height: 0; height: auto; margin: 0; padding: 0;` +
       ` box-shadow: none; border: 0; border-radius: 0; transform: none; animation: none; overflow: visible; background: transparent; }`,
+    // What runs past the text's width (a formula wider than the line) is
+    // cut off as the sheet cuts it: left to widen the page, it would have
+    // the printing browser shrink every page to fit it, and the pages
+    // would no longer end where the sheets do.
+    `.page-frame.export-frame > .page { overflow-x: clip; }`,
     `.export-page-end { display: block; break-before: page; height: 0; margin: 0; padding: 0; list-style: none; }`,
     `.export-page-end + * { margin-top: 0 !important; }`,
     `.export-continued { text-indent: 0 !important; }`,
     `pre.doc-code { orphans: 1; widows: 1; }`,
     `.page h1, .page h2, .page h3, .page h4, .page h5, .page h6, .page dt { break-inside: avoid; break-after: avoid; }`,
-    `.page .math-display, .page figure, .page tr, .page .footnote { break-inside: avoid; }`,
+    `.page .math-display, .page figure, .page tr, .page .footnote, .export-cut-formula { break-inside: avoid; }`,
+    `.export-cut-formula { display: block; overflow: hidden; }`,
     `.math-core [data-hole] { box-shadow: none !important; }`,
     `.math-edit-input, .figure-grip, .column-grip, .inset-note, .inset-ert, .inset-macros, .inset-bibliography, .page-note-end { display: none !important; }`,
     // Raw TeX in a line keeps its room, so the lines break as on the sheet.
     `.doc-ert-inline { visibility: hidden !important; }`,
   ];
   return rules.filter((r) => r !== "").join("\n");
+}
+
+/// Whether the window that laid `doc` out drops the fraction of a line
+/// height (WebKit draws each line a whole number of pixels high): two lines
+/// 20.5 px high come out 40 px, not 41. False where nothing is laid out.
+export function dropsLineFraction(doc: Document): boolean {
+  const probe = doc.createElement("div");
+  probe.setAttribute("aria-hidden", "true");
+  probe.style.cssText = "position:absolute;left:-9999px;top:0;visibility:hidden;width:40px;font:10px serif;line-height:20.5px";
+  probe.append("a", doc.createElement("br"), "a");
+  doc.body.append(probe);
+  const height = probe.getBoundingClientRect().height;
+  probe.remove();
+  return height > 0 && height < 40.75;
 }
 
 /// The whole page to print.
@@ -186,8 +249,9 @@ export function exportHtml(o: ExportPageOptions): string {
   const paper = paperRoom(o.settings);
   page.setAttribute("data-page-room", paper.room);
   page.setAttribute("data-page-width", paper.width);
-  const { katexCss, tokensCss, appCss, editorCss } = o.styles;
-  const style = [katexCss, tokensCss, appCss, editorCss, paperRules(o.settings, { pageNumbers: o.pageNumbers, title: o.title })]
+  if (dropsLineFraction(o.page.ownerDocument)) page.setAttribute("data-whole-lines", "1");
+  const { katexCss, facesCss, tokensCss, appCss, editorCss } = o.styles;
+  const style = [katexCss, facesCss, tokensCss, appCss, editorCss, paperRules(o.settings, { pageNumbers: o.pageNumbers, title: o.title })]
     // A sheet's text never ends the style element it stands in.
     .map((sheet) => sheet.replace(/<\/style/gi, "<\\/style"))
     .join("\n");

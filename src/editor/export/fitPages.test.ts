@@ -56,6 +56,18 @@ describe("fitting the printed pages to the paper", () => {
     expect(document.documentElement.getAttribute("data-fitted")).toBe("1");
   });
 
+  it.each([
+    // whether the window drops a line height's fraction, the heights given, the heights printed
+    ["a window that drops the fraction: each height loses its own", true, ["20.6px", "20px", "normal", "17.25px"], ["20px", "20px", "normal", "17px"]],
+    ["a window that keeps it: the heights stay", false, ["20.6px", "20px", "normal", "17.25px"], ["20.6px", "20px", "normal", "17.25px"]],
+  ])("%s", async (_what, whole, given, printed) => {
+    const { blocks, page: el } = page(1000, [[1, 1, 1, 1]]);
+    if (whole) el.dataset.wholeLines = "1";
+    blocks[0].forEach((p, i) => (p.style.lineHeight = given[i]));
+    await fitPrintedPages(document);
+    expect(heights(blocks)).toEqual([printed]);
+  });
+
   it("leaves a page that was given no room as it is, and still marks it fitted", async () => {
     const { blocks } = page(0, [[40]]);
     await fitPrintedPages(document);
@@ -73,7 +85,7 @@ function printPage(): { html: string; printed: Document } {
     titleFallback: null,
     pageNumbers: false,
     colour: null,
-    styles: { katexCss: "", tokensCss: "", appCss: "", editorCss: "" },
+    styles: { katexCss: "", facesCss: "", tokensCss: "", appCss: "", editorCss: "" },
   });
   return { html, printed: new DOMParser().parseFromString(html, "text/html") };
 }
@@ -103,5 +115,31 @@ describe("the export page tells the script of its paper", () => {
     const { printed } = printPage();
     const ps = [...printed.querySelectorAll<HTMLElement>(".export-frame > .page > p")];
     expect(ps.map((p) => [p.textContent, p.getAttribute("style")])).toEqual([["Far", null], ["Farther", "text-indent: 2em;"]]);
+  });
+
+  it("prints a formula the editor cut at a page end as its two parts, the room opened for the sheets' gap left out", () => {
+    document.body.innerHTML =
+      `<div class="page"><p>Before</p><span class="math-block page-split-formula" data-cut-top="120" data-cut-gap="45" data-cut-line="3">` +
+      `<span class="katex">rows</span></span><p>After</p></div>`;
+    const { printed } = printPage();
+    const blocks = [...printed.querySelectorAll<HTMLElement>(".export-frame > .page > *")];
+    expect(blocks.map((b) => b.className)).toEqual(["", "export-cut-formula", "export-page-end", "export-cut-formula export-continued", ""]);
+    const [, first, , rest] = blocks;
+    expect(first.style.height).toBe("120px");
+    expect(first.querySelector<HTMLElement>(".page-split-formula")!.style.margin).toBe("0px");
+    // The second part shows the drawing from where the moved rows start.
+    expect(rest.querySelector<HTMLElement>(".page-split-formula")!.style.marginTop).toBe("-165px");
+    expect([first, rest].map((b) => b.textContent)).toEqual(["rows", "rows"]);
+  });
+
+  it("keeps a page end that stood inside a note to the writer, which does not print", () => {
+    document.body.innerHTML =
+      `<div class="page"><p>One</p><div class="inset-note"><p>Note</p><div class="page-gap"></div><p>More</p></div><p>Two</p>` +
+      `<ul><li>A</li><div class="inset-note"><div class="page-gap"></div></div><li>B</li></ul></div>`;
+    const { printed } = printPage();
+    const page = printed.querySelector(".export-frame > .page")!;
+    expect([...page.children].map((b) => `${b.tagName}.${b.className}`)).toEqual(["P.", "DIV.export-page-end", "P.", "UL."]);
+    expect([...page.querySelector("ul")!.children].map((b) => `${b.tagName}.${b.className}`)).toEqual(["LI.", "LI.export-page-end", "LI."]);
+    expect(page.textContent).toBe("OneTwoAB");
   });
 });

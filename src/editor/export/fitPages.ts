@@ -1,11 +1,13 @@
 /// The printed page's own script: the browser that prints the export lays
-/// the text out again, and it need not agree with the editor to the pixel
-/// (WebKit rounds a line's height down to a whole pixel, Chromium keeps the
-/// fraction), so a page the editor filled can overrun the paper by a part
-/// of a line and push its last line onto a page of its own. Before the
-/// print, each page's text is measured at the paper's text width, and a
-/// page that is too tall has its lines drawn a little closer, evenly and
-/// never by more than 12 %, so the PDF breaks where the editor did.
+/// the text out again, in the same faces but not by the same engine. Where
+/// the window drops the fraction of a line height (WebKit draws each line a
+/// whole number of pixels high, Chromium keeps the fraction) the printed
+/// page drops it too, so its lines stand where the window's stood. What
+/// still differs could make a page the editor filled overrun the paper and
+/// push its last line onto a page of its own: before the print, each page's
+/// text is measured at the paper's text width, and a page that is too tall
+/// has its lines drawn a little closer, evenly and never by more than 12 %,
+/// so the PDF breaks where the editor did.
 ///
 /// `fitPrintedPages` is written into the page as its own source text: it
 /// refers to nothing outside itself.
@@ -27,6 +29,22 @@ export async function fitPrintedPages(doc: Document): Promise<void> {
     if (page && room > 0 && win) {
       const width = Number(page.dataset.pageWidth ?? 0);
       if (width > 0) page.style.width = `${width}mm`;
+      // A window that draws each line a whole number of pixels high (it
+      // drops the fraction of a line height) laid the pages out so: the
+      // printed page draws its lines the same. Every height is read before
+      // any is written, so that no element's new height reaches a child
+      // that inherits it before the child's own is read.
+      if (page.dataset.wholeLines === "1") {
+        const all = [page, ...Array.from(page.querySelectorAll<HTMLElement>("*"))];
+        const whole = all.map((el) => {
+          const given = win.getComputedStyle(el).lineHeight;
+          const px = given.endsWith("px") ? parseFloat(given) : NaN;
+          return Number.isFinite(px) && px - Math.floor(px) > 1e-3 ? Math.floor(px) : null;
+        });
+        all.forEach((el, i) => {
+          if (whole[i] !== null) el.style.lineHeight = `${whole[i]}px`;
+        });
+      }
       // The room less a grace of 3 px: a page that only just fits on screen
       // may not in print.
       const limit = room - 3;

@@ -16,7 +16,11 @@ const containers = new Set([
   "bullet_list", "ordered_list", "description_list", "blockquote", "list_item", "description_item", "description_body",
   "branch", "note",
 ]);
-const unbreakable = new Set(["heading", "math_display", "pagebreak", "figure", "footnote", "note", "ert", "macros"]);
+// A block of definitions (a document's macros, a LyX preamble) is split
+// between its lines as a program is: kept whole, one taller than a sheet
+// would run over the sheet's foot and the gap below it on screen, while
+// the printed page goes on with it at the next page's head.
+const unbreakable = new Set(["heading", "math_display", "pagebreak", "figure", "footnote", "note", "ert"]);
 
 /// One measured block with the element it was read from.
 export interface MeasuredBlock extends FlowBlock {
@@ -210,7 +214,7 @@ export function measureBlocks(
       breakToRight: name === "pagebreak" && node.attrs.kind === "cleardoublepage",
       isFill: name === "vspace" && node.attrs.size === "vfill",
       keepWithNext: name === "heading",
-      keep: name === "code_block" ? 1 : 2,
+      keep: name === "code_block" || name === "macros" ? 1 : 2,
     }, readLines);
     // Other blocks are remembered only to be found again.
     if (!cached && !holdsGap(inside) && !cache?.shows(el, node)) cache?.set(el, { node, width: rect.width, height: rect.height, splittable: false });

@@ -7,7 +7,9 @@ import { afterEach, describe, expect, it } from "vitest";
 import { schema } from "../document/schema";
 import { CodedError } from "../native/errors";
 import { exportPdf, type PdfExportServices } from "./exportPdf";
+import * as exportSheets from "./exportStyles";
 import { inlineKatexFonts, withoutFaceFiles } from "./exportStyles";
+import { textFaceFiles } from "../styles/textFaces";
 
 const views: EditorView[] = [];
 afterEach(() => views.splice(0).forEach((v) => v.destroy()));
@@ -136,5 +138,17 @@ describe("the export's style texts", () => {
       ".a { color: red; }",
     ].join("\n");
     expect(withoutFaceFiles(sheet)).toBe([sheet.split("\n")[1], sheet.split("\n")[2], sheet.split("\n")[3]].join("\n"));
+  });
+
+  it("the printed page carries every file of the shipped text face and names no file outside itself", () => {
+    const { katexCss, facesCss, tokensCss, appCss, editorCss } = exportSheets;
+    const faces = facesCss.split("\n");
+    expect(faces).toHaveLength(textFaceFiles.length);
+    for (const [i, f] of textFaceFiles.entries()) {
+      expect(faces[i]).toContain(`font-family: 'Gelasio'; src: url(data:font/woff2;base64,`);
+      expect(faces[i]).toContain(`font-weight: ${f.weight}; font-style: ${f.italic ? "italic" : "normal"}; unicode-range: ${f.range};`);
+    }
+    const addresses = [katexCss, facesCss, tokensCss, appCss, editorCss].flatMap((sheet) => [...sheet.matchAll(/url\(\s*["']?([^"')]*)/g)].map((m) => m[1]));
+    expect(addresses.filter((a) => !a.startsWith("data:"))).toEqual([]);
   });
 });

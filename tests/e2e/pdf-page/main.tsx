@@ -16,6 +16,7 @@ import { native } from "../../../src/editor/native/bridge";
 import { DocumentView } from "../../../src/editor/view/DocumentView";
 import { buildExportPage, exportPdf } from "../../../src/editor/view/exportPdf";
 import { pageCountOf, whenPagesSettle } from "../../../src/editor/layout/pagination";
+import { declareTextFaces } from "../../../src/editor/styles/textFaces";
 
 interface Told {
   kind: string;
@@ -71,4 +72,5 @@ function Page() {
   );
 }
 
+declareTextFaces(document);
 createRoot(document.getElementById("root")!).render(<Page />);

@@ -20,6 +20,7 @@ import { setFreeWriting } from "../../../src/editor/layout/freeWriting";
 import { goToPage, pagesBusy, whenPagesSettle } from "../../../src/editor/layout/pagination";
 import { pageState, type PageState } from "../../../src/editor/layout/pageState";
 import { NodeSelection, TextSelection } from "prosemirror-state";
+import { declareTextFaces } from "../../../src/editor/styles/textFaces";
 import { readLyx } from "../../../src/editor/import/lyx";
 
 declare global {
@@ -92,4 +93,5 @@ function Page() {
   );
 }
 
+declareTextFaces(document);
 createRoot(document.getElementById("root")!).render(<Page />);

@@ -1,0 +1,226 @@
+// The real window: the PDF that Ctrl+P writes is the pages the window
+// shows. For the tour (the document the program opens with) and for a real
+// LyX manual, the PDF has as many pages as the window has sheets, and each
+// PDF page begins and ends with the words its sheet begins and ends with
+// (read by poppler's pdftotext). The window draws the document's Latin text
+// in the face the application ships for Georgia, letters and digits alike,
+// and every face the page declares can be loaded.
+import assert from "node:assert/strict";
+import { existsSync, mkdtempSync, realpathSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import path from "node:path";
+import { after, afterEach, before, describe, it } from "./limits.mjs";
+import { By, Key } from "selenium-webdriver";
+import { programsOf, runGroup, startApp, waitFor, x11 } from "./window-harness.mjs";
+
+const mathManual = "/usr/share/lyx/doc/Math.lyx";
+
+const titles = async (pid) => JSON.parse(await x11(["windows", String(pid)])).map((w) => w.title);
+
+// Letters and digits, as both sides read them; a soft hyphen joins.
+const words = (text) => text.replace(/\u00ad/g, "").split(/[^\p{L}\p{N}]+/u).filter(Boolean);
+
+// The shown document's sheet count once its pages have settled: the faces
+// loaded, and neither the sheets, nor the page ends drawn in the text (the
+// editor draws those of far pages in later passes), nor the formulas still
+// to be drawn (those the formula library cannot draw stay so) changing for
+// 4 s.
+async function settledSheets(driver, limit) {
+  let last = "";
+  let since = Date.now();
+  return waitFor(
+    "the document's pages to settle",
+    async () => {
+      const now = await driver.executeScript(`
+        const doc = document.querySelector(".document:not([hidden])");
+        const view = doc && doc.querySelector(".ProseMirror");
+        if (!view || document.fonts.status !== "loaded") return null;
+        const undrawn = view.querySelectorAll(".math-inline:not(:has(.katex)), .math-block:not(:has(.katex))").length;
+        return { sheets: doc.querySelectorAll(".page-sheet:not(.leaving)").length, ends: view.querySelectorAll(".page-gap").length, undrawn };`);
+      const key = JSON.stringify(now);
+      if (key !== last) [last, since] = [key, Date.now()];
+      return now && now.sheets > 1 && Date.now() - since >= 4000 && now.sheets;
+    },
+    limit,
+  );
+}
+
+// The text of each sheet, in reading order: the document's text split at
+// the editor's page ends. A displayed formula the editor cut between two
+// of its rows, and a block taller than a sheet, end one sheet and begin the
+// next; their own text is left out and those ends are not compared (which of its rows a reader of the
+// PDF's text finds on which page is the PDF's business). Left out, as the
+// printed page leaves them out: the sheets and line numbers drawn behind
+// the text, what a formula keeps for assistive technology and for editing,
+// notes to the writer, raw TeX, the BibTeX box and the notes' end marks.
+const sheetTexts = (driver) =>
+  driver.executeScript(`
+    const view = document.querySelector(".document:not([hidden]) .ProseMirror");
+    const skip = ".page-sheets, .line-numbers, .katex-mathml, .math-edit-input, .inset-note, .inset-ert, " +
+      ".inset-bibliography, .page-note-end, .figure-grip, .column-grip";
+    const pages = [{ text: "", cutStart: false, cutEnd: false, formulaEnd: false }];
+    const tops = Array.from(document.querySelectorAll(".document:not([hidden]) .page-sheet:not(.leaving)"), (s) => s.getBoundingClientRect().top);
+    const walker = document.createTreeWalker(view, NodeFilter.SHOW_ELEMENT | NodeFilter.SHOW_TEXT, {
+      acceptNode: (n) => {
+        if (n.nodeType !== 1) return NodeFilter.FILTER_ACCEPT;
+        // A block that runs across sheets with no page end in it (one taller
+        // than a sheet) ends one sheet and begins the next at each sheet it
+        // reaches; as for a cut formula, its text and those ends are left out.
+        // A page gap itself stands across the sheets' edges, and is a page end.
+        const across = n.parentElement === view && !n.matches(".page-sheets, .page-gap") && !n.querySelector(".page-gap")
+          ? (() => { const r = n.getBoundingClientRect(); return tops.filter((t) => t > r.top + 1 && t < r.bottom - 1).length; })()
+          : 0;
+        if (n.classList.contains("page-split-formula") || across > 0) {
+          for (let i = 0; i < Math.max(1, across); i++) {
+            pages[pages.length - 1].cutEnd = true;
+            pages.push({ text: "", cutStart: true, cutEnd: false, formulaEnd: false });
+          }
+          return NodeFilter.FILTER_REJECT;
+        }
+        if (!n.matches(skip) && getComputedStyle(n).display !== "none") return NodeFilter.FILTER_ACCEPT;
+        // What is left out still ends the sheets it runs across.
+        for (const _ of n.querySelectorAll(".page-gap")) pages.push({ text: "", cutStart: false, cutEnd: false, formulaEnd: false });
+        return NodeFilter.FILTER_REJECT;
+      },
+    });
+    for (let n = walker.nextNode(); n; n = walker.nextNode()) {
+      if (n.nodeType === 1) {
+        if (n.classList.contains("page-gap")) pages.push({ text: "", cutStart: false, cutEnd: false, formulaEnd: false });
+        else if (getComputedStyle(n).display !== "inline") pages[pages.length - 1].text += " ";
+      } else if (/[\\p{L}\\p{N}]/u.test(n.data)) {
+        pages[pages.length - 1].text += n.data;
+        pages[pages.length - 1].formulaEnd = n.parentElement.closest(".katex") !== null;
+      } else pages[pages.length - 1].text += n.data;
+    }
+    return pages;`);
+
+// The PDF's pages as pdftotext reads them, each without its folio: in the
+// order of the page's lines from top to bottom, as a reader sees where a
+// page begins and ends (its reading order would take a table or a formula
+// set beside the text as a column of its own, read after the folio).
+async function pdfPageWords(pdf) {
+  const text = await runGroup("pdftotext", ["-layout", "-enc", "UTF-8", pdf, "-"], 60000);
+  const pages = text.split("\f");
+  if (pages.at(-1).trim() === "") pages.pop();
+  return pages.map((page, i) => {
+    const w = words(page);
+    if (w.at(-1) === String(i + 1)) w.pop();
+    return w;
+  });
+}
+
+// Ctrl+P in the shown document, the path typed into the save dialog;
+// resolves once the PDF is there whole.
+async function exportWithCtrlP(app, pdf) {
+  const { driver } = app;
+  const [pid] = programsOf(app.home);
+  await driver.findElement(By.css(".document:not([hidden]) .ProseMirror p")).click();
+  await driver.actions().keyDown(Key.CONTROL).sendKeys("p").keyUp(Key.CONTROL).perform();
+  await waitFor("the PDF's save dialog", async () => (await titles(pid)).includes("Save"));
+  await x11(["type", `${pdf.replace(/\.pdf$/, "")}\n`]);
+  await waitFor("the PDF", async () => existsSync(pdf) && (await titles(pid)).length === 1, 150000);
+  return waitFor(
+    "the PDF written whole",
+    async () => {
+      try {
+        return Number(/^Pages:\s+(\d+)/m.exec(await runGroup("pdfinfo", [pdf]))?.[1] ?? 0);
+      } catch {
+        return 0;
+      }
+    },
+    20000,
+  );
+}
+
+// Where the sheets and the PDF's pages part: the pages whose first or last
+// word differ, as "page N: sheet a…b, PDF c…d". A sheet that ends inside a
+// formula has its end told by the next page's first word: the order in
+// which a formula's letters come out of the PDF's text is the layout's (a
+// matrix reads row by row there, column by column in the drawing).
+function partings(sheets, printed) {
+  const out = [];
+  for (let i = 0; i < Math.min(sheets.length, printed.length); i++) {
+    const s = words(sheets[i].text);
+    const p = printed[i];
+    const first = sheets[i].cutStart || s.length === 0 || s[0] === p[0];
+    const last = sheets[i].cutEnd || (sheets[i].formulaEnd && i + 1 < sheets.length) || s.length === 0 || s.at(-1) === p.at(-1);
+    if (!first || !last) out.push(`page ${i + 1}: sheet ${s[0]}…${s.at(-1)}, PDF ${p[0]}…${p.at(-1)}`);
+  }
+  return out;
+}
+
+describe("the PDF is the pages in the window", { timeout: 600000 }, () => {
+  let dir;
+  let app;
+  before(() => {
+    dir = realpathSync(mkdtempSync(path.join(tmpdir(), "tessarel-pdf-pages-")));
+  });
+  afterEach(async () => {
+    await app?.close();
+    app = null;
+  });
+  after(() => rmSync(dir, { recursive: true, force: true }));
+
+  it("draws the tour's Latin letters and digits in the shipped text face, and every declared face loads", { timeout: 90000 }, async () => {
+    app = await startApp({ cwd: dir });
+    const { driver } = app;
+    await settledSheets(driver, 60000);
+    const faces = await driver.executeAsyncScript(`
+      const done = arguments[arguments.length - 1];
+      (async () => {
+        const p = Array.from(document.querySelectorAll(".document:not([hidden]) .ProseMirror p")).find((p) => /[A-Za-z]{4}/.test(p.textContent));
+        // The width of a sample set in the paragraph's own font, and in
+        // each face alone: the face that draws it gives the same width.
+        const probe = (family, text) => {
+          const s = document.createElement("span");
+          s.style.cssText = "position:fixed;left:-9999px;white-space:pre;font-size:40px";
+          s.style.fontFamily = family;
+          s.textContent = text;
+          p.append(s);
+          const w = s.getBoundingClientRect().width;
+          s.remove();
+          return w;
+        };
+        const own = getComputedStyle(p).fontFamily;
+        await document.fonts.load("40px Gelasio", "Sphinx 0123456789");
+        const failed = [];
+        for (const face of document.fonts) {
+          try { await face.load(); } catch { failed.push(face.family + " " + face.weight + " " + face.style); }
+        }
+        const sample = { letters: "Sphinx of black quartz, judge my vow", digits: "0123456789" };
+        const out = { failed };
+        for (const [name, text] of Object.entries(sample)) {
+          out[name] = { page: probe(own, text), shipped: probe("Gelasio", text), hebrewFace: probe('"Frank Ruehl CLM"', text) };
+        }
+        return out;
+      })().then(done, (e) => done({ error: String(e) }));`);
+    assert.deepEqual(faces.failed, [], "every face the page declares loads");
+    for (const name of ["letters", "digits"]) {
+      const { page, shipped, hebrewFace } = faces[name];
+      assert.ok(Math.abs(page - shipped) < 0.5, `the ${name} are drawn in the shipped face (${page} against ${shipped})`);
+      assert.ok(Math.abs(page - hebrewFace) > 2, `the ${name} are not drawn in a Hebrew face (${page} against ${hebrewFace})`);
+    }
+  });
+
+  for (const [name, args, limit, todo] of [
+    ["the tour", [], 60000, false],
+    // The window and the printing browser draw some of the manual's
+    // formulas and tables at different heights: a page that ends with one
+    // can push it onto a page of its own in print.
+    ["Math.lyx", [mathManual], 200000, "a formula or table the printing browser draws taller than the window moves to the next page"],
+  ]) {
+    it(`prints ${name} on as many pages as it has sheets, each page beginning and ending as its sheet does`, { timeout: 290000, todo }, async () => {
+      if (args.length) assert.ok(existsSync(mathManual), `${mathManual} is installed (lyx-common)`);
+      app = await startApp({ args, cwd: dir });
+      const sheets = await settledSheets(app.driver, limit);
+      const shown = await sheetTexts(app.driver);
+      assert.equal(shown.length, sheets, "the text has a page end between every two sheets");
+      const pdf = path.join(dir, `${name.replace(/\W+/g, "-")}.pdf`);
+      const pages = await exportWithCtrlP(app, pdf);
+      const printed = await pdfPageWords(pdf);
+      assert.equal(printed.length, pages);
+      assert.equal(pages, sheets, "the PDF has a page for every sheet");
+      assert.deepEqual(partings(shown, printed), [], "every page begins and ends with its sheet's words");
+    });
+  }
+});
