@@ -10,6 +10,7 @@ import { join } from 'node:path';
 import { openBridgedPage } from './bridged-page.mjs';
 
 let opened;
+let bridge;
 let origin;
 let page;
 let work;
@@ -39,7 +40,7 @@ before(async () => {
       if (command === 'write_tsrl') writes.push(JSON.parse(body.toString('utf8')));
     },
   });
-  ({ origin, page } = opened);
+  ({ origin, page, bridge } = opened);
   await freshPage();
 });
 

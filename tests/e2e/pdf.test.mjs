@@ -12,6 +12,7 @@ import { join } from "node:path";
 import { openBridgedPage } from "./bridged-page.mjs";
 
 let opened;
+let bridge;
 let origin;
 let page;
 let work;
@@ -19,7 +20,7 @@ let work;
 before(async () => {
   work = mkdtempSync(join(tmpdir(), "tessarel-pdf-e2e-"));
   opened = await openBridgedPage("pdf-page", { viewport: { width: 1200, height: 900 } });
-  ({ origin, page } = opened);
+  ({ origin, page, bridge } = opened);
 });
 
 after(async () => {

@@ -29,7 +29,7 @@ try {
   rmSync(work, { recursive: true, force: true });
   throw e;
 }
-const { origin, page } = opened;
+const { origin, page, bridge } = opened;
 
 const text = (t) => [{ type: "text", text: t }];
 const english = "The export prints the document as the editor lays it out, page by page, so that what the writer sees is what the reader gets.";
