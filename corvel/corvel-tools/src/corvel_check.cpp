@@ -17,7 +17,7 @@
 
 #include "corvel/core/linting/lint_group.h"
 #include "corvel/core/linting/linter.h"
-#include "new_document.h"
+#include "corvel/tools/new_document.h"
 #include "corvel/core/spell/mutable_dictionary.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "corvel/core/document/sentence_iter.h"
 #include "corvel/core/spell/mutable_dictionary.h"
 #include "corvel/pos_utils/cached_np_chunker.h"
-#include "new_document.h"
+#include "corvel/tools/new_document.h"
 
 namespace corvel {
 namespace {

@@ -12,7 +12,7 @@
 #include "corvel/core/rulelang/rule_linter.h"
 #include "corvel/core/rulelang/stored_rules.h"
 #include "corvel/core/spell/mutable_dictionary.h"
-#include "new_document.h"
+#include "corvel/tools/new_document.h"
 
 namespace corvel {
 namespace {
