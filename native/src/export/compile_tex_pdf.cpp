@@ -135,7 +135,7 @@ bool is_whole_pdf(std::string_view bytes) {
 Status compile(const CompileTexPdfArgs& args, const ProgramSearch& search, const CompileOptions& options) {
   std::optional<std::filesystem::path> xelatex = find_program("xelatex", search);
   if (!xelatex)
-    return fail_as(ErrorCode::program_missing, "XeLaTeX is needed for a PDF through LaTeX, and it is not installed.");
+    return fail_missing("xelatex", "XeLaTeX is needed for a PDF through LaTeX, and it is not installed.");
   Result<Confinement> sandbox =
       options.confinement ? Result<Confinement>(*options.confinement) : system_confinement(kPurpose);
   if (!sandbox) return sandbox.failure();

@@ -85,7 +85,7 @@ Result<pid_t> spawn_child(const std::filesystem::path& program, std::span<const 
     // program's fault.
     std::error_code ignored;
     if (!std::filesystem::is_directory(setup.folder, ignored)) return could_not_run(spawned);
-    return fail_as(ErrorCode::program_missing, "Could not run " + named + ": " + std::strerror(spawned));
+    return fail_missing(program.filename().string(), "Could not run " + named + ": " + std::strerror(spawned));
   }
   return pid;
 }
