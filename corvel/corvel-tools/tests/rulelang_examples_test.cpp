@@ -15,6 +15,11 @@
 #include "corvel/tools/new_document.h"
 
 namespace corvel {
+
+// A stored rule prints by its name (found by argument-dependent lookup in
+// the rule's own namespace), not as raw bytes.
+void PrintTo(const StoredRule& rule, std::ostream* out) { *out << rule.name; }
+
 namespace {
 
 // Examples that the trained tagger does not tag as the rule expects: the

@@ -84,6 +84,9 @@ struct FaultCase {
   std::string_view reason;
 };
 
+// Cases print by name, not as raw bytes.
+void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.name; }
+
 class SpellerFault : public ::testing::TestWithParam<std::tuple<FaultCase, int>> {};
 
 TEST_P(SpellerFault, TheBatchIsAskedOnceMoreThenLeftUnanswered) {
@@ -134,6 +137,9 @@ struct BrokenCase {
   const char* script;
   std::string_view reason;
 };
+
+// Cases print by name, not as raw bytes.
+void PrintTo(const BrokenCase& c, std::ostream* out) { *out << c.name; }
 
 class BrokenSpeller : public ::testing::TestWithParam<BrokenCase> {};
 
