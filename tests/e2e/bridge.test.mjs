@@ -51,7 +51,7 @@ test('the page calls native commands and gets their answers', async () => {
     'invalid args `unsaved` for command `set_unsaved`: command set_unsaved missing required key unsaved');
   assert.equal(answers.wrongType,
     'invalid args `unsaved` for command `set_unsaved`: invalid type: string "yes", expected a boolean');
-  assert.equal(answers.unknown, 'Command Host_Platform not found');
+  assert.equal(answers.unknown, 'This version of Tessarel has no command named Host_Platform.');
   assert.equal(answers.later, 'Checking LaTeX with chktex is not available yet in this version of Tessarel.');
   // Each failure carries its kind next to its sentence.
   assert.deepEqual(answers.codes, ['unknown_command', 'invalid_args', 'not_built_yet']);

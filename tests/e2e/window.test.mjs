@@ -245,11 +245,11 @@ describe("window", { timeout: 120000 }, () => {
       );
       assert.deepEqual(answer.ok, [
         "1.7.0",
-        "not_allowed: Command plugin:window|close not allowed by ACL",
-        "not_allowed: Command plugin:process|exit not allowed by ACL",
-        "unknown_command: Command plugin:nothing|here not found",
-        "unknown_command: Command no_such_command not found",
-        "unknown_command: Command Launch_Files not found",
+        "not_allowed: The page may not use the command plugin:window|close.",
+        "not_allowed: The page may not use the command plugin:process|exit.",
+        "unknown_command: This version of Tessarel has no command named plugin:nothing|here.",
+        "unknown_command: This version of Tessarel has no command named no_such_command.",
+        "unknown_command: This version of Tessarel has no command named Launch_Files.",
       ]);
     });
 

@@ -30,6 +30,9 @@ struct SentenceCase {
   std::vector<Flag> expected;
 };
 
+// Cases print by name, not as raw bytes.
+void PrintTo(const SentenceCase& c, std::ostream* out) { *out << c.name; }
+
 class SentenceCapitalizationCases : public ::testing::TestWithParam<SentenceCase> {};
 
 TEST_P(SentenceCapitalizationCases, Lints) {

@@ -40,6 +40,9 @@ struct PlaceCase {
   std::vector<Found> expected;
 };
 
+// Cases print by name, not as raw bytes.
+void PrintTo(const PlaceCase& c, std::ostream* out) { *out << c.name; }
+
 class ProperNounCases : public ::testing::TestWithParam<PlaceCase> {};
 
 TEST_P(ProperNounCases, Lints) { EXPECT_EQ(found(GetParam().text), GetParam().expected) << GetParam().text; }
@@ -115,6 +118,9 @@ struct BadTable {
   const char* text;
   const char* error_part;
 };
+
+// Cases print by name, not as raw bytes.
+void PrintTo(const BadTable& c, std::ostream* out) { *out << c.name; }
 
 class PlaceNameTableErrors : public ::testing::TestWithParam<BadTable> {};
 

@@ -74,6 +74,9 @@ struct SpellCase {
   std::vector<Seen> expected;
 };
 
+// Cases print by name, not as raw bytes.
+void PrintTo(const SpellCase& c, std::ostream* out) { *out << c.name; }
+
 class SpellCheckCases : public ::testing::TestWithParam<SpellCase> {};
 
 TEST_P(SpellCheckCases, Lints) {

@@ -34,7 +34,7 @@
 
 #include "corvel/pos_utils/cached_np_chunker.h"
 #include "corvel/core/linting/lint_group.h"
-#include "new_document.h"
+#include "corvel/tools/new_document.h"
 #include "brown_text.h"
 #include "corvel/core/spell/mutable_dictionary.h"
 

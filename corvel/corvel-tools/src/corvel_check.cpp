@@ -15,9 +15,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "corvel/core/document/punctuation.h"
 #include "corvel/core/linting/lint_group.h"
 #include "corvel/core/linting/linter.h"
-#include "new_document.h"
+#include "corvel/tools/new_document.h"
 #include "corvel/core/spell/mutable_dictionary.h"
 
 namespace {
@@ -29,20 +30,11 @@ constexpr std::array<std::string_view, 14> kTokenTagNames = {
     "Url",    "Hostname",    "Opaque",   "ParagraphBreak", "CharClass", "HeadingStart", "FileName",
 };
 
-constexpr std::array<std::string_view, 36> kPunctNames = {
-    "DegreeSign", "Ellipsis",     "EnDash",     "EmDash",     "Ampersand",  "Period",    "Exclamation",
-    "QuestionMark", "Colon",      "Semicolon",  "Quote",      "Comma",      "Hyphen",    "OpenSquare",
-    "CloseSquare", "OpenParen",   "CloseParen", "OpenBrace",  "CloseBrace", "Hash",      "Apostrophe",
-    "Percent",    "Slash",        "Backslash",  "LessThan",   "GreaterThan", "Equals",   "Asterisk",
-    "Tilde",      "At",           "Caret",      "Plus",       "Currency",   "Pipe",      "Underscore",
-    "AcuteAccent",
-};
-
 nlohmann::json token_json(const Document& doc, const Token& token) {
   nlohmann::json out;
   out["kind"] = kTokenTagNames.at(static_cast<std::size_t>(token.kind.tag));
   if (token.kind.is_punctuation()) {
-    out["punct"] = kPunctNames.at(static_cast<std::size_t>(token.kind.punctuation().kind));
+    out["punct"] = punct_kind_name(token.kind.punctuation().kind);
   }
   out["span"] = {token.span.start, token.span.end};
   out["text"] = doc.span_text(token.span);

@@ -1,4 +1,4 @@
-#include "new_document.h"
+#include "corvel/tools/new_document.h"
 
 #include <cstdint>
 #include <deque>
@@ -27,6 +27,16 @@ struct TextFacts {
   bool record_known = false;    // `record` was looked up
   const DictWordMetadata* record = nullptr;
 };
+
+// Refinement joins initialisms and a few abbreviations with their full stop
+// ("A.", "etc."). The word list holds the usual ones with their stops
+// (e.g., U.S.A.); any other is known by what stands before its final stop.
+const DictWordMetadata* look_up(const Dictionary& dictionary, CharSlice chars) {
+  const DictWordMetadata* record = dictionary.word_metadata(chars);
+  if (record == nullptr && chars.size() > 1 && chars.back() == U'.')
+    record = dictionary.word_metadata(chars.first(chars.size() - 1));
+  return record;
+}
 
 class TextMemo {
 public:
@@ -61,14 +71,7 @@ public:
   const DictWordMetadata* record(TextFacts& f) {
     if (!f.record_known) {
       f.record_known = true;
-      const CharSlice chars = f.chars;
-      f.record = dictionary_.word_metadata(chars);
-      // Refinement joins initialisms and a few abbreviations with their
-      // full stop ("A.", "etc."). The word list holds the usual ones with
-      // their stops (e.g., U.S.A.); any other is known by what stands
-      // before its final stop.
-      if (f.record == nullptr && chars.size() > 1 && chars.back() == U'.')
-        f.record = dictionary_.word_metadata(chars.first(chars.size() - 1));
+      f.record = look_up(dictionary_, f.chars);
     }
     return f.record;
   }
@@ -112,9 +115,13 @@ private:
   std::deque<TextFacts> facts_;
 };
 
-}  // namespace
-
-Document new_document(std::string_view text, const Dictionary& dictionary) {
+// Document construction, with its shortcuts or without them: `kShortcuts`
+// looks each distinct text up once, tags through the patches' position
+// index and chunks through the cache and the fast network; without them
+// every token is looked up, every patch is tried at every position and the
+// reference network decides. Both must make the same document.
+template <bool kShortcuts>
+Document construct(std::string_view text, const Dictionary& dictionary) {
   auto source = std::make_shared<const CharVec>(chars_from_str(text));
   Document doc(source, lex_tokens(*source));
   doc.refine_tokens();
@@ -130,6 +137,7 @@ Document new_document(std::string_view text, const Dictionary& dictionary) {
   std::vector<OptionalUpos> tags;
   std::vector<std::uint32_t> ids;
   std::vector<TextFacts*> facts;
+  std::deque<TextFacts> unshared;  // the plain way: facts of each token alone
   std::vector<bool> flags;
   while (auto sentence = sentences.next()) {
     // The iterator hands out const views of `tokens`; the offset gives
@@ -141,14 +149,31 @@ Document new_document(std::string_view text, const Dictionary& dictionary) {
     facts.clear();
     for (const Token& token : *sentence) {
       if (token.kind.is_whitespace()) continue;
-      TextFacts& f = memo.facts(doc.token_chars(token));
-      words.push_back(f.utf8);
-      tags.push_back(f.lexicon_tag);
-      ids.push_back(f.chunk_id);
-      facts.push_back(&f);
+      TextFacts* f = nullptr;
+      if constexpr (kShortcuts) {
+        f = &memo.facts(doc.token_chars(token));
+      } else {
+        f = &unshared.emplace_back();
+        f->chars = doc.token_chars(token);
+        f->utf8 = chars_to_string(f->chars);
+        f->chunk_id = chunker->chunker().word_id(f->utf8);
+        f->record_known = true;
+        f->record = look_up(dictionary, f->chars);
+      }
+      words.push_back(f->utf8);
+      tags.push_back(f->lexicon_tag);
+      ids.push_back(f->chunk_id);
+      facts.push_back(f);
     }
-    tagger->apply_patches(words, tags);
-    chunker->chunk_sentence(words, ids, tags, flags);
+    if constexpr (kShortcuts) {
+      tagger->apply_patches(words, tags);
+      chunker->chunk_sentence(words, ids, tags, flags);
+    } else {
+      // Every patch over every position, as the tagger is defined.
+      tags = tagger->base.tag_words(words);
+      for (const Patch& patch : tagger->patches) apply_patch(patch, words, tags);
+      flags = chunker->chunker().reference_flags(ids, tags);
+    }
 
     std::size_t i = 0;
     for (std::size_t k = 0; k < sentence->size(); ++k) {
@@ -166,6 +191,14 @@ Document new_document(std::string_view text, const Dictionary& dictionary) {
     }
   }
   return doc;
+}
+
+}  // namespace
+
+Document new_document(std::string_view text, const Dictionary& dictionary) { return construct<true>(text, dictionary); }
+
+Document plain_new_document(std::string_view text, const Dictionary& dictionary) {
+  return construct<false>(text, dictionary);
 }
 
 }  // namespace corvel

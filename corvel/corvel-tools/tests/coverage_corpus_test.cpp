@@ -13,7 +13,7 @@
 
 #include "corvel/core/linting/lint_group.h"
 #include "corvel/core/spell/mutable_dictionary.h"
-#include "new_document.h"
+#include "corvel/tools/new_document.h"
 
 namespace corvel {
 namespace {

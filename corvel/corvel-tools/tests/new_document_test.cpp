@@ -1,4 +1,4 @@
-#include "new_document.h"
+#include "corvel/tools/new_document.h"
 
 #include <gtest/gtest.h>
 

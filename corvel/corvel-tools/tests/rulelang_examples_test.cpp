@@ -12,9 +12,14 @@
 #include "corvel/core/rulelang/rule_linter.h"
 #include "corvel/core/rulelang/stored_rules.h"
 #include "corvel/core/spell/mutable_dictionary.h"
-#include "new_document.h"
+#include "corvel/tools/new_document.h"
 
 namespace corvel {
+
+// A stored rule prints by its name (found by argument-dependent lookup in
+// the rule's own namespace), not as raw bytes.
+void PrintTo(const StoredRule& rule, std::ostream* out) { *out << rule.name; }
+
 namespace {
 
 // Examples that the trained tagger does not tag as the rule expects: the

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "new_document.h"
+#include "corvel/tools/new_document.h"
 #include "corvel/core/spell/mutable_dictionary.h"
 #include "test_util.h"
 

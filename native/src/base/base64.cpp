@@ -15,7 +15,7 @@ int base64_value(unsigned char c) {
 }
 
 Error fail_at(std::string message, std::size_t offset, std::size_t length) {
-  return Error{ErrorCode::failed, std::move(message), ErrorSpan{offset, length}};
+  return Error{ErrorCode::failed, std::move(message), ErrorSpan{offset, length}, {}};
 }
 
 }  // namespace

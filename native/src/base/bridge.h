@@ -36,14 +36,16 @@ struct CommandAnswer {
   std::string body;
   ErrorCode code = ErrorCode::failed;
   std::optional<ErrorSpan> at;
+  /// For `program_missing`: the missing program (see `Error::program`).
+  std::string program;
 
-  static CommandAnswer json(std::string text) { return {Kind::Json, std::move(text), ErrorCode::failed, std::nullopt}; }
-  static CommandAnswer bytes(std::string data) { return {Kind::Bytes, std::move(data), ErrorCode::failed, std::nullopt}; }
+  static CommandAnswer json(std::string text) { return {Kind::Json, std::move(text), ErrorCode::failed, std::nullopt, {}}; }
+  static CommandAnswer bytes(std::string data) { return {Kind::Bytes, std::move(data), ErrorCode::failed, std::nullopt, {}}; }
   static CommandAnswer error(Error error) {
-    return {Kind::Error, std::move(error.message), error.code, error.at};
+    return {Kind::Error, std::move(error.message), error.code, error.at, std::move(error.program)};
   }
   /// The error again, as the page receives it (error_json).
-  Error failure() const { return Error{code, body, at}; }
+  Error failure() const { return Error{code, body, at, program}; }
 };
 
 /// Sends the answer of one request. Called exactly once, from any thread;
@@ -56,8 +58,8 @@ public:
   virtual ~CommandDispatcher() = default;
   /// Called on the main thread for every request that is not one of the
   /// shell's own services. Returns false when no command has that name (the
-  /// resolver is then not called, and the shell answers
-  /// "Command {name} not found").
+  /// resolver is then not called, and the shell answers with the code
+  /// `unknown_command`).
   virtual bool dispatch(CommandRequest request, Resolver resolve) = 0;
 };
 

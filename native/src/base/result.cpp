@@ -46,7 +46,7 @@ std::string error_sentence(ErrorCode code,
 
 Error fail(ErrorCode code, std::initializer_list<std::pair<std::string_view, std::string_view>> fields,
            std::optional<ErrorSpan> at) {
-  return Error{code, error_sentence(code, fields), at};
+  return Error{code, error_sentence(code, fields), at, {}};
 }
 
 std::string_view error_code_name(ErrorCode code) { return kind_of(code).name; }
@@ -57,6 +57,7 @@ std::string error_json(const Error& error) {
     out["offset"] = error.at->offset;
     out["length"] = error.at->length;
   }
+  if (!error.program.empty()) out["program"] = error.program;
   return out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 

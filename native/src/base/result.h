@@ -29,6 +29,10 @@ struct Error {
   ErrorCode code = ErrorCode::failed;
   std::string message;
   std::optional<ErrorSpan> at;
+  /// For `program_missing`: the program that is missing or would not start,
+  /// by its file name ("xelatex"), so the page can offer to install it
+  /// without reading the sentence.
+  std::string program;
 };
 
 template <typename T>
@@ -38,11 +42,17 @@ using Status = Result<Unit>;
 inline Status ok_status() { return Unit{}; }
 
 /// A failure with no kind of its own: `message` says what happened.
-inline Error fail(std::string message) { return Error{ErrorCode::failed, std::move(message), std::nullopt}; }
+inline Error fail(std::string message) { return Error{ErrorCode::failed, std::move(message), std::nullopt, {}}; }
 
 /// A failure of kind `code` in its own words (for a code whose table
 /// sentence is empty).
-inline Error fail_as(ErrorCode code, std::string message) { return Error{code, std::move(message), std::nullopt}; }
+inline Error fail_as(ErrorCode code, std::string message) { return Error{code, std::move(message), std::nullopt, {}}; }
+
+/// A `program_missing` failure: `program` names the program by its file
+/// name ("xelatex", "chromium"), `message` says what could not be done.
+inline Error fail_missing(std::string program, std::string message) {
+  return Error{ErrorCode::program_missing, std::move(message), std::nullopt, std::move(program)};
+}
 
 /// A failure of kind `code` whose sentence is the table's, its `{field}`s
 /// filled from `fields` (name, value).
@@ -57,7 +67,7 @@ std::string error_sentence(ErrorCode code,
 std::string_view error_code_name(ErrorCode code);
 
 /// The error as the page receives it: {"code", "message"} and, when it has
-/// one, "offset" and "length".
+/// them, "offset" and "length", and "program".
 std::string error_json(const Error& error);
 
 }  // namespace tessarel

@@ -28,11 +28,8 @@ namespace {
 
 using namespace args;
 
-// A body for work that later parts of the program bring: it reads nothing
-// more than the table already read and answers the sentence below.
-auto later(std::string work) {
-  return [work = std::move(work)](CallContext&, auto&&...) { return not_available_yet(work); };
-}
+// A body for work that later parts of the program bring.
+NotBuiltYet later(std::string work) { return NotBuiltYet{std::move(work)}; }
 
 // A picture's bytes as `convert_picture` takes them: the raw body and the
 // file name from the "x-name" header.
@@ -54,6 +51,7 @@ Command convert_picture_command() {
     });
   };
   command.on_fault = [](const std::string& reason) { return answer::error(fail(reason)); };
+  command.built = false;
   return command;
 }
 
@@ -383,10 +381,6 @@ void window_and_watchers(std::vector<Command>& table) {
 }
 
 }  // namespace
-
-CommandAnswer not_available_yet(std::string_view work) {
-  return answer::error(fail(ErrorCode::not_built_yet, {{"work", work}}));
-}
 
 std::vector<Command> command_catalogue(FileClipboard& clipboard) {
   std::vector<Command> table;

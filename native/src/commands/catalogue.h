@@ -13,8 +13,4 @@ class FileClipboard;
 /// clipboard commands put files on `clipboard`, which outlives the table.
 std::vector<Command> command_catalogue(FileClipboard& clipboard);
 
-/// The answer of a command whose work this build does not do yet: an error
-/// sentence naming the work, never a success.
-CommandAnswer not_available_yet(std::string_view work);
-
 }  // namespace tessarel

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -69,6 +70,9 @@ struct Command {
   /// The answer of a pool command whose blocking work ended by a fault,
   /// given the fault's description.
   std::function<CommandAnswer(const std::string& reason)> on_fault;
+  /// False for work this build does not do yet: its body answers
+  /// `not_built_yet` to any good arguments.
+  bool built = true;
 };
 
 // ------------------------------------------------------------------ answers
@@ -87,6 +91,24 @@ CommandAnswer record(const T& value) { return CommandAnswer::json(to_json(value)
 /// page what happened.
 inline CommandAnswer error(Error failure) { return CommandAnswer::error(std::move(failure)); }
 }  // namespace answer
+
+/// The answer of a command whose work this build does not do yet: an error
+/// of the code `not_built_yet` naming the work, never a success.
+inline CommandAnswer not_available_yet(std::string_view work) {
+  return answer::error(fail(ErrorCode::not_built_yet, {{"work", work}}));
+}
+
+/// The body of work this build does not do yet: it reads nothing more than
+/// the table already read and answers `not_built_yet`, naming the work
+/// ("{work} is not available yet in this version of Tessarel."). A command
+/// defined with it is marked as not built.
+struct NotBuiltYet {
+  std::string work;
+  template <typename... Values>
+  CommandAnswer operator()(CallContext&, Values&&...) const {
+    return not_available_yet(work);
+  }
+};
 
 // --------------------------------------------------------- argument readers
 
@@ -223,6 +245,7 @@ Command define(std::string name, Runs runs, Body body, Arg<Types>... arguments) 
   command.name = name;
   command.runs = runs;
   command.keys = {std::string(arguments.key)...};
+  command.built = !std::is_same_v<Body, NotBuiltYet>;
   command.bind = detail::binder<BoundCall, Body, Types...>(name, command.keys, std::move(body));
   command.on_fault = [](const std::string& reason) { return answer::error(fail(reason)); };
   return command;

@@ -15,10 +15,13 @@
 #include <utility>
 
 #include <nlohmann/json.hpp>
+#include <utf8/utf8.h>
 
 #include "export/data_url.h"
 #include "files/replace_file.h"
 #include "process/file_tail.h"
+#include "base/text_lines.h"
+#include "base/trim.h"
 #include "base/utf8.h"
 #include "process/output_text.h"
 #include "process/run_hidden.h"
@@ -129,31 +132,10 @@ bool is_whole_pdf(std::string_view bytes) {
   return end != std::string_view::npos && bytes.substr(0, end + 1).ends_with("%%EOF");
 }
 
-/// The length of the UTF-8 sequence at the start of `text` and its code
-/// point, or 0 when it is not a valid one.
-std::size_t code_point_at(std::string_view text, char32_t& point) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(0);
-  std::size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
-                                       : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
-  if (length == 0 || length > text.size()) return 0;
-  if (!is_utf8(text.substr(0, length))) return 0;
-  point = length == 1 ? lead : lead & (0x7F >> length);
-  for (std::size_t i = 1; i < length; ++i) point = point << 6 | (byte(i) & 0x3F);
-  return length;
-}
-
-std::string_view trim(std::string_view text) {
-  const char* blanks = " \t\r\n\f\v";
-  std::size_t first = text.find_first_not_of(blanks);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(blanks) - first + 1);
-}
-
 Status compile(const CompileTexPdfArgs& args, const ProgramSearch& search, const CompileOptions& options) {
   std::optional<std::filesystem::path> xelatex = find_program("xelatex", search);
   if (!xelatex)
-    return fail_as(ErrorCode::program_missing, "XeLaTeX is needed for a PDF through LaTeX, and it is not installed.");
+    return fail_missing("xelatex", "XeLaTeX is needed for a PDF through LaTeX, and it is not installed.");
   Result<Confinement> sandbox =
       options.confinement ? Result<Confinement>(*options.confinement) : system_confinement(kPurpose);
   if (!sandbox) return sandbox.failure();
@@ -298,30 +280,21 @@ bool leaves_folder(std::string_view name) {
 bool has_safe_characters(std::string_view name, bool main) {
   constexpr std::string_view kMarks = " ._-+,=()@/";
   while (!name.empty()) {
-    char32_t point = 0;
-    std::size_t length = code_point_at(name, point);
-    if (length == 0) return false;
+    const utf8::Sequence read = utf8::read(name, 0);
+    if (!read.well_formed) return false;
+    const char32_t point = read.value;
     const bool ascii_safe = (point >= 'a' && point <= 'z') || (point >= 'A' && point <= 'Z') ||
                             (point >= '0' && point <= '9') || kMarks.find(static_cast<char>(point)) != std::string_view::npos ||
                             (point == '\\' && !main);
     // Past ASCII, letters of every script; the C1 controls are not letters.
     if (point < 0x80 ? !ascii_safe : point < 0xA0) return false;
-    name.remove_prefix(length);
+    name.remove_prefix(read.length);
   }
   return true;
 }
 
 std::string tex_stop_reason(std::string_view log) {
-  std::vector<std::string_view> lines;
-  std::size_t start = 0;
-  while (start <= log.size()) {
-    std::size_t end = log.find('\n', start);
-    if (end == std::string_view::npos) end = log.size();
-    std::string_view line = log.substr(start, end - start);
-    if (line.ends_with('\r')) line.remove_suffix(1);
-    lines.push_back(line);
-    start = end + 1;
-  }
+  std::vector<std::string_view> lines = text_lines(log);
   while (!lines.empty() && trim(lines.back()).empty() && lines.size() > 1) lines.pop_back();
   std::size_t from = lines.size() > 4 ? lines.size() - 4 : 0, to = lines.size();
   for (std::size_t i = 0; i < lines.size(); ++i) {

@@ -12,7 +12,7 @@ std::optional<std::filesystem::path> find_browser(const ProgramSearch& search) {
 
 Result<std::filesystem::path> find_browser_or_fail(const ProgramSearch& search) {
   if (std::optional<std::filesystem::path> found = find_browser(search)) return *found;
-  return fail_as(ErrorCode::program_missing, std::string(kNoBrowser));
+  return fail_missing("chromium", std::string(kNoBrowser));
 }
 
 }  // namespace tessarel

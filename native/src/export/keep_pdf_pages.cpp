@@ -12,17 +12,11 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include "base/trim.h"
 #include "files/replace_file.h"
 
 namespace tessarel {
 namespace {
-
-std::string_view trim(std::string_view text) {
-  const char* blanks = " \t\r\n\f\v";
-  std::size_t first = text.find_first_not_of(blanks);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(blanks) - first + 1);
-}
 
 /// An unsigned 32-bit decimal with an optional leading "+", and nothing else.
 std::optional<std::uint32_t> page_number(std::string_view text) {

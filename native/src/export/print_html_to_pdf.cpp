@@ -14,6 +14,9 @@
 #include <system_error>
 #include <vector>
 
+#include "base/descriptor.h"
+#include "base/last_lines.h"
+#include "base/trim.h"
 #include "export/find_browser.h"
 #include "export/keep_pdf_pages.h"
 #include "files/replace_file.h"
@@ -32,47 +35,26 @@ constexpr std::string_view kPurpose = "the PDF cannot be exported";
 /// either; the port keeps the promise outside one too.)
 class ClosedPort {
 public:
-  ClosedPort() {
-    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd_ < 0) return;
+  ClosedPort() : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+    if (!fd_.valid()) return;
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t size = sizeof address;
-    if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), size) == 0 &&
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size) == 0)
+    if (::bind(fd_.get(), reinterpret_cast<sockaddr*>(&address), size) == 0 &&
+        ::getsockname(fd_.get(), reinterpret_cast<sockaddr*>(&address), &size) == 0)
       port_ = ntohs(address.sin_port);
   }
   ClosedPort(const ClosedPort&) = delete;
   ClosedPort& operator=(const ClosedPort&) = delete;
-  ~ClosedPort() {
-    if (fd_ >= 0) ::close(fd_);
-  }
   /// The port; the discard port 9 when none could be held (nothing serves
   /// it on a loopback address).
   unsigned port() const { return port_ == 0 ? 9 : port_; }
 
 private:
-  int fd_ = -1;
+  Descriptor fd_;
   unsigned port_ = 0;
 };
-
-/// The last `count` lines of `text`.
-std::string_view last_lines(std::string_view text, std::size_t count) {
-  if (text.ends_with('\n')) text.remove_suffix(1);
-  std::size_t start = text.size();
-  for (std::size_t seen = 0; start > 0; --start) {
-    if (text[start - 1] == '\n' && ++seen == count) break;
-  }
-  return text.substr(start);
-}
-
-std::string_view trim(std::string_view text) {
-  const char* blanks = " \t\r\n\f\v";
-  std::size_t first = text.find_first_not_of(blanks);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(blanks) - first + 1);
-}
 
 Status write_page(const std::filesystem::path& file, std::string_view html) {
   const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -205,8 +187,8 @@ std::vector<std::string> print_arguments(const std::filesystem::path& page, cons
 std::string tool_output_note(std::string_view standard_output, std::string_view standard_error) {
   std::string note;
   for (auto [stream, lead] : {std::pair{standard_output, "it said"}, std::pair{standard_error, "and reported"}}) {
-    const std::string text = output_text(stream);
-    const std::string_view lines = trim(last_lines(text, 12));
+    const std::string tail = last_lines(output_text(stream), 12);
+    const std::string_view lines = trim(tail);
     if (!lines.empty()) note += "\n" + std::string(lead) + ": " + std::string(lines);
   }
   return note;

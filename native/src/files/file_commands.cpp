@@ -14,7 +14,8 @@
 #include <set>
 #include <string_view>
 
-#include "files/descriptor.h"
+#include "base/descriptor.h"
+#include "base/trim.h"
 #include "files/open_beneath.h"
 #include "files/replace_file.h"
 #include "files/system_error.h"
@@ -115,13 +116,6 @@ constexpr std::uint64_t largest_folder_file = 41'943'040;  // 40 MiB
 
 const std::array<std::string_view, 10> listed_endings = {".tsrl", ".quvex", ".tex", ".bib", ".png",
                                                          ".jpg",  ".jpeg",  ".pdf", ".svg", ".gif"};
-
-std::string trim(std::string_view text) {
-  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
-  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-  return std::string(text);
-}
 
 }  // namespace
 
@@ -296,7 +290,7 @@ Status remove_file(const std::string& path) {
 
 Result<std::string> rename_file(const std::string& path, const std::string& name,
                                 const std::function<Status(const std::string&)>& allowed) {
-  std::string trimmed = trim(name);
+  std::string trimmed(trim(name));
   if (trimmed.empty() || trimmed.find_first_of("/\\") != std::string::npos) return fail("That is not a file name.");
   fs::path old_path(path);
   fs::path folder = old_path.parent_path();

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "files/descriptor.h"
+#include "base/descriptor.h"
 
 namespace tessarel {
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "files/descriptor.h"
+#include "base/descriptor.h"
 #include "files/system_error.h"
 
 namespace tessarel {

@@ -20,6 +20,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/descriptor.h"
+
 namespace tessarel {
 
 namespace {
@@ -32,29 +34,6 @@ constexpr const char* kSocketName = "instance.sock";
 // A message is a list of paths; anything far larger is not a launch.
 constexpr std::size_t kMaxMessage = 1 << 20;
 constexpr char kAck = '1';
-
-class Fd {
-public:
-  explicit Fd(int fd = -1) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  Fd& operator=(Fd&& other) noexcept {
-    if (this != &other) {
-      if (fd_ >= 0) ::close(fd_);
-      fd_ = std::exchange(other.fd_, -1);
-    }
-    return *this;
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  int release() { return std::exchange(fd_, -1); }
-
-private:
-  int fd_;
-};
 
 std::string errno_text(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
 
@@ -99,7 +78,7 @@ void set_timeout(int fd, int option, std::chrono::milliseconds ms) {
 
 // One try at the running instance: connected, checked, sent, acknowledged.
 bool hand_over(const sockaddr_un& address, const std::string& payload) {
-  Fd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  Descriptor fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
   if (fd.get() < 0) return false;
   if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) return false;
   // The other end must be ours too, or the arguments go to a stranger.
@@ -167,7 +146,7 @@ namespace {
 
 // One later launch being heard: what it sent so far, and until when it may.
 struct Client {
-  Fd fd;
+  Descriptor fd;
   Clock::time_point deadline;
   std::string text;
 };
@@ -247,7 +226,7 @@ void InstanceServer::run() {
     clients = std::move(still);
 
     if (fds[0].revents & POLLIN) {
-      Fd connection(::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
+      Descriptor connection(::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
       // Another user's process is not heard at all: nothing read, no answer.
       if (connection.get() < 0 || !peer_allowed(peer_uid_, connection.get())) continue;
       if (clients.size() >= most_waiting_launches) clients.erase(clients.begin());
@@ -269,7 +248,7 @@ InstanceClaim claim_instance(const std::filesystem::path& folder, const LaunchMe
     claim.reason = "the socket's path is too long";
     return claim;
   }
-  Fd lock(::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+  Descriptor lock(::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
   if (lock.get() < 0) {
     claim.reason = errno_text("opening the lock");
     return claim;
@@ -279,7 +258,7 @@ InstanceClaim claim_instance(const std::filesystem::path& folder, const LaunchMe
     // The lock is ours for the life of the process: any socket left here
     // belongs to an instance that has ended.
     ::unlink(socket_path.c_str());
-    Fd listener(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    Descriptor listener(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (listener.get() < 0 ||
         ::bind(listener.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
         ::listen(listener.get(), 16) != 0) {

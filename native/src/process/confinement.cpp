@@ -235,8 +235,8 @@ Result<RunOutput> Confinement::run(const fs::path& program, std::span<const std:
   if (reason.starts_with("bwrap: ")) reason.erase(0, 7);
   const std::string exec_failed = "execvp " + program.string() + ": ";
   if (status.sandbox_made && reason.starts_with(exec_failed))
-    return fail_as(ErrorCode::program_missing,
-                   "Could not run " + named.string() + ": " + reason.substr(exec_failed.size()));
+    return fail_missing(program.filename().string(),
+                        "Could not run " + named.string() + ": " + reason.substr(exec_failed.size()));
   if (reason.empty()) reason = "it ended with exit code " + std::to_string(run.value().exit_code);
   return fail(refusal(reason, view.purpose));
 }

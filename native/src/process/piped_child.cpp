@@ -12,7 +12,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "process/child_environment.h"
+#include "process/spawn_child.h"
 
 namespace tessarel {
 namespace {
@@ -72,59 +72,15 @@ Result<PipedChild> PipedChild::start(const std::filesystem::path& program, std::
   if (!make_pipe(input_read, input_write, false) || !make_pipe(output_read, output_write, true))
     return could_not_run(errno);
 
-  // A dup2 onto itself would leave the close-on-exec flag set: a
-  // descriptor that already is 3 is handed over from a copy above it.
-  Descriptor moved_3;
-  int descriptor_3 = options.descriptor_3;
-  if (descriptor_3 == 3) {
-    moved_3 = Descriptor(::fcntl(descriptor_3, F_DUPFD_CLOEXEC, 4));
-    if (!moved_3.open()) return could_not_run(errno);
-    descriptor_3 = moved_3.get();
-  }
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, input_read.get(), STDIN_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, output_write.get(), STDOUT_FILENO);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addchdir_np(&actions, options.folder.c_str());
-  if (descriptor_3 >= 0) {
-    posix_spawn_file_actions_adddup2(&actions, descriptor_3, 3);
-    posix_spawn_file_actions_addclosefrom_np(&actions, 4);
-  } else {
-    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
-  }
-
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-  posix_spawnattr_setpgroup(&attributes, 0);
-  sigset_t none, defaults;
-  sigemptyset(&none);
-  posix_spawnattr_setsigmask(&attributes, &none);
-  sigemptyset(&defaults);
-  for (int signal : {SIGPIPE, SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGCHLD, SIGALRM, SIGUSR1, SIGUSR2, SIGTSTP, SIGTTIN,
-                     SIGTTOU})
-    sigaddset(&defaults, signal);
-  posix_spawnattr_setsigdefault(&attributes, &defaults);
-
-  std::vector<std::string> argv_texts;
-  argv_texts.reserve(arguments.size() + 1);
-  argv_texts.push_back(named);
-  argv_texts.insert(argv_texts.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv = pointers_to(argv_texts);
-  std::vector<std::string> env_texts = child_environment(options.environment);
-  std::vector<char*> envp = pointers_to(env_texts);
-
-  pid_t pid = -1;
-  const int spawned = ::posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attributes);
-  if (spawned != 0) {
-    std::error_code ignored;
-    if (!std::filesystem::is_directory(options.folder, ignored)) return could_not_run(spawned);
-    return fail_as(ErrorCode::program_missing, "Could not run " + named + ": " + std::strerror(spawned));
-  }
+  ChildSetup setup;
+  setup.folder = options.folder;
+  setup.standard_input = input_read.get();
+  setup.standard_output = output_write.get();
+  setup.descriptor_3 = options.descriptor_3;
+  setup.environment = options.environment;
+  Result<pid_t> started = spawn_child(program, arguments, setup);
+  if (!started) return started.failure();
+  const pid_t pid = started.value();
   // Only the child holds its ends, so that its end closes them.
   input_read.reset();
   output_write.reset();
@@ -151,7 +107,7 @@ void PipedChild::end() {
 
 Status PipedChild::write_all(std::string_view bytes, Deadline deadline) {
   while (!bytes.empty()) {
-    if (!input_.open()) return fail("The program stopped reading its input.");
+    if (!input_.valid()) return fail("The program stopped reading its input.");
     pollfd watched{input_.get(), POLLOUT, 0};
     const int ready = ::poll(&watched, 1, poll_wait(deadline));
     if (ready < 0) {
@@ -176,7 +132,7 @@ Status PipedChild::write_all(std::string_view bytes, Deadline deadline) {
 }
 
 ReadEnd PipedChild::read_some(std::string& into, std::size_t most, Deadline deadline) {
-  if (!output_.open()) return ReadEnd::Finished;
+  if (!output_.valid()) return ReadEnd::Finished;
   char buffer[8192];
   for (;;) {
     pollfd watched{output_.get(), POLLIN, 0};

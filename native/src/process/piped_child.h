@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "base/result.h"
-#include "process/descriptor.h"
+#include "base/descriptor.h"
 
 namespace tessarel {
 

@@ -12,8 +12,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "process/child_environment.h"
-#include "process/descriptor.h"
+#include "base/descriptor.h"
+#include "process/spawn_child.h"
 
 namespace tessarel {
 namespace {
@@ -120,66 +120,16 @@ Result<RunOutput> run_hidden(const std::filesystem::path& folder,
   Pipe out, err;
   if (!make_pipe(out) || !make_pipe(err)) return could_not_run(errno);
 
-  // A dup2 onto itself would leave the close-on-exec flag set: a
-  // descriptor that already is 3 is handed over from a copy above it.
-  Descriptor moved_3;
-  int descriptor_3 = options.descriptor_3;
-  if (descriptor_3 == 3) {
-    moved_3 = Descriptor(::fcntl(descriptor_3, F_DUPFD_CLOEXEC, 4));
-    if (!moved_3.open()) return could_not_run(errno);
-    descriptor_3 = moved_3.get();
-  }
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, out.write_end.get(), STDOUT_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, err.write_end.get(), STDERR_FILENO);
-  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-  if (descriptor_3 >= 0) {
-    posix_spawn_file_actions_adddup2(&actions, descriptor_3, 3);
-    posix_spawn_file_actions_addclosefrom_np(&actions, 4);
-  } else {
-    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
-  }
-
-  // A group of its own, no blocked signals, and the signals the editor may
-  // ignore (a broken pipe, say) back to their defaults.
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  posix_spawnattr_setflags(&attributes,
-                           POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-  posix_spawnattr_setpgroup(&attributes, 0);
-  sigset_t none, defaults;
-  sigemptyset(&none);
-  posix_spawnattr_setsigmask(&attributes, &none);
-  sigemptyset(&defaults);
-  for (int signal : {SIGPIPE, SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGCHLD, SIGALRM, SIGUSR1,
-                     SIGUSR2, SIGTSTP, SIGTTIN, SIGTTOU})
-    sigaddset(&defaults, signal);
-  posix_spawnattr_setsigdefault(&attributes, &defaults);
-
-  std::vector<std::string> argv_texts;
-  argv_texts.reserve(arguments.size() + 1);
-  argv_texts.push_back(program.string());
-  argv_texts.insert(argv_texts.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv = pointers_to(argv_texts);
-  std::vector<std::string> env_texts = child_environment(options.environment);
-  std::vector<char*> envp = pointers_to(env_texts);
-
-  pid_t pid = -1;
-  int spawned = ::posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(),
-                              envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attributes);
-  if (spawned != 0) {
-    // posix_spawn answers the same error for a working folder it could not
-    // enter as for a program it could not start; only the second is the
-    // program's fault.
-    std::error_code ignored;
-    if (!std::filesystem::is_directory(folder, ignored)) return could_not_run(spawned);
-    return fail_as(ErrorCode::program_missing, "Could not run " + named + ": " + std::strerror(spawned));
-  }
+  ChildSetup setup;
+  setup.folder = folder;
+  setup.named_program = named;
+  setup.standard_output = out.write_end.get();
+  setup.standard_error = err.write_end.get();
+  setup.descriptor_3 = options.descriptor_3;
+  setup.environment = options.environment;
+  Result<pid_t> started = spawn_child(program, arguments, setup);
+  if (!started) return started.failure();
+  const pid_t pid = started.value();
 
   // Only the child may hold the write ends, so that its end closes them.
   out.write_end.reset();
@@ -196,14 +146,14 @@ Result<RunOutput> run_hidden(const std::filesystem::path& folder,
   bool ended = false;
   bool group_killed = false;
   Clock::time_point next_watch = Clock::now() + options.watch_interval;
-  while (!ended || out.read_end.open() || err.read_end.open()) {
+  while (!ended || out.read_end.valid() || err.read_end.valid()) {
     if (!ended) ended = child_has_ended(pid);
     if (ended) {
       // Whatever the child left running in its group ends with it; that
       // also closes any copy of the pipes such a leftover still holds.
       if (!group_killed) ::killpg(pid, SIGKILL);
       group_killed = true;
-      if (!out.read_end.open() && !err.read_end.open()) break;
+      if (!out.read_end.valid() && !err.read_end.valid()) break;
     }
 
     auto remaining = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
@@ -227,11 +177,11 @@ Result<RunOutput> run_hidden(const std::filesystem::path& folder,
     pollfd fds[3];
     nfds_t count = 0;
     int out_slot = -1, err_slot = -1;
-    if (out.read_end.open()) {
+    if (out.read_end.valid()) {
       out_slot = static_cast<int>(count);
       fds[count++] = {out.read_end.get(), POLLIN, 0};
     }
-    if (err.read_end.open()) {
+    if (err.read_end.valid()) {
       err_slot = static_cast<int>(count);
       fds[count++] = {err.read_end.get(), POLLIN, 0};
     }
@@ -241,7 +191,7 @@ Result<RunOutput> run_hidden(const std::filesystem::path& folder,
           wait_ms, std::max<long long>(
                        1, std::chrono::duration_cast<std::chrono::milliseconds>(next_watch - Clock::now()).count()));
     if (!ended) {
-      if (pidfd.open())
+      if (pidfd.valid())
         fds[count++] = {pidfd.get(), POLLIN, 0};
       else
         wait_ms = std::min<long long>(wait_ms, 20);

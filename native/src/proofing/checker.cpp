@@ -4,7 +4,7 @@
 
 #include "built_in_words.h"
 #include "complaints.h"
-#include "new_document.h"
+#include "corvel/tools/new_document.h"
 #include "words_hash.h"
 #include "corvel/core/spell/word_hash.h"
 #include "corvel/core/unicode/char_props.h"

@@ -157,7 +157,7 @@ void ConfinedSpellers::on_starting_thread(std::function<void()> work) {
 
 Result<std::unique_ptr<SpellerProcess>> ConfinedSpellers::start(const SpellCommand& command, Deadline deadline) {
   const std::optional<fs::path> program = find_program(command.program, search_());
-  if (!program) return fail_as(ErrorCode::program_missing, command.program + " is not installed.");
+  if (!program) return fail_missing(fs::path(command.program).filename().string(), command.program + " is not installed.");
   auto confinement = system_confinement(kPurpose);
   if (!confinement) return confinement.failure();
   auto folder = WorkFolder::make(temporary_folder(), "tessarel-speller-",

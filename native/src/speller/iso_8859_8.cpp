@@ -4,6 +4,8 @@
 
 #include <cerrno>
 
+#include <utf8/utf8.h>
+
 #include "base/utf8.h"
 
 namespace tessarel {
@@ -42,14 +44,9 @@ std::optional<std::string> to_iso_8859_8(std::string_view text) {
   std::string letters;
   letters.reserve(text.size());
   for (std::size_t at = 0; at < text.size();) {
-    const auto length = static_cast<std::size_t>(utf8_sequence(text, at));
-    // U+0591 to U+05C7 are the two-byte sequences D6 91 to D7 87.
-    char32_t c = 0;
-    if (length == 2)
-      c = static_cast<char32_t>(((static_cast<unsigned char>(text[at]) & 0x1F) << 6) |
-                                (static_cast<unsigned char>(text[at + 1]) & 0x3F));
-    if (!is_point_or_cantillation(c)) letters.append(text, at, length);
-    at += length;
+    const utf8::Sequence read = utf8::read(text, at);
+    if (!is_point_or_cantillation(read.value)) letters.append(text, at, read.length);
+    at += read.length;
   }
   return convert(letters, "ISO-8859-8", "UTF-8");
 }

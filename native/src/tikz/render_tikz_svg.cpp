@@ -80,12 +80,12 @@ Result<RenderedPicture> render_tikz_svg(std::string_view code,
   if (is_blank(code)) return fail("There is no picture to draw yet.");
   std::optional<std::filesystem::path> xelatex = find_program("xelatex", search);
   if (!xelatex)
-    return fail_as(ErrorCode::program_missing,
+    return fail_missing("xelatex",
         "XeLaTeX is not installed, so a picture cannot be drawn. The document still opens and "
         "shows the pictures it already has.");
   std::optional<std::filesystem::path> dvisvgm = find_program("dvisvgm", search);
   if (!dvisvgm)
-    return fail_as(ErrorCode::program_missing,
+    return fail_missing("dvisvgm",
                    "`dvisvgm` is not installed (it comes with TeX Live), so a picture cannot be drawn.");
   constexpr std::string_view kPurpose = "the picture cannot be drawn";
   Result<Confinement> sandbox = options.confinement ? Result<Confinement>(*options.confinement)

@@ -2,34 +2,18 @@
 
 #include <vector>
 
+#include "base/text_lines.h"
+#include "base/trim.h"
+
 namespace tessarel {
 namespace {
 
 constexpr std::string_view kSpace = " \t\n\r\f\v";
 
-std::string_view trim(std::string_view text) {
-  std::size_t start = text.find_first_not_of(kSpace);
-  if (start == std::string_view::npos) return {};
-  return text.substr(start, text.find_last_not_of(kSpace) - start + 1);
-}
-
-std::vector<std::string_view> lines_of(std::string_view text) {
-  std::vector<std::string_view> lines;
-  while (!text.empty()) {
-    std::size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    if (end != std::string_view::npos && !line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(line);
-    if (end == std::string_view::npos) break;
-    text.remove_prefix(end + 1);
-  }
-  return lines;
-}
-
 }  // namespace
 
 std::string tex_error_summary(std::string_view log) {
-  std::vector<std::string_view> lines = lines_of(log);
+  std::vector<std::string_view> lines = text_lines(log);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (!lines[i].starts_with('!')) continue;
     std::string_view message = lines[i];

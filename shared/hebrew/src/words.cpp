@@ -4,13 +4,14 @@
 #include <array>
 #include <iterator>
 
+#include <utf8/utf8.h>
+
 namespace tessarel::hebrew {
 
 namespace {
 
 constexpr char32_t kGeresh = U'\u05F3';
 constexpr char32_t kGershayim = U'\u05F4';
-constexpr char32_t kReplacement = U'\uFFFD';
 
 struct Range {
   char32_t first;
@@ -33,39 +34,6 @@ bool is_point(char32_t c) {
 /// acronym or abbreviation mark, or a hyphen.
 bool excludes_checking(char32_t c) {
   return is_ascii_alnum(c) || c == U'"' || c == U'\'' || c == U'-' || c == kGeresh || c == kGershayim;
-}
-
-/// The length of a well-formed UTF-8 sequence starting at `at`, and its
-/// value; zero length when it is not well-formed.
-std::size_t decode_one(std::string_view text, std::size_t at, char32_t& out) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char b0 = byte(at);
-  if (b0 < 0x80) {
-    out = b0;
-    return 1;
-  }
-  std::size_t length = 0;
-  char32_t value = 0;
-  char32_t least = 0;
-  if (b0 >= 0xC2 && b0 <= 0xDF) {
-    length = 2, value = b0 & 0x1F, least = 0x80;
-  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-    length = 3, value = b0 & 0x0F, least = 0x800;
-  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-    length = 4, value = b0 & 0x07, least = 0x10000;
-  } else {
-    return 0;
-  }
-  if (at + length > text.size()) return 0;
-  for (std::size_t i = 1; i < length; ++i) {
-    const unsigned char b = byte(at + i);
-    if ((b & 0xC0) != 0x80) return 0;
-    value = (value << 6) | (b & 0x3F);
-  }
-  // Overlong forms, surrogates and values past U+10FFFF are not characters.
-  if (value < least || (value >= 0xD800 && value <= 0xDFFF) || value > 0x10FFFF) return 0;
-  out = value;
-  return length;
 }
 
 }  // namespace
@@ -108,15 +76,10 @@ std::u32string collect_chars(std::string_view text) {
   std::u32string chars;
   chars.reserve(text.size());
   for (std::size_t at = 0; at < text.size();) {
-    char32_t c = 0;
-    const std::size_t length = decode_one(text, at, c);
-    if (length == 0) {
-      chars.push_back(kReplacement);
-      ++at;
-    } else {
-      chars.push_back(c);
-      at += length;
-    }
+    const utf8::Sequence read = utf8::read(text, at);
+    // A bad byte stands alone: each one is its own U+FFFD.
+    chars.push_back(read.value);
+    at += read.well_formed ? read.length : 1;
   }
   return chars;
 }
@@ -124,23 +87,7 @@ std::u32string collect_chars(std::string_view text) {
 std::string to_utf8(std::u32string_view chars) {
   std::string out;
   out.reserve(chars.size() * 2);
-  for (char32_t c : chars) {
-    if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-  }
+  for (char32_t c : chars) utf8::append(out, c);
   return out;
 }
 

@@ -31,6 +31,9 @@ struct CheckCase {
   std::vector<HebrewFinding> findings;
 };
 
+// Cases print by name, not as raw bytes.
+void PrintTo(const CheckCase& c, std::ostream* out) { *out << c.name; }
+
 class CheckTable : public ::testing::TestWithParam<CheckCase> {};
 
 TEST_P(CheckTable, Findings) { EXPECT_EQ(check(GetParam().text), GetParam().findings); }

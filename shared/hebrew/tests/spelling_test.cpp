@@ -22,6 +22,9 @@ struct VavCase {
   std::optional<std::string> variant;
 };
 
+// Cases print by name, not as raw bytes.
+void PrintTo(const VavCase& c, std::ostream* out) { *out << c.name; }
+
 class VavVariant : public ::testing::TestWithParam<VavCase> {};
 
 TEST_P(VavVariant, SecondSpelling) { EXPECT_EQ(vav_variant(GetParam().word), GetParam().variant); }
@@ -46,6 +49,9 @@ struct VerdictCase {
   std::size_t count;
   std::vector<SpellVerdict> verdicts;
 };
+
+// Cases print by name, not as raw bytes.
+void PrintTo(const VerdictCase& c, std::ostream* out) { *out << c.name; }
 
 class ReadVerdicts : public ::testing::TestWithParam<VerdictCase> {};
 

@@ -15,6 +15,9 @@ struct WordsCase {
   std::vector<HebrewWord> words;
 };
 
+// Cases print by name, not as raw bytes.
+void PrintTo(const WordsCase& c, std::ostream* out) { *out << c.name; }
+
 class WordsTable : public ::testing::TestWithParam<WordsCase> {};
 
 TEST_P(WordsTable, RunsAndCheckedWords) {
@@ -63,6 +66,9 @@ struct NumberWordCase {
   std::string text;
   bool number;
 };
+
+// Cases print by name, not as raw bytes.
+void PrintTo(const NumberWordCase& c, std::ostream* out) { *out << c.name; }
 
 class NumberWords : public ::testing::TestWithParam<NumberWordCase> {};
 

@@ -7,7 +7,7 @@ export function fakeShell(answers: Record<string, unknown> = {}) {
   const handlers = new Map<string, Set<(p: unknown) => void>>();
   const invoke = vi.fn(async (name: string) => {
     if (name in answers) return answers[name];
-    throw `Command ${name} not found`;
+    throw `This version of Tessarel has no command named ${name}.`;
   });
   const bridge: ShellBridge = {
     invoke,

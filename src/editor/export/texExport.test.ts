@@ -82,7 +82,7 @@ describe("export PDF through LaTeX", () => {
     const notices: [string, string][] = [];
     const s: ExportServices = {
       ...rest,
-      native: { isDesktop: true, invoke: (async () => Promise.reject(new CodedError("program_missing", "XeLaTeX is needed for a PDF through LaTeX, and it is not installed."))) as ExportServices["native"]["invoke"] },
+      native: { isDesktop: true, invoke: (async () => Promise.reject(new CodedError("program_missing", "XeLaTeX is needed for a PDF through LaTeX, and it is not installed.", undefined, "xelatex"))) as ExportServices["native"]["invoke"] },
       notify: (kind, text) => void notices.push([kind, text]),
     };
     let shown: readonly Toast[] = [];

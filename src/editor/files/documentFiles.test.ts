@@ -127,7 +127,7 @@ describe("what the user sees when it fails", () => {
     ["a file that is not UTF-8, named json-notes", "/d/json-notes.tsrl", new Uint8Array([0x7b, 0xe9, 0x7d]), undefined, "Could not open json-notes.tsrl — json-notes.tsrl is not saved as UTF-8 text, so it cannot be read."],
     ["a foreign reader that gives nothing", "/d/notes.odt", "PK", nothingReads, "Could not open notes.odt — It could not be read."],
     ["a format with no reader yet", "/d/notes.odt", "PK", undefined, "Could not open notes.odt — Opening .odt files is not available yet in this version of Tessarel."],
-    ["a file that is gone", "/d/gone.tsrl", "", undefined, "Could not open gone.tsrl — No such file or directory (os error 2)"],
+    ["a file that is gone", "/d/gone.tsrl", "", undefined, "Could not open gone.tsrl — That file or folder is not there: it may have been moved, renamed or deleted."],
   ])("%s", async (_what, path, content, readers, shown) => {
     if (!path.includes("gone")) desk.put(path, content);
     const a = open(docOf(p("kept")), readers);

@@ -61,7 +61,7 @@ describe("openingError", () => {
     [new SyntaxError("Unexpected end of JSON input"), "It is damaged, or not a Tessarel document."],
     [CodedError.of("not_utf8", { name: "json-notes.tsrl" }), "json-notes.tsrl is not saved as UTF-8 text, so it cannot be read."],
     [new CodedError("failed", "Unexpected token in the JSON settings."), "Unexpected token in the JSON settings."],
-    [CodedError.of("not_found"), "No such file or directory (os error 2)"],
+    [CodedError.of("not_found"), "That file or folder is not there: it may have been moved, renamed or deleted."],
     [new Error("The file holds no document."), "The file holds no document."],
   ])("%s becomes %s", (e, shown) => expect(openingError(e)).toBe(shown));
 });
@@ -82,7 +82,7 @@ describe("native file commands", () => {
       code: "not_utf8",
       message: "latin.tex is not saved as UTF-8 text, so it cannot be read.",
     });
-    await expect(readTextFile("/d/none.tex")).rejects.toThrow("No such file or directory (os error 2)");
+    await expect(readTextFile("/d/none.tex")).rejects.toThrow("That file or folder is not there: it may have been moved, renamed or deleted.");
     expect(await readFileBytes("/d/a.tex")).toEqual(new Uint8Array([0xef, 0xbb, 0xbf, 0x68, 0x65, 0x6c, 0x6c, 0x6f]));
   });
 

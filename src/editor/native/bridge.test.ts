@@ -13,6 +13,7 @@ function fakeBridge() {
       calls.push({ name, body, headers });
       if (name === "fails") throw { code: "unknown_command", message: "Command fails not found" };
       if (name === "not_utf8") throw { code: "not_utf8", message: "a.tex is not saved as UTF-8 text, so it cannot be read.", offset: 3, length: 1 };
+      if (name === "render") throw { code: "program_missing", message: "XeLaTeX is not installed.", program: "xelatex" };
       if (name === "odd") throw "a bare text";
       return { name };
     },
@@ -58,8 +59,9 @@ describe("native bridge", () => {
     expect(failure).toBeInstanceOf(CodedError);
     expect(failure).toMatchObject({ code: "unknown_command", message: "Command fails not found" });
     await expect(native.invoke("not_utf8")).rejects.toMatchObject({ code: "not_utf8", offset: 3, length: 1 });
+    await expect(native.invoke("render")).rejects.toMatchObject({ code: "program_missing", program: "xelatex" });
     await expect(native.invokeBytes("odd", new Uint8Array([1]))).rejects.toMatchObject({ code: "failed", message: "a bare text" });
-    expect(fake.calls.map((c) => c.body)).toEqual([{}, { a: 1 }, {}, new Uint8Array([1])]);
+    expect(fake.calls.map((c) => c.body)).toEqual([{}, { a: 1 }, {}, {}, new Uint8Array([1])]);
   });
 
   it("sends a Blob as an ArrayBuffer with its headers", async () => {

@@ -40,8 +40,10 @@ export class CodedError extends Error {
   readonly length?: number;
   /** The fields of the table's sentence, when the page made this failure in the table's words (`CodedError.of`). */
   readonly fields?: Readonly<Record<string, string>>;
+  /** For `program_missing`: the program that is missing, by its file name ("xelatex"). */
+  readonly program?: string;
 
-  constructor(code: ErrorCode, message: string, at?: { offset: number; length: number }) {
+  constructor(code: ErrorCode, message: string, at?: { offset: number; length: number }, program?: string) {
     super(message);
     this.name = "CodedError";
     this.code = known(code);
@@ -49,6 +51,7 @@ export class CodedError extends Error {
       this.offset = at.offset;
       this.length = at.length;
     }
+    if (program !== undefined) this.program = program;
   }
 
   /// A failure of kind `code` in the table's words.
@@ -60,15 +63,16 @@ export class CodedError extends Error {
 }
 
 /// What a bridge rejected with, as a CodedError: the shell sends
-/// {code, message} and, where it has one, offset and length; anything else
-/// is a failure of no particular kind with its own words.
+/// {code, message} and, where it has them, offset and length, and the
+/// missing program's name; anything else is a failure of no particular kind
+/// with its own words.
 export function nativeError(reason: unknown): CodedError {
   if (reason instanceof CodedError) return reason;
   if (typeof reason === "object" && reason !== null) {
-    const { code, message, offset, length } = reason as Record<string, unknown>;
+    const { code, message, offset, length, program } = reason as Record<string, unknown>;
     if (typeof code === "string" && sentences.has(code) && typeof message === "string") {
       const at = typeof offset === "number" && typeof length === "number" ? { offset, length } : undefined;
-      return new CodedError(code, message, at);
+      return new CodedError(code, message, at, typeof program === "string" ? program : undefined);
     }
   }
   return new CodedError("failed", errorText(reason));

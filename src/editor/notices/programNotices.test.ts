@@ -11,35 +11,20 @@ const listed = (): readonly Toast[] => {
 };
 afterEach(() => listed().forEach((n) => dismissToast(n.id)));
 
-const missing = (message: string) => new CodedError("program_missing", message);
+const missing = (program: string, message: string) => new CodedError("program_missing", message, undefined, program);
 
 describe("missing programs", () => {
   it.each([
-    [
-      "Chromium for a PDF",
-      missing("Chromium or Google Chrome is required for PDF export. Please install one."),
-      "Exporting a PDF needs Chromium or Google Chrome, and neither is installed.",
-      "pdf",
-    ],
-    [
-      "XeLaTeX for a picture",
-      missing("XeLaTeX is not installed, so a picture cannot be drawn. The document still opens and shows the pictures it already has."),
-      "Drawing a picture needs TeX Live, which is not installed on this computer.",
-      "latex",
-    ],
-    [
-      "dvisvgm with a backquote",
-      missing("`dvisvgm` is not installed (it comes with TeX Live), so a picture cannot be drawn."),
-      "Drawing a picture needs TeX Live, which is not installed on this computer.",
-      "latex",
-    ],
-    ["dvisvgm without one", missing("dvisvgm is not installed."), "Drawing a picture needs TeX Live, which is not installed on this computer.", "latex"],
+    ["Chromium for a PDF", missing("chromium", "No browser here."), "Exporting a PDF needs Chromium or Google Chrome, and neither is installed.", "pdf"],
+    ["dvisvgm for a picture", missing("dvisvgm", "No dvisvgm here."), "Drawing a picture needs TeX Live, which is not installed on this computer.", "latex"],
     [
       "XeLaTeX for a PDF through LaTeX",
-      missing("XeLaTeX is needed for a PDF through LaTeX, and it is not installed."),
+      missing("xelatex", "XeLaTeX is needed for a PDF through LaTeX, and it is not installed."),
       "A PDF through LaTeX needs TeX Live, which is not installed on this computer.",
       "latex",
     ],
+    // The program is read from its field, never from the sentence's words.
+    ["whatever its sentence says", missing("xelatex", "Chromium or Google Chrome is required."), "A PDF through LaTeX needs TeX Live, which is not installed on this computer.", "latex"],
   ])("%s", (_name, error, text, capability) => {
     expect(programMissing(error)).toEqual({ text, fix: { kind: "install", capability } });
   });
@@ -47,7 +32,9 @@ describe("missing programs", () => {
   it.each([
     ["a missing program of another code is no missing program", new CodedError("failed", "XeLaTeX is not installed")],
     ["nor a bare text", "XeLaTeX is needed for a PDF through LaTeX, and it is not installed."],
-    ["a program the table does not know", missing("Could not run XeLaTeX: Permission denied")],
+    ["a program the table does not know", missing("bwrap", "Could not run bwrap: Permission denied")],
+    ["a name the table holds only by inheritance", missing("toString", "Could not run toString.")],
+    ["a missing program that names none", new CodedError("program_missing", "XeLaTeX is needed for a PDF through LaTeX, and it is not installed.")],
     ["nothing", undefined],
   ])("%s", (_name, error) => {
     expect(programMissing(error)).toBeUndefined();
@@ -56,7 +43,7 @@ describe("missing programs", () => {
   });
 
   it("a missing program is told as an info notice that keeps its text; its install button waits for the settings panes", () => {
-    expect(tellIfProgramMissing(missing("Chromium or Google Chrome is required for PDF export. Please install one."))).toBe(true);
+    expect(tellIfProgramMissing(missing("chromium", "Chromium or Google Chrome is required for PDF export. Please install one."))).toBe(true);
     expect(listed().map((n) => [n.kind, n.text, n.action?.label ?? null])).toEqual([
       ["info", "Exporting a PDF needs Chromium or Google Chrome, and neither is installed.", null],
     ]);

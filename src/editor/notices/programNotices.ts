@@ -3,11 +3,12 @@
 /// button that leads to where it can be installed, and a refusal of the
 /// account service becomes a notice that offers to sign in.
 ///
-/// Whether a failure is a missing program is the native side's to say, by
-/// the code `program_missing`; which program, and so the notice's words and
-/// the capability to install, is read from its sentence by the table below.
+/// Whether a failure is a missing program, and which program, is the native
+/// side's to say: the code `program_missing` and the error's `program`. The
+/// table below turns the program into the notice's words and the capability
+/// to install.
 import { textKey, t } from "../language/uiLanguage";
-import { failedWith } from "../native/errors";
+import { failedWith, type CodedError } from "../native/errors";
 import { isDesktop } from "../native/bridge";
 import { toast } from "./notices";
 
@@ -44,24 +45,24 @@ export const SETTINGS_PANES: ReadonlySet<string> = new Set<string>();
 /// Where "Get the desktop app" leads.
 export const DESKTOP_DOWNLOAD_PAGE = "https://tessarel.app/download";
 
-/// The missing programs, matched in this order against the failure's sentence.
-const MISSING_PROGRAMS: readonly { patterns: readonly string[]; text: string; capability: string }[] = [
-  {
-    patterns: ["Chromium or Google Chrome is required"],
+/// The notice for each missing program the page can offer to install, by
+/// the program's file name as the native side names it.
+const MISSING_PROGRAMS: Readonly<Record<string, { text: string; capability: string }>> = {
+  chromium: {
     text: textKey("Exporting a PDF needs Chromium or Google Chrome, and neither is installed."),
     capability: "pdf",
   },
-  {
-    patterns: ["XeLaTeX is not installed", "dvisvgm is not installed", "dvisvgm` is not installed"],
-    text: textKey("Drawing a picture needs TeX Live, which is not installed on this computer."),
-    capability: "latex",
-  },
-  {
-    patterns: ["XeLaTeX is needed for a PDF through LaTeX"],
+  // The PDF through LaTeX is the one work of the page that can find
+  // XeLaTeX missing: pictures are not drawn from the page yet.
+  xelatex: {
     text: textKey("A PDF through LaTeX needs TeX Live, which is not installed on this computer."),
     capability: "latex",
   },
-];
+  dvisvgm: {
+    text: textKey("Drawing a picture needs TeX Live, which is not installed on this computer."),
+    capability: "latex",
+  },
+};
 
 let wantedRow: string | undefined;
 
@@ -116,8 +117,8 @@ export function tellMissing(text: string, fix: Fix): number {
 /// know, which its caller tells in its own words).
 export function programMissing(error: unknown): { text: string; fix: { kind: "install"; capability: string } } | undefined {
   if (!failedWith(error, "program_missing")) return undefined;
-  const said = messageOf(error);
-  const row = MISSING_PROGRAMS.find((r) => r.patterns.some((p) => said.includes(p)));
+  const program = (error as CodedError).program;
+  const row = program !== undefined && Object.hasOwn(MISSING_PROGRAMS, program) ? MISSING_PROGRAMS[program] : undefined;
   return row ? { text: t(row.text), fix: { kind: "install", capability: row.capability } } : undefined;
 }
 

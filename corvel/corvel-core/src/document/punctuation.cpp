@@ -1,6 +1,25 @@
 #include "corvel/core/document/punctuation.h"
 
+#include <array>
+
 namespace corvel {
+
+namespace {
+
+constexpr std::array<std::string_view, 36> punct_kind_names = {
+    "DegreeSign", "Ellipsis",    "EnDash",      "EmDash",    "Ampersand",  "Period",     "Exclamation",
+    "QuestionMark", "Colon",     "Semicolon",   "Quote",     "Comma",      "Hyphen",     "OpenSquare",
+    "CloseSquare", "OpenParen",  "CloseParen",  "OpenBrace", "CloseBrace", "Hash",       "Apostrophe",
+    "Percent",    "Slash",       "Backslash",   "LessThan",  "GreaterThan", "Equals",    "Asterisk",
+    "Tilde",      "At",          "Caret",       "Plus",      "Currency",   "Pipe",       "Underscore",
+    "AcuteAccent",
+};
+static_assert(static_cast<std::size_t>(PunctKind::AcuteAccent) + 1 == punct_kind_names.size(),
+              "one name per punctuation kind");
+
+}  // namespace
+
+std::string_view punct_kind_name(PunctKind kind) { return punct_kind_names[static_cast<std::size_t>(kind)]; }
 
 std::optional<Punctuation> Punctuation::from_char(Char c) {
   using K = PunctKind;

@@ -8,17 +8,6 @@ namespace corvel {
 
 namespace {
 
-constexpr std::array<std::string_view, 36> punct_kind_names = {
-    "DegreeSign", "Ellipsis",    "EnDash",      "EmDash",    "Ampersand",  "Period",     "Exclamation",
-    "QuestionMark", "Colon",     "Semicolon",   "Quote",     "Comma",      "Hyphen",     "OpenSquare",
-    "CloseSquare", "OpenParen",  "CloseParen",  "OpenBrace", "CloseBrace", "Hash",       "Apostrophe",
-    "Percent",    "Slash",       "Backslash",   "LessThan",  "GreaterThan", "Equals",    "Asterisk",
-    "Tilde",      "At",          "Caret",       "Plus",      "Currency",   "Pipe",       "Underscore",
-    "AcuteAccent",
-};
-static_assert(static_cast<std::size_t>(PunctKind::AcuteAccent) + 1 == punct_kind_names.size(),
-              "one name per punctuation kind");
-
 constexpr std::array<std::string_view, 11> currency_names = {"Dollar", "Cent", "Euro", "Ruble", "Lira", "Pound",
                                                              "Yen",    "Baht", "Won",  "Kip",   "Rupee"};
 static_assert(static_cast<std::size_t>(Currency::Rupee) + 1 == currency_names.size(), "one name per currency");
@@ -53,8 +42,6 @@ Overload(Fs...) -> Overload<Fs...>;
 }  // namespace
 
 RuleLangNode::~RuleLangNode() = default;
-
-std::string_view punct_kind_name(PunctKind kind) { return punct_kind_names[static_cast<std::size_t>(kind)]; }
 
 bool RuleLangNode::operator==(const RuleLangNode& other) const {
   namespace n = rulelang_node;

@@ -11,7 +11,7 @@
 #include "base/base64.h"
 #include "app/built_in_context.h"
 #include "app/data_folders.h"
-#include "app/last_lines.h"
+#include "base/last_lines.h"
 
 namespace tessarel {
 namespace {

@@ -12,7 +12,7 @@ TEST(ErrorSentence, FillsTheTablesFieldsAndKeepsUnknownOnes) {
   EXPECT_EQ(error_sentence(ErrorCode::invalid_args, {{"key", "path"}, {"command", "read_text_file"}, {"reason", "x"}}),
             "invalid args `path` for command `read_text_file`: x");
   // A field nobody fills stays visible rather than vanishing.
-  EXPECT_EQ(error_sentence(ErrorCode::unknown_command), "Command {name} not found");
+  EXPECT_EQ(error_sentence(ErrorCode::unknown_command), "This version of Tessarel has no command named {name}.");
 }
 
 TEST(ErrorJson, CarriesTheCodeTheSentenceAndWhereItLies) {
@@ -26,6 +26,9 @@ TEST(ErrorJson, CarriesTheCodeTheSentenceAndWhereItLies) {
                             {"message", "a.tex is not saved as UTF-8 text, so it cannot be read."},
                             {"offset", 7},
                             {"length", 2}}));
+  // A missing program is named in a field of its own.
+  EXPECT_EQ(nlohmann::json::parse(error_json(fail_missing("xelatex", "XeLaTeX is not installed."))),
+            nlohmann::json({{"code", "program_missing"}, {"message", "XeLaTeX is not installed."}, {"program", "xelatex"}}));
   // A sentence holding bytes that are not UTF-8 (a file name) still travels.
   auto odd = nlohmann::json::parse(error_json(fail("caf\xE9 is gone.")));
   EXPECT_EQ(odd["message"], "caf\xEF\xBF\xBD is gone.");

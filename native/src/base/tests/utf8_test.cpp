@@ -1,6 +1,7 @@
 #include "base/utf8.h"
 
 #include <gtest/gtest.h>
+#include <utf8/utf8.h>
 
 namespace tessarel {
 namespace {
@@ -37,6 +38,35 @@ INSTANTIATE_TEST_SUITE_P(
                       Utf8Case{"past_u10ffff", "\xF4\x90\x80\x80", ErrorSpan{0, 1}},
                       Utf8Case{"only_the_first_counts", "\xD7\xA9\x80\xFF", ErrorSpan{2, 1}}),
     [](const auto& info) { return std::string(info.param.label); });
+
+TEST(Utf8Read, GivesEachScalarValueAndAppendWritesItBack) {
+  struct Case {
+    std::string_view bytes;
+    char32_t value;
+  };
+  const Case cases[] = {{"A", U'A'},
+                        {"\xD7\xA9", U'\u05E9'},
+                        {"\xE2\x82\xAC", U'\u20AC'},
+                        {"\xEF\xBF\xBD", U'\uFFFD'},
+                        {"\xF0\x9F\x98\x80", U'\U0001F600'},
+                        {"\xF4\x8F\xBF\xBF", U'\U0010FFFF'}};
+  for (const Case& c : cases) {
+    const utf8::Sequence read = utf8::read(c.bytes, 0);
+    EXPECT_TRUE(read.well_formed) << c.bytes;
+    EXPECT_EQ(read.value, c.value) << c.bytes;
+    EXPECT_EQ(read.length, c.bytes.size()) << c.bytes;
+    std::string written;
+    utf8::append(written, c.value);
+    EXPECT_EQ(written, c.bytes);
+  }
+  // What is no scalar value is written as U+FFFD, never as bytes no reader takes.
+  for (char32_t odd : {char32_t{0xD800}, char32_t{0xDFFF}, char32_t{0x110000}}) {
+    std::string written;
+    utf8::append(written, odd);
+    EXPECT_EQ(written, "\xEF\xBF\xBD") << static_cast<unsigned long>(odd);
+  }
+  EXPECT_EQ(utf8::read("\xE2\x82", 0).value, utf8::kReplacement);
+}
 
 }  // namespace
 }  // namespace tessarel

@@ -23,6 +23,8 @@
 #include <chrono>
 #include <cstdio>
 
+#include <utf8/utf8.h>
+
 #include "hebrew/words.h"
 #include "hebrew_check.h"
 #include "../tests/lyx_hebrew.h"
@@ -44,23 +46,7 @@ std::size_t misspelt(const tessarel::HebrewCheck& check, std::size_t from = 0) {
 
 std::string utf8(const std::u32string& chars) {
   std::string out;
-  for (char32_t c : chars) {
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
+  for (char32_t c : chars) tessarel::utf8::append(out, c);
   return out;
 }
 

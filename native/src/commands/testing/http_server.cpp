@@ -12,6 +12,8 @@
 #include <asio/streambuf.hpp>
 #include <asio/write.hpp>
 
+#include "base/trim.h"
+
 namespace tessarel::testing {
 namespace {
 
@@ -23,13 +25,6 @@ constexpr std::size_t max_body_bytes = 64 * 1024 * 1024;
 std::string lower(std::string text) {
   for (auto& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return text;
-}
-
-std::string trim(const std::string& text) {
-  auto first = text.find_first_not_of(" \t");
-  if (first == std::string::npos) return "";
-  auto last = text.find_last_not_of(" \t\r");
-  return text.substr(first, last - first + 1);
 }
 
 int hex_digit(char c) {
@@ -60,7 +55,8 @@ bool parse_request_head(std::string_view head, HttpRequest& request) {
     if (end == std::string_view::npos || end == at) break;
     const std::string line(head.substr(at, end - at));
     const auto colon = line.find(':');
-    if (colon != std::string::npos) request.headers[lower(trim(line.substr(0, colon)))] = trim(line.substr(colon + 1));
+    if (colon != std::string::npos) request.headers[lower(std::string(trim(line.substr(0, colon))))] =
+        std::string(trim(line.substr(colon + 1)));
     at = end + 2;
   }
   return true;

@@ -57,10 +57,10 @@ struct Key {
   T type;
 };
 
-// What good arguments give: "later" for work this build does not do yet (an
-// error sentence, never a success), "json:" an exact JSON answer, "error:"
-// an exact error, "error-prefix:" an error beginning so, "json-prefix:" a
-// JSON answer beginning so.
+// What good arguments give: "json:" an exact JSON answer, "error:" an exact
+// error, "error-prefix:" an error beginning so, "json-prefix:" a JSON answer
+// beginning so. Work this build does not do yet has no answer of its own
+// here: the table itself marks it, and it must answer `not_built_yet`.
 struct Row {
   const char* name;
   Runs runs;
@@ -69,7 +69,7 @@ struct Row {
 };
 
 const Runs M = Runs::Main, K = Runs::Task, P = Runs::Pool, H = Runs::Handoff;
-const char* later = "later";
+constexpr const char* kUnbuilt = nullptr;
 
 const std::vector<Row>& catalogue() {
   static const std::vector<Row> rows = {
@@ -77,8 +77,8 @@ const std::vector<Row>& catalogue() {
       {"write_tsrl", K, {{"path", T::Text}, {"head", T::Text}, {"order", T::TextList}, {"blobs", T::TextMap}},
        "error:Some pictures of the document were not sent with it, so it was not saved."},
       {"write_text_file", K, {{"path", T::Text}, {"contents", T::Text}}, "json:null"},
-      {"read_text_file", K, {{"path", T::Text}}, "error:No such file or directory (os error 2)"},
-      {"read_file_bytes", K, {{"path", T::Text}}, "error:No such file or directory (os error 2)"},
+      {"read_text_file", K, {{"path", T::Text}}, "error:That file or folder is not there: it may have been moved, renamed or deleted."},
+      {"read_file_bytes", K, {{"path", T::Text}}, "error:That file or folder is not there: it may have been moved, renamed or deleted."},
       {"write_data_url", K, {{"path", T::Text}, {"dataUrl", T::Text}}, "error:not a base64 data URI"},
       {"read_image_data_url", K, {{"path", T::Text}},
        "error:t is not an image Tessarel can embed (PNG, JPEG, GIF, WebP or SVG)."},
@@ -97,8 +97,8 @@ const std::vector<Row>& catalogue() {
       {"hold_files", K, {{"paths", T::TextList}},
        "error:There is nowhere to say what is open: no per-user data folder could be found."},
       {"launch_files", K, {}, "json:[]"},
-      {"templates_dir", K, {}, later},
-      {"remove_template", K, {{"name", T::Text}}, later},
+      {"templates_dir", K, {}, kUnbuilt},
+      {"remove_template", K, {{"name", T::Text}}, kUnbuilt},
       // Recovery of unsaved work
       {"recovery_keep", P, {{"kept", T::Kept}},
        "error:There is nowhere to keep unsaved work: no per-user data folder could be found."},
@@ -111,30 +111,30 @@ const std::vector<Row>& catalogue() {
       {"recovery_forget_all", P, {},
        "error:There is nowhere to keep unsaved work: no per-user data folder could be found."},
       // Fonts
-      {"system_fonts", K, {}, later},
-      {"added_fonts", K, {}, later},
-      {"fonts_dir", K, {}, later},
-      {"fetch_font_resource", K, {{"url", T::Text}}, later},
+      {"system_fonts", K, {}, kUnbuilt},
+      {"added_fonts", K, {}, kUnbuilt},
+      {"fonts_dir", K, {}, kUnbuilt},
+      {"fetch_font_resource", K, {{"url", T::Text}}, kUnbuilt},
       // User functions
-      {"functions_path", P, {}, later},
-      {"functions_read", P, {}, later},
-      {"functions_write", P, {{"text", T::Text}}, later},
+      {"functions_path", P, {}, kUnbuilt},
+      {"functions_read", P, {}, kUnbuilt},
+      {"functions_write", P, {{"text", T::Text}}, kUnbuilt},
       // Shortcuts
-      {"fetch_shared_binds", K, {{"system", T::Text}}, later},
+      {"fetch_shared_binds", K, {{"system", T::Text}}, kUnbuilt},
       // Export, import and TeX tools
       {"export_pdf", P, {{"html", T::Text}, {"dest", T::Text}, {"pages", T::OptText}},
        "error:The place for the PDF is not a full path: t"},
       {"compile_tex_pdf", P, {{"files", T::Files}, {"main", T::Text}, {"dest", T::Text}}, "error-prefix:LaTeX stopped: "},
-      {"convert_with_office", K, {{"path", T::Text}}, later},
-      {"convert_picture", K, {}, later},  // given bytes; a JSON body is refused
-      {"check_tex", P, {{"source", T::Text}}, later},
+      {"convert_with_office", K, {{"path", T::Text}}, kUnbuilt},
+      {"convert_picture", K, {}, kUnbuilt},  // given bytes; a JSON body is refused
+      {"check_tex", P, {{"source", T::Text}}, kUnbuilt},
       // Computation and drawings
       {"render_tikz", P, {{"code", T::Text}, {"preamble", T::OptText}}, "json-prefix:{\"svg\":\"data:image/svg+xml;base64,"},
-      {"sympy_answer", P, {{"kind", T::Text}, {"expression", T::Text}, {"variable", T::Text}, {"point", T::Text}}, later},
-      {"sympy_available", P, {}, later},
-      {"lsp_complete", P, {{"language", T::Text}, {"text", T::Text}, {"line", T::U32}, {"character", T::U32}}, later},
-      {"lsp_languages", M, {}, later},
-      {"draw_from_description", P, {{"description", T::Text}, {"config", T::Config}, {"across", T::OptBool}}, later},
+      {"sympy_answer", P, {{"kind", T::Text}, {"expression", T::Text}, {"variable", T::Text}, {"point", T::Text}}, kUnbuilt},
+      {"sympy_available", P, {}, kUnbuilt},
+      {"lsp_complete", P, {{"language", T::Text}, {"text", T::Text}, {"line", T::U32}, {"character", T::U32}}, kUnbuilt},
+      {"lsp_languages", M, {}, kUnbuilt},
+      {"draw_from_description", P, {{"description", T::Text}, {"config", T::Config}, {"across", T::OptBool}}, kUnbuilt},
       // Proofing
       {"check_text", H, {{"text", T::Text}, {"words", T::TextList}}, "json-prefix:["},
       {"check_hebrew", P, {{"text", T::Text}, {"words", T::TextList}}, "json:[]"},
@@ -142,45 +142,45 @@ const std::vector<Row>& catalogue() {
       {"hebrew_speller", P, {},
        "json:[true,\"Hebrew spelling needs a dictionary Tessarel cannot bundle — its licence would carry over to the "
        "whole app. Install Hunspell and its Hebrew dictionary (he_IL).\"]"},
-      {"check_paragraph", K, {{"text", T::Text}, {"language", T::Text}, {"config", T::Config}}, later},
+      {"check_paragraph", K, {{"text", T::Text}, {"language", T::Text}, {"config", T::Config}}, kUnbuilt},
       // Assistant and local models
-      {"assistant_complete", K, {{"request", T::Request}, {"config", T::Config}}, later},
-      {"complete_maths", K, {{"prefix", T::Text}, {"suffix", T::Text}, {"config", T::Config}}, later},
-      {"interpret_maths", K, {{"text", T::Text}, {"complaint", T::OptText}, {"config", T::Config}}, later},
-      {"whats_new_synopsis", K, {{"notes", T::Text}, {"language", T::Text}, {"config", T::Config}}, later},
-      {"interpret_command", K, {{"query", T::Text}, {"candidates", T::Values}, {"config", T::Config}}, later},
+      {"assistant_complete", K, {{"request", T::Request}, {"config", T::Config}}, kUnbuilt},
+      {"complete_maths", K, {{"prefix", T::Text}, {"suffix", T::Text}, {"config", T::Config}}, kUnbuilt},
+      {"interpret_maths", K, {{"text", T::Text}, {"complaint", T::OptText}, {"config", T::Config}}, kUnbuilt},
+      {"whats_new_synopsis", K, {{"notes", T::Text}, {"language", T::Text}, {"config", T::Config}}, kUnbuilt},
+      {"interpret_command", K, {{"query", T::Text}, {"candidates", T::Values}, {"config", T::Config}}, kUnbuilt},
       {"stop_generating", M, {{"event", T::Text}}, "json:null"},
       {"allow_model_load", M, {{"model", T::Text}}, "json:null"},
-      {"local_runtimes", K, {}, later},
-      {"probe_local_model", K, {{"baseUrl", T::Text}, {"model", T::Text}, {"prompt", T::Text}}, later},
-      {"warm_local_model", K, {{"baseUrl", T::Text}, {"model", T::Text}}, later},
-      {"pull_local_model", K, {{"baseUrl", T::Text}, {"model", T::Text}}, later},
-      {"install_local_runtime", P, {}, later},
-      {"local_install_hint", M, {}, later},
-      {"agent_reply", P, {{"id", T::Text}, {"body", T::Text}}, later},
+      {"local_runtimes", K, {}, kUnbuilt},
+      {"probe_local_model", K, {{"baseUrl", T::Text}, {"model", T::Text}, {"prompt", T::Text}}, kUnbuilt},
+      {"warm_local_model", K, {{"baseUrl", T::Text}, {"model", T::Text}}, kUnbuilt},
+      {"pull_local_model", K, {{"baseUrl", T::Text}, {"model", T::Text}}, kUnbuilt},
+      {"install_local_runtime", P, {}, kUnbuilt},
+      {"local_install_hint", M, {}, kUnbuilt},
+      {"agent_reply", P, {{"id", T::Text}, {"body", T::Text}}, kUnbuilt},
       // Account, cloud copies and live rooms
-      {"account_token_read", P, {}, later},
-      {"account_token_write", P, {{"token", T::Text}}, later},
-      {"sync_base_read", P, {{"id", T::Text}}, later},
-      {"sync_base_write", P, {{"id", T::Text}, {"body", T::Text}}, later},
-      {"live_rooms_read", P, {}, later},
-      {"live_rooms_write", P, {{"rooms", T::Text}}, later},
+      {"account_token_read", P, {}, kUnbuilt},
+      {"account_token_write", P, {{"token", T::Text}}, kUnbuilt},
+      {"sync_base_read", P, {{"id", T::Text}}, kUnbuilt},
+      {"sync_base_write", P, {{"id", T::Text}, {"body", T::Text}}, kUnbuilt},
+      {"live_rooms_read", P, {}, kUnbuilt},
+      {"live_rooms_write", P, {{"rooms", T::Text}}, kUnbuilt},
       // Setup and updates
-      {"capabilities", P, {}, later},
-      {"start_capability", P, {{"id", T::Text}}, later},
-      {"install_capability", P, {{"id", T::Text}}, later},
+      {"capabilities", P, {}, kUnbuilt},
+      {"start_capability", P, {{"id", T::Text}}, kUnbuilt},
+      {"install_capability", P, {{"id", T::Text}}, kUnbuilt},
       {"install_homebrew", K, {}, "error:Homebrew is a Mac thing."},
       {"homebrew_missing", K, {}, "json:false"},
       {"fetch_setup_guide", K, {{"url", T::Text}}, "error-prefix:offline: "},
-      {"update_fetch", K, {}, later},
-      {"update_install", K, {}, later},
+      {"update_fetch", K, {}, kUnbuilt},
+      {"update_install", K, {}, kUnbuilt},
       {"host_platform", M, {}, "json:\"linux\""},
       // Window, close guard and watchers
       {"set_unsaved", M, {{"unsaved", T::Bool}}, "json:null"},
       {"close_heard", M, {}, "json:null"},
       {"set_resting", M, {{"resting", T::Bool}}, "json:null"},
       {"chrome_can_blur", M, {}, "json:true"},
-      {"open_in_browser", P, {{"url", T::Text}}, later},
+      {"open_in_browser", P, {{"url", T::Text}}, kUnbuilt},
       {"note_stall", K, {{"seconds", T::Number}, {"trail", T::TextList}}, "json:null"},
       {"last_pauses", K, {}, "json:\"\""},
       {"unfinished_session", K, {}, "json:null"},
@@ -319,12 +319,21 @@ TEST_P(Catalogue, RunsWhereTheCatalogueSaysAndAnswersHonestly) {
     case Runs::Handoff: EXPECT_EQ(*ran_on, ThreadKind::Worker); break;
   }
 
-  std::string expected = row.answer;
   const std::string& body = outcome.answer->body;
-  if (expected == later) {
+  // Whatever the table marks as not built answers so, as an error naming
+  // the work; whatever it marks as built never does.
+  if (!table_->find(row.name)->built) {
+    EXPECT_EQ(row.answer, kUnbuilt) << "a command not built yet has no answer of its own";
     EXPECT_EQ(outcome.answer->kind, CommandAnswer::Kind::Error);
-    EXPECT_NE(body.find(" is not available yet in this version of Tessarel."), std::string::npos) << body;
-  } else if (expected.rfind("json:", 0) == 0) {
+    EXPECT_EQ(outcome.answer->code, ErrorCode::not_built_yet) << body;
+    EXPECT_TRUE(body.ends_with(" is not available yet in this version of Tessarel.")) << body;
+    EXPECT_FALSE(body.starts_with(" ")) << "the work is named: " << body;
+    return;
+  }
+  EXPECT_NE(outcome.answer->code, ErrorCode::not_built_yet) << body;
+  ASSERT_NE(row.answer, kUnbuilt) << row.name << " is built: its row gives what it answers";
+  std::string expected = row.answer;
+  if (expected.rfind("json:", 0) == 0) {
     EXPECT_EQ(outcome.answer->kind, CommandAnswer::Kind::Json);
     EXPECT_EQ(body, expected.substr(5));
   } else if (expected.rfind("json-prefix:", 0) == 0) {

@@ -65,6 +65,9 @@ struct IdCase {
   const char* file;
 };
 
+// Cases print by name, not as raw bytes.
+void PrintTo(const IdCase& c, std::ostream* out) { *out << c.test_name; }
+
 class CleanedIds : public ::testing::TestWithParam<IdCase> {};
 
 TEST_P(CleanedIds, NameTheFileInsideTheFolder) {

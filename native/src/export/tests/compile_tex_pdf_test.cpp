@@ -200,6 +200,7 @@ TEST_F(FakeTex, AXeLaTeXThatCannotStartIsAMissingProgram) {
   ASSERT_FALSE(done.ok());
   EXPECT_EQ(done.error(), "Could not run XeLaTeX: No such file or directory");
   EXPECT_EQ(done.failure().code, ErrorCode::program_missing);
+  EXPECT_EQ(done.failure().program, "xelatex");
   EXPECT_TRUE(folder_is_empty(temp));
 }
 
@@ -223,6 +224,7 @@ TEST_F(FakeTex, NoXeLaTeXMakesNoFolder) {
   ASSERT_FALSE(done.ok());
   EXPECT_EQ(done.error(), "XeLaTeX is needed for a PDF through LaTeX, and it is not installed.");
   EXPECT_EQ(done.failure().code, ErrorCode::program_missing);
+  EXPECT_EQ(done.failure().program, "xelatex");
   EXPECT_TRUE(folder_is_empty(temp));
 }
 

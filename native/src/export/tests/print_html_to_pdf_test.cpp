@@ -71,6 +71,7 @@ TEST_P(PrintFailures, AnswersItsSentenceAndLeavesNothing) {
   const std::string expected = std::regex_replace(c.expected, std::regex("\\{tools\\}"), tools().string());
   EXPECT_EQ(done.error(), expected);
   EXPECT_EQ(error_code_name(done.failure().code), c.code);
+  EXPECT_EQ(done.failure().program, std::string_view(c.code) == "program_missing" ? "chromium" : "");
   EXPECT_FALSE(std::filesystem::exists(dest()));
   EXPECT_TRUE(no_work_folder_left());
 }

@@ -186,7 +186,7 @@ TEST(ReadImageDataUrl, TheExtensionChoosesTheType) {
   EXPECT_EQ(bmp.error(), "scan.BMP is not an image Tessarel can embed (PNG, JPEG, GIF, WebP or SVG).");
   auto gone = read_image_data_url((folder / "gone.png").string());
   ASSERT_FALSE(gone);
-  EXPECT_EQ(gone.error(), "No such file or directory (os error 2)");
+  EXPECT_EQ(gone.error(), "That file or folder is not there: it may have been moved, renamed or deleted.");
 }
 
 TEST(WriteDataUrl, DecodesStrictBase64AndLeavesNoPartFile) {
@@ -242,7 +242,7 @@ TEST(TextAndBytes, ReadBackAndFailWithTheSystemsReason) {
   }
   EXPECT_EQ(read_file_bytes(bad.string()).value(), "ok \xc3\x28");
   auto gone = read_file_bytes((folder / "gone").string());
-  EXPECT_EQ(gone.error(), "No such file or directory (os error 2)");
+  EXPECT_EQ(gone.error(), "That file or folder is not there: it may have been moved, renamed or deleted.");
   EXPECT_EQ(gone.failure().code, ErrorCode::not_found);
 }
 

@@ -19,7 +19,7 @@
 
 #include <gtest/gtest.h>
 
-#include "files/descriptor.h"
+#include "base/descriptor.h"
 #include "files/file_commands.h"
 #include "files/open_beneath.h"
 #include "temp_folder.h"

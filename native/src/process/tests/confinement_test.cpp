@@ -162,6 +162,7 @@ TEST_F(Sandboxed, AProgramThatCannotStartInsideIsNamed) {
   ASSERT_FALSE(run.ok());
   EXPECT_EQ(run.error(), "Could not run /no/such/program: No such file or directory");
   EXPECT_EQ(run.failure().code, ErrorCode::program_missing);
+  EXPECT_EQ(run.failure().program, "program");
   RunOptions named;
   named.named_program = "Such";
   Result<RunOutput> again = sandbox->run("/no/such/program", none, view(), named);

@@ -94,6 +94,7 @@ TEST(PipedChild, AMissingProgramIsNamed) {
   auto child = PipedChild::start("/nonexistent/speller", {});
   ASSERT_FALSE(child.ok());
   EXPECT_EQ(child.failure().code, ErrorCode::program_missing);
+  EXPECT_EQ(child.failure().program, "speller");
   EXPECT_EQ(child.error(), "Could not run /nonexistent/speller: No such file or directory");
 }
 

@@ -180,6 +180,9 @@ TEST(RunHidden, StartFailuresNameTheProgramAndTheReason) {
     ASSERT_FALSE(run.ok()) << c.program;
     EXPECT_EQ(run.error(), c.expected);
     EXPECT_EQ(run.failure().code, c.code) << c.program;
+    // The page is told which program, by its file name, not by the sentence.
+    EXPECT_EQ(run.failure().program, c.code == ErrorCode::program_missing ? c.program.filename().string() : "")
+        << c.program;
   }
 }
 

@@ -46,7 +46,7 @@
 #include <vector>
 
 #include "brown_text.h"
-#include "new_document.h"
+#include "corvel/tools/new_document.h"
 #include "proofing/checker.h"
 #include "proofing/proofing_queue.h"
 

@@ -85,6 +85,9 @@ struct FaultCase {
   std::string_view reason;
 };
 
+// Cases print by name, not as raw bytes.
+void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.name; }
+
 class SpellerFault : public ::testing::TestWithParam<std::tuple<FaultCase, int>> {};
 
 TEST_P(SpellerFault, TheBatchIsAskedOnceMoreThenLeftUnanswered) {
@@ -135,6 +138,9 @@ struct BrokenCase {
   const char* script;
   std::string_view reason;
 };
+
+// Cases print by name, not as raw bytes.
+void PrintTo(const BrokenCase& c, std::ostream* out) { *out << c.name; }
 
 class BrokenSpeller : public ::testing::TestWithParam<BrokenCase> {};
 

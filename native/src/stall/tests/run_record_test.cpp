@@ -76,6 +76,9 @@ struct PreviousRun {
   bool reported;
 };
 
+// Cases print by name, not as raw bytes.
+void PrintTo(const PreviousRun& c, std::ostream* out) { *out << c.name; }
+
 std::string alive_at(std::int64_t t) {
   return R"({"version":"1.7.0","started":)" + std::to_string(t - 50) + R"(,"alive":)" + std::to_string(t) + "}";
 }

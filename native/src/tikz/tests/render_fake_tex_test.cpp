@@ -75,6 +75,8 @@ TEST_P(FailureTable, AnswersTheErrorAndLeavesNoFolder) {
   const std::string_view label = c.label;
   const bool program_missing = label.starts_with("no XeLaTeX") || label == "no dvisvgm" || label.ends_with("cannot start");
   EXPECT_EQ(picture.failure().code == ErrorCode::program_missing, program_missing);
+  if (program_missing)
+    EXPECT_EQ(picture.failure().program, label.starts_with("dvisvgm") || label == "no dvisvgm" ? "dvisvgm" : "xelatex");
   EXPECT_TRUE(no_work_folder_left());
 }
 

@@ -48,26 +48,26 @@ INSTANTIATE_TEST_SUITE_P(
         PermissionCase{"plugin:path|resolve_directory", "main", true, nullptr},
         PermissionCase{"plugin:window|internal_toggle_maximize", "main", true, nullptr},
         // Registered, granted to nobody.
-        PermissionCase{"plugin:window|close", "main", true, "Command plugin:window|close not allowed by ACL"},
+        PermissionCase{"plugin:window|close", "main", true, "The page may not use the command plugin:window|close."},
         PermissionCase{"plugin:window|set_title", "main", true,
-                       "Command plugin:window|set_title not allowed by ACL"},
+                       "The page may not use the command plugin:window|set_title."},
         PermissionCase{"plugin:window|toggle_maximize", "main", true,
-                       "Command plugin:window|toggle_maximize not allowed by ACL"},
-        PermissionCase{"plugin:process|exit", "main", true, "Command plugin:process|exit not allowed by ACL"},
+                       "The page may not use the command plugin:window|toggle_maximize."},
+        PermissionCase{"plugin:process|exit", "main", true, "The page may not use the command plugin:process|exit."},
         PermissionCase{"plugin:webview|create_webview_window", "main", true,
-                       "Command plugin:webview|create_webview_window not allowed by ACL"},
-        PermissionCase{"plugin:app|app_hide", "main", true, "Command plugin:app|app_hide not allowed by ACL"},
+                       "The page may not use the command plugin:webview|create_webview_window."},
+        PermissionCase{"plugin:app|app_hide", "main", true, "The page may not use the command plugin:app|app_hide."},
         // Another window, or a page that is not the application's own.
-        PermissionCase{"plugin:window|destroy", "other", true, "Command plugin:window|destroy not allowed by ACL"},
-        PermissionCase{"plugin:app|version", "main2", true, "Command plugin:app|version not allowed by ACL"},
-        PermissionCase{"plugin:dialog|open", "Main", true, "Command plugin:dialog|open not allowed by ACL"},
-        PermissionCase{"plugin:dialog|open", "main", false, "Command plugin:dialog|open not allowed by ACL"},
-        PermissionCase{"plugin:event|listen", "main", false, "Command plugin:event|listen not allowed by ACL"},
+        PermissionCase{"plugin:window|destroy", "other", true, "The page may not use the command plugin:window|destroy."},
+        PermissionCase{"plugin:app|version", "main2", true, "The page may not use the command plugin:app|version."},
+        PermissionCase{"plugin:dialog|open", "Main", true, "The page may not use the command plugin:dialog|open."},
+        PermissionCase{"plugin:dialog|open", "main", false, "The page may not use the command plugin:dialog|open."},
+        PermissionCase{"plugin:event|listen", "main", false, "The page may not use the command plugin:event|listen."},
         // Registered by no service.
-        PermissionCase{"plugin:dialog|ask", "main", true, "Command plugin:dialog|ask not found"},
-        PermissionCase{"plugin:shell|open", "main", true, "Command plugin:shell|open not found"},
-        PermissionCase{"plugin:window|Destroy", "main", true, "Command plugin:window|Destroy not found"},
-        PermissionCase{"write_tsrl", "main", true, "Command write_tsrl not found"}));
+        PermissionCase{"plugin:dialog|ask", "main", true, "This version of Tessarel has no command named plugin:dialog|ask."},
+        PermissionCase{"plugin:shell|open", "main", true, "This version of Tessarel has no command named plugin:shell|open."},
+        PermissionCase{"plugin:window|Destroy", "main", true, "This version of Tessarel has no command named plugin:window|Destroy."},
+        PermissionCase{"write_tsrl", "main", true, "This version of Tessarel has no command named write_tsrl."}));
 
 }  // namespace
 }  // namespace tessarel

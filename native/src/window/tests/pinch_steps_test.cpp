@@ -18,6 +18,9 @@ struct Case {
   size_t steps;
 };
 
+// Cases print by name, not as raw bytes.
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
 class PinchFactors : public testing::TestWithParam<Case> {};
 
 TEST_P(PinchFactors, StepsWithinTheLimitMultiplyToTheChange) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
+#include <string_view>
 
 #include "corvel/core/base/chars.h"
 
@@ -42,5 +43,9 @@ struct Punctuation {
   /// Kind, and the twin for quotes, the currency for currency signs.
   bool operator==(const Punctuation& other) const;
 };
+
+/// The name of a punctuation kind as the engine writes it, in rule dumps and
+/// token dumps alike: the enumerator's own name ("OpenSquare").
+std::string_view punct_kind_name(PunctKind kind);
 
 }  // namespace corvel

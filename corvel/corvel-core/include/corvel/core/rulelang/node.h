@@ -123,7 +123,4 @@ struct RuleLangNode {
 /// quoted as by `rulelang_quote`.
 std::string rulelang_node_debug(const RuleLangNode& node);
 
-/// The name of a punctuation kind as the dump writes it ("OpenSquare").
-std::string_view punct_kind_name(PunctKind kind);
-
 }  // namespace corvel

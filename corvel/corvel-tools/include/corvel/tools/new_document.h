@@ -26,4 +26,10 @@ namespace corvel {
 /// `kMaxDocumentChars` chars is refused with an `InvariantError`.
 Document new_document(std::string_view text, const Dictionary& dictionary);
 
+/// @internal The same document built without a shortcut: every token looked
+/// up on its own, every tagger patch tried at every position, and the
+/// chunker's reference network (no cache, no fast kernel). Far slower; it
+/// exists so that tests can hold `new_document` to it.
+Document plain_new_document(std::string_view text, const Dictionary& dictionary);
+
 }  // namespace corvel

@@ -1,4 +1,4 @@
-#include "app/last_lines.h"
+#include "base/last_lines.h"
 
 #include <vector>
 
