@@ -27,8 +27,9 @@ HUNSPELL = "/usr/share/hunspell/en_US"
 WORDNET = "/usr/share/wordnet"
 SCOWL = "/usr/share/dict/scowl"
 
-# SCOWL size levels: words up to LEVEL make the list, words up to COMMON
-# are marked common.
+# SCOWL size levels: other dialects' spellings up to LEVEL make the list
+# (every stem of the American dictionary does), words up to COMMON are
+# marked common.
 LEVEL = 60
 COMMON = 35
 
@@ -317,18 +318,29 @@ def main():
         marks = dialects(word)
         return marks + "<" if marks and "<" not in marks else marks
 
-    entries = {}
-    for word, affix_flags in hunspell.items():
-        if word not in allowed or word in excluded:
-            continue
+    def stem_entry(word, affix_flags):
         flags = ("~" if word in common else "") + part_of_speech(word, affix_flags)
-        entries[word] = add_flags("", flags + affix_flags + american_dialects(word))
+        return add_flags("", flags + affix_flags + american_dialects(word))
+
+    # The stems SCOWL lists at LEVEL or below first; the rarer stems are
+    # added after the forms recovered below, so that a rare stem (passe,
+    # bitt) does not stand in for the everyday word it derives (passed,
+    # bitten), which keeps an entry and parts of speech of its own.
+    entries = {}
+    rare_stems = {}
+    for word, affix_flags in hunspell.items():
+        if word in excluded:
+            continue
+        if word in allowed:
+            entries[word] = stem_entry(word, affix_flags)
+        else:
+            rare_stems[word] = affix_flags
 
     # Dialect spellings that the American dictionary does not hold: keep the
     # base forms (those no other listed spelling derives) with the suffixes
     # whose forms SCOWL lists too.
     every_dialect = set().union(*(words for words, _ in dialect_sets[1:]))
-    known = every_dialect | allowed
+    known = every_dialect | allowed | set(hunspell)
     candidates = sorted(w for w in every_dialect if w not in entries and w.isalpha())
     inferred = {}
     for word in candidates:
@@ -359,23 +371,21 @@ def main():
         marks = american_dialects(word) if word in hunspell else dialects(word)
         entries[word] = add_flags("", ("~" if word in common else "") + pos + flags + marks)
 
-    # A hand-written spelling replaces the generated entries that differ from
-    # it at most in the case of the first letter: a capital first letter is
-    # how the same word opens a sentence ("He", "I" beside the letter "i").
-    # Another letter case is another word and stays (us and US).
+    # A hand-written spelling replaces the generated entry of its spelling
+    # and of its spelling with a capital first letter, which is how the same
+    # word opens a sentence ("He" would otherwise be read as a name). Other
+    # letter cases are other words and stay (US beside us, the letter i
+    # beside I).
     hand = dict(closed)
     hand.update(abbreviations)
     hand.update(examples)
-
-    def sentence_form(word):
-        return word[:1].upper() + word[1:]
-
-    replaced = {sentence_form(w) for w in hand}
-    entries = {w: f for w, f in entries.items() if sentence_form(w) not in replaced}
+    replaced = set(hand) | {w[:1].upper() + w[1:] for w in hand}
+    entries = {w: f for w, f in entries.items() if w not in replaced}
     entries.update(hand)
 
-    # Hunspell reaches many everyday words only through stems that are no
-    # words of their own (simply from "simp", passed from "passe", units from
+    # Hunspell reaches many everyday words only through stems that SCOWL
+    # lists at no size up to LEVEL (simply from "simp", passed from "passe"),
+    # through affix classes the annotation file does not map (units from
     # "un" + "it" + "s") or through stems a hand-written entry replaced
     # (things and thing from "the"). Such a stem's forms that SCOWL lists and
     # that no entry derives become entries of their own, with the parts of
@@ -390,13 +400,19 @@ def main():
         for form in sorted(affixes.expand(stem, hunspell[stem])):
             if form in produced or form in recovered or form not in allowed or form in excluded:
                 continue
-            if sentence_form(form) in replaced:
+            if form in replaced:
                 continue
             # WordNet lists some plurals as lemmas of their own (things):
             # the regular ending still tells their number and verb form.
             pos = add_flags(part_of_speech(form, ""), regular_other_form(form) + regular_verb_form(form))
             recovered[form] = add_flags("", ("~" if form in common else "") + pos + american_dialects(form))
     entries.update(recovered)
+
+    # Every other stem the American dictionary holds: a word it accepts is
+    # no misspelling, whatever size SCOWL gives it.
+    for word, affix_flags in rare_stems.items():
+        if word not in entries and word not in replaced:
+            entries[word] = stem_entry(word, affix_flags)
 
     def order(word):
         return (word.lower(), word)

@@ -165,7 +165,8 @@ TEST(CuratedWords, ProperNounsStandBesideCommonWords) {
   EXPECT_FALSE(dict->has_exact_word_str("london"));
   EXPECT_TRUE(dict->has_exact_word_str("London"));
   EXPECT_FALSE(dict->has_exact_word_str("paris"));
-  EXPECT_FALSE(dict->has_exact_word_str("i"));
+  // The letter i is a word of its own; the pronoun is I.
+  EXPECT_TRUE(facts().at("pronoun")(*dict->word_metadata_from_str("I")));
   const auto wrong = chars_from_str("independece");
   auto ranked = spell_check::suggest(wrong, dict->similar_words(wrong, 2, 100));
   ASSERT_FALSE(ranked.empty());

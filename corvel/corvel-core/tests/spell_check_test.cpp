@@ -17,7 +17,8 @@ std::shared_ptr<MutableDictionary> spelling_fixture() {
   return fixture_dictionary({
       {"Paris", "p"},   {"the", "c"},     {"cat", "n"},     {"sat", "v"},    {"colour", "nB"},
       {"color", "nA"},  {"colours", "nB"}, {"eBay", "p"},   {"bay", "n"},    {"tax", "n"},
-      {"Texas", "p"},   {"mat", "n"},     {"happy", ""},    {"cab", "n"},
+      {"Texas", "p"},   {"mat", "n"},     {"happy", ""},    {"cab", "n"},    {"Normal", "pA"},
+      {"normal", ""},   {"Karl", "p"},    {"U", "n"},       {"N", "n"},
   });
 }
 
@@ -114,7 +115,17 @@ INSTANTIATE_TEST_SUITE_P(
         // swapped letters are one edit, so "cat" comes first, ahead of the
         // words two edits away.
         SpellCase{"MixedSentence", "the cta sat", Dialect::American,
-                  {{"cta", "Did you mean to spell `cta` this way?", {"cat", "cab", "mat"}}}}),
+                  {{"cta", "Did you mean to spell `cta` this way?", {"cat", "cab", "mat"}}}},
+        // A capitalised everyday word is not the place name of another
+        // dialect that shares its spelling.
+        SpellCase{"CapitalOfEveryDialectWord", "Normal", Dialect::British, {}},
+        // A name set in capitals throughout is the name.
+        SpellCase{"NameInCapitals", "KARL", Dialect::American, {}},
+        SpellCase{"UnknownInCapitals", "KARLX", Dialect::American,
+                  {{"KARLX", "Did you mean `Karl`?", {"Karl"}}}},
+        // Letters each with a full stop, joined by the document, are an
+        // abbreviation of known letters.
+        SpellCase{"LettersWithStops", "the U.N. sat", Dialect::American, {}}),
     [](const ::testing::TestParamInfo<SpellCase>& info) { return std::string(info.param.name); });
 
 TEST(SpellCheck, DescriptionIsFixed) {

@@ -1,6 +1,8 @@
 #include "checker.h"
 
 #include <atomic>
+#include <map>
+#include <mutex>
 
 #include "built_in_words.h"
 #include "complaints.h"
@@ -34,9 +36,7 @@ std::optional<std::string> user_word(const std::string& word) {
   return filed_spelling(corvel::CharSlice(chars).subspan(first, length));
 }
 
-}  // namespace
-
-Checker build_checker(const std::vector<std::string>& words, std::uint64_t hash) {
+std::shared_ptr<const corvel::MutableDictionary> make_dictionary(const std::vector<std::string>& words) {
   // The shared curated dictionary is only read, to be copied.
   auto dictionary = std::make_shared<corvel::MutableDictionary>(*corvel::MutableDictionary::shared_curated());
   const corvel::DictWordMetadata no_annotation;
@@ -44,7 +44,31 @@ Checker build_checker(const std::vector<std::string>& words, std::uint64_t hash)
   for (const std::string& word : words) {
     if (auto kept = user_word(word)) dictionary->add_word(*kept, no_annotation);
   }
-  std::shared_ptr<const corvel::MutableDictionary> shared = std::move(dictionary);
+  return dictionary;
+}
+
+// The dictionary of one list of user words (as received), shared read-only by every
+// worker whose checker uses that list, so the workers hold one dictionary
+// (and one similar-words index on it) between them, not one each. An entry
+// lives as long as some checker holds it. Workers asking at once wait for
+// the one build.
+std::shared_ptr<const corvel::MutableDictionary> shared_dictionary(const std::vector<std::string>& words) {
+  static std::mutex mutex;
+  static std::map<std::vector<std::string>, std::weak_ptr<const corvel::MutableDictionary>> dictionaries;
+  std::lock_guard lock(mutex);
+  for (auto it = dictionaries.begin(); it != dictionaries.end();) {
+    it = it->second.expired() ? dictionaries.erase(it) : std::next(it);
+  }
+  if (auto held = dictionaries[words].lock()) return held;
+  auto built = make_dictionary(words);
+  dictionaries[words] = built;
+  return built;
+}
+
+}  // namespace
+
+Checker build_checker(const std::vector<std::string>& words, std::uint64_t hash) {
+  std::shared_ptr<const corvel::MutableDictionary> shared = shared_dictionary(words);
   corvel::LintGroup group = corvel::LintGroup::build_curated(shared, corvel::Dialect::American);
   for (std::string_view rule : DISABLED_RULES) group.settings.set_rule(std::string(rule), false);
   builds.fetch_add(1, std::memory_order_relaxed);

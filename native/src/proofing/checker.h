@@ -1,8 +1,8 @@
 #pragma once
-// One proofing worker's English checker: a dictionary of its own (the
-// curated words, the built-in words and the user's words) and the curated
-// lint group built on it. A checker belongs to one thread and is never
-// shared; nothing in it locks.
+// One proofing worker's English checker: a dictionary (the curated words,
+// the built-in words and the user's words), which every worker with the
+// same words shares read-only, and the curated lint group built on it. The
+// group belongs to one thread and is never shared; nothing in it locks.
 
 #include <cstdint>
 #include <memory>
@@ -27,7 +27,9 @@ struct Checker {
 /// The longest user word, in Unicode scalar values, that a checker takes.
 inline constexpr std::size_t kMaxUserWordChars = 64;
 
-/// A checker for the user's `words`: a copy of the shared curated dictionary
+/// A checker for the user's `words`: the dictionary of those words, shared
+/// with every other checker alive for the same words as received, else
+/// built now: a copy of the shared curated dictionary
 /// with `BUILT_IN_WORDS` and then each user word added (trimmed of white
 /// space; a word that is blank or longer than `kMaxUserWordChars` after
 /// trimming is skipped), each with its typographic apostrophes, dashes and

@@ -1,5 +1,6 @@
 #include "corvel/core/linting/spell_check.h"
 
+#include <algorithm>
 #include <array>
 
 #include "corvel/core/spell/suggestions.h"
@@ -10,13 +11,7 @@ namespace corvel {
 
 namespace {
 
-constexpr std::array<std::uint8_t, 3> kDistances = {2, 3, 4};
-constexpr std::size_t kMaxCandidates = 200;
 constexpr std::size_t kMaxSuggestions = 3;
-
-bool dialect_allows(const DictWordMetadata* metadata, Dialect dialect) {
-  return metadata == nullptr || metadata->dialects.empty() || metadata->dialects.contains(dialect_flag(dialect));
-}
 
 bool is_upper_start(Char c) { return (c >= 'A' && c <= 'Z') || (c >= 0xC0 && unicode::is_uppercase(c)); }
 
@@ -61,20 +56,50 @@ SpellCheck::SpellCheck(std::shared_ptr<const Dictionary> dictionary, Dialect dia
     : SpellCheck(std::move(dictionary), dialect, nullptr) {}
 
 SpellCheck::SpellCheck(std::shared_ptr<const Dictionary> dictionary, Dialect dialect,
-                       std::unique_ptr<SimilarWordSearch> search)
+                       std::shared_ptr<const SimilarWordSearch> search)
     : dictionary_(std::move(dictionary)), cache_(kCacheCapacity), dialect_(dialect), search_(std::move(search)) {}
 
 SpellCheck::~SpellCheck() = default;
 
 std::string SpellCheck::description() const { return "Looks and provides corrections for misspelled words."; }
 
-bool SpellCheck::acceptable(const Token& token, CharSlice word) const {
-  const DictWordMetadata* metadata = token.kind.word_metadata();
-  if (metadata == nullptr) return false;
-  if (!metadata->dialects.empty() && !metadata->dialects.contains(dialect_flag(dialect_))) return false;
-  if (dictionary_->has_exact_word(word)) return true;
+bool SpellCheck::known_as_written(CharSlice word) const {
+  // The entry of the word as written, else of its lower-case form, must be
+  // one of this dialect's: "Normal" opening a sentence is the everyday
+  // word, whatever dialect the place name Normal is listed for.
+  auto allowed = [this](CharSlice w) {
+    if (!dictionary_->has_exact_word(w)) return false;
+    const DictWordMetadata* m = dictionary_->word_metadata(w);
+    return m == nullptr || m->dialects.empty() || m->dialects.contains(dialect_flag(dialect_));
+  };
+  if (allowed(word)) return true;
   const CharVec lower = chars_to_lowercase(word);
-  return dictionary_->has_exact_word(lower);
+  if (std::equal(lower.begin(), lower.end(), word.begin(), word.end())) return false;
+  if (allowed(lower)) return true;
+  // A word in capitals throughout (a heading, a name set in capitals: KARL)
+  // may be a name: its capitalised form counts too.
+  if (word.size() < 2 || !std::all_of(word.begin(), word.end(), [](Char c) { return !unicode::is_lowercase(c); })) {
+    return false;
+  }
+  CharVec title = lower;
+  title[0] = word[0];
+  return allowed(title);
+}
+
+bool SpellCheck::acceptable(const Token& token, CharSlice word) const {
+  if (token.kind.word_metadata() == nullptr) {
+    // Letters each with its full stop (U.N., D.C., N.Y.): an abbreviation
+    // of known letters, however many.
+    if (word.size() < 4 || word.size() % 2 != 0) return false;
+    for (std::size_t k = 0; k < word.size(); k += 2) {
+      if (word[k + 1] != '.' || !known_as_written(word.subspan(k, 1))) return false;
+    }
+    return true;
+  }
+  if (known_as_written(word)) return true;
+  // A word the document joined with its full stop (C., Mr.) was looked up
+  // without it.
+  return word.size() > 1 && word.back() == '.' && known_as_written(word.first(word.size() - 1));
 }
 
 std::optional<std::vector<std::u32string>> SpellCheck::suggestions_for(CharSlice word, std::size_t& searches_left) {
@@ -82,20 +107,8 @@ std::optional<std::vector<std::u32string>> SpellCheck::suggestions_for(CharSlice
   if (const auto* cached = cache_.get(key)) return *cached;
   if (searches_left == 0) return std::nullopt;
   --searches_left;
-  if (!search_) search_ = std::make_unique<IndexedSimilarWordSearch>(*dictionary_);
-
-  const Dictionary& dictionary = *dictionary_;
-  const Dialect dialect = dialect_;
-  auto keeps = [&dictionary, dialect](const SimilarWord& candidate) {
-    return dialect_allows(dictionary.word_metadata(candidate.word), dialect);
-  };
-  std::vector<SimilarWord> candidates = search_->search(word, kDistances, kMaxCandidates, keeps);
-  std::vector<std::u32string> kept;
-  for (CharSlice spelling : spell_check::suggest(word, std::move(candidates))) {
-    if (kept.size() == kMaxSuggestions) break;
-    if (!dialect_allows(dictionary.word_metadata(spelling), dialect)) continue;
-    kept.emplace_back(spelling.begin(), spelling.end());
-  }
+  if (!search_) search_ = shared_similar_word_index(dictionary_);
+  std::vector<std::u32string> kept = spell_check::dialect_suggestions(*search_, word, dialect_, kMaxSuggestions);
   cache_.put(std::move(key), kept);
   return kept;
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <deque>
+#include <map>
+#include <mutex>
 #include <tuple>
 
 #include "corvel/core/spell/word_hash.h"
@@ -200,6 +202,34 @@ std::vector<SimilarWord> IndexedSimilarWordSearch::search(CharSlice word, std::s
     if (std::any_of(found.begin(), found.end(), accept)) return found;
   }
   return {};
+}
+
+namespace {
+
+// An index with the dictionary it borrows from, which it keeps alive.
+struct HeldIndex {
+  std::shared_ptr<const Dictionary> dictionary;
+  IndexedSimilarWordSearch index;
+  explicit HeldIndex(std::shared_ptr<const Dictionary> d) : dictionary(std::move(d)), index(*dictionary) {}
+};
+
+}  // namespace
+
+std::shared_ptr<const SimilarWordSearch> shared_similar_word_index(std::shared_ptr<const Dictionary> dictionary) {
+  // A live entry keeps its dictionary alive, so an address found here with
+  // a live index is still that dictionary; expired entries are dropped as
+  // they are met.
+  static std::mutex mutex;
+  static std::map<const Dictionary*, std::weak_ptr<const HeldIndex>> indexes;
+  std::lock_guard lock(mutex);
+  for (auto it = indexes.begin(); it != indexes.end();) {
+    it = it->second.expired() ? indexes.erase(it) : std::next(it);
+  }
+  const Dictionary* key = dictionary.get();
+  if (auto held = indexes[key].lock()) return std::shared_ptr<const SimilarWordSearch>(held, &held->index);
+  auto held = std::make_shared<const HeldIndex>(std::move(dictionary));
+  indexes[key] = held;
+  return std::shared_ptr<const SimilarWordSearch>(held, &held->index);
 }
 
 }  // namespace corvel

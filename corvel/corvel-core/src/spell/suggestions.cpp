@@ -1,6 +1,7 @@
 #include "corvel/core/spell/suggestions.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 
 namespace corvel::spell_check {
@@ -158,6 +159,29 @@ std::vector<CharSlice> suggest(CharSlice misspelled, std::vector<SimilarWord> ca
   out.reserve(order.size());
   for (const auto& [score, i] : order) out.push_back(candidates[i].word);
   return out;
+}
+
+namespace {
+
+bool dialect_allows(const DictWordMetadata* metadata, Dialect dialect) {
+  return metadata == nullptr || metadata->dialects.empty() || metadata->dialects.contains(dialect_flag(dialect));
+}
+
+}  // namespace
+
+std::vector<std::u32string> dialect_suggestions(const SimilarWordSearch& search, CharSlice word, Dialect dialect,
+                                                std::size_t max) {
+  static constexpr std::array<std::uint8_t, 3> kDistances = {2, 3, 4};
+  auto keeps = [dialect](const SimilarWord& candidate) { return dialect_allows(candidate.metadata, dialect); };
+  std::vector<SimilarWord> candidates =
+      search.search(word, kDistances, std::numeric_limits<std::size_t>::max(), keeps);
+  std::erase_if(candidates, [&](const SimilarWord& c) { return !keeps(c); });
+  std::vector<std::u32string> kept;
+  for (CharSlice spelling : suggest(word, std::move(candidates))) {
+    if (kept.size() == max) break;
+    kept.emplace_back(spelling.begin(), spelling.end());
+  }
+  return kept;
 }
 
 }  // namespace corvel::spell_check

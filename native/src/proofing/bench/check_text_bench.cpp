@@ -9,7 +9,10 @@
 //
 // Figures:
 // - "checker build": one worker's first check pays for copying the curated
-//   dictionary and building the lint group.
+//   dictionary (once for both workers, which share it) and building the
+//   lint group.
+// - "resident memory": the process's resident size right after, with both
+//   workers' checkers and the shared similar-words index built.
 // - "whole text": the 100,000 words as one check, on a built checker whose
 //   caches have not seen the text.
 // - "paragraphs, cold": each block of five sentences its own check, all
@@ -143,6 +146,19 @@ double time_hunspell(const std::string& path) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? took : -1;
 }
 
+// This process's resident memory in MB (VmRSS), or -1 when unknown.
+double resident_mb() {
+  std::FILE* status = std::fopen("/proc/self/status", "r");
+  if (status == nullptr) return -1;
+  char line[256];
+  double kb = -1;
+  while (std::fgets(line, sizeof line, status) != nullptr) {
+    if (std::sscanf(line, "VmRSS: %lf kB", &kb) == 1) break;
+  }
+  std::fclose(status);
+  return kb < 0 ? -1 : kb / 1024.0;
+}
+
 void print(const char* what, std::size_t words, double seconds) {
   std::printf("%-24s %9.3f s %12.0f words/s\n", what, seconds, static_cast<double>(words) / seconds);
 }
@@ -168,6 +184,7 @@ int main() {
   Clock::time_point start = Clock::now();
   check_all({"A frist check.", "A secnod check."}, first_words);
   std::printf("%-24s %9.3f s (both workers at once)\n", "checker build", seconds_since(start));
+  std::printf("%-24s %9.1f MB (both workers built, index built, no text held)\n", "resident memory", resident_mb());
 
   start = Clock::now();
   const std::size_t whole = check_all({text}, first_words);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "corvel/core/spell/similar_word_search.h"
 #include "proofing/built_in_words.h"
 #include "proofing/words_hash.h"
 
@@ -106,6 +107,17 @@ TEST(Checker, IsRebuiltOnlyWhenTheWordsAsReceivedChange) {
   EXPECT_TRUE(holds(spaced, "Zorblatt"));
   EXPECT_EQ(spaced.dictionary->word_count(), plain.dictionary->word_count());
   EXPECT_EQ(spaced.dictionary->word_count(), build_checker({}, 3).dictionary->word_count() + 1);
+}
+
+TEST(Checker, CheckersOfTheSameWordsShareOneDictionaryAndOneIndex) {
+  const Checker a = build_checker({"Zorblatt"}, 11), b = build_checker({"Zorblatt"}, 11);
+  const Checker other = build_checker({"Quixlet"}, 12);
+  EXPECT_EQ(a.dictionary, b.dictionary);
+  EXPECT_NE(a.dictionary, other.dictionary);
+  EXPECT_TRUE(holds(other, "Quixlet"));
+  EXPECT_FALSE(holds(a, "Quixlet"));
+  EXPECT_EQ(corvel::shared_similar_word_index(a.dictionary), corvel::shared_similar_word_index(b.dictionary));
+  EXPECT_NE(corvel::shared_similar_word_index(a.dictionary), corvel::shared_similar_word_index(other.dictionary));
 }
 
 TEST(Checker, FlagsWhatNoDictionaryHoldsInChars) {

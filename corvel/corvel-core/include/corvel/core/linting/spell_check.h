@@ -26,12 +26,14 @@ public:
   /// suggestions, and are searched on a later call.
   static constexpr std::size_t kMaxSearchesPerCheck = 100;
 
-  /// A rule over the shared dictionary for one dialect. Its similar-words
-  /// index is built from the dictionary on the first search.
+  /// A rule over the shared dictionary for one dialect. On its first search
+  /// it takes the dictionary's one similar-words index, which every rule
+  /// over the same dictionary shares (`shared_similar_word_index`).
   SpellCheck(std::shared_ptr<const Dictionary> dictionary, Dialect dialect);
   /// The same with a given search in place of the index (tests count its
   /// searches with it).
-  SpellCheck(std::shared_ptr<const Dictionary> dictionary, Dialect dialect, std::unique_ptr<SimilarWordSearch> search);
+  SpellCheck(std::shared_ptr<const Dictionary> dictionary, Dialect dialect,
+             std::shared_ptr<const SimilarWordSearch> search);
   ~SpellCheck() override;
 
   /// One lint per unacceptable word token, in document order. Updates the
@@ -44,11 +46,14 @@ private:
   /// budget of this call is spent.
   std::optional<std::vector<std::u32string>> suggestions_for(CharSlice word, std::size_t& searches_left);
   bool acceptable(const Token& token, CharSlice word) const;
+  /// The dictionary holds the word as written or in lower case, in an
+  /// entry of this rule's dialect.
+  bool known_as_written(CharSlice word) const;
 
   std::shared_ptr<const Dictionary> dictionary_;
   LruMap<std::u32string, std::vector<std::u32string>> cache_;
   Dialect dialect_;
-  std::unique_ptr<SimilarWordSearch> search_;
+  std::shared_ptr<const SimilarWordSearch> search_;
 };
 
 }  // namespace corvel

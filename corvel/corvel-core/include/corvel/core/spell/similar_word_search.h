@@ -91,4 +91,12 @@ private:
   std::vector<Entry> words_;
 };
 
+/// The one index of `dictionary`, shared read-only by every caller (each
+/// spelling rule, each proofing worker) for as long as any of them holds
+/// it: the first call builds it, later calls for the same dictionary get
+/// the same index, and callers that ask at once wait for the one build.
+/// The index keeps the dictionary alive; the dictionary must not change
+/// while indexed.
+std::shared_ptr<const SimilarWordSearch> shared_similar_word_index(std::shared_ptr<const Dictionary> dictionary);
+
 }  // namespace corvel
