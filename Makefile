@@ -48,12 +48,18 @@ test-native: build
 # first report ends the program and fails its test. Left out there: the
 # WebAssembly build of the Hebrew checks (no native code runs) and the LyX
 # sample, whose time is XeLaTeX's.
-# Not yet part of `make test`: it has not yet passed whole on a clean machine.
+# Not yet part of `make test`: it has not yet passed whole.
+# Built at -O1 with line tables only: the sanitizers' reports keep their
+# file and line, and the build takes far less time than at -O2 with full
+# debug information.
 SANITIZE_BUILD ?= build-asan
+SANITIZE_FLAGS = -O1 -gline-tables-only -DNDEBUG
+SANITIZE_CONFIG = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSAREL_SANITIZE=ON \
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="$(SANITIZE_FLAGS)" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$(SANITIZE_FLAGS)"
 SANITIZER_ENV = ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1:detect_stack_use_after_return=1 \
   UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 test-sanitized: setup
-	CC=clang CXX=clang++ cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSAREL_SANITIZE=ON
+	CC=clang CXX=clang++ cmake -S . -B $(SANITIZE_BUILD) $(SANITIZE_CONFIG)
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	$(SANITIZER_ENV) ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS) \
 	  -E '^(hebrew\.wasm|export\.lyx_sample)$$'
@@ -61,7 +67,7 @@ test-sanitized: setup
 # The end-to-end window suites once against the sanitized application (not
 # part of `make test`: it is slow).
 test-e2e-sanitized: frontend
-	CC=clang CXX=clang++ cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSAREL_SANITIZE=ON
+	CC=clang CXX=clang++ cmake -S . -B $(SANITIZE_BUILD) $(SANITIZE_CONFIG)
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS) --target tessarel tessarel-invoke tessarel-loopback-bridge
 	$(SANITIZER_ENV) TESSAREL_BUILD_DIR=$(SANITIZE_BUILD) TESSAREL_BINARY=$(abspath $(SANITIZE_BUILD))/native/src/window/tessarel \
 	  bash tests/e2e/run $(wildcard tests/e2e/window*.test.mjs)

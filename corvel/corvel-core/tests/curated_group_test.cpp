@@ -129,8 +129,8 @@ TEST(CuratedGroup, ATakenNameKeepsTheEarlierRuleAndRecordsTheNewDefault) {
   for (const Case& c : {Case{"taken by an expression rule that is on", true, RuleState::On, false},
                         Case{"taken by a whole-document rule that is off", false, RuleState::Off, true}}) {
     SCOPED_TRACE(c.label);
+    int alive = 0;  // before the group: its rules count down here as they go
     LintGroup group = LintGroup::new_empty();
-    int alive = 0;
     const void* earlier = nullptr;
     if (c.earlier_is_expr) {
       auto rule = std::make_unique<NamedExprRule>();
@@ -158,8 +158,8 @@ TEST(CuratedGroup, ATakenNameKeepsTheEarlierRuleAndRecordsTheNewDefault) {
 }
 
 TEST(CuratedGroup, AFreeNameTakesTheRuleIntoTheMapOfItsKind) {
+  int alive = 0;  // before the group: its rules count down here as they go
   LintGroup group = LintGroup::new_empty();
-  int alive = 0;
   register_named_rule(group, "Whole", std::unique_ptr<Linter>(std::make_unique<CountedRule>(&alive)), false);
   register_named_rule(group, "Matched", std::unique_ptr<ExprLinter>(std::make_unique<NamedExprRule>()), true);
   EXPECT_TRUE(group.linters.contains("Whole"));

@@ -121,6 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
         SpellCase{"CapitalOfEveryDialectWord", "Normal", Dialect::British, {}},
         // A name set in capitals throughout is the name.
         SpellCase{"NameInCapitals", "KARL", Dialect::American, {}},
+        SpellCase{"InnerCapitalInCapitals", "EBAY", Dialect::American, {}},
         SpellCase{"UnknownInCapitals", "KARLX", Dialect::American,
                   {{"KARLX", "Did you mean `Karl`?", {"Karl"}}}},
         // Letters each with a full stop, joined by the document, are an

@@ -76,14 +76,13 @@ bool SpellCheck::known_as_written(CharSlice word) const {
   const CharVec lower = chars_to_lowercase(word);
   if (std::equal(lower.begin(), lower.end(), word.begin(), word.end())) return false;
   if (allowed(lower)) return true;
-  // A word in capitals throughout (a heading, a name set in capitals: KARL)
-  // may be a name: its capitalised form counts too.
+  // A word in capitals throughout (a heading, a name set in capitals: KARL,
+  // TEX) is any stored word of those letters in whatever case.
   if (word.size() < 2 || !std::all_of(word.begin(), word.end(), [](Char c) { return !unicode::is_lowercase(c); })) {
     return false;
   }
-  CharVec title = lower;
-  title[0] = word[0];
-  return allowed(title);
+  const std::optional<CharSlice> stored = dictionary_->stored_spelling(word);
+  return stored && allowed(*stored);
 }
 
 bool SpellCheck::acceptable(const Token& token, CharSlice word) const {

@@ -91,7 +91,10 @@ void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.name; }
 class SpellerFault : public ::testing::TestWithParam<std::tuple<FaultCase, int>> {};
 
 TEST_P(SpellerFault, TheBatchIsAskedOnceMoreThenLeftUnanswered) {
-  const auto& [fault, broken_spellers] = GetParam();
+  // Named, not bound: a lambda below takes them, which clang 14 refuses for
+  // structured bindings.
+  const FaultCase& fault = std::get<0>(GetParam());
+  const int broken_spellers = std::get<1>(GetParam());
   std::vector<std::string> words;
   for (int i = 0; i < 450; ++i) words.push_back("מילה" + std::to_string(i));
   const std::string breaks_at = words[230];  // in the second exchange of 200
