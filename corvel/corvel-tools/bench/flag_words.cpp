@@ -12,7 +12,7 @@
 
 #include "corvel/core/linting/spell_check.h"
 #include "corvel/core/spell/mutable_dictionary.h"
-#include "new_document.h"
+#include "corvel/tools/new_document.h"
 
 namespace {
 
