@@ -44,7 +44,7 @@ std::size_t misspelt(const tessarel::HebrewCheck& check, std::size_t from = 0) {
   return count;
 }
 
-std::string utf8(const std::u32string& chars) {
+std::string encoded(const std::u32string& chars) {
   std::string out;
   for (char32_t c : chars) tessarel::utf8::append(out, c);
   return out;
@@ -104,7 +104,7 @@ int main() {
     std::u32string chars = hebrew::collect_chars(line.substr(0, line.size() - 1));
     const std::u32string lead = first ? U"" : lead_after(prev);
     first = false;
-    const HebrewCheck block = check_hebrew_text(utf8(lead + chars), {}, speller);
+    const HebrewCheck block = check_hebrew_text(encoded(lead + chars), {}, speller);
     found += misspelt(block, lead.size());
     unchecked += block.unchecked.has_value();
     prev = std::move(chars);
