@@ -840,6 +840,33 @@ describe("pages", { timeout: 90000 }, () => {
     assert.ok(got.gaps >= 29, `${got.gaps} gaps`);
   });
 
+  it("PageDown above a page break lands on the next page's first line, across the blank rest of the page", async () => {
+    await fresh();
+    const filler = Array.from({ length: 120 }, (_, i) => para(`Line ${i + 1} after the break, long enough to be a line of its own.`));
+    await load([para("Before the break."), { type: "pagebreak", attrs: { kind: "newpage" } }, ...filler]);
+    const before = await page.evaluate(() => {
+      const { view } = window.sheetTest.ops;
+      const { TextSelection } = window.sheetTest.pm;
+      view.focus();
+      view.dispatch(view.state.tr.setSelection(TextSelection.create(view.state.doc, 1)));
+      return { ...window.sheetTest.pageState(), head: view.state.selection.head };
+    });
+    assert.ok(before.pages >= 3, JSON.stringify(before));
+    await page.keyboard.press("PageDown");
+    const after = await page.evaluate(() => {
+      const { view } = window.sheetTest.ops;
+      const { head } = view.state.selection;
+      const scroller = document.querySelector(".editor-wrap");
+      const caret = view.coordsAtPos(head);
+      const box = scroller.getBoundingClientRect();
+      return { ...window.sheetTest.pageState(), text: view.state.doc.resolve(head).parent.textContent, caretTop: caret.top, top: box.top, bottom: box.bottom };
+    });
+    // The first lines of the second page are the first the screen shows in text.
+    assert.match(after.text, /^Line [1-5] after/, JSON.stringify(after));
+    assert.equal(after.page, 2, JSON.stringify(after));
+    assert.ok(after.caretTop >= after.top && after.caretTop < after.bottom, JSON.stringify(after));
+  });
+
   it("PageDown from the first block of a long imported document, on the screen's last line, moves one screen, not to its end", async () => {
     await fresh();
     await page.evaluate((text) => window.sheetTest.loadLyx(text), readFileSync("/usr/share/lyx/doc/Math.lyx", "utf8"));

@@ -165,16 +165,19 @@ function scrollerOf(view: EditorView): HTMLElement {
 /// PageDown (1) or PageUp (−1): scrolls the editor by its height less two
 /// caret heights (at least one; a caret at least 16 px high), then puts the
 /// caret at the same horizontal place on the line now at the caret's old
-/// height, probing one caret height further at a time, up to 12 times, for
-/// a place in the direction of the key; when the scroll did not move, or
-/// the document's end (start) is now on the screen, to the document's end
-/// (start). The probes stay on the screen: a caret near
+/// height, probing one caret height further at a time, up to the screen's
+/// edge, for a place in the direction of the key; when the scroll did not
+/// move, or the document's end (start) is now on the screen, to the
+/// document's end (start). The probes stay on the screen: a caret near
 /// the screen's far edge would otherwise probe below what is drawn, find
 /// nothing, and send the caret to the document's end from its first page.
+/// They go all the way to that edge, as a page break can leave most of a
+/// screen blank: the rest of its page, then the gap before the next.
 /// When the probes ahead find nothing, the rest of the screen is probed back
 /// toward its other edge, and then any place now at the caret's height in
-/// the key's direction is taken: the caret stays on the screen the key
-/// scrolled to.
+/// the key's direction is taken, or, on a blank stretch between blocks, the
+/// first text place past it in that direction that is drawn on the screen:
+/// the caret stays on the screen the key scrolled to.
 export function pageStep(dir: -1 | 1, select: boolean): Command {
   return (state, dispatch, view) => {
     if (!view) return false;
@@ -205,11 +208,18 @@ export function pageStep(dir: -1 | 1, select: boolean): Command {
       // In the document's last (first) screen the key goes to its end (start).
       const edge = view.coordsAtPos(dir > 0 ? Selection.atEnd(state.doc).head : Selection.atStart(state.doc).head);
       if (edge.top < screen.top || edge.bottom > screen.bottom) {
-        for (let i = 0; i < 12 && target === null && onScreen(middle + dir * i * caretHeight); i++) target = placeAt(middle + dir * i * caretHeight);
+        for (let y = middle; target === null && onScreen(y); y += dir * caretHeight) target = placeAt(y);
         for (let y = middle - dir * caretHeight; target === null && onScreen(y); y -= dir * caretHeight) target = placeAt(y);
         if (target === null) {
           const hit = view.posAtCoords({ left: caret.left, top: middle });
           if (hit && ahead(hit.pos)) target = hit.pos;
+          else if (hit) {
+            const next = Selection.findFrom(state.doc.resolve(hit.pos), dir, true);
+            if (next && ahead(next.head)) {
+              const line = view.coordsAtPos(next.head);
+              if (line.bottom > screen.top && line.top < screen.bottom) target = next.head;
+            }
+          }
         }
       }
     }
