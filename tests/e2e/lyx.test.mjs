@@ -174,6 +174,8 @@ async function checkDocument(file, { tsrl = true } = {}) {
 
   // The PDF: the same, read by pdftotext.
   const dest = join(work, `${file.replace(/\W+/g, "-")}.pdf`);
+  // The place the export dialog would have answered.
+  await opened.bridge.choose(dest);
   assert.equal(await page.evaluate((p) => window.lyxTest.exportPdf(p), dest), true, JSON.stringify(await page.evaluate(() => window.lyxTest.told)));
   const html = await page.evaluate(() => window.lyxTest.html());
   assert.ok(!/#cc0000|rgb\(204,\s*0,\s*0\)/i.test(html.slice(html.indexOf("<body"))), "no renderer red in the printed page");
