@@ -144,12 +144,12 @@ test("printing the window hides the chrome and the zoom, keeping the pages", { t
 });
 
 test("the printed page draws every block as tall and every line as long as the sheet does", { timeout: 90000 }, async () => {
-  // Definitions one a line, words with the letter pairs a face may join
+  // Definitions one a line in a program listing, words with the letter pairs a face may join
   // (fi, fl, ff), and runs of blanks: each is drawn as typed on the sheet.
   const definitions = Array.from({ length: 12 }, (_, i) => `\\newcommand{\\v${"abcdefghijkl"[i]}}{\\mathbf{${"abcdefghijkl"[i]}}}`).join("\n");
   const joined = "The official fluffy affidavit of the fifty fjords, filed in the office of affluent flyers, sufficed.";
   const content = [
-    { type: "macros", content: text(definitions) },
+    { type: "code_block", content: text(definitions) },
     para(joined),
     para(`${joined}   Three blanks before this,    and four before that. ${joined}`),
   ];

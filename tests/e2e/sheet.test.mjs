@@ -666,33 +666,23 @@ describe("pages", { timeout: 90000 }, () => {
     for (const g of got) assert.deepEqual(g, { tag: "LI", parent: "UL", role: "listitem", next: "LI", nextAtTop: true });
   });
 
-  it("a block of definitions taller than a sheet goes on at the next sheet's head, none of its lines in the margins or the gap", async () => {
+  it("a block of definitions, however long, is drawn nowhere on the sheets and takes no room on them", async () => {
     await fresh();
     const definitions = Array.from({ length: 90 }, (_, i) => `\\newcommand{\\c${String.fromCharCode(97 + (i % 26))}${i}}{x_{${i}}}`).join("\n");
     await load([{ type: "macros", content: [{ type: "text", text: definitions }] }, para("After the definitions.")]);
     const got = await page.evaluate(() => {
       const el = document.querySelector(".page-frame > .page");
       const zoom = el.getBoundingClientRect().width / el.offsetWidth;
-      const origin = el.getBoundingClientRect().top;
       const macros = el.querySelector(".inset-macros");
-      const range = document.createRange();
-      const tops = [];
-      const walker = document.createTreeWalker(macros, NodeFilter.SHOW_TEXT);
-      for (let n = walker.nextNode(); n; n = walker.nextNode()) {
-        range.selectNodeContents(n);
-        for (const r of range.getClientRects()) if (r.width > 0) tops.push([(r.top - origin) / zoom, (r.bottom - origin) / zoom]);
-      }
-      // Each line within a sheet's text: 80 px below its top to 80 px above its foot.
-      const step = 1123 + 28;
-      const outside = tops.filter(([top, bottom]) => {
-        const sheet = Math.floor(top / step);
-        return top < sheet * step + 80 - 0.5 || bottom > sheet * step + 1123 - 80 + 0.5;
-      });
-      return { gaps: macros.querySelectorAll(".page-gap").length, lines: tops.length, outside };
+      const after = [...el.querySelectorAll("p")].find((p) => p.textContent === "After the definitions.");
+      return {
+        drawn: macros ? macros.getClientRects().length : 0,
+        afterTop: (after.getBoundingClientRect().top - el.getBoundingClientRect().top) / zoom,
+      };
     });
-    assert.ok(got.lines >= 90, `${got.lines} lines read`);
-    assert.equal(got.gaps, 1, "one page end inside the definitions");
-    assert.deepEqual(got.outside, [], "lines outside the sheets' text");
+    assert.equal(got.drawn, 0, "the definitions are drawn");
+    // The first sheet's text starts 80 px below its top; the paragraph is the first thing there.
+    assert.ok(got.afterTop < 80 + 30, `the text after the definitions starts ${got.afterTop} px down the first sheet`);
   });
 
   it("the shown pane tells its page and page count; going to a page scrolls it 24 px below the pane's top", async () => {
