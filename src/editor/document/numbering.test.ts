@@ -6,18 +6,15 @@ import { schema } from "./schema";
 import { countNumbers, referenceView, splitFormulaRows } from "./numbering";
 import { citationLabel, citationState, formatEntry, formatNames } from "./citations";
 import { parseBibtex } from "./bibtex";
+import { doc, docWith, heading as h, inline, p } from "./testDocuments";
 
 type Attrs = Record<string, unknown>;
 const n = schema.nodes;
-const txt = (t: string) => (t ? [schema.text(t)] : []);
-const p = (content: string | PMNode[], attrs: Attrs = {}) => n.paragraph.create(attrs, typeof content === "string" ? txt(content) : content);
-const h = (level: number, t: string, attrs: Attrs = {}) => n.heading.create({ level, ...attrs }, txt(t));
 const display = (tex: string, attrs: Attrs = {}) => n.math_display.create({ tex, numbered: true, ...attrs });
-const figure = (caption: string, attrs: Attrs = {}) => n.figure.create({ tikz: "\\draw (0,0)--(1,1);", drawing: true, ...attrs }, n.caption.create(null, txt(caption)));
+const figure = (caption: string, attrs: Attrs = {}) => n.figure.create({ tikz: "\\draw (0,0)--(1,1);", drawing: true, ...attrs }, n.caption.create(null, inline(caption)));
 const ref = (target: string, kind = "ref") => n.ref.create({ target, kind });
 const cite = (keys: string, kind = "parenthetical") => n.cite.create({ keys, kind });
 const bib = (text: string) => n.bibliography.create(null, schema.text(text));
-const doc = (blocks: PMNode[], settings: Attrs = {}) => n.doc.create(settings, blocks);
 
 /// The numbers of the entries, in document order, as "word number".
 const numbers = (d: PMNode) => countNumbers(d).entries.map((e) => `${e.word} ${e.number ?? "-"}`);
@@ -53,69 +50,63 @@ describe("the numbers of a document", () => {
   it.each([
     {
       name: "sections and subsections of an article, chapters absent",
-      doc: doc([h(2, "One"), h(3, "One one"), h(3, "One two"), h(2, "Two"), h(4, "Deep")]),
+      doc: doc(h(2, "One"), h(3, "One one"), h(3, "One two"), h(2, "Two"), h(4, "Deep")),
       numbers: ["Section 1", "Subsection 1.1", "Subsection 1.2", "Section 2", "Subsubsection 2.0.1"],
     },
     {
       name: "after \\appendix the numbers are letters",
-      doc: doc([h(2, "Body"), n.appendix.create(), h(2, "Proofs"), h(3, "Of the lemma"), h(2, "Tables")]),
+      doc: doc(h(2, "Body"), n.appendix.create(), h(2, "Proofs"), h(3, "Of the lemma"), h(2, "Tables")),
       numbers: ["Section 1", "Section A", "Subsection A.1", "Section B"],
     },
     {
       name: "chapters lead the numbers of their sections",
-      doc: doc([h(1, "Start"), h(2, "First"), h(1, "Next"), h(2, "Again")]),
+      doc: doc(h(1, "Start"), h(2, "First"), h(1, "Next"), h(2, "Again")),
       numbers: ["Chapter 1", "Section 1.1", "Chapter 2", "Section 2.1"],
     },
     {
       name: "starred headings take no number; one listed in the contents is an entry without one",
-      doc: doc([h(2, "Preface", { starred: true }), h(2, "Listed", { starred: true, contents: true }), h(2, "One")]),
+      doc: doc(h(2, "Preface", { starred: true }), h(2, "Listed", { starred: true, contents: true }), h(2, "One")),
       numbers: ["Section -", "Section 1"],
     },
     {
       name: "headings deeper than the numbering depth are listed without a number",
-      doc: doc([h(2, "One"), h(3, "Sub"), h(4, "Subsub")], { numberDepth: 3 }),
+      doc: docWith({ numberDepth: 3 }, h(2, "One"), h(3, "Sub"), h(4, "Subsub")),
       numbers: ["Section 1", "Subsection 1.1", "Subsubsection -"],
     },
     {
       name: "a numbered multline takes one number, an aligned one a number a line",
-      doc: doc([
-        display("\\begin{multline}a\\\\b\\\\c\\end{multline}"),
+      doc: doc(display("\\begin{multline}a\\\\b\\\\c\\end{multline}"),
         display("\\begin{aligned}x&=1\\\\y&=2\\\\z&=3\\end{aligned}", { unnumbered: [1] }),
         display("e=mc^2"),
-        display("q", { numbered: false }),
-      ]),
+        display("q", { numbered: false })),
       numbers: ["Equation 1", "Equation 2", "Equation 4"],
     },
     {
       name: "theorem-like paragraphs share one counter; a continuing member takes none",
-      doc: doc([
-        p("Every prime.", { layout: "Theorem" }),
+      doc: doc(p("Every prime.", { layout: "Theorem" }),
         p("Still the theorem.", { layout: "Theorem" }),
         p("A lemma.", { layout: "Lemma" }),
         p("A new theorem.", { layout: "Theorem", opens: true }),
         p("An aside.", { layout: "Remark*" }),
-        p("Proof.", { layout: "Proof" }),
-      ]),
+        p("Proof.", { layout: "Proof" })),
       numbers: ["Theorem 1", "Lemma 2", "Theorem 3"],
     },
     {
       name: "with numbering by kind each kind counts on its own",
-      doc: doc([p("T", { layout: "Theorem" }), p("L", { layout: "Lemma" }), p("T2", { layout: "Theorem", opens: true })], { numberByKind: true }),
+      doc: docWith({ numberByKind: true }, p("T", { layout: "Theorem" }), p("L", { layout: "Lemma" }), p("T2", { layout: "Theorem", opens: true })),
       numbers: ["Theorem 1", "Lemma 1", "Theorem 2"],
     },
     {
       name: "a counter set by the writer counts on from its value",
-      doc: doc([n.setcounter.create({ counter: "section", value: 4 }), h(2, "Fifth"), n.setcounter.create({ counter: "equation", value: 9 }), display("a")]),
+      doc: doc(n.setcounter.create({ counter: "section", value: 4 }), h(2, "Fifth"), n.setcounter.create({ counter: "equation", value: 9 }), display("a")),
       numbers: ["Section 5", "Equation 10"],
     },
     {
       name: "figures count when captioned and numbered, footnotes always",
-      doc: doc([
-        figure("First"),
+      doc: doc(figure("First"),
         figure("Loose", { numbered: false }),
         figure("Second"),
-        p([schema.text("a"), n.footnote.create(null, txt("note one")), schema.text("b"), n.footnote.create(null, txt("note two"))]),
-      ]),
+        p([schema.text("a"), n.footnote.create(null, inline("note one")), schema.text("b"), n.footnote.create(null, inline("note two"))])),
       numbers: ["Figure 1", "Figure 2", "Footnote 1", "Footnote 2"],
     },
   ])("$name", ({ doc: d, numbers: expected }) => {
@@ -123,8 +114,8 @@ describe("the numbers of a document", () => {
   });
 
   it("counts from the starting values it is given", () => {
-    const start = countNumbers(doc([h(2, "A"), h(2, "B"), display("x")])).end;
-    expect(countNumbers(doc([h(2, "C"), display("y")]), start).entries.map((e) => e.number)).toEqual(["3", "2"]);
+    const start = countNumbers(doc(h(2, "A"), h(2, "B"), display("x"))).end;
+    expect(countNumbers(doc(h(2, "C"), display("y")), start).entries.map((e) => e.number)).toEqual(["3", "2"]);
   });
 });
 
@@ -145,7 +136,7 @@ describe("what references show", () => {
     ["ref", "fig:loose", "??", "“fig:loose” is on a caption without a number: number it to show one here."],
     ["ref", "nowhere", "??", "No label “nowhere” in this document"],
   ])("%s to %s shows %s", (kind, target, text, hover) => {
-    const d = doc([...body, p([ref(target, kind)])]);
+    const d = doc(...body, p([ref(target, kind)]));
     const state = countNumbers(d);
     const view = referenceView(d.lastChild!.firstChild!, state);
     expect(view.text).toBe(text);
@@ -170,33 +161,33 @@ describe("what references show", () => {
     ["vref", null, 5, "1"],
     ["ref", 3, 1, "1"],
   ])("%s to a section on page %s from page %s shows %s", (kind, at, here, text) => {
-    const d = doc([...body, p([ref("sec:intro", kind)])]);
+    const d = doc(...body, p([ref("sec:intro", kind)]));
     const view = referenceView(d.lastChild!.firstChild!, countNumbers(d), { of: (pos) => (pos === 0 ? at : null), here });
     expect(view.text).toBe(text);
     expect(view.missing).toBe(text === "??");
   });
 
   it("lists the targets it cannot resolve, once each", () => {
-    const d = doc([...body, p([ref("fig:loose"), ref("nowhere"), ref("fig:loose"), ref("sec:intro")])]);
+    const d = doc(...body, p([ref("fig:loose"), ref("nowhere"), ref("fig:loose"), ref("sec:intro")]));
     expect(countNumbers(d).unresolved).toEqual(["fig:loose", "nowhere"]);
   });
 
   it("follow the numbers when a section is inserted before the target", () => {
-    const d = doc([h(2, "A"), h(2, "B", { label: "b" }), p([ref("b")])]);
+    const d = doc(h(2, "A"), h(2, "B", { label: "b" }), p([ref("b")]));
     expect(shownRefs(d)).toEqual(["2"]);
-    expect(shownRefs(doc([h(2, "New"), ...(d.content.content as PMNode[])]))).toEqual(["3"]);
+    expect(shownRefs(doc(h(2, "New"), ...(d.content.content as PMNode[])))).toEqual(["3"]);
   });
 });
 
 describe("citations", () => {
   it("list alphabetically, not by first citation: halvek then brennick cited gives Brennick [1] and Halvek [2]", () => {
-    const d = doc([p([cite("halvek"), schema.text(" and "), cite("brennick2002x")]), bib(works)]);
+    const d = doc(p([cite("halvek"), schema.text(" and "), cite("brennick2002x")]), bib(works));
     expect(shownCites(d)).toEqual(["[2]", "[1]"]);
     expect(citationState(d, "numeric").listed.map((l) => l.entry.key)).toEqual(["brennick2002x", "halvek"]);
   });
 
   it("tell two works of one author and year apart with 2002a and 2002b, in list order", () => {
-    const d = doc([p([cite("brennick2002x"), cite("halvek"), cite("brennick2002y", "textual"), cite("halvek,brennick2002x")]), bib(works)], { citeStyle: "authoryear" });
+    const d = docWith({ citeStyle: "authoryear" }, p([cite("brennick2002x"), cite("halvek"), cite("brennick2002y", "textual"), cite("halvek,brennick2002x")]), bib(works));
     expect(shownCites(d)).toEqual(["(Brennick, 2002b)", "(Halvek, 1907)", "Brennick (2002a)", "(Halvek, 1907; Brennick, 2002b)"]);
   });
 
@@ -205,7 +196,7 @@ describe("citations", () => {
     ["no keys at all", " , ", "numeric", "[?]"],
     ["a key without an entry by author and year", "ghost", "authoryear", "(?ghost)"],
   ])("show %s", (_, keys, style, shown) => {
-    const d = doc([p([cite(keys)]), bib(works)], { citeStyle: style });
+    const d = docWith({ citeStyle: style }, p([cite(keys)]), bib(works));
     expect(shownCites(d)).toEqual([shown]);
   });
 
