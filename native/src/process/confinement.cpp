@@ -1,6 +1,8 @@
 #include "process/confinement.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,30 +40,6 @@ std::string last_line(std::string_view text) {
   text = start == std::string_view::npos ? text : text.substr(start + 1);
   std::size_t first = text.find_first_not_of(blanks);
   return std::string(text.substr(first));
-}
-
-/// What bubblewrap reported on its status descriptor: whether the sandbox
-/// was made (it names the child), and whether the program ran in it to its
-/// end (it names the exit code).
-struct SandboxReport {
-  bool sandbox_made = false;
-  bool program_ran = false;
-};
-
-SandboxReport read_status(int fd) {
-  std::string text;
-  char buffer[4096];
-  for (;;) {
-    ssize_t count = ::read(fd, buffer, sizeof buffer);
-    if (count > 0) {
-      text.append(buffer, static_cast<std::size_t>(count));
-      if (text.size() > 65536) break;  // a few short lines are expected
-      continue;
-    }
-    if (count < 0 && errno == EINTR) continue;
-    break;
-  }
-  return {text.find("\"child-pid\"") != std::string::npos, text.find("\"exit-code\"") != std::string::npos};
 }
 
 bool lies_under(const fs::path& path, const fs::path& folder) {
@@ -103,6 +81,66 @@ WorkCap::WorkCap(fs::path folder, std::uint64_t limit)
 bool WorkCap::exceeded() const {
   const FolderSize now = size_of(folder_);
   return now.largest >= limit_ || (now.used > before_ && now.used - before_ >= limit_);
+}
+
+void SandboxStatus::read_available() {
+  if (!status_.valid()) return;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t count = ::read(status_.get(), buffer, sizeof buffer);
+    if (count > 0) {
+      // A few short lines are expected; more is not a report to keep.
+      if (report_.size() < 65536) report_.append(buffer, static_cast<std::size_t>(count));
+      continue;
+    }
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+    status_.reset();  // its end, or an error that ends it alike
+    return;
+  }
+}
+
+void SandboxStatus::follow() {
+  read_available();
+  if (first_process_.valid()) return;
+  constexpr std::string_view key = "\"child-pid\"";
+  const std::size_t at = report_.find(key);
+  if (at == std::string::npos) return;
+  std::size_t digits = report_.find_first_of("0123456789", at + key.size());
+  long pid = 0;
+  while (digits < report_.size() && report_[digits] >= '0' && report_[digits] <= '9' && pid < (1L << 30))
+    pid = pid * 10 + (report_[digits++] - '0');
+  if (pid > 0) first_process_ = Descriptor(static_cast<int>(::syscall(SYS_pidfd_open, static_cast<pid_t>(pid), 0)));
+}
+
+bool SandboxStatus::wait_made(std::chrono::steady_clock::time_point deadline) {
+  for (;;) {
+    follow();
+    if (made()) return true;
+    if (!status_.valid()) return false;
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+    if (left <= 0) return false;
+    pollfd watched{status_.get(), POLLIN, 0};
+    ::poll(&watched, 1, static_cast<int>(std::min<long long>(left, 60'000)));
+  }
+}
+
+bool SandboxStatus::made() const { return report_.find("\"child-pid\"") != std::string::npos; }
+
+bool SandboxStatus::program_ran() const { return report_.find("\"exit-code\"") != std::string::npos; }
+
+void SandboxStatus::wait_until_empty(std::chrono::milliseconds limit) const {
+  if (!first_process_.valid()) return;
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+    if (left <= 0) return;
+    pollfd ended{first_process_.get(), POLLIN, 0};
+    const int ready = ::poll(&ended, 1, static_cast<int>(left));
+    if (ready != 0 && !(ready < 0 && errno == EINTR)) return;
+  }
 }
 
 std::string work_limit_sentence(std::string_view work_name, std::uint64_t limit) {
@@ -177,13 +215,9 @@ Result<RunOutput> Confinement::run(const fs::path& program, std::span<const std:
                                    const ConfinedView& view, const RunOptions& options) const {
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) return fail(refusal(std::strerror(errno), view.purpose));
-  struct Closer {
-    int fd;
-    ~Closer() {
-      if (fd >= 0) ::close(fd);
-    }
-  } status_read{fds[0]}, status_write{fds[1]};
+  Descriptor status_write(fds[1]);
   ::fcntl(fds[0], F_SETFL, ::fcntl(fds[0], F_GETFL) | O_NONBLOCK);
+  SandboxStatus status{Descriptor(fds[0])};
 
   // The sandbox starts under the system's file-size limit, which holds for
   // everything it runs: no file grows past the cap. Many files together are
@@ -196,12 +230,13 @@ Result<RunOutput> Confinement::run(const fs::path& program, std::span<const std:
   RunOptions outer;
   outer.time_limit = options.time_limit;
   outer.output_limit = options.output_limit;
-  outer.descriptor_3 = fds[1];
+  outer.descriptor_3 = status_write.get();
   const std::filesystem::path named = options.named_program.empty() ? program : options.named_program;
   outer.named_program = named;
   outer.watch_interval = options.watch_interval;
   bool stopped = false;
   outer.watch = [&]() -> std::optional<std::string> {
+    status.follow();
     std::optional<std::string> stop;
     if (options.watch) stop = options.watch();
     if (!stop && over_cap()) stop = work_limit_sentence(view.work_name, view.work_limit);
@@ -210,19 +245,23 @@ Result<RunOutput> Confinement::run(const fs::path& program, std::span<const std:
   };
   const std::vector<std::string> args(command.value().begin() + 1, command.value().end());
   Result<RunOutput> run = run_hidden(view.work_folder, command.value().front(), args, outer);
-  ::close(status_write.fd);
-  status_write.fd = -1;
-  const SandboxReport status = read_status(fds[0]);
+  status_write.reset();
+  // A stopped run has ended bubblewrap, not yet everything in its sandbox.
+  // A sandbox named only after the last look is held now: its first
+  // process is either still there or gone, since the system does not hand
+  // a process number out again until it has gone round all the others.
+  status.follow();
+  status.wait_until_empty();
 
   if (!run) {
-    if (status.sandbox_made || stopped) return run;  // the time limit or a stop, with its own sentence
+    if (status.made() || stopped) return run;  // the time limit or a stop, with its own sentence
     // bubblewrap itself could not be started: the reason is the system's.
     // That is the sandbox's failure, not the program's, whatever its code.
     const std::string prefix = "Could not run " + named.string() + ": ";
     const std::string& error = run.error();
     return fail(refusal(error.starts_with(prefix) ? error.substr(prefix.size()) : error, view.purpose));
   }
-  if (status.program_ran) {
+  if (status.program_ran()) {
     // A file stopped at the cap ends its program by a signal or a failed
     // write, which its caller would take for the document's own fault.
     if (over_cap()) return fail(work_limit_sentence(view.work_name, view.work_limit));
@@ -234,7 +273,7 @@ Result<RunOutput> Confinement::run(const fs::path& program, std::span<const std:
   std::string reason = last_line(run.value().standard_error);
   if (reason.starts_with("bwrap: ")) reason.erase(0, 7);
   const std::string exec_failed = "execvp " + program.string() + ": ";
-  if (status.sandbox_made && reason.starts_with(exec_failed))
+  if (status.made() && reason.starts_with(exec_failed))
     return fail_missing(program.filename().string(),
                         "Could not run " + named.string() + ": " + reason.substr(exec_failed.size()));
   if (reason.empty()) reason = "it ended with exit code " + std::to_string(run.value().exit_code);

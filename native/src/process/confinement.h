@@ -9,6 +9,7 @@
 // bubblewrap makes the confinement without privileges. Where it is missing
 // or cannot start, the run is refused; it never runs unconfined.
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <span>
@@ -17,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/descriptor.h"
 #include "base/result.h"
 #include "process/run_hidden.h"
 
@@ -69,6 +71,41 @@ private:
   std::filesystem::path folder_;
   std::uint64_t limit_;
   std::uint64_t before_;
+};
+
+/// What bubblewrap reports of one sandbox on its status descriptor, with a
+/// hold on the sandbox's first process once it is named. Everything a run
+/// starts lives in the sandbox's own process namespace, and the kernel lets
+/// that first process end only after every other one has: once it has
+/// ended, nothing of the run can write into its work folder any more. A
+/// stopped run ends bubblewrap at once, and its sandbox a moment later, so
+/// the caller waits for that before it removes the folder.
+class SandboxStatus {
+public:
+  /// `status` is the read end of the status descriptor, made non-blocking.
+  explicit SandboxStatus(Descriptor status) : status_(std::move(status)) {}
+
+  /// Reads what has been reported so far, without waiting, and takes hold
+  /// of the first process once it is named.
+  void follow();
+  /// Waits, until `deadline`, for the sandbox to be made; false when the
+  /// descriptor closes or the deadline passes first.
+  bool wait_made(std::chrono::steady_clock::time_point deadline);
+
+  /// The sandbox was made: its first process was named.
+  bool made() const;
+  /// The program ran in it to its end: its exit code was reported.
+  bool program_ran() const;
+
+  /// Waits, at most `limit`, until nothing of the sandbox is left.
+  void wait_until_empty(std::chrono::milliseconds limit = std::chrono::seconds(10)) const;
+
+private:
+  void read_available();
+
+  Descriptor status_;
+  std::string report_;
+  Descriptor first_process_;
 };
 
 /// The confinement: bubblewrap at a known path. A value; the system's is

@@ -1,7 +1,6 @@
 #include "speller/confined_speller.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -39,8 +38,14 @@ std::string cap_phrase(std::uint64_t limit) {
 /// cap is ended at once.
 class ConfinedSpeller final : public SpellerProcess {
 public:
-  ConfinedSpeller(WorkFolder folder, WorkCap cap, PipedChild child, Descriptor status)
+  ConfinedSpeller(WorkFolder folder, WorkCap cap, PipedChild child, SandboxStatus status)
       : folder_(std::move(folder)), cap_(std::move(cap)), child_(std::move(child)), status_(std::move(status)) {}
+  // Ending bubblewrap ends its sandbox a moment later: the folder is
+  // removed only once nothing in the sandbox can write to it.
+  ~ConfinedSpeller() override {
+    child_.end();
+    status_.wait_until_empty();
+  }
 
   Status write_all(std::string_view bytes, Deadline deadline) override {
     if (over_cap()) return fail(*stopped_);
@@ -74,32 +79,8 @@ private:
   PipedChild child_;
   // Kept open while the speller runs: bubblewrap writes its last report
   // (the exit code) there when the speller ends.
-  Descriptor status_;
+  SandboxStatus status_;
 };
-
-/// Waits until bubblewrap reports on its status descriptor that the
-/// sandbox was made (it names the child), or closes the descriptor first.
-bool sandbox_made(int fd, SpellerStarter::Deadline deadline) {
-  std::string report;
-  char buffer[4096];
-  for (;;) {
-    if (report.find("\"child-pid\"") != std::string::npos) return true;
-    if (report.size() > 65536) return false;  // a few short lines are expected
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now()).count();
-    if (left <= 0) return false;
-    pollfd watched{fd, POLLIN, 0};
-    const int ready = ::poll(&watched, 1, static_cast<int>(std::min<long long>(left, 60'000)));
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0) continue;
-    const ssize_t count = ::read(fd, buffer, sizeof buffer);
-    if (count > 0) {
-      report.append(buffer, static_cast<std::size_t>(count));
-      continue;
-    }
-    if (count < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-    return false;
-  }
-}
 
 /// The dictionary a `-d` argument names by path: its folder must be seen
 /// inside the sandbox (a bare name is looked up in the system's folders).
@@ -176,8 +157,9 @@ Result<std::unique_ptr<SpellerProcess>> ConfinedSpellers::start(const SpellComma
   if (::pipe2(fds, O_CLOEXEC) != 0)
     return fail("Outside programs run here only inside a sandbox, and the sandbox could not be started (" +
                 std::string(std::strerror(errno)) + "), so " + std::string(kPurpose) + ".");
-  Descriptor status_read(fds[0]), status_write(fds[1]);
+  Descriptor status_write(fds[1]);
   ::fcntl(fds[0], F_SETFL, ::fcntl(fds[0], F_GETFL) | O_NONBLOCK);
+  SandboxStatus status{Descriptor(fds[0])};
 
   auto capped = confinement.value().capped_command(*program, command.args, view);
   if (!capped) return capped.failure();
@@ -196,13 +178,13 @@ Result<std::unique_ptr<SpellerProcess>> ConfinedSpellers::start(const SpellComma
     return fail("Outside programs run here only inside a sandbox, and the sandbox could not be started (" +
                 child.error() + "), so " + std::string(kPurpose) + ".");
   }
-  if (!sandbox_made(status_read.get(), deadline)) {
+  if (!status.wait_made(deadline)) {
     return fail("Outside programs run here only inside a sandbox, and the sandbox could not be started (it did not "
                 "start in time, or refused), so " +
                 std::string(kPurpose) + ".");
   }
   return std::unique_ptr<SpellerProcess>(std::make_unique<ConfinedSpeller>(
-      std::move(folder).value(), std::move(cap), std::move(child).value(), std::move(status_read)));
+      std::move(folder).value(), std::move(cap), std::move(child).value(), std::move(status)));
 }
 
 }  // namespace tessarel

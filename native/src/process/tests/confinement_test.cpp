@@ -5,11 +5,14 @@
 #include "process/confinement.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <thread>
@@ -245,6 +248,67 @@ TEST_F(Sandboxed, AWorkFolderThatGrowsPastItsCapStopsTheRun) {
   EXPECT_EQ(small.value().standard_output, "done\n");
 }
 
+// However a run is stopped, it answers only once nothing it started is
+// left: its caller removes the work folder next, and a writer still alive
+// in the sandbox would fill it again behind the removal.
+TEST_F(Sandboxed, AStoppedRunAnswersOnlyWhenNothingOfItIsLeft) {
+  // Many writers, so that some are still running when the stop comes; each
+  // makes its few files again and again.
+  const std::string writers =
+      "i=0; while [ $i -lt 24 ]; do (n=0; while :; do echo x > w$i-$((n % 8)); n=$((n+1)); done) & i=$((i+1)); done; "
+      "wait";
+  struct Case {
+    const char* label;
+    std::function<RunOptions()> options;
+    std::uint64_t work_limit;
+  } cases[] = {
+      {"stopped by its watch",
+       [] {
+         RunOptions options;
+         options.time_limit = 20s;
+         options.watch_interval = 20ms;
+         auto asked = std::make_shared<int>(0);
+         options.watch = [asked]() -> std::optional<std::string> {
+           if (++*asked < 10) return std::nullopt;
+           return std::string("The export was cancelled.");
+         };
+         return options;
+       },
+       std::uint64_t{512} << 20},
+      {"stopped at its time limit",
+       [] {
+         RunOptions options;
+         options.time_limit = 300ms;
+         return options;
+       },
+       std::uint64_t{512} << 20},
+      {"stopped at its cap",
+       [] {
+         RunOptions options;
+         options.time_limit = 20s;
+         options.watch_interval = 20ms;
+         return options;
+       },
+       std::uint64_t{256} << 10},
+  };
+  for (const Case& c : cases) {
+    for (int round = 0; round < 3; ++round) {
+      ConfinedView limited = view();
+      limited.work_limit = c.work_limit;
+      const std::vector<std::string> arguments{"-c", writers};
+      Result<RunOutput> run = sandbox->run("/bin/sh", arguments, limited, c.options());
+      ASSERT_FALSE(run.ok()) << c.label;
+      std::error_code error;
+      std::filesystem::remove_all(work(), error);
+      EXPECT_FALSE(error) << c.label << ": " << error.message();
+      std::this_thread::sleep_for(50ms);
+      EXPECT_FALSE(std::filesystem::exists(work())) << c.label << ": the run wrote after it answered";
+      std::filesystem::remove_all(work(), error);
+      std::filesystem::create_directories(work());
+    }
+  }
+}
+
 TEST(WorkLimitSentence, NamesTheWorkAndTheCap) {
   EXPECT_EQ(work_limit_sentence("picture", std::uint64_t{512} << 20),
             "The work of this picture grew past 512 MiB, so it was stopped.");
@@ -255,7 +319,7 @@ TEST(WorkLimitSentence, NamesTheWorkAndTheCap) {
 }
 
 // A watch that answers a sentence (the user cancelled) ends the run and
-// everything it started at once.
+// everything it started at once: when it answers, nothing of it is left.
 TEST_F(Sandboxed, AWatchThatAnswersASentenceStopsTheRunAtOnce) {
   int asked = 0;
   RunOptions options;
@@ -265,12 +329,14 @@ TEST_F(Sandboxed, AWatchThatAnswersASentenceStopsTheRunAtOnce) {
     if (++asked < 5) return std::nullopt;
     return std::string("The export was cancelled.");
   };
-  Result<RunOutput> run = shell("sleep 654.5 & sleep 654.5", options);
+  // The length names this run alone: other runs of this test may be going on.
+  const std::string marker = "654." + std::to_string(::getpid());
+  Result<RunOutput> run = shell("sleep " + marker + " & sleep " + marker, options);
   ASSERT_FALSE(run.ok());
   EXPECT_EQ(run.error(), "The export was cancelled.");
   // A process may end while its command line is read: what cannot be read
   // counts as gone.
-  auto still_there = [] {
+  auto still_there = [&] {
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
       std::ifstream in(entry.path() / "cmdline", std::ios::binary);
@@ -280,16 +346,11 @@ TEST_F(Sandboxed, AWatchThatAnswersASentenceStopsTheRunAtOnce) {
       } catch (const std::exception&) {
         continue;
       }
-      if (command.str().find("654.5") != std::string::npos) return true;
+      if (command.str().find(marker) != std::string::npos) return true;
     }
     return false;
   };
-  bool gone = false;
-  for (int i = 0; i < 500 && !gone; ++i) {
-    gone = !still_there();
-    if (!gone) std::this_thread::sleep_for(10ms);
-  }
-  EXPECT_TRUE(gone) << "a process of the cancelled run is still there";
+  EXPECT_FALSE(still_there()) << "a process of the cancelled run is still there";
 }
 
 }  // namespace
