@@ -85,6 +85,7 @@ protected:
     record_.start(folder_.path(), "1.0.0", clock);
   }
   void TearDown() override {
+    if (probe_ != 0) g_dbus_connection_signal_unsubscribe(watched_.get(), probe_);
     watched_.reset();
     logind_.reset();
     impostor_.reset();
@@ -93,6 +94,19 @@ protected:
       g_object_unref(bus_);
     }
   }
+  /// A listener of the test's own on the watched connection, for any
+  /// sender: once it has heard a signal, a watch on the same connection has
+  /// had it before.
+  void listen_for_any_sender() {
+    probe_ = g_dbus_connection_signal_subscribe(
+        watched_.get(), nullptr, "org.freedesktop.login1.Manager", "PrepareForShutdown", nullptr, nullptr,
+        G_DBUS_SIGNAL_FLAGS_NONE,
+        [](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant*, gpointer flag) {
+          *static_cast<bool*>(flag) = true;
+        },
+        &heard_, nullptr);
+  }
+
   /// `system` in the record, or null while it has none.
   nlohmann::json system() const {
     const auto record = nlohmann::json::parse(record_text(folder_.path() / "running"), nullptr, false);
@@ -101,6 +115,8 @@ protected:
 
   GTestDBus* bus_ = nullptr;
   GRef<GDBusConnection> watched_, logind_, impostor_;
+  guint probe_ = 0;
+  bool heard_ = false;
   TempFolder folder_;
   RunRecord record_;
 };
@@ -118,22 +134,12 @@ TEST_F(SessionEnd, ShutdownAndItsCancellingAreMarkedInTheRecord) {
 TEST_F(SessionEnd, TheSameSignalFromAnotherPeerChangesNothing) {
   SessionEndWatch watch(record_);
   watch.watch(watched_.get());
-  // A listener of the test's own, for any sender: once it has heard the
-  // impostor, the watch has had the same message before it.
-  bool heard = false;
-  const guint probe = g_dbus_connection_signal_subscribe(
-      watched_.get(), nullptr, "org.freedesktop.login1.Manager", "PrepareForShutdown", nullptr, nullptr,
-      G_DBUS_SIGNAL_FLAGS_NONE,
-      [](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant*, gpointer flag) {
-        *static_cast<bool*>(flag) = true;
-      },
-      &heard, nullptr);
+  listen_for_any_sender();
   round_trip(watched_.get());
   emit_prepare_for_shutdown(impostor_.get(), true);
-  ASSERT_TRUE(spin_until([&] { return heard; }));
+  ASSERT_TRUE(spin_until([&] { return heard_; }));
   g_main_context_iteration(nullptr, FALSE);
   EXPECT_TRUE(system().is_null()) << record_text(folder_.path() / "running");
-  g_dbus_connection_signal_unsubscribe(watched_.get(), probe);
 }
 
 TEST_F(SessionEnd, AWatchGoneBeforeTheSignalLeavesTheRecordAlone) {
@@ -141,20 +147,12 @@ TEST_F(SessionEnd, AWatchGoneBeforeTheSignalLeavesTheRecordAlone) {
     SessionEndWatch watch(record_);
     watch.watch(watched_.get());
   }
-  bool heard = false;
-  const guint probe = g_dbus_connection_signal_subscribe(
-      watched_.get(), nullptr, "org.freedesktop.login1.Manager", "PrepareForShutdown", nullptr, nullptr,
-      G_DBUS_SIGNAL_FLAGS_NONE,
-      [](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant*, gpointer flag) {
-        *static_cast<bool*>(flag) = true;
-      },
-      &heard, nullptr);
+  listen_for_any_sender();
   round_trip(watched_.get());
   emit_prepare_for_shutdown(logind_.get(), true);
-  ASSERT_TRUE(spin_until([&] { return heard; }));
+  ASSERT_TRUE(spin_until([&] { return heard_; }));
   g_main_context_iteration(nullptr, FALSE);
   EXPECT_TRUE(system().is_null());
-  g_dbus_connection_signal_unsubscribe(watched_.get(), probe);
 }
 
 }  // namespace
