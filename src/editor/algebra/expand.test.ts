@@ -2,11 +2,11 @@ import { describe, expect, it } from "vitest";
 import { expandMath, isMultipliedOut, MAX_EXPANDED_PRODUCTS } from "./expand";
 import { simplifyMath } from "./simplify";
 import { isOutOfWork } from "./budget";
-import { read, printed } from "./testing";
+import { read, printed, steps } from "./testing";
 import type { MathExpr } from "./mathExpr";
 
 const expanded = (text: string): MathExpr => {
-  const e = expandMath(read(text));
+  const e = expandMath(read(text), steps());
   if (isOutOfWork(e)) throw new Error(e.message);
   return e;
 };
