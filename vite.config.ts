@@ -15,5 +15,9 @@ export default defineConfig({
     root: ".",
     include: ["src/**/*.test.{ts,tsx}", "shared/**/*.test.ts", "tools/**/*.test.ts"],
     environment: "node",
+    // The limit ends a test that hangs; it is no measure of speed. On a
+    // machine busy with other work the page's larger tests take seconds.
+    testTimeout: 30_000,
+    hookTimeout: 30_000,
   },
 });
