@@ -531,8 +531,11 @@ describe("pages", { timeout: 90000 }, () => {
     const readAfter = (change) =>
       page.evaluate(async (change) => {
         // Passes still due from before (a debounced one after a view update)
-        // read what they read first: only the change's own passes count.
+        // read what they read first, and blocks about to be skipped have
+        // their lines read ahead: only the change's own reading counts.
+        const idle = () => new Promise((r) => { const t = () => (window.sheetTest.busy() ? setTimeout(t, 30) : r()); t(); });
         await window.sheetTest.settled(5000);
+        await idle();
         window.linesRead();
         const { core } = window.sheetTest.ops;
         if (change === "last") {
@@ -544,6 +547,7 @@ describe("pages", { timeout: 90000 }, () => {
         } else if (change === "fonts") document.fonts.dispatchEvent(new Event("loadingdone"));
         else core.apply(core.state.tr.setDocAttribute("docFaceHe", "David CLM"));
         await window.sheetTest.settled(5000);
+        await idle();
         return { read: window.linesRead(), last: document.querySelectorAll(".page-frame > .page > p").length - 1, pages: document.querySelectorAll(".page-sheet").length };
       }, change);
     // Every page's last paragraph does not fit below it and has its lines
@@ -580,6 +584,8 @@ describe("pages", { timeout: 90000 }, () => {
         return out;
       };
       const heights = () => paras.map((p) => p.getBoundingClientRect().height);
+      // Blocks about to be skipped have their lines read ahead: each reading counts once nothing waits.
+      const idle = () => new Promise((r) => { const t = () => (window.sheetTest.busy() ? setTimeout(t, 30) : r()); t(); });
       const still = heights();
       // The page moved as in its arrival slide while every block's lines are
       // read anew, until a slide under which a block whose lines were read
@@ -590,14 +596,17 @@ describe("pages", { timeout: 90000 }, () => {
         slide = `0 ${(k * 0.2371).toFixed(4)}px`;
         el.style.translate = slide;
         await window.sheetTest.settled(5000);
+        await idle();
         linesRead();
         document.fonts.dispatchEvent(new Event("loadingdone"));
         await window.sheetTest.settled(5000);
+        await idle();
         const slid = heights();
         differing = linesRead().filter((i) => slid[i] !== still[i]);
       }
       el.style.translate = "";
       await window.sheetTest.settled(5000);
+      await idle();
       linesRead();
       const { core } = window.sheetTest.ops;
       const at = core.state.doc.content.size - 1;
@@ -605,6 +614,7 @@ describe("pages", { timeout: 90000 }, () => {
       for (let k = 0; k < 4; k++) tr.insert(at, [core.state.schema.nodes.hard_break.create(), core.state.schema.text("More")]);
       core.apply(tr);
       await window.sheetTest.settled(5000);
+      await idle();
       Range.prototype.getClientRects = own;
       return { slide, differing, read: linesRead(), last: paras.length - 1 };
     });

@@ -104,6 +104,20 @@ export function rectSlack(rect: { top: number; bottom: number; left: number; rig
   return 4 * 2 ** (Math.floor(Math.log2(far)) - 23);
 }
 
+/// Reads ahead the lines of the text block `el` shows (`node`), when its
+/// reading stands and holds none yet: a block whose drawing is about to be
+/// skipped. Reading the lines of a skipped block makes the browser lay out
+/// its text again for every rectangle asked (tens of milliseconds a block),
+/// and a later pass may well ask: an edit above moves other blocks to the
+/// pages' ends. Read while the block is drawn, they cost a look at rectangles
+/// already laid out.
+export function readLinesAhead(view: EditorView, el: HTMLElement, node: PMNode, cache: MeasureCache, zoom: number): void {
+  const rect = el.getBoundingClientRect();
+  const reading = cache.get(el, node, rect);
+  if (!reading || !reading.splittable || reading.lines !== undefined) return;
+  reading.lines = measureLines(view, el, rect, zoom, false);
+}
+
 /// How far to read: the top-level blocks from the start down to `height`
 /// below the top of the one that holds `pos`.
 export interface MeasureReach {

@@ -8,7 +8,7 @@ import { Plugin, PluginKey, type EditorState, type Transaction } from "prosemirr
 import { Decoration, DecorationSet, type EditorView } from "prosemirror-view";
 import { readSettings, type DocSettings } from "../document/settings";
 import { isFreeWriting, subscribeFreeWriting } from "./freeWriting";
-import { MeasureCache, measureBlocks, type MeasuredBlock } from "./measureBlocks";
+import { MeasureCache, measureBlocks, readLinesAhead, type MeasuredBlock } from "./measureBlocks";
 import { formulaCutOf } from "../formulas/formulaCuts";
 import { areaBox, layOut, layoutGaps, type AreaSettings, type Fragment, type Gap } from "./pageFlow";
 import { pageStyle, writePageStyle } from "./pageStyle";
@@ -292,6 +292,7 @@ class PaginationView {
   };
 
   constructor(private readonly view: EditorView) {
+    this.skipped.beforeSkipping = (els) => this.readLinesAhead(els);
     this.resize = typeof ResizeObserver === "undefined" ? null : new ResizeObserver(() => this.request("resize", false));
     this.resize?.observe(view.dom);
     this.pane = view.dom.closest(".editor-wrap");
@@ -549,6 +550,23 @@ class PaginationView {
       far.push({ el: b.el, height: b.height, top });
     });
     this.skipped.skipOnly(far);
+  }
+
+  // The lines of blocks about to be skipped, read while they are drawn.
+  private readLinesAhead(els: readonly HTMLElement[]): void {
+    const view = this.view;
+    const page = view.dom as HTMLElement;
+    const zoom = page.offsetWidth > 0 ? page.getBoundingClientRect().width / page.offsetWidth : 1;
+    for (const el of els) {
+      let pos: number;
+      try {
+        pos = view.posAtDOM(el, 0) - 1;
+      } catch {
+        continue;
+      }
+      const node = pos >= 0 ? view.state.doc.nodeAt(pos) : null;
+      if (node && view.nodeDOM(pos) === el) readLinesAhead(view, el, node, this.readings, zoom);
+    }
   }
 
   // The part of the drawn page within a page (`step`, a sheet and its gap)

@@ -27,14 +27,51 @@ const sameHeight = 1 / 128;
 
 const edges = ["paddingTop", "paddingBottom", "borderTopWidth", "borderBottomWidth"] as const;
 
-/// How long one idle batch may keep the page busy, in milliseconds: at
-/// most so long, and mostly not below the lower figure. Most of a batch's
-/// cost is the page's own (its styles and layout worked out anew, which
-/// grows with the page, not with the batch: some 20 ms on a long page), so a
-/// batch sized by its cost per block shrinks to single blocks on a long page,
-/// each paying that whole cost, and skipping takes minutes; batches grow
-/// while they cost little and shrink when they cost too much instead.
-const batchBudgetMs = { low: 28, high: 40 };
+/// How long one idle batch may keep the page busy, in milliseconds.
+export const batchBudgetMs = 40;
+
+/// Sizes the idle batches from what they cost. A batch costs the page's own
+/// share (its layout worked out anew, which grows with the page, not with
+/// the batch: some 15 to 30 ms on a long page) plus a share per block (its
+/// styles and its box worked out anew, a fraction of a millisecond each).
+/// Holding every batch to the budget shrinks the batches to single blocks as
+/// soon as the page's own share fills it, each then paying that share, and
+/// skipping a long page takes many seconds. The cheapest batch seen tells the
+/// page's own share, near enough; a batch may cost that share and
+/// half as much again when the share alone comes near the budget: the fewer
+/// batches, the sooner the page is idle. Batches grow while they cost well
+/// within that and shrink in proportion when they cost more.
+export class BatchSizer {
+  // The cheapest batch seen.
+  private floor = Infinity;
+  /// The size of the next batch.
+  size: number;
+
+  constructor(
+    private readonly budgetMs = batchBudgetMs,
+    first = 32,
+    private readonly least = 16,
+    private readonly most = 1024,
+  ) {
+    this.size = first;
+  }
+
+  /// What a batch may cost now.
+  get allowedMs(): number {
+    return Math.max(this.budgetMs, 1.5 * this.floor);
+  }
+
+  /// Records that a batch of `blocks` blocks took `ms` milliseconds.
+  record(blocks: number, ms: number): void {
+    if (!(blocks > 0) || !(ms >= 0)) return;
+    this.floor = Math.min(ms, this.floor);
+    const allowed = this.allowedMs;
+    let next = this.size;
+    if (ms > allowed) next = Math.floor(blocks * Math.max(0.5, allowed / ms));
+    else if (ms < 0.8 * allowed) next = Math.ceil(Math.max(this.size, blocks) * 1.5);
+    this.size = Math.max(this.least, Math.min(this.most, next));
+  }
+}
 
 type Idle = (fn: () => void) => void;
 
@@ -49,8 +86,12 @@ export class SkippedDrawing {
   // The blocks waiting for an idle batch to start skipping them.
   private pending = new Map<HTMLElement, FarBlock>();
   private scheduled = false;
-  private batch = 16;
+  private readonly sizer = new BatchSizer();
   private stopped = false;
+
+  /// Called with the blocks of a batch before their drawing is skipped,
+  /// while they are still drawn: what is cheap to read only then is read.
+  beforeSkipping: ((els: readonly HTMLElement[]) => void) | null = null;
 
   constructor(
     private readonly idle: Idle = whenIdle,
@@ -128,18 +169,19 @@ export class SkippedDrawing {
     });
   }
 
-  // Starts skipping the next batch of waiting blocks; the batch grows or
-  // shrinks so that the browser's share stays within the budget.
+  // Starts skipping the next batch of waiting blocks, sized so that the
+  // browser's share stays within the budget.
   private runBatch(): void {
     if (this.stopped) return;
     const batch: FarBlock[] = [];
     for (const [el, b] of this.pending) {
-      if (batch.length >= this.batch) break;
+      if (batch.length >= this.sizer.size) break;
       this.pending.delete(el);
       if (el.isConnected) batch.push(b);
     }
     if (batch.length === 0) return;
     const started = performance.now();
+    this.beforeSkipping?.(batch.map((b) => b.el));
     // Every style is read before any is written, so the browser works out the styles once.
     const inner = batch.map((b) => {
       const cs = getComputedStyle(b.el);
@@ -152,8 +194,6 @@ export class SkippedDrawing {
     });
     // The browser's share is taken here, where it can be timed, rather than in the next frame.
     void batch[0].el.ownerDocument.documentElement.offsetHeight;
-    const ms = performance.now() - started;
-    if (ms < batchBudgetMs.low) this.batch = Math.min(1024, Math.ceil(this.batch * 1.5));
-    else if (ms > batchBudgetMs.high) this.batch = Math.max(4, Math.floor(this.batch * 0.7));
+    this.sizer.record(batch.length, performance.now() - started);
   }
 }

@@ -10,7 +10,9 @@
 // short lines (English and Hebrew in turn), ten to a page. Figures, as the
 // median of ROUNDS (default 5):
 // - cold: from replacing the document to the last change of the sheets,
-//   gaps and page height, for 100 and 300 pages;
+//   gaps and page height, for 100 and 300 pages, beside the bare view's
+//   (below) time from replacing its document to the end of the frame that
+//   draws it;
 // - a key typed on page 1 of 100 pages (a letter, which keeps the block's
 //   height, and Enter, which moves every later page), the first after the
 //   document is loaded and one while typing (after three of the same, each
@@ -255,6 +257,25 @@ async function cold(pages) {
   return { settled: median(settled), idle: median(idle) };
 }
 
+// The bare view's cold load of `pages` pages: from replacing the document
+// to the end of the frame that draws it, the floor the browser sets.
+async function bareCold(pages) {
+  const times = [];
+  for (let r = 0; r < rounds; r++) {
+    await engine.goto(`${origin()}/bare/`);
+    await until(() => !!window.bareView, "The bare page did not start");
+    times.push(
+      await engine.run(async (content) => {
+        const start = performance.now();
+        window.bareView.load(content);
+        await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+        return performance.now() - start;
+      }, fixture(pages)),
+    );
+  }
+  return median(times);
+}
+
 // In the page: times the next key from its keydown. A message posted in
 // the handler runs once the key's handling ends (or after the frame, when
 // the frame came first: then the wait before the frame counts as work); a
@@ -454,9 +475,10 @@ async function longestFrame(change) {
 
 const fmt = (n) => (Number.isFinite(n) ? `${n.toFixed(0)} ms` : "over 60 s");
 const rows = [];
-function row(what, ours, bare, goal) {
+// `goal`: a ratio to the bare view's figure, or with `absolute` a time.
+function row(what, ours, bare, goal, absolute = false) {
   const ratio = bare ? ours / bare : null;
-  const met = goal === undefined ? "" : ratio !== null ? (ratio <= goal ? `met (≤ ${goal}×)` : `NOT met (≤ ${goal}×)`) : ours <= goal ? `met (≤ ${fmt(goal)})` : `NOT met (≤ ${fmt(goal)})`;
+  const met = goal === undefined ? "" : ratio !== null && !absolute ? (ratio <= goal ? `met (≤ ${goal}×)` : `NOT met (≤ ${goal}×)`) : ours <= goal ? `met (≤ ${fmt(goal)})` : `NOT met (≤ ${fmt(goal)})`;
   rows.push([what, fmt(ours), bare ? fmt(bare) : "", ratio !== null ? `${ratio.toFixed(2)}×` : "", met]);
 }
 function printRows() {
@@ -471,8 +493,11 @@ try {
   if (only.includes("cold")) {
     const c100 = await cold(100);
     const c300 = await cold(300);
-    row("cold, 100 pages, every page right", c100.settled);
-    row("cold, 300 pages, every page right", c300.settled, null, 1000);
+    // The bare view only draws the document: the floor under any load of it.
+    const b100 = await bareCold(100);
+    const b300 = await bareCold(300);
+    row("cold, 100 pages, every page right (bare: drawn)", c100.settled, b100);
+    row("cold, 300 pages, every page right (bare: drawn)", c300.settled, b300, 1000, true);
     row("after loading 300 pages, until nothing waits", c300.idle, null, 2000);
     printRows();
   }
