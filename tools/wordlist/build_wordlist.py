@@ -34,6 +34,12 @@ SCOWL = "/usr/share/dict/scowl"
 LEVEL = 60
 COMMON = 35
 
+# The British dictionary's own stems and forms are taken when SCOWL's
+# English or British lists hold them up to this size (None: all of them).
+# All of them are about 78,000 more entries, mostly names, possessives and
+# rare words, which would nearly double the engine's words and its memory.
+BRITISH_LEVEL = LEVEL
+
 # hunspell en_US affix class -> the annotation file's affix with the same
 # derivation (same removed and added text and the same conditions).
 HUNSPELL_TO_ANNOTATION = {
@@ -523,21 +529,24 @@ def main():
         if word not in entries and word not in replaced:
             entries[word] = stem_entry(word, affix_flags)
 
-    # Every stem of the British dictionary the entries do not derive yet,
-    # with the annotation file's affixes whose every form en_GB accepts. A
-    # form that the American dictionary judges otherwise than the stem must
-    # have an entry already, so that the stem's marks do not spread to it.
+    # Every stem of the British dictionary SCOWL lists that the entries do
+    # not derive yet, with the annotation file's affixes whose every form
+    # en_GB accepts. A form that the American dictionary judges otherwise
+    # than the stem must have an entry already, so that the stem's marks do
+    # not spread to it.
     produced = set()
     for word, flags in entries.items():
         produced |= affixes.expand(word, flags)
     gb_stems = 0
+    british_listed = gb_forms if BRITISH_LEVEL is None else set().union(
+        *(scowl_words(name, BRITISH_LEVEL) for name in ("english", "british", "british_z")))
 
     def fits(word, form):
         return form in produced or (form in gb_accepted and (form in us_accepted) == (word in us_accepted))
 
     suffixes_first = sorted(affixes.affixes, key=lambda f: (affixes.affixes[f]["kind"] != "suffix", f))
     for word in sorted(gb_dic, key=order):
-        if word in produced or word in replaced or word not in gb_accepted:
+        if word in produced or word in replaced or word not in gb_accepted or word not in british_listed:
             continue
         flags = ""
         for f in suffixes_first:
@@ -548,13 +557,13 @@ def main():
         produced |= affixes.expand(word, flags)
         gb_stems += 1
 
-    # The British dictionary's other forms (travelled beside travel, forms
-    # of affix classes the annotation file does not have) become entries of
-    # their own.
+    # The British dictionary's other forms SCOWL lists (travelled beside
+    # travel, forms of affix classes the annotation file does not have)
+    # become entries of their own.
     gb_recovered = 0
     for stem in sorted(gb_dic, key=order):
         for form in sorted(gb_stem_forms[stem], key=order):
-            if form in produced or form in replaced or form not in gb_accepted:
+            if form in produced or form in replaced or form not in gb_accepted or form not in british_listed:
                 continue
             pos = add_flags(part_of_speech(form, ""), regular_other_form(form) + regular_verb_form(form))
             entries[form] = add_flags("", ("~" if form in common else "") + pos + marks_of(form))
