@@ -24,6 +24,7 @@ ROOT = os.path.dirname(os.path.dirname(HERE))
 ANNOTATIONS = os.path.join(ROOT, "corvel", "corvel-core", "data", "annotations.json")
 IRREGULAR_VERBS = os.path.join(ROOT, "corvel", "corvel-core", "data", "irregular_verbs.json")
 HUNSPELL = "/usr/share/hunspell/en_US"
+HUNSPELL_GB = "/usr/share/hunspell/en_GB"
 WORDNET = "/usr/share/wordnet"
 SCOWL = "/usr/share/dict/scowl"
 
@@ -32,6 +33,12 @@ SCOWL = "/usr/share/dict/scowl"
 # marked common.
 LEVEL = 60
 COMMON = 35
+
+# The British dictionary's own stems and forms are taken when SCOWL's
+# English or British lists hold them up to this size (None: all of them).
+# All of them are about 78,000 more entries, mostly names, possessives and
+# rare words, which would nearly double the engine's words and its memory.
+BRITISH_LEVEL = LEVEL
 
 # hunspell en_US affix class -> the annotation file's affix with the same
 # derivation (same removed and added text and the same conditions).
@@ -48,6 +55,7 @@ INFERRED_SUFFIXES = "SdGgYp>^ZzLB"
 
 # Dialect lists of SCOWL and the annotation property each one marks.
 DIALECT_LISTS = [("american", "<"), ("british", "!"), ("canadian", "@"), ("australian", "_")]
+DIALECT_MARKS = "<!@_\u20b9"
 
 # British -> American spelling patterns, used only to borrow the part of
 # speech of the American spelling (WordNet lists American spellings).
@@ -102,6 +110,86 @@ def read_hunspell():
         mapped = "".join(HUNSPELL_TO_ANNOTATION[f] for f in flags if f in HUNSPELL_TO_ANNOTATION)
         entries[word] = entries.get(word, "") + mapped
     return entries
+
+
+def read_hunspell_dic(path):
+    """A hunspell .dic file's words and their raw affix classes; a line may
+    carry a tab and a morphological note after the word, and a word with
+    digits, dots or hyphens is left out (the engine reads numbers, file names
+    and the parts of a hyphenated word on their own)."""
+    entries = {}
+    lines = read_lines(path, "utf-8-sig")
+    for line in lines[1:]:
+        fields = line.split()
+        if not fields:
+            continue
+        word, _, flags = fields[0].partition("/")
+        if not word or re.search(r"[0-9.\-]", word):
+            continue
+        entries[word] = entries.get(word, "") + flags
+    return entries
+
+
+class HunspellAffixes:
+    """A hunspell .aff file's prefix and suffix classes, applied as hunspell
+    applies them: one suffix, one prefix, or a cross-product prefix on a
+    cross-product suffix's form, every condition tested on the stem."""
+
+    def __init__(self, path):
+        self.classes = {}
+        for line in read_lines(path, "utf-8-sig"):
+            p = line.split()
+            if len(p) < 4 or p[0] not in ("PFX", "SFX"):
+                continue
+            if p[1] not in self.classes:
+                self.classes[p[1]] = (p[0], p[2] == "Y", [])
+                continue
+            strip = "" if p[2] == "0" else p[2]
+            add = "" if p[3] == "0" else p[3].split("/")[0]
+            condition = p[4] if len(p) > 4 else "."
+            anchored = "^" + condition if p[0] == "PFX" else condition + "$"
+            self.classes[p[1]][2].append((strip, add, re.compile(anchored)))
+
+    def _apply(self, word, flag):
+        kind, _, rules = self.classes[flag]
+        out = []
+        for strip, add, condition in rules:
+            if not condition.search(word) or len(word) <= len(strip):
+                continue
+            if kind == "SFX" and word.endswith(strip):
+                out.append(word[:len(word) - len(strip)] + add)
+            elif kind == "PFX" and word.startswith(strip):
+                out.append(add + word[len(strip):])
+        return out
+
+    def expand(self, word, flags):
+        flags = [f for f in flags if f in self.classes]
+        suffixes = [f for f in flags if self.classes[f][0] == "SFX"]
+        prefixes = [f for f in flags if self.classes[f][0] == "PFX"]
+        out = {word}
+        for s in suffixes:
+            out.update(self._apply(word, s))
+        for p in prefixes:
+            out.update(self._apply(word, p))
+            if not self.classes[p][1]:
+                continue
+            for s in suffixes:
+                if not self.classes[s][1]:
+                    continue
+                for form in self._apply(word, s):
+                    for strip, add, condition in self.classes[p][2]:
+                        if condition.search(word) and form.startswith(strip):
+                            out.add(add + form[len(strip):])
+        return out
+
+
+def hunspell_forms(path):
+    """Every word a hunspell dictionary derives from its stems."""
+    affixes = HunspellAffixes(path + ".aff")
+    forms = set()
+    for word, flags in read_hunspell_dic(path + ".dic").items():
+        forms |= affixes.expand(word, flags)
+    return forms
 
 
 def read_wordnet():
@@ -228,9 +316,12 @@ def add_flags(flags, more):
 def main():
     if len(sys.argv) not in (2, 3):
         die("usage: build_wordlist.py OUTPUT [COMMON_WORDS]")
-    for path in (HUNSPELL + ".dic", os.path.join(WORDNET, "index.noun"), SCOWL):
+    for path in (HUNSPELL + ".dic", HUNSPELL_GB + ".dic", os.path.join(WORDNET, "index.noun"), SCOWL):
         if not os.path.exists(path):
             die("missing %s (see tools/wordlist/README.md)" % path)
+
+    def order(word):
+        return (word.lower(), word)
 
     affixes = Affixes(ANNOTATIONS)
     hunspell = read_hunspell()
@@ -311,16 +402,50 @@ def main():
     def dialects(word):
         return "".join(flag for words, flag in dialect_sets if word in words)
 
-    def american_dialects(word):
-        """The marks of a word the American dictionary accepts: SCOWL may list
-        it among another dialect's spellings only (towards, grovelled), but
-        an American spell checker accepts it, so it is American too."""
+    # What the two spell checkers accept, from their stems and affix classes;
+    # the words whose marks hang on it (those SCOWL lists for some dialects
+    # only, and those only the British dictionary derives) are asked of the
+    # hunspell program itself.
+    dialect_words = set().union(*(words for words, _ in dialect_sets))
+    us_forms = hunspell_forms(HUNSPELL)
+    gb_affixes = HunspellAffixes(HUNSPELL_GB + ".aff")
+    gb_dic = {w: f for w, f in read_hunspell_dic(HUNSPELL_GB + ".dic").items() if w not in excluded}
+    gb_stem_forms = {w: gb_affixes.expand(w, f) - excluded for w, f in gb_dic.items()}
+    gb_forms = set().union(*gb_stem_forms.values())
+    us_accepted = (us_forms - dialect_words) | accepted_words(us_forms & dialect_words, HUNSPELL)
+    gb_accepted = ((gb_forms & us_forms) - dialect_words) | accepted_words(
+        (gb_forms - us_forms) | (gb_forms & dialect_words), HUNSPELL_GB)
+
+    def marks_of(word):
+        """SCOWL's dialect marks, widened by what the spell checkers accept:
+        SCOWL may list a word among other dialects' spellings only (towards,
+        grovelled, organize), but a word hunspell en_US accepts is American
+        too and one en_GB accepts is British too. A word SCOWL marks for no
+        dialect that only the British dictionary holds is British."""
         marks = dialects(word)
-        return marks + "<" if marks and "<" not in marks else marks
+        us, gb = word in us_accepted, word in gb_accepted
+        if marks:
+            if us and "<" not in marks:
+                marks += "<"
+            if gb and "!" not in marks:
+                marks += "!"
+        elif gb and not us:
+            marks = "!"
+        return marks
+
+    def twin_part_of_speech(word):
+        """The parts of speech of the American spelling of a British one."""
+        for british, american in TO_AMERICAN:
+            i = word.rfind(british)
+            if i >= 0:
+                twin = word[:i] + american + word[i + len(british):]
+                if twin in entries:
+                    return "".join(f for f in entries[twin] if f in "NOVbjtT6h9JcuR")
+        return ""
 
     def stem_entry(word, affix_flags):
         flags = ("~" if word in common else "") + part_of_speech(word, affix_flags)
-        return add_flags("", flags + affix_flags + american_dialects(word))
+        return add_flags("", flags + affix_flags + marks_of(word))
 
     # The stems SCOWL lists at LEVEL or below first; the rarer stems are
     # added after the forms recovered below, so that a rare stem (passe,
@@ -357,19 +482,9 @@ def main():
     for word in candidates:
         if word in derived:
             continue
-        pos = ""
-        for british, american in TO_AMERICAN:
-            i = word.rfind(british)
-            if i >= 0:
-                twin = word[:i] + american + word[i + len(british):]
-                if twin in entries:
-                    pos = "".join(f for f in entries[twin] if f in "NOVbjtT6h9JcuR")
-                    break
         flags = inferred[word]
-        if not pos:
-            pos = part_of_speech(word, flags)
-        marks = american_dialects(word) if word in hunspell else dialects(word)
-        entries[word] = add_flags("", ("~" if word in common else "") + pos + flags + marks)
+        pos = twin_part_of_speech(word) or part_of_speech(word, flags)
+        entries[word] = add_flags("", ("~" if word in common else "") + pos + flags + marks_of(word))
 
     # A hand-written spelling replaces the generated entry of its spelling
     # and of its spelling with a capital first letter, which is how the same
@@ -405,7 +520,7 @@ def main():
             # WordNet lists some plurals as lemmas of their own (things):
             # the regular ending still tells their number and verb form.
             pos = add_flags(part_of_speech(form, ""), regular_other_form(form) + regular_verb_form(form))
-            recovered[form] = add_flags("", ("~" if form in common else "") + pos + american_dialects(form))
+            recovered[form] = add_flags("", ("~" if form in common else "") + pos + marks_of(form))
     entries.update(recovered)
 
     # Every other stem the American dictionary holds: a word it accepts is
@@ -414,8 +529,70 @@ def main():
         if word not in entries and word not in replaced:
             entries[word] = stem_entry(word, affix_flags)
 
-    def order(word):
-        return (word.lower(), word)
+    # Every stem of the British dictionary SCOWL lists that the entries do
+    # not derive yet, with the annotation file's affixes whose every form
+    # en_GB accepts. A form that the American dictionary judges otherwise
+    # than the stem must have an entry already, so that the stem's marks do
+    # not spread to it.
+    produced = set()
+    for word, flags in entries.items():
+        produced |= affixes.expand(word, flags)
+    gb_stems = 0
+    british_listed = gb_forms if BRITISH_LEVEL is None else set().union(
+        *(scowl_words(name, BRITISH_LEVEL) for name in ("english", "british", "british_z")))
+
+    def fits(word, form):
+        return form in produced or (form in gb_accepted and (form in us_accepted) == (word in us_accepted))
+
+    suffixes_first = sorted(affixes.affixes, key=lambda f: (affixes.affixes[f]["kind"] != "suffix", f))
+    for word in sorted(gb_dic, key=order):
+        if word in produced or word in replaced or word not in gb_accepted or word not in british_listed:
+            continue
+        flags = ""
+        for f in suffixes_first:
+            if affixes.derive(word, f) and all(fits(word, form) for form in affixes.expand(word, flags + f)):
+                flags += f
+        pos = twin_part_of_speech(word) or part_of_speech(word, flags)
+        entries[word] = add_flags("", ("~" if word in common else "") + pos + flags + marks_of(word))
+        produced |= affixes.expand(word, flags)
+        gb_stems += 1
+
+    # The British dictionary's other forms SCOWL lists (travelled beside
+    # travel, forms of affix classes the annotation file does not have)
+    # become entries of their own.
+    gb_recovered = 0
+    for stem in sorted(gb_dic, key=order):
+        for form in sorted(gb_stem_forms[stem], key=order):
+            if form in produced or form in replaced or form not in gb_accepted or form not in british_listed:
+                continue
+            pos = add_flags(part_of_speech(form, ""), regular_other_form(form) + regular_verb_form(form))
+            entries[form] = add_flags("", ("~" if form in common else "") + pos + marks_of(form))
+            produced.add(form)
+            gb_recovered += 1
+
+    # A form a dictionary accepts that the entries derive only with other
+    # dialects' marks (distilled from distill, an American spelling, where
+    # en_GB derives it from distil) gets an entry of its own with its own
+    # marks, which the engine adds to the derived form's.
+    derived_marks = {}
+    for word, flags in entries.items():
+        marks = {f for f in flags if f in DIALECT_MARKS}
+        for form in affixes.expand(word, flags) - {word}:
+            if not marks or derived_marks.get(form, set()) is None:
+                derived_marks[form] = None
+            else:
+                derived_marks[form] = derived_marks.get(form, set()) | marks
+    unmarked = {"<": set(), "!": set()}
+    for form, marks in derived_marks.items():
+        if marks is None or form in entries or form in replaced or form in excluded:
+            continue
+        for mark, accepted in (("<", us_accepted), ("!", gb_accepted)):
+            if mark not in marks and form in accepted:
+                unmarked[mark].add(form)
+    widened = accepted_words(unmarked["<"], HUNSPELL) | accepted_words(unmarked["!"], HUNSPELL_GB)
+    for form in sorted(widened, key=order):
+        pos = add_flags(part_of_speech(form, ""), regular_other_form(form) + regular_verb_form(form))
+        entries[form] = add_flags("", ("~" if form in common else "") + pos + marks_of(form))
 
     lines = ["# General English words and their dialect spellings, in alphabetical order.",
              "# Generated by tools/wordlist/build_wordlist.py; edit the generator or its",
@@ -423,7 +600,8 @@ def main():
     lines += ["%s/%s" % (w, entries[w]) for w in sorted(entries, key=order)]
     text = "%d\n" % len(entries) + "\n".join(lines) + "\n"
     write_file(sys.argv[1], text)
-    sys.stderr.write("build_wordlist: %d entries, %d of them recovered from stems\n" % (len(entries), len(recovered)))
+    sys.stderr.write("build_wordlist: %d entries, %d of them recovered from stems; %d British stems and %d "
+                     "British forms added\n" % (len(entries), len(recovered), gb_stems, gb_recovered))
     if len(sys.argv) == 3:
         write_common_words(sys.argv[2])
 
@@ -435,12 +613,13 @@ def write_file(path, text):
     os.replace(tmp, path)
 
 
-def hunspell_accepts(words):
-    """Which words the hunspell program accepts with the en_US dictionary,
-    asked one word a line in its pipe mode ("^" keeps a word from being
-    read as a command); a word hunspell splits must be accepted whole."""
+def hunspell_accepts(words, dictionary=HUNSPELL):
+    """Which words the hunspell program accepts with a dictionary (a path
+    without its extension, or a name such as en_GB), asked one word a line
+    in its pipe mode ("^" keeps a word from being read as a command); a word
+    hunspell splits must be accepted whole."""
     text = "".join("^" + w + "\n" for w in words)
-    run = subprocess.run(["hunspell", "-d", HUNSPELL, "-a"], input=text.encode("utf-8"),
+    run = subprocess.run(["hunspell", "-d", dictionary, "-a"], input=text.encode("utf-8"),
                          stdout=subprocess.PIPE, check=True, env=dict(os.environ, LC_ALL="C.UTF-8"))
     answers = run.stdout.decode("utf-8").split("\n")[1:]
     accepted, i = {}, 0
@@ -454,17 +633,26 @@ def hunspell_accepts(words):
     return accepted
 
 
+def accepted_words(words, dictionary):
+    """The words of a set hunspell accepts with a dictionary."""
+    words = sorted(words)
+    accepted = hunspell_accepts(words, dictionary)
+    return {w for w in words if accepted[w]}
+
+
 def write_common_words(path):
-    words = sorted({w for w in scowl_words("english", COMMON) | scowl_words("american", COMMON)
-                    if w == w.lower() and w.isprintable()})
-    accepted = hunspell_accepts(words)
-    lines = ["# Every lower-case word of SCOWL's English and American lists at sizes up to %d," % COMMON,
-             "# then a tab and 1 when hunspell accepts it with its en_US dictionary, else 0.",
+    words = sorted({w for name in ("english", "american", "british")
+                    for w in scowl_words(name, COMMON) if w == w.lower() and w.isprintable()})
+    american = hunspell_accepts(words, HUNSPELL)
+    british = hunspell_accepts(words, HUNSPELL_GB)
+    lines = ["# Every lower-case word of SCOWL's English, American and British lists at sizes",
+             "# up to %d, then a tab and 1 when hunspell accepts it with its en_US dictionary," % COMMON,
+             "# else 0, then a tab and the same for its en_GB dictionary.",
              "# Generated by tools/wordlist/build_wordlist.py; do not edit."]
-    lines += ["%s\t%d" % (w, 1 if accepted[w] else 0) for w in words]
+    lines += ["%s\t%d\t%d" % (w, american[w], british[w]) for w in words]
     write_file(path, "\n".join(lines) + "\n")
-    sys.stderr.write("build_wordlist: %d common words, %d accepted by hunspell\n" %
-                     (len(words), sum(accepted.values())))
+    sys.stderr.write("build_wordlist: %d common words, %d accepted by hunspell en_US, %d by en_GB\n" %
+                     (len(words), sum(american.values()), sum(british.values())))
 
 
 if __name__ == "__main__":

@@ -245,27 +245,37 @@ TEST(CuratedWords, CommonMisspellingsSuggestTheIntendedWord) {
 }
 
 // The committed extract lists every lower-case word of SCOWL's sizes up to
-// 35 with whether hunspell's en_US accepts it (tools/wordlist writes it
-// from the same packages as the word list). Each accepted word must be
-// known as written, and no such word may be known only capitalised.
+// 35 with whether hunspell's en_US and en_GB accept it (tools/wordlist
+// writes it from the same packages as the word list). Each accepted word
+// must be known as written, in the dialect of the dictionary that accepts
+// it, and no such word may be known only capitalised.
 TEST(CuratedWords, EveryCommonWordHunspellAcceptsIsKnown) {
   auto dict = MutableDictionary::shared_curated();
   std::istringstream lines(read_fixture("common_words.txt"));
   std::string line;
   std::size_t checked = 0;
-  std::vector<std::string> unknown, capitalised_only;
+  std::vector<std::string> unknown, capitalised_only, not_american, not_british;
+  auto in_dialect = [&](const std::string& word, Dialect d) {
+    const DictWordMetadata* m = dict->word_metadata_from_str(word);
+    return m == nullptr || m->dialects.empty() || m->dialects.contains(dialect_flag(d));
+  };
   while (std::getline(lines, line)) {
     if (line.empty() || line[0] == '#') continue;
-    const auto tab = line.find('\t');
-    ASSERT_NE(tab, std::string::npos) << line;
-    const std::string word = line.substr(0, tab);
-    const bool accepted = line.substr(tab + 1) == "1";
+    std::istringstream fields(line);
+    std::string word, american, british;
+    ASSERT_TRUE(std::getline(fields, word, '\t') && std::getline(fields, american, '\t') &&
+                std::getline(fields, british))
+        << line;
     ++checked;
     const bool exact = dict->has_exact_word_str(word);
     if (!exact && dict->has_word_str(word)) {
       capitalised_only.push_back(word);
-    } else if (accepted && !exact) {
+    } else if ((american == "1" || british == "1") && !exact) {
       unknown.push_back(word);
+    } else if (exact && american == "1" && !in_dialect(word, Dialect::American)) {
+      not_american.push_back(word);
+    } else if (exact && british == "1" && !in_dialect(word, Dialect::British)) {
+      not_british.push_back(word);
     }
   }
   EXPECT_GT(checked, 40000u);
@@ -277,6 +287,8 @@ TEST(CuratedWords, EveryCommonWordHunspellAcceptsIsKnown) {
   EXPECT_TRUE(unknown.empty()) << unknown.size() << " unknown, among them: " << first(unknown);
   EXPECT_TRUE(capitalised_only.empty()) << capitalised_only.size() << " stored only capitalised, among them: "
                                         << first(capitalised_only);
+  EXPECT_TRUE(not_american.empty()) << not_american.size() << " not American, among them: " << first(not_american);
+  EXPECT_TRUE(not_british.empty()) << not_british.size() << " not British, among them: " << first(not_british);
 }
 
 }  // namespace
