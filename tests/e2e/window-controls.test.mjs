@@ -38,8 +38,9 @@ describe("controls in the window", { timeout: 120000 }, () => {
       return { x: Math.round(r.left + Math.min(40, r.width / 2)), y: Math.round(r.top + r.height / 2) + (window.outerHeight - window.innerHeight) }`);
     await x11(["point", String(pid), String(at.x), String(at.y + 1)]);
     await x11(["point", String(pid), String(at.x + 4), String(at.y)]);
+    // Lit at once; the light's place follows on the next frame.
     await waitFor("the strip lit", async () => (await stripLit(driver)).lit, 5000);
-    assert.match((await stripLit(driver)).x, /px$/);
+    await waitFor("the light placed on the strip", async () => /px$/.test((await stripLit(driver)).x), 3000);
     await x11(["leave", String(pid)]);
     await waitFor("the strip dark", async () => !(await stripLit(driver)).lit, 5000);
     // After the fade the strip keeps no coordinates.
