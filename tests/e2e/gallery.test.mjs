@@ -7,7 +7,7 @@ import http from "node:http";
 import { after, before, describe, it } from "./limits.mjs";
 import { chromium } from "playwright-core";
 import { buildGalleryPage } from "./gallery-build.mjs";
-import { CONTROL_CLASSES, repeatedBaseRules } from "./sheet-rules.mjs";
+import { CONTROL_CLASSES, repeatedBaseRules } from "../../tools/css/sheet-rules.mjs";
 
 const PAGE = `<!doctype html>
 <html lang="en"><head><meta charset="utf-8"><title>Gallery</title><link rel="stylesheet" href="/gallery.css"></head>

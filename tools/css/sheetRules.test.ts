@@ -2,9 +2,9 @@ import { readFileSync } from "node:fs";
 import path from "node:path";
 import { describe, expect, it } from "vitest";
 // @ts-expect-error a plain script shared with the end-to-end suites
-import { CONTROL_CLASSES, repeatedBaseRules } from "../../../tests/e2e/sheet-rules.mjs";
+import { CONTROL_CLASSES, repeatedBaseRules } from "./sheet-rules.mjs";
 
-const here = path.dirname(new URL(import.meta.url).pathname);
+const here = path.join(path.dirname(new URL(import.meta.url).pathname), "../../src/editor/styles");
 // The page's own sheets, in the order the page loads them.
 const SHEETS = ["tokens.css", "interface.css", "../view/view.css", "../view/sheet.css", "../view/print.css", "../mathcore/surface/mathCore.css"];
 const pageCss = () => SHEETS.map((s) => readFileSync(path.join(here, s), "utf8")).join("\n");
