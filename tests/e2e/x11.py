@@ -8,6 +8,10 @@ and window manager would, on $DISPLAY:
                              (WM_PROTOCOLS / WM_DELETE_WINDOW)
   x11.py type TEXT           types TEXT as real key presses (XTEST) into
                              whatever window has the keyboard; "\\n" is Enter
+  x11.py point PID X Y      moves the pointer (XTEST) to X, Y inside the
+                             program's first shown window, in its pixels
+  x11.py leave PID          moves the pointer (XTEST) off that window, to
+                             a point of the screen outside it
   x11.py fullscreen PID N    answers the program's next N requests to enter
                              or leave full screen as a window manager does
                              (the window fills the screen, or gets its size
@@ -77,6 +81,31 @@ def type_text(d, text):
         d.sync()
 
 
+def window_box(d, pid):
+    shown = shown_windows(d, pid)
+    if not shown:
+        sys.exit(f"Process {pid} shows no window.")
+    w = shown[0]["window"]
+    g = w.get_geometry()
+    at = w.translate_coords(d.screen().root, 0, 0)
+    return -at.x, -at.y, g.width, g.height
+
+
+def point(d, x, y):
+    xtest.fake_input(d, X.MotionNotify, x=x, y=y)
+    d.sync()
+
+
+def leave(d, pid):
+    x, y, w, h = window_box(d, pid)
+    screen = d.screen()
+    for px, py in ((x + w + 20, y + 10), (x + 10, y + h + 20), (x - 20, y + 10), (x + 10, y - 20)):
+        if 0 <= px < screen.width_in_pixels and 0 <= py < screen.height_in_pixels:
+            point(d, px, py)
+            return
+    sys.exit("The window fills the screen: there is no place outside it.")
+
+
 def fullscreen(d, pid, count):
     state = d.intern_atom("_NET_WM_STATE")
     full = d.intern_atom("_NET_WM_STATE_FULLSCREEN")
@@ -132,6 +161,11 @@ def main(args):
         close(d, int(args[1]), args[2])
     elif args[0] == "type":
         type_text(d, args[1])
+    elif args[0] == "point":
+        x, y, _w, _h = window_box(d, int(args[1]))
+        point(d, x + int(args[2]), y + int(args[3]))
+    elif args[0] == "leave":
+        leave(d, int(args[1]))
     elif args[0] == "fullscreen":
         fullscreen(d, int(args[1]), int(args[2]))
     else:

@@ -9,6 +9,7 @@ import { type BootStep } from "./steps";
 import { layoutIndependentShortcuts } from "../commands/layoutIndependentShortcuts";
 import { applyLanguage, t } from "../language/uiLanguage";
 import { loadIgnored, loadUserWords } from "../writingChecks";
+import { startReveal } from "../ui/reveal";
 
 /** Where "About Tessarel" leads from the notice shown on phones and tablets. */
 export const PRODUCT_PAGE = "https://tessarel.app/";
@@ -53,6 +54,7 @@ export function bootSteps(native: Native, page: BootPage): BootStep[] {
     { name: "user functions", run: later },
     { name: "window material, theme and icon", run: later },
     { name: "page-wide behaviours", run: later },
+    { name: "pointer light", run: () => void startReveal() },
     { name: "responsiveness watch and resting mode", run: later },
     { name: "added fonts", run: later },
     { name: "problem reports", run: later },

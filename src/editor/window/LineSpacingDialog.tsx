@@ -11,6 +11,7 @@ import {
 import { spacingPresets, storedSpacing } from "../formulas/formulaSpacing";
 import { toast } from "../notices/notices";
 import { ModalCard } from "../ui/ModalCard";
+import { Segmented } from "../ui/Segmented";
 import { useCard } from "../ui/useCard";
 
 export interface LineSpacingDialogProps {
@@ -92,25 +93,24 @@ export function LineSpacingDialog({ active, storage }: LineSpacingDialogProps) {
 
   return (
     <ModalCard cardRef={cardRef} presence="open" className="line-spacing-card" onDismiss={close} title={lineSpacingText("title")} message={lineSpacingText("note")}>
-      <div className="line-spacing-modes" role="group">
+      <Segmented className="line-spacing-modes">
         {spacingPresets.map((p) => (
           <button
             key={p.value}
             type="button"
-            className="ui-btn modal-btn"
-            aria-pressed={entry.mode === "preset" && Math.abs(entry.preset - p.times) < 1e-9}
+            className={entry.mode === "preset" && Math.abs(entry.preset - p.times) < 1e-9 ? "seg-btn on" : "seg-btn"}
             onClick={() => set({ mode: "preset", preset: p.times })}
           >
             {presetLabel(p.times)}
           </button>
         ))}
-        <button type="button" className="ui-btn modal-btn" aria-pressed={entry.mode === "multiple"} onClick={() => set({ mode: "multiple" })}>
+        <button type="button" className={entry.mode === "multiple" ? "seg-btn on" : "seg-btn"} onClick={() => set({ mode: "multiple" })}>
           {lineSpacingText("multiple")}
         </button>
-        <button type="button" className="ui-btn modal-btn" aria-pressed={entry.mode === "exactly"} onClick={() => set({ mode: "exactly" })}>
+        <button type="button" className={entry.mode === "exactly" ? "seg-btn on" : "seg-btn"} onClick={() => set({ mode: "exactly" })}>
           {lineSpacingText("exactly")}
         </button>
-      </div>
+      </Segmented>
       {field ? (
         <label className="line-spacing-field">
           {lineSpacingText(field === "times" ? "timesField" : "pointsField")}

@@ -89,7 +89,7 @@ export function TabBar({ documents, activeId, pair, onActivate, onClose, onReord
   };
 
   return (
-    <nav className="documents" ref={bar} aria-label={t("Open documents")} onPointerMove={onPointerMove} onPointerUp={onPointerUp}>
+    <nav className="documents tab-bar" ref={bar} aria-label={t("Open documents")} onPointerMove={onPointerMove} onPointerUp={onPointerUp}>
       {documents.map((d, i) => (
         <span
           key={d.id}
