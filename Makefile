@@ -48,7 +48,8 @@ test-native: build
 # first report ends the program and fails its test. Left out there: the
 # WebAssembly build of the Hebrew checks (no native code runs) and the LyX
 # sample, whose time is XeLaTeX's.
-# Not yet part of `make test`: it has not yet passed whole.
+# Each test program runs there as a few processes (see CMakeLists.txt), so
+# its start is paid a few times, not once per test case.
 # Built at -O1 with line tables only: the sanitizers' reports keep their
 # file and line, and the build takes far less time than at -O2 with full
 # debug information.
@@ -88,7 +89,7 @@ test-i18n: setup
 test-e2e: build
 	TESSAREL_BUILD_DIR=$(BUILD) bash tests/e2e/run
 
-test: test-frontend test-types test-i18n test-native test-e2e
+test: test-frontend test-types test-i18n test-native test-sanitized test-e2e
 
 # Retrains the tagger and chunker models (outside CI; see tools/tagger/README.md).
 train-tagger:

@@ -1,12 +1,13 @@
 // Times a harness on inputs, for the fuzz script: each input's cost per
 // byte, the seeds' cost per byte, and with --grow each input repeated until
 // it is that many bytes long, to show a cost that grows faster than the
-// input. Prints one line per input: nanoseconds per byte, size, file.
+// input. Prints one line per input: nanoseconds of processor time per
+// byte, size, file.
 //
 //   fuzz_NAME_timing [--grow BYTES] [--repeat N] FILE...
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +19,16 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** argv);
+
+namespace {
+
+double processor_ns() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e9 + static_cast<double>(now.tv_nsec);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (LLVMFuzzerInitialize) LLVMFuzzerInitialize(&argc, &argv);
@@ -43,13 +54,15 @@ int main(int argc, char** argv) {
       while (grown.size() < grow) grown += input;
       input = std::move(grown);
     }
-    // The fastest of a few runs: the machine is shared, and the other runs
-    // only add its noise.
+    // The processor time this process spent, not the time on the clock: on
+    // a shared machine a harness run below normal priority waits for the
+    // processor, and how long depends on what else runs at that moment, not
+    // on the input. The fastest of a few runs, as the rest only add noise.
     double best = 0;
     for (int r = 0; r < std::max(repeat, 1); ++r) {
-      const auto start = std::chrono::steady_clock::now();
+      const double start = processor_ns();
       LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(input.data()), input.size());
-      const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+      const double ns = processor_ns() - start;
       if (r == 0 || ns < best) best = ns;
     }
     std::printf("%.3f %zu %s\n", best / static_cast<double>(input.size()), input.size(), file.c_str());
