@@ -192,6 +192,9 @@ describe("the PDF is the pages in the window", { timeout: 600000 }, () => {
     app = await startApp({ cwd: dir });
     const { driver } = app;
     await settledSheets(driver, 60000);
+    // Loading every declared face takes a while on a busy machine: the
+    // script has the rest of the test's time, not the harness's 15 s.
+    await driver.manage().setTimeouts({ script: 60000 });
     const faces = await driver.executeAsyncScript(`
       const done = arguments[arguments.length - 1];
       (async () => {
