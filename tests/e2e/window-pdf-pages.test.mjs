@@ -52,12 +52,21 @@ async function settledSheets(driver, limit) {
 // PDF's text finds on which page is the PDF's business). Left out, as the
 // printed page leaves them out: the sheets and line numbers drawn behind
 // the text, what a formula keeps for assistive technology and for editing,
-// notes to the writer, raw TeX, the BibTeX box and the notes' end marks.
+// notes to the writer, raw TeX (in a box of its own or in a line, where
+// the printed page keeps its room but draws nothing), the BibTeX box and
+// the notes' end marks.
+//
+// A page whose last line holds a formula (a fraction in the sentence, a
+// displayed formula's number) is marked `formulaEnd`: the PDF's text gives
+// that line's words in the order of their heights on the paper, so the
+// formula's letters may come after the line's last word.
 const sheetTexts = (driver) =>
   driver.executeScript(`
     const view = document.querySelector(".document:not([hidden]) .ProseMirror");
-    const skip = ".page-sheets, .line-numbers, .katex-mathml, .math-edit-input, .inset-note, .inset-ert, " +
+    const skip = ".page-sheets, .line-numbers, .katex-mathml, .math-edit-input, .inset-note, .inset-ert, .doc-ert-inline, " +
       ".inset-bibliography, .page-note-end, .figure-grip, .column-grip";
+    const formulas = ".math-inline, .math-block, .katex";
+    const last = [];
     const pages = [{ text: "", cutStart: false, cutEnd: false, formulaEnd: false }];
     const tops = Array.from(document.querySelectorAll(".document:not([hidden]) .page-sheet:not(.leaving)"), (s) => s.getBoundingClientRect().top);
     const walker = document.createTreeWalker(view, NodeFilter.SHOW_ELEMENT | NodeFilter.SHOW_TEXT, {
@@ -89,9 +98,25 @@ const sheetTexts = (driver) =>
         else if (getComputedStyle(n).display !== "inline") pages[pages.length - 1].text += " ";
       } else if (/[\\p{L}\\p{N}]/u.test(n.data)) {
         pages[pages.length - 1].text += n.data;
-        pages[pages.length - 1].formulaEnd = n.parentElement.closest(".katex") !== null;
+        pages[pages.length - 1].formulaEnd = n.parentElement.closest(formulas) !== null;
+        last[pages.length - 1] = n;
       } else pages[pages.length - 1].text += n.data;
     }
+    // A last word outside a formula whose line holds one: the line is the
+    // last box of its text, and a formula of the same block stands beside it.
+    last.forEach((n, i) => {
+      if (!n || pages[i].formulaEnd) return;
+      const range = document.createRange();
+      range.selectNodeContents(n);
+      const line = Array.from(range.getClientRects()).at(-1);
+      let block = n.parentElement;
+      while (block !== view && getComputedStyle(block).display === "inline") block = block.parentElement;
+      if (!line || block === view) return;
+      pages[i].formulaEnd = Array.from(block.querySelectorAll(formulas)).some((f) => {
+        const r = f.getBoundingClientRect();
+        return r.height > 0 && r.top < line.bottom - 1 && r.bottom > line.top + 1;
+      });
+    });
     return pages;`);
 
 // The PDF's pages as pdftotext reads them, each without its folio: in the
@@ -134,9 +159,11 @@ async function exportWithCtrlP(app, pdf) {
 
 // Where the sheets and the PDF's pages part: the pages whose first or last
 // word differ, as "page N: sheet a…b, PDF c…d". A sheet that ends inside a
-// formula has its end told by the next page's first word: the order in
-// which a formula's letters come out of the PDF's text is the layout's (a
-// matrix reads row by row there, column by column in the drawing).
+// formula, or in a line that holds one, has its end told by the next
+// page's first word: the order in which a formula's letters come out of
+// the PDF's text is the layout's (a matrix reads row by row there, column
+// by column in the drawing; a fraction's numerator can come after the
+// line's words).
 function partings(sheets, printed) {
   const out = [];
   for (let i = 0; i < Math.min(sheets.length, printed.length); i++) {
@@ -165,6 +192,9 @@ describe("the PDF is the pages in the window", { timeout: 600000 }, () => {
     app = await startApp({ cwd: dir });
     const { driver } = app;
     await settledSheets(driver, 60000);
+    // Loading every declared face takes a while on a busy machine: the
+    // script has the rest of the test's time, not the harness's 15 s.
+    await driver.manage().setTimeouts({ script: 60000 });
     const faces = await driver.executeAsyncScript(`
       const done = arguments[arguments.length - 1];
       (async () => {
@@ -202,14 +232,11 @@ describe("the PDF is the pages in the window", { timeout: 600000 }, () => {
     }
   });
 
-  for (const [name, args, limit, todo] of [
-    ["the tour", [], 60000, false],
-    // The window and the printing browser draw some of the manual's
-    // formulas and tables at different heights: a page that ends with one
-    // can push it onto a page of its own in print.
-    ["Math.lyx", [mathManual], 200000, "a formula or table the printing browser draws taller than the window moves to the next page"],
+  for (const [name, args, limit] of [
+    ["the tour", [], 60000],
+    ["Math.lyx", [mathManual], 200000],
   ]) {
-    it(`prints ${name} on as many pages as it has sheets, each page beginning and ending as its sheet does`, { timeout: 290000, todo }, async () => {
+    it(`prints ${name} on as many pages as it has sheets, each page beginning and ending as its sheet does`, { timeout: 290000 }, async () => {
       if (args.length) assert.ok(existsSync(mathManual), `${mathManual} is installed (lyx-common)`);
       app = await startApp({ args, cwd: dir });
       const sheets = await settledSheets(app.driver, limit);
