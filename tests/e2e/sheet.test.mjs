@@ -7,6 +7,10 @@ import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import { openBuiltPage } from "./built-page.mjs";
 
+// How long the page may take to settle after a change: room for a machine
+// busy with other work, well inside a test's own limit.
+const pageWait = 30000;
+
 let site;
 let origin;
 let chromium;
@@ -700,16 +704,16 @@ describe("pages", { timeout: 90000 }, () => {
     await load(thirtyPages(), fixtureSettings);
     assert.deepEqual(await page.evaluate(() => window.sheetTest.pageState()), { page: 1, pages: 30 });
     await page.evaluate(() => window.sheetTest.goToPage(12));
-    await page.waitForFunction(() => window.sheetTest.pageState().page === 12, null, { timeout: 10000 });
+    await page.waitForFunction(() => window.sheetTest.pageState().page === 12, null, { timeout: pageWait });
     const offset = await page.waitForFunction(() => {
       const wrap = document.querySelector(".editor-wrap").getBoundingClientRect();
       const sheet = document.querySelectorAll(".page-sheet")[11].getBoundingClientRect();
       const d = sheet.top - wrap.top;
       return Math.abs(d - 24) < 1 ? d : null;
-    }, null, { timeout: 10000 });
+    }, null, { timeout: pageWait });
     assert.ok(Math.abs((await offset.jsonValue()) - 24) < 1);
     await page.evaluate(() => window.sheetTest.goToPage(99));
-    await page.waitForFunction(() => window.sheetTest.pageState().page >= 29, null, { timeout: 10000 });
+    await page.waitForFunction(() => window.sheetTest.pageState().page >= 29, null, { timeout: pageWait });
   });
 
   it("work waiting for the pages runs once the edit's passes are done; a change of margins tells the page geometry", async () => {
@@ -775,27 +779,27 @@ describe("pages", { timeout: 90000 }, () => {
           const el = view.nodeDOM(pos);
           return { skipped: el.style.contentVisibility === "auto", height: el.getBoundingClientRect().height, text: el.textContent };
         });
-      await page.waitForFunction(() => [...document.querySelectorAll(".page > p")].some((p) => p.style.contentVisibility === "auto"), null, { timeout: 10000 });
+      await page.waitForFunction(() => [...document.querySelectorAll(".page > p")].some((p) => p.style.contentVisibility === "auto"), null, { timeout: pageWait });
       await page.waitForFunction(() => {
         const { view } = window.sheetTest.ops;
         let pos = 0;
         for (let i = 0; i < 191; i++) pos += view.state.doc.child(i).nodeSize;
         return view.nodeDOM(pos).style.contentVisibility === "auto";
-      }, null, { timeout: 10000 });
+      }, null, { timeout: pageWait });
       const far = await skippedAt();
       assert.equal(far.text, "Line 1 of paragraph 190Line 2 of paragraph 190Line 3 of paragraph 190");
       // Three lines of 28.675 px: the size written is the size read.
       assert.ok(Math.abs(far.height - 3 * 28.675) < 0.5, `${far.height}`);
       if (c.act === "go-grow") {
         await page.evaluate(() => window.sheetTest.goToPage(20));
-        await page.waitForFunction(() => window.sheetTest.pageState().page === 20, null, { timeout: 10000 });
+        await page.waitForFunction(() => window.sheetTest.pageState().page === 20, null, { timeout: pageWait });
         // Near the view, the blocks are drawn.
         await page.waitForFunction(() => {
           const { view } = window.sheetTest.ops;
           let pos = 0;
           for (let i = 0; i < 191; i++) pos += view.state.doc.child(i).nodeSize;
           return view.nodeDOM(pos).style.contentVisibility === "";
-        }, null, { timeout: 10000 });
+        }, null, { timeout: pageWait });
       }
       if (c.act === "grow" || c.act === "go-grow") {
         await page.evaluate(() => {

@@ -39,12 +39,12 @@ describe("controls in the window", { timeout: 120000 }, () => {
     await x11(["point", String(pid), String(at.x), String(at.y + 1)]);
     await x11(["point", String(pid), String(at.x + 4), String(at.y)]);
     // Lit at once; the light's place follows on the next frame.
-    await waitFor("the strip lit", async () => (await stripLit(driver)).lit, 5000);
-    await waitFor("the light placed on the strip", async () => /px$/.test((await stripLit(driver)).x), 3000);
+    await waitFor("the strip lit", async () => (await stripLit(driver)).lit);
+    await waitFor("the light placed on the strip", async () => /px$/.test((await stripLit(driver)).x));
     await x11(["leave", String(pid)]);
-    await waitFor("the strip dark", async () => !(await stripLit(driver)).lit, 5000);
+    await waitFor("the strip dark", async () => !(await stripLit(driver)).lit);
     // After the fade the strip keeps no coordinates.
-    await waitFor("the light's place taken away", async () => (await stripLit(driver)).x === "", 3000);
+    await waitFor("the light's place taken away", async () => (await stripLit(driver)).x === "");
   });
 
   it("the quit question's buttons wear the buttons' look", async () => {

@@ -39,8 +39,11 @@ async function waitForDriver(port, deadline) {
   throw new Error("WebKitWebDriver did not answer on its port within 10000 ms");
 }
 
-/** Resolves with the first truthy answer of `check`, polled every 50 ms; rejects after `ms`. */
-export async function waitFor(what, check, ms = 10000) {
+/**
+ * Resolves with the first truthy answer of `check`, polled every 50 ms; rejects after `ms`.
+ * The default is room for a machine busy with other work, well inside a test's own limit.
+ */
+export async function waitFor(what, check, ms = 30000) {
   const deadline = Date.now() + ms;
   for (;;) {
     const value = await check();

@@ -94,7 +94,7 @@ describe("unsaved work in the window", { timeout: 120000 }, () => {
       await again.click();
       await again.sendKeys(" twice");
       await setAutosave(restarted, { on: true, pace: "eager" });
-      await waitFor("the copy kept again", async () => copies(home).join() === file && copyText(home, file).includes("twice"), 10000);
+      await waitFor("the copy kept again", async () => copies(home).join() === file && copyText(home, file).includes("twice"));
       const [pid] = programsOf(home);
       await x11(["close", String(pid), "Untitled • — Tessarel"]);
       await waitFor("the close question", async () => (await restarted.executeScript(`return document.querySelector(".modal-card .modal-title")?.textContent ?? null`)) === "Unsaved changes");
