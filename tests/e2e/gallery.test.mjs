@@ -183,6 +183,11 @@ describe("style gallery", { timeout: 60000 }, () => {
   it("decks: five closed cards peek 7 and 14 px and bury the rest; one card is its own height; an own button does not peek", async () => {
     const page = await open();
     try {
+      // The deck's height follows its cards' with a transition, and a card
+      // grows once the faces have loaded: measure once both have settled.
+      await page.waitForFunction(() =>
+        document.fonts.status === "loaded" &&
+        ["#deck5 .deck", "#deck1 .deck"].every((deck) => document.querySelector(deck).getAnimations().length === 0));
       const five = await page.evaluate(() => {
         const cards = [...document.querySelectorAll("#deck5 .deck-card")];
         const tops = cards.map((c) => c.getBoundingClientRect().top);
