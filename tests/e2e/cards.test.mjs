@@ -2,11 +2,8 @@
 // Chromium: the card test page beside a stand-in document, driven with real
 // key presses. Time is Playwright's clock where the test needs to hold it.
 import assert from "node:assert/strict";
-import { rmSync } from "node:fs";
-import http from "node:http";
 import { after, before, describe, it } from "./limits.mjs";
-import { chromium } from "playwright-core";
-import { buildCardsPage } from "./cards-build.mjs";
+import { serveScriptPage } from "./script-page.mjs";
 
 const PAGE = `<!doctype html>
 <html lang="en"><head><meta charset="utf-8"><title>Cards</title><link rel="stylesheet" href="/cards.css"></head>
@@ -15,33 +12,16 @@ const PAGE = `<!doctype html>
 <script src="/cards.js"></script>
 </body></html>`;
 
-let built;
-let server;
+let served;
 let origin;
 let browser;
 
 before(async () => {
-  built = await buildCardsPage();
-  server = http.createServer((req, res) => {
-    const body = { "/": [PAGE, "text/html"], "/cards.js": [built.script, "text/javascript"], "/cards.css": [built.sheet, "text/css"] }[
-      new URL(req.url, "http://localhost").pathname
-    ];
-    if (!body) return res.writeHead(404).end();
-    res.writeHead(200, { "content-type": body[1] }).end(body[0]);
-  });
-  await new Promise((r) => server.listen(0, "127.0.0.1", r));
-  origin = `http://127.0.0.1:${server.address().port}`;
-  browser = await chromium.launch({
-    executablePath: process.env.CHROMIUM ?? "/usr/bin/chromium",
-    args: ["--no-sandbox", "--disable-gpu", "--disable-background-networking", "--disable-component-update"],
-  });
+  served = await serveScriptPage("cards", PAGE);
+  ({ origin, browser } = served);
 });
 
-after(async () => {
-  await browser?.close().catch(() => {});
-  server?.close();
-  if (built) rmSync(built.dir, { recursive: true, force: true });
-});
+after(() => served?.close());
 
 // A fresh page; `prepare` runs before it loads (a clock, a media setting).
 async function open(prepare) {

@@ -2,44 +2,24 @@
 // labelled choice inside a dropdown menu, the pointer light between hosts,
 // decks, and the one-rule-per-class check on the built sheet.
 import assert from "node:assert/strict";
-import { rmSync } from "node:fs";
-import http from "node:http";
 import { after, before, describe, it } from "./limits.mjs";
-import { chromium } from "playwright-core";
-import { buildGalleryPage } from "./gallery-build.mjs";
+import { serveScriptPage } from "./script-page.mjs";
 import { CONTROL_CLASSES, repeatedBaseRules } from "../../tools/css/sheet-rules.mjs";
 
 const PAGE = `<!doctype html>
 <html lang="en"><head><meta charset="utf-8"><title>Gallery</title><link rel="stylesheet" href="/gallery.css"></head>
 <body><script src="/gallery.js"></script></body></html>`;
 
-let built;
-let server;
+let served;
 let origin;
 let browser;
 
 before(async () => {
-  built = await buildGalleryPage();
-  server = http.createServer((req, res) => {
-    const body = { "/": [PAGE, "text/html"], "/gallery.js": [built.script, "text/javascript"], "/gallery.css": [built.sheet, "text/css"] }[
-      new URL(req.url, "http://localhost").pathname
-    ];
-    if (!body) return res.writeHead(404).end();
-    res.writeHead(200, { "content-type": body[1] }).end(body[0]);
-  });
-  await new Promise((r) => server.listen(0, "127.0.0.1", r));
-  origin = `http://127.0.0.1:${server.address().port}`;
-  browser = await chromium.launch({
-    executablePath: process.env.CHROMIUM ?? "/usr/bin/chromium",
-    args: ["--no-sandbox", "--disable-gpu", "--disable-background-networking", "--disable-component-update"],
-  });
+  served = await serveScriptPage("gallery", PAGE);
+  ({ origin, browser } = served);
 });
 
-after(async () => {
-  await browser?.close().catch(() => {});
-  server?.close();
-  if (built) rmSync(built.dir, { recursive: true, force: true });
-});
+after(() => served?.close());
 
 async function open(query = "") {
   const page = await browser.newPage({ viewport: { width: 1000, height: 900 } });
@@ -229,7 +209,7 @@ describe("style gallery", { timeout: 60000 }, () => {
   });
 
   it("draws in both faces and both directions with the real sheets, one rule per control class", async () => {
-    assert.deepEqual(repeatedBaseRules(built.sheet, CONTROL_CLASSES), {});
+    assert.deepEqual(repeatedBaseRules(served.sheet, CONTROL_CLASSES), {});
     const looks = [];
     for (const q of ["?face=light", "?face=dark&dir=rtl"]) {
       const page = await open(q);

@@ -5,6 +5,7 @@ import { spawn } from "node:child_process";
 import { mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
+import net from "node:net";
 import { createInterface } from "node:readline";
 import { chromium } from "playwright-core";
 import { lineMatching } from "./lines.mjs";
@@ -22,6 +23,18 @@ export function withTimeout(promise, ms, what) {
 
 /** Waits `ms` between two looks at a condition. */
 export const pause = (ms) => new Promise((r) => setTimeout(r, ms));
+
+/** A loopback port nothing listens on now (the kernel's choice, released at once). */
+export function freePort() {
+  return new Promise((resolve, reject) => {
+    const server = net.createServer();
+    server.listen(0, "127.0.0.1", () => {
+      const { port } = server.address();
+      server.close(() => resolve(port));
+    });
+    server.on("error", reject);
+  });
+}
 
 // The groups started here and not yet ended. A test file that is itself
 // ended (its suite ran out of time) takes them with it: its `after` hooks

@@ -8,7 +8,7 @@ import { mkdirSync, rmSync, writeFileSync } from "node:fs";
 import path from "node:path";
 import { after, before, describe, it } from "./limits.mjs";
 import { By, Key } from "selenium-webdriver";
-import { buildCardsPage } from "./cards-build.mjs";
+import { buildScriptPage } from "./script-page.mjs";
 import { repoRoot, startApp, waitFor } from "./window-harness.mjs";
 
 const output = path.resolve(repoRoot, process.env.TESSAREL_BUILD_DIR ?? "build", "e2e-output", "window-cards");
@@ -24,7 +24,7 @@ describe("cards in the window", { timeout: 120000 }, () => {
   let built;
   let app;
   before(async () => {
-    built = await buildCardsPage();
+    built = await buildScriptPage("cards");
     app = await startApp();
     await waitFor("the page to draw its document", () => app.driver.executeScript("return !!document.querySelector('#tessarel-app .ProseMirror')"));
     // The page's own sheets style the cards: only the script goes in.

@@ -3,10 +3,9 @@
 // pointer leaves the window; the quit question's card wears the buttons'
 // one look.
 import assert from "node:assert/strict";
-import { rmSync } from "node:fs";
 import { afterEach, describe, it } from "./limits.mjs";
 import { By } from "selenium-webdriver";
-import { newDocument, programsOf, sessionHome, startApp, waitFor, x11 } from "./window-harness.mjs";
+import { newDocument, endApp, programsOf, sessionHome, startApp, waitFor, x11 } from "./window-harness.mjs";
 
 const tabs = (driver) => driver.executeScript(`return document.querySelectorAll(".document-tab").length`);
 const stripLit = (driver) =>
@@ -17,12 +16,8 @@ describe("controls in the window", { timeout: 120000 }, () => {
   let home;
   let app;
   afterEach(async () => {
-    await app?.close().catch((e) => {
-      if (programsOf(app.home).length > 0) throw e;
-    });
-    app = null;
-    if (home) rmSync(home, { recursive: true, force: true });
-    home = null;
+    await endApp(app, home);
+    app = home = null;
   });
 
   it("the tab strip lights under the pointer with two documents open and goes dark when the pointer leaves the window", async () => {

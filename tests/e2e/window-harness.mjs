@@ -4,27 +4,15 @@
 // would otherwise hang. Everything a session starts is ended when it
 // closes, whether its tests passed, failed or timed out.
 import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, readlinkSync, realpathSync, rmSync } from "node:fs";
-import net from "node:net";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { Builder, By, Key } from "selenium-webdriver";
-import { endGroup, pause, spawnGroup, withTimeout } from "./processes.mjs";
+import { endGroup, freePort, pause, spawnGroup, withTimeout } from "./processes.mjs";
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
 export const binary = process.env.TESSAREL_BINARY ?? path.join(root, "build/native/src/window/tessarel");
 export const repoRoot = root;
-
-function freePort() {
-  return new Promise((resolve, reject) => {
-    const server = net.createServer();
-    server.listen(0, "127.0.0.1", () => {
-      const { port } = server.address();
-      server.close(() => resolve(port));
-    });
-    server.on("error", reject);
-  });
-}
 
 async function waitForDriver(port, deadline) {
   while (Date.now() < deadline) {
@@ -88,6 +76,18 @@ async function until(what, done, ms = 10000) {
 }
 
 /** A fresh folder for a session's data, cache and runtime folders. */
+/**
+ * Ends a test's application, which the test may have ended itself: a
+ * failure to close counts only while its programs still run. Then removes
+ * the home folder the test gave it, if any.
+ */
+export async function endApp(app, home) {
+  await app?.close().catch((e) => {
+    if (programsOf(app.home).length > 0) throw e;
+  });
+  if (home) rmSync(home, { recursive: true, force: true });
+}
+
 export function sessionHome() {
   const home = mkdtempSync(path.join(tmpdir(), "tessarel-e2e-home-"));
   // Its own runtime folder: the session's program is the one running

@@ -10,7 +10,7 @@ import path from "node:path";
 import { after, afterEach, before, describe, it } from "./limits.mjs";
 import { By, Key } from "selenium-webdriver";
 import { pause } from "./processes.mjs";
-import { inPage, processesOf, programsOf, startApp, waitFor, x11, chooseInCard } from "./window-harness.mjs";
+import { endApp, inPage, processesOf, programsOf, startApp, waitFor, x11, chooseInCard } from "./window-harness.mjs";
 
 const fileText = (text) =>
   JSON.stringify({ tessarel: 1, doc: { type: "doc", content: [{ type: "paragraph", content: [{ type: "text", text }] }] }, versions: [], blobs: {} }, null, 2);
@@ -69,9 +69,7 @@ describe("the window's life", { timeout: 120000 }, () => {
   });
   afterEach(async () => {
     // A test may have ended the program itself; the session still ends its driver.
-    await app?.close().catch((e) => {
-      if (programsOf(app.home).length > 0) throw e;
-    });
+    await endApp(app);
     app = null;
   });
   after(() => rmSync(dir, { recursive: true, force: true }));

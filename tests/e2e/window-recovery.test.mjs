@@ -6,7 +6,7 @@ import { mkdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import path from "node:path";
 import { afterEach, describe, it } from "./limits.mjs";
 import { By } from "selenium-webdriver";
-import { crash, newDocument, programsOf, recoveryCopies, recoveryFolder, sessionHome, startApp, waitFor, x11, shownCard, chooseInCard } from "./window-harness.mjs";
+import { crash, newDocument, endApp, programsOf, recoveryCopies, recoveryFolder, sessionHome, startApp, waitFor, x11, shownCard, chooseInCard } from "./window-harness.mjs";
 
 const copies = recoveryCopies;
 const copyText = (home, name) => readFileSync(path.join(recoveryFolder(home), name), "utf8");
@@ -32,12 +32,8 @@ describe("unsaved work in the window", { timeout: 120000 }, () => {
   let home;
   let app;
   afterEach(async () => {
-    await app?.close().catch((e) => {
-      if (programsOf(app.home).length > 0) throw e;
-    });
-    app = null;
-    if (home) rmSync(home, { recursive: true, force: true });
-    home = null;
+    await endApp(app, home);
+    app = home = null;
   });
 
   for (const on of [true, false]) {

@@ -11,7 +11,7 @@ import { tmpdir } from "node:os";
 import path from "node:path";
 import { after, before, describe, it } from "./limits.mjs";
 import { By, Key } from "selenium-webdriver";
-import { crash, programsOf, recoveryCopies, recoveryFolder, repoRoot, runGroup, sessionHome, startApp, waitFor, x11, shownCard, chooseInCard } from "./window-harness.mjs";
+import { crash, endApp, programsOf, recoveryCopies, recoveryFolder, repoRoot, runGroup, sessionHome, startApp, waitFor, x11, shownCard, chooseInCard } from "./window-harness.mjs";
 
 const output = path.resolve(repoRoot, process.env.TESSAREL_BUILD_DIR ?? "build", "e2e-output", "window-scenario");
 const hebrewCatalog = JSON.parse(readFileSync(path.join(repoRoot, "src/editor/language/catalogs/he.json"), "utf8"));
@@ -93,11 +93,8 @@ describe("the editor as a user meets it", { timeout: 600000 }, () => {
     rmSync(output, { recursive: true, force: true });
   });
   after(async () => {
-    await app?.close().catch((e) => {
-      if (programsOf(home).length > 0) throw e;
-    });
+    await endApp(app, home);
     rmSync(dir, { recursive: true, force: true });
-    rmSync(home, { recursive: true, force: true });
   });
 
   it("1. starts on the tour, and Ctrl+N opens an untitled document on a sheet with the caret in it", { timeout: 60000 }, async () => {

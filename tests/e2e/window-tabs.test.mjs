@@ -2,11 +2,11 @@
 // after "Discard" the copies of unsaved work of both are gone, so the next
 // start offers nothing back.
 import assert from "node:assert/strict";
-import { existsSync, readFileSync, readdirSync, rmSync } from "node:fs";
+import { existsSync, readFileSync, readdirSync } from "node:fs";
 import path from "node:path";
 import { afterEach, describe, it } from "./limits.mjs";
 import { By, Key } from "selenium-webdriver";
-import { inPage, programsOf, sessionHome, startApp, waitFor, chooseInCard } from "./window-harness.mjs";
+import { inPage, endApp, programsOf, sessionHome, startApp, waitFor, chooseInCard } from "./window-harness.mjs";
 
 const recoveryFolder = (home) => path.join(home, "data", "tessarel", "recovery");
 const copies = (home) => (existsSync(recoveryFolder(home)) ? readdirSync(recoveryFolder(home)).sort() : []);
@@ -35,12 +35,8 @@ describe("tabs in the window", { timeout: 120000 }, () => {
   let home;
   let app;
   afterEach(async () => {
-    await app?.close().catch((e) => {
-      if (programsOf(app.home).length > 0) throw e;
-    });
-    app = null;
-    if (home) rmSync(home, { recursive: true, force: true });
-    home = null;
+    await endApp(app, home);
+    app = home = null;
   });
 
   it("quitting with two unsaved tabs asks; after Discard the next start offers neither back", async () => {

@@ -43,12 +43,11 @@
 import { existsSync, mkdtempSync, rmSync } from "node:fs";
 import { readFile } from "node:fs/promises";
 import http from "node:http";
-import net from "node:net";
 import { tmpdir } from "node:os";
 import { extname, join, normalize } from "node:path";
 import { build as viteBuild } from "vite";
 import { Builder, Key } from "selenium-webdriver";
-import { endGroup, pause, spawnGroup, startChromium, withTimeout } from "../processes.mjs";
+import { endGroup, freePort, pause, spawnGroup, startChromium, withTimeout } from "../processes.mjs";
 import { repoRoot } from "../window-harness.mjs";
 
 const args = process.argv.slice(2);
@@ -93,16 +92,6 @@ async function chromiumEngine() {
     end: () => chromium.end(),
   };
 }
-
-const freePort = () =>
-  new Promise((resolve, reject) => {
-    const s = net.createServer();
-    s.listen(0, "127.0.0.1", () => {
-      const { port } = s.address();
-      s.close(() => resolve(port));
-    });
-    s.on("error", reject);
-  });
 
 async function webkitEngine() {
   const browser = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser";

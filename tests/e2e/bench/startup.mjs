@@ -16,12 +16,11 @@
 // - the first text drawn (the page's first contentful paint: the tour's
 //   text for the application, the static page's for the bare window).
 import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
-import net from "node:net";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { pathToFileURL } from "node:url";
 import { Builder } from "selenium-webdriver";
-import { endGroup, pause, spawnGroup, withTimeout } from "../processes.mjs";
+import { endGroup, freePort, pause, spawnGroup, withTimeout } from "../processes.mjs";
 import { startApp } from "../window-harness.mjs";
 
 const runs = Number(process.argv.slice(2).find((a) => /^\d+$/.test(a)) ?? 5);
@@ -32,16 +31,6 @@ writeFileSync(
   `<!doctype html><meta charset="utf-8"><title>Static</title><body style="font: 16px serif; margin: 48px">
 <h1>A static page</h1><p>Its text is drawn as soon as the view shows it: the floor a window with this engine sets.</p></body>`,
 );
-
-const freePort = () =>
-  new Promise((resolve, reject) => {
-    const s = net.createServer();
-    s.listen(0, "127.0.0.1", () => {
-      const { port } = s.address();
-      s.close(() => resolve(port));
-    });
-    s.on("error", reject);
-  });
 
 // In the page: its start (as wall-clock time), its marks and its first
 // contentful paint (as times from its start), once that paint has come.
