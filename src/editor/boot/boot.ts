@@ -60,6 +60,7 @@ export function bootSteps(native: Native, page: BootPage): BootStep[] {
       run: () => {
         applyMaterial(material());
         loadTheme();
+        performance.mark("tessarel:theme");
       },
     },
     { name: "page-wide behaviours", run: later },
