@@ -15,8 +15,10 @@ import { ask, pendingAsk } from "../ui/askStore";
 // The roots the boot creates, so each test unmounts its interface: an
 // editor view left mounted keeps timers that outlive the test's page.
 const roots = vi.hoisted(() => [] as { unmount(): void }[]);
-// Whether the window's chrome was solid when each root was created.
+// Whether the window's chrome was solid when each root was created, and the
+// face and paper the body carried then.
 const solidAtDraw = vi.hoisted(() => [] as boolean[]);
+const themeAtDraw = vi.hoisted(() => [] as [string | undefined, string][]);
 vi.mock("react-dom/client", async (actual) => {
   const client = await actual<typeof import("react-dom/client")>();
   return {
@@ -25,6 +27,7 @@ vi.mock("react-dom/client", async (actual) => {
       const root = client.createRoot(...args);
       roots.push(root);
       solidAtDraw.push(document.body.classList.contains("solid-chrome"));
+      themeAtDraw.push([document.body.dataset.theme, document.body.style.getPropertyValue("--paper")]);
       return root;
     },
   };
@@ -38,6 +41,7 @@ beforeEach(() => {
   document.body.innerHTML = '<div id="root"></div>';
   document.body.className = "";
   solidAtDraw.length = 0;
+  themeAtDraw.length = 0;
   performance.clearMarks();
 });
 afterEach(() => {
@@ -75,6 +79,16 @@ describe("boot", { timeout: 120_000 }, () => {
     expect(document.querySelector("#tessarel-app .ProseMirror")).not.toBeNull();
     expect(performance.getEntriesByName("tessarel:render")).toHaveLength(1);
     expect(performance.getEntriesByName("tessarel:mounted").length).toBeGreaterThan(0);
+  });
+
+  it("puts a stored theme on the body before the interface is drawn", async () => {
+    localStorage.setItem("tessarel.theme", JSON.stringify({ base: "dark", light: {}, dark: { paper: "#493f2b" } }));
+    try {
+      await boot(nativeFrom(fakeShell({ launch_files: [] }).bridge));
+    } finally {
+      localStorage.removeItem("tessarel.theme");
+    }
+    expect(themeAtDraw).toEqual([["dark", "#493f2b"]]);
   });
 
   it("starts a step only when the one before has finished, and goes on past a failure", async () => {

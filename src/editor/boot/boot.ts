@@ -10,6 +10,7 @@ import { layoutIndependentShortcuts } from "../commands/layoutIndependentShortcu
 import { applyLanguage, t } from "../language/uiLanguage";
 import { loadIgnored, loadUserWords } from "../writingChecks";
 import { startReveal } from "../ui/reveal";
+import { applyMaterial, loadTheme, material, useSolidChromeIfNeeded } from "../theme";
 
 /** Where "About Tessarel" leads from the notice shown on phones and tablets. */
 export const PRODUCT_PAGE = "https://tessarel.app/";
@@ -52,25 +53,23 @@ export function bootSteps(native: Native, page: BootPage): BootStep[] {
   const watchLaunchFiles = launchFileWatcher(native);
   return [
     { name: "user functions", run: later },
-    { name: "window material, theme and icon", run: later },
+    {
+      // Before anything is drawn, so the first frame is in the user's colours.
+      // The classic look and the application's icon are not in the page yet.
+      name: "window material, theme and icon",
+      run: () => {
+        applyMaterial(material());
+        loadTheme();
+        performance.mark("tessarel:theme");
+      },
+    },
     { name: "page-wide behaviours", run: later },
     { name: "pointer light", run: () => void startReveal() },
     { name: "responsiveness watch and resting mode", run: later },
     { name: "added fonts", run: later },
     { name: "problem reports", run: later },
     { name: "maker's messages and queued suggestions", run: later },
-    {
-      name: "window blur",
-      run: async () => {
-        if (!native.isDesktop) return;
-        try {
-          if ((await native.invoke<boolean>("chrome_can_blur")) === false)
-            page.document.body.classList.add("solid-chrome");
-        } catch {
-          // Without an answer the window keeps its blur.
-        }
-      },
-    },
+    { name: "window blur", run: () => useSolidChromeIfNeeded(native, page.document.body) },
     { name: "interface language", run: () => applyLanguage() },
     { name: "layout-independent shortcuts", run: () => void layoutIndependentShortcuts(page.document.defaultView ?? window) },
     {

@@ -6,7 +6,8 @@ import { EditorView } from "prosemirror-view";
 import { afterEach, describe, expect, it } from "vitest";
 import { schema } from "../document/schema";
 import { CodedError } from "../native/errors";
-import { exportPdf, type PdfExportServices } from "./exportPdf";
+import { EXPORT_IN_COLOUR_KEY, exportPdf, screenColour, type PdfExportServices } from "./exportPdf";
+import { backToDefaultTheme, builtInThemes, chooseTheme, loadTheme, setFace } from "../theme";
 import * as exportSheets from "./exportStyles";
 import { inlineKatexFonts, withoutFaceFiles } from "./exportStyles";
 import { textFaceFiles } from "../styles/textFaces";
@@ -109,6 +110,29 @@ describe("exportPdf", () => {
     expect(told).toEqual([{ kind: "error", text: "That leaves no pages — the document has 1." }]);
     expect(asked).toBe(false);
     expect(calls).toEqual([]);
+  });
+});
+
+describe("the export in the colours on screen", () => {
+  it("carries the theme's face and its tokens from the body", async () => {
+    loadTheme();
+    chooseTheme(builtInThemes.find((t) => t.id === "sepia")!);
+    setFace("dark");
+    await new Promise((r) => requestAnimationFrame(r));
+    localStorage.setItem(EXPORT_IN_COLOUR_KEY, "on");
+    try {
+      const colour = screenColour()!;
+      expect([colour.theme, colour.paper]).toEqual(["dark", "#493f2b"]);
+      expect(colour.style).toContain("--paper: #493f2b;");
+      expect(colour.style).toContain("--bg: #2d2618;");
+      localStorage.setItem(EXPORT_IN_COLOUR_KEY, "off");
+      expect(screenColour()).toBeNull();
+    } finally {
+      localStorage.clear();
+      backToDefaultTheme();
+      setFace("light");
+      await new Promise((r) => requestAnimationFrame(r));
+    }
   });
 });
 
