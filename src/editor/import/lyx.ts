@@ -782,12 +782,17 @@ function registerInsetReaders(): Map<string, InsetReader> {
     if (rest.trim() !== "Subequations") return r.transparent(head, par);
     const { pars } = r.readInsetBody();
     const group = `lyx-subequations-${++r.subequationGroups}`;
+    // A label before the first formula names the group as a whole.
     let label: string | null = null;
-    for (const p of pars) {
-      const firstFormula = p.items.findIndex((x) => x.kind === "display");
-      if (label === null && firstFormula !== 0 && pars.indexOf(p) === 0) {
-        const at = p.items.findIndex((x, i) => x.kind === "label" && (firstFormula < 0 || i < firstFormula));
-        if (at >= 0) label = (p.items.splice(at, 1)[0] as { name: string }).name;
+    find: for (const p of pars) {
+      for (let i = 0; i < p.items.length; i++) {
+        const x = p.items[i];
+        if (x.kind === "display") break find;
+        if (x.kind === "label") {
+          label = x.name;
+          p.items.splice(i, 1);
+          break find;
+        }
       }
     }
     for (const p of pars) for (const x of p.items) if (x.kind === "display") x.subequations = { group, label };
