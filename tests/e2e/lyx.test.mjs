@@ -227,6 +227,14 @@ test("Math.lyx reads as a document on the page, in the PDF, in a save and in the
   assert.ok(d.shortcuts.includes("Ctrl+M"), `math-mode shows its keys: ${d.shortcuts.slice(0, 5)}`);
   assert.ok(!squeeze(d.text).includes("with the shortcut or by"));
   assert.ok(d.ertInline.length > 10, `raw TeX in lines is drawn apart: ${d.ertInline.length}`);
+  // Equations are numbered once: the formula library numbers no rows of
+  // its own, on the page or in the printed page, and the page shows the
+  // numbers LaTeX gives the rows of the gather example (10 and 11) and the
+  // subequations (20a and 20b), read off LaTeX's PDF of the manual.
+  assert.equal(await page.evaluate(() => document.querySelectorAll(".ProseMirror .eqn-num").length), 0, "no row numbered by the formula library");
+  assert.ok(!/class="[^"]*\beqn-num\b/.test(await page.evaluate(() => window.lyxTest.html())), "no row numbered by the formula library in the printed page");
+  const shownNumbers = await page.evaluate(() => [...document.querySelectorAll(".ProseMirror .eq-num")].map((e) => e.textContent));
+  for (const number of ["(10)", "(11)", "(20a)", "(20b)"]) assert.ok(shownNumbers.includes(number), `the page shows ${number}: ${shownNumbers}`);
   // Each page break ends its PDF page: the text after it starts a page.
   const after = await page.evaluate(() =>
     [...document.querySelectorAll(".doc-pagebreak")].map((b) => b.nextElementSibling?.textContent?.trim().slice(0, 24) ?? ""),

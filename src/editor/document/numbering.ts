@@ -5,7 +5,7 @@
 /// gives the whole state; whatever draws a number reads it from here.
 import type { Node as PMNode } from "prosemirror-model";
 import { layoutKind, ownTheoremKinds, type OwnTheoremKind } from "./derived";
-import { headingLayout } from "./schema";
+import { headingLayout, isSubequations, type SubequationsGroup } from "./schema";
 import { readSettings } from "./settings";
 import { headingLevelNames, type TheoremKind } from "./tables";
 import { textLanguage } from "./direction";
@@ -146,6 +146,61 @@ export function unnumberedOf(attrs: Record<string, unknown>): number[] {
   return Array.isArray(attrs.unnumbered) ? attrs.unnumbered.filter((i): i is number => Number.isInteger(i) && i >= 0) : [];
 }
 
+/// The text of a formula's own `\tag{…}` (or `\tag*{…}`), or null when it
+/// has none.
+export function ownTag(tex: string): string | null {
+  const m = /\\tag\*?\s*\{([^{}]*)\}/.exec(tex);
+  return m ? m[1].trim() : null;
+}
+
+/// The labels of a formula's rows (`rowLabels`): one entry per row, null
+/// for a row without one; anything else stored there is no label.
+export function rowLabelsOf(attrs: Record<string, unknown>): (string | null)[] {
+  return Array.isArray(attrs.rowLabels) ? attrs.rowLabels.map((l) => (typeof l === "string" && l.trim() ? l.trim() : null)) : [];
+}
+
+/// The group of subequations a node stands in, or null.
+export function subequationsOf(node: PMNode): SubequationsGroup | null {
+  return node.type.name === "math_display" && isSubequations(node.attrs.subequations) ? node.attrs.subequations : null;
+}
+
+/// Whether the displayed formula at `index` of `parent` continues the group
+/// of subequations of the block just before it (the same group, with
+/// nothing between them); the first formula of a group opens it.
+export function continuesSubequations(parent: PMNode, index: number): boolean {
+  const here = index < parent.childCount ? subequationsOf(parent.child(index)) : null;
+  const before = index > 0 ? subequationsOf(parent.child(index - 1)) : null;
+  return here !== null && before !== null && before.group === here.group;
+}
+
+/// Where each group of subequations among `blocks` (siblings, and the
+/// children of each, at every depth) opens and closes: the formula that
+/// opens a group maps to `opens` true, the one that closes it to `closes`
+/// true (one formula alone does both). Formulas outside groups are absent.
+export function subequationsEdges(blocks: readonly PMNode[]): Map<PMNode, { opens: boolean; closes: boolean; label: string | null }> {
+  const edges = new Map<PMNode, { opens: boolean; closes: boolean; label: string | null }>();
+  const walk = (list: readonly PMNode[]) => {
+    let open: SubequationsGroup | null = null;
+    list.forEach((node, i) => {
+      const group = subequationsOf(node);
+      if (group) {
+        const opens = open === null || open.group !== group.group;
+        const next = i + 1 < list.length ? subequationsOf(list[i + 1]) : null;
+        const closes = next === null || next.group !== group.group;
+        edges.set(node, { opens: opens || (edges.get(node)?.opens ?? false), closes: closes || (edges.get(node)?.closes ?? false), label: group.label });
+        open = closes ? null : group;
+      } else {
+        open = null;
+        const children: PMNode[] = [];
+        node.forEach((c) => children.push(c));
+        if (children.length && !node.isTextblock) walk(children);
+      }
+    });
+  };
+  walk(blocks);
+  return edges;
+}
+
 /// Whether a float has a caption: its caption holds text, or it is not
 /// marked uncaptioned and is numbered.
 function floatCaptioned(node: PMNode): boolean {
@@ -216,7 +271,12 @@ export function countNumbers(doc: PMNode, start: Counters = zeroCounters()): Cou
   // whether a theorem-like paragraph continues a group.
   let previousTop: PMNode | null = null;
 
-  doc.descendants((node, pos, parent) => {
+  // The shared number of the group of subequations being counted, and how
+  // many of its rows have a letter so far.
+  let subParent = 0;
+  let subRows = 0;
+
+  doc.descendants((node, pos, parent, index) => {
     const t = node.type.name;
     const topLevel = parent === doc;
     if (t === "heading") {
@@ -256,10 +316,34 @@ export function countNumbers(doc: PMNode, start: Counters = zeroCounters()): Cou
       c.sections = [0, 0, 0, 0, 0, 0, 0];
       c.appendix = true;
     } else if (t === "math_display") {
-      if (node.attrs.numbered === true) {
-        const tex = String(node.attrs.tex ?? "");
-        const numbers = numberedRows(tex, unnumberedOf(node.attrs)).map((on) => (on ? String(++c.equation) : ""));
+      const tex = String(node.attrs.tex ?? "");
+      // Subequations share the number their group steps to, as LaTeX's
+      // subequations environment does even when nothing in it is numbered;
+      // each numbered row adds a letter, and the counter goes on from the
+      // shared number after the group.
+      const group = subequationsOf(node);
+      if (group && !(parent && continuesSubequations(parent, index))) {
+        subParent = ++c.equation;
+        subRows = 0;
+        const l = group.label?.trim();
+        if (l && !byLabel.has(l)) byLabel.set(l, { pos, kind: "equation", word: "Equation", number: String(subParent), text: tex.trim() || "empty equation" });
+      }
+      // A formula with its own tag shows that tag (the renderer draws it) in
+      // place of a number and counts nothing, as LaTeX does; its label names
+      // the tag.
+      const tag = splitFormulaRows(tex).length === 1 ? ownTag(tex) : null;
+      if (tag !== null) {
+        const l = typeof node.attrs.label === "string" ? node.attrs.label.trim() : "";
+        if (l && !byLabel.has(l)) byLabel.set(l, { pos, kind: "equation", word: "Equation", number: tag, text: tex.trim() });
+      } else if (node.attrs.numbered === true) {
+        const next = group ? () => String(subParent) + letters(++subRows).toLowerCase() : () => String(++c.equation);
+        const numbers = numberedRows(tex, unnumberedOf(node.attrs)).map((on) => (on ? next() : ""));
         const first = numbers.find((n) => n !== "");
+        // A row's own label names that row's number; the formula's label
+        // names its first.
+        rowLabelsOf(node.attrs).forEach((l, i) => {
+          if (l && numbers[i] && !byLabel.has(l)) byLabel.set(l, { pos, kind: "equation", word: "Equation", number: numbers[i], text: tex.trim() || "empty equation" });
+        });
         if (first) numberOf("equation", pos, "Equation", first, tex.trim() || "empty equation", node.attrs.label, { numbers });
       }
     } else if (t in floatKinds || t === "code_float") {

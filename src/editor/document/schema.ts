@@ -51,6 +51,21 @@ function jsonAttr<T>(dom: HTMLElement, name: string, ok: (v: unknown) => v is T,
 
 const isStringArray = (v: unknown): v is string[] => Array.isArray(v) && v.every((x) => typeof x === "string");
 const isIndexArray = (v: unknown): v is number[] => Array.isArray(v) && v.every((x) => Number.isInteger(x) && x >= 0);
+const isRowLabels = (v: unknown): v is (string | null)[] => Array.isArray(v) && v.every((x) => x === null || typeof x === "string");
+
+/// A displayed formula's place in a group of subequations: formulas next to
+/// each other with the same `group` share one equation number, each of their
+/// numbered rows taking it with a letter (1a, 1b …); `label` names the
+/// shared number.
+export interface SubequationsGroup {
+  group: string;
+  label: string | null;
+}
+
+/// Whether a stored value is a group of subequations (anything else is none).
+export const isSubequations = (v: unknown): v is SubequationsGroup =>
+  typeof v === "object" && v !== null && typeof (v as SubequationsGroup).group === "string" && (v as SubequationsGroup).group !== "" &&
+  ((v as SubequationsGroup).label === null || typeof (v as SubequationsGroup).label === "string");
 
 /// Sets an attribute only when the value is present, the way every
 /// optional `data-*` attribute is written.
@@ -518,6 +533,7 @@ const nodes: Record<string, NodeSpec> = {
     marks: "highlight",
     attrs: {
       tex: { default: "" }, numbered: { default: false }, label: { default: null }, unnumbered: { default: [] },
+      rowLabels: { default: [] }, subequations: { default: null },
       rowGap: { default: null }, autoBroken: { default: false }, brokenFor: { default: 0 },
     },
     parseDOM: [
@@ -539,6 +555,8 @@ const nodes: Record<string, NodeSpec> = {
             numbered: isTrue(dom, "data-numbered"),
             label: attr(dom, "data-label"),
             unnumbered: jsonAttr(dom, "data-unnumbered", isIndexArray, []),
+            rowLabels: jsonAttr(dom, "data-row-labels", isRowLabels, []),
+            subequations: jsonAttr(dom, "data-subequations", isSubequations, null),
             rowGap: readRowGap(attr(dom, "data-row-gap")),
             autoBroken: isTrue(dom, "data-auto-broken"),
             brokenFor: optNumber(dom, "data-broken-for") ?? 0,
@@ -552,6 +570,8 @@ const nodes: Record<string, NodeSpec> = {
       put(out, "data-numbered", a.numbered);
       put(out, "data-label", a.label);
       if (Array.isArray(a.unnumbered) && a.unnumbered.length) out["data-unnumbered"] = JSON.stringify(a.unnumbered);
+      if (Array.isArray(a.rowLabels) && a.rowLabels.some((l) => l)) out["data-row-labels"] = JSON.stringify(a.rowLabels);
+      if (isSubequations(a.subequations)) out["data-subequations"] = JSON.stringify(a.subequations);
       put(out, "data-row-gap", a.rowGap);
       put(out, "data-auto-broken", a.autoBroken);
       if (a.brokenFor) out["data-broken-for"] = String(a.brokenFor);

@@ -5,6 +5,7 @@ import { documentToLatex } from "./latex";
 import { namedMacros } from "./namedMacros";
 import { countNumbers, referenceView } from "../document/numbering";
 import { citationLabel, citationState, formatEntry } from "../document/citations";
+import { readLyx } from "../import/lyx";
 
 type Attrs = Record<string, unknown>;
 const n = schema.nodes;
@@ -219,6 +220,47 @@ export function equationPhrases(d: PMNode): string[] {
   return [...rows.map((x) => `(${x})`), `Rows ${refs[0]}, the long one ${refs[1]}, cases ${refs[2]} and the last ${refs[3]}.`];
 }
 
+/// A LyX document of equations LaTeX numbers by row and of subequations:
+/// gather, align with a row left out and rows labelled, alignat, a
+/// starred align, and a group of subequations (one equation, then rows of
+/// an eqnarray) labelled as a whole, with references to a group, a
+/// subequation's row and an align row.
+export function lyxEquationsFixture(): PMNode {
+  const formula = (...lines: string[]) => `\\begin_inset Formula \n${lines.join("\n")}\n\\end_inset\n`;
+  const layout = (name: string, ...lines: string[]) => `\\begin_layout ${name}\n${lines.join("\n")}\n\\end_layout\n`;
+  const label = (name: string) => `\\begin_inset CommandInset label\nLatexCommand label\nname "${name}"\n\n\\end_inset\n`;
+  const eqref = (name: string) => `\\begin_inset CommandInset ref\nLatexCommand eqref\nreference "${name}"\n\n\\end_inset\n`;
+  const body = [
+    layout("Section", "Rows and subequations"),
+    layout("Standard", "Gathered:", formula("\\begin{gather}", "A=1\\\\", "X=2", "\\end{gather}")),
+    layout("Standard", "Aligned:", formula("\\begin{align}", "a & =b\\nonumber \\\\", "c & =d\\label{eq:c}\\\\", "e & =f\\label{eq:e}", "\\end{align}")),
+    layout("Standard", "Pairs:", formula("\\begin{alignat}{2}", "p & =q & \\quad r & =s\\\\", "t & =u & v & =w", "\\end{alignat}")),
+    layout("Standard", "Starred:", formula("\\begin{align*}", "g & =h\\\\", "i & =j", "\\end{align*}")),
+    layout("Standard", "Shared:", "\\begin_inset Flex Subequations\nstatus open\n",
+      layout("Plain Layout", label("eq:all"), formula("\\begin{equation}", "B=C-A\\label{eq:b}", "\\end{equation}"),
+        formula("\\begin{eqnarray}", "C & = & A+B\\\\", " & = & B+A\\nonumber \\\\", " & = & 2A\\label{eq:twice}", "\\end{eqnarray}")),
+      "\\end_inset\n"),
+    layout("Standard", "Tagged:", formula("\\begin{equation}", "T=1\\tag{tagged}\\label{eq:tag}", "\\end{equation}")),
+    layout("Standard", "After:", formula("\\begin{equation}", "D=0\\label{eq:after}", "\\end{equation}")),
+    layout("Standard", "Refs ", eqref("eq:all"), ", ", eqref("eq:b"), ", ", eqref("eq:twice"), ", ", eqref("eq:e"), ", ", eqref("eq:tag"), " and ", eqref("eq:after"), "."),
+  ].join("\n");
+  const text = `#LyX 2.3 created this file. For more info see https://www.lyx.org/\n\\lyxformat 544\n\\begin_document\n\\begin_header\n\\textclass article\n\\language english\n\\end_header\n\n\\begin_body\n\n${body}\n\\end_body\n\\end_document\n`;
+  return readLyx(text).doc;
+}
+
+/// The phrases the LyX equations fixture's PDF must hold: every number the
+/// editor gives a row, and the sentence of references as the page shows it.
+export function lyxEquationPhrases(d: PMNode): string[] {
+  const counters = countNumbers(d);
+  const rows = counters.entries.flatMap((e) => (e.kind === "equation" ? (e.numbers ?? []).filter((x) => x !== "") : []));
+  const refs: string[] = [];
+  d.descendants((node) => {
+    if (node.type.name === "ref") refs.push(referenceView(node, counters).text);
+    return true;
+  });
+  return [...rows.map((x) => `(${x})`), `Refs ${refs.slice(0, -1).join(", ")} and ${refs[refs.length - 1]}.`];
+}
+
 /// A document whose one formula uses every named macro once, each with
 /// as many arguments as it takes.
 export function everyMacroFixture(macros: readonly (readonly [string, string])[]): PMNode {
@@ -240,11 +282,12 @@ export function compileFixtureSources(): Record<string, string> {
   sources.macros = documentToLatex(everyMacroFixture(namedMacros));
   sources.references = documentToLatex(referencesFixture());
   sources.equations = documentToLatex(equationsFixture());
+  sources.lyxEquations = documentToLatex(lyxEquationsFixture());
   return sources;
 }
 
 /// The phrases each compiled fixture's text must hold, by name, where the
 /// page decides them (the numbers it shows).
 export function compileFixturePhrases(): Record<string, string[]> {
-  return { references: referencePhrases(shownNumbers(referencesFixture())), equations: equationPhrases(equationsFixture()) };
+  return { references: referencePhrases(shownNumbers(referencesFixture())), equations: equationPhrases(equationsFixture()), lyxEquations: lyxEquationPhrases(lyxEquationsFixture()) };
 }

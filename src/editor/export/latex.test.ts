@@ -88,12 +88,36 @@ describe("formulas", () => {
       "\\begin{align*}\n\\textcolor{blue}{a}&\\textcolor{blue}{=b}\n\\end{align*}"],
     ["flalign numbers its lines; unnumbered ones say so", { ...f, tex: "\\begin{flalign}a\\\\b\\end{flalign}", numbered: true, unnumbered: [0] },
       "\\begin{flalign}\na \\nonumber\\\\b\n\\end{flalign}"],
+    ["each row's label stands on its row, a left-out row's too", { ...f, tex: "\\begin{gathered}a\\\\b\\\\c\\end{gathered}", numbered: true, unnumbered: [1], rowLabels: [null, "r1", "r2"] },
+      "\\begin{gather}\na\\\\\nb\\label{r1} \\nonumber\\\\\nc\\label{r2}\n\\end{gather}"],
+    ["the labels of the rows of a formula of one number all name it", { ...f, tex: "x", numbered: true, label: "e", rowLabels: ["r0"] },
+      "\\begin{equation}\nx\\label{e}\\label{r0}\n\\end{equation}"],
   ])("%s", (_name, formula, expected) => expect(displayToLatex(formula, false)).toBe(expected));
 
   it("writes a strong formula in bold maths, and the formula colour", () => {
     const bold = schema.nodes.math_inline.create({ tex: "x" }, null, [schema.marks.strong.create()]);
     expect(body(documentToLatex(doc([p([bold])])))).toBe("{\\boldmath$x$}");
     expect(body(documentToLatex(doc([p([math("x")])], { formulaColor: "red" })))).toBe("$\\textcolor{red}{x}$");
+  });
+});
+
+describe("subequations", () => {
+  const group = (name: string, label: string | null = null) => ({ subequations: { group: name, label } });
+  it("wraps each run of one group in amsmath's environment, its label first", () => {
+    const out = body(documentToLatex(doc([
+      display("a", { numbered: true, ...group("g1", "eq:all") }), display("b", { numbered: true, ...group("g1", "eq:all") }),
+      display("c", { numbered: true, ...group("g2") }), p("Between."), display("d", { numbered: true }),
+    ])));
+    expect(out).toBe([
+      "\\begin{subequations}\\label{eq:all}", "\\begin{equation}\na\n\\end{equation}", "\\begin{equation}\nb\n\\end{equation}", "\\end{subequations}",
+      "\\begin{subequations}", "\\begin{equation}\nc\n\\end{equation}", "\\end{subequations}\n\n\\vspace{-\\parskip}", "Between.", "\\begin{equation}\nd\n\\end{equation}",
+    ].join("\n"));
+  });
+
+  it("opens and closes a group a selection cuts inside the selection", () => {
+    const d = doc([display("a", { numbered: true, ...group("g") }), display("b", { numbered: true, ...group("g") }), p("x")]);
+    const second = d.child(0).nodeSize;
+    expect(sliceToLatex(d, second, d.content.size)).toBe("\\begin{subequations}\n\\begin{equation}\nb\n\\end{equation}\n\\end{subequations}\n\nx");
   });
 });
 

@@ -6,6 +6,7 @@ import { layoutKind, type OwnTheoremKind } from "../document/derived";
 import { firstStrongDir, textLanguage } from "../document/direction";
 import { formatLength, parseLength } from "../document/length";
 import { headingLayout } from "../document/schema";
+import { rowLabelsOf, subequationsEdges } from "../document/numbering";
 import type { TheoremKind } from "../document/tables";
 import { escapeHref, escapeLatex, isArabicChar, isHebrewChar, isLatinChar, wrapScripts } from "./escape";
 import { displayToLatex, groupEnd, mathToLatex } from "./math";
@@ -471,6 +472,7 @@ function mathDisplayToLatex(node: PMNode, pass: Pass, qedhere = false): string {
       numbered: a.numbered === true,
       label: typeof a.label === "string" && a.label ? a.label : null,
       unnumbered: Array.isArray(a.unnumbered) ? a.unnumbered : [],
+      rowLabels: rowLabelsOf(a),
       colour: pass.formulaColor,
       qedhere,
     },
@@ -479,8 +481,13 @@ function mathDisplayToLatex(node: PMNode, pass: Pass, qedhere = false): string {
   // The spacing of the formula's lines is the export's, never the stored LaTeX's.
   const spacing = spacingOf(a, pass.settings as unknown as Record<string, unknown>);
   const spaced = spacing ? withRowGap(body, spacing.rowGap) : body;
-  if (node.marks.some((m) => m.type.name === "highlight")) return `\\begin{tessarelmarkbox}\n${spaced}\n\\end{tessarelmarkbox}`;
-  return spaced;
+  const marked = node.marks.some((m) => m.type.name === "highlight") ? `\\begin{tessarelmarkbox}\n${spaced}\n\\end{tessarelmarkbox}` : spaced;
+  // Subequations share one number inside amsmath's environment, which also
+  // keeps what raw TeX changes in the numbering there to the group.
+  const group = pass.subequations.get(node);
+  if (!group) return marked;
+  const opening = group.opens ? `\\begin{subequations}${group.label ? `\\label{${group.label}}` : ""}\n` : "";
+  return opening + marked + (group.closes ? "\n\\end{subequations}" : "");
 }
 
 function childBlocks(node: PMNode, pass: Pass): string {
@@ -792,12 +799,14 @@ export function sliceToLatex(doc: PMNode, from: number, to: number): string {
     const slice = para.cut($from.parentOffset, doc.resolve(to).parentOffset);
     return inlineToLatex(slice, blockLanguage(para, pass), pass).trim();
   }
-  const parts: string[] = [];
+  const blocks: PMNode[] = [];
   doc.nodesBetween(from, to, (node, pos) => {
-    if (pos < 0) return false;
-    parts.push(blockToLatex(node, pass));
+    if (pos >= 0) blocks.push(node);
     return false;
   });
+  // A group of subequations the selection cuts opens and closes inside it.
+  pass.subequations = subequationsEdges(blocks);
+  const parts = blocks.map((node) => blockToLatex(node, pass));
   return repairFootnotes(parts.filter((p) => p.trim() !== "").join("\n\n"));
 }
 

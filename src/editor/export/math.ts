@@ -146,6 +146,8 @@ export interface DisplayFormula {
   numbered: boolean;
   label: string | null;
   unnumbered: readonly number[];
+  /// The labels of the rows, by row (null for none): each names its row's number.
+  rowLabels?: readonly (string | null)[];
   colour: string | null;
   /// Put `\qedhere` before the closing: the formula ends a proof.
   qedhere: boolean;
@@ -192,12 +194,14 @@ function numberedLines(f: DisplayFormula, tex: string, env: RegExpExecArray | nu
   const rows = splitFormulaRows(tex);
   if (rows.length !== flags.length) return null;
   const first = flags.indexOf(true);
-  const label = f.label && !tex.includes(`\\label{${f.label}}`) ? `\\label{${f.label}}` : "";
+  const rowLabels = f.rowLabels ?? [];
+  const label = f.label && !tex.includes(`\\label{${f.label}}`) && !rowLabels.includes(f.label) ? `\\label{${f.label}}` : "";
   const lines = rows.map((row, i) => {
     let line = f.colour ? colourCells(row, f.colour) : row;
     if (name === "numcases") line = conditionInMaths(line);
-    if (!flags[i]) line += " \\nonumber";
-    else if (i === first) line += label;
+    const own = rowLabels[i] && !row.includes(`\\label{${rowLabels[i]}}`) ? `\\label{${rowLabels[i]}}` : "";
+    if (!flags[i]) line += own + " \\nonumber";
+    else line += own + (i === first ? label : "");
     if (i === rows.length - 1 && f.qedhere) line += " \\qedhere";
     return line;
   });
@@ -232,8 +236,10 @@ function writeDisplay(given: DisplayFormula, rtlDocument: boolean, byRows: boole
   // own environment around another would stop LaTeX.
   if (env && env[1] === "equation")
     return writeDisplay({ ...f, tex: env[3], numbered: f.numbered && !/^\s*\\begin\{equation\*\}/.test(tex) }, rtlDocument, false);
-  // A label the formula already carries is not written a second time.
-  const label = f.numbered && f.label && !tex.includes(`\\label{${f.label}}`) ? `\\label{${f.label}}` : "";
+  // A label the formula already carries is not written a second time; the
+  // labels of its rows all name its one number.
+  const labels = [f.label, ...(f.rowLabels ?? [])].filter((l, i, all): l is string => !!l && all.indexOf(l) === i && !tex.includes(`\\label{${l}}`));
+  const label = f.numbered ? labels.map((l) => `\\label{${l}}`).join("") : "";
   const qed = f.qedhere ? " \\qedhere" : "";
   const colour = (body: string) => (f.colour ? colourCells(body, f.colour) : body);
   if (env) {

@@ -4,6 +4,7 @@
 import type { Node as PMNode } from "prosemirror-model";
 import { documentLanguage, ownTheoremKinds, type OwnTheoremKind } from "../document/derived";
 import { readSettings, type DocSettings } from "../document/settings";
+import { subequationsEdges } from "../document/numbering";
 
 /** A polyglossia language the export writes. */
 export type Language = "english" | "hebrew" | "arabic";
@@ -39,6 +40,8 @@ export interface Pass {
   doc: PMNode;
   /** Whether the reference list has been written: a second bibliography block writes nothing. */
   bibliographyWritten: boolean;
+  /** The formulas that open and close a group of subequations, among the blocks written. */
+  subequations: ReturnType<typeof subequationsEdges>;
 }
 
 /** A fresh pass over a document: its settings, language and theorem kinds; nothing collected yet. */
@@ -56,7 +59,15 @@ export function startPass(doc: PMNode): Pass {
     leftOut: [],
     doc,
     bibliographyWritten: false,
+    subequations: subequationsEdges(childrenOf(doc)),
   };
+}
+
+/** The children of a node, in order. */
+export function childrenOf(node: PMNode): PMNode[] {
+  const out: PMNode[] = [];
+  node.forEach((c) => out.push(c));
+  return out;
 }
 
 /** Notes one more node of a kind the export does not write. */

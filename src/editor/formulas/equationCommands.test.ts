@@ -62,6 +62,22 @@ describe("which rows of a numbered formula take a number", () => {
       blocks: [display("a\\\\b"), display("c", { numbered: true })],
       numbers: [["1"]],
     },
+    {
+      name: "subequations next to each other share a number, their rows lettered; a paragraph between them ends the group",
+      blocks: [
+        display("\\begin{gathered}a\\\\b\\end{gathered}", { numbered: true, subequations: { group: "g", label: null } }),
+        display("c", { numbered: true, subequations: { group: "g", label: null } }),
+        p("between"),
+        display("d", { numbered: true, subequations: { group: "g", label: null } }),
+        display("e", { numbered: true }),
+      ],
+      numbers: [["1a", "1b"], ["1c"], ["2a"], ["3"]],
+    },
+    {
+      name: "a group of subequations steps the counter even when none of it is numbered, as LaTeX's environment does",
+      blocks: [display("a", { subequations: { group: "g", label: null } }), display("b", { numbered: true })],
+      numbers: [["2"]],
+    },
   ])("$name", ({ blocks, numbers }) => {
     expect(rowNumbers(doc(...blocks))).toEqual(numbers);
   });

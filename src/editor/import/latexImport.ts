@@ -3,7 +3,7 @@
 /// document the schema accepts, and lists what could not come across.
 import { Fragment, type Mark, type Node as PMNode } from "prosemirror-model";
 import { firstStrongDir } from "../document/direction";
-import { isFontSize, schema } from "../document/schema";
+import { isFontSize, schema, type SubequationsGroup } from "../document/schema";
 import { paragraphLayouts } from "../document/tables";
 import { codeLanguages } from "./codeLanguages";
 import { t } from "../language/uiLanguage";
@@ -35,7 +35,7 @@ export type MarkSpec =
 export type Inline =
   | { kind: "text"; text: string; marks?: MarkSpec[] }
   | { kind: "math"; tex: string }
-  | { kind: "display"; tex: string; numbered?: boolean; label?: string | null; unnumbered?: number[] }
+  | { kind: "display"; tex: string; numbered?: boolean; label?: string | null; unnumbered?: number[]; rowLabels?: (string | null)[]; subequations?: SubequationsGroup | null }
   | { kind: "picture"; picture: Picture }
   | { kind: "footnote"; content: Block[] }
   | { kind: "ref"; target: string; refKind?: string }
@@ -324,9 +324,10 @@ class Builder {
     return out;
   }
 
-  mathBlock(x: { tex: string; numbered?: boolean; label?: string | null; unnumbered?: number[] }): PMNode {
+  mathBlock(x: { tex: string; numbered?: boolean; label?: string | null; unnumbered?: number[]; rowLabels?: (string | null)[]; subequations?: SubequationsGroup | null }): PMNode {
     return schema.nodes.math_display.create({
       tex: x.tex.trim(), numbered: !!x.numbered, label: x.label ?? null, unnumbered: x.unnumbered ?? [],
+      rowLabels: x.rowLabels ?? [], subequations: x.subequations ?? null,
     });
   }
 

@@ -4,6 +4,8 @@ import { join } from "node:path";
 import type { Node as PMNode } from "prosemirror-model";
 import { isLyx, readLyx, reorderLatinRuns } from "./lyx";
 import { countNumbers } from "../document/numbering";
+import { packFile, unpackFile } from "../document/tsrlFile";
+import { readStoredDocument } from "../document/storedDocument";
 
 /// A LyX file around a body (and optional header lines).
 const lyx = (body: string, header = "") =>
@@ -142,6 +144,104 @@ function lyxFiles(dir: string): string[] {
     return e.isFile() && e.name.endsWith(".lyx") ? [path] : [];
   });
 }
+
+/// A displayed formula inset as LyX writes it.
+const formula = (...lines: string[]) => `\\begin_inset Formula \n${lines.join("\n")}\n\\end_inset\n`;
+/// LyX's Subequations inset around paragraph lines.
+const subequations = (...lines: string[]) => `\\begin_inset Flex Subequations\nstatus open\n\n${layout("Plain Layout", ...lines)}\n\\end_inset\n`;
+const label = (name: string) => `\\begin_inset CommandInset label\nLatexCommand label\nname "${name}"\n\n\\end_inset\n`;
+const eqref = (name: string) => `\\begin_inset CommandInset ref\nLatexCommand eqref\nreference "${name}"\n\n\\end_inset\n`;
+
+describe("LyX equations of rows and subequations are numbered once, as LaTeX numbers them", () => {
+  // Each case: the body, then for every displayed formula its stored LaTeX
+  // and its numbers by row as the editor draws them (LaTeX's own numbers
+  // for the file, counted by hand), and what references show.
+  const cases: { name: string; body: string; formulas: { tex: string; numbers: string[] }[]; refs?: Record<string, string> }[] = [
+    {
+      name: "gather numbers each row",
+      body: layout("Standard", formula("\\begin{gather}", "A=1\\\\", "X=\\textrm{-}1", "\\end{gather}")),
+      formulas: [{ tex: "\\begin{gathered}\nA=1\\\\\nX=\\textrm{-}1\n\\end{gathered}", numbers: ["1", "2"] }],
+    },
+    {
+      name: "align leaves out a row with \\nonumber, and a row's label names that row",
+      body: layout("Standard", formula("\\begin{align}", "a & =b\\nonumber \\\\", "c & =d\\label{eq:c}\\\\", "e & =f\\notag \\\\", "g & =h\\label{eq:g}", "\\end{align}"))
+        + layout("Standard", "see ", eqref("eq:c"), " and ", eqref("eq:g")),
+      formulas: [{ tex: "\\begin{aligned}\na & =b\\\\\nc & =d\\\\\ne & =f\\\\\ng & =h\n\\end{aligned}", numbers: ["", "1", "", "2"] }],
+      refs: { "eq:c": "1", "eq:g": "2" },
+    },
+    {
+      name: "alignat keeps its pairs",
+      body: layout("Standard", formula("\\begin{alignat}{2}", "a & =b & \\quad c & =d\\\\", "e & =f & g & =h", "\\end{alignat}")),
+      formulas: [{ tex: "\\begin{alignedat}{2}\na & =b & \\quad c & =d\\\\\ne & =f & g & =h\n\\end{alignedat}", numbers: ["1", "2"] }],
+    },
+    {
+      name: "eqnarray becomes three columns numbered by row",
+      body: layout("Standard", formula("\\begin{eqnarray}", "x & = & 1\\nonumber \\\\", " & = & 2\\label{eq:two}", "\\end{eqnarray}")),
+      formulas: [{ tex: "\\begin{array}{rcl}\nx & = & 1\\\\\n& = & 2\n\\end{array}", numbers: ["", "1"] }],
+      refs: { "eq:two": "1" },
+    },
+    {
+      name: "starred environments have no numbers and stay as they are",
+      body: layout("Standard", formula("\\begin{align*}", "a & =b\\\\", "c & =d", "\\end{align*}"), formula("\\begin{gather*}", "a\\\\", "b", "\\end{gather*}"),
+        formula("\\begin{equation}", "z", "\\end{equation}")),
+      formulas: [
+        { tex: "\\begin{align*}\na & =b\\\\\nc & =d\n\\end{align*}", numbers: [] },
+        { tex: "\\begin{gather*}\na\\\\\nb\n\\end{gather*}", numbers: [] },
+        { tex: "z", numbers: ["1"] },
+      ],
+    },
+    {
+      name: "subequations share one number with letters, rows too, and the counter goes on after them",
+      body: layout("Standard", formula("\\begin{equation}", "A", "\\end{equation}"))
+        + layout("Standard", subequations(label("eq:all"), formula("\\begin{equation}", "B\\label{eq:b}", "\\end{equation}"),
+          formula("\\begin{eqnarray}", "C & = & 1\\\\", " & = & 2\\nonumber \\\\", " & = & 3\\label{eq:c3}", "\\end{eqnarray}")))
+        + layout("Standard", formula("\\begin{equation}", "D", "\\end{equation}"))
+        + layout("Standard", eqref("eq:all"), eqref("eq:b"), eqref("eq:c3")),
+      formulas: [
+        { tex: "A", numbers: ["1"] },
+        { tex: "B", numbers: ["2a"] },
+        { tex: "\\begin{array}{rcl}\nC & = & 1\\\\\n& = & 2\\\\\n& = & 3\n\\end{array}", numbers: ["2b", "", "2c"] },
+        { tex: "D", numbers: ["3"] },
+      ],
+      refs: { "eq:all": "2", "eq:b": "2a", "eq:c3": "2c" },
+    },
+    {
+      name: "an equation with its own tag shows the tag, counts nothing, and its label names the tag",
+      body: layout("Standard", formula("\\begin{equation}", "A+B=C\\tag{something}\\label{eq:tag}", "\\end{equation}"),
+        formula("\\begin{equation}", "D", "\\end{equation}")) + layout("Standard", eqref("eq:tag")),
+      formulas: [{ tex: "A+B=C\\tag{something}", numbers: [] }, { tex: "D", numbers: ["1"] }],
+      refs: { "eq:tag": "something" },
+    },
+    {
+      name: "two groups of subequations side by side stay two",
+      body: layout("Standard", subequations(formula("\\begin{equation}", "a", "\\end{equation}")), subequations(formula("\\begin{equation}", "b", "\\end{equation}"))),
+      formulas: [{ tex: "a", numbers: ["1a"] }, { tex: "b", numbers: ["2a"] }],
+    },
+  ];
+
+  it.each(cases.map((c) => [c.name, c]))("%s", (_name, c) => {
+    const { doc } = readLyx(lyx(c.body));
+    const state = countNumbers(doc);
+    const formulas: { tex: string; numbers: string[] }[] = [];
+    doc.descendants((n, pos) => {
+      if (n.type.name === "math_display") formulas.push({ tex: n.attrs.tex, numbers: state.entries.find((e) => e.pos === pos)?.numbers ?? [] });
+    });
+    expect(formulas).toEqual(c.formulas);
+    for (const [target, number] of Object.entries(c.refs ?? {})) expect(state.byLabel.get(target)?.number, target).toBe(number);
+    expect(state.unresolved).toEqual([]);
+  });
+
+  it("keeps the same numbers through a save and a reading of the file", () => {
+    const { doc } = readLyx(lyx(cases[5].body));
+    const file = unpackFile(packFile(doc, []));
+    if (!file.ok) throw new Error(file.error);
+    const read = readStoredDocument(file.doc);
+    if (!read.ok) throw new Error(read.error);
+    const numbers = (d: PMNode) => countNumbers(d).entries.map((e) => e.numbers);
+    expect(numbers(read.doc)).toEqual(numbers(doc));
+    expect(countNumbers(read.doc).byLabel.get("eq:c3")?.number).toBe("2c");
+  });
+});
 
 describe("the LyX files Debian ships", () => {
   const root = "/usr/share/lyx";

@@ -218,6 +218,8 @@ class LyxReader {
   skipped: string[] = [];
   includes: string[] = [];
   formulaMacros: string[] = [];
+  /// How many groups of subequations have been read (each gets its own name).
+  subequationGroups = 0;
   /// Insets open around the line being read.
   insets = 0;
   /// Set once the nesting passes the limit; reading then stops.
@@ -702,6 +704,34 @@ interface InsetContext {
 
 type InsetReader = (r: LyxReader, c: InsetContext) => void;
 
+/// The form of the editor's own for a numbered LyX environment of rows
+/// (`align`, `gather`, `alignat`, `eqnarray`): its rows in `aligned`,
+/// `gathered`, `alignedat` or an `rcl` array, numbered one by one as LaTeX
+/// numbers them, a row with `\nonumber` or `\notag` listed as unnumbered
+/// and a row's `\label` kept as that row's label (the drawing knows
+/// neither command). Null for any other formula; starred environments
+/// have no numbers to move and stay as they are.
+export function numberedRowsForm(tex: string): { tex: string; numbered: true; label: null; unnumbered: number[]; rowLabels: (string | null)[] } | null {
+  const env = /^\\begin\{(align|gather|alignat|eqnarray)\}(\{\s*\d+\s*\})?([\s\S]*)\\end\{\1\}$/.exec(tex.trim());
+  if (!env) return null;
+  const [, name, columns = "", body] = env;
+  const unnumbered: number[] = [];
+  const rowLabels: (string | null)[] = [];
+  const rows = splitFormulaRows(body).map((row, i) => {
+    let text = row;
+    if (/\\(nonumber|notag)(?![A-Za-z])/.test(text)) {
+      unnumbered.push(i);
+      text = text.replace(/\s*\\(nonumber|notag)(?![A-Za-z])\s*/g, " ");
+    }
+    const labels = [...text.matchAll(/\\label\s*\{([^{}]*)\}/g)].map((m) => m[1].trim()).filter(Boolean);
+    rowLabels.push(labels[0] ?? null);
+    return text.replace(/\s*\\label\s*\{[^{}]*\}\s*/g, " ").trim();
+  });
+  const open = { align: "\\begin{aligned}", gather: "\\begin{gathered}", alignat: `\\begin{alignedat}${columns}`, eqnarray: "\\begin{array}{rcl}" }[name]!;
+  const close = { align: "\\end{aligned}", gather: "\\end{gathered}", alignat: "\\end{alignedat}", eqnarray: "\\end{array}" }[name]!;
+  return { tex: `${open}\n${rows.join("\\\\\n")}\n${close}`, numbered: true, label: null, unnumbered, rowLabels: rowLabels.some(Boolean) ? rowLabels : [] };
+}
+
 /// The reader of each inset kind LyX writes, by the kind's name (the word
 /// after `\begin_inset`); kinds not listed are transparent.
 const insetReaders: ReadonlyMap<string, InsetReader> = registerInsetReaders();
@@ -737,8 +767,37 @@ function registerInsetReaders(): Map<string, InsetReader> {
         const rows = splitFormulaRows(inner).length;
         const unnumbered = lone[1] === "equation" && rows > 1 ? Array.from({ length: rows - 1 }, (_, i) => i) : [];
         push({ kind: "display", tex: inner, numbered: lone[1] === "equation", label: lone[1] === "equation" ? label : null, unnumbered });
-      } else push({ kind: "display", tex, numbered, label });
+      } else {
+        const rows = numberedRowsForm(tex);
+        if (rows) push({ kind: "display", ...rows });
+        else push({ kind: "display", tex, numbered, label });
+      }
     } else push({ kind: "math", tex });
+  });
+
+  // LyX's Subequations: the formulas inside share one number, each of their
+  // numbered rows taking it with a letter; a label that comes before them
+  // names the shared number.
+  define("Flex", (r, { head, rest, par, push }) => {
+    if (rest.trim() !== "Subequations") return r.transparent(head, par);
+    const { pars } = r.readInsetBody();
+    const group = `lyx-subequations-${++r.subequationGroups}`;
+    // A label before the first formula names the group as a whole.
+    let label: string | null = null;
+    find: for (const p of pars) {
+      for (let i = 0; i < p.items.length; i++) {
+        const x = p.items[i];
+        if (x.kind === "display") break find;
+        if (x.kind === "label") {
+          label = x.name;
+          p.items.splice(i, 1);
+          break find;
+        }
+      }
+    }
+    for (const p of pars) for (const x of p.items) if (x.kind === "display") x.subequations = { group, label };
+    if (pars.length === 1) par.items.push(...pars[0].items);
+    else for (const b of r.convert(pars)) par.items.push({ kind: "block", block: b });
   });
 
   define("Newpage", (r, { rest, push }) => {

@@ -98,7 +98,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Fixture{"macros", {}},
                       Fixture{"everything", {"Chapter one"}},
                       Fixture{"references", {"References"}},
-                      Fixture{"equations", {"Equations"}}),
+                      Fixture{"equations", {"Equations"}},
+                      Fixture{"lyxEquations", {"Rows and subequations"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
