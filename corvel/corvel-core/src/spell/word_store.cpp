@@ -41,7 +41,10 @@ struct RecordHash {
       parts |= std::uint64_t{1} << 13 | opt(m->verb->is_linking) << 14 | opt(m->verb->is_auxiliary) << 16;
       if (m->verb->verb_form) parts |= std::uint64_t{1} << 18 | std::uint64_t{m->verb->verb_form->bits} << 19;
     }
-    if (m->adjective) parts |= std::uint64_t{1} << 40 | (m->adjective->degree ? 1 + int(*m->adjective->degree) : 0) << 41;
+    if (m->adjective) {
+      const std::uint64_t degree = m->adjective->degree ? 1 + static_cast<std::uint64_t>(*m->adjective->degree) : 0;
+      parts |= std::uint64_t{1} << 40 | degree << 41;
+    }
     parts |= std::uint64_t{m->pronoun.has_value()} << 44 | std::uint64_t{m->adverb.has_value()} << 45 |
              std::uint64_t{m->conjunction.has_value()} << 46 | std::uint64_t{m->determiner.has_value()} << 47 |
              std::uint64_t{m->affix.has_value()} << 48;
