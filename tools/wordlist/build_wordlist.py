@@ -35,10 +35,9 @@ LEVEL = 60
 COMMON = 35
 
 # The British dictionary's own stems and forms are taken when SCOWL's
-# English or British lists hold them up to this size (None: all of them).
-# All of them are about 78,000 more entries, mostly names, possessives and
-# rare words, which would nearly double the engine's words and its memory.
-BRITISH_LEVEL = LEVEL
+# English or British lists hold them up to this size (None: all of them,
+# so British English flags no word the British spell checker accepts).
+BRITISH_LEVEL = None
 
 # hunspell en_US affix class -> the annotation file's affix with the same
 # derivation (same removed and added text and the same conditions).

@@ -172,10 +172,10 @@ TEST(FstDictionary, SharedAndSorted) {
   EXPECT_EQ(fst->word_count(), MutableDictionary::shared_curated()->word_count());
   EXPECT_EQ(fst->words().size(), fst->word_count());
   for (std::size_t i = 1; i < fst->words().size(); ++i) {
-    CharSlice a = fst->words()[i - 1].first.content(), b = fst->words()[i].first.content();
+    CharSlice a = fst->words()[i - 1].spelling, b = fst->words()[i].spelling;
     EXPECT_TRUE(std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end()));
   }
-  EXPECT_EQ(fst->position_of(str(fst->words()[0].first.content())), 0u);
+  EXPECT_EQ(fst->position_of(str(fst->words()[0].spelling)), 0u);
   EXPECT_EQ(fst->position_of("notaword"), std::nullopt);
 
   MutableDictionary copy = *MutableDictionary::shared_curated();
@@ -196,7 +196,7 @@ TEST(FstDictionary, FirstOfEqualSpellingsWins) {
   EXPECT_EQ(d.position_of("abc"), 1u);
   EXPECT_EQ(d.position_of("walk"), 2u);
   EXPECT_EQ(d.position_of("\u00e9t\u00e9"), 3u);
-  EXPECT_EQ(d.words()[2].second, noun);
+  EXPECT_EQ(*d.words()[2].metadata, noun);
   // Walk and walk share an identity but are two spellings of the table.
   EXPECT_EQ(d.word_count(), 4u);
   EXPECT_EQ(*d.word_metadata_from_str("walk"), noun);

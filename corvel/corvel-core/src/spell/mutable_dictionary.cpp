@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "corvel/core/base/free_memory.h"
 #include "corvel/core/spell/edit_distance.h"
 #include "corvel/core/spell/embedded_data.h"
 #include "corvel/core/spell/word_hash.h"
@@ -19,11 +20,11 @@ constexpr std::size_t row_room = 53;
 
 class TableIterator final : public WordIterator {
 public:
-  explicit TableIterator(const WordTable& table)
+  explicit TableIterator(const WordStore& table)
       : it_(table.entries().begin()), end_(table.entries().end()), left_(table.size()) {}
   std::optional<CharSlice> next() override {
     if (it_ == end_) return std::nullopt;
-    CharSlice word = it_->spelling.content();
+    CharSlice word = it_->spelling();
     ++it_;
     --left_;
     return word;
@@ -31,7 +32,7 @@ public:
   std::size_t remaining() const override { return left_; }
 
 private:
-  std::deque<WordEntry>::const_iterator it_, end_;
+  std::span<const WordStore::Entry>::iterator it_, end_;
   std::size_t left_;
 };
 
@@ -43,7 +44,13 @@ Result<MutableDictionary> MutableDictionary::from_word_list(std::string_view wor
   auto attributes = AttributeList::parse(annotations);
   if (!attributes) return Error{attributes.error()};
   MutableDictionary dict;
-  attributes.value().expand_entries(std::move(entries).value(), dict.words_);
+  {
+    // Expansion merges into its entries many times over; what is kept is
+    // the compact form of the finished table.
+    WordTable built;
+    attributes.value().expand_entries(std::move(entries).value(), built);
+    dict.words_ = WordStore::from_table(built);
+  }
   return dict;
 }
 
@@ -54,21 +61,25 @@ std::shared_ptr<const MutableDictionary> MutableDictionary::shared_curated() {
       std::fprintf(stderr, "Failed to load curated dictionary: %s\n", built.error().c_str());
       std::abort();
     }
-    return std::make_shared<const MutableDictionary>(std::move(built).value());
+    auto dictionary = std::make_shared<const MutableDictionary>(std::move(built).value());
+    // The expansion's working table is gone; hand its pages back rather
+    // than keep them for the life of the process.
+    release_free_memory();
+    return dictionary;
   }();
   return curated;
 }
 
 void MutableDictionary::insert(CharSlice word, const DictWordMetadata& metadata) {
-  words_.put(word_hash(word), WordEntry{metadata, InlineChars::from_chars(word)});
+  words_.put(word_hash(word), word, metadata);
 }
 
 void MutableDictionary::add_word(std::string_view word, const DictWordMetadata& metadata) {
   CharVec chars = chars_from_str(word);
   const std::uint64_t id = word_hash(chars);
   DictWordMetadata merged = metadata;
-  if (const WordEntry* old = words_.find_exact(id, chars)) merged.merge_entry_from(old->metadata);
-  words_.put(id, WordEntry{merged, InlineChars::from_chars(chars)});
+  if (const WordStore::Entry* old = words_.find_exact(id, chars)) merged.merge_entry_from(*old->metadata);
+  words_.put(id, chars, merged);
 }
 
 template <typename Use>
@@ -79,7 +90,7 @@ auto MutableDictionary::with_folded(CharSlice word, Use&& use) const {
   return use(CharSlice(folded));
 }
 
-const WordEntry* MutableDictionary::find(CharSlice word) const {
+const WordStore::Entry* MutableDictionary::find(CharSlice word) const {
   return with_folded(word, [&](CharSlice query) { return words_.best(word_hash(query), query); });
 }
 
@@ -104,9 +115,9 @@ std::vector<SimilarWord> MutableDictionary::similar_words(CharSlice word, std::u
 
   EditDistanceRows rows;
   rows.reserve(row_room - 1);
-  std::vector<std::pair<const WordEntry*, std::uint8_t>> kept;
-  for (const WordEntry& entry : words_.entries()) {
-    CharSlice stored = entry.spelling.content();
+  std::vector<std::pair<const WordStore::Entry*, std::uint8_t>> kept;
+  for (const WordStore::Entry& entry : words_.entries()) {
+    CharSlice stored = entry.spelling();
     if (stored.size() < low || stored.size() > high) continue;
     std::uint8_t d = edit_distance_within(folded, stored, max_distance, rows);
     if (has_upper && d > 0) d = std::min(d, edit_distance_within(lower, stored, max_distance, rows));
@@ -116,38 +127,38 @@ std::vector<SimilarWord> MutableDictionary::similar_words(CharSlice word, std::u
   // on the table's layout.
   std::sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) {
     if (a.second != b.second) return a.second < b.second;
-    CharSlice x = a.first->spelling.content(), y = b.first->spelling.content();
+    CharSlice x = a.first->spelling(), y = b.first->spelling();
     return std::lexicographical_compare(x.begin(), x.end(), y.begin(), y.end());
   });
   if (kept.size() > max_count) kept.resize(max_count);
   out.reserve(kept.size());
-  for (const auto& [entry, d] : kept) out.push_back(SimilarWord{&entry->metadata, entry->spelling.content(), d});
+  for (const auto& [entry, d] : kept) out.push_back(SimilarWord{entry->metadata, entry->spelling(), d});
   return out;
 }
 
 std::optional<CharSlice> MutableDictionary::stored_spelling(CharSlice word) const {
-  const WordEntry* e = find(word);
+  const WordStore::Entry* e = find(word);
   if (e == nullptr) return std::nullopt;
-  return e->spelling.content();
+  return e->spelling();
 }
 
 const DictWordMetadata* MutableDictionary::word_metadata(CharSlice word) const {
-  const WordEntry* e = find(word);
-  return e == nullptr ? nullptr : &e->metadata;
+  const WordStore::Entry* e = find(word);
+  return e == nullptr ? nullptr : e->metadata;
 }
 
 std::unique_ptr<WordIterator> MutableDictionary::words_iter() const { return std::make_unique<TableIterator>(words_); }
 
 std::optional<CharSlice> MutableDictionary::word_by_id(WordId id) const {
-  const WordEntry* e = words_.preferred(id.hash);
+  const WordStore::Entry* e = words_.preferred(id.hash);
   if (e == nullptr) return std::nullopt;
-  return e->spelling.content();
+  return e->spelling();
 }
 
 std::vector<CharSlice> MutableDictionary::words_starting_with(CharSlice prefix) const {
   std::vector<CharSlice> out;
-  for (const WordEntry& entry : words_.entries()) {
-    CharSlice w = entry.spelling.content();
+  for (const WordStore::Entry& entry : words_.entries()) {
+    CharSlice w = entry.spelling();
     if (w.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), w.begin())) out.push_back(w);
   }
   return out;
@@ -155,8 +166,8 @@ std::vector<CharSlice> MutableDictionary::words_starting_with(CharSlice prefix) 
 
 std::vector<CharSlice> MutableDictionary::prefixes_of(CharSlice word) const {
   std::vector<CharSlice> out;
-  for (const WordEntry& entry : words_.entries()) {
-    CharSlice w = entry.spelling.content();
+  for (const WordStore::Entry& entry : words_.entries()) {
+    CharSlice w = entry.spelling();
     if (w.size() <= word.size() && std::equal(w.begin(), w.end(), word.begin())) out.push_back(w);
   }
   return out;

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <tuple>
 
+#include "corvel/core/base/free_memory.h"
 #include "corvel/core/spell/word_hash.h"
 
 namespace corvel {
@@ -228,6 +229,9 @@ std::shared_ptr<const SimilarWordSearch> shared_similar_word_index(std::shared_p
   const Dictionary* key = dictionary.get();
   if (auto held = indexes[key].lock()) return std::shared_ptr<const SimilarWordSearch>(held, &held->index);
   auto held = std::make_shared<const HeldIndex>(std::move(dictionary));
+  // Building the trie freed as much as it keeps; those pages need not
+  // stay resident.
+  release_free_memory();
   indexes[key] = held;
   return std::shared_ptr<const SimilarWordSearch>(held, &held->index);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "corvel/core/base/free_memory.h"
 #include "corvel/core/spell/fst_dictionary.h"
 
 namespace corvel {
@@ -77,8 +78,11 @@ std::shared_ptr<const SharedWordTrie> shared_word_trie_init() {
   std::shared_ptr<const FstDictionary> dictionary = FstDictionary::shared_curated();
   std::vector<CharVec> words;
   words.reserve(dictionary->words().size());
-  for (const auto& [spelling, metadata] : dictionary->words()) words.push_back(spelling.to_vec());
-  return std::make_shared<const SharedWordTrie>(SharedWordTrie{WordTrie(std::move(words)), std::move(dictionary)});
+  for (const FstDictionary::Word& word : dictionary->words()) words.emplace_back(word.spelling.begin(), word.spelling.end());
+  auto trie = std::make_shared<const SharedWordTrie>(SharedWordTrie{WordTrie(std::move(words)), std::move(dictionary)});
+  // The copied spellings are gone; their pages need not stay resident.
+  release_free_memory();
+  return trie;
 }
 
 std::shared_ptr<const SharedWordTrie> shared_word_trie() {

@@ -2,8 +2,10 @@
 // The read-only sorted form of the curated dictionary: its words in char
 // order with a map from each word's UTF-8 bytes to its position, and a
 // dictionary of its own with the same words that answers every lookup.
-// The map is a sorted array of keys searched by bisection: nothing asks
-// it more than "where is this word", which that answers exactly.
+// The map is the sorted word list itself searched by bisection: nothing
+// asks it more than "where is this word", which that answers exactly. The
+// sorted list refers to the dictionary's own spellings and records; the
+// curated instance answers through the shared curated dictionary itself.
 
 #include <memory>
 #include <optional>
@@ -18,6 +20,12 @@ namespace corvel {
 class FstDictionary final : public Dictionary {
 public:
   using Element = std::pair<InlineChars, DictWordMetadata>;
+  /// One word of the sorted list: a stored spelling and its record, both
+  /// held by `word_map`.
+  struct Word {
+    CharSlice spelling;
+    const DictWordMetadata* metadata;
+  };
 
   /// Sorts the words by spelling, keeps the first of equal spellings, and
   /// builds the position map and the word table.
@@ -26,9 +34,13 @@ public:
   /// The process-wide instance built from the curated dictionary.
   static std::shared_ptr<const FstDictionary> shared_curated();
 
+  /// The sorted form of a dictionary's words, answering through that
+  /// dictionary.
+  explicit FstDictionary(std::shared_ptr<const MutableDictionary> words);
+
   /// The position of a word (its UTF-8 bytes, exactly) in char order.
   std::optional<std::uint64_t> position_of(std::string_view word) const;
-  const std::vector<Element>& words() const { return words_; }
+  const std::vector<Word>& words() const { return words_; }
   const std::shared_ptr<const MutableDictionary>& word_map() const { return word_map_; }
 
   bool has_word(CharSlice word) const override { return word_map_->has_word(word); }
@@ -48,9 +60,11 @@ public:
   std::vector<CharSlice> prefixes_of(CharSlice word) const override { return word_map_->prefixes_of(word); }
 
 private:
-  std::vector<Element> words_;
-  /// UTF-8 keys in byte order; key i is the spelling of words_[i].
-  std::vector<std::string> keys_;
+  /// Sorts `words_` by spelling and stops the process if two are equal.
+  void sort_words();
+
+  /// In char order, which is the byte order of the spellings' UTF-8.
+  std::vector<Word> words_;
   std::shared_ptr<const MutableDictionary> word_map_;
 };
 

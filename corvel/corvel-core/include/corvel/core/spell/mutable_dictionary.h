@@ -1,6 +1,7 @@
 #pragma once
 // The dictionary that holds the words: one table of stored spellings, each
-// with its own metadata, filed under the word's folded identity. The curated instance is built once
+// with its own metadata, filed under the word's folded identity (a
+// `WordStore`: copies share its spellings and records). The curated instance is built once
 // per process from the compiled-in word list and annotation text; callers
 // that need more words copy it and add to the copy.
 
@@ -9,6 +10,7 @@
 
 #include "corvel/core/spell/dictionary.h"
 #include "corvel/core/spell/rune/attribute_list.h"
+#include "corvel/core/spell/word_store.h"
 
 namespace corvel {
 
@@ -49,15 +51,15 @@ public:
   std::vector<CharSlice> words_starting_with(CharSlice prefix) const override;
   std::vector<CharSlice> prefixes_of(CharSlice word) const override;
 
-  const WordTable& table() const { return words_; }
+  const WordStore& table() const { return words_; }
 
 private:
   /// The entry a looked-up word stands for: its exact (folded) spelling,
   /// else the preferred spelling of its identity (`WordTable::preferred`).
-  const WordEntry* find(CharSlice word) const;
+  const WordStore::Entry* find(CharSlice word) const;
   template <typename Use>
   auto with_folded(CharSlice word, Use&& use) const;
-  WordTable words_;
+  WordStore words_;
 };
 
 }  // namespace corvel
