@@ -165,6 +165,53 @@ TEST(CompiledStart, FromTheExpressionItself) {
   }
 }
 
+// What a compiled expression needs some token of the searched slice to be,
+// when its start cannot be known: the words of any step every match takes.
+TEST(CompiledStart, NeedsOfAnExpressionWhoseStartIsUnknown) {
+  struct Row {
+    const char* expr;
+    std::vector<std::u32string> needs;  // empty: unknown
+  };
+  const std::vector<Row> rows = {
+      {"!NOUN going", {U"going"}},
+      {"* TABLE", {U"table"}},
+      {"<(* table), table>", {U"table"}},
+      {"[(* go), (!the table)]", {U"go", U"table"}},
+      {"[(* go), PROG]", {}},
+      {"*", {}},
+      {"[table, *]", {}},
+      {"!table", {}},
+      {"PROG", {}},
+  };
+  Doc matching("the table is going / go zz Be made");
+  Doc without("the chair was gone zz Be made");
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.expr);
+    auto compiled = rulelang_compile_expr_str(row.expr);
+    ASSERT_TRUE(compiled) << compiled.failure().debug();
+    const Expr& expr = *compiled.value();
+    ASSERT_FALSE(expr.start_set().is_selective());
+    const StartSet needs = expr.needs_set();
+    if (row.needs.empty()) {
+      EXPECT_TRUE(needs.any);
+      continue;
+    }
+    ASSERT_FALSE(needs.any);
+    EXPECT_EQ(needs.words, row.needs);
+    // A slice with none of the needed tokens matches nowhere; the fixture
+    // that holds them matches somewhere, so the filter is not vacuous.
+    for (const Token& t : without.doc.tokens()) ASSERT_FALSE(needs.admits(t, without.doc.source()));
+    bool matched = false;
+    for (std::size_t c = 0; c <= without.doc.tokens().size(); ++c) {
+      EXPECT_FALSE(expr.run(c, without.doc.tokens(), without.doc.source())) << "matched at " << c;
+    }
+    for (std::size_t c = 0; c < matching.doc.tokens().size(); ++c) {
+      matched = matched || expr.run(c, matching.doc.tokens(), matching.doc.source());
+    }
+    EXPECT_TRUE(matched);
+  }
+}
+
 struct ErrorCase {
   const char* name;
   const char* expr;

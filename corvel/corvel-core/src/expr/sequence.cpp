@@ -1,6 +1,7 @@
 #include "corvel/core/expr/sequence.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "corvel/core/base/invariant.h"
 #include "corvel/core/document/document.h"
@@ -42,6 +43,22 @@ StartSet ExprSequence::start_set() const {
     }
   }
   return set;
+}
+
+StartSet ExprSequence::needs_set() const {
+  // The fewest words make the finest filter; a step's own start, when it is
+  // known, is one such need.
+  StartSet best = StartSet::anything();
+  for (const auto& step : steps_) {
+    StartSet set = step->needs_set();
+    if (set.any) continue;
+    if (best.any || set.words.size() + std::popcount(set.tags) + std::popcount(set.kinds) <
+                        best.words.size() + std::popcount(best.tags) + std::popcount(best.kinds)) {
+      best = std::move(set);
+    }
+  }
+  if (best.any) return Expr::needs_set();
+  return best;
 }
 
 ExprSequence&& ExprSequence::then(ExprBox expr) {

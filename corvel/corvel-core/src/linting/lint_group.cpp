@@ -191,6 +191,8 @@ RuleResults LintGroup::lints_by_rule(const Document& document) {
           std::vector<std::uint32_t>& cursors = cursors_[e.position];
           if (cursors.empty()) continue;  // no place it can start
           matches = std::make_unique<MatchIter>(e.rule->expr(), *chunk, document.source(), std::move(cursors));
+        } else if (index && index->filtered(e.position) && cursors_[e.position].empty()) {
+          continue;  // none of the tokens it needs is here
         } else {
           matches = e.rule->expr().iter_matches(*chunk, document.source());
         }

@@ -260,7 +260,10 @@ int main() {
                     all.group.start_index().selective_count());
         std::size_t n = 0;
         for (const auto& [name, rule] : all.group.expr_linters) {
-          if (!all.group.start_index().selective(n++)) std::printf("  searched at every cursor: %s\n", name.c_str());
+          const std::size_t at = n++;
+          if (all.group.start_index().selective(at)) continue;
+          std::printf("  searched at every cursor: %s%s\n", name.c_str(),
+                      all.group.start_index().filtered(at) ? " (only in chunks holding a token it needs)" : "");
         }
       }
       print(search == corvel::ExprSearch::Indexed ? "  rules, indexed" : "  rules, every cursor", words, took);
