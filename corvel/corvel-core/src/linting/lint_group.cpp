@@ -141,7 +141,13 @@ void LintGroup::merge_from(LintGroup& other) {
 const RuleStartIndex& LintGroup::start_index() {
   std::vector<const ExprLinter*> rules;
   rules.reserve(expr_linters.size());
-  for (const auto& [name, rule] : expr_linters) rules.push_back(rule.get());
+  for (const auto& [name, rule] : expr_linters) {
+    if (settings.is_enabled(name)) rules.push_back(rule.get());
+  }
+  return index_over(std::move(rules));
+}
+
+const RuleStartIndex& LintGroup::index_over(std::vector<const ExprLinter*> rules) {
   if (!start_index_ || rules != start_index_rules_) {
     start_index_ = std::make_unique<RuleStartIndex>(rules);
     start_index_rules_ = std::move(rules);
@@ -163,12 +169,14 @@ RuleResults LintGroup::lints_by_rule(const Document& document) {
     std::size_t position;  // in the start index
   };
   std::vector<Enabled> enabled;
-  std::size_t position = 0;
+  std::vector<const ExprLinter*> enabled_rules;
   for (const auto& [name, rule] : expr_linters) {
-    if (settings.is_enabled(name)) enabled.push_back({&name, rule.get(), position});
-    ++position;
+    if (!settings.is_enabled(name)) continue;
+    enabled.push_back({&name, rule.get(), enabled.size()});
+    enabled_rules.push_back(rule.get());
   }
-  const RuleStartIndex* index = expr_search == ExprSearch::Indexed && !enabled.empty() ? &start_index() : nullptr;
+  const RuleStartIndex* index =
+      expr_search == ExprSearch::Indexed && !enabled.empty() ? &index_over(std::move(enabled_rules)) : nullptr;
   bool any_chunk = false;
   ClauseIter chunks(document.tokens());
   while (auto chunk = chunks.next()) {
