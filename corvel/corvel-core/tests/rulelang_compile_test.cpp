@@ -113,6 +113,105 @@ TEST(CompiledMatch, NarrowedMatchesAreFoundAtEveryCursor) {
             (std::vector<TokenSpan>{{0, 2}, {2, 4}}));
 }
 
+// What a compiled expression says its first token can be, over one small
+// document: a selective start lets through exactly the listed cursors (and
+// the expression matches at none it keeps out); any step whose first token
+// cannot be known leaves the start unknown, so every cursor is tried.
+TEST(CompiledStart, FromTheExpressionItself) {
+  // Tokens: the 0, table 2, is 4, going 6, "/" 8, go 10, zz 12, Be 14,
+  // made 16; the odd ones are spaces.
+  Doc d("the table is going / go zz Be made");
+  struct Row {
+    const char* expr;
+    bool selective;
+    std::vector<std::size_t> admitted;  // when selective
+  };
+  const std::vector<Row> rows = {
+      {"table", true, {2}},
+      {"TABLE", true, {2}},  // A to Z folded, as the word step compares
+      {"[the, Be] table", true, {0, 14}},
+      {"NOUN", true, {2}},
+      {"[NOUN, ADJ]", true, {2, 16}},
+      {"$be", true, {0, 2, 4, 6, 10, 12, 14, 16}},  // a word, known or not
+      {"( ) table", true, {1, 3, 5, 7, 9, 11, 13, 15}},
+      {"(/ go)", true, {8}},
+      {"<([the, is] [table, going]), ( )>", true, {0, 4}},
+      {"[table, (go zz)]", true, {2, 10}},
+      {"!table", false, {}},
+      {"!NOUN is", false, {}},
+      {"* table", false, {}},
+      {"[table, *]", false, {}},
+      {"[table, !go]", false, {}},
+      {"PROG", false, {}},
+      {"<(* table), table>", false, {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.expr);
+    auto compiled = rulelang_compile_expr_str(row.expr);
+    ASSERT_TRUE(compiled) << compiled.failure().debug();
+    const Expr& expr = *compiled.value();
+    const StartSet set = expr.start_set();
+    ASSERT_EQ(set.is_selective(), row.selective);
+    if (!row.selective) continue;
+    std::vector<std::size_t> admitted;
+    for (std::size_t c = 0; c < d.doc.tokens().size(); ++c) {
+      if (set.admits(d.doc.tokens()[c], d.doc.source())) {
+        admitted.push_back(c);
+      } else {
+        EXPECT_FALSE(expr.run(c, d.doc.tokens(), d.doc.source())) << "matched at " << c;
+      }
+    }
+    EXPECT_EQ(admitted, row.admitted);
+  }
+}
+
+// What a compiled expression needs some token of the searched slice to be,
+// when its start cannot be known: the words of any step every match takes.
+TEST(CompiledStart, NeedsOfAnExpressionWhoseStartIsUnknown) {
+  struct Row {
+    const char* expr;
+    std::vector<std::u32string> needs;  // empty: unknown
+  };
+  const std::vector<Row> rows = {
+      {"!NOUN going", {U"going"}},
+      {"* TABLE", {U"table"}},
+      {"<(* table), table>", {U"table"}},
+      {"[(* go), (!the table)]", {U"go", U"table"}},
+      {"[(* go), PROG]", {}},
+      {"*", {}},
+      {"[table, *]", {}},
+      {"!table", {}},
+      {"PROG", {}},
+  };
+  Doc matching("the table is going / go zz Be made");
+  Doc without("the chair was gone zz Be made");
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.expr);
+    auto compiled = rulelang_compile_expr_str(row.expr);
+    ASSERT_TRUE(compiled) << compiled.failure().debug();
+    const Expr& expr = *compiled.value();
+    ASSERT_FALSE(expr.start_set().is_selective());
+    const StartSet needs = expr.needs_set();
+    if (row.needs.empty()) {
+      EXPECT_TRUE(needs.any);
+      continue;
+    }
+    ASSERT_FALSE(needs.any);
+    EXPECT_EQ(needs.words, row.needs);
+    // A slice with none of the needed tokens matches nowhere; the fixture
+    // that holds them matches somewhere, so the filter is not vacuous.
+    for (const Token& t : without.doc.tokens()) ASSERT_FALSE(needs.admits(t, without.doc.source()));
+    bool matched = false;
+    for (std::size_t c = 0; c <= without.doc.tokens().size(); ++c) {
+      EXPECT_FALSE(expr.run(c, without.doc.tokens(), without.doc.source())) << "matched at " << c;
+    }
+    for (std::size_t c = 0; c < matching.doc.tokens().size(); ++c) {
+      matched = matched || expr.run(c, matching.doc.tokens(), matching.doc.source());
+    }
+    EXPECT_TRUE(matched);
+  }
+}
+
 struct ErrorCase {
   const char* name;
   const char* expr;

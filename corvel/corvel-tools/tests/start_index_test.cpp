@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include <nlohmann/json.hpp>
@@ -77,6 +78,41 @@ TEST(StartIndex, NoRuleMatchesWhereItsStartSetKeepsOut) {
       }
     }
   }
+}
+
+// A rule whose start is unknown but whose expression needs some token to
+// be one it names is not searched in a chunk without one: it must match
+// nowhere there.
+TEST(StartIndex, NoRuleMatchesInAChunkWithoutATokenItNeeds) {
+  const auto dictionary = MutableDictionary::shared_curated();
+  LintGroup group = every_rule_on(ExprSearch::Indexed);
+  const RuleStartIndex& index = group.start_index();
+  std::size_t filtered = 0, skipped = 0;
+  for (const std::string& text : texts()) {
+    const Document document = new_document(text, *dictionary);
+    ClauseIter chunks(document.tokens());
+    while (const auto chunk = chunks.next()) {
+      std::size_t n = 0;
+      for (const auto& [name, rule] : group.expr_linters) {
+        if (!index.filtered(n++)) continue;
+        ++filtered;
+        const StartSet needs = rule->expr().needs_set();
+        if (std::any_of(chunk->begin(), chunk->end(),
+                        [&](const Token& t) { return needs.admits(t, document.source()); })) {
+          continue;
+        }
+        ++skipped;
+        for (std::size_t c = 0; c < chunk->size(); ++c) {
+          EXPECT_FALSE(rule->expr().run(c, *chunk, document.source()))
+              << name << " matched in a chunk without a token it needs, at \""
+              << document.span_text((*chunk)[c].span) << "\"";
+        }
+      }
+    }
+  }
+  // Some rule is filtered, and some chunk is left out by it.
+  EXPECT_GT(filtered, 0u);
+  EXPECT_GT(skipped, 0u);
 }
 
 }  // namespace

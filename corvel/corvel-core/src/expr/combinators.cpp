@@ -22,10 +22,34 @@ StartSet union_of(const std::vector<ExprBox>& alternatives) {
   return set;
 }
 
+StartSet needs_of_any(const std::vector<ExprBox>& alternatives) {
+  StartSet set = StartSet::none();
+  for (const ExprBox& a : alternatives) {
+    set.unite(a->needs_set());
+    if (set.any) break;
+  }
+  return set;
+}
+
+// Every one of `exprs` must match for a match: the needs of any of them.
+StartSet needs_of_all(const std::vector<ExprBox>& exprs) {
+  for (const ExprBox& e : exprs) {
+    if (StartSet set = e->needs_set(); !set.any) return set;
+  }
+  return StartSet::anything();
+}
+
 }  // namespace
 
 StartSet FirstOf::start_set() const { return union_of(alternatives_); }
 StartSet LongestOf::start_set() const { return union_of(alternatives_); }
+StartSet FirstOf::needs_set() const { return needs_of_any(alternatives_); }
+StartSet LongestOf::needs_set() const { return needs_of_any(alternatives_); }
+StartSet AllMatch::needs_set() const { return needs_of_all(exprs_); }
+
+// The inner expression ran, and matched, at least once for the repetition
+// to match; with no minimum it may have matched nothing.
+StartSet Repeat::needs_set() const { return min_ > 0 ? inner_->needs_set() : StartSet::anything(); }
 
 StartSet AllMatch::start_set() const {
   for (const ExprBox& e : exprs_) {

@@ -18,6 +18,11 @@ std::optional<TokenSpan> ExprStep::run(std::size_t cursor, TokenSlice tokens, Ch
   return TokenSpan(cursor - back, cursor);
 }
 
+StartSet Expr::needs_set() const {
+  StartSet set = start_set();
+  return set.is_selective() ? set : StartSet::anything();
+}
+
 std::optional<TokenSpan> MatchIter::next() {
   while (cursor_ < end_) {
     if (chosen_) {

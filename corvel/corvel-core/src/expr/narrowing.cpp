@@ -11,6 +11,13 @@ StartSet NarrowingStep::start_set() const {
   return set;
 }
 
+StartSet NarrowingStep::needs_set() const {
+  for (const ExprBox& member : members_) {
+    if (StartSet set = member->needs_set(); !set.any) return set;
+  }
+  return StartSet::anything();
+}
+
 std::optional<TokenSpan> NarrowingStep::run(std::size_t cursor, TokenSlice tokens, CharSlice source) const {
   if (members_.empty()) return std::nullopt;
   std::optional<TokenSpan> window = members_.front()->run(cursor, tokens, source);

@@ -1,6 +1,7 @@
 #include "corvel/core/expr/sequence.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "corvel/core/base/invariant.h"
 #include "corvel/core/document/document.h"
@@ -42,6 +43,29 @@ StartSet ExprSequence::start_set() const {
     }
   }
   return set;
+}
+
+namespace {
+
+// How many tokens a set may let through, roughly: a tag or a kind takes in
+// far more tokens than any one word does.
+std::size_t breadth(const StartSet& set) {
+  return set.words.size() + 1000 * static_cast<std::size_t>(std::popcount(set.tags) + std::popcount(set.kinds));
+}
+
+}  // namespace
+
+StartSet ExprSequence::needs_set() const {
+  // Every step must match: the narrowest of the steps' needs makes the
+  // finest filter, and a step's own start, when known, is one such need.
+  StartSet best = StartSet::anything();
+  for (const auto& step : steps_) {
+    StartSet set = step->needs_set();
+    if (set.any) continue;
+    if (best.any || breadth(set) < breadth(best)) best = std::move(set);
+  }
+  if (best.any) return Expr::needs_set();  // its start, if that is known
+  return best;
 }
 
 ExprSequence&& ExprSequence::then(ExprBox expr) {

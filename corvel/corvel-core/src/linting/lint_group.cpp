@@ -141,7 +141,13 @@ void LintGroup::merge_from(LintGroup& other) {
 const RuleStartIndex& LintGroup::start_index() {
   std::vector<const ExprLinter*> rules;
   rules.reserve(expr_linters.size());
-  for (const auto& [name, rule] : expr_linters) rules.push_back(rule.get());
+  for (const auto& [name, rule] : expr_linters) {
+    if (settings.is_enabled(name)) rules.push_back(rule.get());
+  }
+  return index_over(std::move(rules));
+}
+
+const RuleStartIndex& LintGroup::index_over(std::vector<const ExprLinter*> rules) {
   if (!start_index_ || rules != start_index_rules_) {
     start_index_ = std::make_unique<RuleStartIndex>(rules);
     start_index_rules_ = std::move(rules);
@@ -154,36 +160,52 @@ RuleResults LintGroup::lints_by_rule(const Document& document) {
   for (const auto& [name, rule] : linters) {
     if (settings.is_enabled(name)) results[name] = rule->lint(document);
   }
-  // The settings cannot change during a run: one digest serves every chunk.
+  // The settings cannot change during a run: one digest serves every chunk,
+  // and the enabled expression rules are found once, not once per chunk.
   const std::uint64_t digest = settings.digest(digest_seed);
-  const RuleStartIndex* index = expr_search == ExprSearch::Indexed ? &start_index() : nullptr;
+  struct Enabled {
+    const std::string* name;
+    const ExprLinter* rule;
+    std::size_t position;  // in the start index
+  };
+  std::vector<Enabled> enabled;
+  std::vector<const ExprLinter*> enabled_rules;
+  for (const auto& [name, rule] : expr_linters) {
+    if (!settings.is_enabled(name)) continue;
+    enabled.push_back({&name, rule.get(), enabled.size()});
+    enabled_rules.push_back(rule.get());
+  }
+  const RuleStartIndex* index =
+      expr_search == ExprSearch::Indexed && !enabled.empty() ? &index_over(std::move(enabled_rules)) : nullptr;
+  bool any_chunk = false;
   ClauseIter chunks(document.tokens());
   while (auto chunk = chunks.next()) {
+    any_chunk = true;
     const Span span = *tokens_span(*chunk);
     const CharSlice chars = document.span_content(span);
     ChunkKey key{InlineChars::from_chars(chars), digest};
+    // A chunk's results hold only the rules that found something there:
+    // most rules find nothing in most chunks, and an empty list per rule
+    // per chunk, stored and copied, would cost more than the rules.
     RuleResults found;
     if (const RuleResults* cached = chunk_cache.get(key)) {
       // The stored lists stay relative to their chunk; only the copy moves.
       found = *cached;
     } else {
       if (index) index->collect(*chunk, document.source(), cursors_);
-      std::size_t n = 0;
-      for (const auto& [name, rule] : expr_linters) {
-        const std::size_t rule_index = n++;
-        if (!settings.is_enabled(name)) continue;
+      for (const Enabled& e : enabled) {
         std::unique_ptr<MatchIter> matches;
-        if (index && index->selective(rule_index)) {
-          std::vector<std::uint32_t>& cursors = cursors_[rule_index];
-          if (cursors.empty()) {
-            found[name];  // no place it can start: no findings, listed all the same
-            continue;
-          }
-          matches = std::make_unique<MatchIter>(rule->expr(), *chunk, document.source(), std::move(cursors));
+        if (index && index->selective(e.position)) {
+          std::vector<std::uint32_t>& cursors = cursors_[e.position];
+          if (cursors.empty()) continue;  // no place it can start
+          matches = std::make_unique<MatchIter>(e.rule->expr(), *chunk, document.source(), std::move(cursors));
+        } else if (index && index->filtered(e.position) && cursors_[e.position].empty()) {
+          continue;  // none of the tokens it needs is here
         } else {
-          matches = rule->expr().iter_matches(*chunk, document.source());
+          matches = e.rule->expr().iter_matches(*chunk, document.source());
         }
-        found[name] = rule->lint_chunk(*chunk, document.source(), span.start, std::move(matches));
+        std::vector<Lint> lints = e.rule->lint_chunk(*chunk, document.source(), span.start, std::move(matches));
+        if (!lints.empty()) found.emplace(*e.name, std::move(lints));
       }
       chunk_cache.put(std::move(key), found);
     }
@@ -192,6 +214,11 @@ RuleResults LintGroup::lints_by_rule(const Document& document) {
       auto& into = results[name];
       into.insert(into.end(), std::make_move_iterator(lints.begin()), std::make_move_iterator(lints.end()));
     }
+  }
+  // Every enabled expression rule answers once a chunk was linted, with an
+  // empty list where it found nothing.
+  if (any_chunk) {
+    for (const Enabled& e : enabled) results.try_emplace(*e.name);
   }
   return results;
 }

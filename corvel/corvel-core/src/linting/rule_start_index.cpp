@@ -4,11 +4,17 @@
 
 namespace corvel {
 
-RuleStartIndex::RuleStartIndex(std::span<const ExprLinter* const> rules) : selective_(rules.size(), false) {
+RuleStartIndex::RuleStartIndex(std::span<const ExprLinter* const> rules)
+    : selective_(rules.size(), false), filtered_(rules.size(), false) {
   for (std::size_t n = 0; n < rules.size(); ++n) {
-    const StartSet set = rules[n]->expr().start_set();
-    if (!set.is_selective()) continue;
-    selective_[n] = true;
+    StartSet set = rules[n]->expr().start_set();
+    if (set.is_selective()) {
+      selective_[n] = true;
+    } else {
+      set = rules[n]->expr().needs_set();
+      if (set.any) continue;
+      filtered_[n] = true;
+    }
     const auto rule = static_cast<std::uint32_t>(n);
     for (const std::u32string& word : set.words) by_word_[word].push_back(rule);
     for (std::size_t tag = 0; tag < kTags; ++tag) {

@@ -34,8 +34,16 @@
 //   of the rules' time with every rule on.
 // - "hunspell -l": the whole text through one Hunspell run, one sentence a
 //   line.
+// - "lint group", "its start index": the memory one worker's lint group
+//   takes (its resident growth as it is built, and the heap it holds), and
+//   the heap its start index adds to that when it is first made.
+// - "10 kB of gibberish": one check of ten kilobytes of made-up words, none
+//   of them known, on a built worker whose caches have not seen them: what
+//   a paste of noise costs, most of it the spelling rule's look-ups of
+//   similar words.
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -159,6 +167,23 @@ double resident_mb() {
   return kb < 0 ? -1 : kb / 1024.0;
 }
 
+// Bytes the heap holds in use.
+double heap_bytes() { return static_cast<double>(mallinfo2().uordblks); }
+
+// Ten kilobytes of made-up lower-case words of three to ten letters, the
+// same on every run, in sentences of twelve words.
+std::string gibberish() {
+  std::string out;
+  std::uint32_t state = 12345;
+  auto next = [&state] { return (state = state * 1103515245u + 12345u) >> 16; };
+  for (std::size_t word = 1; out.size() < 10000; ++word) {
+    const std::size_t letters = 3 + next() % 8;
+    for (std::size_t i = 0; i < letters; ++i) out += static_cast<char>('a' + next() % 26);
+    out += word % 12 == 0 ? ". " : " ";
+  }
+  return out;
+}
+
 void print(const char* what, std::size_t words, double seconds) {
   std::printf("%-24s %9.3f s %12.0f words/s\n", what, seconds, static_cast<double>(words) / seconds);
 }
@@ -235,7 +260,10 @@ int main() {
                     all.group.start_index().selective_count());
         std::size_t n = 0;
         for (const auto& [name, rule] : all.group.expr_linters) {
-          if (!all.group.start_index().selective(n++)) std::printf("  searched at every cursor: %s\n", name.c_str());
+          const std::size_t at = n++;
+          if (all.group.start_index().selective(at)) continue;
+          std::printf("  searched at every cursor: %s%s\n", name.c_str(),
+                      all.group.start_index().filtered(at) ? " (only in chunks holding a token it needs)" : "");
         }
       }
       print(search == corvel::ExprSearch::Indexed ? "  rules, indexed" : "  rules, every cursor", words, took);
@@ -270,6 +298,30 @@ int main() {
       std::printf("    %-40s %8.4f s %6.2f %%\n", name.c_str(), took,
                   100.0 * std::max(0.0, took - bare) / every_rule);
     }
+  }
+
+  {
+    // A worker's group, built over a dictionary that another checker
+    // already holds (the dictionary is shared, not the group's), and then
+    // its start index.
+    const Checker holder = build_checker({}, 0);
+    const double heap = heap_bytes(), resident = resident_mb();
+    Checker measured = build_checker({}, 0);
+    const double group_heap = heap_bytes() - heap, group_resident = resident_mb() - resident;
+    const double before_index = heap_bytes();
+    const std::size_t indexed = measured.group.start_index().selective_count();
+    const double index_heap = heap_bytes() - before_index;
+    std::printf("%-24s %9.1f MB resident, %.1f MB heap\n", "lint group", group_resident, group_heap / 1e6);
+    std::printf("%-24s %9.1f kB heap (%zu rules), %.2f %% of the group's heap\n", "  its start index",
+                index_heap / 1e3, indexed, 100.0 * index_heap / group_heap);
+  }
+
+  {
+    const std::string noise = gibberish();
+    start = Clock::now();
+    const std::size_t flagged = check_all({noise}, first_words);
+    std::printf("%-24s %9.3f s (%zu words, %zu complaints)\n", "10 kB of gibberish", seconds_since(start),
+                count_words(noise), flagged);
   }
 
   // Other words rebuild both checkers, so neither has seen the text.

@@ -18,6 +18,8 @@ public:
   std::optional<TokenSpan> run(std::size_t cursor, TokenSlice tokens, CharSlice source) const override;
   /// The union of the alternatives'.
   StartSet start_set() const override;
+  /// The union of the alternatives' needs.
+  StartSet needs_set() const override;
   bool may_start_after_cursor() const override { return may_start_after_cursor_; }
 
 private:
@@ -33,6 +35,8 @@ public:
   std::optional<TokenSpan> run(std::size_t cursor, TokenSlice tokens, CharSlice source) const override;
   /// The union of the alternatives'.
   StartSet start_set() const override;
+  /// The union of the alternatives' needs.
+  StartSet needs_set() const override;
 
 private:
   std::vector<ExprBox> alternatives_;
@@ -45,6 +49,8 @@ public:
   std::optional<TokenSpan> run(std::size_t cursor, TokenSlice tokens, CharSlice source) const override;
   /// The first expression's that is selective: each must match.
   StartSet start_set() const override;
+  /// The first expression's needs that are known: each must match.
+  StartSet needs_set() const override;
 
 private:
   std::vector<ExprBox> exprs_;
@@ -72,6 +78,8 @@ public:
   /// The inner one's; empty too when no repetition is needed or the inner
   /// one may be empty (an empty inner match ends the repetition at once).
   StartSet start_set() const override;
+  /// The inner one's needs when it must match at least once.
+  StartSet needs_set() const override;
 
 private:
   ExprBox inner_;
@@ -118,6 +126,7 @@ public:
   }
   bool may_start_after_cursor() const override { return shared_->may_start_after_cursor(); }
   StartSet start_set() const override { return shared_->start_set(); }
+  StartSet needs_set() const override { return shared_->needs_set(); }
   const std::shared_ptr<const T>& handle() const { return shared_; }
 
 private:

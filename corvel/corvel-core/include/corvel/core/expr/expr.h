@@ -32,6 +32,11 @@ public:
   /// (every cursor) unless the expression says. Worked out from the
   /// expression's own parts, so it holds for any text.
   virtual StartSet start_set() const { return StartSet::anything(); }
+  /// What some token of the searched slice must be for the expression to
+  /// match at any cursor of it: a slice with no such token cannot match.
+  /// Any selective start set says so of the token at the cursor; an
+  /// expression that holds a known step somewhere further in says more.
+  virtual StartSet needs_set() const;
   /// The non-overlapping matches over `tokens`, left to right, lazily.
   std::unique_ptr<MatchIter> iter_matches(TokenSlice tokens, CharSlice source) const;
 };

@@ -22,6 +22,9 @@ public:
   bool may_start_after_cursor() const override { return true; }
   /// The first member's: it alone runs at the cursor.
   StartSet start_set() const override;
+  /// The needs of a member whose needs are known: every member must match
+  /// inside the first one's window.
+  StartSet needs_set() const override;
 
 private:
   std::vector<ExprBox> members_;

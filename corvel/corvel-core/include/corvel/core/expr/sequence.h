@@ -24,6 +24,8 @@ public:
   /// The first step's, joined by the next step's for as long as the steps
   /// before may match nothing (they leave the next one at the cursor).
   StartSet start_set() const override;
+  /// The needs of a step whose needs are known: every step must match.
+  StartSet needs_set() const override;
   std::size_t len() const { return steps_.size(); }
 
   ExprSequence&& then(ExprBox expr);

@@ -119,11 +119,15 @@ public:
   /// The lists of `lints_by_rule` joined in rule-name order, unsorted.
   std::vector<Lint> lint(const Document& document);
 
-  /// The index over the expression rules as they stand, remade when a rule
-  /// was added, taken or replaced since it was last made.
+  /// The index over the enabled expression rules as they stand (rule n of
+  /// the index is the nth of them in name order), remade when a rule was
+  /// added, taken, replaced, switched on or off since it was last made: a
+  /// check looks its tokens up among the rules that run, and no others.
   const RuleStartIndex& start_index();
 
 private:
+  const RuleStartIndex& index_over(std::vector<const ExprLinter*> rules);
+
   std::unique_ptr<RuleStartIndex> start_index_;
   std::vector<const ExprLinter*> start_index_rules_;
   std::vector<std::vector<std::uint32_t>> cursors_;

@@ -24,17 +24,23 @@ public:
   /// cannot be known from its expression is searched at every cursor.
   bool selective(std::size_t rule) const { return selective_[rule]; }
   std::size_t selective_count() const;
+  /// Whether rule n, not selective, needs some token of a chunk to be one
+  /// its expression names: a chunk without one is not searched at all, any
+  /// other at every cursor.
+  bool filtered(std::size_t rule) const { return filtered_[rule]; }
 
   /// For each selective rule n, `cursors[n]` becomes the ascending cursors
-  /// of `chunk` at which it can start (each token looked up once); the
-  /// lists of the other rules are left empty. `cursors` is resized to the
-  /// number of rules.
+  /// of `chunk` at which it can start (each token looked up once); for
+  /// each filtered one, the cursors of the tokens it needs (empty: the
+  /// chunk cannot match); the lists of the other rules are left empty.
+  /// `cursors` is resized to the number of rules.
   void collect(TokenSlice chunk, CharSlice source, std::vector<std::vector<std::uint32_t>>& cursors) const;
 
 private:
   static constexpr std::size_t kTags = 16;
   static constexpr std::size_t kKinds = 32;
   std::vector<bool> selective_;
+  std::vector<bool> filtered_;
   std::unordered_map<std::u32string, std::vector<std::uint32_t>> by_word_;
   std::array<std::vector<std::uint32_t>, kTags> by_tag_;
   std::array<std::vector<std::uint32_t>, kKinds> by_kind_;
