@@ -565,6 +565,58 @@ describe("pages", { timeout: 90000 }, () => {
     }
   });
 
+  it("a letter in a paragraph of a list, a note or a table's cell that keeps its height reads no other block; more lines there move the later pages", async () => {
+    await fresh();
+    const cell = (text) => ({ type: "table_cell", content: [para(text)] });
+    await load(
+      [
+        { type: "paragraph", attrs: { layout: "Title" }, content: [{ type: "text", text: title }] },
+        { type: "bullet_list", content: [{ type: "list_item", content: [para("In a list")] }] },
+        { type: "note", content: [para("In a note")] },
+        { type: "table", content: [{ type: "table_row", content: [cell("In a cell"), cell("Beside it")] }] },
+        ...Array.from({ length: 296 }, (_, i) => threeLines(i)),
+      ],
+      fixtureSettings,
+    );
+    // The top-level paragraphs whose place a pass reads, from the change until nothing waits.
+    await page.evaluate(() => {
+      const el = document.querySelector(".page-frame > .page");
+      const read = new Set();
+      const own = Element.prototype.getBoundingClientRect;
+      Element.prototype.getBoundingClientRect = function () {
+        if (this.parentElement === el && this.tagName === "P") read.add(this);
+        return own.call(this);
+      };
+      window.blocksReadAfter = async (text, at, lines) => {
+        const idle = () => new Promise((r) => { const t = () => (window.sheetTest.busy() ? setTimeout(t, 30) : r()); t(); });
+        await window.sheetTest.settled(5000);
+        await idle();
+        read.clear();
+        const { core } = window.sheetTest.ops;
+        let end = null;
+        core.state.doc.descendants((node, pos) => {
+          if (end === null && node.isTextblock && node.textContent === text) end = pos + node.nodeSize - 1;
+          return end === null;
+        });
+        const tr = core.state.tr;
+        if (lines) for (let k = 0; k < lines; k++) tr.insert(end, [core.state.schema.nodes.hard_break.create(), core.state.schema.text("More")]);
+        else tr.insertText(at, end);
+        core.apply(tr);
+        await window.sheetTest.settled(5000);
+        await idle();
+        return read.size;
+      };
+    });
+    for (const text of ["In a list", "In a note", "In a cell"]) {
+      assert.equal(await page.evaluate((text) => window.blocksReadAfter(text, "x"), text), 0, `a letter typed ${text.toLowerCase()}`);
+    }
+    // Four more lines in the cell make the table taller: every later page starts earlier.
+    const before = await drawnPages();
+    assert.ok((await page.evaluate(() => window.blocksReadAfter("In a cellx", "", 4))) > 250);
+    const after = await drawnPages();
+    assert.ok(before.first.slice(1).every((p, i) => Number(after.first[i + 1]) < Number(p)), JSON.stringify({ before: before.first, after: after.first }));
+  });
+
   it("a block read while the page stood a fraction of a pixel lower is not read again once it stands still", async () => {
     await fresh();
     await load(thirtyPages(), fixtureSettings);

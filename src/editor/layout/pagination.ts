@@ -271,7 +271,7 @@ class PaginationView {
   private readonly readings = new MeasureCache();
   // The blocks far from the view whose drawing is skipped.
   private readonly skipped = new SkippedDrawing();
-  private edited: { from: number; to: number } | "any" | null = "any";
+  private edited: EditedBlock | "any" | null = "any";
   private pages = 1;
   private readonly resize: ResizeObserver | null;
   private readonly stopFree: () => void;
@@ -311,13 +311,12 @@ class PaginationView {
     }
     const range = changedRange(prev, view.state);
     this.editAt = range ? Math.min(range.from, this.editAt ?? range.from) : 0;
-    // A change confined to one top-level text block may keep the layout.
-    if (range && this.edited !== "any") {
-      const $from = view.state.doc.resolve(range.from);
-      const $to = view.state.doc.resolve(range.to);
-      const one = $from.depth >= 1 && $to.depth >= 1 && $from.index(0) === $to.index(0) && $from.node(1).isTextblock;
-      this.edited = one && view.state.doc.attrs === prev.doc.attrs ? { from: $from.before(1), to: $from.after(1) } : "any";
-    } else this.edited = "any";
+    // A change confined to one text block, wherever it stands (in a list, a
+    // note, a table's cell), may keep the layout; edits in two blocks before
+    // a pass looks at them may not.
+    const block = range && view.state.doc.attrs === prev.doc.attrs ? editedBlock(view.state.doc, range) : "any";
+    if (this.edited === null) this.edited = block;
+    else if (this.edited !== "any" && (block === "any" || block.within[0].from !== this.edited.within[0].from)) this.edited = "any";
     this.request("edit", true);
   }
 
@@ -462,7 +461,10 @@ class PaginationView {
 
     // Nothing to do when an edit or a resize left every block its height.
     if (!forced || reason === "edit") {
-      if (this.heightsKept(reason === "edit" ? this.edited : null)) return;
+      const kept = this.heightsKept(reason === "edit" ? this.edited : null);
+      // The edits looked at: the next one starts afresh.
+      if (kept && reason === "edit") this.edited = null;
+      if (kept) return;
     }
     const started = performance.now();
     // Blocks are not yet set into columns on screen (nothing shifts them), so
@@ -665,19 +667,26 @@ class PaginationView {
     });
   }
 
-  // Whether every measured block kept its height (only the edited one, for
-  // an edit inside one block that holds no gap).
-  private heightsKept(edited: { from: number; to: number } | "any" | null): boolean {
+  // Whether every measured block kept its height (only the one that holds
+  // the edited text block, for an edit inside one text block: the text
+  // block itself, or the nearest block around it that the pages measured,
+  // such as a table, when it holds no gap).
+  private heightsKept(edited: EditedBlock | "any" | null): boolean {
     if (!this.lastStable || this.heights.size === 0) return false;
     if (edited === "any") return false;
     if (edited) {
-      // Only the edited block can have changed: one height to read.
-      if (this.drawnGaps().some((g) => g.pos > edited.from && g.pos < edited.to)) return false;
-      const el = this.view.nodeDOM(edited.from);
-      // A skipped block would answer the height written for it.
-      if (el instanceof HTMLElement) this.skipped.show(el);
-      const h = el instanceof HTMLElement ? this.heights.get(el) : undefined;
-      return h !== undefined && (el as HTMLElement).offsetHeight === h;
+      // Only the block holding the edit can have changed: one height to read.
+      for (const around of edited.within) {
+        const el = this.view.nodeDOM(around.from);
+        if (!(el instanceof HTMLElement)) return false;
+        // A skipped block would answer the height written for it.
+        this.skipped.show(el);
+        const h = this.heights.get(el);
+        if (h === undefined) continue;
+        if (this.drawnGaps().some((g) => g.pos > around.from && g.pos < around.to)) return false;
+        return el.offsetHeight === h;
+      }
+      return false;
     }
     for (const [el, h] of this.heights) {
       if (!el.isConnected || (el as HTMLElement).offsetHeight !== h) return false;
@@ -715,6 +724,24 @@ class PaginationView {
     const tr: Transaction = this.view.state.tr.setMeta(paginationKey, set).setMeta("addToHistory", false);
     this.view.dispatch(tr);
   }
+}
+
+/// The text block an edit changed and the blocks around it, innermost
+/// first, each as its range in the document.
+interface EditedBlock {
+  within: { from: number; to: number }[];
+}
+
+/// The innermost text block that holds the whole changed range (a footnote's
+/// text stands in its paragraph), or "any" when the change reaches beyond one.
+function editedBlock(doc: PMNode, range: { from: number; to: number }): EditedBlock | "any" {
+  const $from = doc.resolve(range.from);
+  let depth = $from.sharedDepth(range.to);
+  while (depth >= 1 && !$from.node(depth).isTextblock) depth--;
+  if (depth < 1) return "any";
+  const within: { from: number; to: number }[] = [];
+  for (let d = depth; d >= 1; d--) within.push({ from: $from.before(d), to: $from.after(d) });
+  return { within };
 }
 
 // Paragraphs and headings of text and line breaks only: their whole drawing
