@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 
+#include "app/run_events.h"
 #include "hebrew_check.h"
 #include "held_files.h"
 #include "host_commands.h"
@@ -357,6 +358,10 @@ void window_and_watchers(std::vector<Command>& table, WebOpener* web_opener) {
   }, boolean("unsaved")));
   table.push_back(define("close_heard", Runs::Main, [](CallContext& call) {
     close_heard(call.state);
+    return answer::null();
+  }));
+  table.push_back(define("quit_kept", Runs::Main, [](CallContext& call) {
+    quit_kept(call.state);
     return answer::null();
   }));
   // WebKitGTK has no memory target per view, so resting sets only the flag

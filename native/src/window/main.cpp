@@ -66,14 +66,22 @@ void setup_step(AppState& state, AgentMailboxPoller& mailbox, const std::string&
 }
 
 // The system asks the program to end (a logout, `kill`, Ctrl+C in a
-// terminal): the run-event handler's exit request. GLib turns the signal
-// into a main-loop callback, so the window is only touched on its thread.
+// terminal): the run-event handler's exit request. SIGTERM is how the
+// session or the machine ends its programs, so it also marks the run
+// record. GLib turns the signal into a main-loop callback, so the window
+// is only touched on its thread.
 struct ExitRequests {
   AppState& state;
   Shell& shell;
 
   void install() {
-    for (int signal : {SIGTERM, SIGINT, SIGHUP}) g_unix_signal_add(signal, &ExitRequests::on_signal, this);
+    g_unix_signal_add(SIGTERM, &ExitRequests::on_quit_signal, this);
+    for (int signal : {SIGINT, SIGHUP}) g_unix_signal_add(signal, &ExitRequests::on_signal, this);
+  }
+  static gboolean on_quit_signal(gpointer self) {
+    auto* requests = static_cast<ExitRequests*>(self);
+    if (quit_signal(requests->state, requests->shell.main_window() != nullptr, requests->shell)) gtk_main_quit();
+    return G_SOURCE_CONTINUE;
   }
   static gboolean on_signal(gpointer self) {
     auto* requests = static_cast<ExitRequests*>(self);

@@ -178,6 +178,7 @@ const std::vector<Row>& catalogue() {
       // Window, close guard and watchers
       {"set_unsaved", M, {{"unsaved", T::Bool}}, "json:null"},
       {"close_heard", M, {}, "json:null"},
+      {"quit_kept", M, {}, "json:null"},
       {"set_resting", M, {{"resting", T::Bool}}, "json:null"},
       {"chrome_can_blur", M, {}, "json:true"},
       {"open_in_browser", P, {{"url", T::Text}}, "json:null"},
@@ -373,7 +374,8 @@ TEST(CatalogueNames, TheTableHoldsExactlyTheCataloguedCommands) {
   EXPECT_EQ(main_commands, (std::set<std::string>{"set_unsaved", "copy_files_to_clipboard", "close_heard",
                                                   "backend_stale", "allow_model_load", "stop_generating",
                                                   "host_platform", "home_dir", "local_install_hint",
-                                                  "chrome_can_blur", "lsp_languages", "set_resting"}));
+                                                  "chrome_can_blur", "lsp_languages", "set_resting",
+                                                  "quit_kept"}));
 }
 
 }  // namespace
