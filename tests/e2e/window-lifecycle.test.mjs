@@ -155,6 +155,28 @@ describe("the window's life", { timeout: 120000 }, () => {
     assert.equal(existsSync(path.join(dataFolder(app), "running")), false);
   });
 
+  it("SIGTERM marks the run record as ending with the session; Cancel at the question takes the mark back", async () => {
+    const file = path.join(dir, "Stays.tsrl");
+    writeFileSync(file, fileText("Staying text"));
+    app = await startApp({ args: [file] });
+    const { driver } = app;
+    const running = path.join(dataFolder(app), "running");
+    const record = () => JSON.parse(readFileSync(running, "utf8"));
+    await typeIntoDocument(app, file);
+    assert.equal(record().system, undefined);
+    const pid = program(app);
+
+    process.kill(pid, "SIGTERM");
+    await waitFor("the page to ask", async () => (await prompt(driver))?.title === "Unsaved changes");
+    assert.equal(record().system, true);
+
+    await chooseInCard(driver, "Cancel");
+    await waitFor("the question to go", async () => (await prompt(driver)) === null);
+    await waitFor("the mark to be taken back", async () => record().system === false, 5000);
+    assert.deepEqual(programsOf(app.home), [pid]);
+    assert.equal(savedText(file), "Staying text");
+  });
+
   for (const [how, end] of [
     // The first tab of a start without a document is the untitled tour.
     [

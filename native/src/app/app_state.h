@@ -55,6 +55,10 @@ struct AppState {
   /// pollers slow down while it is set. Read with relaxed ordering.
   std::atomic<bool> resting{false};
 
+  /// A quit signal marked the run record as ending with the session, and
+  /// its quit is held at the page's question about unsaved work.
+  std::atomic<bool> quit_signal_held{false};
+
   /// Close requests of the main window so far, and the count the page had
   /// acknowledged when it last called `close_heard`. A close watchdog
   /// destroys the window when the acknowledgement lags its own request.

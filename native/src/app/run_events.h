@@ -19,6 +19,17 @@ inline constexpr const char* kHeldFilesName = "held.json";
 /// then asks the user about the unsaved documents.
 bool exit_allowed(const AppState& state, bool window_exists, EventEmitter& events);
 
+/// SIGTERM (a logout, a shutdown, `kill`): marks the run record with
+/// `system` true, so that the next start does not take this end for a
+/// crash, then asks `exit_allowed`, whose answer it gives. A held exit is
+/// remembered for `quit_kept`.
+bool quit_signal(AppState& state, bool window_exists, EventEmitter& events);
+
+/// The page kept its window at the question of a held exit (Cancel, or a
+/// save that failed): the run goes on, so the mark a quit signal made is
+/// taken back (`system` false). Nothing when no quit signal is held.
+void quit_kept(AppState& state);
+
 /// The exit clean-up, in this order: deletes `held.json` in the data
 /// folder, then the run record. Each step ignores its own failure; nothing
 /// is done for a step whose file is not there or whose folder never resolved.

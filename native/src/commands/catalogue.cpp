@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 
+#include "app/run_events.h"
 #include "hebrew_check.h"
 #include "held_files.h"
 #include "host_commands.h"
@@ -350,13 +351,17 @@ void setup_and_updates(std::vector<Command>& table) {
                          [](CallContext&) { return answer::text(host_platform_word); }));
 }
 
-void window_and_watchers(std::vector<Command>& table) {
+void window_and_watchers(std::vector<Command>& table, WebOpener* web_opener) {
   table.push_back(define("set_unsaved", Runs::Main, [](CallContext& call, bool unsaved) {
     call.state.unsaved.store(unsaved);
     return answer::null();
   }, boolean("unsaved")));
   table.push_back(define("close_heard", Runs::Main, [](CallContext& call) {
     close_heard(call.state);
+    return answer::null();
+  }));
+  table.push_back(define("quit_kept", Runs::Main, [](CallContext& call) {
+    quit_kept(call.state);
     return answer::null();
   }));
   // WebKitGTK has no memory target per view, so resting sets only the flag
@@ -366,7 +371,10 @@ void window_and_watchers(std::vector<Command>& table) {
     return answer::null();
   }, boolean("resting")));
   table.push_back(define("chrome_can_blur", Runs::Main, [](CallContext&) { return answer::boolean(chrome_can_blur()); }));
-  table.push_back(define("open_in_browser", Runs::Pool, later("Opening web addresses"), text("url")));
+  table.push_back(define("open_in_browser", Runs::Pool, [web_opener](CallContext&, std::string url) {
+    DefaultBrowser browser;
+    return done_or_error(open_in_browser(url, web_opener ? *web_opener : browser));
+  }, text("url")));
   table.push_back(define("note_stall", Runs::Task, [](CallContext& call, double seconds, std::vector<std::string> trail) {
     call.state.pauses.append(page_pause_line(SystemClock().unix_seconds(), seconds, trail));
     return answer::null();
@@ -382,7 +390,7 @@ void window_and_watchers(std::vector<Command>& table) {
 
 }  // namespace
 
-std::vector<Command> command_catalogue(FileClipboard& clipboard) {
+std::vector<Command> command_catalogue(FileClipboard& clipboard, WebOpener* web_opener) {
   std::vector<Command> table;
   documents_and_files(table, clipboard);
   recovery(table);
@@ -395,7 +403,7 @@ std::vector<Command> command_catalogue(FileClipboard& clipboard) {
   assistant(table);
   account(table);
   setup_and_updates(table);
-  window_and_watchers(table);
+  window_and_watchers(table, web_opener);
   return table;
 }
 

@@ -26,11 +26,16 @@ enum class ThreadKind {
   Blocking,  ///< a thread of the blocking pool
 };
 
+class WebOpener;
+
 /// Sizes of the two pools; 0 picks the default (as many workers as cores,
-/// at least two; sixteen blocking threads).
+/// at least two; sixteen blocking threads). `web_opener` opens the
+/// addresses of `open_in_browser` (null: the user's default browser); it
+/// outlives the table.
 struct TableOptions {
   std::size_t worker_threads = 0;
   std::size_t blocking_threads = 0;
+  WebOpener* web_opener = nullptr;
 };
 
 /// The table of named commands, as the window shell calls it.

@@ -91,6 +91,25 @@ Status open_exported(const std::string& path) {
   return ok_status();
 }
 
+Status DefaultBrowser::open(const std::string& url) { return open_with_default(url); }
+
+Status open_in_browser(const std::string& url, WebOpener& opener) {
+  const Error refused = fail("Only a web address can be opened.");
+  // Compared as written: "HTTPS://" is not taken for a web address.
+  if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0) return refused;
+  GCharPtr host;
+  GError* error = nullptr;
+  gchar* raw_host = nullptr;
+  const bool parsed =
+      g_uri_split_network(url.c_str(), G_URI_FLAGS_NONE, nullptr, &raw_host, nullptr, &error) != FALSE;
+  host.reset(raw_host);
+  GErrorPtr dropped(error);
+  if (!parsed || !host || *host.get() == '\0') return refused;
+  auto opened = opener.open(url);
+  if (!opened) return fail("Could not open the browser: " + opened.error());
+  return ok_status();
+}
+
 std::string gnome_copied_files(const ClipboardFiles& files) {
   std::string text = files.cut ? "cut" : "copy";
   for (const auto& uri : files.uris) text += "\n" + uri;

@@ -1,7 +1,8 @@
 #pragma once
 // Handing files to the desktop: showing one in the file manager, opening an
-// exported PDF with its default viewer, and putting files on the clipboard
-// as a file manager's copy or cut. No shell is ever involved: the file
+// exported PDF with its default viewer, opening a web address in the
+// user's browser, and putting files on the clipboard as a file manager's
+// copy or cut. No shell is ever involved: the file
 // manager is asked over D-Bus, default handlers are reached through GIO.
 
 #include <string>
@@ -22,6 +23,29 @@ Status reveal_in_folder(const std::string& path);
 /// handler, without waiting. Errors: "Only a PDF that was just written can
 /// be opened."; "The PDF could not be opened: " + reason.
 Status open_exported(const std::string& path);
+
+/// Whatever hands a checked web address to the user's browser.
+class WebOpener {
+public:
+  virtual ~WebOpener() = default;
+  /// Opens `url` without waiting for the browser; the error is the
+  /// system's reason.
+  virtual Status open(const std::string& url) = 0;
+};
+
+/// The default handler of web addresses through GIO: the handler's program
+/// is started with the address as one argument of its own, never through a
+/// command interpreter.
+class DefaultBrowser final : public WebOpener {
+public:
+  Status open(const std::string& url) override;
+};
+
+/// Opens `url` with `opener` when it is a web address: it begins with
+/// "http://" or "https://" exactly as written here, and names a host.
+/// Errors: "Only a web address can be opened." for anything else; "Could
+/// not open the browser: " + the opener's reason.
+Status open_in_browser(const std::string& url, WebOpener& opener);
 
 /// Files as the clipboard offers them.
 struct ClipboardFiles {

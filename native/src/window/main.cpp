@@ -27,6 +27,7 @@
 #include "window/asset_table.h"
 #include "command_table.h"
 #include "files/desktop.h"
+#include "window/lock_watch.h"
 #include "window/window_commands.h"
 #include "window/permissions.h"
 #include "window/shell.h"
@@ -50,7 +51,9 @@ void record_program_file(AppState& state) {
 
 // Runs once, when the loop is ready and the main window exists.
 void setup_step(AppState& state, AgentMailboxPoller& mailbox, const std::string& version, StallWatchdog& watchdog,
-                SessionEndWatch& session_end, const Clock& clock) {
+                SessionEndWatch& session_end, LockWatch& lock_watch, const Clock& clock) {
+  // Hiding the page while the session is locked needs no data folder.
+  lock_watch.watch_system_bus();
   if (state.data_dir) {
     mailbox.start(*state.data_dir / "agent-inbox");
     // Noted, not created: finding programs looks here first.
@@ -63,14 +66,22 @@ void setup_step(AppState& state, AgentMailboxPoller& mailbox, const std::string&
 }
 
 // The system asks the program to end (a logout, `kill`, Ctrl+C in a
-// terminal): the run-event handler's exit request. GLib turns the signal
-// into a main-loop callback, so the window is only touched on its thread.
+// terminal): the run-event handler's exit request. SIGTERM is how the
+// session or the machine ends its programs, so it also marks the run
+// record. GLib turns the signal into a main-loop callback, so the window
+// is only touched on its thread.
 struct ExitRequests {
   AppState& state;
   Shell& shell;
 
   void install() {
-    for (int signal : {SIGTERM, SIGINT, SIGHUP}) g_unix_signal_add(signal, &ExitRequests::on_signal, this);
+    g_unix_signal_add(SIGTERM, &ExitRequests::on_quit_signal, this);
+    for (int signal : {SIGINT, SIGHUP}) g_unix_signal_add(signal, &ExitRequests::on_signal, this);
+  }
+  static gboolean on_quit_signal(gpointer self) {
+    auto* requests = static_cast<ExitRequests*>(self);
+    if (quit_signal(requests->state, requests->shell.main_window() != nullptr, requests->shell)) gtk_main_quit();
+    return G_SOURCE_CONTINUE;
   }
   static gboolean on_signal(gpointer self) {
     auto* requests = static_cast<ExitRequests*>(self);
@@ -193,9 +204,12 @@ int main(int argc, char** argv) {
                                        },
                                        state.resting});
   SessionEndWatch session_end(state.run_record);
+  LockFollower lock_follower(shell);
+  LockWatch lock_watch(lock_follower);
+  shell.on_focus_changed([&lock_follower](bool gained) { lock_follower.focus_changed(gained); });
   shell.post([&] {
     shell.create_main_window();
-    setup_step(state, mailbox, context.version, watchdog, session_end, clock);
+    setup_step(state, mailbox, context.version, watchdog, session_end, lock_watch, clock);
   });
   gtk_main();
   // The exit clean-up: nothing is held open any more, and the run ended cleanly.

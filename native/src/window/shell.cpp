@@ -172,12 +172,25 @@ void Shell::create_main_window() {
   // Every main window, the one rebuilt for a later launch too, asks its page
   // before it closes.
   g_signal_connect(window_, "delete-event", G_CALLBACK(&Shell::on_delete_event), this);
+  g_signal_connect(window_, "focus-in-event", G_CALLBACK(&Shell::on_focus_event), this);
+  g_signal_connect(window_, "focus-out-event", G_CALLBACK(&Shell::on_focus_event), this);
   ++window_number_;
 
   const std::string uri = std::string(kAppOrigin) + "/" + config.page;
   webkit_web_view_load_uri(view_, uri.c_str());
   if (config.visible) gtk_widget_show_all(GTK_WIDGET(window_));
   if (config.focus) gtk_window_present(window_);
+}
+
+void Shell::set_webview_visible(bool visible) {
+  if (!window_ || !view_) return;
+  gtk_widget_set_visible(GTK_WIDGET(view_), visible);
+}
+
+gboolean Shell::on_focus_event(GtkWidget*, GdkEventFocus* event, gpointer self) {
+  auto* shell = static_cast<Shell*>(self);
+  if (shell->on_focus_) shell->on_focus_(event->in != 0);
+  return FALSE;  // GTK's own focus handling goes on
 }
 
 void Shell::feed_pinch(const std::vector<double>& scales, bool as_events) {

@@ -23,6 +23,7 @@
 #include "app/built_in_context.h"
 #include "base/gobject.h"
 #include "window/close_guard.h"
+#include "window/lock_watch.h"
 #include "window/pinch_zoom.h"
 #include "window/shell_services.h"
 
@@ -33,7 +34,11 @@ namespace tessarel {
 /// or keeps it.
 inline constexpr const char* kCloseRequestedEvent = "tessarel://close-requested";
 
-class Shell final : public EventEmitter, public MainThread, public ServiceHost, private CloseDoor {
+class Shell final : public EventEmitter,
+                    public MainThread,
+                    public ServiceHost,
+                    public WebViewVisibility,
+                    private CloseDoor {
 public:
   /// `automated`: the process was started by WebKit's WebDriver, so the
   /// web view must be created as controlled by automation (a property that
@@ -52,6 +57,14 @@ public:
 
   /// Called once the main window is destroyed (the shell then ends the loop).
   void on_main_window_gone(std::function<void()> handler) { on_gone_ = std::move(handler); }
+
+  /// Called on the main thread each time the main window gains (true) or
+  /// loses (false) the keyboard focus.
+  void on_focus_changed(std::function<void(bool gained)> handler) { on_focus_ = std::move(handler); }
+
+  /// Shows or hides the main window's web view (the page's visibility
+  /// follows); nothing without a main window. Main thread only.
+  void set_webview_visible(bool visible) override;
 
   /// Called on the main thread with the address of each navigation or new
   /// window the shell refuses, once it has refused it.
@@ -83,6 +96,7 @@ private:
   static void on_page_title(WebKitWebView* view, GParamSpec* spec, gpointer self);
   static void on_window_destroy(GtkWidget* widget, gpointer self);
   static gboolean on_delete_event(GtkWidget* widget, GdkEvent* event, gpointer self);
+  static gboolean on_focus_event(GtkWidget* widget, GdkEventFocus* event, gpointer self);
   static void on_automation_started(WebKitWebContext* context, WebKitAutomationSession* session,
                                     gpointer self);
   static WebKitWebView* on_automation_create_view(WebKitAutomationSession* session, gpointer self);
@@ -124,6 +138,7 @@ private:
   std::unique_ptr<PinchZoom> pinch_;
   std::function<void()> on_gone_;
   std::function<void(std::string_view)> on_refused_;
+  std::function<void(bool)> on_focus_;
 
   /// Events the page listens for: listener id → event name. Cleared when
   /// a new page loads.

@@ -90,6 +90,31 @@ describe("close requests of the window", () => {
     expect(calls(shell.invoke)).toEqual(["close_heard", "plugin:window|destroy"]);
   });
 
+  it("tells the native side when it keeps the window at a held quit, and only then", async () => {
+    const shell = fakeShell({ close_heard: null, quit_kept: null, "plugin:window|destroy": null });
+    let answer: (choice: CloseChoice) => void = () => {};
+    const askUser = vi.fn(() => new Promise<CloseChoice>((r) => (answer = r)));
+    let saved = false;
+    watchCloseRequests(nativeFrom(shell.bridge), { unsavedNames: () => ["Paper.tsrl"], saveAll: async () => saved, discardAll: async () => {} }, askUser);
+    await settle();
+    // Cancel at the question of a held quit, then a save that fails.
+    for (const choice of ["cancel", "save"] as const) {
+      shell.send(QUIT_REQUESTED_EVENT, null);
+      answer(choice);
+      await settle();
+    }
+    // Cancel at a close request is no quit kept.
+    shell.send(CLOSE_REQUESTED_EVENT, null);
+    answer("cancel");
+    await settle();
+    expect(calls(shell.invoke)).toEqual(["quit_kept", "quit_kept", "close_heard"]);
+    saved = true;
+    shell.send(QUIT_REQUESTED_EVENT, null);
+    answer("save");
+    await settle();
+    expect(calls(shell.invoke)).toEqual(["quit_kept", "quit_kept", "close_heard", "plugin:window|destroy"]);
+  });
+
   it("closes at once when nothing is unsaved, and stops listening when asked", async () => {
     const shell = fakeShell({ close_heard: null, "plugin:window|destroy": null });
     const stop = watchCloseRequests(nativeFrom(shell.bridge), { unsavedNames: () => [], saveAll: async () => true, discardAll: async () => {} }, vi.fn());

@@ -78,7 +78,9 @@ export async function settleClose(
  * Listens for the close requests of the window and the held quits of the
  * native side, for as long as the page lives; answers the function that
  * stops listening. A close request is acknowledged with `close_heard`
- * before anything else. Does nothing in a browser.
+ * before anything else. A held quit the page then keeps its window at is
+ * told with `quit_kept`: the run goes on, so the native side takes back
+ * what it noted of the session ending. Does nothing in a browser.
  */
 export function watchCloseRequests(
   native: Native,
@@ -87,15 +89,17 @@ export function watchCloseRequests(
 ): () => void {
   if (!native.isDesktop) return () => {};
   const destroy = () => native.invoke("plugin:window|destroy");
-  const decide = () => {
+  const decide = (afterKept?: () => Promise<unknown>) => {
     // A failed destroy leaves the window as it was; there is no one to tell.
-    void settleClose(documents, askUser, destroy).catch(() => {});
+    void settleClose(documents, askUser, destroy)
+      .then((outcome) => (outcome === "kept" && afterKept ? afterKept() : undefined))
+      .catch(() => {});
   };
   const stopClose = native.listenNative(CLOSE_REQUESTED_EVENT, () => {
     void native.invoke("close_heard").catch(() => {});
     decide();
   });
-  const stopQuit = native.listenNative(QUIT_REQUESTED_EVENT, decide);
+  const stopQuit = native.listenNative(QUIT_REQUESTED_EVENT, () => decide(() => native.invoke("quit_kept")));
   return () => {
     stopClose();
     stopQuit();

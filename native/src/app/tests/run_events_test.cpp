@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <utility>
@@ -93,6 +94,59 @@ TEST_F(ExitCleanUp, MissingFilesAndAnUnresolvedFolderAreNoFailure) {
   AppState without_folder;
   exit_clean_up(without_folder);
   EXPECT_TRUE(fs::is_empty(dir_));
+}
+
+}  // namespace
+}  // namespace tessarel
+
+namespace tessarel {
+namespace {
+
+std::optional<bool> system_mark(const fs::path& record) {
+  std::ifstream in(record);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto at = text.find("\"system\":");
+  if (at == std::string::npos) return std::nullopt;
+  return text.compare(at + 9, 4, "true") == 0;
+}
+
+TEST_F(ExitCleanUp, AQuitSignalMarksTheRecordAndAKeptWindowTakesTheMarkBack) {
+  struct Case {
+    const char* name;
+    bool unsaved;
+    bool allowed;
+    std::optional<bool> after_kept;  // the mark once the page kept its window
+  };
+  const Case cases[] = {
+      // Held at the question, then Cancel: the run goes on, not ending with the session.
+      {"unsaved work", true, false, false},
+      // Nothing to ask: the exit goes ahead, and nothing can take the mark back.
+      {"nothing unsaved", false, true, true},
+  };
+  for (const Case& c : cases) {
+    AppState state;
+    state.unsaved = c.unsaved;
+    const SystemClock clock;
+    state.run_record.start(dir_, "1.0.0", clock);
+    Events events;
+    EXPECT_EQ(quit_signal(state, true, events), c.allowed) << c.name;
+    EXPECT_EQ(system_mark(dir_ / "running"), std::optional<bool>(true)) << c.name;
+    quit_kept(state);
+    EXPECT_EQ(system_mark(dir_ / "running"), c.after_kept) << c.name;
+    state.run_record.remove();
+  }
+}
+
+TEST_F(ExitCleanUp, AKeptWindowWithoutAQuitSignalLeavesTheRecordAlone) {
+  AppState state;
+  const SystemClock clock;
+  state.run_record.start(dir_, "1.0.0", clock);
+  quit_kept(state);
+  EXPECT_EQ(system_mark(dir_ / "running"), std::nullopt);
+  // A shutdown logind announced is not taken back by a window kept later.
+  state.run_record.mark_session_end(true);
+  quit_kept(state);
+  EXPECT_EQ(system_mark(dir_ / "running"), std::optional<bool>(true));
 }
 
 }  // namespace

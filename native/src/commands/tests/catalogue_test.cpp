@@ -178,9 +178,10 @@ const std::vector<Row>& catalogue() {
       // Window, close guard and watchers
       {"set_unsaved", M, {{"unsaved", T::Bool}}, "json:null"},
       {"close_heard", M, {}, "json:null"},
+      {"quit_kept", M, {}, "json:null"},
       {"set_resting", M, {{"resting", T::Bool}}, "json:null"},
       {"chrome_can_blur", M, {}, "json:true"},
-      {"open_in_browser", P, {{"url", T::Text}}, kUnbuilt},
+      {"open_in_browser", P, {{"url", T::Text}}, "json:null"},
       {"note_stall", K, {{"seconds", T::Number}, {"trail", T::TextList}}, "json:null"},
       {"last_pauses", K, {}, "json:\"\""},
       {"unfinished_session", K, {}, "json:null"},
@@ -214,7 +215,9 @@ protected:
     setenv("HOME", "/home/tester", 1);
     unsetenv("WEBKIT_DISABLE_DMABUF_RENDERER");
     state_ = new AppState;
-    table_ = make_command_table(*state_, events_, main_thread_, test_clipboard()).release();
+    TableOptions options;
+    options.web_opener = &browser_;
+    table_ = make_command_table(*state_, events_, main_thread_, test_clipboard(), options).release();
   }
   static void TearDownTestSuite() {
     delete table_;
@@ -238,6 +241,7 @@ protected:
   std::filesystem::path previous_, folder_;
   static inline AppState* state_ = nullptr;
   static inline RecordingEmitter events_;
+  static inline KeptAddresses browser_;
   static inline NoMainThread main_thread_;
   static inline CommandTable* table_ = nullptr;
 };
@@ -370,7 +374,8 @@ TEST(CatalogueNames, TheTableHoldsExactlyTheCataloguedCommands) {
   EXPECT_EQ(main_commands, (std::set<std::string>{"set_unsaved", "copy_files_to_clipboard", "close_heard",
                                                   "backend_stale", "allow_model_load", "stop_generating",
                                                   "host_platform", "home_dir", "local_install_hint",
-                                                  "chrome_can_blur", "lsp_languages", "set_resting"}));
+                                                  "chrome_can_blur", "lsp_languages", "set_resting",
+                                                  "quit_kept"}));
 }
 
 }  // namespace

@@ -1,0 +1,103 @@
+// The window's watchers on the real program: locking the session hides the
+// page and unlocking shows it again. The session's lock state comes from
+// logind on the system bus; here a stand-in logind (python3-dbusmock's
+// template) runs on a private bus started for the suite, which the program
+// reaches as its system bus.
+import assert from "node:assert/strict";
+import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import path from "node:path";
+import { after, afterEach, before, describe, it } from "./limits.mjs";
+import { endGroup, spawnGroup, withTimeout } from "./processes.mjs";
+import { runGroup, startApp, waitFor } from "./window-harness.mjs";
+
+// A bus of the system's kind that anyone on this machine's account may use.
+const busConfig = (folder) => `<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>system</type>
+  <listen>unix:dir=${folder}</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow user="*"/>
+    <allow own="*"/>
+    <allow send_destination="*"/>
+    <allow receive_sender="*"/>
+  </policy>
+</busconfig>
+`;
+
+/** Starts a private bus; answers {address, daemon}. */
+async function startBus(folder) {
+  const config = path.join(folder, "bus.conf");
+  writeFileSync(config, busConfig(folder));
+  const daemon = spawnGroup("dbus-daemon", [`--config-file=${config}`, "--nofork", "--print-address=1"], {
+    stdio: ["ignore", "pipe", "pipe"],
+  });
+  let out = "";
+  daemon.stdout.on("data", (d) => (out += d));
+  const address = await withTimeout(
+    (async () => {
+      while (!out.includes("\n")) await new Promise((r) => setTimeout(r, 25));
+      return out.split("\n")[0].trim();
+    })(),
+    10000,
+    "The private bus giving its address",
+  ).catch(async (e) => {
+    await endGroup(daemon);
+    throw e;
+  });
+  return { address, daemon };
+}
+
+describe("the lock watcher", { timeout: 120000 }, () => {
+  let folder;
+  let bus;
+  let logind;
+  let app;
+  const sessionId = `e2e${process.pid}`;
+  const sessionPath = `/org/freedesktop/login1/session/${sessionId}`;
+  // dbus-send on the private bus, as the system bus.
+  const onBus = (args) => runGroup("/usr/bin/env", [`DBUS_SYSTEM_BUS_ADDRESS=${bus.address}`, "dbus-send", "--system", "--print-reply", ...args]);
+
+  before(async () => {
+    folder = mkdtempSync(path.join(tmpdir(), "tessarel-system-bus-"));
+    bus = await startBus(folder);
+    logind = spawnGroup("/usr/bin/python3", ["-m", "dbusmock", "--system", "--template", "logind"], {
+      env: { ...process.env, DBUS_SYSTEM_BUS_ADDRESS: bus.address },
+      stdio: ["ignore", "ignore", "pipe"],
+    });
+    await waitFor("the stand-in logind on the bus", async () =>
+      (await onBus(["--dest=org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner", "string:org.freedesktop.login1"]).catch(() => "")).includes("boolean true"),
+    );
+    await onBus(["--dest=org.freedesktop.login1", "/org/freedesktop/login1", "org.freedesktop.DBus.Mock.AddSession",
+      `string:${sessionId}`, "string:seat0", `uint32:${process.getuid()}`, "string:tester", "boolean:true"]);
+  });
+  afterEach(async () => {
+    await app?.close();
+    app = null;
+  });
+  after(async () => {
+    await endGroup(logind);
+    await endGroup(bus?.daemon);
+    rmSync(folder, { recursive: true, force: true });
+  });
+
+  const setLocked = (locked) =>
+    onBus(["--dest=org.freedesktop.login1", sessionPath, "org.freedesktop.login1.Session.SetLockedHint", `boolean:${locked}`]);
+
+  it("locking the session hides the page, unlocking shows it again", async () => {
+    app = await startApp({ env: { DBUS_SYSTEM_BUS_ADDRESS: bus.address, XDG_SESSION_ID: sessionId } });
+    const { driver } = app;
+    const visibility = () => driver.executeScript("return document.visibilityState");
+    await waitFor("the page to be visible", async () => (await visibility()) === "visible");
+    await driver.executeScript(`window.__visibility = []; document.addEventListener("visibilitychange", () => window.__visibility.push(document.visibilityState));`);
+
+    await setLocked(true);
+    await waitFor("the page to be hidden", async () => (await visibility()) === "hidden", 3000);
+    await setLocked(false);
+    await waitFor("the page to be visible again", async () => (await visibility()) === "visible", 3000);
+    // Each lock and each unlock changed the page once.
+    assert.deepEqual(await driver.executeScript("return window.__visibility"), ["hidden", "visible"]);
+  });
+});
