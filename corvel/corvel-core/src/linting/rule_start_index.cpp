@@ -1,11 +1,26 @@
 #include "corvel/core/linting/rule_start_index.h"
 
 #include <algorithm>
+#include <utility>
+
+#include "corvel/core/base/char_compare.h"
+#include "corvel/core/spell/word_hash.h"
 
 namespace corvel {
 
+std::uint64_t RuleStartIndex::digest(CharSlice word) {
+  // FNV-1a over the chars folded as `start_key_of` folds them.
+  std::uint64_t h = 0xcbf29ce484222325ull;
+  for (Char c : word) {
+    h ^= ascii_fold(normalize_word_char(c));
+    h *= 0x100000001b3ull;
+  }
+  return h;
+}
+
 RuleStartIndex::RuleStartIndex(std::span<const ExprLinter* const> rules)
     : selective_(rules.size(), false), filtered_(rules.size(), false) {
+  std::vector<std::pair<std::uint64_t, std::uint32_t>> words;
   for (std::size_t n = 0; n < rules.size(); ++n) {
     StartSet set = rules[n]->expr().start_set();
     if (set.is_selective()) {
@@ -16,7 +31,7 @@ RuleStartIndex::RuleStartIndex(std::span<const ExprLinter* const> rules)
       filtered_[n] = true;
     }
     const auto rule = static_cast<std::uint32_t>(n);
-    for (const std::u32string& word : set.words) by_word_[word].push_back(rule);
+    for (const std::u32string& word : set.words) words.emplace_back(digest(CharSlice(word.data(), word.size())), rule);
     for (std::size_t tag = 0; tag < kTags; ++tag) {
       if (set.tags & (1u << tag)) by_tag_[tag].push_back(rule);
     }
@@ -24,6 +39,32 @@ RuleStartIndex::RuleStartIndex(std::span<const ExprLinter* const> rules)
       if (set.kinds & (1u << kind)) by_kind_[kind].push_back(rule);
     }
   }
+  // A start key folds what a rule's own comparison folds, so two words of
+  // one rule may share a digest: the rule is listed under it once.
+  std::sort(words.begin(), words.end());
+  words.erase(std::unique(words.begin(), words.end()), words.end());
+  for (const auto& [d, rule] : words) {
+    if (word_digests_.empty() || word_digests_.back() != d) {
+      word_digests_.push_back(d);
+      word_begin_.push_back(static_cast<std::uint32_t>(word_rules_.size()));
+    }
+    word_rules_.push_back(rule);
+  }
+  word_begin_.push_back(static_cast<std::uint32_t>(word_rules_.size()));
+  word_digests_.shrink_to_fit();
+  word_begin_.shrink_to_fit();
+  word_rules_.shrink_to_fit();
+  for (auto& list : by_tag_) list.shrink_to_fit();
+  for (auto& list : by_kind_) list.shrink_to_fit();
+}
+
+std::size_t RuleStartIndex::heap_bytes() const {
+  std::size_t bytes = selective_.capacity() / 8 + filtered_.capacity() / 8 +
+                      word_digests_.capacity() * sizeof(std::uint64_t) +
+                      (word_begin_.capacity() + word_rules_.capacity()) * sizeof(std::uint32_t);
+  for (const auto& list : by_tag_) bytes += list.capacity() * sizeof(std::uint32_t);
+  for (const auto& list : by_kind_) bytes += list.capacity() * sizeof(std::uint32_t);
+  return bytes;
 }
 
 std::size_t RuleStartIndex::selective_count() const {
@@ -34,7 +75,6 @@ void RuleStartIndex::collect(TokenSlice chunk, CharSlice source,
                              std::vector<std::vector<std::uint32_t>>& cursors) const {
   cursors.resize(selective_.size());
   for (auto& list : cursors) list.clear();
-  std::u32string key;
   // A rule may be reached from one token by its word, its tag and its kind
   // at once: it takes the cursor once.
   auto add = [&](const std::vector<std::uint32_t>& rules, std::uint32_t cursor) {
@@ -49,9 +89,15 @@ void RuleStartIndex::collect(TokenSlice chunk, CharSlice source,
     add(by_kind_[static_cast<std::size_t>(token.kind.tag)], cursor);
     if (!token.kind.is_word()) continue;
     if (const std::optional<UPOS> tag = token.kind.pos_tag()) add(by_tag_[static_cast<std::size_t>(*tag)], cursor);
-    if (by_word_.empty()) continue;
-    start_key_of(span_content(token.span, source), key);
-    if (const auto found = by_word_.find(key); found != by_word_.end()) add(found->second, cursor);
+    if (word_digests_.empty()) continue;
+    const std::uint64_t d = digest(span_content(token.span, source));
+    const auto found = std::lower_bound(word_digests_.begin(), word_digests_.end(), d);
+    if (found == word_digests_.end() || *found != d) continue;
+    const auto at = static_cast<std::size_t>(found - word_digests_.begin());
+    for (std::uint32_t n = word_begin_[at]; n < word_begin_[at + 1]; ++n) {
+      std::vector<std::uint32_t>& list = cursors[word_rules_[n]];
+      if (list.empty() || list.back() != cursor) list.push_back(cursor);
+    }
   }
 }
 

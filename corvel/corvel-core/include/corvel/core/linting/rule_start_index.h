@@ -24,6 +24,8 @@ public:
   /// cannot be known from its expression is searched at every cursor.
   bool selective(std::size_t rule) const { return selective_[rule]; }
   std::size_t selective_count() const;
+  /// The heap the index holds.
+  std::size_t heap_bytes() const;
   /// Whether rule n, not selective, needs some token of a chunk to be one
   /// its expression names: a chunk without one is not searched at all, any
   /// other at every cursor.
@@ -39,9 +41,17 @@ public:
 private:
   static constexpr std::size_t kTags = 16;
   static constexpr std::size_t kKinds = 32;
+  /// A word's place in the index: a 64-bit digest of its start key. Two
+  /// keys with one digest only let a rule try a cursor it cannot match at;
+  /// no cursor where it can is ever left out.
+  static std::uint64_t digest(CharSlice word);
   std::vector<bool> selective_;
   std::vector<bool> filtered_;
-  std::unordered_map<std::u32string, std::vector<std::uint32_t>> by_word_;
+  // The words' digests, ascending and each once; the rules of digest i are
+  // word_rules_[word_begin_[i]] up to word_rules_[word_begin_[i + 1]].
+  std::vector<std::uint64_t> word_digests_;
+  std::vector<std::uint32_t> word_begin_;
+  std::vector<std::uint32_t> word_rules_;
   std::array<std::vector<std::uint32_t>, kTags> by_tag_;
   std::array<std::vector<std::uint32_t>, kKinds> by_kind_;
 };
