@@ -220,3 +220,23 @@ test("a formula wider than the line is cut at the text's edge and shrinks no pag
     printed.plain.map((b) => [b.word, ...[b.x0, b.y0, b.x1, b.y1].map((v) => Math.round(v * 10) / 10)]),
   );
 });
+
+test("numbers the page draws from the counters print too: a section's number and a reference to it", { timeout: 90000 }, async () => {
+  const content = [
+    { type: "heading", attrs: { level: 2, label: "sec:first" }, content: text("First Section") },
+    para(english),
+    { type: "heading", attrs: { level: 2, label: "sec:second" }, content: text("Second Section") },
+    { type: "paragraph", content: [...text("As shown in Section "), { type: "ref", attrs: { target: "sec:first", kind: "ref" } }, ...text(", all is well.")] },
+  ];
+  await fresh(content);
+  // The sheet draws them, the counters having numbered the blocks.
+  assert.deepEqual(
+    await page.evaluate(() => [...document.querySelectorAll(".page-frame > .page .doc-h, .page-frame > .page .doc-ref")].map((el) => getComputedStyle(el, "::before").content)),
+    ['"1\u2003"', '"2\u2003"', '"1"'],
+  );
+  const dest = join(work, "numbers.pdf");
+  await bridge.choose(dest);
+  assert.equal(await page.evaluate((d) => window.pdfTest.exportPdf(d, null), dest), true);
+  const words = pdfText(dest).replace(/\s+/g, " ");
+  for (const want of ["1 First Section", "2 Second Section", "As shown in Section 1, all is well."]) assert.ok(words.includes(want), `"${want}" in ${JSON.stringify(words)}`);
+});
