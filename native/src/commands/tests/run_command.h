@@ -5,13 +5,11 @@
 #include <chrono>
 #include <future>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "command_table.h"
-#include "files/desktop.h"
+#include "files/tests/kept_browser.h"
 #include "files/tests/kept_clipboard.h"
 #include "stand_ins.h"
 
@@ -23,25 +21,6 @@ inline KeptClipboard& test_clipboard() {
   static KeptClipboard clipboard;
   return clipboard;
 }
-
-/// A browser that keeps the addresses it is asked to open, so no test
-/// starts the user's real one.
-class KeptAddresses final : public WebOpener {
-public:
-  Status open(const std::string& url) override {
-    std::lock_guard lock(mutex_);
-    opened_.push_back(url);
-    return ok_status();
-  }
-  std::vector<std::string> opened() {
-    std::lock_guard lock(mutex_);
-    return opened_;
-  }
-
-private:
-  std::mutex mutex_;
-  std::vector<std::string> opened_;
-};
 
 /// What one call gave.
 struct Outcome {

@@ -7,23 +7,12 @@
 #include <vector>
 
 #include "files/desktop.h"
+#include "files/tests/kept_browser.h"
 
 namespace tessarel {
 namespace {
 
-class StandInBrowser final : public WebOpener {
-public:
-  explicit StandInBrowser(std::string failure = {}) : failure_(std::move(failure)) {}
-  Status open(const std::string& url) override {
-    opened.push_back(url);
-    if (!failure_.empty()) return fail(failure_);
-    return ok_status();
-  }
-  std::vector<std::string> opened;
-
-private:
-  std::string failure_;
-};
+using testing::KeptAddresses;
 
 struct Address {
   const char* url;
@@ -36,15 +25,15 @@ class WebAddress : public ::testing::TestWithParam<Address> {};
 
 TEST_P(WebAddress, OnlyAWebAddressWithAHostReachesTheBrowserUnchanged) {
   const Address& address = GetParam();
-  StandInBrowser browser;
+  KeptAddresses browser;
   Status answer = open_in_browser(address.url, browser);
   if (address.opened) {
     EXPECT_TRUE(answer) << answer.error();
-    EXPECT_EQ(browser.opened, std::vector<std::string>{address.url});
+    EXPECT_EQ(browser.opened(), std::vector<std::string>{address.url});
   } else {
     ASSERT_FALSE(answer);
     EXPECT_EQ(answer.error(), "Only a web address can be opened.");
-    EXPECT_TRUE(browser.opened.empty());
+    EXPECT_TRUE(browser.opened().empty());
   }
 }
 
@@ -64,13 +53,13 @@ INSTANTIATE_TEST_SUITE_P(
         Address{"https://user@example.org:8443/p?q#f", true}, Address{"https://[::1]/", true}));
 
 TEST(WebAddress, ABrowserThatWillNotStartIsReportedWithItsReason) {
-  StandInBrowser browser("Failed to find default application for content type “x-scheme-handler/https”");
+  KeptAddresses browser("Failed to find default application for content type “x-scheme-handler/https”");
   Status answer = open_in_browser("https://example.org/", browser);
   ASSERT_FALSE(answer);
   EXPECT_EQ(answer.error(),
             "Could not open the browser: Failed to find default application for content type "
             "“x-scheme-handler/https”");
-  EXPECT_EQ(browser.opened, std::vector<std::string>{"https://example.org/"});
+  EXPECT_EQ(browser.opened(), std::vector<std::string>{"https://example.org/"});
 }
 
 }  // namespace

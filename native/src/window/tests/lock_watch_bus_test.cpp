@@ -12,34 +12,13 @@
 #include <vector>
 
 #include "base/gobject.h"
+#include "base/testing/private_bus.h"
 #include "window/lock_watch.h"
 
 namespace tessarel {
 namespace {
 
-GRef<GDBusConnection> connect_to(const char* address) {
-  GDBusConnection* bus = g_dbus_connection_new_for_address_sync(
-      address, static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                                 G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-      nullptr, nullptr, nullptr);
-  return g_ref_adopt(bus);
-}
-
-template <typename Done>
-bool spin_until(Done done) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    g_main_context_iteration(nullptr, FALSE);
-  }
-  return true;
-}
-
-// Runs the main context a little longer: what was going to arrive has.
-void settle() {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-  while (std::chrono::steady_clock::now() < until) g_main_context_iteration(nullptr, FALSE);
-}
+using namespace tessarel::testing;
 
 class StandInWindow final : public WebViewVisibility {
 public:
@@ -72,22 +51,9 @@ std::string session_path(const std::string& id) { return "/org/freedesktop/login
 class LockWatchOnBus : public ::testing::Test {
 protected:
   void SetUp() override {
-    GCharPtr daemon(g_find_program_in_path("dbus-daemon"));
-    if (!daemon) GTEST_SKIP() << "no dbus-daemon to run a private bus";
     previous_id_ = getenv("XDG_SESSION_ID") ? std::optional<std::string>(getenv("XDG_SESSION_ID")) : std::nullopt;
-    bus_ = g_test_dbus_new(G_TEST_DBUS_NONE);
-    g_test_dbus_up(bus_);
-    const char* address = g_test_dbus_get_bus_address(bus_);
-    watched_ = connect_to(address);
-    logind_ = connect_to(address);
-    impostor_ = connect_to(address);
-    ASSERT_TRUE(watched_ && logind_ && impostor_);
-    GVariant* owned = g_dbus_connection_call_sync(
-        logind_.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
-        g_variant_new("(su)", "org.freedesktop.login1", 0u), G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1,
-        nullptr, nullptr);
-    ASSERT_NE(owned, nullptr);
-    g_variant_unref(owned);
+    ASSERT_NO_FATAL_FAILURE(bus_.up());
+    if (IsSkipped()) return;
     node_ = g_dbus_node_info_new_for_xml(kIntrospection, nullptr);
     ASSERT_NE(node_, nullptr);
     static const GDBusInterfaceVTable manager{
@@ -116,33 +82,27 @@ protected:
         [](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GError**,
            gpointer data) -> GVariant* { return g_variant_new_boolean(static_cast<Logind*>(data)->locked); },
         nullptr, {}};
-    manager_id_ = g_dbus_connection_register_object(logind_.get(), "/org/freedesktop/login1", node_->interfaces[0],
+    manager_id_ = g_dbus_connection_register_object(bus_.logind.get(), "/org/freedesktop/login1", node_->interfaces[0],
                                                     &manager, &logind, nullptr, nullptr);
     for (const char* id : {"c2", "c7"})
-      session_ids_.push_back(g_dbus_connection_register_object(logind_.get(), session_path(id).c_str(),
+      session_ids_.push_back(g_dbus_connection_register_object(bus_.logind.get(), session_path(id).c_str(),
                                                                node_->interfaces[1], &session, &logind, nullptr,
                                                                nullptr));
   }
   void TearDown() override {
     if (previous_id_) setenv("XDG_SESSION_ID", previous_id_->c_str(), 1);
     else unsetenv("XDG_SESSION_ID");
-    if (logind_) {
-      if (manager_id_) g_dbus_connection_unregister_object(logind_.get(), manager_id_);
-      for (guint id : session_ids_) g_dbus_connection_unregister_object(logind_.get(), id);
+    if (bus_.logind) {
+      if (manager_id_) g_dbus_connection_unregister_object(bus_.logind.get(), manager_id_);
+      for (guint id : session_ids_) g_dbus_connection_unregister_object(bus_.logind.get(), id);
     }
     if (node_) g_dbus_node_info_unref(node_);
-    watched_.reset();
-    logind_.reset();
-    impostor_.reset();
-    if (bus_) {
-      g_test_dbus_down(bus_);
-      g_object_unref(bus_);
-    }
+    bus_.down();
   }
 
   // LockedHint changes as logind tells it, from `from`.
   void tell_locked(GDBusConnection* from, const std::string& path, bool locked) {
-    if (from == logind_.get()) logind.locked = locked;
+    if (from == bus_.logind.get()) logind.locked = locked;
     GVariantBuilder changed;
     g_variant_builder_init(&changed, G_VARIANT_TYPE("a{sv}"));
     g_variant_builder_add(&changed, "{sv}", "LockedHint", g_variant_new_boolean(locked));
@@ -154,8 +114,7 @@ protected:
   }
 
   Logind logind;
-  GTestDBus* bus_ = nullptr;
-  GRef<GDBusConnection> watched_, logind_, impostor_;
+  PrivateBus bus_;
   GDBusNodeInfo* node_ = nullptr;
   guint manager_id_ = 0;
   std::vector<guint> session_ids_;
@@ -169,15 +128,15 @@ TEST_F(LockWatchOnBus, TheSessionOfXdgSessionIdIsFollowedThroughItsLocksAndUnloc
   StandInWindow window;
   LockFollower follower(window);
   LockWatch watch(follower);
-  watch.watch(watched_.get());
+  watch.watch(bus_.watched.get());
   ASSERT_TRUE(spin_until([&] { return !watch.session_path().empty(); }));
   EXPECT_EQ(watch.session_path(), session_path("c2"));
   EXPECT_EQ(logind.asked, std::vector<std::string>{"GetSession"});
   settle();  // the first reading of LockedHint: unlocked, nothing to do
   EXPECT_TRUE(window.calls.empty());
-  tell_locked(logind_.get(), session_path("c2"), true);
+  tell_locked(bus_.logind.get(), session_path("c2"), true);
   ASSERT_TRUE(spin_until([&] { return window.calls.size() == 1; }));
-  tell_locked(logind_.get(), session_path("c2"), false);
+  tell_locked(bus_.logind.get(), session_path("c2"), false);
   ASSERT_TRUE(spin_until([&] { return window.calls.size() == 2; }));
   EXPECT_EQ(window.calls, (std::vector<std::string>{"hide", "show"}));
 }
@@ -190,7 +149,7 @@ TEST_F(LockWatchOnBus, AnUnknownSessionIdFallsBackToTheSessionOfThisProcess) {
   StandInWindow window;
   LockFollower follower(window);
   LockWatch watch(follower);
-  watch.watch(watched_.get());
+  watch.watch(bus_.watched.get());
   ASSERT_TRUE(spin_until([&] { return window.calls.size() == 1; }));
   EXPECT_EQ(watch.session_path(), session_path("c7"));
   EXPECT_EQ(logind.asked, (std::vector<std::string>{"GetSession", "GetSessionByPID"}));
@@ -202,10 +161,10 @@ TEST_F(LockWatchOnBus, NoSessionMeansUnlockedAndNothingIsHeard) {
   StandInWindow window;
   LockFollower follower(window);
   LockWatch watch(follower);
-  watch.watch(watched_.get());
+  watch.watch(bus_.watched.get());
   ASSERT_TRUE(spin_until([&] { return logind.asked.size() == 1; }));
   EXPECT_EQ(logind.asked, std::vector<std::string>{"GetSessionByPID"});
-  tell_locked(logind_.get(), session_path("c7"), true);
+  tell_locked(bus_.logind.get(), session_path("c7"), true);
   settle();
   EXPECT_TRUE(watch.session_path().empty());
   EXPECT_TRUE(window.calls.empty());
@@ -218,14 +177,14 @@ TEST_F(LockWatchOnBus, ALockToldByAnotherPeerChangesNothing) {
   StandInWindow window;
   LockFollower follower(window);
   LockWatch watch(follower);
-  watch.watch(watched_.get());
+  watch.watch(bus_.watched.get());
   ASSERT_TRUE(spin_until([&] { return !watch.session_path().empty(); }));
   settle();
-  tell_locked(impostor_.get(), session_path("c7"), true);
+  tell_locked(bus_.impostor.get(), session_path("c7"), true);
   settle();
   EXPECT_TRUE(window.calls.empty());
   // logind itself is still heard afterwards.
-  tell_locked(logind_.get(), session_path("c7"), true);
+  tell_locked(bus_.logind.get(), session_path("c7"), true);
   ASSERT_TRUE(spin_until([&] { return window.calls.size() == 1; }));
 }
 
