@@ -207,9 +207,9 @@ export function equationsFixture(): PMNode {
   );
 }
 
-/// The phrases the equations fixture's PDF must hold: every number the
-/// editor gives a row, in parentheses, and the sentence of references.
-export function equationPhrases(d: PMNode): string[] {
+/// Every number the editor gives an equation's row, in parentheses, and
+/// the text of each reference as the page shows it, in document order.
+function rowsAndReferences(d: PMNode): { rows: string[]; refs: string[] } {
   const counters = countNumbers(d);
   const rows = counters.entries.flatMap((e) => (e.kind === "equation" ? (e.numbers ?? []).filter((x) => x !== "") : []));
   const refs: string[] = [];
@@ -217,7 +217,14 @@ export function equationPhrases(d: PMNode): string[] {
     if (node.type.name === "ref") refs.push(referenceView(node, counters).text);
     return true;
   });
-  return [...rows.map((x) => `(${x})`), `Rows ${refs[0]}, the long one ${refs[1]}, cases ${refs[2]} and the last ${refs[3]}.`];
+  return { rows: rows.map((x) => `(${x})`), refs };
+}
+
+/// The phrases the equations fixture's PDF must hold: every number the
+/// editor gives a row, in parentheses, and the sentence of references.
+export function equationPhrases(d: PMNode): string[] {
+  const { rows, refs } = rowsAndReferences(d);
+  return [...rows, `Rows ${refs[0]}, the long one ${refs[1]}, cases ${refs[2]} and the last ${refs[3]}.`];
 }
 
 /// A LyX document of equations LaTeX numbers by row and of subequations:
@@ -251,14 +258,8 @@ export function lyxEquationsFixture(): PMNode {
 /// The phrases the LyX equations fixture's PDF must hold: every number the
 /// editor gives a row, and the sentence of references as the page shows it.
 export function lyxEquationPhrases(d: PMNode): string[] {
-  const counters = countNumbers(d);
-  const rows = counters.entries.flatMap((e) => (e.kind === "equation" ? (e.numbers ?? []).filter((x) => x !== "") : []));
-  const refs: string[] = [];
-  d.descendants((node) => {
-    if (node.type.name === "ref") refs.push(referenceView(node, counters).text);
-    return true;
-  });
-  return [...rows.map((x) => `(${x})`), `Refs ${refs.slice(0, -1).join(", ")} and ${refs[refs.length - 1]}.`];
+  const { rows, refs } = rowsAndReferences(d);
+  return [...rows, `Refs ${refs.slice(0, -1).join(", ")} and ${refs[refs.length - 1]}.`];
 }
 
 /// A document whose one formula uses every named macro once, each with
