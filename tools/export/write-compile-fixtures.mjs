@@ -10,7 +10,9 @@ import { fileURLToPath } from "node:url";
 import { runnerImport } from "vite";
 
 const folder = process.argv[2];
-if (!folder) {
+// The folder is emptied first, so an option mistaken for it (`--help`)
+// must not become a folder of that name.
+if (!folder || folder.startsWith("-")) {
   console.error("usage: node tools/export/write-compile-fixtures.mjs FOLDER");
   process.exit(2);
 }
