@@ -54,7 +54,8 @@ async function settledSheets(driver, limit) {
 // the text, what a formula keeps for assistive technology and for editing,
 // notes to the writer, raw TeX (in a box of its own or in a line, where
 // the printed page keeps its room but draws nothing), the BibTeX box and
-// the notes' end marks.
+// the notes' end marks. Kept, as the printed page keeps them: the numbers,
+// references and citations the sheet draws before an element's text.
 //
 // A page whose last line holds a formula (a fraction in the sentence, a
 // displayed formula's number) is marked `formulaEnd`: the PDF's text gives
@@ -92,10 +93,27 @@ const sheetTexts = (driver) =>
         return NodeFilter.FILTER_REJECT;
       },
     });
+    // What the sheet draws before an element's own text (a section's
+    // number, a reference, a citation) prints too: the computed content's
+    // strings and attributes, in their order. A footnote's marker is the
+    // screen's alone.
+    const drawnBefore = (n) => {
+      if (n.matches(".inset-footnote")) return "";
+      const content = getComputedStyle(n, "::before").content;
+      if (!content || content === "none" || content === "normal") return "";
+      let out = "";
+      for (const m of content.matchAll(/"((?:[^"\\\\]|\\\\.)*)"|attr\\(([\\w-]+)\\)/g)) {
+        out += m[1] !== undefined
+          ? m[1].replace(/\\\\([0-9a-fA-F]{1,6}) ?|\\\\(.)/g, (_, hex, ch) => (hex ? String.fromCodePoint(parseInt(hex, 16)) : ch))
+          : (n.getAttribute(m[2]) ?? "");
+      }
+      return out;
+    };
     for (let n = walker.nextNode(); n; n = walker.nextNode()) {
       if (n.nodeType === 1) {
         if (n.classList.contains("page-gap")) pages.push({ text: "", cutStart: false, cutEnd: false, formulaEnd: false });
         else if (getComputedStyle(n).display !== "inline") pages[pages.length - 1].text += " ";
+        pages[pages.length - 1].text += drawnBefore(n);
       } else if (/[\\p{L}\\p{N}]/u.test(n.data)) {
         pages[pages.length - 1].text += n.data;
         pages[pages.length - 1].formulaEnd = n.parentElement.closest(formulas) !== null;
