@@ -5,6 +5,7 @@
 
 #include "corvel/core/base/invariant.h"
 #include "corvel/core/document/document.h"
+#include "corvel/core/document/owned_token.h"
 
 namespace corvel {
 
@@ -127,13 +128,13 @@ ExprSequence FixedPhrase::of_text(std::string_view phrase) { return of_document(
 ExprSequence FixedPhrase::of_document(const Document& document) {
   ExprSequence seq;
   for (const Token& t : document.tokens()) {
-    (void)document.span_content(t.span);  // the phrase's text must lie in its source
-    switch (t.kind.tag) {
+    const OwnedToken token = token_phrase_step(t, document.source());
+    switch (token.kind.tag) {
       case TokenTag::Word:
-        seq.then(WordStep(document.span_text(t.span)));
+        seq.then(WordStep(chars_to_string(token.chars)));
         break;
       case TokenTag::Punctuation:
-        seq.then(PunctuationStep(t.kind.punctuation()));
+        seq.then(PunctuationStep(token.kind.punctuation()));
         break;
       case TokenTag::Number:
         seq.then(TokenStep(token_pred::number));

@@ -70,7 +70,7 @@ bool SpellCheck::known_as_written(CharSlice word) const {
   auto allowed = [this](CharSlice w) {
     if (!dictionary_->has_exact_word(w)) return false;
     const DictWordMetadata* m = dictionary_->word_metadata(w);
-    return m == nullptr || m->dialects.empty() || m->dialects.contains(dialect_flag(dialect_));
+    return m == nullptr || is_in_dialect(m->dialects, dialect_);
   };
   if (allowed(word)) return true;
   const CharVec lower = chars_to_lowercase(word);

@@ -161,18 +161,12 @@ std::vector<CharSlice> suggest(CharSlice misspelled, std::vector<SimilarWord> ca
   return out;
 }
 
-namespace {
-
-bool dialect_allows(const DictWordMetadata* metadata, Dialect dialect) {
-  return metadata == nullptr || metadata->dialects.empty() || metadata->dialects.contains(dialect_flag(dialect));
-}
-
-}  // namespace
-
 std::vector<std::u32string> dialect_suggestions(const SimilarWordSearch& search, CharSlice word, Dialect dialect,
                                                 std::size_t max) {
   static constexpr std::array<std::uint8_t, 3> kDistances = {2, 3, 4};
-  auto keeps = [dialect](const SimilarWord& candidate) { return dialect_allows(candidate.metadata, dialect); };
+  auto keeps = [dialect](const SimilarWord& candidate) {
+    return candidate.metadata == nullptr || is_in_dialect(candidate.metadata->dialects, dialect);
+  };
   std::vector<SimilarWord> candidates =
       search.search(word, kDistances, std::numeric_limits<std::size_t>::max(), keeps);
   std::erase_if(candidates, [&](const SimilarWord& c) { return !keeps(c); });

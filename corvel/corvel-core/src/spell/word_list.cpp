@@ -70,4 +70,10 @@ Result<std::vector<WordListEntry>> read_word_list(std::string_view text) {
   return entries;
 }
 
+std::optional<std::vector<WordListEntry>> parse_dictionary_lines(std::string_view text) {
+  Result<std::vector<WordListEntry>> read = read_word_list(text);
+  if (!read) return std::nullopt;
+  return std::move(read).value();
+}
+
 }  // namespace corvel

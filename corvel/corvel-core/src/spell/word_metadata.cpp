@@ -1,21 +1,21 @@
 #include "corvel/core/spell/word_metadata.h"
 
+#include <utility>
+
 namespace corvel {
 
-std::string_view dialect_display_name(Dialect dialect) {
-  switch (dialect) {
-    case Dialect::American:
-      return "American";
-    case Dialect::Canadian:
-      return "Canadian";
-    case Dialect::Australian:
-      return "Australian";
-    case Dialect::British:
-      return "British";
-    case Dialect::Indian:
-      return "Indian";
+std::string_view dialect_display_name(DialectFlags dialects) {
+  // American (bit 1) is the fallback, so the search starts at Canadian.
+  static constexpr std::pair<DialectFlags, std::string_view> kNames[] = {
+      {dialect_flags::CANADIAN, "Canadian"},
+      {dialect_flags::AUSTRALIAN, "Australian"},
+      {dialect_flags::BRITISH, "British"},
+      {dialect_flags::INDIAN, "Indian"},
+  };
+  for (const auto& [flag, name] : kNames) {
+    if (dialects.intersects(flag)) return name;
   }
-  return "";
+  return "American";
 }
 
 namespace {

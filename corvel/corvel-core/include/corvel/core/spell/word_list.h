@@ -2,6 +2,7 @@
 // The curated word list's text form: a count line, then one word per line
 // with its one-char annotation flags after the first "/".
 
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -21,5 +22,10 @@ struct WordListEntry {
 /// provided file's item count was malformed."; any later line is taken as
 /// it stands.
 Result<std::vector<WordListEntry>> read_word_list(std::string_view text);
+
+/// The entries of a word list, as `read_word_list` reads them; absent when
+/// the first line is no count (empty, a lone "+", a sign "-", any other
+/// char, or a value past 64 bits).
+std::optional<std::vector<WordListEntry>> parse_dictionary_lines(std::string_view text);
 
 }  // namespace corvel

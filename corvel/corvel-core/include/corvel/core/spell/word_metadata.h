@@ -22,8 +22,6 @@ enum class Degree : std::uint8_t { Positive, Comparative, Superlative };
 
 /// One English dialect (a single bit of `DialectFlags`).
 enum class Dialect : std::uint8_t { American = 1, Canadian = 2, Australian = 4, British = 8, Indian = 16 };
-/// "American", "Canadian", "Australian", "British" or "Indian".
-std::string_view dialect_display_name(Dialect dialect);
 
 /// A set of named bits. Raw bits that no name covers are kept.
 template <typename Bits, typename Tag>
@@ -65,6 +63,20 @@ inline constexpr OrthographyFlags LOWERCASE{1}, TITLECASE{2}, ALLCAPS{4}, LOWER_
 
 /// The flag set of one dialect.
 constexpr DialectFlags dialect_flag(Dialect d) { return DialectFlags{static_cast<std::uint8_t>(d)}; }
+
+/// The name of the lowest dialect set among Canadian, Australian, British
+/// and Indian: "Canadian", "Australian", "British" or "Indian". A set of
+/// American alone, an empty set and bits that name no dialect all read
+/// "American", the dialect a word list without marks is written in.
+std::string_view dialect_display_name(DialectFlags dialects);
+/// The same name for one dialect.
+inline std::string_view dialect_display_name(Dialect dialect) { return dialect_display_name(dialect_flag(dialect)); }
+
+/// Whether a word marked for `dialects` belongs to `dialect`: a word with
+/// no mark belongs to every dialect, a marked one to its marked dialects.
+constexpr bool is_in_dialect(DialectFlags dialects, Dialect dialect) {
+  return dialects.empty() || dialects.intersects(dialect_flag(dialect));
+}
 
 struct NounData {
   OptFlag is_proper, is_singular, is_plural, is_countable, is_mass, is_possessive;
