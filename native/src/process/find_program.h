@@ -52,7 +52,9 @@ std::vector<std::filesystem::path> search_path_folders(std::string_view path);
 /// each of `known_program_folders` that `path_list_has` does not find in it
 /// appended, so a program the installer puts there is found by what it runs
 /// next. A folder whose name holds ":" cannot be written in a search path
-/// and is left out. Without a home it is `search.path` unchanged.
+/// and is left out. A trailing ":" of `search.path` (an empty entry, which
+/// some programs take as the current folder) gives its place to the first
+/// folder appended. Without a home it is `search.path` unchanged.
 std::string installer_search_path(const ProgramSearch& search);
 
 /// Whether one of `folders` is the same folder as `folder`, compared

@@ -152,7 +152,8 @@ INSTANTIATE_TEST_SUITE_P(
                           "/usr/bin:~//bin:~/.local/bin"},
         InstallerPathCase{"no home: PATH unchanged", {".local/bin", "bin"}, false, "/usr/bin::/bin:",
                           "/usr/bin::/bin:"},
-        InstallerPathCase{"an empty PATH", {"bin"}, true, "", "~/bin"}),
+        InstallerPathCase{"an empty PATH", {"bin"}, true, "", "~/bin"},
+        InstallerPathCase{"a trailing colon gives its place", {"bin"}, true, "/usr/bin:", "/usr/bin:~/bin"}),
     [](const auto& info) { return testing::test_name(info.param.label); });
 
 TEST(FindProgram, KnownFoldersAreSearchedOnlyWhenTheyExist) {
