@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "app/run_events.h"
+#include "capability_status.h"
 #include "hebrew_check.h"
 #include "held_files.h"
 #include "host_commands.h"
@@ -20,6 +21,9 @@
 #include "files/replace_file.h"
 #include "files/write_tsrl.h"
 #include "proofing/proofing_queue.h"
+#include "setup/capability_probes.h"
+#include "setup/package_installer.h"
+#include "setup/tool_flows.h"
 #include "tikz/render_tikz.h"
 #include "stall/clock.h"
 #include "stall/pauses_file.h"
@@ -54,6 +58,40 @@ Command convert_picture_command() {
   command.on_fault = [](const std::string& reason) { return answer::error(fail(reason)); };
   command.built = false;
   return command;
+}
+
+// What the optional-tool commands share for the whole run: the installer
+// and the local model servers' ports.
+struct ToolPlaces {
+  std::shared_ptr<const PackageInstaller> owned;
+  const PackageInstaller* installer = nullptr;
+  std::vector<std::uint16_t> runtime_ports;
+
+  explicit ToolPlaces(const ToolSetup& setup)
+      : owned(setup.installer ? nullptr : std::make_shared<AptThroughPkexec>()),
+        installer(setup.installer ? setup.installer : owned.get()),
+        runtime_ports(setup.runtime_ports.empty()
+                          ? std::vector<std::uint16_t>(std::begin(kLocalRuntimePorts), std::end(kLocalRuntimePorts))
+                          : setup.runtime_ports) {}
+
+  ToolFlows flows(const CallContext& call) const {
+    ToolFlows flows{*installer, ProgramSearch::from_environment(call.state.tools_dir)};
+    flows.runtime_ports = runtime_ports;
+    return flows;
+  }
+};
+
+// Sends each progress line as a JSON string on `event`; a line that cannot
+// be delivered is dropped, and the flow goes on.
+SendLine progress_on(EventEmitter& events, std::string_view event) {
+  return [&events, event = std::string(event)](std::string_view line) {
+    events.emit(event, JsonWriter().text(line).take());
+  };
+}
+
+// The answer of a command giving a text or an error.
+CommandAnswer flow_answer(const Result<std::string>& done) {
+  return done ? answer::text(done.value()) : answer::error(done.failure());
 }
 
 // The answer of a file command without a value of its own.
@@ -286,7 +324,7 @@ void proofing(std::vector<Command>& table) {
                          text("text"), text("language"), assistant_config("config")));
 }
 
-void assistant(std::vector<Command>& table) {
+void assistant(std::vector<Command>& table, const std::shared_ptr<const ToolPlaces>& tools) {
   table.push_back(define("assistant_complete", Runs::Task, later("Completing text with the assistant"),
                          completion_request("request"), assistant_config("config")));
   table.push_back(define("complete_maths", Runs::Task, later("Completing formulas with the assistant"),
@@ -312,8 +350,10 @@ void assistant(std::vector<Command>& table) {
                          text("model")));
   table.push_back(define("pull_local_model", Runs::Task, later("Downloading local models"), text("baseUrl"),
                          text("model")));
-  table.push_back(with_fault_text(define("install_local_runtime", Runs::Pool, later("Installing a local model server")),
-                                  "The installer could not be started: "));
+  // The same install as the setup pane's, for the assistant's own panel.
+  table.push_back(with_fault_text(define("install_local_runtime", Runs::Pool, [tools](CallContext& call) {
+    return flow_answer(install_capability_flow("assistant", tools->flows(call), progress_on(call.events, "runtime-install")));
+  }), "The installer could not be started: "));
   table.push_back(define("local_install_hint", Runs::Main, later("Advice on installing a local model server")));
   table.push_back(define("agent_reply", Runs::Pool, later("Answering other programs' requests"), text("id"),
                          text("body")));
@@ -329,15 +369,24 @@ void account(std::vector<Command>& table) {
   table.push_back(define("live_rooms_write", Runs::Pool, later("Sharing live rooms"), text("rooms")));
 }
 
-void setup_and_updates(std::vector<Command>& table) {
+void setup_and_updates(std::vector<Command>& table, const std::shared_ptr<const ToolPlaces>& tools) {
   // The tool list never fails: a probe that breaks down lists nothing.
-  Command capabilities = define("capabilities", Runs::Pool, later("Listing the optional tools"));
+  Command capabilities = define("capabilities", Runs::Pool, [tools](CallContext& call) {
+    const std::optional<std::filesystem::path> tools_dir = call.state.tools_dir;
+    ProbePlaces places{ProgramSearch::from_environment(tools_dir), [&tools_dir] {
+                         return shared_hebrew_speller(tools_dir).find_hebrew_dictionary().has_value();
+                       }};
+    places.runtime_ports = tools->runtime_ports;
+    return answer::record(capability_statuses(probe_capabilities(places)));
+  });
   capabilities.on_fault = [](const std::string&) { return CommandAnswer::json("[]"); };
   table.push_back(std::move(capabilities));
-  table.push_back(with_fault_text(define("start_capability", Runs::Pool, later("Starting tools"), text("id")),
-                                  "It could not be started: "));
-  table.push_back(with_fault_text(define("install_capability", Runs::Pool, later("Installing tools"), text("id")),
-                                  "The installer could not be started: "));
+  table.push_back(with_fault_text(define("start_capability", Runs::Pool, [tools](CallContext& call, std::string id) {
+    return flow_answer(start_capability_flow(id, tools->flows(call), progress_on(call.events, "setup-install")));
+  }, text("id")), "It could not be started: "));
+  table.push_back(with_fault_text(define("install_capability", Runs::Pool, [tools](CallContext& call, std::string id) {
+    return flow_answer(install_capability_flow(id, tools->flows(call), progress_on(call.events, "setup-install")));
+  }, text("id")), "The installer could not be started: "));
   table.push_back(define("install_homebrew", Runs::Task,
                          [](CallContext&) { return answer::error(fail("Homebrew is a Mac thing.")); }));
   table.push_back(define("homebrew_missing", Runs::Task, [](CallContext&) { return answer::boolean(false); }));
@@ -390,8 +439,9 @@ void window_and_watchers(std::vector<Command>& table, WebOpener* web_opener) {
 
 }  // namespace
 
-std::vector<Command> command_catalogue(FileClipboard& clipboard, WebOpener* web_opener) {
+std::vector<Command> command_catalogue(FileClipboard& clipboard, WebOpener* web_opener, const ToolSetup& tool_setup) {
   std::vector<Command> table;
+  const auto tools = std::make_shared<const ToolPlaces>(tool_setup);
   documents_and_files(table, clipboard);
   recovery(table);
   fonts(table);
@@ -400,9 +450,9 @@ std::vector<Command> command_catalogue(FileClipboard& clipboard, WebOpener* web_
   export_and_tex(table);
   computation(table);
   proofing(table);
-  assistant(table);
+  assistant(table, tools);
   account(table);
-  setup_and_updates(table);
+  setup_and_updates(table, tools);
   window_and_watchers(table, web_opener);
   return table;
 }

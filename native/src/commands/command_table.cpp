@@ -189,7 +189,7 @@ void CommandTable::start_task(const Command& command, CommandRequest request, Re
 std::unique_ptr<CommandTable> make_command_table(AppState& state, EventEmitter& events,
                                                  MainThread& main_thread, FileClipboard& clipboard,
                                                  TableOptions options) {
-  return std::make_unique<CommandTable>(state, events, main_thread, command_catalogue(clipboard, options.web_opener), options);
+  return std::make_unique<CommandTable>(state, events, main_thread, command_catalogue(clipboard, options.web_opener, options.tools), options);
 }
 
 }  // namespace tessarel

@@ -15,6 +15,7 @@
 
 #include <asio/thread_pool.hpp>
 
+#include "catalogue.h"
 #include "command.h"
 
 namespace tessarel {
@@ -36,6 +37,9 @@ struct TableOptions {
   std::size_t worker_threads = 0;
   std::size_t blocking_threads = 0;
   WebOpener* web_opener = nullptr;
+  /// The installer and the local model servers' ports of the optional-tool
+  /// commands (empty: the system's own).
+  ToolSetup tools;
 };
 
 /// The table of named commands, as the window shell calls it.

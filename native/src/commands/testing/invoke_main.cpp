@@ -5,15 +5,20 @@
 // Exit status: 0 for a JSON or bytes answer, 1 for an error answer, 2 for an
 // unknown command or a usage mistake.
 //
-//   tessarel-invoke [--launch PATH]... [--choose PATH]... [--header NAME:VALUE]... [--bytes FILE | --json-file FILE]
-//                   NAME [JSON]
+//   tessarel-invoke [--launch PATH]... [--choose PATH]... [--header NAME:VALUE]... [--installer PROGRAM]
+//                   [--runtime-port PORT]... [--bytes FILE | --json-file FILE] NAME [JSON]
 //
 // --json-file reads the arguments from a file: a whole exported document is
 // larger than one command-line argument may be (128 KiB on Linux).
 // --choose stands in for the user choosing PATH in a file dialog, so the
 // command may write it.
+// --installer runs PROGRAM with the package names in place of pkexec and
+// apt-get, so nothing is installed; --runtime-port (repeated) gives the
+// loopback ports looked at for local model servers in place of theirs.
 
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -28,6 +33,7 @@
 #include "base/base64.h"
 #include "command_table.h"
 #include "files/desktop.h"
+#include "setup/testing/stand_in_installer.h"
 #include "stand_ins.h"
 #include "tool_state.h"
 
@@ -35,7 +41,7 @@ namespace {
 
 int usage() {
   std::cerr << "usage: tessarel-invoke [--launch PATH]... [--choose PATH]... [--header NAME:VALUE]... "
-               "[--bytes FILE | --json-file FILE] NAME [JSON]\n";
+               "[--installer PROGRAM] [--runtime-port PORT]... [--bytes FILE | --json-file FILE] NAME [JSON]\n";
   return 2;
 }
 
@@ -47,9 +53,17 @@ int main(int argc, char** argv) {
   tessarel::CommandRequest request;
   std::optional<std::string> name;
   std::optional<std::string> json;
+  std::optional<tessarel::testing::StandInInstaller> installer;
+  tessarel::TableOptions options;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
-    if (arg == "--launch" && i + 1 < argc) {
+    if (arg == "--installer" && i + 1 < argc) {
+      installer.emplace(argv[++i]);
+    } else if (arg == "--runtime-port" && i + 1 < argc) {
+      const unsigned long port = std::strtoul(argv[++i], nullptr, 10);
+      if (port == 0 || port > 65535) return usage();
+      options.tools.runtime_ports.push_back(static_cast<std::uint16_t>(port));
+    } else if (arg == "--launch" && i + 1 < argc) {
       launch.emplace_back(argv[++i]);
     } else if (arg == "--choose" && i + 1 < argc) {
       chosen.emplace_back(argv[++i]);
@@ -97,7 +111,8 @@ int main(int argc, char** argv) {
   });
   tessarel::testing::GlibMainThread main_thread;
   tessarel::GtkFileClipboard clipboard;
-  auto table = tessarel::make_command_table(state, events, main_thread, clipboard);
+  if (installer) options.tools.installer = &*installer;
+  auto table = tessarel::make_command_table(state, events, main_thread, clipboard, std::move(options));
 
   GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
   std::optional<tessarel::CommandAnswer> answer;

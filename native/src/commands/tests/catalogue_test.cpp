@@ -155,7 +155,7 @@ const std::vector<Row>& catalogue() {
       {"probe_local_model", K, {{"baseUrl", T::Text}, {"model", T::Text}, {"prompt", T::Text}}, kUnbuilt},
       {"warm_local_model", K, {{"baseUrl", T::Text}, {"model", T::Text}}, kUnbuilt},
       {"pull_local_model", K, {{"baseUrl", T::Text}, {"model", T::Text}}, kUnbuilt},
-      {"install_local_runtime", P, {}, kUnbuilt},
+      {"install_local_runtime", P, {}, "error:There is no package for this on this platform — the page has the download."},
       {"local_install_hint", M, {}, kUnbuilt},
       {"agent_reply", P, {{"id", T::Text}, {"body", T::Text}}, kUnbuilt},
       // Account, cloud copies and live rooms
@@ -166,9 +166,9 @@ const std::vector<Row>& catalogue() {
       {"live_rooms_read", P, {}, kUnbuilt},
       {"live_rooms_write", P, {{"rooms", T::Text}}, kUnbuilt},
       // Setup and updates
-      {"capabilities", P, {}, kUnbuilt},
-      {"start_capability", P, {{"id", T::Text}}, kUnbuilt},
-      {"install_capability", P, {{"id", T::Text}}, kUnbuilt},
+      {"capabilities", P, {}, "json-prefix:[{\"id\":\"pdf\",\"name\":\"Export to PDF\","},
+      {"start_capability", P, {{"id", T::Text}}, "error:There is nothing to start for this one."},
+      {"install_capability", P, {{"id", T::Text}}, "error:There is no package for this on this platform — the page has the download."},
       {"install_homebrew", K, {}, "error:Homebrew is a Mac thing."},
       {"homebrew_missing", K, {}, "json:false"},
       {"fetch_setup_guide", K, {{"url", T::Text}}, "error-prefix:offline: "},
