@@ -1,11 +1,8 @@
 // What the user did, in the trail's words: shortcut keys, presses, pastes and
 // the window's focus and visibility. Only the kind of action is kept, never
 // typed text.
+import { listen, ofWindow, stopAll } from "./listen";
 import { addToTrail } from "./trail";
-
-// Focus events of elements do not bubble, but they pass the window on their
-// way in; only the window's own have no node as their target.
-const ofWindow = (e: Event) => !(e.target && "nodeType" in (e.target as object));
 
 const MODIFIER_KEYS = new Set(["Control", "Meta", "Alt", "Shift", "AltGraph", "OS", "Hyper", "Super"]);
 const LABEL_LIMIT = 40;
@@ -70,18 +67,12 @@ export function startActionRecording(win: Window): () => void {
     if (ofWindow(e)) addToTrail("the window has focus again");
   };
   const onVisibility = () => addToTrail(`the window is ${doc.visibilityState === "hidden" ? "hidden" : "visible"}`);
-  win.addEventListener("keydown", onKey, true);
-  win.addEventListener("pointerdown", onPress, true);
-  win.addEventListener("paste", onPaste, true);
-  win.addEventListener("blur", onBlur);
-  win.addEventListener("focus", onFocus);
-  doc.addEventListener("visibilitychange", onVisibility);
-  return () => {
-    win.removeEventListener("keydown", onKey, true);
-    win.removeEventListener("pointerdown", onPress, true);
-    win.removeEventListener("paste", onPaste, true);
-    win.removeEventListener("blur", onBlur);
-    win.removeEventListener("focus", onFocus);
-    doc.removeEventListener("visibilitychange", onVisibility);
-  };
+  return stopAll([
+    listen(win, "keydown", onKey, { capture: true }),
+    listen(win, "pointerdown", onPress, { capture: true }),
+    listen(win, "paste", onPaste, { capture: true }),
+    listen(win, "blur", onBlur),
+    listen(win, "focus", onFocus),
+    listen(doc, "visibilitychange", onVisibility),
+  ]);
 }

@@ -2,11 +2,8 @@
 // gone unused for a while. The root element gets the class "resting", the
 // native side slows its pollers, and background work waits on `whenAwake`.
 import { type Native } from "../native/bridge";
+import { listen, ofWindow, stopAll } from "./listen";
 import { addToTrail } from "./trail";
-
-// Focus events of elements do not bubble, but they pass the window on their
-// way in; only the window's own have no node as their target.
-const ofWindow = (e: Event) => !(e.target && "nodeType" in (e.target as object));
 
 /** How long after the window lost the focus it counts as unused. */
 export const UNUSED_AFTER_MS = 20_000;
@@ -79,18 +76,16 @@ export function startRestingMode({ native, win }: RestingOptions): () => void {
   const onPress = () => {
     if (resting) wake();
   };
-  win.addEventListener("blur", onBlur);
-  win.addEventListener("focus", onFocus);
-  doc.addEventListener("visibilitychange", onVisibility);
-  win.addEventListener("pointerdown", onPress, true);
-  win.addEventListener("keydown", onPress, true);
+  const stop = stopAll([
+    listen(win, "blur", onBlur),
+    listen(win, "focus", onFocus),
+    listen(doc, "visibilitychange", onVisibility),
+    listen(win, "pointerdown", onPress, { capture: true }),
+    listen(win, "keydown", onPress, { capture: true }),
+  ]);
   if (!doc.hasFocus()) startTimer();
   return () => {
-    win.removeEventListener("blur", onBlur);
-    win.removeEventListener("focus", onFocus);
-    doc.removeEventListener("visibilitychange", onVisibility);
-    win.removeEventListener("pointerdown", onPress, true);
-    win.removeEventListener("keydown", onPress, true);
+    stop();
     wake();
   };
 }

@@ -5,6 +5,7 @@ import { type Native } from "../native/bridge";
 import { startActionRecording } from "./actions";
 import { detailedRecording, onDetailedRecording } from "./detailedRecording";
 import { heartbeatQuery, startHeartbeatWorker, type HeartbeatPort } from "./heartbeat";
+import { listen } from "./listen";
 import { isResting } from "./resting";
 import { addToTrail, copyTrail } from "./trail";
 
@@ -107,8 +108,7 @@ export function startResponsivenessWatch({ native, win, clock = realClock, worke
   const visible = () => doc.visibilityState === "visible";
   let previous = { wall: clock.wall(), monotonic: clock.monotonic(), visible: visible() };
   let visibilityChanged = false;
-  const onVisibility = () => (visibilityChanged = true);
-  doc.addEventListener("visibilitychange", onVisibility);
+  const stopVisibility = listen(doc, "visibilitychange", () => (visibilityChanged = true));
 
   const tick = () => {
     const now = { wall: clock.wall(), monotonic: clock.monotonic(), visible: visible() };
@@ -138,7 +138,7 @@ export function startResponsivenessWatch({ native, win, clock = realClock, worke
   const timer = win.setInterval(tick, WATCH_TICK_MS);
   return () => {
     win.clearInterval(timer);
-    doc.removeEventListener("visibilitychange", onVisibility);
+    stopVisibility();
     stopSamplerHook();
     stopSampler?.();
     stopRecording();
