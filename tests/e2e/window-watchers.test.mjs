@@ -114,7 +114,24 @@ describe("the page's pauses", { timeout: 120000 }, () => {
     app = await startApp();
     const { driver } = app;
     await waitFor("the page to be visible", () => driver.executeScript(`return document.visibilityState === "visible"`));
-    // Calm ticks first, so the watch and the worker have a time to start from.
+    // The worker starts once the page's thread has a moment for it, which
+    // on a busy machine may be seconds after the boot: wait for a calm
+    // second of the page first, then for calm ticks of the watch.
+    const calm = await driver.executeAsyncScript(`const done = arguments[arguments.length - 1];
+      const channel = new MessageChannel();
+      const started = performance.now();
+      let calmSince = started;
+      let previous = started;
+      channel.port1.onmessage = () => {
+        const now = performance.now();
+        if (now - previous > 50) calmSince = now;
+        previous = now;
+        if (now - calmSince >= 1000) done(true);
+        else if (now - started > 12000) done(false);
+        else setTimeout(() => channel.port2.postMessage(0), 10);
+      };
+      channel.port2.postMessage(0);`);
+    assert.ok(calm, "the page had no calm second within 12 s");
     await driver.sleep(2500);
     await driver.executeScript("const end = performance.now() + 5000; while (performance.now() < end) {}");
     const pauses = () =>

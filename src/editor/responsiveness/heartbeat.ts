@@ -11,6 +11,8 @@ export const TICK_MS = 250;
 export const TICKS_KEPT = 1200;
 /** How long the page waits for an answer. */
 export const ANSWER_WAIT_MS = 1000;
+/** How late the wait's timer may fire before the wait counts from the page's next free moment. */
+const LATE_MS = 250;
 
 export interface HeartbeatQuery {
   readonly id: number;
@@ -86,7 +88,20 @@ export function heartbeatQuery(port: HeartbeatPort | null): HeartbeatQueryFn {
         if (!data || data.id !== id) return;
         done(data.heard === true && typeof data.longest === "number" ? data.longest : undefined);
       };
-      const timer = setTimeout(() => done(undefined), ANSWER_WAIT_MS);
+      // The wait is for the worker, not for the page: a page still busy
+      // after its pause runs this timer late, perhaps before the answer
+      // queued behind it. A late timer waits once more, a short while
+      // counted from the moment the page is free again.
+      const due = performance.now() + ANSWER_WAIT_MS;
+      let extended = false;
+      let timer = setTimeout(function expire() {
+        if (performance.now() - due > LATE_MS && !extended) {
+          extended = true;
+          timer = setTimeout(expire, LATE_MS);
+          return;
+        }
+        done(undefined);
+      }, ANSWER_WAIT_MS);
       port.addEventListener("message", heard);
       try {
         port.postMessage({ id, since });

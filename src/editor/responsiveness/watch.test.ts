@@ -2,7 +2,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { type Native } from "../native/bridge";
 import { forgetDetailedRecording, setDetailedRecording } from "./detailedRecording";
-import { HeartbeatTicks, type HeartbeatPort, type HeartbeatQuery } from "./heartbeat";
+import { HeartbeatTicks, heartbeatQuery, type HeartbeatPort, type HeartbeatQuery } from "./heartbeat";
 import { keyText, pressText } from "./actions";
 import { clearTrail, copyTrail, addToTrail, TRAIL_LENGTH } from "./trail";
 import { setPauseListener, startResponsivenessWatch, type WatchClock } from "./watch";
@@ -213,6 +213,45 @@ describe("the heartbeat's bookkeeping", () => {
     // The first tick is gone, so the worker cannot speak for time zero.
     expect(kept.answer({ id: 1, since: 0 }, 1200 * 250).heard).toBe(false);
     expect(kept.answer({ id: 1, since: 250 }, 1200 * 250).heard).toBe(true);
+  });
+});
+
+describe("asking the worker", () => {
+  afterEach(() => {
+    vi.restoreAllMocks();
+    vi.useRealTimers();
+  });
+
+  // A worker whose answer (longest 300, heard) arrives `afterMs` after the question.
+  const slowWorker = (afterMs: number): HeartbeatPort => {
+    const listeners = new Set<(e: { data: unknown }) => void>();
+    return {
+      postMessage: ({ id }) => void setTimeout(() => listeners.forEach((l) => l({ data: { id, longest: 300, heard: true } })), afterMs),
+      addEventListener: (_t, l) => void listeners.add(l),
+      removeEventListener: (_t, l) => void listeners.delete(l),
+    };
+  };
+
+  it.each([
+    { name: "an answer within the second is taken", afterMs: 400, pageLateMs: 0, longest: 300 },
+    { name: "a worker slower than a second gives nothing", afterMs: 1100, pageLateMs: 0, longest: undefined },
+    { name: "a page too busy to hear in time waits once more for the answer", afterMs: 1100, pageLateMs: 2000, longest: 300 },
+    { name: "the one more wait is short", afterMs: 1600, pageLateMs: 2000, longest: undefined },
+  ])("$name", async ({ afterMs, pageLateMs, longest }) => {
+    vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
+    let now = 0;
+    vi.spyOn(performance, "now").mockImplementation(() => now);
+    const answer = heartbeatQuery(slowWorker(afterMs))(0);
+    // The page's own clock: at the timer's hour it reads `pageLateMs` past it.
+    now = 1000 + pageLateMs;
+    await vi.advanceTimersByTimeAsync(1000);
+    now += 250;
+    await vi.advanceTimersByTimeAsync(1000);
+    expect(await answer).toBe(longest);
+  });
+
+  it("without a worker there is no answer", async () => {
+    expect(await heartbeatQuery(null)(0)).toBeUndefined();
   });
 });
 
