@@ -6,6 +6,7 @@ import { HeartbeatTicks, heartbeatQuery, type HeartbeatPort, type HeartbeatQuery
 import { keyText, pressText } from "./actions";
 import { clearTrail, copyTrail, addToTrail, TRAIL_LENGTH } from "./trail";
 import { setPauseListener, startResponsivenessWatch, type WatchClock } from "./watch";
+import { startRestingMode } from "./resting";
 
 const START = Date.UTC(2026, 11, 16, 9, 30, 0);
 
@@ -168,6 +169,34 @@ describe("the responsiveness watch", () => {
     await vi.advanceTimersByTimeAsync(1000);
     spy.mockRestore();
     expect(native.invoke).not.toHaveBeenCalledWith("note_stall", expect.anything());
+  });
+
+  it("a tick held back while the page rests is only noted in the trail", async () => {
+    const native = standInNative();
+    const { at, clock } = handClock();
+    const heard: number[] = [];
+    setPauseListener((s) => heard.push(s));
+    const focus = vi.spyOn(document, "hasFocus").mockImplementation(() => false);
+    const stopResting = startRestingMode({ native, win: window });
+    stop = startResponsivenessWatch({ native, win: window, clock, worker: null });
+    // Unused for 20 s: the page rests, still visible.
+    for (let i = 0; i < 20; i++) {
+      at.wall += 1000;
+      at.monotonic += 1000;
+      vi.advanceTimersByTime(1000);
+    }
+    at.wall += 26_000;
+    at.monotonic += 26_000;
+    vi.advanceTimersByTime(1000);
+    await vi.advanceTimersByTimeAsync(1000);
+    stopResting();
+    focus.mockRestore();
+    expect(copyTrail().map((e) => e.slice(9)).slice(0, 2)).toEqual([
+      "resting: the window has not been used",
+      "a tick held back 25s while the app rested in the background (the system slows an app nobody is using)",
+    ]);
+    expect(native.invoke.mock.calls.map(([name]) => name)).not.toContain("note_stall");
+    expect(heard).toEqual([]);
   });
 
   it("the busy sampler records late turns only while detailed recording is on", () => {
