@@ -1,6 +1,7 @@
 // The page's folders depend one way. From the bottom:
 //
 //   native   the bridge to the desktop side and the failure texts it gives
+//   responsiveness the page's watch on its own pauses, the trail of actions, resting mode
 //   language the interface's texts (`t`) and the letter classes that decide a text's direction
 //   styles   the style sheets: the design tokens and the interface's rules
 //   notices  the list of notices at the foot of the window
@@ -21,6 +22,7 @@
 //   layout   the pages: paragraph breaking, hyphenation, measuring, page flow, pagination, page style
 //   window   the window's chrome: tabs, notices, dialogs, the session, the tour, window keys
 //   view     the document's view, the editor's state with all its plugins, the printed page
+//   speed    the speed measurement the user starts, on a document's view
 //   boot     the page's start and its root
 //
 // A file may import files of its own folder and of the folders below it,
@@ -32,7 +34,7 @@ import { dirname, join, relative, resolve, sep } from "node:path";
 import ts from "typescript";
 import { describe, expect, it } from "vitest";
 
-const ORDER = ["native", "language", "styles", "notices", "ui", "theme", "algebra", "mathcore", "document", "formulas", "import", "export", "writingChecks", "editing", "files", "provider", "commands", "zoom", "layout", "window", "view", "boot"];
+const ORDER = ["native", "responsiveness", "language", "styles", "notices", "ui", "theme", "algebra", "mathcore", "document", "formulas", "import", "export", "writingChecks", "editing", "files", "provider", "commands", "zoom", "layout", "window", "view", "speed", "boot"];
 
 // Circles that are being taken apart. This list is only ever emptied: a
 // circle gone from the code must leave it too.

@@ -1,5 +1,6 @@
 // The window's watchers on the real program: locking the session hides the
-// page and unlocking shows it again. The session's lock state comes from
+// page, which rests, and unlocking shows it again; a page held up by its own
+// work leaves its pause in the pauses file. The session's lock state comes from
 // logind on the system bus; here a stand-in logind (python3-dbusmock's
 // template) runs on a private bus started for the suite, which the program
 // reaches as its system bus.
@@ -95,9 +96,53 @@ describe("the lock watcher", { timeout: 120000 }, () => {
 
     await setLocked(true);
     await waitFor("the page to be hidden", async () => (await visibility()) === "hidden", 3000);
+    await waitFor("the page to rest", () => driver.executeScript(`return document.documentElement.classList.contains("resting")`), 3000);
     await setLocked(false);
     await waitFor("the page to be visible again", async () => (await visibility()) === "visible", 3000);
     // Each lock and each unlock changed the page once.
     assert.deepEqual(await driver.executeScript("return window.__visibility"), ["hidden", "visible"]);
+  });
+});
+
+describe("the page's pauses", { timeout: 120000 }, () => {
+  let app;
+  after(async () => {
+    await app?.close();
+  });
+
+  it("a 5 s busy loop in the page leaves the page's pause in the pauses file, classed busy", async () => {
+    app = await startApp();
+    const { driver } = app;
+    await waitFor("the page to be visible", () => driver.executeScript(`return document.visibilityState === "visible"`));
+    // The worker starts once the page's thread has a moment for it, which
+    // on a busy machine may be seconds after the boot: wait for a calm
+    // second of the page first, then for calm ticks of the watch.
+    const calm = await driver.executeAsyncScript(`const done = arguments[arguments.length - 1];
+      const channel = new MessageChannel();
+      const started = performance.now();
+      let calmSince = started;
+      let previous = started;
+      channel.port1.onmessage = () => {
+        const now = performance.now();
+        if (now - previous > 50) calmSince = now;
+        previous = now;
+        if (now - calmSince >= 1000) done(true);
+        else if (now - started > 12000) done(false);
+        else setTimeout(() => channel.port2.postMessage(0), 10);
+      };
+      channel.port2.postMessage(0);`);
+    assert.ok(calm, "the page had no calm second within 12 s");
+    await driver.sleep(2500);
+    await driver.executeScript("const end = performance.now() + 5000; while (performance.now() < end) {}");
+    const pauses = () =>
+      driver.executeAsyncScript(`const done = arguments[arguments.length - 1];
+        window.__TESSAREL__.invoke("last_pauses", {}).then(done, (e) => done("failed: " + JSON.stringify(e)));`);
+    const line = await waitFor("the page's pause in the pauses file", async () => {
+      const text = await pauses();
+      assert.ok(!String(text).startsWith("failed"), text);
+      return String(text).split("\n").filter(Boolean).map((l) => JSON.parse(l)).find((l) => l.kind === "page");
+    }, 10000);
+    assert.ok(line.seconds >= 4 && line.seconds <= 7, `a pause of about 5 s, not ${line.seconds}`);
+    assert.match(line.trail.at(-1), /^\d\d:\d\d:\d\d the page was busy for \d+(\.\d)?s — the worker kept time throughout$/);
   });
 });

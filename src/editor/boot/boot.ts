@@ -10,6 +10,8 @@ import { layoutIndependentShortcuts } from "../commands/layoutIndependentShortcu
 import { applyLanguage, t } from "../language/uiLanguage";
 import { loadIgnored, loadUserWords } from "../writingChecks";
 import { startReveal } from "../ui/reveal";
+import { startResponsivenessWatch } from "../responsiveness/watch";
+import { startRestingMode } from "../responsiveness/resting";
 import { applyMaterial, loadTheme, material, useSolidChromeIfNeeded } from "../theme";
 
 /** Where "About Tessarel" leads from the notice shown on phones and tablets. */
@@ -65,7 +67,11 @@ export function bootSteps(native: Native, page: BootPage): BootStep[] {
     },
     { name: "page-wide behaviours", run: later },
     { name: "pointer light", run: () => void startReveal() },
-    { name: "responsiveness watch and resting mode", run: later },
+    {
+      name: "responsiveness watch",
+      run: () => void startResponsivenessWatch({ native, win: page.document.defaultView ?? window }),
+    },
+    { name: "resting mode", run: () => void startRestingMode({ native, win: page.document.defaultView ?? window }) },
     { name: "added fonts", run: later },
     { name: "problem reports", run: later },
     { name: "maker's messages and queued suggestions", run: later },
