@@ -1,0 +1,17 @@
+#pragma once
+// The colloquial of in "too big of a deal".
+
+#include <string>
+#include <vector>
+
+#include "corvel/core/linting/linter.h"
+
+namespace corvel {
+
+class AdjectiveOfA final : public Linter {
+public:
+  std::vector<Lint> lint(const Document& document) override;
+  std::string description() const override;
+};
+
+}  // namespace corvel

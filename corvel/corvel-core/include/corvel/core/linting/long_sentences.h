@@ -1,0 +1,17 @@
+#pragma once
+// Sentences of more than forty words.
+
+#include <string>
+#include <vector>
+
+#include "corvel/core/linting/linter.h"
+
+namespace corvel {
+
+class LongSentences final : public Linter {
+public:
+  std::vector<Lint> lint(const Document& document) override;
+  std::string description() const override;
+};
+
+}  // namespace corvel
