@@ -42,6 +42,14 @@ const std::vector<std::pair<std::string, std::string>> kMetadata = {
     {"very", R"({"adverb": {}, "adjective": {}})"}, {"this", R"({"pronoun": {}, "adjective": {}})"},
     {"quickly", R"({"adverb": {}, "pos_tag": "ADV"})"}, {"tall", R"({"adjective": {}, "pos_tag": "ADJ"})"},
     {"into", R"({"preposition": true, "pos_tag": "ADP"})"}, {"yet", kConjunction},
+    {"candidates", R"({"noun": {}, "orth_info": "LOWERCASE"})"},
+    {"Davis", R"({"noun": {"is_proper": true}, "orth_info": "TITLECASE"})"},
+    {"Bush", R"({"noun": {"is_proper": true}, "orth_info": "TITLECASE"})"},
+    {"Kennedy", R"({"noun": {"is_proper": true}, "orth_info": "TITLECASE"})"},
+    {"Health", R"({"noun": {}, "orth_info": "LOWERCASE"})"},
+    {"Education", R"({"noun": {}, "orth_info": "LOWERCASE"})"},
+    {"Welfare", R"({"noun": {"is_proper": true}, "orth_info": "TITLECASE"})"},
+    {"man", kNoun}, {"machinist", kNoun}, {"toolmaker", kNoun}, {"a", R"({"determiner": {}})"},
 };
 
 struct Edit {
@@ -210,6 +218,14 @@ const std::vector<Row> kRows = {
     {"OxfordComma", "Then spring apples, pears and plums grow.", {oxford(20, 25)}},
     {"OxfordComma", "In spring, apples, pears and plums grow.", {oxford(19, 24)}},
     {"OxfordComma", "In Rome apples, pears and plums grow.", {oxford(16, 21)}},
+    // Running text that has the shape of a list and is none: a noun and the
+    // names that say who it is, the words of a name, two nouns under one
+    // determiner. Names alone are a list.
+    {"OxfordComma", "We met both candidates, Davis and Bush, today.", {}},
+    {"OxfordComma", "We met Davis, Bush and Kennedy.", {oxford(14, 18)}},
+    {"OxfordComma", "We met the Secretary of Health, Education and Welfare.", {}},
+    {"OxfordComma", "He was a man, a machinist and toolmaker.", {}},
+    {"OxfordComma", "He was a man, a machinist and a toolmaker.", {oxford(16, 25)}},
     // NoOxfordComma.
     {"NoOxfordComma", "We bought apples, pears, and plums.", {no_oxford(23, 24)}},
     {"NoOxfordComma", "We bought apples, pears and plums.", {}},

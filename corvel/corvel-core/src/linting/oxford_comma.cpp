@@ -1,7 +1,10 @@
 #include "corvel/core/linting/oxford_comma.h"
 
+#include <algorithm>
+
 #include "corvel/core/document/sentence_iter.h"
 #include "corvel/core/spell/metadata_predicates.h"
+#include "corvel/core/unicode/char_props.h"
 
 namespace corvel {
 
@@ -35,6 +38,53 @@ TokenSlice searched_part(TokenSlice sentence) {
     if (sentence[i].kind.is_punct(PunctKind::Comma)) return sentence.subspan(i);
   }
   return {};
+}
+
+bool capitalized(const Document& doc, const Token& t) {
+  const CharSlice chars = doc.token_chars(t);
+  return !chars.empty() && unicode::is_uppercase(chars[0]);
+}
+
+// A common word (one the dictionary spells in lower case) written with a
+// capital.
+bool capitalized_common_word(const Document& doc, const Token& t) {
+  const DictWordMetadata* m = t.kind.word_metadata();
+  return m != nullptr && m->orth_info.contains(orth::LOWERCASE) && capitalized(doc, t);
+}
+
+// Whether a match of the pattern, whose conjunction is at `conjunction`,
+// is a list of three items or more. Three shapes of running text fit the
+// pattern and are none:
+// - a noun followed by names that say who or what it is ("both candidates,
+//   Davis and Bush"): the first item is written in lower case, every later
+//   one with a capital;
+// - words of a name ("the Secretary of Health, Education and Welfare"):
+//   every item written with a capital, common words among them;
+// - two nouns under one determiner ("a man, a machinist and toolmaker"):
+//   the item before the conjunction has a determiner, the one after it has
+//   none, so the two are one item.
+bool reads_as_list(const Document& doc, TokenSlice part, TokenSpan match, std::size_t conjunction) {
+  // Each item ends where a comma follows it, two tokens before the
+  // conjunction, and at the match's end.
+  std::vector<const Token*> heads;
+  for (std::size_t i = match.start + 1; i < conjunction; ++i) {
+    if (part[i].kind.is_punct(PunctKind::Comma)) heads.push_back(&part[i - 1]);
+  }
+  heads.push_back(&part[conjunction - 2]);
+  heads.push_back(&part[match.end - 1]);
+
+  const auto later_capitalized = std::all_of(heads.begin() + 1, heads.end(), [&](const Token* t) { return capitalized(doc, *t); });
+  if (!capitalized(doc, *heads.front()) && later_capitalized) return false;
+  if (capitalized(doc, *heads.front()) && later_capitalized &&
+      std::any_of(heads.begin(), heads.end(), [&](const Token* t) { return capitalized_common_word(doc, *t); }))
+    return false;
+
+  const auto determiner_at = [&](std::size_t i) {
+    return i >= match.start && i < match.end && token_kind::is_determiner(part[i].kind);
+  };
+  const bool before_has_determiner = conjunction >= match.start + 4 && determiner_at(conjunction - 4);
+  const bool after_has_determiner = match.end >= 3 && match.end - 3 > conjunction && determiner_at(match.end - 3);
+  return !(before_has_determiner && !after_has_determiner);
 }
 
 }  // namespace
@@ -74,6 +124,7 @@ std::vector<Lint> OxfordComma::lint(const Document& document) {
         }
       }
       if (!conjunction || *conjunction < match->start + 2) continue;
+      if (!reads_as_list(document, part, *match, *conjunction)) continue;
       Lint lint;
       lint.span = part[*conjunction - 2].span;
       lint.lint_kind = LintKind::Style;
