@@ -8,6 +8,8 @@
 
 namespace corvel {
 
+/// `AdjectiveOfA`: the `of` of "too big of a deal": a fixed few adjectives
+/// anywhere, others after "as", "too", "how", "this" or "that".
 class AdjectiveOfA final : public Linter {
 public:
   std::vector<Lint> lint(const Document& document) override;

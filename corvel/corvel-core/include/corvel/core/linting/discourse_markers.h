@@ -9,6 +9,9 @@
 
 namespace corvel {
 
+/// `DiscourseMarkers`: a sentence that opens with a discourse marker
+/// ("However", "On the other hand") and goes on without a comma. Sentences
+/// end at closing punctuation and at paragraph breaks.
 class DiscourseMarkers final : public Linter {
 public:
   DiscourseMarkers();

@@ -8,6 +8,8 @@
 
 namespace corvel {
 
+/// `LongSentences`: a sentence of more than forty words, from its first word
+/// to its end.
 class LongSentences final : public Linter {
 public:
   std::vector<Lint> lint(const Document& document) override;

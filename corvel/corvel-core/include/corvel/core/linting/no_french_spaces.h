@@ -8,6 +8,8 @@
 
 namespace corvel {
 
+/// `NoFrenchSpaces`: the gap of more than one char that opens a sentence
+/// (two spaces after a full stop).
 class NoFrenchSpaces final : public Linter {
 public:
   /// Per sentence: the space run that opens it, when it is more than one

@@ -9,6 +9,8 @@
 
 namespace corvel {
 
+/// `NoOxfordComma` (off by default): the comma before the conjunction that
+/// closes a list of three noun phrases or more; the lint removes it.
 class NoOxfordComma final : public Linter {
 public:
   NoOxfordComma();

@@ -9,6 +9,9 @@
 
 namespace corvel {
 
+/// `OxfordComma`: a list of three items or more of nouns, written without
+/// a comma before its closing `and`, `or` or `nor`; the lint is on the
+/// item before the conjunction and inserts the comma after it.
 class OxfordComma final : public Linter {
 public:
   OxfordComma();

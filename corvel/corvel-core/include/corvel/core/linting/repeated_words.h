@@ -9,6 +9,9 @@
 
 namespace corvel {
 
+/// `RepeatedWords`: two equal words (letter case aside) with only white
+/// space between them in one clause, unless a hyphen touches them or the
+/// first is a word of several parts of speech that may stand twice.
 class RepeatedWords final : public Linter {
 public:
   /// The special-case words ("this"), examined whatever the dictionary

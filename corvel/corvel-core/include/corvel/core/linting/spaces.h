@@ -8,6 +8,8 @@
 
 namespace corvel {
 
+/// `Spaces`: a run of more than one space inside a sentence, and a space
+/// left between a sentence's last word and its closing punctuation.
 class Spaces final : public Linter {
 public:
   /// Per sentence: every space run after its first token that stands for
