@@ -72,6 +72,14 @@ test("a misspelt English word is underlined after the pause, goes while its para
   ]);
 });
 
+test("a word typed twice is underlined as a repetition", async () => {
+  await fresh(["I saw"]);
+  await page.evaluate(() => window.proofTest.caretAtEnd(0));
+  await page.keyboard.type(" the the cat.", { delay: 30 });
+  await waitForUnderline("the the");
+  assert.deepEqual(await underlines(), [["writing-repetition", "the the"]]);
+});
+
 test("a misspelt Hebrew word is underlined", async () => {
   await fresh(["A heading-like English line.", "שלוםם לכולם חברים"]);
   await waitForUnderline("שלוםם");

@@ -59,3 +59,28 @@ describe("proofing in the window", { timeout: 120000 }, () => {
     writeFileSync(path.join(output, "underline.png"), Buffer.from(await driver.takeScreenshot(), "base64"));
   });
 });
+
+describe("a doubled word in the window", { timeout: 120000 }, () => {
+  let dir;
+  let app;
+  after(async () => {
+    await app?.close();
+    if (dir) rmSync(dir, { recursive: true, force: true });
+  });
+
+  it("underlines the two words as a repetition", async () => {
+    dir = realpathSync(mkdtempSync(path.join(tmpdir(), "tessarel-proofing-")));
+    const file = path.join(dir, "Cat.tsrl");
+    const doc = { type: "doc", content: [{ type: "paragraph", content: [{ type: "text", text: "I saw the the cat." }] }] };
+    writeFileSync(file, JSON.stringify({ tessarel: 1, doc, versions: [], blobs: {} }, null, 2));
+    app = await startApp({ args: [file] });
+    const shown = await waitFor("the underline of the doubled word", async () => {
+      const found = await app.driver.executeScript(`
+        const view = document.querySelector(".document:not([hidden]) .ProseMirror");
+        const marks = view ? Array.from(view.querySelectorAll(".writing-issue")) : [];
+        return marks.length === 0 ? null : marks.map((el) => [el.className, el.textContent]);`);
+      return found;
+    }, 30000);
+    assert.deepEqual(shown, [["writing-issue writing-repetition", "the the"]]);
+  });
+});

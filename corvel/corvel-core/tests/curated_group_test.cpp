@@ -39,7 +39,9 @@ TEST(CuratedGroup, EveryRuleHasOneNameAndItsDefaultState) {
   for (const auto& [name, rule] : group.linters) EXPECT_FALSE(group.expr_linters.contains(name)) << name;
   // The whole-document named rules were not refused for a name that a
   // source took first, and the sources made it in.
-  for (const char* name : {"SentenceCapitalization", "UseTitleCase", "SpellCheck"})
+  for (const char* name : {"AdjectiveOfA", "DiscourseMarkers", "LongSentences", "NoFrenchSpaces", "NoOxfordComma",
+                           "OxfordComma", "RepeatedWords", "SentenceCapitalization", "Spaces", "UseTitleCase",
+                           "SpellCheck"})
     EXPECT_TRUE(group.linters.contains(name)) << name;
   EXPECT_FALSE(group.expr_linters.empty());
 

@@ -35,30 +35,40 @@ std::string brown_text(const std::string& folder, std::size_t wanted) {
   }
   std::sort(files.begin(), files.end());
   std::string out;
-  std::size_t words = 0;
+  std::size_t words_seen = 0;
   for (const auto& path : files) {
     std::ifstream in(path);
     std::string line;
-    bool glue = true;
     while (std::getline(in, line)) {
       std::istringstream tokens(line);
+      std::vector<std::pair<std::string, std::string>> words;  // (word, tag)
       std::string token;
-      bool any = false;
       while (tokens >> token) {
         const auto slash = token.rfind('/');
-        std::string word = token.substr(0, slash);
-        if (!any && !out.empty() && out.back() != '\n') out += ' ';
-        any = true;
+        words.emplace_back(token.substr(0, slash), slash == std::string::npos ? "" : token.substr(slash + 1));
+      }
+      if (words.empty()) continue;
+      // A headline (every tag marked "-hl") is a paragraph of its own, as
+      // in print, not the start of the sentence after it.
+      const bool headline = std::all_of(words.begin(), words.end(), [](const auto& w) { return w.second.ends_with("-hl"); });
+      if (headline && !out.empty()) {
+        while (!out.empty() && out.back() == ' ') out.pop_back();
+        if (!out.ends_with("\n\n")) out += out.ends_with("\n") ? "\n" : "\n\n";
+      } else if (!out.empty() && out.back() != '\n') {
+        out += ' ';
+      }
+      bool glue = true;
+      for (auto& [word, tag] : words) {
         if (!glue && !attaches_left(word)) out += ' ';
         glue = attaches_right(word);
         if (word == "``" || word == "''") word = "\"";
         out += word;
-        if (has_alnum(word)) ++words;
+        if (has_alnum(word)) ++words_seen;
       }
-      if (any) glue = true;
-      if (words >= wanted) return out;
+      if (headline) out += "\n\n";
+      if (words_seen >= wanted) return out;
     }
-    out += "\n\n";
+    if (!out.ends_with("\n\n")) out += "\n\n";
   }
   return out;
 }

@@ -1,6 +1,8 @@
 # Runs corvel_check on a text of clean prose and fails on any finding of a
-# stored rule-language rule (the names of RULES_DIR's `<Name>.rule` files).
-# Called with -DCHECK=<path to corvel_check> -DINPUT=<text> -DRULES_DIR=<dir>.
+# stored rule-language rule (the names of RULES_DIR's `<Name>.rule` files)
+# or of a rule named in NAMED (comma-separated).
+# Called with -DCHECK=<path to corvel_check> -DINPUT=<text> -DRULES_DIR=<dir>
+# [-DNAMED=<Rule,Rule,...>].
 cmake_policy(SET CMP0057 NEW)
 file(GLOB rule_files RELATIVE "${RULES_DIR}" "${RULES_DIR}/*.rule")
 set(stored "")
@@ -11,6 +13,10 @@ endforeach()
 list(LENGTH stored stored_count)
 if(stored_count EQUAL 0)
   message(FATAL_ERROR "no stored rules found in ${RULES_DIR}")
+endif()
+if(NAMED)
+  string(REPLACE "," ";" named "${NAMED}")
+  list(APPEND stored ${named})
 endif()
 
 execute_process(COMMAND ${CHECK} INPUT_FILE ${INPUT} OUTPUT_VARIABLE out RESULT_VARIABLE rc)
@@ -31,5 +37,5 @@ if(count GREATER 0)
   endforeach()
 endif()
 if(flagged)
-  message(FATAL_ERROR "stored rules flag clean prose:${flagged}")
+  message(FATAL_ERROR "rules flag clean prose:${flagged}")
 endif()

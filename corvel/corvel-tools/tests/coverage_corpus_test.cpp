@@ -1,7 +1,8 @@
 // The coverage corpus: one sentence per rule that makes it fire, with every
 // finding the whole curated group gives for it (real word list, tagger and
 // chunker), written out and reviewed by hand. A rule of the group without a
-// sentence, or a finding that differs, fails.
+// sentence, or a finding that differs, fails. A row may name rules that are
+// off by default under "on": they run for that row only.
 
 #include <gtest/gtest.h>
 
@@ -43,8 +44,16 @@ TEST(CoverageCorpus, EveryRowGivesItsReviewedFindings) {
     const std::string text = row.at("text");
     SCOPED_TRACE(text);
     const Document doc = new_document(text, *dictionary);
+    const std::vector<std::string> on = row.value("on", std::vector<std::string>{});
+    std::vector<bool> was_on;
+    for (const std::string& name : on) {
+      was_on.push_back(group.settings.is_enabled(name));
+      group.settings.set_rule(name, true);
+    }
+    const RuleResults results = group.lints_by_rule(doc);
+    for (std::size_t i = 0; i < on.size(); ++i) group.settings.set_rule(on[i], was_on[i]);
     std::vector<Finding> actual;
-    for (const auto& [rule, lints] : group.lints_by_rule(doc)) {
+    for (const auto& [rule, lints] : results) {
       for (const Lint& lint : lints) {
         Finding f{rule, lint.span.start, lint.span.end, lint.message, {}};
         for (const Suggestion& s : lint.suggestions) f.suggestions.push_back(chars_to_string(s.chars));

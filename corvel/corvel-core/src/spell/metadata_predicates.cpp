@@ -71,6 +71,13 @@ bool is_non_frequency_adverb(const DictWordMetadata& m) { return without(m.adver
 bool is_degree_adverb(const DictWordMetadata& m) { return with(m.adverb, &AdverbData::is_degree); }
 bool is_non_degree_adverb(const DictWordMetadata& m) { return without(m.adverb, &AdverbData::is_degree); }
 
+bool is_likely_homograph(const DictWordMetadata& m) {
+  const int parts = int(m.noun.has_value()) + int(m.pronoun.has_value()) + int(m.verb.has_value()) +
+                    int(m.adjective.has_value()) + int(m.adverb.has_value()) + int(m.preposition) +
+                    int(m.conjunction.has_value()) + 2 * int(m.determiner.has_value());
+  return parts >= 2;
+}
+
 const std::array<MetadataPredicate, 45> record_predicates = {
     is_noun, is_proper_noun, is_non_proper_noun, is_plural_noun, is_non_plural_noun, is_mass_noun,
     is_non_mass_noun, is_possessive_noun, is_non_possessive_noun, is_pronoun, is_personal_pronoun,

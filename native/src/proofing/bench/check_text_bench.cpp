@@ -37,6 +37,10 @@
 // - "lint group", "its start index": the memory one worker's lint group
 //   takes (its resident growth as it is built, and the heap it holds), and
 //   the heap its start index adds to that when it is first made.
+// - "without": given `--without NAME...`, the whole check (document and
+//   rules) on a checker of its own with cold caches, once as built and once
+//   with the named rules off, in alternating rounds of the same run; the
+//   best round of each and their ratio: what those rules cost.
 // - "10 kB of gibberish": one check of ten kilobytes of made-up words, none
 //   of them known, on a built worker whose caches have not seen them: what
 //   a paste of noise costs, most of it the spelling rule's look-ups of
@@ -191,8 +195,13 @@ void print(const char* what, std::size_t words, double seconds) {
 }  // namespace
 }  // namespace tessarel
 
-int main() {
+int main(int argc, char** argv) {
   using namespace tessarel;
+  std::vector<std::string> without;
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "--without") continue;
+    without.emplace_back(argv[i]);
+  }
   const std::string text = corvel::testing::brown_text(CORVEL_BROWN_DIR, 100000);
   if (text.empty()) {
     std::fprintf(stderr, "no corpus at %s (run npm ci)\n", CORVEL_BROWN_DIR);
@@ -314,6 +323,36 @@ int main() {
     std::printf("%-24s %9.1f MB resident, %.1f MB heap\n", "lint group", group_resident, group_heap / 1e6);
     std::printf("%-24s %9.1f kB heap (%zu rules), %.2f %% of the group's heap\n", "  its start index",
                 index_heap / 1e3, indexed, 100.0 * index_heap / group_heap);
+  }
+
+  if (!without.empty()) {
+    // Rounds alternate so that both sides see the same state of the
+    // machine; the best of each is the figure.
+    double best_with = 1e9, best_without = 1e9;
+    for (int round = 0; round < 3; ++round) {
+      for (const bool off : {false, true}) {
+        Checker one = build_checker({}, 0);
+        if (off) {
+          for (const std::string& name : without) {
+            if (!one.group.linters.contains(name) && !one.group.expr_linters.contains(name)) {
+              std::fprintf(stderr, "there is no rule named %s\n", name.c_str());
+              return 1;
+            }
+            one.group.settings.set_rule(name, false);
+          }
+        }
+        start = Clock::now();
+        const corvel::Document document = corvel::new_document(text, *one.dictionary);
+        one.group.lint(document);
+        double& best = off ? best_without : best_with;
+        best = std::min(best, seconds_since(start));
+      }
+    }
+    std::string names;
+    for (const std::string& name : without) names += (names.empty() ? "" : ", ") + name;
+    print("whole check, as built", words, best_with);
+    print("whole check, without", words, best_without);
+    std::printf("  (without %s) as built / without: %.3f\n", names.c_str(), best_with / best_without);
   }
 
   {

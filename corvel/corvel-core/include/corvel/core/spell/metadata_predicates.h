@@ -58,6 +58,11 @@ bool is_non_frequency_adverb(const DictWordMetadata& m);
 bool is_degree_adverb(const DictWordMetadata& m);
 bool is_non_degree_adverb(const DictWordMetadata& m);
 
+/// Whether the record gives the word two parts of speech or more: one each
+/// for noun, pronoun, verb, adjective, adverb, preposition and conjunction
+/// data, two for determiner data.
+bool is_likely_homograph(const DictWordMetadata& m);
+
 /// The 45 record predicates in the order the difference count walks.
 extern const std::array<MetadataPredicate, 45> record_predicates;
 

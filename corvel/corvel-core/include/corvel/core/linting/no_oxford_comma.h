@@ -1,0 +1,24 @@
+#pragma once
+// The comma before the conjunction that closes a list of three or more items: taken out.
+
+#include <string>
+#include <vector>
+
+#include "corvel/core/linting/linter.h"
+#include "corvel/core/expr/sequence.h"
+
+namespace corvel {
+
+/// `NoOxfordComma` (off by default): the comma before the conjunction that
+/// closes a list of three noun phrases or more; the lint removes it.
+class NoOxfordComma final : public Linter {
+public:
+  NoOxfordComma();
+  std::vector<Lint> lint(const Document& document) override;
+  std::string description() const override;
+
+private:
+  ExprSequence expr_;
+};
+
+}  // namespace corvel

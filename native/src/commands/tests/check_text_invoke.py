@@ -1,0 +1,61 @@
+#!/usr/bin/env python3
+"""`check_text` through tessarel-invoke: what the page gets for a doubled
+word, and that the serial comma the proofing service leaves to the writer is
+not asked for.
+
+    check_text_invoke.py TESSAREL_INVOKE
+"""
+
+import json
+import os
+import signal
+import subprocess
+import sys
+import tempfile
+
+
+def check(invoke, text, home):
+    """The complaints for `text`; the process group is ended at 120 s."""
+    env = {key: value for key, value in os.environ.items() if not key.startswith("XDG_")}
+    env.update(HOME=home, XDG_DATA_HOME=os.path.join(home, "data"), XDG_CACHE_HOME=os.path.join(home, "cache"),
+               XDG_CONFIG_HOME=os.path.join(home, "config"))
+    child = subprocess.Popen([invoke, "check_text", json.dumps({"text": text, "words": []})], env=env, cwd=home,
+                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, start_new_session=True, text=True)
+    try:
+        out, err = child.communicate(timeout=120)
+    except subprocess.TimeoutExpired:
+        os.killpg(child.pid, signal.SIGKILL)
+        child.communicate()
+        raise SystemExit(f"check_text of {text!r} did not answer within 120 s")
+    answers = [line for line in out.splitlines() if line.startswith("json ")]
+    if child.returncode != 0 or len(answers) != 1:
+        raise SystemExit(f"check_text of {text!r} answered {child.returncode}: {out!r} {err!r}")
+    return json.loads(answers[0][len("json "):])
+
+
+def main():
+    invoke = sys.argv[1]
+    failures = []
+    with tempfile.TemporaryDirectory(prefix="tessarel-check-") as home:
+        doubled = check(invoke, "I saw the the cat.", home)
+        want = {"from": 6, "to": 13, "message": "Did you mean to repeat this word?", "kind": "Repetition",
+                "suggestions": ["the"]}
+        if want not in doubled:
+            failures.append(f"no repetition complaint over 'the the': {doubled!r}")
+
+        listed = check(invoke, "We bought apples, pears and plums.", home)
+        asked = [c for c in listed if c.get("message") == "An Oxford comma is necessary here."]
+        if asked:
+            failures.append(f"the serial comma is asked for: {asked!r}")
+        if listed:
+            failures.append(f"a list without a serial comma gets complaints: {listed!r}")
+
+    for failure in failures:
+        print("FAIL:", failure)
+    if failures:
+        sys.exit(1)
+    print("ok: the doubled word is flagged, the list is left alone")
+
+
+if __name__ == "__main__":
+    main()
