@@ -56,6 +56,9 @@ describe("the theme in the window", { timeout: 120000 }, () => {
     app = await startApp({ home });
     const { driver } = app;
     await documentShown(driver);
+    // The paginator draws the sheets behind the text after the document
+    // itself, later still on a busy machine.
+    await waitFor("the first page's sheet", () => driver.executeScript("return !!document.querySelector('.document:not([hidden]) .page-sheet')"));
     const seen = await driver.executeScript(`
       const mark = (name) => performance.getEntriesByName(name)[0]?.startTime ?? null;
       // The first page's sheet: the paper the paginator draws behind the text.
