@@ -8,6 +8,7 @@
 
 #include "corvel/core/expr/predicate_steps.h"
 #include "corvel/core/rule_support/rule_predicates.h"
+#include "fixture_dictionary.h"
 #include "predicate_case.h"
 #include "tagged_document.h"
 #include "test_util.h"
@@ -376,6 +377,31 @@ INSTANTIATE_TEST_SUITE_P(
         PredicateCase{"ChangeWord", EffectToAffect::is_change_word, "Substitutions", nullptr, true},
         PredicateCase{"ChangeWordChanged", EffectToAffect::is_change_word, "changed", nullptr, false}),
     testing::predicate_case_name);
+
+// The same predicates over words looked up in a dictionary, as the
+// proofing run's documents get them: the look-up ignores letter case.
+TEST(RulePredicateOverADictionary, LookedUpWords) {
+  const auto dictionary = testing::fixture_dictionary(
+      {{"John's", "n"}, {"won't", "v"}, {"dog", "n"}, {"they're", "r"}, {"hopes", "nv"}});
+  struct Case {
+    TokenPredicate predicate;
+    const char* text;
+    bool holds;
+  };
+  for (const Case& c : std::vector<Case>{{SingleBe::contracted_be, "John's", false},
+                                          {SingleBe::contracted_be, "Mary's", true},  // unknown: no noun to rule out
+                                          {SingleBe::contracted_be, "They're", true},
+                                          {Respond::auxiliary, "WON'T", true},
+                                          {Respond::auxiliary, "dog", false},
+                                          {BestOfAllTime::noun_or_bare_word, "Dog", true},
+                                          {BestOfAllTime::noun_or_bare_word, "won't", false},
+                                          {RegularIrregulars::regularised_form, "hopes", false},
+                                          {RegularIrregulars::regularised_form, "hoped", true},
+                                          {Everyday::noun_and_verb, "HOPES", true}}) {
+    const Document doc = testing::document_with(c.text, *dictionary);
+    EXPECT_EQ(c.predicate(doc.tokens()[0], doc.source()), c.holds) << c.text;
+  }
+}
 
 Token number_token(double value) {
   Number n;

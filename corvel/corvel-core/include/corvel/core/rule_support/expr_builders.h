@@ -89,7 +89,9 @@ std::vector<ExprBox> build(std::span<const Entry> entries);
 }  // namespace RedundantAcronyms
 
 namespace OfCourse {
+/// The rule's two alternatives, the longest-of first.
 std::vector<ExprBox> build(LongestOf first, ExprSequence second);
+/// The same with a word set second.
 std::vector<ExprBox> build_alt(LongestOf first, WordSet second);
 }  // namespace OfCourse
 

@@ -75,6 +75,7 @@ std::vector<ExprBox> former_name_phrases(std::span<const PlaceNameRow> table);
 }  // namespace UpdatePlaceNames
 
 namespace Regionalisms {
+/// One row of the rule's table: a word and the dialects it belongs to.
 struct Row {
   std::string word;
   std::vector<Dialect> dialects;
@@ -94,10 +95,12 @@ std::vector<Suggestion> plain_suggestions(std::span<const std::string_view> text
 }  // namespace Regionalisms
 
 namespace AvoidCurses {
+/// Text to star in a word, and what may stand in its place.
 struct CensorRow {
   std::string offending;
   std::optional<std::string> alternative;
 };
+/// A word and the words offered instead of it.
 struct AlternativeRow {
   std::string word;
   std::vector<std::string> alternatives;
@@ -112,10 +115,12 @@ std::vector<std::string> listed_alternatives(std::span<const AlternativeRow> row
 }  // namespace AvoidCurses
 
 namespace PhrasePairCorrections {
+/// One wrong phrase and its correction.
 struct Pair {
   std::string wrong;  // lower case
   std::string right;
 };
+/// Wrong phrases that all take any of the right ones.
 struct Set {
   std::vector<std::string> wrong;  // lower case
   std::vector<std::string> right;

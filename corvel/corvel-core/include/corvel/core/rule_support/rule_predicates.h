@@ -218,6 +218,7 @@ bool pronoun_taking_are(const Token& t, CharSlice source);
 namespace PronounContraction {
 /// A determiner that is no quantifier and has no pronoun part.
 bool plain_determiner(const Token& t, CharSlice source);
+/// As `NeedToNoun::noun_or_pronoun_only`.
 inline constexpr TokenPredicate noun_or_pronoun_only = NeedToNoun::noun_or_pronoun_only;
 }  // namespace PronounContraction
 
@@ -226,8 +227,11 @@ namespace PronounInflectionBe {
 bool pronoun_taking_are(const Token& t, CharSlice source);
 /// A pronoun of the third or first person and singular.
 bool pronoun_taking_is_or_am(const Token& t, CharSlice source);
+/// A pronoun of the first person, plural.
 bool first_person_plural(const Token& t, CharSlice source);
+/// A pronoun of the third person, plural.
 bool third_person_plural(const Token& t, CharSlice source);
+/// A pronoun of the third person, singular.
 bool third_person_singular(const Token& t, CharSlice source);
 /// A known word marked as a member of a noun phrase.
 bool np_member(const Token& t, CharSlice source);
@@ -258,6 +262,7 @@ inline constexpr TokenPredicate has_verb_part = token_pred::verb;
 }  // namespace QuiteQuiet
 
 namespace SoughtAfter {
+/// The kind condition of its words step: an adverb.
 inline constexpr TokenPredicate adverb_kind = token_pred::adverb;
 }  // namespace SoughtAfter
 
@@ -303,6 +308,7 @@ bool contracted_be(const Token& t, CharSlice source);
 }  // namespace SingleBe
 
 namespace SomethingIs {
+/// A progressive verb (the one entry of the rule's any-of list).
 inline constexpr TokenPredicate progressive_verb = token_pred::progressive_verb;
 }  // namespace SomethingIs
 
@@ -323,6 +329,7 @@ bool comparative(const Token& t, CharSlice source);
 }  // namespace ThenThan
 
 namespace ThatThan {
+/// The kind condition of its words step: a comparative adjective.
 inline constexpr TokenPredicate comparative_kind = token_pred::comparative;
 }  // namespace ThatThan
 
@@ -341,6 +348,7 @@ namespace ToTwoToo {
 bool adjective_not_verb_kind(const Token& t, CharSlice source);
 /// An adverb without a determiner part.
 bool adverb_not_determiner_kind(const Token& t, CharSlice source);
+/// The kind condition of three of its parts' words steps: punctuation.
 inline constexpr TokenPredicate punctuation_kind = token_pred::punctuation;
 /// An adjective and verb without a noun part reading at least two chars
 /// ending in "ed".
@@ -358,11 +366,14 @@ bool finite_verb(const Token& t, CharSlice source);
 }  // namespace WhomSubjectOfVerb
 
 namespace WrongApostrophe {
+/// An acute accent "´" (punctuation of kind `AcuteAccent`).
 bool acute_accent(const Token& t, CharSlice source);
+/// A semicolon.
 bool semicolon(const Token& t, CharSlice source);
 }  // namespace WrongApostrophe
 
 namespace PluralDecades {
+/// An apostrophe (punctuation of kind `Apostrophe`).
 bool apostrophe(const Token& t, CharSlice source);
 }  // namespace PluralDecades
 
