@@ -8,6 +8,7 @@
 #include "corvel/core/expr/step.h"
 #include "corvel/core/expr/token_predicates.h"
 #include "corvel/core/linting/adjectives_taking_to.h"
+#include "predicate_case.h"
 #include "tagged_document.h"
 #include "test_util.h"
 
@@ -16,30 +17,11 @@ namespace {
 
 using Metadata = std::vector<std::pair<std::string, std::string>>;
 
-struct PredicateCase {
-  const char* name;
-  TokenPredicate predicate;
-  const char* text;      // the predicate is asked of the first token
-  const char* metadata;  // of the first word, or null for an unknown word
-  bool holds;
-};
-
-void PrintTo(const PredicateCase& c, std::ostream* os) { *os << c.name; }
+using testing::PredicateCase;
 
 class SharedPredicate : public ::testing::TestWithParam<PredicateCase> {};
 
-TEST_P(SharedPredicate, FirstToken) {
-  const PredicateCase& c = GetParam();
-  Metadata metadata;
-  if (c.metadata) metadata.emplace_back(testing::split(c.text, ' ')[0], c.metadata);
-  const testing::TaggedDocument d(c.text, metadata);
-  ASSERT_FALSE(d.doc.tokens().empty());
-  EXPECT_EQ(c.predicate(d.doc.tokens()[0], d.doc.source()), c.holds);
-  // As a step, the predicate matches the one token, and nothing at the end.
-  const TokenStep step(c.predicate);
-  EXPECT_EQ(step.run(0, d.doc.tokens(), d.doc.source()).has_value(), c.holds);
-  EXPECT_FALSE(step.run(d.doc.tokens().size(), d.doc.tokens(), d.doc.source()));
-}
+TEST_P(SharedPredicate, FirstToken) { testing::expect_predicate_case(GetParam()); }
 
 using namespace token_pred;
 constexpr const char* kNoun = R"({"noun": {}})";
@@ -61,6 +43,12 @@ INSTANTIATE_TEST_SUITE_P(
                       false},
         PredicateCase{"FrequencyFalse", frequency_adverb_except_sometimes, "very late",
                       R"({"adverb": {"is_frequency": false}})", false},
+
+        PredicateCase{"FrequencyExceptOnlyOften", frequency_adverb_except_only, "often late", kFrequent, true},
+        PredicateCase{"FrequencyExceptOnlyOnly", frequency_adverb_except_only, "Only late", kFrequent, false},
+        PredicateCase{"FrequencyExceptOnlyONLY", frequency_adverb_except_only, "ONLY late", kFrequent, false},
+        PredicateCase{"FrequencyExceptOnlyUnmarked", frequency_adverb_except_only, "often late", R"({"adverb": {}})",
+                      false},
 
         PredicateCase{"ContentNoun", content_word, "tooth paste", kNoun, true},
         PredicateCase{"ContentVerb", content_word, "run fast", R"({"verb": {}})", true},
@@ -91,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
         PredicateCase{"TimeHyphenated", time_unit_word, "milli-second", nullptr, false},
         PredicateCase{"TimeCentury", time_unit_word, "century ago", nullptr, false},
         PredicateCase{"TimeNumber", time_unit_word, "10 ms", nullptr, false}),
-    [](const ::testing::TestParamInfo<PredicateCase>& info) { return std::string(info.param.name); });
+    testing::predicate_case_name);
 
 // A word whose own text ends in an apostrophe after the plural is no unit
 // of time, whatever a lexer makes of it.

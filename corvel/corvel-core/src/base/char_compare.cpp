@@ -51,6 +51,17 @@ bool chars_eq_any_str(CharSlice chars, std::span<const std::string_view> pattern
   return false;
 }
 
+bool chars_equal_ignore_case(std::string_view word, std::span<const std::string_view> strings) {
+  auto fold = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
+  for (std::string_view s : strings) {
+    if (s.size() != word.size()) continue;
+    bool same = true;
+    for (std::size_t i = 0; i < s.size() && same; ++i) same = fold(s[i]) == fold(word[i]);
+    if (same) return true;
+  }
+  return false;
+}
+
 bool chars_in_list(CharSlice chars, std::span<const CharSlice> patterns) {
   for (auto p : patterns) {
     if (chars_eq(chars, p)) return true;

@@ -125,6 +125,18 @@ ExprSequence ExprSequence::then(WordSet set, ExprSequence sequence) {
 
 ExprSequence FixedPhrase::of_text(std::string_view phrase) { return of_document(Document::from_phrase(phrase)); }
 
+void FixedPhrase::list_of_texts(std::span<const std::string_view> texts, std::vector<ExprBox>& out) {
+  out.reserve(out.size() + texts.size());
+  for (std::string_view text : texts) out.push_back(box(of_text(text)));
+}
+
+std::vector<ExprBox> phrase_list_new(std::vector<std::string> texts) {
+  std::vector<ExprBox> out;
+  out.reserve(texts.size());
+  for (const std::string& text : texts) out.push_back(box(FixedPhrase::of_text(text)));
+  return out;
+}
+
 ExprSequence FixedPhrase::of_document(const Document& document) {
   ExprSequence seq;
   for (const Token& t : document.tokens()) {

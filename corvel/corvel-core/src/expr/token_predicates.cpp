@@ -19,6 +19,14 @@ bool frequency_adverb_except_sometimes(const Token& t, CharSlice source) {
   return !chars_eq_str(span_content(t.span, source), "sometimes");
 }
 
+bool frequency_adverb_except_only(const Token& t, CharSlice source) {
+  const DictWordMetadata* m = t.kind.word_metadata();
+  if (m == nullptr || !m->adverb || !holds(m->adverb->is_frequency)) return false;
+  return !chars_eq_str(span_content(t.span, source), "only");
+}
+
+bool is_word_like(const Token& t, CharSlice) { return token_is_word_like(t); }
+
 bool content_word(const Token& t, CharSlice source) {
   const DictWordMetadata* m = t.kind.word_metadata();
   if (m == nullptr || t.span.len() < 2) return false;

@@ -1,23 +1,10 @@
 #include "corvel/core/expr/word_expr_group.h"
 
 #include <algorithm>
-#include <random>
+
+#include "corvel/core/base/seeded_hash.h"
 
 namespace corvel {
-
-namespace {
-
-// A seed drawn once per process, so the map's layout cannot be steered by
-// the words a rule registers.
-std::uint64_t process_seed() {
-  static const std::uint64_t seed = [] {
-    std::random_device device;
-    return (static_cast<std::uint64_t>(device()) << 32) ^ device();
-  }();
-  return seed;
-}
-
-}  // namespace
 
 std::size_t WordExprGroup::KeyHash::operator()(const InlineChars& key) const {
   // FNV-1a over the char count and then the chars, from the seed.
@@ -34,7 +21,7 @@ std::size_t WordExprGroup::KeyHash::operator()(const InlineChars& key) const {
   return static_cast<std::size_t>(h);
 }
 
-WordExprGroup::WordExprGroup() : by_word_(0, KeyHash{process_seed()}) {}
+WordExprGroup::WordExprGroup() : by_word_(0, KeyHash{process_hash_seed()}) {}
 
 void WordExprGroup::add(std::string_view word, ExprBox expr) {
   by_word_[InlineChars::from_str(word)].push_back(std::move(expr));

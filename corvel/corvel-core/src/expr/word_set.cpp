@@ -15,6 +15,8 @@ WordSet::WordSet(const std::vector<std::string_view>& words) {
   for (auto w : words) add(w);
 }
 
+WordSet WordSet::be_forms() { return WordSet{"be", "am", "is", "are", "was", "were", "been", "being"}; }
+
 void WordSet::add(std::string_view word) {
   InlineChars chars = InlineChars::from_str(word);
   for (const auto& w : words_) {

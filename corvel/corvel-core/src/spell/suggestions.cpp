@@ -155,9 +155,16 @@ std::vector<CharSlice> suggest(CharSlice misspelled, std::vector<SimilarWord> ca
   order.reserve(candidates.size());
   for (std::size_t i = 0; i < candidates.size(); ++i) order.emplace_back(suggestion_score(misspelled, candidates[i]), i);
   std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<SimilarWord> ranked;
+  ranked.reserve(order.size());
+  for (const auto& [score, i] : order) ranked.push_back(candidates[i]);
+  return collect_suggestions(std::move(ranked));
+}
+
+std::vector<CharSlice> collect_suggestions(std::vector<SimilarWord> ranked) {
   std::vector<CharSlice> out;
-  out.reserve(order.size());
-  for (const auto& [score, i] : order) out.push_back(candidates[i].word);
+  out.reserve(ranked.size());
+  for (const SimilarWord& candidate : ranked) out.push_back(candidate.word);
   return out;
 }
 

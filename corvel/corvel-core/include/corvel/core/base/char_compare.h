@@ -20,6 +20,10 @@ bool chars_eq_str(CharSlice chars, std::string_view pattern);
 bool chars_eq(CharSlice chars, CharSlice pattern);
 /// `chars_eq_str` against any entry; false for an empty list.
 bool chars_eq_any_str(CharSlice chars, std::span<const std::string_view> patterns);
+/// Whether the UTF-8 word equals one of the strings, with A-Z folded on
+/// both sides (so listed words may be written in any case); false for an
+/// empty list.
+bool chars_equal_ignore_case(std::string_view word, std::span<const std::string_view> strings);
 /// `chars_eq` against any entry; false for an empty list.
 bool chars_in_list(CharSlice chars, std::span<const CharSlice> patterns);
 /// The pattern equals the first folded chars; an empty pattern is true.

@@ -25,6 +25,9 @@ CharVec chars_from_str(std::string_view text);
 std::string chars_to_string(CharSlice chars);
 /// Same as `chars_to_string`; kept under both names that callers use.
 std::string string_from_chars(CharSlice chars);
+/// Same as `chars_to_string`, under the name lint code uses for turning a
+/// token's text into a string: nothing fails, a bad value becomes U+FFFD.
+inline std::string chars_to_string_lossy(CharSlice chars) { return chars_to_string(chars); }
 /// Appends the UTF-8 form of one char.
 void append_utf8(std::string& out, Char c);
 

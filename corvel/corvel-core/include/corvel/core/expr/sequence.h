@@ -3,7 +3,11 @@
 // expression and hands the sequence back, so a rule's pattern reads as
 // one chain.
 
+#include <memory>
+#include <span>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "corvel/core/expr/combinators.h"
@@ -66,6 +70,14 @@ public:
   ExprSequence&& then_maybe_comma();
   ExprSequence&& then_maybe_hyphen();
 
+  /// Boxes the sequence as one expression and appends it to a rule's list
+  /// beside its companion (a message, a replacement, a value).
+  template <typename Companion>
+  static void push_sequence(std::vector<std::pair<ExprBox, Companion>>& list, ExprSequence sequence,
+                            Companion companion) {
+    list.emplace_back(std::make_unique<ExprSequence>(std::move(sequence)), std::move(companion));
+  }
+
   static ExprSequence of_word(std::string_view word);
   static ExprSequence of_word_set(std::initializer_list<std::string_view> words);
   static ExprSequence of_first(std::vector<ExprBox> alternatives);
@@ -91,6 +103,11 @@ public:
   /// punctuation, number, space or paragraph break is a broken invariant of
   /// the built-in phrase ("Fell out of expected document formats.").
   static ExprSequence of_document(const class Document& document);
+  /// Appends, for each text in order, its phrase (`of_text`) boxed.
+  static void list_of_texts(std::span<const std::string_view> texts, std::vector<ExprBox>& out);
 };
+
+/// The boxed phrase of each text, in order; the texts are released.
+std::vector<ExprBox> phrase_list_new(std::vector<std::string> texts);
 
 }  // namespace corvel

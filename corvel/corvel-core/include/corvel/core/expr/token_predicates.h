@@ -26,6 +26,12 @@ bool content_word(const Token& t, CharSlice source);
 /// A word token naming a span of time (second, minutes, day's, ms, moment,
 /// nights, weekend's …), ASCII case and typographic apostrophes folded.
 bool time_unit_word(const Token& t, CharSlice source);
+/// A known word marked as a frequency adverb, other than "only" in any
+/// ASCII case (marked so by some word lists, yet never a frequency).
+bool frequency_adverb_except_only(const Token& t, CharSlice source);
+/// A word, decade, number, e-mail address or host name (not a URL):
+/// `token_is_word_like` as a step predicate.
+bool is_word_like(const Token& t, CharSlice source);
 /// The word of "known as", "named", "called", "termed", "titled", in any
 /// ASCII case: a participle that introduces a name.
 bool is_naming_participle(const Token& t, CharSlice source);

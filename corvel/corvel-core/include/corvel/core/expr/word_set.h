@@ -18,6 +18,10 @@ public:
   WordSet(std::initializer_list<std::string_view> words);
   explicit WordSet(const std::vector<std::string_view>& words);
 
+  /// The forms of "be": be, am, is, are, was, were, been, being, in that
+  /// order.
+  static WordSet be_forms();
+
   /// Adds a word unless one with exactly the same chars is held.
   void add(std::string_view word);
   /// Appends an independent copy of each word, in order.

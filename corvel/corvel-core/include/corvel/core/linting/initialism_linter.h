@@ -11,8 +11,15 @@ namespace corvel {
 
 class InitialismLinter {
 public:
-  /// Splits each expansion phrase at single spaces into words.
+  /// Splits each expansion phrase into words (`split_expansions`).
   InitialismLinter(std::string_view initialism, std::span<const std::string_view> expansions);
+
+  /// Each expansion split at every single space into words, A-Z made
+  /// small: two spaces in a row give an empty word, nothing is trimmed.
+  /// One word list per expansion, in order.
+  static std::vector<std::vector<CharVec>> split_expansions(std::span<const std::string_view> expansions);
+  /// The words joined with one space between them, none around them.
+  static CharVec join_words(std::span<const CharVec> words);
 
   /// One suggestion per expansion: the first letter takes the ASCII case
   /// of the matched text's first char, the words joined by single spaces.

@@ -19,6 +19,10 @@ std::int32_t suggestion_score(CharSlice misspelled, const SimilarWord& candidate
 /// The candidates' words by score, ties kept in the incoming order.
 std::vector<CharSlice> suggest(CharSlice misspelled, std::vector<SimilarWord> candidates);
 
+/// The word of each ranked candidate, in the same order (the spelling
+/// rule's last step of `suggest`); the candidates are released.
+std::vector<CharSlice> collect_suggestions(std::vector<SimilarWord> ranked);
+
 /// What the spelling rule offers for `word` in `dialect`, best first, at
 /// most `max`: the stored words of the first distance (2, then 3, then 4)
 /// that holds one the dialect allows, every one of them ranked before the
