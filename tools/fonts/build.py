@@ -45,7 +45,6 @@ DEBIAN = {
     "Noto Serif": ("fonts-noto-core", TRUETYPE / "noto/NotoSerif-{}.ttf", FOUR, STYLES),
     "Noto Sans": ("fonts-noto-core", TRUETYPE / "noto/NotoSans-{}.ttf", FOUR, STYLES),
     "Lato": ("fonts-lato", TRUETYPE / "lato/Lato-{}.ttf", FOUR, STYLES),
-    "JetBrains Mono": ("fonts-jetbrains-mono", TRUETYPE / "jetbrains-mono/JetBrainsMono-{}.ttf", FOUR, STYLES),
     "Amiri": ("fonts-hosny-amiri", OPENTYPE / "fonts-hosny-amiri/Amiri-{}.ttf", FOUR, SLANTED),
 }
 
@@ -68,6 +67,8 @@ NPM_FAMILIES = {
     # Debian's files of these three hold their own script alone; the
     # catalogue's faces cover Latin as well.
     "Noto Serif Hebrew": TWO, "Noto Sans Hebrew": TWO, "Noto Naskh Arabic": TWO,
+    # Debian's package states an older licence than the catalogue's.
+    "JetBrains Mono": FOUR,
 }
 
 DIGITS_SOURCE = "Gelasio"

@@ -122,7 +122,13 @@ describe("the catalogue agrees with the files it ships", () => {
     const wrong: string[] = [];
     for (const face of CATALOGUE) {
       const folder = join(built, fontFolder(face.family));
-      if (!statSync(join(folder, "LICENSE.txt"), { throwIfNoEntry: false })?.isFile()) wrong.push(`${face.family}: no LICENSE.txt`);
+      const licence = join(folder, "LICENSE.txt");
+      if (!statSync(licence, { throwIfNoEntry: false })?.isFile()) wrong.push(`${face.family}: no LICENSE.txt`);
+      else {
+        // The licence text shipped is the one the catalogue names.
+        const named = face.license.replace(/^SIL /, "").replace(/ \d+(\.\d+)*$/, "").toLowerCase();
+        if (!readFileSync(licence, "utf8").toLowerCase().includes(named)) wrong.push(`${face.family}: LICENSE.txt is not the ${face.license}`);
+      }
       for (const file of face.files) {
         const path = join(built, file.path!.slice("fonts/".length));
         const parsed = await readFontFile(path, new Uint8Array(readFileSync(path)));
