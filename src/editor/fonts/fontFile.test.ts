@@ -121,6 +121,81 @@ describe("files that are refused", () => {
   });
 });
 
+/// The fixture with one table replaced by `table`, appended at the end.
+function withTable(tag: string, table: Uint8Array): Uint8Array {
+  const base = fixture("hebrew-vowels.ttf");
+  const at = (base.byteLength + 3) & ~3;
+  const out = new Uint8Array(at + table.byteLength);
+  out.set(base);
+  out.set(table, at);
+  const view = new DataView(out.buffer);
+  for (let i = 0; i < view.getUint16(4); i++) {
+    const rec = 12 + 16 * i;
+    if (String.fromCharCode(...out.subarray(rec, rec + 4)) !== tag) continue;
+    view.setUint32(rec + 8, at);
+    view.setUint32(rec + 12, table.byteLength);
+  }
+  return out;
+}
+
+/// Writes big-endian 16-bit words.
+function words(values: number[]): Uint8Array {
+  const out = new Uint8Array(2 * values.length);
+  values.forEach((v, i) => new DataView(out.buffer).setUint16(2 * i, v));
+  return out;
+}
+
+const HEBR = [0x6865, 0x6272];
+const MARK = [0x6d61, 0x726b];
+
+describe("crafted tables are read in bounded time", () => {
+  it("a GPOS whose scripts and language systems all share one long list", () => {
+    const n = 4000;
+    const scriptList = 10;
+    const scriptTable = 2 + 6 * n; // from the script list
+    const langSys = 4 + 6 * n; // from the script table
+    const featureList = scriptList + scriptTable + langSys + 6 + 2 * n;
+    const gpos = words([
+      1, 0, scriptList, featureList, 0,
+      n, ...Array.from({ length: n }, () => [...HEBR, scriptTable]).flat(),
+      0, n, ...Array.from({ length: n }, () => [0x6466, 0x6c74, langSys]).flat(),
+      0, 0xffff, n, ...Array.from({ length: n }, () => 0),
+      1, ...MARK, 8, 0, 0,
+    ]);
+    expect(readFontFacts(withTable("GPOS", gpos))).toMatchObject({ hebrew: true, vowels: true });
+  });
+
+  it("a GPOS whose language systems overlap into a very long walk is refused", () => {
+    // Language systems two bytes apart over one run of words that each read
+    // as a count of 3840 features.
+    const n = 8000;
+    const scriptList = 10;
+    const scriptTable = 2 + 6;
+    const run = 4 + 6 * n;
+    const featureList = scriptList + scriptTable + run + 2 * (n + 3840 + 4);
+    const gpos = words([
+      1, 0, scriptList, featureList, 0,
+      1, ...HEBR, scriptTable,
+      0, n, ...Array.from({ length: n }, (_, j) => [0x6466, 0x6c74, run + 2 * j]).flat(),
+      ...Array.from({ length: n + 3840 + 4 }, () => 0x0f00),
+      0x0f01, ...Array.from({ length: 6 * 0x0f01 / 2 }, () => 0),
+    ]);
+    expect(readFontFacts(withTable("GPOS", gpos))).toBeUndefined();
+  });
+
+  it("a name table of many long family names decodes only the one chosen", () => {
+    const n = 3000;
+    const length = 60000;
+    const records = Array.from({ length: n }, () => [3, 1, 0x407, 1, length, 0]).flat();
+    const header = words([0, n, 6 + 12 * n, ...records]);
+    const table = new Uint8Array(header.byteLength + length);
+    table.set(header);
+    table.set(words(Array.from({ length: length / 2 }, () => 0x41)), header.byteLength);
+    const facts = readFontFacts(withTable("name", table));
+    expect(facts?.family).toHaveLength(length / 2);
+  });
+});
+
 describe("WOFF2 files are read by name", () => {
   const cases: [string, Partial<FontFacts>][] = [
     ["Lato-BoldItalic.woff2", { family: "Lato", weight: 700, italic: true, ...LATIN_ONLY, variable: false }],

@@ -82,24 +82,23 @@ function bytesAsText(view: DataView, at: number, length: number): string {
 export function readFamilyName(view: DataView, table: number): string {
   const count = view.getUint16(table + 2);
   const strings = table + view.getUint16(table + 4);
-  const found: { id: number; english: boolean; name: string }[] = [];
+  // Records are chosen first and only the chosen one is decoded: a table
+  // of many long names costs no more than one of few.
+  const found: { id: number; english: boolean; platform: number; start: number; length: number }[] = [];
   for (let i = 0; i < count; i++) {
     const at = table + 6 + 12 * i;
     const platform = view.getUint16(at);
     const language = view.getUint16(at + 4);
     const id = view.getUint16(at + 6);
-    if (id !== 1 && id !== 16) continue;
-    const length = view.getUint16(at + 8);
-    const start = strings + view.getUint16(at + 10);
-    let name: string;
-    if (platform === 0 || platform === 3) name = utf16(view, start, length);
-    else if (platform === 1) name = bytesAsText(view, start, length);
-    else continue;
+    if ((id !== 1 && id !== 16) || platform > 3 || platform === 2) continue;
     const english = (platform === 1 && language === 0) || (platform === 3 && language === 1033) || platform === 0;
-    found.push({ id, english, name: name.trim() });
+    found.push({ id, english, platform, start: strings + view.getUint16(at + 10), length: view.getUint16(at + 8) });
   }
   const pick = (id: number, english: boolean) => found.find((r) => r.id === id && (!english || r.english));
-  return (pick(16, true) ?? pick(16, false) ?? pick(1, true) ?? pick(1, false))?.name ?? "";
+  const chosen = pick(16, true) ?? pick(16, false) ?? pick(1, true) ?? pick(1, false);
+  if (!chosen) return "";
+  const { platform, start, length } = chosen;
+  return (platform === 1 ? bytesAsText(view, start, length) : utf16(view, start, length)).trim();
 }
 
 function chooseCmapSubtable(view: DataView, table: number): { at: number; format: number } | undefined {
@@ -117,14 +116,26 @@ function chooseCmapSubtable(view: DataView, table: number): { at: number; format
   return four === undefined ? undefined : { at: four, format: 4 };
 }
 
-function format12Glyph(view: DataView, at: number, groups: number, code: number): number {
-  for (let g = 0; g < groups; g++) {
+/// The glyph of each code point (sorted, ascending) in a format-12 map, in
+/// one walk over its groups; a code point keeps the first group holding it.
+function format12Glyphs(view: DataView, at: number, groups: number, codes: readonly number[]): Map<number, number> {
+  const glyphs = new Map<number, number>();
+  for (let g = 0; g < groups && glyphs.size < codes.length; g++) {
     const group = at + 16 + 12 * g;
     const start = view.getUint32(group);
     const end = view.getUint32(group + 4);
-    if (code >= start && code <= end) return view.getUint32(group + 8) + code - start;
+    let lo = 0;
+    let hi = codes.length;
+    while (lo < hi) {
+      const mid = (lo + hi) >> 1;
+      if (codes[mid] < start) lo = mid + 1;
+      else hi = mid;
+    }
+    for (let i = lo; i < codes.length && codes[i] <= end; i++) {
+      if (!glyphs.has(codes[i])) glyphs.set(codes[i], view.getUint32(group + 8) + codes[i] - start);
+    }
   }
-  return 0;
+  return glyphs;
 }
 
 function format4Glyph(view: DataView, at: number, code: number): number {
@@ -157,27 +168,42 @@ export function cmapCovers(view: DataView, table: number, codes: readonly number
     const groups = view.getUint32(sub.at + 12);
     // The whole group array must lie in the file before it is walked.
     if (sub.at + 16 + 12 * groups > view.byteLength) throw new FontReadError("cmap groups past the end");
-    return codes.map((code) => format12Glyph(view, sub.at, groups, code) !== 0);
+    const glyphs = format12Glyphs(view, sub.at, groups, [...new Set(codes)].sort((a, b) => a - b));
+    return codes.map((code) => (glyphs.get(code) ?? 0) !== 0);
   }
   return codes.map((code) => format4Glyph(view, sub.at, code) !== 0);
 }
+
+/// Feature indices read at most, over all language systems: real fonts
+/// read a few hundred; a file whose script and language records all point
+/// at one long list would otherwise hold the page for hours.
+const FEATURE_READS = 1 << 20;
 
 export function gposFeatures(view: DataView, table: number, script: string): Set<string> {
   const scripts = table + view.getUint16(table + 4);
   const features = table + view.getUint16(table + 6);
   const tags = new Set<string>();
+  const seen = new Set<number>();
+  let reads = 0;
   const languageSystem = (at: number) => {
+    if (seen.has(at)) return;
+    seen.add(at);
     const required = view.getUint16(at + 2);
     if (required !== 0xffff) tags.add(tagAt(view, features + 2 + 6 * required));
     const count = view.getUint16(at + 4);
+    reads += count;
+    if (reads > FEATURE_READS) throw new FontReadError("GPOS language systems too many");
     for (let i = 0; i < count; i++) tags.add(tagAt(view, features + 2 + 6 * view.getUint16(at + 6 + 2 * i)));
   };
+  const scriptTables = new Set<number>();
   const count = view.getUint16(scripts);
   for (let i = 0; i < count; i++) {
     const rec = scripts + 2 + 6 * i;
     const tag = tagAt(view, rec);
     if (tag !== script && tag !== "DFLT") continue;
     const scriptTable = scripts + view.getUint16(rec + 4);
+    if (scriptTables.has(scriptTable)) continue;
+    scriptTables.add(scriptTable);
     const defaultLang = view.getUint16(scriptTable);
     if (defaultLang !== 0) languageSystem(scriptTable + defaultLang);
     const langs = view.getUint16(scriptTable + 2);
