@@ -20,6 +20,7 @@ setup:
 
 # The page is built first: the native executable embeds its output.
 frontend: setup
+	npm run fonts:build
 	npx vite build
 
 native: frontend

@@ -5,6 +5,8 @@ import { defineConfig } from "vitest/config";
 export default defineConfig({
   root: "src/editor",
   base: "./",
+  // The shipped font families, written there by `npm run fonts:build`.
+  publicDir: "../../public",
   build: {
     outDir: "../../dist",
     emptyOutDir: true,

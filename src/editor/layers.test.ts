@@ -7,6 +7,7 @@
 //   notices  the list of notices at the foot of the window
 //   ui       the interface's primitives: modal cards, asking, motion
 //   theme    the theme and the material: the colour tokens written on the body, light and dark
+//   fonts    the font catalogue and the reader of font files
 //   algebra  the computer algebra
 //   mathcore the formula editor's core
 //   document the schema, the settings, the `.tsrl` format and the caret's motion by sight
@@ -34,7 +35,7 @@ import { dirname, join, relative, resolve, sep } from "node:path";
 import ts from "typescript";
 import { describe, expect, it } from "vitest";
 
-const ORDER = ["native", "responsiveness", "language", "styles", "notices", "ui", "theme", "algebra", "mathcore", "document", "formulas", "import", "export", "writingChecks", "editing", "files", "provider", "commands", "zoom", "layout", "window", "view", "speed", "boot"];
+const ORDER = ["native", "responsiveness", "language", "styles", "notices", "ui", "theme", "fonts", "algebra", "mathcore", "document", "formulas", "import", "export", "writingChecks", "editing", "files", "provider", "commands", "zoom", "layout", "window", "view", "speed", "boot"];
 
 // Circles that are being taken apart. This list is only ever emptied: a
 // circle gone from the code must leave it too.

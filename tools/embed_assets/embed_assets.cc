@@ -39,13 +39,24 @@ std::string read_file(const fs::path& p) {
   return s.str();
 }
 
-std::string compress(const std::string& data) {
-  // Quality 11 is slow on large files; big files (fonts, WebAssembly) gain
-  // little from it.
-  const int quality = data.size() < (2u << 20) ? BROTLI_MAX_QUALITY : 9;
+bool is_font(const std::string& path) {
+  for (const char* end : {".ttf", ".otf", ".woff", ".woff2"}) {
+    const std::string e = end;
+    if (path.size() >= e.size() && path.compare(path.size() - e.size(), e.size(), e) == 0) return true;
+  }
+  return false;
+}
+
+std::string compress(const std::string& data, const std::string& path) {
+  // Quality 11 is slow on large files; big files (WebAssembly) gain little
+  // from it. The shipped font families are some two hundred files of tens
+  // of megabytes: at quality 11 they alone held every build of the page
+  // back by two minutes, for a few per cent of their size.
+  const bool font = is_font(path);
+  const int quality = font || data.size() >= (2u << 20) ? 9 : BROTLI_MAX_QUALITY;
   std::string out(BrotliEncoderMaxCompressedSize(data.size()) + 16, '\0');
   std::size_t out_size = out.size();
-  if (!BrotliEncoderCompress(quality, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC, data.size(),
+  if (!BrotliEncoderCompress(quality, BROTLI_DEFAULT_WINDOW, font ? BROTLI_MODE_FONT : BROTLI_MODE_GENERIC, data.size(),
                              reinterpret_cast<const std::uint8_t*>(data.data()), &out_size,
                              reinterpret_cast<std::uint8_t*>(out.data())))
     throw std::runtime_error("brotli failed");
@@ -138,7 +149,7 @@ int main(int argc, char** argv) try {
   std::size_t offset = 0;
   for (File& f : files) {
     const std::string data = read_file(source / f.path.substr(1));
-    const std::string packed = compress(data);
+    const std::string packed = compress(data, f.path);
     f.offset = offset;
     f.stored_size = packed.size();
     f.size = data.size();

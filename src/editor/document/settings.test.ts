@@ -3,7 +3,7 @@ import { EditorState } from "prosemirror-state";
 import { history, undo, undoDepth } from "prosemirror-history";
 import { Fragment, Slice } from "prosemirror-model";
 import { schema } from "./schema";
-import { readSettings, settingDefaults, settingNames, shareIds, type DocSettings } from "./settings";
+import { latinFaceFamily, readSettings, settingDefaults, settingNames, shareIds, type DocSettings } from "./settings";
 import {
   availableLayouts, documentLanguage, effectiveClass, geometryOptions, languageByLetters, layoutKind, leadingRatio,
   lineSpacingFactor, marginChoice, notesRoom, ownTheoremKinds, pageBox, paperOf, textHeightMm, documentScale,
@@ -286,5 +286,19 @@ describe("stored documents", () => {
     expect(doc.childCount).toBe(1);
     expect(doc.firstChild!.type.name).toBe("paragraph");
     expect(doc.attrs).toMatchObject({ docFace: "times", mathRowGap: 0.5, preamble: "\\usepackage{x}", fontSize: 12, paper: "a4" });
+  });
+});
+
+describe("the Latin face setting", () => {
+  it.each([
+    ["", "Georgia"],
+    ["  ", "Georgia"],
+    ["modern", "Latin Modern Roman"],
+    ["Lora", "Lora"],
+    // A name that an object's prototype also holds is a family like any other.
+    ["toString", "toString"],
+    ["constructor", "constructor"],
+  ])("%j names %s", (setting, family) => {
+    expect(latinFaceFamily(setting)).toBe(family);
   });
 });

@@ -1,6 +1,7 @@
 /// The document settings: the attributes of the `doc` node, their defaults,
 /// and the readers that turn whatever is stored into a typed value (a value
 /// that is missing or of the wrong kind reads as the default).
+import { faceFromSetting } from "../fonts/catalogue";
 import { builtInFaces, defaultBullets, type DocClass, type Margins, type ModuleId } from "./tables";
 import { textLanguages } from "./textLanguages";
 
@@ -273,7 +274,7 @@ export function bulletSymbols(settings: Pick<DocSettings, "bullets">): string[] 
 
 /// The family name of the Latin face (a stored key names a built-in face).
 export function latinFaceFamily(docFace: string): string {
-  return builtInFaces[docFace] ?? (docFace.trim() === "" ? "Georgia" : docFace);
+  return docFace.trim() === "" ? "Georgia" : faceFromSetting(docFace);
 }
 
 /// The stored form of a Latin face: its key for the built-in faces, else the family name.

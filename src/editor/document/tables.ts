@@ -220,13 +220,8 @@ export const paragraphLayouts: ReadonlySet<string> = new Set([
   "Proof",
 ]);
 
-/// The built-in Latin faces by key.
-export const builtInFaces: Readonly<Record<string, string>> = Object.freeze({
-  georgia: "Georgia",
-  modern: "Latin Modern Roman",
-  times: "TeX Gyre Termes",
-  palatino: "TeX Gyre Pagella",
-});
+/// The built-in Latin faces by key: the font catalogue's short ids.
+export { LEGACY_FACE_IDS as builtInFaces } from "../fonts/catalogue";
 
 /// Default bullet symbols of list levels 1 to 4.
 export const defaultBullets = Object.freeze(["•", "–", "∗", "·"]);

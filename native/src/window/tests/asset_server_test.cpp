@@ -72,12 +72,15 @@ TEST(AssetTable, FindsEveryFileAndNothingElse) {
 }
 
 TEST(AssetTable, FontStoredCompressedComesBackByteForByte) {
-  const AssetEntry* font = fixture_assets().find("/fonts/KaTeX_Main-Regular.woff2");
-  ASSERT_NE(font, nullptr);
-  const std::string original = read_source("/fonts/KaTeX_Main-Regular.woff2");
-  ASSERT_FALSE(original.empty());
-  EXPECT_EQ(font->size, original.size());
-  EXPECT_EQ(asset_bytes(fixture_assets(), font->path), original);
+  // Fonts are packed in Brotli's font mode; both kinds must come back whole.
+  for (const char* path : {"/fonts/KaTeX_Main-Regular.woff2", "/fonts/box-face.ttf"}) {
+    const AssetEntry* font = fixture_assets().find(path);
+    ASSERT_NE(font, nullptr) << path;
+    const std::string original = read_source(path);
+    ASSERT_FALSE(original.empty()) << path;
+    EXPECT_EQ(font->size, original.size()) << path;
+    EXPECT_EQ(asset_bytes(fixture_assets(), font->path), original) << path;
+  }
 }
 
 TEST(MimeTypes, ByExtensionInAnyCase) {
