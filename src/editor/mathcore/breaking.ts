@@ -361,22 +361,39 @@ function strategies(host: BreakHost, d: Drawn, cells: Cell[], w: number, joinOnl
   const array = root?.kind === "array" ? root : null;
   const single = !array;
   const kept = (edit: () => void) => trial(host, column, caret, userLines, edit) === "kept";
+  // Lines are broken from the last up: a break moves only the lines below
+  // it, so the measurements of those above still hold. An undone trial
+  // loads the formula again, and with it new atoms: the pass ends there.
+  const eachLine = (choose: (cell: Cell) => (() => void) | null): boolean => {
+    let changed = false;
+    for (const cell of [...cells].reverse()) {
+      if (!inTree(ed, cell)) break;
+      const edit = choose(cell);
+      if (!edit) continue;
+      const r = trial(host, column, caret, userLines, edit);
+      if (r === "kept") changed = true;
+      if (r === "undone") break;
+    }
+    return changed;
+  };
   if (!(array && array.env !== "aligned" && array.rows.every((row) => row.length === 1))) {
-    for (const cell of cells) {
+    const chained = eachLine((cell) => {
       const lineOrigin = single ? origin : originOf(d, rowOfCell(ed, cell) ?? [cell]);
       const { breaks, fullWidth } = chainBreaks(ed, d, cell, w, single ? origin : lineOrigin, single, joinOnly);
-      if (breaks.length && kept(() => ed.breakChain(breaks, fullWidth))) return true;
-    }
+      return breaks.length ? () => ed.breakChain(breaks, fullWidth) : null;
+    });
+    if (chained) return true;
   }
   if (joinOnly) return false;
   const fontPx = host.fontPx || 16;
   if (!userLines && array && fullWidthHelps(d, array, w, origin, fontPx) && kept(() => ed.toFullWidth())) return true;
-  for (const cell of cells) {
+  const stepped = eachLine((cell) => {
     const row = rowOfCell(ed, cell);
     const lineOrigin = single ? origin : originOf(d, row && row.length > 1 ? row : [cell]);
     const p = pointBreak(ed, d, cell, w, lineOrigin);
-    if (p && kept(() => ed.breakStepAt(p))) return true;
-  }
+    return p ? () => ed.breakStepAt(p) : null;
+  });
+  if (stepped) return true;
   if (!userLines && array && array.rows.some((row) => row.length >= 2 && row.slice(0, -1).some((c) => c.atoms.length) &&
       lastRight(d, row[row.length - 1]) - origin > w) && kept(() => ed.toFullWidth())) return true;
   return false;

@@ -155,6 +155,13 @@ export class MathCore {
     try { this.#draw(); } finally { this.#drawingFromQueue = false; }
   }
 
+  // Draws the tree as it stands without placing the marks over it.
+  #drawBare(): void {
+    const was = this.#drawingFromQueue;
+    this.#drawingFromQueue = true;
+    try { this.#draw(); } finally { this.#drawingFromQueue = was; }
+  }
+
   // Draws now when the formula is queued and is about to be used.
   #drawNow(): void {
     if (this.#waiting && leaveQueue(this)) { this.#waiting = false; this.#draw(); }
@@ -673,8 +680,8 @@ export class MathCore {
       if (w > width) scale = Math.max(0.55, width / w);
       if (scale >= 0.995) scale = 1;
     }
-    this.#draw();
     if (scale < 1) this.#scale(width, scale);
+    this.#draw();
     if (ed.latex === before && (this.plannedFor === planned || !ed.madeLines)) return false;
     this.#opts.onLines?.(ed.latex, !(this.hasFocus() && this.#typedHere));
     return true;
@@ -688,15 +695,15 @@ export class MathCore {
     let f = factor;
     this.#render.style.fontSize = `${f.toFixed(3)}em`;
     this.#measured = false;
+    // Only the drawing's width is needed here, not where each atom went.
+    const z = zoomOf(this.element);
     for (let i = 0; exact && i < 3; i++) {
-      const fr = this.#fresh()?.frame;
-      const w = fr ? fr.right - fr.left + pad : 0;
+      const w = this.#render.getBoundingClientRect().width / z + pad;
       if (w <= width || w <= pad) break;
       f = rescale(f, width, w, pad);
       this.#render.style.fontSize = `${f.toFixed(3)}em`;
       this.#measured = false;
     }
-    this.#placeMarks();
   }
 
   #padding(): number {
@@ -709,7 +716,8 @@ export class MathCore {
     const core = this;
     return {
       editor: this.editor,
-      measure: () => { this.#draw(); return this.#fresh(); },
+      // Trials draw without placing the marks: they are placed once, on the lines kept.
+      measure: () => { this.#drawBare(); return this.#fresh(); },
       naturalWidth: (latex) => this.#naturalWidth(latex),
       padding: this.#padding(),
       fontPx: this.#drawnFontPx(),
