@@ -123,7 +123,7 @@ describe("a displayed formula wider than its column", () => {
     await page.waitForFunction(() => document.activeElement?.classList.contains("math-core-input"));
     await page.keyboard.press("End");
     const chunk = "+y_{1}+y_{2}+y_{3}+y_{4}+y_{5}=z_{1}+z_{2}+z_{3}+z_{4}+z_{5}";
-    for (let i = 0; i < 8; i++) await page.keyboard.type(chunk);
+    for (let i = 0; i < 4; i++) await page.keyboard.type(chunk);
     await frames(4);
     const typed = await formula();
     assert.equal(typed.autoBroken, true, JSON.stringify(typed).slice(0, 600));

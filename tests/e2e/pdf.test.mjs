@@ -55,6 +55,11 @@ async function fresh(content) {
   return page.evaluate(() => window.pdfTest.settled());
 }
 
+// The words of page 1 as poppler places them: their boxes in points.
+const boxes = (file) =>
+  [...execFileSync("pdftotext", ["-bbox", "-f", "1", "-l", "1", file, "-"], { encoding: "utf8", timeout: 20000 }).matchAll(
+    /<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)<\/word>/g,
+  )].map(([, x0, y0, x1, y1, word]) => ({ word, x0: Number(x0), y0: Number(y0), x1: Number(x1), y1: Number(y1) }));
 const pdfinfo = (file) => execFileSync("pdfinfo", [file], { encoding: "utf8", timeout: 20000 });
 const pdfPages = (file) => Number(/^Pages:\s+(\d+)/m.exec(pdfinfo(file))[1]);
 const pdfTitle = (file) => /^Title:\s+(.*)$/m.exec(pdfinfo(file))?.[1];
@@ -199,11 +204,6 @@ test("the printed page draws every block as tall and every line as long as the s
 });
 
 test("a formula wider than the line is cut at the text's edge and shrinks no page of the PDF", { timeout: 120000 }, async () => {
-  // The words of page 1 as poppler places them: their boxes in points.
-  const boxes = (file) =>
-    [...execFileSync("pdftotext", ["-bbox", "-f", "1", "-l", "1", file, "-"], { encoding: "utf8", timeout: 20000 }).matchAll(
-      /<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)<\/word>/g,
-    )].map(([, x0, y0, x1, y1, word]) => ({ word, x0: Number(x0), y0: Number(y0), x1: Number(x1), y1: Number(y1) }));
   const body = [para(english), para(english), para(english)];
   const wide = { type: "math_display", attrs: { tex: `x = ${Array.from({ length: 90 }, (_, i) => `a_{${i}}`).join(" + ")}` } };
   const printed = {};
@@ -242,10 +242,6 @@ test("numbers the page draws from the counters print too: a section's number and
 });
 
 test("a long displayed formula prints in the lines it was broken into, each inside the text's width", { timeout: 120000 }, async () => {
-  const boxes = (file) =>
-    [...execFileSync("pdftotext", ["-bbox", "-f", "1", "-l", "1", file, "-"], { encoding: "utf8", timeout: 20000 }).matchAll(
-      /<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)<\/word>/g,
-    )].map(([, x0, y0, x1, y1, word]) => ({ word, x0: Number(x0), y0: Number(y0), x1: Number(x1), y1: Number(y1) }));
   const chain = Array.from({ length: 16 }, (_, i) => `q_{${i}}+r_{${i}}`).join("=");
   await fresh([para(english), { type: "math_display", attrs: { tex: chain } }]);
   assert.match(await page.evaluate(() => document.querySelector(".math-block").getAttribute("aria-label")), /^\\begin\{aligned\}/);
