@@ -55,6 +55,11 @@ async function fresh(content) {
   return page.evaluate(() => window.pdfTest.settled());
 }
 
+// The words of page 1 as poppler places them: their boxes in points.
+const boxes = (file) =>
+  [...execFileSync("pdftotext", ["-bbox", "-f", "1", "-l", "1", file, "-"], { encoding: "utf8", timeout: 20000 }).matchAll(
+    /<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)<\/word>/g,
+  )].map(([, x0, y0, x1, y1, word]) => ({ word, x0: Number(x0), y0: Number(y0), x1: Number(x1), y1: Number(y1) }));
 const pdfinfo = (file) => execFileSync("pdfinfo", [file], { encoding: "utf8", timeout: 20000 });
 const pdfPages = (file) => Number(/^Pages:\s+(\d+)/m.exec(pdfinfo(file))[1]);
 const pdfTitle = (file) => /^Title:\s+(.*)$/m.exec(pdfinfo(file))?.[1];
@@ -199,11 +204,6 @@ test("the printed page draws every block as tall and every line as long as the s
 });
 
 test("a formula wider than the line is cut at the text's edge and shrinks no page of the PDF", { timeout: 120000 }, async () => {
-  // The words of page 1 as poppler places them: their boxes in points.
-  const boxes = (file) =>
-    [...execFileSync("pdftotext", ["-bbox", "-f", "1", "-l", "1", file, "-"], { encoding: "utf8", timeout: 20000 }).matchAll(
-      /<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)<\/word>/g,
-    )].map(([, x0, y0, x1, y1, word]) => ({ word, x0: Number(x0), y0: Number(y0), x1: Number(x1), y1: Number(y1) }));
   const body = [para(english), para(english), para(english)];
   const wide = { type: "math_display", attrs: { tex: `x = ${Array.from({ length: 90 }, (_, i) => `a_{${i}}`).join(" + ")}` } };
   const printed = {};
@@ -239,4 +239,26 @@ test("numbers the page draws from the counters print too: a section's number and
   assert.equal(await page.evaluate((d) => window.pdfTest.exportPdf(d, null), dest), true);
   const words = pdfText(dest).replace(/\s+/g, " ");
   for (const want of ["1 First Section", "2 Second Section", "As shown in Section 1, all is well."]) assert.ok(words.includes(want), `"${want}" in ${JSON.stringify(words)}`);
+});
+
+test("a long displayed formula prints in the lines it was broken into, each inside the text's width", { timeout: 120000 }, async () => {
+  const chain = Array.from({ length: 16 }, (_, i) => `q_{${i}}+r_{${i}}`).join("=");
+  await fresh([para(english), { type: "math_display", attrs: { tex: chain } }]);
+  assert.match(await page.evaluate(() => document.querySelector(".math-block").getAttribute("aria-label")), /^\\begin\{aligned\}/);
+  const dest = join(work, "lines.pdf");
+  assert.equal(await page.evaluate((d) => window.pdfTest.exportPdf(d, null), dest), true);
+  const words = boxes(dest);
+  const prose = words.filter((b) => /^[a-z,.]+$/i.test(b.word) && b.word.length > 2);
+  const textLeft = Math.min(...prose.map((b) => b.x0));
+  // The default page has equal side margins: the text ends as far from the right edge as it begins from the left.
+  const pageWidth = Number(/^Page size:\s+([\d.]+)/m.exec(pdfinfo(dest))[1]);
+  const textRight = pageWidth - textLeft;
+  assert.ok(Math.max(...prose.map((b) => b.x1)) <= textRight + 1);
+  const below = Math.max(...prose.map((b) => b.y1));
+  const formula = words.filter((b) => b.y0 > below);
+  assert.ok(formula.length > 0, "the formula's glyphs are found");
+  for (const b of formula) assert.ok(b.x0 >= textLeft - 1 && b.x1 <= textRight + 1, `${b.word} at ${b.x0}..${b.x1} outside ${textLeft}..${textRight}`);
+  // Its lines stand one below the other.
+  const lines = new Set(formula.map((b) => Math.round(b.y1 / 6)));
+  assert.ok(lines.size >= 3, `${lines.size} lines`);
 });

@@ -5,3 +5,8 @@
 export function cleanFormulaSource(tex: string): string {
   return tex;
 }
+
+/// The meta of a transaction that only writes the lines the program broke a
+/// formula into to fit its column: a document that was not unsaved before
+/// stays saved (opening, resizing or zooming is no edit).
+export const formulaLinesMeta = "tessarel-formula-lines";

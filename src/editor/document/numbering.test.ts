@@ -82,6 +82,11 @@ describe("the numbers of a document", () => {
       numbers: ["Equation 1", "Equation 2", "Equation 4"],
     },
     {
+      name: "the lines the program broke a formula into share its one number",
+      doc: doc(display("\\begin{aligned}a & =b+c=\\\\ & =d\\end{aligned}", { autoBroken: true, brokenFor: 300 }), display("e=mc^2")),
+      numbers: ["Equation 1", "Equation 2"],
+    },
+    {
       name: "theorem-like paragraphs share one counter; a continuing member takes none",
       doc: doc(p("Every prime.", { layout: "Theorem" }),
         p("Still the theorem.", { layout: "Theorem" }),

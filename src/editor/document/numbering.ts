@@ -337,7 +337,8 @@ export function countNumbers(doc: PMNode, start: Counters = zeroCounters()): Cou
         if (l && !byLabel.has(l)) byLabel.set(l, { pos, kind: "equation", word: "Equation", number: tag, text: tex.trim() });
       } else if (node.attrs.numbered === true) {
         const next = group ? () => String(subParent) + letters(++subRows).toLowerCase() : () => String(++c.equation);
-        const numbers = numberedRows(tex, unnumberedOf(node.attrs)).map((on) => (on ? next() : ""));
+        // Lines the program broke a formula into to fit its column share its one number.
+        const numbers = node.attrs.autoBroken === true ? [next()] : numberedRows(tex, unnumberedOf(node.attrs)).map((on) => (on ? next() : ""));
         const first = numbers.find((n) => n !== "");
         // A row's own label names that row's number; the formula's label
         // names its first.

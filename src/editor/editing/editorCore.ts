@@ -6,6 +6,7 @@ import { readSetting } from "../document/settings";
 import { documentLanguage } from "../document/derived";
 import { newBlankDocument } from "../document/storedDocument";
 import { isPlainTyping } from "../document/plainTyping";
+import { formulaLinesMeta } from "../document/formulaSource";
 import { computeSnapshot, type StatusSnapshot } from "./snapshot";
 import { SnapshotScheduler, realTimers, type TimerHost } from "./snapshotTimer";
 import { citationsPlugin, countersPlugin } from "./numberingPlugins";
@@ -161,6 +162,7 @@ export class EditorCore {
     this.current = this.current.apply(tr);
     for (const h of this.holders) h.updateState(this.current);
     this.emit("state");
+    if (tr.docChanged && tr.getMeta(formulaLinesMeta) && !this.isDirty && this.saved !== null) this.saved = this.current.doc;
     if (tr.docChanged) this.setDirty(this.differsFromSaved());
     const typing = isPlainTyping(tr);
     if (typing) this.scheduler.later();

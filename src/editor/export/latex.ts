@@ -473,6 +473,7 @@ function mathDisplayToLatex(node: PMNode, pass: Pass, qedhere = false): string {
       label: typeof a.label === "string" && a.label ? a.label : null,
       unnumbered: Array.isArray(a.unnumbered) ? a.unnumbered : [],
       rowLabels: rowLabelsOf(a),
+      autoBroken: a.autoBroken === true,
       colour: pass.formulaColor,
       qedhere,
     },

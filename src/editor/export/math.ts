@@ -148,6 +148,9 @@ export interface DisplayFormula {
   unnumbered: readonly number[];
   /// The labels of the rows, by row (null for none): each names its row's number.
   rowLabels?: readonly (string | null)[];
+  /// The lines were made by the program to fit the column: one statement,
+  /// one number, as on the page.
+  autoBroken?: boolean;
   colour: string | null;
   /// Put `\qedhere` before the closing: the formula ends a proof.
   qedhere: boolean;
@@ -230,7 +233,7 @@ function writeDisplay(given: DisplayFormula, rtlDocument: boolean, byRows: boole
   const f = byRows && given.numbered && !numberedRows(given.tex, given.unnumbered).some(Boolean) ? { ...given, numbered: false } : given;
   const tex = mathToLatex(f.tex, rtlDocument).trim();
   const env = environmentPattern.exec(tex);
-  const lines = byRows ? numberedLines(f, tex, env) : null;
+  const lines = byRows && !f.autoBroken ? numberedLines(f, tex, env) : null;
   if (lines !== null) return lines;
   // A formula stored as a whole equation environment is that equation: its
   // own environment around another would stop LaTeX.

@@ -18,6 +18,7 @@ import { MathCore, type LeaveDetail } from "../mathcore/surface/MathCore";
 import { entryRequest, formulaChosenKey, formulaLeftKey, withEntry } from "./formulaEntry";
 import { registerFormulaCut, unregisterFormulaCut } from "./formulaCuts";
 import { FormulaNumbers } from "./formulaNumbers";
+import { formulaLinesMeta } from "../document/formulaSource";
 
 /// The edits of every formula of the page, for the caret after undo and redo.
 const editLog = new FormulaEditLog();
@@ -31,6 +32,13 @@ const viewOfCore = new WeakMap<MathCore, MathNodeView>();
 /// The node view showing a formula surface, or undefined.
 export function formulaViewOf(core: MathCore): MathNodeView | undefined {
   return viewOfCore.get(core);
+}
+
+const viewOfElement = new WeakMap<Element, MathNodeView>();
+
+/// The node view whose element is `el`, or undefined.
+export function formulaViewOfElement(el: Element): MathNodeView | undefined {
+  return viewOfElement.get(el);
 }
 
 /// What the view does once a formula was left by Space.
@@ -85,11 +93,15 @@ export class MathNodeView implements NodeView {
     this.core = new MathCore(tex, this.display, {
       onChange: (latex) => this.commit(latex),
       onFocus: () => this.#focused(),
+      onFirstDraw: () => this.#fitSoon(),
+      onLines: (latex, quiet) => this.commit(latex, quiet, true),
     });
+    this.#takeBreaking(node);
     this.#readAs = this.core.latex;
     this.#readFrom = tex;
     viewOfCore.set(this.core, this);
     const el = (this.dom = this.core.element);
+    viewOfElement.set(el, this);
     el.classList.add(this.display ? "math-block" : "math-inline");
     el.setAttribute("role", "math");
     el.setAttribute("aria-label", tex);
@@ -105,6 +117,57 @@ export class MathNodeView implements NodeView {
     if (this.display) registerFormulaCut(el, { ends: () => this.core.cuts.ends(), set: (line, px) => { this.core.cuts.set(line, px); this.core.redrawPlaced(); } });
     this.#numbers = this.display ? new FormulaNumbers(this.core) : null;
     this.#numbers?.update(decorations);
+    // The column's width is the formula's room: a change refits it.
+    if (typeof ResizeObserver !== "undefined") {
+      this.#columnWatch = new ResizeObserver(() => { if (Math.abs(this.columnWidth() - this.#fittedTo) > 0.25) this.#fitSoon(); });
+      this.#columnWatch.observe(el);
+    }
+    window.addEventListener("tessarel-page-geometry", this.#onGeometry);
+    this.#fitSoon();
+  }
+
+  // ---- fitting to the column ----
+
+  #columnWatch: ResizeObserver | null = null;
+  #fittedTo = 0;
+  #fitFrame = 0;
+  readonly #onGeometry = (e: Event) => {
+    const page = (e as CustomEvent<unknown>).detail;
+    if (!(page instanceof Node) || page.contains(this.dom)) this.#fitSoon();
+  };
+
+  // The lines the program made, and the width they were made for, as the node holds them.
+  #takeBreaking(node: PMNode): void {
+    if (!this.display) return;
+    this.core.editor.setMadeLines(node.attrs.autoBroken === true);
+    const w = Number(node.attrs.brokenFor);
+    this.core.plannedFor = Number.isFinite(w) && w > 0 ? w : 0;
+  }
+
+  /// The width of the column the formula stands in: the inner width of its
+  /// paragraph, else of its parent element.
+  columnWidth(): number {
+    const box = this.dom.closest(".doc-p") ?? this.dom.parentElement;
+    if (!(box instanceof HTMLElement)) return 0;
+    const cs = getComputedStyle(box);
+    return box.clientWidth - (parseFloat(cs.paddingLeft) || 0) - (parseFloat(cs.paddingRight) || 0);
+  }
+
+  /// Fits the formula to its column now (breaking or joining its lines,
+  /// scaling what still does not fit).
+  fit(): void {
+    const w = this.columnWidth();
+    this.#fittedTo = w;
+    if (w > 0) this.core.fitToColumn(w);
+  }
+
+  // Layout work waits for the next frame, so that a batch of changes fits once.
+  #fitSoon(): void {
+    if (this.#fitFrame) return;
+    this.#fitFrame = requestAnimationFrame(() => {
+      this.#fitFrame = 0;
+      if (this.#getPos() !== undefined && this.dom.isConnected) this.fit();
+    });
   }
 
   /// Draws the equation numbers again beside the rows as they stand.
@@ -141,17 +204,37 @@ export class MathNodeView implements NodeView {
   /// first reading, stays out of the undo history; any other joins the
   /// current undo step unless it turns from adding to deleting (or back),
   /// comes more than 500 ms after the last, or follows a caret move.
-  commit(latex: string, quiet = false): void {
+  /// `lines`: the change only makes or joins the lines that fit the
+  /// formula to its column; made while the user types, it joins the
+  /// current undo step, else it stays out of the history and does not make
+  /// a saved document unsaved.
+  commit(latex: string, quiet = false, lines = false): void {
     const pos = this.#getPos();
     if (pos === undefined) return;
     const state = this.#view.state;
     const node = state.doc.nodeAt(pos);
     if (!node || node.type !== this.#node.type) return;
     const tex = node.attrs.tex as string;
-    if (latex === tex) return;
-    if (latex === this.#readAs && tex === this.#readFrom) return;
-    const tr = state.tr.setNodeMarkup(pos, undefined, { ...node.attrs, tex: latex });
-    if (quiet || latex === this.#readAs) tr.setMeta("addToHistory", false);
+    const made = this.display && this.core.editor.madeLines;
+    const breaking = this.display ? { autoBroken: made, brokenFor: made ? this.core.plannedFor : 0 } : {};
+    const same = !this.display || (node.attrs.autoBroken === made && (node.attrs.brokenFor ?? 0) === breaking.brokenFor);
+    if (latex === tex && same) return;
+    if (latex === this.#readAs && tex === this.#readFrom && same) return;
+    const tr = state.tr.setNodeMarkup(pos, undefined, { ...node.attrs, tex: latex, ...breaking });
+    if (lines && quiet) {
+      tr.setMeta("addToHistory", false).setMeta(formulaLinesMeta, true);
+      // The formula's own reading follows, so that a later edit compares with it.
+      if (tex === this.#readFrom) { this.#readAs = latex; this.#readFrom = latex; }
+      const sel = state.selection;
+      if (sel instanceof NodeSelection && sel.from === pos) tr.setSelection(NodeSelection.create(tr.doc, pos));
+      this.#view.dispatch(tr);
+      return;
+    }
+    if (lines) {
+      // Lines made while typing belong to the key that made them.
+      editLog.add({ before: tex, after: latex, from: this.core.caretOffset(), to: this.core.caretOffset() });
+      tr.setMeta("composition", this.#run);
+    } else if (quiet || latex === this.#readAs) tr.setMeta("addToHistory", false);
     else {
       const from = this.#caretBefore;
       const to = this.core.caretOffset();
@@ -178,6 +261,7 @@ export class MathNodeView implements NodeView {
 
   update(node: PMNode, decorations: readonly Decoration[] = []): boolean {
     if (node.type !== this.#node.type) return false;
+    this.#takeBreaking(node);
     this.core.setInSelection(decorations.some((d) => (d.spec as { inSelection?: boolean }).inSelection === true));
     this.#numbers?.update(decorations);
     const old = this.#node.attrs.tex as string;
@@ -197,6 +281,7 @@ export class MathNodeView implements NodeView {
       const active = this.dom.ownerDocument.activeElement;
       if (caret !== undefined && active && this.#view.dom.contains(active)) this.#restoreFocus();
     }
+    this.#fitSoon();
     return true;
   }
 
@@ -229,6 +314,7 @@ export class MathNodeView implements NodeView {
     this.dom.classList.remove("ProseMirror-selectednode", "editing");
     this.core.setSelectedWhole(false);
     if (this.core.hasFocus()) this.core.blur();
+    if (this.core.editor.madeLines) this.#fitSoon();
   }
 
   stopEvent(event: Event): boolean {
@@ -242,6 +328,9 @@ export class MathNodeView implements NodeView {
   destroy(): void {
     const had = this.core.hasFocus();
     if (this.display) unregisterFormulaCut(this.dom);
+    if (this.#fitFrame) cancelAnimationFrame(this.#fitFrame);
+    this.#columnWatch?.disconnect();
+    window.removeEventListener("tessarel-page-geometry", this.#onGeometry);
     this.#numbers?.destroy();
     viewOfCore.delete(this.core);
     this.core.destroy();

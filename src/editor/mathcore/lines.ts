@@ -125,12 +125,13 @@ function continuationRules(ed: EditorCore, quadRelations: boolean, old: Set<Cell
 }
 
 /// Breaks before each of `atoms` (last first); with `fullWidth` the formula
-/// becomes one column, else continuation rules are applied.
+/// becomes one column. Each new row that begins with a relation carries it
+/// at the end of the row before.
 export function breakChain(ed: EditorCore, atoms: Atom[], fullWidth: boolean): void {
   const old = new Set(rowsOf(ed));
   for (const a of [...atoms].reverse()) if (a.parent) breakLineAt(ed, { cell: a.parent, index: indexOfAtom(a) });
   if (fullWidth) toFullWidth(ed, true);
-  else continuationRules(ed, true, old);
+  continuationRules(ed, !fullWidth, old);
 }
 
 /// A relation typed at the end of the last line starts the next line.
@@ -154,7 +155,11 @@ export function toFullWidth(ed: EditorCore, chain = false): void {
   rows.forEach((row, r) => {
     if (row.length !== 2 || !row[0].atoms.length) return;
     if (swapFirst && r === 0) { row.reverse(); return; }
-    insertAtoms(row[1], 0, removeAtoms(row[0], 0, row[0].atoms.length));
+    const moved = removeAtoms(row[0], 0, row[0].atoms.length);
+    // A continuation whose left side moves in is indented like the others,
+    // so that joining knows it continues the line before.
+    if (r > 0 && !isQuad(moved[0]) && !isRelationAtom(moved[0], ed.macros)) moved.unshift(cmdAtom("quad"));
+    insertAtoms(row[1], 0, moved);
   });
   rows.forEach((row, r) => {
     const c = lastCell(row);
@@ -173,7 +178,7 @@ function joinRows(rows: Cell[][], macros: ParserMacros): Atom[] {
       if (r > 0 && k === row.length - 1 && isQuad(atoms[0]) && !(digitLike(out[out.length - 1]) && digitLike(atoms[1]))) atoms.shift();
       if (r > 0 && k === row.length - 1 && atoms[0] && isRelationAtom(atoms[0], macros)) {
         const end = out[out.length - 1];
-        if (end && writeAtoms([end]) === writeAtoms([atoms[0]])) out.pop();
+        if (end && writeAtoms([end]) === writeAtoms([carriedCopy(atoms[0], macros)])) out.pop();
       }
       // A text cut by a break joins its other half, with one blank between.
       const end = out[out.length - 1], first = atoms[0];
@@ -243,9 +248,13 @@ export function joinLines(ed: EditorCore, keepCases = false): boolean {
     const c = lastCell(row);
     const lead = row.length === 1 || !row[0].atoms.length;
     const first = c.atoms[0];
-    const prev = r > 0 ? lastCell(a.rows[r - 1]).atoms : [];
+    // A row ends where its last non-empty cell ends.
+    const prev = r > 0 ? ([...a.rows[r - 1]].reverse().find((x) => x.atoms.length)?.atoms ?? []) : [];
     const end = prev[prev.length - 1];
-    const continues = r > 0 && ((lead && !!first && (isQuad(first) || isRelationAtom(first, ed.macros) || isOperator(first))) ||
+    // A row whose left side has no right side yet (a break made before its
+    // relation) goes on in the next row.
+    const unfinished = r > 0 && a.rows[r - 1].length > 1 && a.rows[r - 1][0].atoms.length > 0 && !lastCell(a.rows[r - 1]).atoms.length;
+    const continues = r > 0 && (unfinished || (lead && !!first && (isQuad(first) || isRelationAtom(first, ed.macros) || isOperator(first))) ||
       (!!end && (isRelationAtom(end, ed.macros) || isOperator(end))));
     if (continues) statements[statements.length - 1].push(row);
     else statements.push([row]);

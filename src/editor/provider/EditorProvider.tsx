@@ -27,6 +27,7 @@ import { canReachFiles } from "../files/fileOps";
 import { noRecoveryStore, type RecoveryStore } from "../files/recoveryStore";
 import { pageAutosave, type AutosaveSource } from "../files/autosaveSetting";
 import { startAutosave, type Autosave } from "../files/autosave";
+import { fitFormulaLines } from "../formulas/formulaLines";
 import { displayAtCaret, goToLabel, setLabel, toggleEquationLineNumber, toggleEquationNumber } from "../formulas/equationCommands";
 import { formulaSpacingEvent, newDocumentSpacing } from "../formulas/lineSpacingDialog";
 
@@ -131,6 +132,9 @@ export interface ContextOperations {
   /// Opens the "Line spacing" dialog on the formula at `at` (the one at the
   /// caret when absent; the document's spacing when there is none).
   askFormulaSpacing(at?: number | null): void;
+  /// "Fit the lines to the page": the displayed formula at the caret has its
+  /// lines made (again) for the column; a notice says when nothing changes.
+  fitFormulaLines(): Promise<boolean>;
 }
 
 function pageStorage(): Storage | undefined {
@@ -463,6 +467,15 @@ export function EditorProvider(props: EditorProviderProps) {
       },
       setLabel: (text) => run(setLabel(text)),
       gotoLabel: (label) => run(goToLabel(label)),
+      fitFormulaLines() {
+        const view = current();
+        const tell = (text: string) => (live.current.onNotice ?? pageNotice)({ kind: "info", text });
+        if (!view) {
+          tell(t("Put the cursor in a displayed formula first."));
+          return Promise.resolve(false);
+        }
+        return fitFormulaLines(view, tell);
+      },
       askFormulaSpacing(at) {
         const pos = at === undefined ? displayAtCaret(core.state)?.pos ?? null : at;
         window.dispatchEvent(new CustomEvent(formulaSpacingEvent, { detail: { at: pos } }));

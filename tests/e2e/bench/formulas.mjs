@@ -10,7 +10,10 @@
 //   where every atom of each was drawn (as its first use does);
 // - a key typed into a formula of the fixture: from the key's event to the
 //   end of its handling (written, drawn again, measured, caret placed) and
-//   to the start of the next frame. A frame is 16.7 ms at 60 Hz.
+//   to the start of the next frame. A frame is 16.7 ms at 60 Hz;
+// - the same key at the end of a formula of 200 terms broken into lines to
+//   fit a column, beside it left on one line; and breaking 50 such formulas
+//   again after their column narrows.
 import { mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { readFile } from "node:fs/promises";
 import http from "node:http";
@@ -74,6 +77,44 @@ try {
     const times = await page.evaluate(() => window.keyWatch.times());
     for (const t of times) { handled.push(t.handled); frame.push(t.frame); }
   }
+  // A key at the end of a formula of 200 terms (a relation every tenth),
+  // broken into lines for a column of 600 pixels, beside the same key in the
+  // same formula left on one line; and 50 such formulas broken again after
+  // the column narrows by 40 pixels.
+  const long = Array.from({ length: 20 }, (_, k) => Array.from({ length: 10 }, (_, i) => `a_{${10 * k + i}}`).join("+")).join("=");
+  const keyIn = async (broken, tex = long) => {
+    const handledMs = [];
+    const frameMs = [];
+    for (let r = 0; r < rounds; r++) {
+      await page.evaluate(() => window.formulaTest.clear());
+      await page.evaluate((t) => window.formulaTest.add([t]), tex);
+      if (broken) await page.evaluate(() => window.formulaTest.fitOnKeys(0, 600));
+      await page.evaluate(() => { window.keyWatch = window.formulaTest.watchKeys(0); window.formulaTest.focus(0); });
+      for (const k of ["+", "x", "Backspace", "Backspace"]) {
+        await page.keyboard.press(k);
+        await page.evaluate(() => new Promise((res) => requestAnimationFrame(() => requestAnimationFrame(res))));
+      }
+      const times = await page.evaluate(() => window.keyWatch.times());
+      for (const t of times) { handledMs.push(t.handled); frameMs.push(t.frame); }
+    }
+    return { handled: median(handledMs), frame: median(frameMs), lines: (await page.evaluate(() => window.formulaTest.latexOf(0))).split("\\\\").length };
+  };
+  const unbrokenKey = await keyIn(false);
+  const brokenKey = await keyIn(true);
+  // The same lines drawn without fitting: what the drawing of lines costs by itself.
+  await page.evaluate(() => window.formulaTest.clear());
+  await page.evaluate((t) => window.formulaTest.add([t]), long);
+  await page.evaluate(() => window.formulaTest.fitAll(600));
+  const linesKey = await keyIn(false, await page.evaluate(() => window.formulaTest.latexOf(0)));
+  const rebreak = [];
+  for (let r = 0; r < rounds; r++) {
+    await page.evaluate(() => window.formulaTest.clear());
+    await page.evaluate((t) => window.formulaTest.add(Array.from({ length: 50 }, () => t)), long);
+    await page.evaluate(() => window.formulaTest.fitAll(600));
+    rebreak.push(await page.evaluate(() => window.formulaTest.fitAll(560)));
+  }
+  console.log(`formulas: a key at the end of a displayed formula of 200 terms broken into ${brokenKey.lines} lines: handled and fitted in ${brokenKey.handled.toFixed(2)} ms, next frame after ${brokenKey.frame.toFixed(2)} ms; the same key with breaking off (one line): ${unbrokenKey.handled.toFixed(2)} ms, ${unbrokenKey.frame.toFixed(2)} ms (${(brokenKey.handled / unbrokenKey.handled).toFixed(2)} ×; goal at most 1.5 × and within one frame); the same key in the same lines not fitted: ${linesKey.handled.toFixed(2)} ms`);
+  console.log(`formulas: breaking 50 such formulas again after the column narrows from 600 to 560 px: ${median(rebreak).toFixed(1)} ms (median of ${rounds})`);
   console.log(`formulas: drawing 500 displayed formulas of the LyX fixture (${fixture.length} distinct), laid out: ${median(draw).toFixed(1)} ms (${(median(draw) / 500).toFixed(2)} ms each); measuring their atoms afterwards: ${median(measure).toFixed(1)} ms; median of ${rounds}`);
   console.log(`formulas: a key in "${target.tex.slice(0, 60)}${target.tex.length > 60 ? "…" : ""}": handled and drawn again in ${median(handled).toFixed(2)} ms, next frame after ${median(frame).toFixed(2)} ms (median of ${handled.length} keys; max ${Math.max(...handled).toFixed(2)} / ${Math.max(...frame).toFixed(2)} ms)`);
 } finally {

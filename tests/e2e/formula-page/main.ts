@@ -140,6 +140,25 @@ function api() {
       for (const s of surfaces) void s.drawn;
       return { drawn: t1 - t0, measured: performance.now() - t1 };
     },
+    /// For the benchmark: surface i is fitted to a column `width` pixels
+    /// wide now and after every key it handles, as a formula of the
+    /// document is.
+    fitOnKeys(i: number, width: number) {
+      const s = surfaces[i];
+      s.fitToColumn(width);
+      const input = s.element.querySelector("textarea")!;
+      const fit = () => s.fitToColumn(width);
+      input.addEventListener("input", fit);
+      input.addEventListener("keydown", (e) => { if (e.key.length > 1) fit(); });
+    },
+    /// For the benchmark: fits every surface to `width`; the milliseconds it took.
+    fitAll(width: number): number {
+      for (const s of surfaces) if (s.waiting) s.redraw();
+      const t0 = performance.now();
+      for (const s of surfaces) s.fitToColumn(width);
+      return performance.now() - t0;
+    },
+    latexOf: (i: number) => surfaces[i].latex,
     /// For the benchmark: times every key typed into surface i, from the
     /// key's event to the end of its handling (the formula drawn again and
     /// its caret placed) and to the next frame.

@@ -22,6 +22,7 @@ import { pageState, type PageState } from "../../../src/editor/layout/pageState"
 import { NodeSelection, TextSelection } from "prosemirror-state";
 import { declareTextFaces } from "../../../src/editor/styles/textFaces";
 import { readLyx } from "../../../src/editor/import/lyx";
+import { onToasts } from "../../../src/editor/notices/notices";
 
 declare global {
   interface Window {
@@ -41,6 +42,8 @@ declare global {
       busy(): boolean;
       /// The selections, for the tests to select nodes with.
       pm: { NodeSelection: typeof NodeSelection; TextSelection: typeof TextSelection };
+      /// The text of every notice shown since the page opened, in order.
+      notices: string[];
     };
   }
 }
@@ -63,7 +66,12 @@ window.sheetTest = {
   busy: () => pagesBusy(window.sheetTest.ops!.view!),
   settled: (timeoutMs) => new Promise((resolve) => whenPagesSettle(window.sheetTest.ops!.view!, resolve, timeoutMs)),
   pm: { NodeSelection, TextSelection },
+  notices: [],
 };
+const seenToasts = new Set<number>();
+onToasts((list) => {
+  for (const n of list) if (!seenToasts.has(n.id)) { seenToasts.add(n.id); window.sheetTest.notices.push(n.text); }
+});
 
 function Page() {
   const onApi = useCallback((ops: EditorOperations | null) => {

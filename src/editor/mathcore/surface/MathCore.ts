@@ -12,6 +12,7 @@ import { measureDrawing, zoomOf } from "./measure";
 import { renderFormula } from "./renderFormula";
 import { RowCut } from "./rowCut";
 import { emGap, readSpacing, withRowGap } from "../rowSpacing";
+import { type BreakHost, fitDisplay, hasUserLines, rescale } from "../breaking";
 
 /// How a formula's owner is told what happened.
 export interface MathCoreOptions {
@@ -22,7 +23,13 @@ export interface MathCoreOptions {
   onFocus?(): void;
   /// The first drawing was made.
   onFirstDraw?(): void;
+  /// Fitting to the column changed the formula's lines (`quiet`: the user
+  /// was not typing in it, so the change is no edit of theirs).
+  onLines?(latex: string, quiet: boolean): void;
 }
+
+// Formulas that are set across the whole column are never broken or scaled.
+const fullWidthDisplay = /\\begin\{(?:multline|flalign)\*?\}/;
 
 /// Where `focus` puts the caret.
 export type FocusPlace = "start" | "end" | "slot";
@@ -92,6 +99,14 @@ export class MathCore {
   #inSelection = false;
   #spacing: string | null = null;
   #gapFontPx = 0;
+  /// The column width the automatic lines were made for (0 for none).
+  plannedFor = 0;
+  // The width last fitted to; whether a break waits for a command to be typed out.
+  #room = 0;
+  #breakWaits = false;
+  #typedHere = false;
+  #fitFrame = 0;
+  readonly #natural = new Map<string, number>();
   readonly #box = span("math-core-box");
   readonly #scopes = span("math-scopes");
   readonly #cells = span("math-cells");
@@ -138,6 +153,13 @@ export class MathCore {
     this.#waiting = false;
     this.#drawingFromQueue = true;
     try { this.#draw(); } finally { this.#drawingFromQueue = false; }
+  }
+
+  // Draws the tree as it stands without placing the marks over it.
+  #drawBare(): void {
+    const was = this.#drawingFromQueue;
+    this.#drawingFromQueue = true;
+    try { this.#draw(); } finally { this.#drawingFromQueue = was; }
   }
 
   // Draws now when the formula is queued and is about to be used.
@@ -344,6 +366,7 @@ export class MathCore {
   /// Loads new LaTeX; with `caretOffset`, the caret is put there, else it keeps its offset.
   setLatex(latex: string, caretOffset?: number): void {
     this.editor.load(latex, caretOffset === undefined);
+    this.#typedHere = false;
     if (caretOffset !== undefined) this.editor.placeAt(caretOffset);
     this.#drawNow();
     if (!this.#waiting) this.#draw();
@@ -455,7 +478,10 @@ export class MathCore {
   #changed(edited: boolean): void {
     this.#wake();
     this.#draw();
-    if (edited) this.#opts.onChange?.(this.editor.latex);
+    if (edited) {
+      this.#typedHere = true;
+      this.#opts.onChange?.(this.editor.latex);
+    }
   }
 
   #leave(detail: LeaveDetail): void {
@@ -473,7 +499,8 @@ export class MathCore {
     });
     input.addEventListener("compositionend", () => this.#takeInput());
     input.addEventListener("focus", () => { active = last = this; this.#drawNow(); this.#changed(false); this.#opts.onFocus?.(); });
-    input.addEventListener("blur", () => { if (active === this) active = null; this.#placeMarks(); this.#rest(); });
+    input.addEventListener("blur", () => { if (active === this) active = null; this.#placeMarks(); this.#rest(); this.#fitWhenResting(); });
+    input.addEventListener("keyup", () => this.#fitWhenResting());
     input.addEventListener("paste", (e) => {
       const text = e.clipboardData?.getData("text/plain");
       if (!text) return;
@@ -485,7 +512,7 @@ export class MathCore {
     const el = this.element;
     el.addEventListener("pointerdown", (e) => this.#onPress(e));
     el.addEventListener("pointermove", (e) => this.#onMove(e));
-    el.addEventListener("pointerup", (e) => this.#endDrag(e));
+    el.addEventListener("pointerup", (e) => { this.#endDrag(e); this.#fitWhenResting(); });
     el.addEventListener("pointerenter", () => { this.#hovering = true; this.#drawNow(); this.#wake(); this.#placeMarks(); });
     el.addEventListener("pointerleave", () => { this.#hovering = false; this.#placeMarks(); this.#rest(); });
     if (typeof ResizeObserver !== "undefined") {
@@ -552,6 +579,8 @@ export class MathCore {
     const keys = [...parts, key].join("+");
     e.preventDefault();
     const before = this.editor.latex;
+    // Deleting across an automatic line's edge acts on the joined text.
+    if (this.editor.madeLines && ((key === "Backspace" && this.editor.atLineStart()) || (key === "Delete" && this.editor.atLineEnd()))) this.editor.joinMadeLines();
     const x = this.#place(this.editor.focus)?.x;
     const r = this.editor.press(keys);
     const vertical = e.key === "ArrowUp" ? "up" : e.key === "ArrowDown" ? "down" : undefined;
@@ -624,6 +653,113 @@ export class MathCore {
     if (this.element.hasPointerCapture?.(e.pointerId)) this.element.releasePointerCapture(e.pointerId);
   }
 
+  // ---- fitting to the column ----
+
+  /// Fits the formula to a column `width` pixels wide: a displayed formula
+  /// joins automatic lines it no longer needs and breaks where it is too
+  /// wide; what still does not fit is scaled down. Returns whether the lines changed.
+  fitToColumn(width: number): boolean {
+    if (this.#destroyed || this.#painted === null) return false;
+    this.#room = width;
+    if (this.display && fullWidthDisplay.test(this.editor.latex)) return false;
+    if (this.#render.style.fontSize) {
+      this.#render.style.fontSize = "";
+      this.#measured = false;
+    }
+    if (!width || !this.element.isConnected) return false;
+    const ed = this.editor;
+    const before = ed.latex, planned = this.plannedFor;
+    let scale = 1;
+    if (this.display) {
+      const out = fitDisplay(this.#breakHost(), width);
+      this.#breakWaits = out.waiting;
+      scale = out.scale;
+    } else {
+      const f = this.#fresh()?.frame;
+      const w = f ? f.right - f.left : 0;
+      if (w > width) scale = Math.max(0.55, width / w);
+      if (scale >= 0.995) scale = 1;
+    }
+    if (scale < 1) this.#scale(width, scale);
+    this.#draw();
+    if (ed.latex === before && (this.plannedFor === planned || !ed.madeLines)) return false;
+    this.#opts.onLines?.(ed.latex, !(this.hasFocus() && this.#typedHere));
+    return true;
+  }
+
+  // Sets the drawing's size; a formula of user lines or an array is scaled
+  // exactly, measuring again up to three times.
+  #scale(width: number, factor: number): void {
+    const pad = this.#padding();
+    const exact = hasUserLines(this.editor) || (this.editor.root.atoms.length === 1 && this.editor.root.atoms[0].kind === "array");
+    let f = factor;
+    this.#render.style.fontSize = `${f.toFixed(3)}em`;
+    this.#measured = false;
+    // Only the drawing's width is needed here, not where each atom went.
+    const z = zoomOf(this.element);
+    for (let i = 0; exact && i < 3; i++) {
+      const w = this.#render.getBoundingClientRect().width / z + pad;
+      if (w <= width || w <= pad) break;
+      f = rescale(f, width, w, pad);
+      this.#render.style.fontSize = `${f.toFixed(3)}em`;
+      this.#measured = false;
+    }
+  }
+
+  #padding(): number {
+    const cs = getComputedStyle(this.element);
+    const p = (parseFloat(cs.paddingLeft) || 0) + (parseFloat(cs.paddingRight) || 0);
+    return Number.isFinite(p) ? p : 0;
+  }
+
+  #breakHost(): BreakHost {
+    const core = this;
+    return {
+      editor: this.editor,
+      // Trials draw without placing the marks: they are placed once, on the lines kept.
+      measure: () => { this.#drawBare(); return this.#fresh(); },
+      naturalWidth: (latex) => this.#naturalWidth(latex),
+      padding: this.#padding(),
+      fontPx: this.#drawnFontPx(),
+      focused: this.hasFocus(),
+      typedHere: this.#typedHere,
+      selectedWhole: this.#selectedWhole,
+      get plannedFor() { return core.plannedFor; },
+      set plannedFor(w: number) { core.plannedFor = w; },
+    };
+  }
+
+  // The width of `latex` drawn on one line without a limit, in a hidden
+  // element beside the drawing; remembered per LaTeX.
+  #naturalWidth(latex: string): number {
+    const known = this.#natural.get(latex);
+    if (known !== undefined) return known;
+    const probe = span("math-core-natural");
+    probe.style.cssText = "position:absolute;left:0;top:0;visibility:hidden;white-space:nowrap;width:max-content;pointer-events:none";
+    this.element.append(probe);
+    renderFormula(probe, latex, { display: this.display, macros: this.#opts.macros, plain: latex });
+    const inner = probe.querySelector(".katex-html") ?? probe;
+    const w = inner.getBoundingClientRect().width / zoomOf(this.element);
+    probe.remove();
+    if (this.#natural.size > 16) this.#natural.clear();
+    this.#natural.set(latex, w);
+    return w;
+  }
+
+  // A break that waited for a command to be typed out is made once the key
+  // or the pointer is released with the caret at a line's level, or the focus left.
+  #fitWhenResting(): void {
+    if (!this.#breakWaits || this.#fitFrame) return;
+    const ed = this.editor;
+    const owner = ed.focus.cell.owner;
+    const lineLevel = ed.atLineLevel() || (owner?.kind === "delim" && !!owner.parent && (owner.parent === ed.root || owner.parent.owner?.parent === ed.root));
+    if (this.hasFocus() && !lineLevel) return;
+    this.#fitFrame = requestAnimationFrame(() => {
+      this.#fitFrame = 0;
+      if (this.#room) this.fitToColumn(this.#room);
+    });
+  }
+
   // ---- resting ----
 
   #wake(): void {
@@ -647,6 +783,7 @@ export class MathCore {
   /// Clears the timers, leaves the queue, stops the observer, blurs the input and removes the element.
   destroy(): void {
     this.#destroyed = true;
+    if (this.#fitFrame) cancelAnimationFrame(this.#fitFrame);
     if (active === this) active = null;
     if (last === this) last = null;
     this.#wake();

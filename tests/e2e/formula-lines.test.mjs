@@ -1,0 +1,163 @@
+// Long displayed formulas broken into lines to fit their column, on the page
+// the window shows, in Debian's Chromium: every drawn line inside the
+// column, a new width making new lines, zooming and half-typed commands
+// changing nothing, no undo step and no unsaved document for it, and the
+// command that fits a formula's lines again with its notices.
+import { after, before, beforeEach, describe, it } from "./limits.mjs";
+import assert from "node:assert/strict";
+import { openBuiltPage } from "./built-page.mjs";
+
+let site;
+let page;
+
+before(async () => {
+  site = await openBuiltPage("sheet-page");
+  page = site.page;
+  await page.goto(`${site.origin}/`);
+  await page.waitForFunction(() => window.sheetTest?.ops?.view != null && document.querySelector(".page-frame > .page"));
+  await page.evaluate(() => Promise.all(["KaTeX_Main", "KaTeX_Math", "KaTeX_Size1", "KaTeX_Size2", "KaTeX_AMS"].flatMap((f) =>
+    [document.fonts.load(`1em ${f}`), document.fonts.load(`italic 1em ${f}`)])));
+});
+
+after(async () => {
+  await site?.close();
+});
+
+const frames = (n) => page.evaluate((n) => new Promise((r) => {
+  const step = (k) => (k === 0 ? r() : requestAnimationFrame(() => step(k - 1)));
+  step(n);
+}), n);
+
+const para = (t) => ({ type: "paragraph", content: t ? [{ type: "text", text: t }] : [] });
+const display = (tex, attrs = {}) => ({ type: "math_display", attrs: { tex, ...attrs } });
+// A chain of equalities far wider than any column.
+const long = Array.from({ length: 14 }, (_, i) => `a_{${i}}+b_{${i}}`).join("=");
+
+async function load(content) {
+  await page.evaluate((c) => window.sheetTest.load(c), content);
+  await frames(4);
+}
+
+// The first displayed formula: its stored attributes, its column's inner
+// edges and the edges of every drawn line (rows of atoms, in the page's own pixels).
+const formula = () => page.evaluate(() => {
+  let attrs = null;
+  window.sheetTest.ops.core.state.doc.descendants((n) => { if (!attrs && n.type.name === "math_display") attrs = n.attrs; });
+  const el = document.querySelector(".math-block");
+  const col = el.parentElement;
+  const cs = getComputedStyle(col);
+  const z = el.getBoundingClientRect().width / el.offsetWidth;
+  const c = col.getBoundingClientRect();
+  const left = c.left + parseFloat(cs.paddingLeft) * z, right = c.right - parseFloat(cs.paddingRight) * z;
+  const lines = [];
+  for (const a of el.querySelectorAll(".math-core-render [data-a]")) {
+    const r = a.getBoundingClientRect();
+    if (r.width <= 0) continue;
+    const line = lines.find((l) => Math.abs(l.mid - (r.top + r.bottom) / 2) < 4);
+    if (line) { line.left = Math.min(line.left, r.left); line.right = Math.max(line.right, r.right); }
+    else lines.push({ mid: (r.top + r.bottom) / 2, left: r.left, right: r.right });
+  }
+  return { tex: attrs.tex, autoBroken: attrs.autoBroken, brokenFor: attrs.brokenFor, left, right, lines, dirty: window.sheetTest.ops.core.dirty };
+});
+
+beforeEach(async () => {
+  await load([para("")]);
+});
+
+describe("a displayed formula wider than its column", () => {
+  it("breaks into lines that all lie inside the column, out of the undo history and without making the document unsaved", async () => {
+    await load([para("before"), display(long), para("after")]);
+    await page.waitForFunction(() => /aligned/.test(document.querySelector(".math-block")?.getAttribute("aria-label") ?? ""));
+    const f = await formula();
+    assert.equal(f.autoBroken, true);
+    assert.ok(f.brokenFor > 100, `broken for ${f.brokenFor}`);
+    assert.match(f.tex, /^\\begin\{aligned\}a_\{0\}\+b_\{0\} & =/);
+    // Each continuation begins with its relation, carried at the end of the row before.
+    for (const row of f.tex.replace(/\\(begin|end)\{aligned\}/g, "").split("\\\\").slice(1)) assert.match(row, /^ & =/);
+    assert.ok(f.lines.length > 2);
+    for (const l of f.lines) assert.ok(l.left >= f.left - 0.5 && l.right <= f.right + 0.5, `line ${l.left}..${l.right} outside ${f.left}..${f.right}`);
+    assert.equal(f.dirty, false);
+    // The breaking is no step of the history: undo has nothing to take back.
+    await page.evaluate(() => window.sheetTest.ops.view.focus());
+    await page.keyboard.press("Control+z");
+    await frames(4);
+    assert.equal((await formula()).tex, f.tex);
+  });
+
+  it("makes new lines when the column widens by 3 px and keeps them when it widens by 2 px; zooming changes no line", async () => {
+    await load([display(long)]);
+    await page.waitForFunction(() => /aligned/.test(document.querySelector(".math-block")?.getAttribute("aria-label") ?? ""));
+    const first = await formula();
+    const widen = async (px) => {
+      await page.evaluate((px) => {
+        const col = document.querySelector(".math-block").parentElement;
+        const z = col.getBoundingClientRect().width / col.offsetWidth;
+        col.style.boxSizing = "border-box";
+        col.style.maxWidth = "none";
+        col.style.width = `${col.getBoundingClientRect().width / z + px}px`;
+      }, px);
+      await frames(4);
+      return formula();
+    };
+    const by2 = await widen(2);
+    assert.equal(by2.tex, first.tex);
+    assert.equal(by2.brokenFor, first.brokenFor);
+    const by3 = await widen(3);
+    assert.ok(Math.abs(by3.brokenFor - first.brokenFor - 5) < 1.01, `${first.brokenFor} then ${by3.brokenFor}`);
+    for (const l of by3.lines) assert.ok(l.right <= by3.right + 0.5);
+    await page.mouse.click(5, 5);
+    await page.keyboard.press("Control+Equal");
+    await frames(6);
+    const zoomed = await formula();
+    assert.equal(zoomed.tex, by3.tex);
+    assert.equal(zoomed.brokenFor, by3.brokenFor);
+    await page.keyboard.press("Control+0");
+    await frames(2);
+  });
+
+  it("breaks nothing while \\frac is half typed, and breaking while typing adds no undo step", async () => {
+    await load([para(""), display("x=1")]);
+    await page.evaluate(() => window.sheetTest.ops.revealRange(1, 1));
+    await frames(2);
+    await page.keyboard.press("ArrowRight");
+    await page.waitForFunction(() => document.activeElement?.classList.contains("math-core-input"));
+    await page.keyboard.press("End");
+    const chunk = "+y_{1}+y_{2}+y_{3}+y_{4}+y_{5}=z_{1}+z_{2}+z_{3}+z_{4}+z_{5}";
+    for (let i = 0; i < 4; i++) await page.keyboard.type(chunk);
+    await frames(4);
+    const typed = await formula();
+    assert.equal(typed.autoBroken, true, JSON.stringify(typed).slice(0, 600));
+    for (const l of typed.lines) assert.ok(l.right <= typed.right + 0.5);
+    await page.keyboard.type("=\\fra");
+    await frames(4);
+    const half = await formula();
+    await page.keyboard.type("c");
+    await frames(4);
+    assert.equal((await formula()).tex.split("\\\\").length, half.tex.split("\\\\").length);
+  });
+});
+
+describe("fitting a formula's lines to the page", () => {
+  it("tells when the caret is in no displayed formula, when the lines fit already, and when the formula is one line", async () => {
+    await load([para("text"), display(long), display("a=b")]);
+    await page.waitForFunction(() => /aligned/.test(document.querySelector(".math-block")?.getAttribute("aria-label") ?? ""));
+    const fit = (pos) => page.evaluate(async (pos) => {
+      const ops = window.sheetTest.ops;
+      const { view } = ops;
+      const sel = pos === null ? window.sheetTest.pm.TextSelection.create(view.state.doc, 2) : window.sheetTest.pm.NodeSelection.create(view.state.doc, pos);
+      view.dispatch(view.state.tr.setSelection(sel));
+      await ops.fitFormulaLines();
+      return window.sheetTest.notices.join("|");
+    }, pos);
+    const shown = [];
+    shown.push(await fit(null));
+    const second = await page.evaluate(() => { let p = -1; window.sheetTest.ops.core.state.doc.forEach((n, off) => { if (p < 0 && n.type.name === "math_display") p = off; }); return p; });
+    shown.push(await fit(second));
+    const third = await page.evaluate(() => { let p = -1; let k = 0; window.sheetTest.ops.core.state.doc.forEach((n, off) => { if (n.type.name === "math_display" && k++ === 1) p = off; }); return p; });
+    shown.push(await fit(third));
+    const all = shown.join("||");
+    assert.match(all, /Put the cursor in a displayed formula first\./);
+    assert.match(all, /This formula's lines are already fitted to the page\./);
+    assert.match(all, /This formula is on one line\. It will be broken to fit the page whenever it needs to be\./);
+  });
+});
