@@ -7,8 +7,8 @@
 import { mkdirSync, rmSync, writeFileSync } from "node:fs";
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
-import { deflateSync } from "node:zlib";
 import { runnerImport } from "vite";
+import { pngBytes } from "../../tests/e2e/png.mjs";
 
 const folder = process.argv[2];
 // The folder is emptied first, so an option mistaken for it (`--help`)
@@ -38,47 +38,10 @@ for (const [name, phrases] of Object.entries(module.compileFixturePhrases())) {
 
 // The picture-edit test's sources and their picture: 200 by 100 pixels,
 // white, its top-left quarter (100 by 50) red, so that where the red lands
-// shows how the picture was turned and mirrored. Written here as a PNG with
-// node's own zlib, as a data URL the compile reads it from.
+// shows how the picture was turned and mirrored; written as a data URL,
+// which the compile reads it from.
 for (const [name, edit] of Object.entries(module.editedPictureCases())) {
   writeFileSync(join(folder, `picture-${name}.tex`), module.editedPictureSource(edit));
 }
-writeFileSync(join(folder, "corner.png.url"), "data:image/png;base64," + cornerPng(200, 100).toString("base64"));
-
-function cornerPng(width, height) {
-  const rows = [];
-  for (let y = 0; y < height; y++) {
-    const row = Buffer.alloc(1 + width * 3, 255);
-    row[0] = 0;
-    for (let x = 0; x < width; x++) {
-      if (x < width / 2 && y < height / 2) row.fill(0, 1 + x * 3 + 1, 1 + x * 3 + 3);
-    }
-    rows.push(row);
-  }
-  const chunk = (type, body) => {
-    const head = Buffer.alloc(4);
-    head.writeUInt32BE(body.length);
-    const crc = Buffer.alloc(4);
-    crc.writeUInt32BE(crc32(Buffer.concat([Buffer.from(type, "latin1"), body])));
-    return Buffer.concat([head, Buffer.from(type, "latin1"), body, crc]);
-  };
-  const ihdr = Buffer.alloc(13);
-  ihdr.writeUInt32BE(width, 0);
-  ihdr.writeUInt32BE(height, 4);
-  ihdr.set([8, 2, 0, 0, 0], 8);
-  return Buffer.concat([
-    Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
-    chunk("IHDR", ihdr),
-    chunk("IDAT", deflateSync(Buffer.concat(rows))),
-    chunk("IEND", Buffer.alloc(0)),
-  ]);
-}
-
-function crc32(bytes) {
-  let c = ~0;
-  for (const b of bytes) {
-    c ^= b;
-    for (let k = 0; k < 8; k++) c = c & 1 ? (c >>> 1) ^ 0xedb88320 : c >>> 1;
-  }
-  return ~c >>> 0;
-}
+const red = (x, y) => (x < 100 && y < 50 ? [255, 0, 0] : [255, 255, 255]);
+writeFileSync(join(folder, "corner.png.url"), "data:image/png;base64," + pngBytes(200, 100, red).toString("base64"));

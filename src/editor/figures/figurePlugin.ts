@@ -12,7 +12,7 @@ import { toast } from "../notices/notices";
 import { tellIfProgramMissing } from "../notices/programNotices";
 import { t } from "../language/uiLanguage";
 import { drawingCode, pageDrawings, preambleFor, type DrawingService } from "./drawing";
-import { EDIT_PICTURE_EVENT, FigureView, REPLACE_PICTURE_EVENT, isDrawing, isPlainPicture } from "./figureView";
+import { EDIT_PICTURE_EVENT, FigureView, REPLACE_PICTURE_EVENT, isDrawing, isPlainPicture, redrawFigure } from "./figureView";
 import { openPictureEditor } from "./pictureEditor";
 
 export const figuresKey = new PluginKey("tessarel-figures");
@@ -110,7 +110,11 @@ function compileOnArrival(view: EditorView, drawings: DrawingService, busy: Set<
         if (view.isDestroyed) return;
         tellIfProgramMissing(e);
         // The figures of this text show why in their code panel.
-        view.dispatch(view.state.tr.setMeta(figuresKey, { failed: code }).setMeta("addToHistory", false));
+        view.state.doc.descendants((node, pos) => {
+          if (node.isTextblock) return false;
+          if (node.type.name === "figure" && drawingCode(node) === code) redrawFigure(view.nodeDOM(pos));
+          return node.type.name !== "figure";
+        });
       },
     );
   }

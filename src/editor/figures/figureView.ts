@@ -71,6 +71,16 @@ const numberOf = (decorations: readonly Decoration[]): string | null => {
   return null;
 };
 
+// The view of each figure element, so that news from outside the document
+// (a compile that failed) can be drawn without a change of the document.
+const views = new WeakMap<Element, FigureView>();
+
+/// Draws the figure whose element is `dom` again; nothing for another element.
+export function redrawFigure(dom: Node | null): void {
+  const view = dom instanceof Element ? views.get(dom) : undefined;
+  view?.redraw();
+}
+
 const px = (n: number) => `${Math.round(n * 100) / 100}px`;
 
 /// The node view of a `figure`.
@@ -120,9 +130,15 @@ export class FigureView implements NodeView {
       handle.addEventListener("pointerdown", (e) => this.startDrag(e, side));
       this.frame.append(handle);
     }
+    views.set(this.dom, this);
     this.frame.addEventListener("mousedown", (e) => this.pressFrame(e));
     this.frame.addEventListener("dblclick", (e) => this.doubleClick(e));
     this.draw();
+  }
+
+  /// Draws the figure again as it stands.
+  redraw(): void {
+    if (!this.dragging) this.draw();
   }
 
   update(node: PMNode, decorations: readonly Decoration[]): boolean {
@@ -374,7 +390,7 @@ export class FigureView implements NodeView {
     const max = widest === null ? "100%" : `min(100%, ${px(widest)})`;
     this.dom.style.width = wrapped ? `${width}%` : "";
     this.dom.style.maxWidth = wrapped ? max : "";
-    this.frame.style.width = wrapped ? "" : `${width}%`;
+    this.frame.style.width = wrapped ? "100%" : `${width}%`;
     this.frame.style.maxWidth = wrapped ? "" : max;
     this.caption.style.width = wrapped ? "" : `${Math.max(width, 55)}%`;
   }
