@@ -81,6 +81,16 @@ export function redrawFigure(dom: Node | null): void {
   view?.redraw();
 }
 
+// The settings of a document, read once for every figure drawn with the
+// same settings: reading them costs about as much as drawing a figure.
+const settingsByAttrs = new WeakMap<object, ReturnType<typeof readSettings>>();
+function settingsOf(view: EditorView): ReturnType<typeof readSettings> {
+  const attrs = view.state.doc.attrs;
+  let settings = settingsByAttrs.get(attrs);
+  if (!settings) settingsByAttrs.set(attrs, (settings = readSettings(attrs)));
+  return settings;
+}
+
 const px = (n: number) => `${Math.round(n * 100) / 100}px`;
 
 /// The node view of a `figure`.
@@ -242,7 +252,7 @@ export class FigureView implements NodeView {
 
   /// The tallest the picture may be drawn, in unzoomed pixels.
   highest(): number {
-    return tallestPicturePx(readSettings(this.view.state.doc.attrs), 0);
+    return tallestPicturePx(settingsOf(this.view), 0);
   }
 
   private draw(): void {
@@ -304,7 +314,7 @@ export class FigureView implements NodeView {
     // The label: the caption word and the number, when the figure has one.
     const number = numberOf(this.decorations);
     if (number !== null && a.captioned !== false) {
-      this.label.textContent = captionLabel(this.node, "figure", number, readSettings(this.view.state.doc.attrs));
+      this.label.textContent = captionLabel(this.node, "figure", number, settingsOf(this.view));
       this.label.hidden = false;
     } else {
       this.label.textContent = "";

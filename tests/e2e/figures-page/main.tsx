@@ -9,7 +9,8 @@ import "../../../src/editor/view/sheet.css";
 import "../../../src/editor/figures/figures.css";
 import { useCallback } from "react";
 import { createRoot } from "react-dom/client";
-import { NodeSelection } from "prosemirror-state";
+import { EditorState, NodeSelection } from "prosemirror-state";
+import { figuresKey } from "../../../src/editor/figures/figurePlugin";
 import { undoDepth } from "prosemirror-history";
 import { createEditorState } from "../../../src/editor/view/editorState";
 import { EditorProvider, type EditorOperations } from "../../../src/editor/provider/EditorProvider";
@@ -28,6 +29,10 @@ declare global {
       notices: Toast[];
       /// Replaces the document with one made from JSON content.
       load(content: unknown[]): void;
+      /// Replaces the editor's state with one of JSON content and every
+      /// plugin but the figures', so figures are drawn by the schema alone
+      /// (the benchmark's floor); `load` puts the figures' plugin back.
+      loadPlain(content: unknown[]): void;
       /// Puts in the picture file at `path` where the selection is, read
       /// by the native side as a figure's picture is read once the user
       /// has chosen it (the loopback bridge has no file dialog).
@@ -58,7 +63,15 @@ window.figuresTest = {
   notices: [],
   load(content) {
     const ops = window.figuresTest.ops!;
-    ops.core.replaceDocument(schema.nodeFromJSON({ type: "doc", attrs: ops.core.state.doc.attrs, content }));
+    const doc = schema.nodeFromJSON({ type: "doc", attrs: ops.core.state.doc.attrs, content });
+    if (!ops.core.state.plugins.some((p) => p.spec.key === figuresKey)) ops.view!.updateState(createEditorState(doc));
+    ops.core.replaceDocument(doc);
+  },
+  loadPlain(content) {
+    const ops = window.figuresTest.ops!;
+    const doc = schema.nodeFromJSON({ type: "doc", attrs: ops.core.state.doc.attrs, content });
+    const plugins = ops.core.state.plugins.filter((p) => p.spec.key !== figuresKey);
+    ops.view!.updateState(EditorState.create({ schema, doc, plugins }));
   },
   async insertFile(path) {
     const view = window.figuresTest.ops!.view!;
