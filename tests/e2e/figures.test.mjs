@@ -96,8 +96,7 @@ after(async () => {
 
 test("a picture file goes in as a figure, numbered in its caption's language", async () => {
   await load([para("Before the figure.")]);
-  await page.evaluate(() => window.figuresTest.dom(0).click());
-  await page.keyboard.press("End");
+  await page.evaluate(() => window.figuresTest.caretAtEnd(0));
   assert.equal(await page.evaluate((p) => window.figuresTest.insertFile(p), join(work, "wide.png")), true);
   await waitLoaded(1);
   const a = await attrs(1);

@@ -9,7 +9,7 @@ import "../../../src/editor/view/sheet.css";
 import "../../../src/editor/figures/figures.css";
 import { useCallback } from "react";
 import { createRoot } from "react-dom/client";
-import { EditorState, NodeSelection } from "prosemirror-state";
+import { EditorState, NodeSelection, TextSelection } from "prosemirror-state";
 import { figuresKey } from "../../../src/editor/figures/figurePlugin";
 import { undoDepth } from "prosemirror-history";
 import { createEditorState } from "../../../src/editor/view/editorState";
@@ -39,6 +39,8 @@ declare global {
       insertFile(path: string): Promise<boolean>;
       /// The element the view draws block `index` with.
       dom(index: number): HTMLElement;
+      /// Puts the caret at the end of the text block at `index`.
+      caretAtEnd(index: number): void;
       /// Selects the figure at block `index`.
       select(index: number): void;
       /// The attributes of the figure at block `index`.
@@ -80,6 +82,12 @@ window.figuresTest = {
   },
   // The view's own children, less the widgets the pages put among them.
   dom: (index) => window.figuresTest.ops!.view!.dom.querySelectorAll<HTMLElement>(":scope > :not(.ProseMirror-widget)")[index],
+  caretAtEnd(index) {
+    const view = window.figuresTest.ops!.view!;
+    const end = blockPos(index) + view.state.doc.child(index).nodeSize - 1;
+    view.dispatch(view.state.tr.setSelection(TextSelection.create(view.state.doc, end)));
+    view.focus();
+  },
   select(index) {
     const view = window.figuresTest.ops!.view!;
     view.dispatch(view.state.tr.setSelection(NodeSelection.create(view.state.doc, blockPos(index))));
