@@ -63,7 +63,11 @@ const waitLoaded = (i = 0) =>
 // Drags from the middle of `selector` (inside block `i`) by (dx, dy) with the real mouse.
 async function drag(i, selector, dx, dy) {
   const at = await page.evaluate(
-    ([n, s]) => window.figuresTest.dom(n).querySelector(s).getBoundingClientRect().toJSON(),
+    ([n, s]) => {
+      const el = window.figuresTest.dom(n).querySelector(s);
+      el.scrollIntoView({ block: "center" });
+      return el.getBoundingClientRect().toJSON();
+    },
     [i, selector],
   );
   const x = at.x + at.width / 2;
@@ -121,6 +125,19 @@ test("a tall portrait at 100 % is drawn narrower, at most 0.85 of the text heigh
   assert.ok(d.picture.height / d.zoom <= highest + 1, `${d.picture.height / d.zoom} > ${highest}`);
   assert.ok(d.picture.height / d.zoom > highest - 2, "as tall as it may be");
   assert.ok(d.frame.width < d.column * 0.9, "narrower than the column");
+  // Its sizes menu says why, and takes widths and heights within their bounds.
+  await page.evaluate(() => window.figuresTest.select(0));
+  await page.waitForSelector(".figure-sizes");
+  assert.equal(await page.textContent(".figure-sizes-note"), "Narrower than 100%, to fit on the page.");
+  await page.fill(".figure-size-field", "150");
+  await page.press(".figure-size-field", "Enter");
+  assert.match(await page.textContent(".figure-sizes-note"), /^A width is from 10% to 100% of the column\./);
+  assert.equal((await attrs(0)).width, 100);
+  await page.fill(".figure-height-field", "50");
+  await page.press(".figure-height-field", "Enter");
+  assert.equal((await attrs(0)).ratio, 5, "half of its own height ÷ width of 10");
+  await page.click(".figure-size[data-width='40']");
+  assert.equal((await attrs(0)).width, 40);
 });
 
 test("the side handles size within 10 … the fitting share, twice as fast for a centred figure", async () => {

@@ -9,7 +9,7 @@ import type { Node as PMNode } from "prosemirror-model";
 import { NodeSelection, TextSelection } from "prosemirror-state";
 import type { Decoration, EditorView, NodeView, ViewMutationRecord } from "prosemirror-view";
 import {
-  draggedStretch, draggedWidth, drawnAspect, drawnShape, fittingShare, normaliseFigureEdit, turnedAspect, widestDrawn,
+  draggedStretch, draggedWidth, drawnAspect, drawnShape, fittingShare, normaliseFigureEdit, stretchForPercent, turnedAspect, widestDrawn,
   type DrawnPicture, type FigureEdit,
 } from "../document/figureEdit";
 import { isOwnPicture } from "../document/pictureSource";
@@ -37,7 +37,19 @@ export const figureTexts = Object.freeze({
   drawTitle: textKey("Compile the picture ({keys})"),
   toDraw: textKey(" to draw"),
   texDrawing: textKey("TeX is drawing it…"),
+  widthField: textKey("Width, in percent of the column"),
+  widthRange: textKey("A width is from 10% to 100% of the column."),
+  narrowed: textKey("Narrower than {width}%, to fit on the page."),
+  height: textKey("Height"),
+  ofOwnHeight: textKey("of its own height"),
+  heightRange: textKey("A height is from 10% to 1000% of the picture's own."),
+  keepsCut: textKey("A cropped or turned picture keeps the shape it was cut to."),
+  notLoaded: textKey("The picture has not loaded yet, so its own height is not known."),
+  scaledWhole: textKey("A drawing or a graph is scaled whole; only a photograph can be stretched."),
 });
+
+/// The widths the sizes menu offers, in percent of the column.
+const WIDTHS = [25, 40, 60, 80, 100];
 
 /// The keys that draw from the code panel.
 const DRAW_KEYS = "Ctrl+Enter";
@@ -108,6 +120,7 @@ export class FigureView implements NodeView {
   private loadFailed = false;
   private dragging = false;
   private panel: CodePanel | null = null;
+  private sizes: SizesPanel | null = null;
 
   constructor(
     private node: PMNode,
@@ -161,30 +174,56 @@ export class FigureView implements NodeView {
 
   /// Only the caption's text is the editor's; the frame is the view's own.
   ignoreMutation(m: ViewMutationRecord): boolean {
-    if (m.type === "selection") return !!this.panel?.dom.contains(m.target);
+    if (m.type === "selection") return !!this.panel?.dom.contains(m.target) || !!this.sizes?.dom.contains(m.target);
     return !this.contentDOM.contains(m.target);
   }
 
   stopEvent(e: Event): boolean {
     const target = e.target as Node | null;
     if (!target) return false;
-    if (this.panel?.dom.contains(target)) return true;
+    if (this.panel?.dom.contains(target) || this.sizes?.dom.contains(target)) return true;
     return this.frame.contains(target) && (e.type.startsWith("pointer") || e.type === "dblclick");
   }
 
   selectNode(): void {
     this.dom.classList.add("ProseMirror-selectednode");
-    if (isDrawing(this.node) && this.view.editable) this.openPanel();
+    if (!this.view.editable) return;
+    if (isDrawing(this.node)) this.openPanel();
+    if (!this.sizes) {
+      this.sizes = new SizesPanel(this);
+      this.frame.after(this.sizes.dom);
+      this.sizes.show(this.node);
+    }
   }
 
   deselectNode(): void {
     this.dom.classList.remove("ProseMirror-selectednode");
-    if (this.panel && !this.panel.dom.contains(this.dom.ownerDocument.activeElement)) this.closePanel();
+    const focused = this.dom.ownerDocument.activeElement;
+    if (this.panel && !this.panel.dom.contains(focused)) this.closePanel();
+    if (this.sizes && !this.sizes.dom.contains(focused)) {
+      this.sizes.dom.remove();
+      this.sizes = null;
+    }
+  }
+
+  /// What the sizes menu says of the picture's height: its own height ÷
+  /// width when it can be stretched, else why not.
+  stretchable(): { own: number } | { why: string } {
+    if (!isPlainPicture(this.node) || this.node.attrs.graph) return { why: figureTexts.scaledWhole };
+    if (this.editOf()) return { why: figureTexts.keepsCut };
+    if (!this.natural) return { why: figureTexts.notLoaded };
+    return { own: this.natural };
+  }
+
+  /// The figure's stretch, or null.
+  stretch(): number | null {
+    return stretchOf(this.node);
   }
 
   destroy(): void {
     this.picture?.remove();
     this.closePanel();
+    this.sizes?.dom.remove();
   }
 
   private openPanel(): void {
@@ -321,6 +360,7 @@ export class FigureView implements NodeView {
       this.label.hidden = true;
     }
     this.panel?.show(this.node);
+    this.sizes?.show(this.node);
     const caption = this.node.firstChild;
     const empty = !caption || caption.content.size === 0;
     this.hint.textContent = empty ? t(figureTexts.captionHint) : "";
@@ -649,5 +689,101 @@ class CodePanel {
       const after = this.figure.current();
       if (after) this.show(after.node);
     }
+  }
+}
+
+/// The sizes menu of a selected figure: the widths offered and a field for
+/// any width, what keeps the picture narrower than its width, and for a
+/// photograph its height in percent of its own (else why it has none).
+class SizesPanel {
+  readonly dom: HTMLElement;
+  private readonly width: HTMLInputElement;
+  private readonly height: HTMLInputElement;
+  private readonly heightRow: HTMLElement;
+  private readonly note: HTMLElement;
+  private error = "";
+
+  constructor(private readonly figure: FigureView) {
+    const doc = figure.dom.ownerDocument;
+    const el = <K extends keyof HTMLElementTagNameMap>(tag: K, cls: string, text?: string) => {
+      const e = doc.createElement(tag);
+      e.className = cls;
+      if (text !== undefined) e.textContent = text;
+      return e;
+    };
+    this.dom = el("div", "figure-sizes");
+    this.dom.contentEditable = "false";
+    const row = el("div", "figure-sizes-row");
+    for (const w of WIDTHS) {
+      const b = el("button", "ui-btn figure-size", `${w}%`);
+      b.type = "button";
+      b.dataset.width = String(w);
+      b.addEventListener("click", () => this.setWidth(w));
+      row.append(b);
+    }
+    this.width = el("input", "figure-size-field");
+    this.width.type = "number";
+    this.width.min = "10";
+    this.width.max = "100";
+    this.width.title = t(figureTexts.widthField);
+    this.width.setAttribute("aria-label", t(figureTexts.widthField));
+    this.width.addEventListener("change", () => this.setWidth(Number(this.width.value)));
+    row.append(this.width);
+    this.heightRow = el("label", "figure-sizes-height");
+    this.height = el("input", "figure-height-field");
+    this.height.type = "number";
+    this.height.min = "10";
+    this.height.max = "1000";
+    this.height.addEventListener("change", () => this.setHeight(Number(this.height.value)));
+    this.note = el("div", "figure-sizes-note");
+    this.note.dir = "auto";
+    this.dom.append(row, this.heightRow, this.note);
+    for (const input of [this.width, this.height])
+      input.addEventListener("keydown", (e) => {
+        if (e.key === "Enter") input.dispatchEvent(new Event("change"));
+        if (e.key === "Escape") this.figure.leavePanel();
+      });
+  }
+
+  private setWidth(w: number): void {
+    if (!Number.isFinite(w) || w < 10 || w > 100) {
+      this.error = t(figureTexts.widthRange);
+      return this.showNow();
+    }
+    this.error = "";
+    this.figure.write({ width: Math.round(w) });
+  }
+
+  private setHeight(percent: number): void {
+    const can = this.figure.stretchable();
+    if (!("own" in can)) return;
+    if (!Number.isFinite(percent) || percent < 10 || percent > 1000) {
+      this.error = t(figureTexts.heightRange);
+      return this.showNow();
+    }
+    this.error = "";
+    this.figure.write({ ratio: stretchForPercent(can.own, percent) });
+  }
+
+  private showNow(): void {
+    const now = this.figure.current();
+    if (now) this.show(now.node);
+  }
+
+  /// Shows the figure's sizes as they stand.
+  show(node: PMNode): void {
+    const width = Number(node.attrs.width) || 60;
+    if (this.width !== this.dom.ownerDocument.activeElement) this.width.value = String(width);
+    for (const b of this.dom.querySelectorAll<HTMLButtonElement>(".figure-size")) b.setAttribute("aria-pressed", String(Number(b.dataset.width) === width));
+    const can = this.figure.stretchable();
+    this.heightRow.replaceChildren();
+    if ("own" in can) {
+      const stretch = this.figure.stretch();
+      if (this.height !== this.dom.ownerDocument.activeElement) this.height.value = String(Math.round(((stretch ?? can.own) / can.own) * 100));
+      this.heightRow.append(t(figureTexts.height), " ", this.height, " % ", t(figureTexts.ofOwnHeight));
+    } else this.heightRow.append(t(can.why));
+    const lines = [this.error];
+    if (this.figure.narrowed()) lines.push(t(figureTexts.narrowed, { width }));
+    this.note.textContent = lines.filter(Boolean).join("\n");
   }
 }
