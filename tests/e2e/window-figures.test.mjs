@@ -62,9 +62,11 @@ describe("figures in the window", { timeout: 180000 }, () => {
     app = await startApp({ args: [file], home });
     const { driver } = app;
     const [pid] = programsOf(home);
-    await waitFor("the document", async () => (await figures(driver)) !== null);
+    await waitFor("the document", async () =>
+      driver.executeScript(`return document.querySelector(".document:not([hidden]) .ProseMirror p")?.textContent === "Before the figure."`),
+    );
+    await driver.findElement(By.css(".document:not([hidden]) .ProseMirror p")).click();
     const text = await driver.findElement(By.css(".document:not([hidden]) .ProseMirror"));
-    await text.click();
     await text.sendKeys(Key.chord(Key.CONTROL, Key.END));
     await driver.actions().keyDown(Key.CONTROL).keyDown(Key.ALT).sendKeys("g").keyUp(Key.ALT).keyUp(Key.CONTROL).perform();
     await waitFor("the open dialog", async () => (await titles(pid)).length === 2);
