@@ -244,6 +244,20 @@ test("a drawing compiles once on arrival without an undo step; a failing text sh
   }, a.src);
   assert.equal(a.width, expected);
 
+  // Its code panel: the text goes into `tikz` as it is typed, and Ctrl+Enter draws it.
+  await page.evaluate(() => window.figuresTest.select(0));
+  await page.waitForSelector(".figure-code-text");
+  const wider = small.replace("(3,2)", "(5,2)");
+  await page.fill(".figure-code-text", wider);
+  assert.equal((await attrs(0)).tikz, wider);
+  assert.equal(await page.textContent(".figure-code-status"), "Ctrl+Enter to draw");
+  await page.press(".figure-code-text", "Control+Enter");
+  await page.waitForFunction((w) => window.figuresTest.attrs(0).drawnTikz === w, wider);
+  const redrawn = await attrs(0);
+  assert.notEqual(redrawn.src, a.src);
+  assert.equal(tikzCalls - before, 2);
+  assert.equal(await page.textContent(".figure-code-status"), "");
+
   const broken = "\\begin{tikzpicture}\\draw (0,0) -- (1,1) \\nosuchcommand;\\end{tikzpicture}";
   const failedAt = tikzCalls;
   await load([figure({ drawing: true, tikz: broken })]);
