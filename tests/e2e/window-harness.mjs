@@ -61,10 +61,28 @@ export function processesOf(home) {
   return found;
 }
 
-/** The ids of the running copies of the program under `home`. */
+/** The id of the parent of process `pid`, or null once it is gone. */
+function parentOf(pid) {
+  try {
+    // "pid (name) state ppid …": the name may hold spaces and parentheses.
+    const stat = readFileSync(`/proc/${pid}/stat`, "latin1");
+    return Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]);
+  } catch {
+    return null;
+  }
+}
+
+/**
+ * The ids of the running copies of the program under `home`. A child the
+ * program has just forked to start another program runs the program's own
+ * file until it starts the other one (a moment, longer on a busy machine):
+ * it is no copy, and is left out.
+ */
 export function programsOf(home) {
   const program = realpathSync(binary);
-  return processesOf(home).filter((p) => p.exe === program).map((p) => p.pid);
+  const copies = processesOf(home).filter((p) => p.exe === program);
+  const ids = new Set(copies.map((p) => p.pid));
+  return copies.filter((p) => !ids.has(parentOf(p.pid))).map((p) => p.pid);
 }
 
 async function until(what, done, ms = 10000) {
