@@ -909,6 +909,9 @@ describe("pages", { timeout: 90000 }, () => {
     });
     assert.ok(before.pages >= 3, JSON.stringify(before));
     await page.keyboard.press("PageDown");
+    // The page number follows the caret on the next frame the pages draw,
+    // which on a busy machine may come after the key has been handled.
+    await page.waitForFunction(() => window.sheetTest.pageState().page > 1, null, { timeout: 5000 }).catch(() => {});
     const after = await page.evaluate(() => {
       const { view } = window.sheetTest.ops;
       const { head } = view.state.selection;

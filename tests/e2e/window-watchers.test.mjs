@@ -133,15 +133,17 @@ describe("the page's pauses", { timeout: 120000 }, () => {
       channel.port2.postMessage(0);`);
     assert.ok(calm, "the page had no calm second within 12 s");
     await driver.sleep(2500);
-    await driver.executeScript("const end = performance.now() + 5000; while (performance.now() < end) {}");
-    const pauses = () =>
-      driver.executeAsyncScript(`const done = arguments[arguments.length - 1];
+    const pauses = async () => {
+      const text = await driver.executeAsyncScript(`const done = arguments[arguments.length - 1];
         window.__TESSAREL__.invoke("last_pauses", {}).then(done, (e) => done("failed: " + JSON.stringify(e)));`);
-    const line = await waitFor("the page's pause in the pauses file", async () => {
-      const text = await pauses();
       assert.ok(!String(text).startsWith("failed"), text);
-      return String(text).split("\n").filter(Boolean).map((l) => JSON.parse(l)).find((l) => l.kind === "page");
-    }, 10000);
+      return String(text).split("\n").filter(Boolean).map((l) => JSON.parse(l)).filter((l) => l.kind === "page");
+    };
+    // A loaded machine can hold the page up while it boots too; only a
+    // pause noted after the loop is the loop's.
+    const earlier = (await pauses()).length;
+    await driver.executeScript("const end = performance.now() + 5000; while (performance.now() < end) {}");
+    const line = await waitFor("the page's pause in the pauses file", async () => (await pauses())[earlier], 10000);
     assert.ok(line.seconds >= 4 && line.seconds <= 7, `a pause of about 5 s, not ${line.seconds}`);
     assert.match(line.trail.at(-1), /^\d\d:\d\d:\d\d the page was busy for \d+(\.\d)?s — the worker kept time throughout$/);
   });
