@@ -289,7 +289,7 @@ const std::vector<Row> kRows = {
     {"ProgressiveNeedsBe", "I have going", {progressive("I have", "I'm")}},
     {"ProgressiveNeedsBe", "We've trying", {progressive("We've", "We're")}},
     {"ProgressiveNeedsBe", "they have eating", {progressive("they have", "they're")}},
-    {"ProgressiveNeedsBe", "THEY HAVE EATING", {}},  // EATING is no word the rows know
+    {"ProgressiveNeedsBe", "THEY HAVE eating", {progressive("THEY HAVE", "THEY'RE")}},
     {"ProgressiveNeedsBe", "You have go", {}},
     {"ProgressiveNeedsBe", "We have been going", {}},
     // WishCould.
