@@ -27,22 +27,22 @@ std::optional<std::size_t> IndexedFirstOf::index_of_match(TokenSlice matched, Ch
   return std::nullopt;
 }
 
-StartSet IndexedFirstOf::start_set() const {
+namespace {
+
+// What any of the sequences lets through: the union of one set of each.
+template <StartSet (Expr::*Set)() const>
+StartSet union_over(const std::vector<IndexedFirstOf::Pair>& pairs) {
   StartSet set = StartSet::none();
-  for (const Pair& p : pairs_) {
-    set.unite(p.sequence.start_set());
+  for (const IndexedFirstOf::Pair& p : pairs) {
+    set.unite((p.sequence.*Set)());
     if (set.any) break;
   }
   return set;
 }
 
-StartSet IndexedFirstOf::needs_set() const {
-  StartSet set = StartSet::none();
-  for (const Pair& p : pairs_) {
-    set.unite(p.sequence.needs_set());
-    if (set.any) break;
-  }
-  return set;
-}
+}  // namespace
+
+StartSet IndexedFirstOf::start_set() const { return union_over<&Expr::start_set>(pairs_); }
+StartSet IndexedFirstOf::needs_set() const { return union_over<&Expr::needs_set>(pairs_); }
 
 }  // namespace corvel
