@@ -1,5 +1,5 @@
 #pragma once
-// "a while" right after a verb ("awhile"), and "awhile" anywhere else ("a while").
+// A real word that is the wrong one where it stands.
 
 #include <optional>
 #include <string>

@@ -1,5 +1,5 @@
 #pragma once
-// "amounts for" after a subject, meant as "amounts to" or "accounts for".
+// A fixed phrase said wrongly.
 
 #include <optional>
 #include <string>

@@ -1,5 +1,5 @@
 #pragma once
-// "back in the days", unless a word such as "of" or "when" goes on with it.
+// A fixed phrase said wrongly.
 
 #include <memory>
 #include <optional>

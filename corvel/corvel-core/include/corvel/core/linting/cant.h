@@ -1,5 +1,5 @@
 #pragma once
-// "cant" where "can't" is meant: after a noun or pronoun, or before a pronoun or plain verb.
+// A real word that is the wrong one where it stands.
 
 #include <optional>
 #include <string>

@@ -1,5 +1,5 @@
 #pragma once
-// "despite of", which is either "despite" or "in spite of".
+// A fixed phrase said wrongly.
 
 #include <optional>
 #include <string>

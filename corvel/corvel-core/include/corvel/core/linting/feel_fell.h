@@ -1,5 +1,5 @@
 #pragma once
-// "fell" where "feel" is meant: after "didn't" or "doesn't", or before words such as "free" or "like".
+// A real word that is the wrong one where it stands.
 
 #include <optional>
 #include <string>

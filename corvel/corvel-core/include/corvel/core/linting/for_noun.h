@@ -1,5 +1,5 @@
 #pragma once
-// "fro" before a noun phrase or "sure", meant as "for".
+// A real word that is the wrong one where it stands.
 
 #include <optional>
 #include <string>

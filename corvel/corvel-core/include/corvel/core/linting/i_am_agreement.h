@@ -1,5 +1,5 @@
 #pragma once
-// "I are", which is "I am".
+// A verb form that does not fit the pronoun or modal before it.
 
 #include <optional>
 #include <string>

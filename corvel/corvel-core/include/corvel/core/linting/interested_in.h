@@ -1,5 +1,5 @@
 #pragma once
-// A preposition other than "in" after "interested".
+// A fixed phrase said wrongly.
 
 #include <optional>
 #include <string>

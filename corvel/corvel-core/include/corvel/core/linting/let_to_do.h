@@ -1,5 +1,5 @@
 #pragma once
-// A "to" between "let" and its object and verb ("let him to go").
+// A verb form that does not fit the pronoun or modal before it.
 
 #include <optional>
 #include <string>

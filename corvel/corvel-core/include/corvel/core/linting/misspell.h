@@ -1,5 +1,5 @@
 #pragma once
-// "miss spell" and its forms written apart or hyphenated.
+// A fixed phrase said wrongly.
 
 #include <optional>
 #include <string>

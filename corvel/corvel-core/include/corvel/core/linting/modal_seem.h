@@ -1,5 +1,5 @@
 #pragma once
-// "seen" after a modal verb and before an adjective, meant as "seem" or "be".
+// A verb form that does not fit the pronoun or modal before it.
 
 #include <optional>
 #include <string>

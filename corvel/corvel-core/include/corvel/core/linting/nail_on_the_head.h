@@ -1,5 +1,5 @@
 #pragma once
-// A misheard "head" (hat, had, hit, hid) in "nail on the head".
+// A fixed phrase said wrongly.
 
 #include <optional>
 #include <string>

@@ -1,5 +1,5 @@
 #pragma once
-// "I have going" and "I've going": a progressive form after "have" without "been".
+// A verb form that does not fit the pronoun or modal before it.
 
 #include <optional>
 #include <string>

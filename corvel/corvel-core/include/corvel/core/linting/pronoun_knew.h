@@ -1,5 +1,5 @@
 #pragma once
-// "new" after a pronoun (perhaps with an adverb between), meant as "knew".
+// A real word that is the wrong one where it stands.
 
 #include <optional>
 #include <string>

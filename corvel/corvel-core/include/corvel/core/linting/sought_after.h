@@ -1,5 +1,5 @@
 #pragma once
-// "sort after" after a degree word, meant as "sought after".
+// A fixed phrase said wrongly.
 
 #include <optional>
 #include <string>

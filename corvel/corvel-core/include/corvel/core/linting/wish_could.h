@@ -1,5 +1,5 @@
 #pragma once
-// "can" after "wish" and its subject, which is "could".
+// A verb form that does not fit the pronoun or modal before it.
 
 #include <optional>
 #include <string>
