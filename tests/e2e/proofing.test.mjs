@@ -80,6 +80,14 @@ test("a word typed twice is underlined as a repetition", async () => {
   assert.deepEqual(await underlines(), [["writing-repetition", "the the"]]);
 });
 
+test("a broken fixed phrase is underlined as a word choice", async () => {
+  await fresh(["We left"]);
+  await page.evaluate(() => window.proofTest.caretAtEnd(0));
+  await page.keyboard.type(" despite of the rain.", { delay: 30 });
+  await waitForUnderline("despite of");
+  assert.deepEqual(await underlines(), [["writing-wordchoice", "despite of"]]);
+});
+
 test("a misspelt Hebrew word is underlined", async () => {
   await fresh(["A heading-like English line.", "שלוםם לכולם חברים"]);
   await waitForUnderline("שלוםם");

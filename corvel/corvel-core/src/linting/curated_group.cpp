@@ -10,18 +10,35 @@
 
 #include <array>
 
+#include "corvel/core/linting/a_while.h"
 #include "corvel/core/linting/adjective_of_a.h"
+#include "corvel/core/linting/amounts_for.h"
+#include "corvel/core/linting/back_in_the_day.h"
+#include "corvel/core/linting/cant.h"
+#include "corvel/core/linting/despite_of.h"
 #include "corvel/core/linting/discourse_markers.h"
+#include "corvel/core/linting/feel_fell.h"
+#include "corvel/core/linting/for_noun.h"
+#include "corvel/core/linting/i_am_agreement.h"
+#include "corvel/core/linting/interested_in.h"
+#include "corvel/core/linting/let_to_do.h"
 #include "corvel/core/linting/long_sentences.h"
+#include "corvel/core/linting/misspell.h"
+#include "corvel/core/linting/modal_seem.h"
+#include "corvel/core/linting/nail_on_the_head.h"
 #include "corvel/core/linting/no_french_spaces.h"
 #include "corvel/core/linting/no_oxford_comma.h"
 #include "corvel/core/linting/oxford_comma.h"
+#include "corvel/core/linting/progressive_needs_be.h"
+#include "corvel/core/linting/pronoun_knew.h"
 #include "corvel/core/linting/proper_noun_capitalization_linters.h"
 #include "corvel/core/linting/repeated_words.h"
 #include "corvel/core/linting/sentence_capitalization.h"
+#include "corvel/core/linting/sought_after.h"
 #include "corvel/core/linting/spaces.h"
 #include "corvel/core/linting/spell_check.h"
 #include "corvel/core/linting/use_title_case.h"
+#include "corvel/core/linting/wish_could.h"
 #include "corvel/core/rulelang/stored_rules.h"
 
 namespace corvel {
@@ -47,29 +64,52 @@ NamedRule linter(std::unique_ptr<Rule> rule) {
   return std::unique_ptr<Linter>(std::move(rule));
 }
 
+// An expression rule whose constructor takes nothing.
+template <typename Rule>
+NamedRule expr_rule(const RuleInputs&) {
+  return std::unique_ptr<ExprLinter>(std::make_unique<Rule>());
+}
+
 // Sources that hand over finished groups, in building order.
 constexpr std::array<LintGroup (*)(), 2> kSources = {
     &rulelang_rules_curated,
     &ProperNounCapitalizationLinter::group_from_table,
 };
 
-const std::array<NamedRuleEntry, 11> kNamedRules = {{
+const NamedRuleEntry kNamedRules[] = {
+    {"AWhile", true, &expr_rule<AWhile>},
     {"AdjectiveOfA", true, [](const RuleInputs&) { return linter(std::make_unique<AdjectiveOfA>()); }},
+    {"AmountsFor", true, &expr_rule<AmountsFor>},
+    {"BackInTheDay", true, &expr_rule<BackInTheDay>},
+    {"Cant", true, &expr_rule<Cant>},
+    {"DespiteOf", true, &expr_rule<DespiteOf>},
     {"DiscourseMarkers", true, [](const RuleInputs&) { return linter(std::make_unique<DiscourseMarkers>()); }},
+    {"FeelFell", true, &expr_rule<FeelFell>},
+    {"ForNoun", true, &expr_rule<ForNoun>},
+    {"IAmAgreement", true, &expr_rule<IAmAgreement>},
+    {"InterestedIn", true, &expr_rule<InterestedIn>},
+    {"LetToDo", true, &expr_rule<LetToDo>},
     {"LongSentences", true, [](const RuleInputs&) { return linter(std::make_unique<LongSentences>()); }},
+    {"Misspell", true, &expr_rule<Misspell>},
+    {"ModalSeem", true, &expr_rule<ModalSeem>},
+    {"NailOnTheHead", true, &expr_rule<NailOnTheHead>},
     {"NoFrenchSpaces", true, [](const RuleInputs&) { return linter(std::make_unique<NoFrenchSpaces>()); }},
     {"NoOxfordComma", false, [](const RuleInputs&) { return linter(std::make_unique<NoOxfordComma>()); }},
     {"OxfordComma", true, [](const RuleInputs&) { return linter(std::make_unique<OxfordComma>()); }},
+    {"ProgressiveNeedsBe", true, &expr_rule<ProgressiveNeedsBe>},
+    {"PronounKnew", true, &expr_rule<PronounKnew>},
     {"RepeatedWords", true, [](const RuleInputs&) { return linter(std::make_unique<RepeatedWords>()); }},
     {"SentenceCapitalization", true,
      [](const RuleInputs& in) { return linter(std::make_unique<SentenceCapitalization>(in.dictionary)); }},
+    {"SoughtAfter", true, &expr_rule<SoughtAfter>},
     {"Spaces", true, [](const RuleInputs&) { return linter(std::make_unique<Spaces>()); }},
     {"UseTitleCase", true,
      [](const RuleInputs& in) { return linter(std::make_unique<UseTitleCaseLinter>(in.dictionary)); }},
+    {"WishCould", true, &expr_rule<WishCould>},
     // The closing four.
     {"SpellCheck", true,
      [](const RuleInputs& in) { return linter(std::make_unique<SpellCheck>(in.dictionary, in.dialect)); }},
-}};
+};
 
 }  // namespace
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """`check_text` through tessarel-invoke: what the page gets for a doubled
-word, and that the serial comma the proofing service leaves to the writer is
-not asked for.
+word and for a broken fixed phrase, and that the serial comma the proofing
+service leaves to the writer is not asked for.
 
     check_text_invoke.py TESSAREL_INVOKE
 """
@@ -43,6 +43,13 @@ def main():
         if want not in doubled:
             failures.append(f"no repetition complaint over 'the the': {doubled!r}")
 
+        phrase = check(invoke, "We left despite of the rain.", home)
+        want = {"from": 8, "to": 18,
+                "message": "The phrase “despite of” is incorrect. Please use either “despite” or “in spite of” instead.",
+                "kind": "WordChoice", "suggestions": ["despite", "in spite of"]}
+        if phrase != [want]:
+            failures.append(f"'despite of' is not the one complaint it should be: {phrase!r}")
+
         listed = check(invoke, "We bought apples, pears and plums.", home)
         asked = [c for c in listed if c.get("message") == "An Oxford comma is necessary here."]
         if asked:
@@ -54,7 +61,7 @@ def main():
         print("FAIL:", failure)
     if failures:
         sys.exit(1)
-    print("ok: the doubled word is flagged, the list is left alone")
+    print("ok: the doubled word and the broken phrase are flagged, the list is left alone")
 
 
 if __name__ == "__main__":

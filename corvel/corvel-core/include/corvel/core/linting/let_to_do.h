@@ -1,0 +1,24 @@
+#pragma once
+// A verb form that does not fit the pronoun or modal before it.
+
+#include <optional>
+#include <string>
+
+#include "corvel/core/expr/sequence.h"
+#include "corvel/core/linting/expr_linter.h"
+
+namespace corvel {
+
+/// `LetToDo`: a "to" between "let" and its object and verb ("let him to go").
+class LetToDo final : public ExprLinter {
+public:
+  LetToDo();
+  const Expr& expr() const override { return expr_; }
+  std::optional<Lint> lint_from_match(TokenSlice matched, CharSlice source) const override;
+  std::string description() const override;
+
+private:
+  ExprSequence expr_;
+};
+
+}  // namespace corvel
