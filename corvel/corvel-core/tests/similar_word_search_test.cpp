@@ -96,6 +96,7 @@ TEST(IndexedSimilarWordSearch, AgreesWithTheScanOnAFixture) {
                                   chars_from_str("don\u2019t"), chars_from_str("Cafe"), chars_from_str("mcdonald"),
                                   chars_from_str("ba"), chars_from_str("bca"), chars_from_str("Apris"),
                                   chars_from_str("dno't"), chars_from_str("welkl-nonw"), chars_from_str("cMDonadl"),
+                                  chars_from_str("aPris"), chars_from_str("PAirs"), chars_from_str("pARIs"),
                                   CharVec(300, U'a')};
   for (const CharVec& w : sample_words(*dict, 200, rng)) queries.push_back(mutate(w, rng));
   for (const CharVec& w : sample_words(*dict, 100, rng)) queries.push_back(swapped(w, rng));

@@ -84,11 +84,31 @@ std::vector<IndexedSimilarWordSearch::Kept> IndexedSimilarWordSearch::walk(CharS
   if (word.size() > kMaxQueryLen) return kept;
   const CharVec folded = normalize_word_chars(word);
   const CharVec lower = chars_to_lowercase(folded);
-  const bool has_upper = lower != folded;
   // The scan measures against the folded word and, when it has capitals,
-  // its lower-case form too, and keeps the smaller distance; both rows are
-  // walked down the trie together, and a branch is left only when neither
-  // can come back within the distance.
+  // its lower-case form too, and keeps the smaller distance. When the two
+  // differ in one char only (a capital first letter, the common case),
+  // one row whose char there matches either case gives that smaller
+  // distance: every alignment uses that char in one edit at most, so
+  // matching either case is taking the better of the two words. When they
+  // differ in more chars, both rows are walked down the trie together,
+  // and a branch is left only when neither can come back within the
+  // distance.
+  const bool has_upper = lower != folded;
+  std::size_t differing = 0;
+  std::size_t alt_at = 0;
+  if (has_upper && lower.size() == folded.size()) {
+    for (std::size_t i = 0; i < folded.size(); ++i) {
+      if (folded[i] != lower[i]) {
+        ++differing;
+        alt_at = i;
+      }
+    }
+  }
+  const bool two_rows = has_upper && differing != 1;
+  // The char the query's char at `alt_at` matches besides its own (its own
+  // again when there is no such char).
+  const Char alt = differing == 1 ? lower[alt_at] : folded.empty() ? 0 : folded[0];
+  if (differing != 1) alt_at = 0;
   //
   // Every cell is capped at `over` (one past the distance): a cell that
   // is within the distance is exact, and one beyond it stays beyond. Cells
@@ -101,9 +121,9 @@ std::vector<IndexedSimilarWordSearch::Kept> IndexedSimilarWordSearch::walk(CharS
   const std::size_t width_f = folded.size() + 1;
   const std::size_t width_l = lower.size() + 1;
   std::vector<std::uint8_t> rows_f(width_f * (kMaxDepth + 1), over);
-  std::vector<std::uint8_t> rows_l(has_upper ? width_l * (kMaxDepth + 1) : 0, over);
+  std::vector<std::uint8_t> rows_l(two_rows ? width_l * (kMaxDepth + 1) : 0, over);
   for (std::size_t i = 0; i < width_f; ++i) rows_f[i] = static_cast<std::uint8_t>(std::min<std::size_t>(i, over));
-  for (std::size_t i = 0; has_upper && i < width_l; ++i) {
+  for (std::size_t i = 0; two_rows && i < width_l; ++i) {
     rows_l[i] = static_cast<std::uint8_t>(std::min<std::size_t>(i, over));
   }
 
@@ -111,17 +131,19 @@ std::vector<IndexedSimilarWordSearch::Kept> IndexedSimilarWordSearch::walk(CharS
   // columns back: that cell lies inside its own row's band whenever the
   // swapped-into cell lies inside this one's, so the band needs no
   // widening. `parent` is the char of the level above (none at depth 1).
-  auto fill_row = [d, over](const CharVec& query, Char c, Char parent, const std::uint8_t* before,
-                            const std::uint8_t* prev, std::uint8_t* cur, std::size_t depth) {
+  auto fill_row = [d, over](const CharVec& query, Char alt, std::size_t alt_at, Char c, Char parent,
+                            const std::uint8_t* before, const std::uint8_t* prev, std::uint8_t* cur,
+                            std::size_t depth) {
     const std::size_t n = query.size();
     const std::size_t lo = depth > static_cast<std::size_t>(d) ? depth - d : 1;
     const std::size_t hi = std::min(n, depth + d);
+    auto is = [&](std::size_t at, Char x) { return query[at] == x || (at == alt_at && alt == x); };
     cur[0] = static_cast<std::uint8_t>(std::min<std::size_t>(depth, over));
     std::uint8_t best = cur[0];
     for (std::size_t i = lo; i <= hi; ++i) {
       int v = std::min(prev[i] + 1, cur[i - 1] + 1);
-      v = std::min(v, prev[i - 1] + (query[i - 1] == c ? 0 : 1));
-      if (depth > 1 && i > 1 && query[i - 1] == parent && query[i - 2] == c) v = std::min(v, before[i - 2] + 1);
+      v = std::min(v, prev[i - 1] + (is(i - 1, c) ? 0 : 1));
+      if (depth > 1 && i > 1 && is(i - 1, parent) && is(i - 2, c)) v = std::min(v, before[i - 2] + 1);
       cur[i] = static_cast<std::uint8_t>(std::min<int>(v, over));
       best = std::min(best, cur[i]);
     }
@@ -143,15 +165,16 @@ std::vector<IndexedSimilarWordSearch::Kept> IndexedSimilarWordSearch::walk(CharS
     path[depth] = node.c;
     // At depth 1 the row two levels up is never read; any row will do.
     const std::size_t up2 = depth > 1 ? depth - 2 : 0;
-    std::uint8_t best = fill_row(folded, node.c, path[depth - 1], &rows_f[up2 * width_f],
+    std::uint8_t best = fill_row(folded, alt, alt_at, node.c, path[depth - 1], &rows_f[up2 * width_f],
                                  &rows_f[(depth - 1) * width_f], &rows_f[depth * width_f], depth);
     // The last column is this node's distance only inside the band;
     // outside it the word is farther than the distance anyway.
     auto in_band = [&, depth = depth](std::size_t n) { return n + d >= depth && depth + d >= n; };
     std::uint8_t distance = in_band(folded.size()) ? rows_f[depth * width_f + folded.size()] : over;
-    if (has_upper) {
-      best = std::min(best, fill_row(lower, node.c, path[depth - 1], &rows_l[up2 * width_l],
-                                     &rows_l[(depth - 1) * width_l], &rows_l[depth * width_l], depth));
+    if (two_rows) {
+      best = std::min(best, fill_row(lower, lower.empty() ? 0 : lower[0], 0, node.c, path[depth - 1],
+                                     &rows_l[up2 * width_l], &rows_l[(depth - 1) * width_l],
+                                     &rows_l[depth * width_l], depth));
       if (in_band(lower.size())) distance = std::min(distance, rows_l[depth * width_l + lower.size()]);
     }
     if (node.word >= 0 && distance <= max_distance) kept.emplace_back(&words_[node.word], distance);
