@@ -10,17 +10,24 @@
 
 #include <array>
 
+#include "corvel/core/linting/adjective_double_degree.h"
 #include "corvel/core/linting/adjective_of_a.h"
+#include "corvel/core/linting/day_and_age.h"
 #include "corvel/core/linting/discourse_markers.h"
+#include "corvel/core/linting/flesh_out_vs_full_fledged.h"
 #include "corvel/core/linting/long_sentences.h"
+#include "corvel/core/linting/multiple_sequential_pronouns.h"
 #include "corvel/core/linting/no_french_spaces.h"
 #include "corvel/core/linting/no_oxford_comma.h"
 #include "corvel/core/linting/oxford_comma.h"
+#include "corvel/core/linting/pronoun_inflection_be.h"
 #include "corvel/core/linting/proper_noun_capitalization_linters.h"
+#include "corvel/core/linting/redundant_additive_adverbs.h"
 #include "corvel/core/linting/repeated_words.h"
 #include "corvel/core/linting/sentence_capitalization.h"
 #include "corvel/core/linting/spaces.h"
 #include "corvel/core/linting/spell_check.h"
+#include "corvel/core/linting/then_than.h"
 #include "corvel/core/linting/use_title_case.h"
 #include "corvel/core/rulelang/stored_rules.h"
 
@@ -47,29 +54,41 @@ NamedRule linter(std::unique_ptr<Rule> rule) {
   return std::unique_ptr<Linter>(std::move(rule));
 }
 
+template <typename Rule>
+NamedRule expr_rule(const RuleInputs&) {
+  return std::unique_ptr<ExprLinter>(std::make_unique<Rule>());
+}
+
 // Sources that hand over finished groups, in building order.
 constexpr std::array<LintGroup (*)(), 2> kSources = {
     &rulelang_rules_curated,
     &ProperNounCapitalizationLinter::group_from_table,
 };
 
-const std::array<NamedRuleEntry, 11> kNamedRules = {{
+const NamedRuleEntry kNamedRules[] = {
+    {"AdjectiveDoubleDegree", true, &expr_rule<AdjectiveDoubleDegree>},
     {"AdjectiveOfA", true, [](const RuleInputs&) { return linter(std::make_unique<AdjectiveOfA>()); }},
+    {"DayAndAge", true, &expr_rule<DayAndAge>},
     {"DiscourseMarkers", true, [](const RuleInputs&) { return linter(std::make_unique<DiscourseMarkers>()); }},
+    {"FleshOutVsFullFledged", true, &expr_rule<FleshOutVsFullFledged>},
     {"LongSentences", true, [](const RuleInputs&) { return linter(std::make_unique<LongSentences>()); }},
+    {"MultipleSequentialPronouns", true, &expr_rule<MultipleSequentialPronouns>},
     {"NoFrenchSpaces", true, [](const RuleInputs&) { return linter(std::make_unique<NoFrenchSpaces>()); }},
     {"NoOxfordComma", false, [](const RuleInputs&) { return linter(std::make_unique<NoOxfordComma>()); }},
     {"OxfordComma", true, [](const RuleInputs&) { return linter(std::make_unique<OxfordComma>()); }},
+    {"PronounInflectionBe", true, &expr_rule<PronounInflectionBe>},
+    {"RedundantAdditiveAdverbs", true, &expr_rule<RedundantAdditiveAdverbs>},
     {"RepeatedWords", true, [](const RuleInputs&) { return linter(std::make_unique<RepeatedWords>()); }},
     {"SentenceCapitalization", true,
      [](const RuleInputs& in) { return linter(std::make_unique<SentenceCapitalization>(in.dictionary)); }},
     {"Spaces", true, [](const RuleInputs&) { return linter(std::make_unique<Spaces>()); }},
+    {"ThenThan", true, &expr_rule<ThenThan>},
     {"UseTitleCase", true,
      [](const RuleInputs& in) { return linter(std::make_unique<UseTitleCaseLinter>(in.dictionary)); }},
     // The closing four.
     {"SpellCheck", true,
      [](const RuleInputs& in) { return linter(std::make_unique<SpellCheck>(in.dictionary, in.dialect)); }},
-}};
+};
 
 }  // namespace
 
