@@ -44,15 +44,15 @@ const std::vector<std::pair<std::string, std::string>> kMetadata = {
     // ThenThan.
     {"prettier", kComparative}, {"bigger", kComparative}, {"less", kComparative}, {"better", kComparative},
     {"worse", kComparative}, {"prettiest", kSuperlative}, {"best", kSuperlative}, {"worst", kSuperlative},
-    {"WORST", kSuperlative}, {"beautiful", kAdjective}, {"quickly",
-    R"({"adverb": {}, "pos_tag": "ADV"})"},
+    {"WORST", kSuperlative}, {"beautiful", kAdjective}, {"quickly", R"({"adverb": {}, "pos_tag": "ADV"})"},
     // Words that some word list may mark comparative, which never open a comparison.
     {"back", kComparative}, {"this", kComparative}, {"so", kComparative}, {"but", kComparative},
     // PronounInflectionBe.
     {"They", kThirdPlural}, {"they", kThirdPlural}, {"He", kThirdSingular}, {"he", kThirdSingular},
     {"HE", kThirdSingular}, {"She", kThirdSingular}, {"she", kThirdSingular}, {"I", kFirstSingular},
     {"We", kFirstPlural}, {"we", kFirstPlural}, {"You", kSecond}, {"happy", kAdjective}, {"HAPPY", kAdjective},
-    {"late", kAdjective}, {"really", R"({"adverb": {}, "pos_tag": "ADV"})"}, {"a", R"({"determiner": {}, "pos_tag": "DET"})"},
+    {"late", kAdjective}, {"really", R"({"adverb": {}, "pos_tag": "ADV"})"},
+    {"a", R"({"determiner": {}, "pos_tag": "DET"})"},
     {"doctor", kNoun}, {"Yesterday", kNoun}, {"ready", kAdjective}, {"went", kVerb},
     // A word in a noun phrase before the pronoun, tagged as one.
     {"all", R"({"pronoun": {}, "determiner": {}, "pos_tag": "PRON", "np_member": true})"},
@@ -81,7 +81,7 @@ using testing::replace;
 Expected then_than(std::size_t s, std::size_t e, const char* word) {
   return {s, e, LintKind::Miscellaneous, 31, std::string("Did you mean `") + word + "`?", {replace(word)}};
 }
-// `said` and `wanted` name the replacement and its case.
+// `said` is the word the message names, `shown` the suggestion in the case of the text.
 Expected then_than(std::size_t s, std::size_t e, const char* said, const char* shown) {
   return {s, e, LintKind::Miscellaneous, 31, std::string("Did you mean `") + said + "`?", {replace(shown)}};
 }
@@ -279,7 +279,8 @@ const std::vector<Row> kRows = {
     {"RedundantAdditiveAdverbs", "Too too", {additive(0, 7, "Too` or `too", {replace("Too"), replace("Too")})}},
     {"RedundantAdditiveAdverbs", "too too", {}},
     {"RedundantAdditiveAdverbs", "We came too, also.", {}},
-    {"RedundantAdditiveAdverbs", "We too also came.", {additive(3, 11, "too` or `also", {replace("too"), replace("also")})}},
+    {"RedundantAdditiveAdverbs", "We too also came.",
+     {additive(3, 11, "too` or `also", {replace("too"), replace("also")})}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, ComparisonAndAgreementRules, ::testing::ValuesIn(kRows),

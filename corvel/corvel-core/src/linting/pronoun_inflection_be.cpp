@@ -95,7 +95,8 @@ std::optional<Lint> PronounInflectionBe::lint_from_match(TokenSlice matched, Cha
   lint.span = verb.span;
   lint.lint_kind = LintKind::Agreement;
   lint.priority = 30;
-  lint.suggestions.push_back(Suggestion::replacement_matching_case_str(chosen->replacement, span_content(verb.span, source)));
+  const CharSlice verb_text = span_content(verb.span, source);
+  lint.suggestions.push_back(Suggestion::replacement_matching_case_str(chosen->replacement, verb_text));
   lint.message = "Make the verb agree with its subject.";
   return lint;
 }

@@ -38,9 +38,11 @@ std::optional<Lint> RedundantAdditiveAdverbs::lint_from_match(TokenSlice matched
   for (const Token& t : considered) {
     if (!t.kind.is_word()) continue;
     const CharSlice text = span_content(t.span, source);
-    static constexpr std::u32string_view kAs = U"as", kWell = U"well";
+    // Either word of "as well" stands for the pair.
+    static constexpr std::u32string_view kAs = U"as", kWell = U"well", kAsWell = U"as well";
     const std::u32string_view exact(text.data(), text.size());
-    CharVec word = exact == kAs || exact == kWell ? CharVec(U"as well", U"as well" + 7) : CharVec(text.begin(), text.end());
+    const std::u32string_view shown = exact == kAs || exact == kWell ? kAsWell : exact;
+    CharVec word(shown.begin(), shown.end());
     if (std::find(distinct.begin(), distinct.end(), word) == distinct.end()) distinct.push_back(std::move(word));
   }
   if (distinct.size() < 2) return std::nullopt;
