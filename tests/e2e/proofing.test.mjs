@@ -113,3 +113,9 @@ test("a misspelt word in a program's title is painted in the title", async () =>
   assert.equal(painted.marked.length, 1);
   assert.match(painted.marked[0], /\bwriting-in-head writing-in-title\b/);
 });
+
+test("\"then\" written for \"than\" after a comparative is underlined", async () => {
+  await fresh(["I like it more then you."]);
+  await waitForUnderline("then");
+  assert.deepEqual(await underlines(), [["writing-miscellaneous", "then"]]);
+});

@@ -43,6 +43,9 @@ TEST(CuratedGroup, EveryRuleHasOneNameAndItsDefaultState) {
                            "OxfordComma", "RepeatedWords", "SentenceCapitalization", "Spaces", "UseTitleCase",
                            "SpellCheck"})
     EXPECT_TRUE(group.linters.contains(name)) << name;
+  for (const char* name : {"AdjectiveDoubleDegree", "DayAndAge", "FleshOutVsFullFledged", "MultipleSequentialPronouns",
+                           "PronounInflectionBe", "RedundantAdditiveAdverbs", "ThenThan"})
+    EXPECT_TRUE(group.expr_linters.contains(name)) << name;
   EXPECT_FALSE(group.expr_linters.empty());
 
   const std::set<std::string> names = rule_names(group);

@@ -11,13 +11,16 @@
 #include <array>
 
 #include "corvel/core/linting/a_while.h"
+#include "corvel/core/linting/adjective_double_degree.h"
 #include "corvel/core/linting/adjective_of_a.h"
 #include "corvel/core/linting/amounts_for.h"
 #include "corvel/core/linting/back_in_the_day.h"
 #include "corvel/core/linting/cant.h"
+#include "corvel/core/linting/day_and_age.h"
 #include "corvel/core/linting/despite_of.h"
 #include "corvel/core/linting/discourse_markers.h"
 #include "corvel/core/linting/feel_fell.h"
+#include "corvel/core/linting/flesh_out_vs_full_fledged.h"
 #include "corvel/core/linting/for_noun.h"
 #include "corvel/core/linting/i_am_agreement.h"
 #include "corvel/core/linting/interested_in.h"
@@ -25,18 +28,22 @@
 #include "corvel/core/linting/long_sentences.h"
 #include "corvel/core/linting/misspell.h"
 #include "corvel/core/linting/modal_seem.h"
+#include "corvel/core/linting/multiple_sequential_pronouns.h"
 #include "corvel/core/linting/nail_on_the_head.h"
 #include "corvel/core/linting/no_french_spaces.h"
 #include "corvel/core/linting/no_oxford_comma.h"
 #include "corvel/core/linting/oxford_comma.h"
 #include "corvel/core/linting/progressive_needs_be.h"
+#include "corvel/core/linting/pronoun_inflection_be.h"
 #include "corvel/core/linting/pronoun_knew.h"
 #include "corvel/core/linting/proper_noun_capitalization_linters.h"
+#include "corvel/core/linting/redundant_additive_adverbs.h"
 #include "corvel/core/linting/repeated_words.h"
 #include "corvel/core/linting/sentence_capitalization.h"
 #include "corvel/core/linting/sought_after.h"
 #include "corvel/core/linting/spaces.h"
 #include "corvel/core/linting/spell_check.h"
+#include "corvel/core/linting/then_than.h"
 #include "corvel/core/linting/use_title_case.h"
 #include "corvel/core/linting/wish_could.h"
 #include "corvel/core/rulelang/stored_rules.h"
@@ -78,13 +85,16 @@ constexpr std::array<LintGroup (*)(), 2> kSources = {
 
 const NamedRuleEntry kNamedRules[] = {
     {"AWhile", true, &expr_rule<AWhile>},
+    {"AdjectiveDoubleDegree", true, &expr_rule<AdjectiveDoubleDegree>},
     {"AdjectiveOfA", true, [](const RuleInputs&) { return linter(std::make_unique<AdjectiveOfA>()); }},
     {"AmountsFor", true, &expr_rule<AmountsFor>},
     {"BackInTheDay", true, &expr_rule<BackInTheDay>},
     {"Cant", true, &expr_rule<Cant>},
+    {"DayAndAge", true, &expr_rule<DayAndAge>},
     {"DespiteOf", true, &expr_rule<DespiteOf>},
     {"DiscourseMarkers", true, [](const RuleInputs&) { return linter(std::make_unique<DiscourseMarkers>()); }},
     {"FeelFell", true, &expr_rule<FeelFell>},
+    {"FleshOutVsFullFledged", true, &expr_rule<FleshOutVsFullFledged>},
     {"ForNoun", true, &expr_rule<ForNoun>},
     {"IAmAgreement", true, &expr_rule<IAmAgreement>},
     {"InterestedIn", true, &expr_rule<InterestedIn>},
@@ -92,17 +102,21 @@ const NamedRuleEntry kNamedRules[] = {
     {"LongSentences", true, [](const RuleInputs&) { return linter(std::make_unique<LongSentences>()); }},
     {"Misspell", true, &expr_rule<Misspell>},
     {"ModalSeem", true, &expr_rule<ModalSeem>},
+    {"MultipleSequentialPronouns", true, &expr_rule<MultipleSequentialPronouns>},
     {"NailOnTheHead", true, &expr_rule<NailOnTheHead>},
     {"NoFrenchSpaces", true, [](const RuleInputs&) { return linter(std::make_unique<NoFrenchSpaces>()); }},
     {"NoOxfordComma", false, [](const RuleInputs&) { return linter(std::make_unique<NoOxfordComma>()); }},
     {"OxfordComma", true, [](const RuleInputs&) { return linter(std::make_unique<OxfordComma>()); }},
     {"ProgressiveNeedsBe", true, &expr_rule<ProgressiveNeedsBe>},
+    {"PronounInflectionBe", true, &expr_rule<PronounInflectionBe>},
     {"PronounKnew", true, &expr_rule<PronounKnew>},
+    {"RedundantAdditiveAdverbs", true, &expr_rule<RedundantAdditiveAdverbs>},
     {"RepeatedWords", true, [](const RuleInputs&) { return linter(std::make_unique<RepeatedWords>()); }},
     {"SentenceCapitalization", true,
      [](const RuleInputs& in) { return linter(std::make_unique<SentenceCapitalization>(in.dictionary)); }},
     {"SoughtAfter", true, &expr_rule<SoughtAfter>},
     {"Spaces", true, [](const RuleInputs&) { return linter(std::make_unique<Spaces>()); }},
+    {"ThenThan", true, &expr_rule<ThenThan>},
     {"UseTitleCase", true,
      [](const RuleInputs& in) { return linter(std::make_unique<UseTitleCaseLinter>(in.dictionary)); }},
     {"WishCould", true, &expr_rule<WishCould>},

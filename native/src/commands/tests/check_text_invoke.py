@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """`check_text` through tessarel-invoke: what the page gets for a doubled
-word and for a broken fixed phrase, and that the serial comma the proofing
-service leaves to the writer is not asked for.
+word, for a broken fixed phrase and for "then" written for "than", and that the
+serial comma the proofing service leaves to the writer is not asked for.
 
     check_text_invoke.py TESSAREL_INVOKE
 """
@@ -50,6 +50,12 @@ def main():
         if phrase != [want]:
             failures.append(f"'despite of' is not the one complaint it should be: {phrase!r}")
 
+        compared = check(invoke, "I like it more then you.", home)
+        want = {"from": 15, "to": 19, "message": "Did you mean `than`?", "kind": "Miscellaneous",
+                "suggestions": ["than"]}
+        if compared != [want]:
+            failures.append(f"'more then you' does not get the one then/than complaint: {compared!r}")
+
         listed = check(invoke, "We bought apples, pears and plums.", home)
         asked = [c for c in listed if c.get("message") == "An Oxford comma is necessary here."]
         if asked:
@@ -61,7 +67,7 @@ def main():
         print("FAIL:", failure)
     if failures:
         sys.exit(1)
-    print("ok: the doubled word and the broken phrase are flagged, the list is left alone")
+    print("ok: the doubled word, the broken phrase and the then/than slip are flagged, the list is left alone")
 
 
 if __name__ == "__main__":
