@@ -22,6 +22,7 @@
 #include "corvel/core/linting/spaces.h"
 #include "corvel/core/linting/spell_check.h"
 #include "corvel/core/linting/use_title_case.h"
+#include "corvel/core/linting/verb_phrases.h"
 #include "corvel/core/rulelang/stored_rules.h"
 
 namespace corvel {
@@ -47,16 +48,28 @@ NamedRule linter(std::unique_ptr<Rule> rule) {
   return std::unique_ptr<Linter>(std::move(rule));
 }
 
+// An expression rule built without inputs, run chunk by chunk with its
+// context.
+template <typename Rule>
+NamedRule expr_rule(const RuleInputs&) {
+  return std::unique_ptr<ExprLinter>(std::make_unique<Rule>());
+}
+
 // Sources that hand over finished groups, in building order.
 constexpr std::array<LintGroup (*)(), 2> kSources = {
     &rulelang_rules_curated,
     &ProperNounCapitalizationLinter::group_from_table,
 };
 
-const std::array<NamedRuleEntry, 11> kNamedRules = {{
+const std::array<NamedRuleEntry, 18> kNamedRules = {{
     {"AdjectiveOfA", true, [](const RuleInputs&) { return linter(std::make_unique<AdjectiveOfA>()); }},
+    {"BeWorried", true, &expr_rule<BeWorried>},
     {"DiscourseMarkers", true, [](const RuleInputs&) { return linter(std::make_unique<DiscourseMarkers>()); }},
+    {"DoMistake", true, &expr_rule<DoMistake>},
+    {"EverEvery", true, &expr_rule<EverEvery>},
+    {"IfWouldve", true, &expr_rule<IfWouldve>},
     {"LongSentences", true, [](const RuleInputs&) { return linter(std::make_unique<LongSentences>()); }},
+    {"ModalBeAdjective", true, &expr_rule<ModalBeAdjective>},
     {"NoFrenchSpaces", true, [](const RuleInputs&) { return linter(std::make_unique<NoFrenchSpaces>()); }},
     {"NoOxfordComma", false, [](const RuleInputs&) { return linter(std::make_unique<NoOxfordComma>()); }},
     {"OxfordComma", true, [](const RuleInputs&) { return linter(std::make_unique<OxfordComma>()); }},
@@ -64,6 +77,8 @@ const std::array<NamedRuleEntry, 11> kNamedRules = {{
     {"SentenceCapitalization", true,
      [](const RuleInputs& in) { return linter(std::make_unique<SentenceCapitalization>(in.dictionary)); }},
     {"Spaces", true, [](const RuleInputs&) { return linter(std::make_unique<Spaces>()); }},
+    {"TakeALookTo", true, &expr_rule<TakeALookTo>},
+    {"ThoughThought", true, &expr_rule<ThoughThought>},
     {"UseTitleCase", true,
      [](const RuleInputs& in) { return linter(std::make_unique<UseTitleCaseLinter>(in.dictionary)); }},
     // The closing four.

@@ -1,0 +1,107 @@
+#pragma once
+// Expression rules that mend a wrong verb, auxiliary or preposition inside
+// a short verb phrase: "I am worry", "do a mistake", "have you every",
+// "if I would have known", "take a look to", "I though that", "it will
+// ready". Each holds only its expression, built with the rule.
+
+#include <optional>
+#include <string>
+
+#include "corvel/core/expr/expr.h"
+#include "corvel/core/linting/expr_linter.h"
+
+namespace corvel {
+
+/// `BeWorried`: "I am worry" for "I am worried"; "worry-free", "worry
+/// free" and "worry warts" are left alone.
+class BeWorried final : public ExprLinter {
+public:
+  BeWorried();
+  const Expr& expr() const override { return *expr_; }
+  std::optional<Lint> lint_from_match_with_context(TokenSlice matched, CharSlice source,
+                                                   const std::optional<MatchContext>& context) const override;
+  std::string description() const override;
+
+private:
+  ExprBox expr_;
+};
+
+/// `DoMistake`: "did a mistake" for "made a mistake", unless a verb other
+/// than an -ing form follows ("did these mistakes matter").
+class DoMistake final : public ExprLinter {
+public:
+  DoMistake();
+  const Expr& expr() const override { return *expr_; }
+  std::optional<Lint> lint_from_match_with_context(TokenSlice matched, CharSlice source,
+                                                   const std::optional<MatchContext>& context) const override;
+  std::string description() const override;
+
+private:
+  ExprBox expr_;
+};
+
+/// `EverEvery`: "have you every been" for "have you ever been"; not after
+/// "it" ("is it every day").
+class EverEvery final : public ExprLinter {
+public:
+  EverEvery();
+  const Expr& expr() const override { return *expr_; }
+  std::optional<Lint> lint_from_match(TokenSlice matched, CharSlice source) const override;
+  std::string description() const override;
+
+private:
+  ExprBox expr_;
+};
+
+/// `IfWouldve`: "if I would have known" for "if I had known".
+class IfWouldve final : public ExprLinter {
+public:
+  IfWouldve();
+  const Expr& expr() const override { return *expr_; }
+  std::optional<Lint> lint_from_match(TokenSlice matched, CharSlice source) const override;
+  std::string description() const override;
+
+private:
+  ExprBox expr_;
+};
+
+/// `TakeALookTo`: "take a look to it" for "take a look at it", but not
+/// "take a look to see".
+class TakeALookTo final : public ExprLinter {
+public:
+  TakeALookTo();
+  const Expr& expr() const override { return *expr_; }
+  std::optional<Lint> lint_from_match_with_context(TokenSlice matched, CharSlice source,
+                                                   const std::optional<MatchContext>& context) const override;
+  std::string description() const override;
+
+private:
+  ExprBox expr_;
+};
+
+/// `ThoughThought`: "I though that" for "I thought that".
+class ThoughThought final : public ExprLinter {
+public:
+  ThoughThought();
+  const Expr& expr() const override { return *expr_; }
+  std::optional<Lint> lint_from_match(TokenSlice matched, CharSlice source) const override;
+  std::string description() const override;
+
+private:
+  ExprBox expr_;
+};
+
+/// `ModalBeAdjective`: "it will ready" for "it will be ready".
+class ModalBeAdjective final : public ExprLinter {
+public:
+  ModalBeAdjective();
+  const Expr& expr() const override { return *expr_; }
+  std::optional<Lint> lint_from_match_with_context(TokenSlice matched, CharSlice source,
+                                                   const std::optional<MatchContext>& context) const override;
+  std::string description() const override;
+
+private:
+  ExprBox expr_;
+};
+
+}  // namespace corvel
