@@ -80,6 +80,12 @@ test("a word typed twice is underlined as a repetition", async () => {
   assert.deepEqual(await underlines(), [["writing-repetition", "the the"]]);
 });
 
+test("'every' written for 'ever' is underlined as a typo", async () => {
+  await fresh(["Have you every been there?"]);
+  await waitForUnderline("every");
+  assert.deepEqual(await underlines(), [["writing-typo", "every"]]);
+});
+
 test("a misspelt Hebrew word is underlined", async () => {
   await fresh(["A heading-like English line.", "שלוםם לכולם חברים"]);
   await waitForUnderline("שלוםם");

@@ -10,6 +10,7 @@
 
 #include "corvel/core/linting/lint_group.h"
 #include "corvel/core/linting/verb_phrases.h"
+#include "lint_expectations.h"
 #include "tagged_document.h"
 #include "test_util.h"
 
@@ -47,13 +48,10 @@ const std::vector<std::pair<std::string, std::string>> kMetadata = {
     {"own", R"({"adjective": {}, "determiner": {}})"},
 };
 
-struct Expected {
-  std::size_t start, end;
-  LintKind kind;
-  std::string message;
-  Suggestion::Kind edit;
-  std::string text;
-};
+using testing::expect_lints;
+using testing::Expected;
+using testing::insert;
+using testing::replace;
 
 struct Row {
   const char* rule;
@@ -63,31 +61,29 @@ struct Row {
 
 void PrintTo(const Row& row, std::ostream* out) { *out << row.rule << ": " << row.text; }
 
-constexpr auto kReplace = Suggestion::Kind::ReplaceWith;
-
 Expected worried(std::size_t s, std::size_t e, const char* text) {
-  return {s, e, LintKind::Usage, "Use 'worried' instead of 'worry'.", kReplace, text};
+  return {s, e, LintKind::Usage, 127, "Use 'worried' instead of 'worry'.", {replace(text)}};
 }
 Expected make(std::size_t s, std::size_t e, const char* text) {
-  return {s, e, LintKind::Usage, "In English we `make` mistakes, not `do` them", kReplace, text};
+  return {s, e, LintKind::Usage, 127, "In English we `make` mistakes, not `do` them", {replace(text)}};
 }
 Expected ever(std::size_t s, std::size_t e, const char* text) {
-  return {s, e, LintKind::Typo, "Is this `every` a typo that should be `ever`?", kReplace, text};
+  return {s, e, LintKind::Typo, 127, "Is this `every` a typo that should be `ever`?", {replace(text)}};
 }
 Expected had(std::size_t s, std::size_t e, const char* text) {
-  return {s, e, LintKind::Nonstandard,
+  return {s, e, LintKind::Nonstandard, 127,
           "If this is counterfactual or hypothetical, use `had` after `if` rather than `would have` or `had have`.",
-          kReplace, text};
+          {replace(text)}};
 }
 Expected at(std::size_t s, std::size_t e, const char* text) {
-  return {s, e, LintKind::Usage, "This phrase uses `to` rather than `at`", kReplace, text};
+  return {s, e, LintKind::Usage, 127, "This phrase uses `to` rather than `at`", {replace(text)}};
 }
 Expected thought(std::size_t s, std::size_t e, const char* text) {
-  return {s, e, LintKind::Typo, "Is this a typo for `thought`?", kReplace, text};
+  return {s, e, LintKind::Typo, 127, "Is this a typo for `thought`?", {replace(text)}};
 }
 Expected be(std::size_t s, std::size_t e) {
-  return {s, e, LintKind::Miscellaneous, "You may be missing the word `be` between this modal verb and adjective.",
-          Suggestion::Kind::InsertAfter, " be"};
+  return {s, e, LintKind::Miscellaneous, 127,
+          "You may be missing the word `be` between this modal verb and adjective.", {insert(" be")}};
 }
 
 const char* const kRules[] = {"BeWorried",   "DoMistake",     "EverEvery",       "IfWouldve",
@@ -106,24 +102,6 @@ LintGroup group_with_only(const std::string& rule) {
   LintGroupSettings::set_all(group, RuleState::Off);
   group.settings.set_rule(rule, true);
   return group;
-}
-
-void expect_lints(const std::vector<Lint>& actual, const std::vector<Expected>& expected, const Document& doc) {
-  ASSERT_EQ(actual.size(), expected.size()) << [&] {
-    std::string all;
-    for (const Lint& l : actual) all += l.span.debug() + " " + l.message + " «" + doc.span_text(l.span) + "»\n";
-    return all;
-  }();
-  for (std::size_t i = 0; i < actual.size(); ++i) {
-    SCOPED_TRACE("lint " + std::to_string(i));
-    EXPECT_EQ(actual[i].span, Span(expected[i].start, expected[i].end));
-    EXPECT_EQ(actual[i].lint_kind, expected[i].kind);
-    EXPECT_EQ(actual[i].priority, 127);
-    EXPECT_EQ(actual[i].message, expected[i].message);
-    ASSERT_EQ(actual[i].suggestions.size(), 1u);
-    EXPECT_EQ(actual[i].suggestions[0].kind, expected[i].edit);
-    EXPECT_EQ(chars_to_string(actual[i].suggestions[0].chars), expected[i].text);
-  }
 }
 
 class VerbPhraseRules : public ::testing::TestWithParam<Row> {};

@@ -235,7 +235,7 @@ ModalBeAdjective::ModalBeAdjective() {
   // An adjective that is no base-form verb, adverb, preposition,
   // determiner or pronoun: after a modal, any of those reads as a verb
   // phrase of its own ("can open", "will soon").
-  AdjectiveExcludingBoth adjective({token_pred::lemma_like_verb, token_pred::adverb, token_pred::preposition,
+  AdjectiveUnlessStep adjective({token_pred::lemma_like_verb, token_pred::adverb, token_pred::preposition,
                                     token_pred::determiner, token_pred::pronoun},
                                    {"backup", "likely"});
   expr_ = box(std::move(ExprSequence().then(modal_verb_set(false)).then_spaces().then(std::move(adjective))));

@@ -12,96 +12,77 @@
 
 namespace corvel {
 
+/// An expression rule that owns its expression, built by its constructor.
+class OwnExprRule : public ExprLinter {
+public:
+  const Expr& expr() const final { return *expr_; }
+
+protected:
+  ExprBox expr_;
+};
+
 /// `BeWorried`: "I am worry" for "I am worried"; "worry-free", "worry
 /// free" and "worry warts" are left alone.
-class BeWorried final : public ExprLinter {
+class BeWorried final : public OwnExprRule {
 public:
   BeWorried();
-  const Expr& expr() const override { return *expr_; }
   std::optional<Lint> lint_from_match_with_context(TokenSlice matched, CharSlice source,
                                                    const std::optional<MatchContext>& context) const override;
   std::string description() const override;
-
-private:
-  ExprBox expr_;
 };
 
 /// `DoMistake`: "did a mistake" for "made a mistake", unless a verb other
 /// than an -ing form follows ("did these mistakes matter").
-class DoMistake final : public ExprLinter {
+class DoMistake final : public OwnExprRule {
 public:
   DoMistake();
-  const Expr& expr() const override { return *expr_; }
   std::optional<Lint> lint_from_match_with_context(TokenSlice matched, CharSlice source,
                                                    const std::optional<MatchContext>& context) const override;
   std::string description() const override;
-
-private:
-  ExprBox expr_;
 };
 
 /// `EverEvery`: "have you every been" for "have you ever been"; not after
 /// "it" ("is it every day").
-class EverEvery final : public ExprLinter {
+class EverEvery final : public OwnExprRule {
 public:
   EverEvery();
-  const Expr& expr() const override { return *expr_; }
   std::optional<Lint> lint_from_match(TokenSlice matched, CharSlice source) const override;
   std::string description() const override;
-
-private:
-  ExprBox expr_;
 };
 
 /// `IfWouldve`: "if I would have known" for "if I had known".
-class IfWouldve final : public ExprLinter {
+class IfWouldve final : public OwnExprRule {
 public:
   IfWouldve();
-  const Expr& expr() const override { return *expr_; }
   std::optional<Lint> lint_from_match(TokenSlice matched, CharSlice source) const override;
   std::string description() const override;
-
-private:
-  ExprBox expr_;
 };
 
 /// `TakeALookTo`: "take a look to it" for "take a look at it", but not
 /// "take a look to see".
-class TakeALookTo final : public ExprLinter {
+class TakeALookTo final : public OwnExprRule {
 public:
   TakeALookTo();
-  const Expr& expr() const override { return *expr_; }
   std::optional<Lint> lint_from_match_with_context(TokenSlice matched, CharSlice source,
                                                    const std::optional<MatchContext>& context) const override;
   std::string description() const override;
-
-private:
-  ExprBox expr_;
 };
 
 /// `ThoughThought`: "I though that" for "I thought that".
-class ThoughThought final : public ExprLinter {
+class ThoughThought final : public OwnExprRule {
 public:
   ThoughThought();
-  const Expr& expr() const override { return *expr_; }
   std::optional<Lint> lint_from_match(TokenSlice matched, CharSlice source) const override;
   std::string description() const override;
-
-private:
-  ExprBox expr_;
 };
 
 /// `ModalBeAdjective`: "it will ready" for "it will be ready".
-class ModalBeAdjective final : public ExprLinter {
+class ModalBeAdjective final : public OwnExprRule {
 public:
   ModalBeAdjective();
-  const Expr& expr() const override { return *expr_; }
   std::optional<Lint> lint_from_match_with_context(TokenSlice matched, CharSlice source,
                                                    const std::optional<MatchContext>& context) const override;
   std::string description() const override;
-
-private:
-  ExprBox expr_;
 };
 
 }  // namespace corvel
