@@ -88,6 +88,12 @@ test("a broken fixed phrase is underlined as a word choice", async () => {
   assert.deepEqual(await underlines(), [["writing-wordchoice", "despite of"]]);
 });
 
+test("'every' written for 'ever' is underlined as a typo", async () => {
+  await fresh(["Have you every been there?"]);
+  await waitForUnderline("every");
+  assert.deepEqual(await underlines(), [["writing-typo", "every"]]);
+});
+
 test("a misspelt Hebrew word is underlined", async () => {
   await fresh(["A heading-like English line.", "שלוםם לכולם חברים"]);
   await waitForUnderline("שלוםם");

@@ -174,5 +174,56 @@ TEST(CuratedGroup, AFreeNameTakesTheRuleIntoTheMapOfItsKind) {
   EXPECT_EQ(alive, 1);
 }
 
+
+// How each rule is called: an expression rule run chunk by chunk (with or
+// without looking at the tokens around its match), or a whole-document
+// rule. A rule not built yet is passed over; each joins as it lands.
+const char* const kMatchOnly[] = {"EverEvery", "IfWouldve", "ThoughThought"};
+const char* const kWithContext[] = {
+    "BeWorried",        "BehindTheScenes", "DayAndAge",          "DespiteItIs",  "DisjointPrefixes",
+    "DoMistake",        "FleshOutVsFullFledged", "ModalBeAdjective", "NorModalPronoun", "NotOnlyInversion",
+    "OldestInTheBook",  "OneOfTheSingular", "OrthographicConsistency", "PossessiveYour", "PronounVerbAgreement",
+    "QuantifierNumeralConflict", "ReasonForDoing", "RiseTheRanks", "TakeALookTo", "ThePointFor",
+    "WhomSubjectOfVerb"};
+const char* const kWholeDocument[] = {"PluralDecades", "BestOfAllTime", "MultipleFrequencyAdverbs", "Damages",
+                                      "PossessiveNoun", "Regionalisms", "InOnTheCards", "SubjectPronoun",
+                                      "HaveTakeALook", "FindFine"};
+
+TEST(CuratedGroup, EachRuleIsKeptInTheMapOfItsCallingForm) {
+  LintGroup group = LintGroup::build_curated(curated(), Dialect::American);
+  for (const char* name : kMatchOnly) EXPECT_TRUE(group.expr_linters.contains(name)) << name;
+  for (const char* name : kWithContext) {
+    if (group.linters.contains(name)) ADD_FAILURE() << name << " is kept as a whole-document rule";
+  }
+  for (const char* name : {"BeWorried", "DoMistake", "ModalBeAdjective", "TakeALookTo"})
+    EXPECT_TRUE(group.expr_linters.contains(name)) << name;
+  for (const char* name : kWholeDocument) {
+    if (group.expr_linters.contains(name)) ADD_FAILURE() << name << " is kept as an expression rule";
+  }
+}
+
+TEST(CuratedGroup, TheRulesThatLookAroundTheirMatchAreHandedItsContext) {
+  // Each text is one the rule matches and would lint if it saw nothing
+  // past the match; the tokens after it clear it.
+  const std::pair<const char*, const char*> rows[] = {
+      {"BeWorried", "we are worry-free"},
+      {"DoMistake", "Did these mistakes matter"},
+      {"TakeALookTo", "take a look to see"},
+      {"ModalBeAdjective", "could kind of"},
+  };
+  LintGroup group = LintGroup::build_curated(curated(), Dialect::American);
+  LintGroupSettings::set_all(group, RuleState::Off);
+  for (const auto& [name, text] : rows) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(group.expr_linters.contains(name));
+    const Document doc = document_with(text, *curated());
+    const ExprLinter& rule = *group.expr_linters.at(name);
+    EXPECT_EQ(run_expr_linter(rule, doc, ExprScope::Clause, MatchContextUse::None).size(), 1u);
+    group.settings.set_rule(name, true);
+    EXPECT_TRUE(group.lint(doc).empty());
+    group.settings.set_rule(name, false);
+  }
+}
+
 }  // namespace
 }  // namespace corvel

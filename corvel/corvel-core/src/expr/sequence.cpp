@@ -6,6 +6,7 @@
 #include "corvel/core/base/invariant.h"
 #include "corvel/core/document/document.h"
 #include "corvel/core/document/owned_token.h"
+#include "corvel/core/expr/token_steps.h"
 
 namespace corvel {
 
@@ -97,7 +98,7 @@ ExprSequence&& ExprSequence::extend(ExprSequence other) {
 }
 
 ExprSequence&& ExprSequence::then_whitespace_or_hyphen() {
-  return then(FirstOf(alternatives_pair(box(WhitespaceStep()), box(TokenStep(token_pred::hyphen)))));
+  return then(WhitespaceOrHyphenStep());
 }
 ExprSequence&& ExprSequence::then_indefinite_article() { return then(WordSet{"a", "an"}); }
 ExprSequence&& ExprSequence::then_maybe_anything() { return then_maybe(box(AnyToken())); }

@@ -45,6 +45,7 @@
 #include "corvel/core/linting/spell_check.h"
 #include "corvel/core/linting/then_than.h"
 #include "corvel/core/linting/use_title_case.h"
+#include "corvel/core/linting/verb_phrases.h"
 #include "corvel/core/linting/wish_could.h"
 #include "corvel/core/rulelang/stored_rules.h"
 
@@ -71,7 +72,8 @@ NamedRule linter(std::unique_ptr<Rule> rule) {
   return std::unique_ptr<Linter>(std::move(rule));
 }
 
-// An expression rule whose constructor takes nothing.
+// An expression rule built without inputs, run chunk by chunk with its
+// context.
 template <typename Rule>
 NamedRule expr_rule(const RuleInputs&) {
   return std::unique_ptr<ExprLinter>(std::make_unique<Rule>());
@@ -89,18 +91,23 @@ const NamedRuleEntry kNamedRules[] = {
     {"AdjectiveOfA", true, [](const RuleInputs&) { return linter(std::make_unique<AdjectiveOfA>()); }},
     {"AmountsFor", true, &expr_rule<AmountsFor>},
     {"BackInTheDay", true, &expr_rule<BackInTheDay>},
+    {"BeWorried", true, &expr_rule<BeWorried>},
     {"Cant", true, &expr_rule<Cant>},
     {"DayAndAge", true, &expr_rule<DayAndAge>},
     {"DespiteOf", true, &expr_rule<DespiteOf>},
     {"DiscourseMarkers", true, [](const RuleInputs&) { return linter(std::make_unique<DiscourseMarkers>()); }},
+    {"DoMistake", true, &expr_rule<DoMistake>},
+    {"EverEvery", true, &expr_rule<EverEvery>},
     {"FeelFell", true, &expr_rule<FeelFell>},
     {"FleshOutVsFullFledged", true, &expr_rule<FleshOutVsFullFledged>},
     {"ForNoun", true, &expr_rule<ForNoun>},
     {"IAmAgreement", true, &expr_rule<IAmAgreement>},
+    {"IfWouldve", true, &expr_rule<IfWouldve>},
     {"InterestedIn", true, &expr_rule<InterestedIn>},
     {"LetToDo", true, &expr_rule<LetToDo>},
     {"LongSentences", true, [](const RuleInputs&) { return linter(std::make_unique<LongSentences>()); }},
     {"Misspell", true, &expr_rule<Misspell>},
+    {"ModalBeAdjective", true, &expr_rule<ModalBeAdjective>},
     {"ModalSeem", true, &expr_rule<ModalSeem>},
     {"MultipleSequentialPronouns", true, &expr_rule<MultipleSequentialPronouns>},
     {"NailOnTheHead", true, &expr_rule<NailOnTheHead>},
@@ -116,7 +123,9 @@ const NamedRuleEntry kNamedRules[] = {
      [](const RuleInputs& in) { return linter(std::make_unique<SentenceCapitalization>(in.dictionary)); }},
     {"SoughtAfter", true, &expr_rule<SoughtAfter>},
     {"Spaces", true, [](const RuleInputs&) { return linter(std::make_unique<Spaces>()); }},
+    {"TakeALookTo", true, &expr_rule<TakeALookTo>},
     {"ThenThan", true, &expr_rule<ThenThan>},
+    {"ThoughThought", true, &expr_rule<ThoughThought>},
     {"UseTitleCase", true,
      [](const RuleInputs& in) { return linter(std::make_unique<UseTitleCaseLinter>(in.dictionary)); }},
     {"WishCould", true, &expr_rule<WishCould>},

@@ -131,7 +131,7 @@ std::vector<Lint> SpellCheck::lint(const Document& document) {
     lint.span = token.span;
     lint.lint_kind = LintKind::Spelling;
     lint.priority = 63;
-    for (const std::u32string& s : suggestions) lint.suggestions.push_back(Suggestion::replace_with(CharVec(s.begin(), s.end())));
+    lint.suggestions = exact_replacements(suggestions);
     if (suggestions.size() == 1) {
       lint.message = "Did you mean `" + chars_to_string(CharVec(suggestions[0].begin(), suggestions[0].end())) + "`?";
     } else {

@@ -27,6 +27,13 @@ std::vector<Suggestion> Suggestion::list_matching_case_from(const std::vector<st
   return out;
 }
 
+std::vector<Suggestion> exact_replacements(std::span<const std::u32string> candidates) {
+  std::vector<Suggestion> out;
+  out.reserve(candidates.size());
+  for (const std::u32string& c : candidates) out.push_back(Suggestion::replace_with(CharVec(c.begin(), c.end())));
+  return out;
+}
+
 void Suggestion::replace_keep_case(std::span<const KeepCaseChoice> choices, std::string_view base,
                                    std::string_view prefix, CharSlice matched, std::vector<Suggestion>& out) {
   using Shape = KeepCaseChoice::Shape;

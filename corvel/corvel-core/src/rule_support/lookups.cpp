@@ -7,6 +7,7 @@
 #include "corvel/core/base/invariant.h"
 #include "corvel/core/json/json_tree.h"
 #include "corvel/core/json/struct_reader.h"
+#include "corvel/core/spell/dictionary.h"
 #include "corvel/core/unicode/char_props.h"
 
 namespace corvel::rule_support {
@@ -290,5 +291,42 @@ std::vector<Lint> to_too_eos_lints(std::span<const TokenSpan> matches, TokenSlic
   return out;
 }
 }  // namespace ToTwoToo
+
+namespace DespiteItIs {
+std::array<CharVec, 2> suggestions(CharSlice first, CharSlice second, bool bare) {
+  std::array<CharVec, 2> out = {CharVec(first.begin(), first.end()), CharVec(second.begin(), second.end())};
+  if (!bare) {
+    static constexpr std::u32string_view kBeing = U" being";
+    for (CharVec& word : out) word.insert(word.end(), kBeing.begin(), kBeing.end());
+  }
+  return out;
+}
+}  // namespace DespiteItIs
+
+namespace PronounVerbAgreement {
+namespace {
+template <typename Keep>
+std::vector<CharVec> verbs_where(std::span<const CharVec> candidates, const Dictionary& dictionary, Keep keep) {
+  std::vector<CharVec> out;
+  for (const CharVec& word : candidates) {
+    const DictWordMetadata* m = dictionary.word_metadata(word);
+    if (m != nullptr && m->verb && keep(m->verb->verb_form)) out.push_back(word);
+  }
+  return out;
+}
+}  // namespace
+
+std::vector<CharVec> third_person_singular_verbs(std::span<const CharVec> candidates, const Dictionary& dictionary) {
+  return verbs_where(candidates, dictionary, [](const std::optional<VerbForm>& form) {
+    return form && form->contains(verb_form::THIRD_PERSON_SINGULAR);
+  });
+}
+
+std::vector<CharVec> base_form_verbs(std::span<const CharVec> candidates, const Dictionary& dictionary) {
+  return verbs_where(candidates, dictionary, [](const std::optional<VerbForm>& form) {
+    return !form || form->empty() || form->contains(verb_form::LEMMA);
+  });
+}
+}  // namespace PronounVerbAgreement
 
 }  // namespace corvel::rule_support

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """`check_text` through tessarel-invoke: what the page gets for a doubled
-word, for a broken fixed phrase and for "then" written for "than", and that the
-serial comma the proofing service leaves to the writer is not asked for.
+word, for a broken fixed phrase, for "then" written for "than" and for "every"
+written for "ever", and that the serial comma the proofing service leaves to
+the writer is not asked for.
 
     check_text_invoke.py TESSAREL_INVOKE
 """
@@ -63,11 +64,17 @@ def main():
         if listed:
             failures.append(f"a list without a serial comma gets complaints: {listed!r}")
 
+        every = check(invoke, "Have you every been there?", home)
+        want = {"from": 9, "to": 14, "message": "Is this `every` a typo that should be `ever`?", "kind": "Typo",
+                "suggestions": ["ever"]}
+        if every != [want]:
+            failures.append(f"'every' for 'ever' is not the one complaint: {every!r}")
+
     for failure in failures:
         print("FAIL:", failure)
     if failures:
         sys.exit(1)
-    print("ok: the doubled word, the broken phrase and the then/than slip are flagged, the list is left alone")
+    print("ok: the doubled word, the broken phrase and the then/than and every/ever slips are flagged, the list is left alone")
 
 
 if __name__ == "__main__":

@@ -96,5 +96,9 @@ private:
   std::vector<TokenPredicate> predicates_;
   std::vector<std::string> words_;
 };
+/// The name rules use for it: an adjective unless one of the tests holds
+/// or it is one of the words.
+using AdjectiveUnlessStep = AdjectiveExcludingBoth;
+
 
 }  // namespace corvel

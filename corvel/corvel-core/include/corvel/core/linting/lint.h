@@ -52,6 +52,9 @@ struct Suggestion {
   bool operator==(const Suggestion&) const = default;
 };
 
+/// One replacement per candidate, in order, each exactly as written.
+std::vector<Suggestion> exact_replacements(std::span<const std::u32string> candidates);
+
 /// One finding: where, what kind, why, and the suggested edits.
 struct Lint {
   Span span;

@@ -7,6 +7,7 @@
 // stands. Routines that find nothing give none or an empty list, and so do
 // those given too few tokens or a position past the text.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -20,6 +21,7 @@
 #include "corvel/core/spell/word_metadata.h"
 
 namespace corvel {
+class Dictionary;
 namespace embedded {
 /// The former names of places: a JSON array of [year, current name,
 /// [former names]] rows (year 0 when not known).
@@ -175,5 +177,20 @@ namespace ToTwoToo {
 /// Typo, priority 63. A match of fewer than three tokens gives none.
 std::vector<Lint> to_too_eos_lints(std::span<const TokenSpan> matches, TokenSlice tokens, CharSlice source);
 }  // namespace ToTwoToo
+
+namespace DespiteItIs {
+/// The two candidates, in the order of the words: each word as it is when
+/// `bare`, else each followed by " being".
+std::array<CharVec, 2> suggestions(CharSlice first, CharSlice second, bool bare);
+}  // namespace DespiteItIs
+
+namespace PronounVerbAgreement {
+/// The candidates the dictionary knows as verbs whose form is set and holds
+/// THIRD_PERSON_SINGULAR, copied, in order.
+std::vector<CharVec> third_person_singular_verbs(std::span<const CharVec> candidates, const Dictionary& dictionary);
+/// The candidates the dictionary knows as verbs whose form is unset, empty
+/// or holds LEMMA, copied, in order.
+std::vector<CharVec> base_form_verbs(std::span<const CharVec> candidates, const Dictionary& dictionary);
+}  // namespace PronounVerbAgreement
 
 }  // namespace corvel::rule_support
