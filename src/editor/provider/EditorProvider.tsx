@@ -9,7 +9,8 @@ import { EditorCore } from "../editing/editorCore";
 import type { OperationName } from "./operations";
 import { runInView } from "../editing/runCommand";
 import { caretOffSelectedFormula } from "../formulas/insertAtCaret";
-import { insertDisplayFormula, insertInlineFormula, toggleFormulaDisplay } from "../formulas/formulaCommands";
+import { insertDisplayFormula, insertInlineFormula, setEquationStyle, toggleFormulaDisplay } from "../formulas/formulaCommands";
+import { caretToFormulaStart } from "../formulas/formulaTarget";
 import { matrixLatex } from "../mathcore/matrixLatex";
 import { activeFormula } from "../mathcore/surface/MathCore";
 import type { StatusSnapshot } from "../editing/snapshot";
@@ -116,6 +117,11 @@ export interface ContextOperations {
   insertMatrix(rows: number, columns: number): boolean;
   /// Turns the formula at the caret from inline to displayed or back.
   toggleMathDisplay(): boolean;
+  /// Sets the equation style (a key of the styles table) of the displayed
+  /// formula at the caret; an inline one becomes displayed in that style;
+  /// with no formula, a new displayed formula in that style (not for
+  /// `simple`). The caret enters at the start.
+  setMathEnvironment(style: string): boolean;
   /// Sets the selected contents entry's text, or inserts one at the caret (saying where one can go when it cannot).
   setContentsEntry(text: string): boolean;
   /// Changes the level of the contents entry at a position.
@@ -494,6 +500,12 @@ export function EditorProvider(props: EditorProviderProps) {
         return insert(insertDisplayFormula(latex));
       },
       toggleMathDisplay: () => run(toggleFormulaDisplay),
+      setMathEnvironment(style) {
+        const view = current();
+        if (!view || !run(setEquationStyle(style))) return false;
+        caretToFormulaStart(view.dom);
+        return true;
+      },
     };
     // `version` and `mounted` stand for the core's changes and the views'.
     // eslint-disable-next-line react-hooks/exhaustive-deps
