@@ -119,10 +119,10 @@ function rowBreakAt(s: string, i: number): number {
 
 const cellBreakAt = (s: string, i: number) => (s[i] === "&" ? 1 : 0);
 
-/// The rows of a body, each with the break that ends it.
-const rowsOf = (body: string) => cutTopLevel(body, (i) => rowBreakAt(body, i));
-/// The cells of a row.
-const cellsOf = (row: string) => cutTopLevel(row, (i) => cellBreakAt(row, i)).map((c) => c.text);
+/// The rows of a body cut at its top-level `\\`, each with the break that ends it.
+export const rowsOf = (body: string) => cutTopLevel(body, (i) => rowBreakAt(body, i));
+/// The cells of a row cut at its top-level `&`.
+export const cellsOf = (row: string) => cutTopLevel(row, (i) => cellBreakAt(row, i)).map((c) => c.text);
 
 /// Where the first top-level relation of `s` starts and its text; null when
 /// there is none or it stands at the very start (nothing but blanks before).
