@@ -4,6 +4,7 @@
 // works on the LaTeX text, cutting it only at its top level: a matrix or a
 // `\left … \right` inside the formula is never torn apart.
 import { isRendererCommand } from "./argCounts";
+import { textKey } from "../language/uiLanguage";
 import { rewritePlainMatrices } from "./parse";
 
 /// One equation style: the environment that encloses the whole formula
@@ -21,14 +22,14 @@ export type EquationStyleKey = "simple" | "align" | "alignat" | "gather" | "eqna
 
 /// The eight styles, in the order they are offered.
 export const equationStyles: readonly EquationStyle[] = [
-  { key: "simple", environment: null, argument: null, columns: 1, label: "Single line" },
-  { key: "align", environment: "aligned", argument: null, columns: 2, label: "Aligned equations" },
-  { key: "alignat", environment: "alignedat", argument: "2", columns: 4, label: "Aligned pairs" },
-  { key: "gather", environment: "gathered", argument: null, columns: 1, label: "Gathered equations" },
-  { key: "eqnarray", environment: "array", argument: "rcl", columns: 3, label: "Three columns" },
-  { key: "cases", environment: "cases", argument: null, columns: 2, label: "Cases" },
-  { key: "multline", environment: "multline", argument: null, columns: 1, label: "One equation over lines" },
-  { key: "flalign", environment: "flalign", argument: null, columns: 2, label: "Aligned, full width" },
+  { key: "simple", environment: null, argument: null, columns: 1, label: textKey("Single line") },
+  { key: "align", environment: "aligned", argument: null, columns: 2, label: textKey("Aligned equations") },
+  { key: "alignat", environment: "alignedat", argument: "2", columns: 4, label: textKey("Aligned pairs") },
+  { key: "gather", environment: "gathered", argument: null, columns: 1, label: textKey("Gathered equations") },
+  { key: "eqnarray", environment: "array", argument: "rcl", columns: 3, label: textKey("Three columns") },
+  { key: "cases", environment: "cases", argument: null, columns: 2, label: textKey("Cases") },
+  { key: "multline", environment: "multline", argument: null, columns: 1, label: textKey("One equation over lines") },
+  { key: "flalign", environment: "flalign", argument: null, columns: 2, label: textKey("Aligned, full width") },
 ];
 
 const styleByKey = new Map(equationStyles.map((s) => [s.key, s]));

@@ -11,6 +11,7 @@ import { runInView } from "../editing/runCommand";
 import { caretOffSelectedFormula } from "../formulas/insertAtCaret";
 import { insertDisplayFormula, insertInlineFormula, setEquationStyle, toggleFormulaDisplay } from "../formulas/formulaCommands";
 import { caretToFormulaStart } from "../formulas/formulaTarget";
+import { matrixEnvironments } from "../mathcore/styles";
 import { matrixLatex } from "../mathcore/matrixLatex";
 import { activeFormula } from "../mathcore/surface/MathCore";
 import type { StatusSnapshot } from "../editing/snapshot";
@@ -112,9 +113,10 @@ export interface ContextOperations {
   /// enters it; with a text selection and no `display`, the selection becomes
   /// the formula when it reads as one.
   insertMath(display?: boolean): boolean;
-  /// Inserts a matrix of `rows` × `columns` empty cells (each 1 to 30): into
-  /// the formula being edited, around its selection, else as a new displayed formula.
-  insertMatrix(rows: number, columns: number): boolean;
+  /// Inserts a matrix of `rows` × `columns` empty cells (each 1 to 30) in
+  /// `environment` (`pmatrix` when absent): into the formula being edited,
+  /// around its selection, else as a new displayed formula.
+  insertMatrix(rows: number, columns: number, environment?: string): boolean;
   /// Turns the formula at the caret from inline to displayed or back.
   toggleMathDisplay(): boolean;
   /// Sets the equation style (a key of the styles table) of the displayed
@@ -490,8 +492,8 @@ export function EditorProvider(props: EditorProviderProps) {
         const notify = (text: string) => (live.current.onNotice ?? pageNotice)({ kind: "info", text });
         return insert(display ? insertDisplayFormula() : insertInlineFormula(notify));
       },
-      insertMatrix(rows, columns) {
-        const latex = matrixLatex({ rows, columns });
+      insertMatrix(rows, columns, environment) {
+        const latex = matrixLatex({ rows, columns, environment: environment && matrixEnvironments.includes(environment) ? environment : undefined });
         const active = activeFormula();
         if (active && views.current.some((v) => v.dom.contains(active.element))) {
           active.executeCommand(["insertAround", latex]);
