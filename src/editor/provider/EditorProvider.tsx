@@ -503,8 +503,10 @@ export function EditorProvider(props: EditorProviderProps) {
       },
       toggleMathDisplay: () => run(toggleFormulaDisplay),
       setMathEnvironment(style) {
+        // The formula keeps the focus (or takes it, when it is new): the
+        // caret goes to its start, not back to the text.
         const view = current();
-        if (!view || !run(setEquationStyle(style))) return false;
+        if (!view || !core.runCommand(setEquationStyle(style), view)) return false;
         caretToFormulaStart(view.dom);
         return true;
       },
