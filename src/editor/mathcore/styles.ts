@@ -5,7 +5,7 @@
 // `\left … \right` inside the formula is never torn apart.
 import { isRendererCommand } from "./argCounts";
 import { textKey } from "../language/uiLanguage";
-import { rewritePlainMatrices } from "./parse";
+import { matchingBrace, rewritePlainMatrices } from "./parse";
 
 /// One equation style: the environment that encloses the whole formula
 /// (none for a single line), its column argument and its columns.
@@ -298,7 +298,7 @@ function rewriteDisplayLines(s: string): string {
     let j = after;
     while (s[j] === " ") j++;
     if (name === "displaylines" && s[j] === "{") {
-      const close = closingBrace(s, j);
+      const close = matchingBrace(s, j);
       const inner = rewriteDisplayLines(s.slice(j + 1, close)).replace(/\\cr(?![A-Za-z])/g, "\\\\");
       out += `\\begin{gathered}${inner}\\end{gathered}`;
       i = close;
@@ -310,16 +310,6 @@ function rewriteDisplayLines(s: string): string {
   return out;
 }
 
-function closingBrace(s: string, open: number): number {
-  let depth = 0;
-  for (let i = open; i < s.length; i++) {
-    if (s[i] === "\\") { i++; continue; }
-    if (s[i] === "{") depth++;
-    else if (s[i] === "}" && --depth === 0) return i;
-  }
-  return s.length;
-}
-
 // `\|` as a rule in an array's column argument, `\Vert` everywhere else.
 function rewriteNorms(s: string): string {
   let out = "";
@@ -327,7 +317,7 @@ function rewriteNorms(s: string): string {
     const arg = /^\\begin\s*\{(array|subarray)\}\s*\{/.exec(s.slice(i));
     if (arg) {
       const open = i + arg[0].length - 1;
-      const close = closingBrace(s, open);
+      const close = matchingBrace(s, open);
       out += s.slice(i, open + 1) + s.slice(open + 1, close).replace(/\\\|/g, "|");
       i = close - 1;
       continue;
