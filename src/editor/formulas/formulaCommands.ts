@@ -10,7 +10,7 @@ import { schema } from "../document/schema";
 import { t } from "../language/uiLanguage";
 import { rendersAsFormula } from "../mathcore/surface/renderFormula";
 import { drawnDir } from "../document/visualMotion";
-import { equationStyle, styleFormula } from "../mathcore/styles";
+import { equationStyle, styleFormula, styleOf } from "../mathcore/styles";
 import { formulaLeftKey, withEntry, type EntryRequest } from "./formulaEntry";
 
 const formulaTypes: ReadonlySet<NodeType> = new Set([schema.nodes.math_inline, schema.nodes.math_display]);
@@ -112,17 +112,28 @@ const acceptsInline = (node: PMNode | null | undefined): node is PMNode =>
 /// start of the one after, else a paragraph of its own; an inline one
 /// becomes a displayed formula where it stood, splitting its block. The
 /// caret enters at the first empty cell, or the start.
-export const toggleFormulaDisplay: Command = (state, dispatch) => switchFormula(state, dispatch, (tex) => tex, { at: "slot", orStart: true });
+export const toggleFormulaDisplay: Command = (state, dispatch) => switchFormula(state, dispatch, inlineStyle, { at: "slot", orStart: true });
+
+// The style a formula keeps when it is switched: the same, except that the
+// two styles set across the column, which no line of text can hold, become
+// their stacked and aligned counterparts when the formula goes inline.
+function inlineStyle(tex: string, toInline = true): string {
+  if (!toInline) return tex;
+  const style = styleOf(tex);
+  return style === "multline" ? styleFormula(tex, "gather") : style === "flalign" ? styleFormula(tex, "align") : tex;
+}
 
 // Switches the formula at the caret between inline and displayed, its LaTeX
-// passed through `restyle`, entering it as `request` says.
+// passed through `restyle` (told whether it goes inline), entering it as
+// `request` says.
 function switchFormula(
-  state: EditorState, dispatch: ((tr: Transaction) => void) | undefined, restyle: (tex: string) => string, request: EntryRequest,
+  state: EditorState, dispatch: ((tr: Transaction) => void) | undefined, restyle: (tex: string, toInline: boolean) => string,
+  request: EntryRequest,
 ): boolean {
   const at = formulaAtCaret(state);
   if (!at) return false;
   const { node, pos } = at;
-  const tex = restyle(node.attrs.tex as string);
+  const tex = restyle(node.attrs.tex as string, node.type === schema.nodes.math_display);
   const tr = state.tr;
   if (node.type === schema.nodes.math_display) {
     const $pos = state.doc.resolve(pos);
