@@ -28,20 +28,21 @@ export const executorFunctions: ReadonlySet<string> = new Set([
   "reference-next", "math-mutate", "math-macro-fold", "math-font-style", "self-insert", "layout",
 ]);
 
-/// What `math-mutate` turns a formula into, by its argument.
+/// What `math-mutate` turns a formula into, by its argument: inline, or
+/// displayed in an equation style.
 export interface MutateTarget {
   readonly display: boolean;
-  /// The environment of a displayed formula; null for a plain one.
-  readonly environment: string | null;
+  /// The equation style the formula takes (`simple` for one line).
+  readonly style: string;
 }
 
-/// The targets of `math-mutate`.
+/// The targets of `math-mutate`, by the names its argument uses.
 export const mutateTargets: ReadonlyMap<string, MutateTarget> = new Map<string, MutateTarget>([
-  ["none", { display: false, environment: null }],
-  ["simple", { display: false, environment: null }],
-  ["equation", { display: true, environment: null }],
+  ["none", { display: false, style: "simple" }],
+  ["simple", { display: false, style: "simple" }],
+  ["equation", { display: true, style: "simple" }],
   ...["align", "eqnarray", "alignat", "flalign", "multline", "gather"].map(
-    (env): [string, MutateTarget] => [env, { display: true, environment: env }],
+    (style): [string, MutateTarget] => [style, { display: true, style }],
   ),
 ]);
 

@@ -361,7 +361,23 @@ describe("the executor's edge cases", () => {
     view.state.doc.descendants((n) => {
       if (n.type === schema.nodes.math_display) tex = n.attrs.tex as string;
     });
-    expect(tex).toBe("\\begin{align}x=1\\end{align}");
+    expect(tex).toBe("\\begin{aligned}x & =1\\\\\\placeholder{} & \\placeholder{}\\end{aligned}");
+  });
+
+  it("turns a displayed formula of rows into an inline one of one line, and makes a new displayed one from the text", () => {
+    const view = viewOf(docOf(p("a"), schema.node("math_display", { tex: "\\begin{aligned}x & =1\\\\y & =2\\end{aligned}" })));
+    view.dispatch(view.state.tr.setSelection(NodeSelection.create(view.state.doc, 3)));
+    expect(runCommand("math-mutate none", view)).toBe(true);
+    const json = view.state.doc.toJSON();
+    expect(json.content).toHaveLength(1);
+    expect(json.content[0].content[1]).toMatchObject({ type: "math_inline", attrs: { tex: "x =1 y =2" } });
+
+    const empty = viewOf(docOf(p("")));
+    expect(runCommand("math-mutate eqnarray", empty)).toBe(true);
+    expect(empty.state.doc.firstChild!.type.name).toBe("math_display");
+    expect(empty.state.doc.firstChild!.attrs.tex).toMatch(/^\\begin\{array\}\{rcl\}/);
+    // A single line is no style to make a new formula in.
+    expect(runCommand("math-mutate none", viewOf(docOf(p(""))))).toBe(false);
   });
 
   it("toggles marks, sets families and clears them", () => {

@@ -138,7 +138,7 @@ export function runCommandText(text: string, view: EditorView | null): Ran {
 
 // Functions that act on the formula's node in the document even while the
 // formula is being edited.
-const formulaNodeFunctions: ReadonlySet<string> = new Set(["math-number-toggle"]);
+const formulaNodeFunctions: ReadonlySet<string> = new Set(["math-number-toggle", "math-mutate"]);
 
 function runInFormula(name: string, args: readonly string[], formula: FormulaTarget): boolean {
   if (name === "newline-insert") {

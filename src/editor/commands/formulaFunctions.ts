@@ -26,12 +26,18 @@ export function delimiterPair(args: readonly string[]): [string, string] {
   return [delimiterLatex(left), delimiterLatex(right)];
 }
 
-/// The formula editor's table commands for LyX's table features.
-const formulaTableFeatures: Readonly<Record<string, string>> = {
+/// The formula editor's table commands for LyX's table features; a rule
+/// feature adds or takes away its rule, never the other way round.
+const formulaTableFeatures: Readonly<Record<string, string | readonly [string, string]>> = {
   "append-column": "addColumnAfter", "delete-column": "removeColumn", "append-row": "addRowAfter", "delete-row": "removeRow",
   "add-row-before": "addRowBefore", "add-column-before": "addColumnBefore", "copy-row": "copyRow", "copy-column": "copyColumn",
   "move-row-up": "moveRowUp", "move-row-down": "moveRowDown", "move-column-left": "moveColumnLeft",
   "move-column-right": "moveColumnRight", "swap-row": "moveRowDown", "swap-column": "moveColumnRight",
+  "add-hline-above": ["hlineAbove", "on"], "delete-hline-above": ["hlineAbove", "off"],
+  "add-hline-below": ["hlineBelow", "on"], "delete-hline-below": ["hlineBelow", "off"],
+  "add-vline-left": ["vlineLeft", "on"], "delete-vline-left": ["vlineLeft", "off"],
+  "add-vline-right": ["vlineRight", "on"], "delete-vline-right": ["vlineRight", "off"],
+  "align-left": "alignLeft", "align-center": "alignCenter", "align-right": "alignRight",
 };
 
 /// The LaTeX of the spaces `math-space` names.
@@ -76,8 +82,8 @@ export const formulaFunctions: ReadonlyMap<string, FormulaFunction> = new Map<st
   [
     "tabular-feature",
     (args, f) => {
-      const feature = formulaTableFeatures[args[0] ?? ""];
-      return feature === undefined ? false : f.run(feature);
+      const name = args[0] ?? "";
+      return Object.hasOwn(formulaTableFeatures, name) ? f.run(formulaTableFeatures[name]) : false;
     },
   ],
   ["math-font-style", (args, f) => (args.length > 0 ? around(f, `\\${args[0].replace(/^\\/, "")}{#?}`) : false)],

@@ -159,8 +159,9 @@ const columns = tableFeatures("idcsaezxlmr", [
   "add-vline-right", "delete-vline-right", "align-left", "align-center", "align-right",
 ]);
 
+// Alt+M W I adds the row above the caret's, as a formula's rows are added.
 const tableRows = tableFeatures("idcsaezxtmb", [
-  "append-row", "delete-row", "copy-row", "swap-row", "add-hline-above", "delete-hline-above",
+  "add-row-before", "delete-row", "copy-row", "swap-row", "add-hline-above", "delete-hline-above",
   "add-hline-below", "delete-hline-below", "valign-top", "valign-middle", "valign-bottom",
 ]);
 

@@ -14,7 +14,8 @@ import { argCount } from "../mathcore/argCounts";
 import { t } from "../language/uiLanguage";
 import { toast } from "../notices/notices";
 import { withEntry } from "../formulas/formulaEntry";
-import { insertDisplayFormula } from "../formulas/formulaCommands";
+import { insertDisplayFormula, setEquationStyle } from "../formulas/formulaCommands";
+import { caretToFormulaStart } from "../formulas/formulaTarget";
 import { runInViewState } from "./inView";
 import { delimiterPair } from "./formulaFunctions";
 import { mutateTargets } from "./commandSets";
@@ -254,17 +255,12 @@ const selectedFormula = (state: EditorState) => {
   return sel instanceof NodeSelection && (sel.node.type === schema.nodes.math_inline || sel.node.type === schema.nodes.math_display) ? sel : null;
 };
 
-/// Turns the selected formula into the kind a `math-mutate` target names.
-const mutate = (target: string): Command => (state, dispatch) => {
+/// Turns the formula at the caret into the kind a `math-mutate` target
+/// names: inline, or displayed in an equation style (a new displayed
+/// formula when there is none).
+const mutate = (target: string): Command => {
   const to = mutateTargets.get(target);
-  const sel = selectedFormula(state);
-  if (!to || !sel) return false;
-  let tex = (sel.node.attrs.tex as string).replace(/^\\begin\{(\w+\*?)\}([\s\S]*)\\end\{\1\}$/, "$2");
-  if (to.environment) tex = `\\begin{${to.environment}}${tex}\\end{${to.environment}}`;
-  const type = to.display ? schema.nodes.math_display : schema.nodes.math_inline;
-  if (!to.display && !sel.$from.parent.inlineContent) return false;
-  if (dispatch) dispatch(state.tr.replaceSelectionWith(type.create({ ...sel.node.attrs, tex }), false).scrollIntoView());
-  return true;
+  return to ? setEquationStyle(to.style, !to.display) : () => false;
 };
 
 /// Makes the selection, or the selected inline formula, a displayed formula;
@@ -386,7 +382,14 @@ export const textFunctions: ReadonlyMap<string, TextFunction> = new Map<string, 
     },
   ],
   ["self-insert", (args, view) => args.length > 0 && run(view, (state, dispatch) => (dispatch?.(state.tr.insertText(args.join(" ")).scrollIntoView()), true))],
-  ["math-mutate", (args, view) => run(view, mutate(args[0] ?? ""))],
+  [
+    "math-mutate",
+    (args, view) => {
+      const done = run(view, mutate(args[0] ?? ""));
+      if (done) caretToFormulaStart(view.dom);
+      return done;
+    },
+  ],
   ["math-number-toggle", (_a, view) => run(view, toggleEquationNumber)],
   ["reference-next", (_a, view) => run(view, nextReference)],
   [

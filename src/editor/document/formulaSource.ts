@@ -1,9 +1,11 @@
+import { normaliseFormula } from "../mathcore/styles";
+
 /// The one place where stored formula sources are tidied when a document is
-/// read. The formula editor owns what "tidy" means; until its clean-up is
-/// wired in here, a source passes through unchanged (a stored source is
-/// already valid LaTeX, so nothing is lost meanwhile).
+/// read: plain TeX's matrices, `\cases`, `\displaylines` and `\|` are written
+/// in the forms the formula editor reads. The tidied source is the document
+/// as read, so reading never marks it unsaved.
 export function cleanFormulaSource(tex: string): string {
-  return tex;
+  return normaliseFormula(tex);
 }
 
 /// The meta of a transaction that only writes the lines the program broke a

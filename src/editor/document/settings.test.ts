@@ -275,6 +275,15 @@ describe("stored documents", () => {
     expect(r.ok && "eqNum" in r.doc.firstChild!.attrs).toBe(false);
   });
 
+  it("writes plain-TeX matrices of stored formulas, inline and displayed, as environments when read", () => {
+    const r = readStoredDocument(stored([
+      { type: "math_display", attrs: { tex: "\\pmatrix{1&0\\cr0&1}" } },
+      { type: "paragraph", content: [{ type: "math_inline", attrs: { tex: "\\|v\\|" } }] },
+    ]));
+    expect(r.ok && r.doc.child(0).attrs.tex).toBe("\\begin{pmatrix}1&0\\\\0&1\\end{pmatrix}");
+    expect(r.ok && r.doc.child(1).firstChild!.attrs.tex).toBe("\\Vert v\\Vert");
+  });
+
   it("fails as a value on a document of another shape", () => {
     expect(readStoredDocument(stored([{ type: "wobble" }])).ok).toBe(false);
     expect(readStoredDocument({ type: "paragraph" }).ok).toBe(false);

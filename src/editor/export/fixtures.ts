@@ -6,6 +6,7 @@ import { namedMacros } from "./namedMacros";
 import { countNumbers, referenceView } from "../document/numbering";
 import { citationLabel, citationState, formatEntry } from "../document/citations";
 import { readLyx } from "../import/lyx";
+import { equationStyles, styleFormula } from "../mathcore/styles";
 
 type Attrs = Record<string, unknown>;
 const n = schema.nodes;
@@ -277,8 +278,24 @@ export function everyMacroFixture(macros: readonly (readonly [string, string])[]
 
 /// The exported LaTeX of every document the compile test sets, by name:
 /// the `compileFixtures` and, as "macros", the every-named-macro document.
+/// The one formula of two rows that the styles fixtures give each equation style.
+export const styledFormula = "\\text{first}=b+c\\\\\\text{second}=e";
+
+/// A document of one numbered displayed formula, `styledFormula` in the
+/// equation style `key`, and a reference to it; named `style` + the key.
+export function equationStyleFixture(key: string): PMNode {
+  return doc([
+    h(2, `Style ${key}`),
+    display(styleFormula(styledFormula, key), { numbered: true, label: `eq:${key}` }),
+    p([text("See "), n.ref.create({ target: `eq:${key}`, kind: "eqref" }), text(".")]),
+  ]);
+}
+
+const styleFixtureName = (key: string) => `style${key[0].toUpperCase()}${key.slice(1)}`;
+
 export function compileFixtureSources(): Record<string, string> {
   const sources: Record<string, string> = {};
+  for (const { key } of equationStyles) sources[styleFixtureName(key)] = documentToLatex(equationStyleFixture(key));
   for (const [name, fixture] of Object.entries(compileFixtures())) sources[name] = documentToLatex(fixture);
   sources.macros = documentToLatex(everyMacroFixture(namedMacros));
   sources.references = documentToLatex(referencesFixture());
@@ -290,5 +307,9 @@ export function compileFixtureSources(): Record<string, string> {
 /// The phrases each compiled fixture's text must hold, by name, where the
 /// page decides them (the numbers it shows).
 export function compileFixturePhrases(): Record<string, string[]> {
-  return { references: referencePhrases(shownNumbers(referencesFixture())), equations: equationPhrases(equationsFixture()), lyxEquations: lyxEquationPhrases(lyxEquationsFixture()) };
+  const styles = Object.fromEntries(equationStyles.map(({ key }) => {
+    const { rows, refs } = rowsAndReferences(equationStyleFixture(key));
+    return [styleFixtureName(key), [...rows, "first", "second", `See ${refs[0]}.`]];
+  }));
+  return { ...styles, references: referencePhrases(shownNumbers(referencesFixture())), equations: equationPhrases(equationsFixture()), lyxEquations: lyxEquationPhrases(lyxEquationsFixture()) };
 }

@@ -248,16 +248,22 @@ function writeDisplay(given: DisplayFormula, rtlDocument: boolean, byRows: boole
   if (env) {
     const [, name, columns = "", inner] = env;
     let body = inner.trim();
-    if (name === "flalign" && f.numbered && f.unnumbered.length > 0)
+    // A flalign numbers each row: its label names the first row that has a
+    // number, as the editor's numbers say, not the last one.
+    let rowLabel = false;
+    if (name === "flalign" && f.numbered) {
+      const first = splitLines(body).findIndex((_, i) => !f.unnumbered.includes(i));
       body = splitLines(body)
-        .map((line, i) => (f.unnumbered.includes(i) ? line.trimEnd() + " \\nonumber" : line))
+        .map((line, i) => (f.unnumbered.includes(i) ? line.trimEnd() + " \\nonumber" : i === first ? line.trimEnd() + label : line))
         .join("\\\\");
+      rowLabel = first >= 0;
+    }
     body = colour(body);
     // eqnarray sets its own lines and numbers; inside \[ … \] it stops LaTeX.
     if (name === "eqnarray") return `\\begin{eqnarray${f.numbered ? "" : "*"}}\n${body}${label}${qed}\n\\end{eqnarray${f.numbered ? "" : "*"}}`;
     if (name === "multline" || name === "flalign") {
       const star = f.numbered ? "" : "*";
-      return `\\begin{${name}${star}}\n${body}${label}${qed}\n\\end{${name}${star}}`;
+      return `\\begin{${name}${star}}\n${body}${rowLabel ? "" : label}${qed}\n\\end{${name}${star}}`;
     }
     const inside: Record<string, string> = { align: "aligned", gather: "gathered", alignat: "alignedat" };
     if (name in inside) {

@@ -4,7 +4,7 @@ import { EditorState, NodeSelection, TextSelection, type Command } from "prosemi
 import { schema } from "../document/schema";
 import { newBlankDocument } from "../document/storedDocument";
 import {
-  arrowIntoFormula, deleteBesideFormula, insertDisplayFormula, insertInlineFormula, selectFormulaAtCaret, toggleFormulaDisplay,
+  arrowIntoFormula, deleteBesideFormula, insertDisplayFormula, insertInlineFormula, selectFormulaAtCaret, setEquationStyle, toggleFormulaDisplay,
 } from "./formulaCommands";
 import { entryRequest, formulaEntryPlugins, formulaLeftKey } from "./formulaEntry";
 
@@ -117,8 +117,23 @@ describe("switching between inline and displayed", () => {
     ["a displayed formula after a paragraph, into its end", "[see]<$$x$$>[next]", "[see<$x$>][next] slot or start"],
     ["a displayed formula first, into the start of the next paragraph", "<$$x$$>[next]", "[<$x$>next] slot or start"],
     ["a displayed formula alone, into a paragraph of its own", "<$$x$$>", "[<$x$>] slot or start"],
+    ["a displayed formula of rows, kept", "[so]<$$\\begin{aligned}a & =b\\end{aligned}$$>", "[so<$\\begin{aligned}a & =b\\end{aligned}$>] slot or start"],
+    // No line of text holds a formula set across the column.
+    ["a multline, stacked", "[so]<$$\\begin{multline}a\\\\b\\end{multline}$$>", "[so<$\\begin{gathered}a\\\\b\\end{gathered}$>] slot or start"],
+    ["a flalign, aligned", "[so]<$$\\begin{flalign}a & =b\\end{flalign}$$>", "[so<$\\begin{aligned}a & =b\\\\\\placeholder{} & \\placeholder{}\\end{aligned}$>] slot or start"],
   ])("%s", (_, doc, want) => {
     expect(run(toggleFormulaDisplay, read(doc))).toBe(want);
+  });
+
+  it.each([
+    ["an inline formula becomes displayed in the style", "[a <$x=1$> b]", "align", false, "[a ]<$$\\begin{aligned}x & =1\\\\\\placeholder{} & \\placeholder{}\\end{aligned}$$>[ b] start"],
+    ["a displayed formula is converted where it stands", "[a]<$$\\begin{aligned}x & =1\\end{aligned}$$>", "simple", false, "[a]<$$x =1$$> start"],
+    ["with no formula, a new displayed one", "[ab|]", "cases", false, "[ab]<$$\\begin{cases}\\placeholder{} & \\placeholder{}\\\\\\placeholder{} & \\placeholder{}\\end{cases}$$> slot"],
+    ["with no formula, no single line", "[ab|]", "simple", false, "does not apply"],
+    ["a displayed formula made inline, on one line", "[a]<$$\\begin{aligned}x & =1\\\\y & =2\\end{aligned}$$>", "simple", true, "[a<$x =1 y =2$>] start"],
+    ["an unknown style", "[a <$x$> b]", "matrix", false, "does not apply"],
+  ])("setting an equation style: %s", (_, doc, key, inline, want) => {
+    expect(run(setEquationStyle(key, inline), read(doc))).toBe(want);
   });
 
   it("does not apply away from formulas", () => {

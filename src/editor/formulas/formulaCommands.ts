@@ -10,6 +10,7 @@ import { schema } from "../document/schema";
 import { t } from "../language/uiLanguage";
 import { rendersAsFormula } from "../mathcore/surface/renderFormula";
 import { drawnDir } from "../document/visualMotion";
+import { equationStyle, styleFormula, styleOf } from "../mathcore/styles";
 import { formulaLeftKey, withEntry, type EntryRequest } from "./formulaEntry";
 
 const formulaTypes: ReadonlySet<NodeType> = new Set([schema.nodes.math_inline, schema.nodes.math_display]);
@@ -111,12 +112,28 @@ const acceptsInline = (node: PMNode | null | undefined): node is PMNode =>
 /// start of the one after, else a paragraph of its own; an inline one
 /// becomes a displayed formula where it stood, splitting its block. The
 /// caret enters at the first empty cell, or the start.
-export const toggleFormulaDisplay: Command = (state, dispatch) => {
+export const toggleFormulaDisplay: Command = (state, dispatch) => switchFormula(state, dispatch, inlineStyle, { at: "slot", orStart: true });
+
+// The style a formula keeps when it is switched: the same, except that the
+// two styles set across the column, which no line of text can hold, become
+// their stacked and aligned counterparts when the formula goes inline.
+function inlineStyle(tex: string, toInline = true): string {
+  if (!toInline) return tex;
+  const style = styleOf(tex);
+  return style === "multline" ? styleFormula(tex, "gather") : style === "flalign" ? styleFormula(tex, "align") : tex;
+}
+
+// Switches the formula at the caret between inline and displayed, its LaTeX
+// passed through `restyle` (told whether it goes inline), entering it as
+// `request` says.
+function switchFormula(
+  state: EditorState, dispatch: ((tr: Transaction) => void) | undefined, restyle: (tex: string, toInline: boolean) => string,
+  request: EntryRequest,
+): boolean {
   const at = formulaAtCaret(state);
   if (!at) return false;
   const { node, pos } = at;
-  const tex = node.attrs.tex as string;
-  const request: EntryRequest = { at: "slot", orStart: true };
+  const tex = restyle(node.attrs.tex as string, node.type === schema.nodes.math_display);
   const tr = state.tr;
   if (node.type === schema.nodes.math_display) {
     const $pos = state.doc.resolve(pos);
@@ -165,7 +182,31 @@ export const toggleFormulaDisplay: Command = (state, dispatch) => {
   const done = selectFormula(tr, display.type, near, request);
   if (done) dispatch(done);
   return true;
-};
+}
+
+/// Sets the equation style `key` of the formula at the caret: a displayed
+/// formula is converted in place, an inline one becomes displayed in that
+/// style; with no formula, a new displayed formula in that style (not for
+/// `simple`). The caret enters at the start. `inline` asks for the formula
+/// to end inline instead (its rows joined into one line).
+export function setEquationStyle(key: string, inline = false): Command {
+  return (state, dispatch) => {
+    const style = equationStyle(key);
+    if (!style) return false;
+    const at = formulaAtCaret(state);
+    const restyle = (tex: string) => styleFormula(tex, key);
+    const start: EntryRequest = { at: "start" };
+    if (!at) return !inline && key !== "simple" && insertDisplayFormula(restyle(""))(state, dispatch);
+    const isDisplay = at.node.type === schema.nodes.math_display;
+    if (isDisplay === inline) return switchFormula(state, dispatch, restyle, start);
+    const tex = restyle(at.node.attrs.tex as string);
+    if (dispatch) {
+      const tr = state.tr.setNodeMarkup(at.pos, null, { ...at.node.attrs, tex });
+      dispatch(withEntry(tr.setSelection(NodeSelection.create(tr.doc, at.pos)), start).scrollIntoView());
+    }
+    return true;
+  };
+}
 
 // The displayed formula just before (`dir` -1) or after the text block `$pos` stands in.
 function displayBeside($pos: ResolvedPos, dir: -1 | 1): { node: PMNode; pos: number } | null {

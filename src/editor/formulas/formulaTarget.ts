@@ -39,3 +39,10 @@ export function useFormulaSource(next: () => FormulaTarget | null): () => void {
     source = surfaceTarget;
   };
 }
+
+/// Puts the caret at the start of the formula being edited when it is one
+/// of `root`'s (after a command changed that formula from outside).
+export function caretToFormulaStart(root: Element): void {
+  const formula = activeFormula();
+  if (formula && root.contains(formula.element)) formula.focus("start");
+}

@@ -7,6 +7,7 @@ import { isFontSize, schema, type SubequationsGroup } from "../document/schema";
 import { paragraphLayouts } from "../document/tables";
 import { codeLanguages } from "./codeLanguages";
 import { t } from "../language/uiLanguage";
+import { normaliseFormula } from "../mathcore/styles";
 
 // ---------------------------------------------------------------- the tree
 
@@ -203,7 +204,7 @@ class Builder {
           break;
         }
         case "math":
-          out.push(schema.nodes.math_inline.create({ tex: x.tex }));
+          out.push(schema.nodes.math_inline.create({ tex: normaliseFormula(x.tex) }));
           break;
         case "display":
           if (x.tex !== "\0pagebreak") out.push(schema.nodes.math_inline.create({ tex: `\\displaystyle ${x.tex}` }));
@@ -326,7 +327,7 @@ class Builder {
 
   mathBlock(x: { tex: string; numbered?: boolean; label?: string | null; unnumbered?: number[]; rowLabels?: (string | null)[]; subequations?: SubequationsGroup | null }): PMNode {
     return schema.nodes.math_display.create({
-      tex: x.tex.trim(), numbered: !!x.numbered, label: x.label ?? null, unnumbered: x.unnumbered ?? [],
+      tex: normaliseFormula(x.tex.trim()), numbered: !!x.numbered, label: x.label ?? null, unnumbered: x.unnumbered ?? [],
       rowLabels: x.rowLabels ?? [], subequations: x.subequations ?? null,
     });
   }

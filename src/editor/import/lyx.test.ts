@@ -152,6 +152,17 @@ const subequations = (...lines: string[]) => `\\begin_inset Flex Subequations\ns
 const label = (name: string) => `\\begin_inset CommandInset label\nLatexCommand label\nname "${name}"\n\n\\end_inset\n`;
 const eqref = (name: string) => `\\begin_inset CommandInset ref\nLatexCommand eqref\nreference "${name}"\n\n\\end_inset\n`;
 
+describe("LyX formulas in plain TeX's forms", () => {
+  it("come in as the environments the formula editor reads, a matrix surviving a save and a reload", () => {
+    const doc = readLyx(lyx(layout("Standard", "A norm ", "\\begin_inset Formula $\\|v\\|$", "\\end_inset", "", " and", formula("\\[", "M=\\pmatrix{1&0\\cr0&1}", "\\]")))).doc;
+    const texts: string[] = [];
+    doc.descendants((n) => { if (n.type.name.startsWith("math_")) texts.push(n.attrs.tex); });
+    expect(texts).toEqual(["\\Vert v\\Vert", "M=\\begin{pmatrix}1&0\\\\0&1\\end{pmatrix}"]);
+    const again = readStoredDocument(doc.toJSON());
+    expect(again.ok && again.doc.eq(doc)).toBe(true);
+  });
+});
+
 describe("LyX equations of rows and subequations are numbered once, as LaTeX numbers them", () => {
   // Each case: the body, then for every displayed formula its stored LaTeX
   // and its numbers by row as the editor draws them (LaTeX's own numbers

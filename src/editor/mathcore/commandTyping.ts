@@ -5,21 +5,17 @@ import {
   type ArrayAtom, type Atom, type Cell, arrayAtom, charAtom, childCells, cmdAtom, delimAtom, emptyCellsOf, indexOfAtom,
   insertAtoms, isSizingName, removeAtoms, samePoint,
 } from "./atoms";
-import { argCount, isRendererCommand } from "./argCounts";
+import { argCount } from "./argCounts";
 import { leaveScope } from "./caret";
 import { type EditorCore, type OpResult, putAtoms, select, withMember, withoutMember } from "./formulaCore";
 import { cellStep, fixColumnArg, rowStep } from "./grids";
 import { delimiterNames, parseAtoms } from "./parse";
 import { enclosingArrayCell } from "./selection";
+import { environmentTemplate, templateShape } from "./styles";
 import { eraseSelection, insertLatex, pairAtCaret, partners, script, takeSelection } from "./structure";
 import { isProse, proseEscapes } from "./tidy";
 import { argumentDone, awaitArgument, awaitsToken, dropStaleTex, isTexArgument, markTex, settleCommand } from "./texTyping";
 
-const matrixEnvs = new Set(["matrix", "pmatrix", "bmatrix", "Bmatrix", "vmatrix", "Vmatrix", "smallmatrix"]);
-const styleTemplates: Record<string, { arg?: string; cols: number }> = {
-  cases: { cols: 2 }, rcases: { cols: 2 }, aligned: { cols: 2 }, gathered: { cols: 1 }, alignedat: { arg: "2", cols: 4 },
-  array: { arg: "rcl", cols: 3 },
-};
 const delimChars = new Set("()[]|./<>");
 const spaceCycle = [",", ":", ";", "quad", "qquad", "!"];
 const keptCellOne = new Set(["underset", "overset", "stackrel", "root", "textcolor"]);
@@ -265,11 +261,8 @@ function finishCommandName(ed: EditorCore, n: string, t: string | null): void {
 // The LaTeX a typed command name stands for.
 function templateFor(ed: EditorCore, n: string): string {
   if (n === "cases") return "\\begin{cases} & \\\\ & \\end{cases}";
-  if (!isRendererCommand(n)) {
-    if (matrixEnvs.has(n)) return `\\begin{${n}}\\end{${n}}`;
-    const style = styleTemplates[n] ?? (n.startsWith("d") ? styleTemplates[n.slice(1)] : undefined);
-    if (style) return `\\begin{${n}}${style.arg ? `{${style.arg}}` : ""}${Array(style.cols).fill("").join(" & ")}\\end{${n}}`;
-  }
+  const template = environmentTemplate(n);
+  if (template !== null) return template;
   if (n === "root") return "\\sqrt[]{}";
   const name = n === "underbar" ? "underline" : n;
   if (name === "frac" || name === "dfrac" || name === "tfrac") return "\\" + name + "{}{}";
@@ -416,8 +409,8 @@ export function buildEnvironment(ed: EditorCore, name: string, columnArg: string
     const n = name === "alignedat" || name === "alignat" ? 2 * (parseInt(columnArg, 10) || 1) : Math.max(1, letters);
     a = arrayAtom(name, 2, Math.max(1, n), columnArg);
   } else {
-    const style = styleTemplates[name] ?? (name.startsWith("d") ? styleTemplates[name.slice(1)] : undefined);
-    if (style) a = arrayAtom(name, 1, style.cols, style.arg);
+    const shape = templateShape(name);
+    if (shape) a = arrayAtom(name, 1, shape.columns, shape.argument ?? undefined);
     else a = arrayAtom(name, 1, 1);
   }
   eraseSelection(ed, false);

@@ -249,7 +249,7 @@ export class FormulaEditor implements EditorCore {
   /// `\\` in a typed grid: the first cell of the next row (added at the end).
   rowStep(): void { grids.rowStep(this); }
   /// A row or column operation on the array around the caret; false when it does not apply.
-  table(command: string): boolean { return grids.table(this, command); }
+  table(command: string, rule?: "on" | "off"): boolean { return grids.table(this, command, rule); }
   /// Renames (string) or removes (null) every command through `f`.
   renameCommands(f: (name: string) => string | null | undefined): void { structure.renameCommands(this, f); }
   /// Joins lines the automatic breaker made, so that an edit acts on one line.

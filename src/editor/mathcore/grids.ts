@@ -57,8 +57,10 @@ function spliceGaps(a: ArrayAtom, at: number, remove: number, insert: number): v
 }
 
 /// A row or column operation on the array around the caret; false when
-/// it does not apply.
-export function table(ed: EditorCore, command: string): boolean {
+/// it does not apply. The rule commands toggle their rule; with `rule` they
+/// only add it ("on") or only take it away ("off"), and do not apply when
+/// it already stands so.
+export function table(ed: EditorCore, command: string, rule?: "on" | "off"): boolean {
   const cell = enclosingArrayCell(ed);
   if (!cell) return false;
   const a = cell.owner as ArrayAtom;
@@ -134,6 +136,7 @@ export function table(ed: EditorCore, command: string): boolean {
     case "hlineAbove": case "hlineBelow": {
       const at = command === "hlineAbove" ? r : r + 1;
       const hl = a.hlines ?? [];
+      if (rule !== undefined && hl.includes(at) === (rule === "on")) return false;
       a.hlines = hl.includes(at) ? hl.filter((h) => h !== at) : [...hl, at].sort((x, y) => x - y);
       if (!a.hlines.length) delete a.hlines;
       return true;
@@ -142,8 +145,11 @@ export function table(ed: EditorCore, command: string): boolean {
       if (a.env !== "array" && a.env !== "subarray") return false;
       const spec = cols();
       while (spec.letters.length < n) { spec.letters.push("c"); spec.rules.push(0); }
-      if (command === "vlineLeft") spec.rules[k] = spec.rules[k] ? 0 : 1;
-      else if (command === "vlineRight") spec.rules[k + 1] = spec.rules[k + 1] ? 0 : 1;
+      const boundary = command === "vlineLeft" ? k : k + 1;
+      if (command === "vlineLeft" || command === "vlineRight") {
+        if (rule !== undefined && !!spec.rules[boundary] === (rule === "on")) return false;
+        spec.rules[boundary] = spec.rules[boundary] ? 0 : 1;
+      }
       else spec.letters[k] = command === "alignLeft" ? "l" : command === "alignCenter" ? "c" : "r";
       a.arg = writeColumnSpec(spec);
       return true;

@@ -8,3 +8,7 @@ export { type EditorCore, type TypingState } from "./formulaCore";
 export { executeCommand, tableCommandNames, type FormulaCommand } from "./namedCommands";
 export { lineRoot } from "./lines";
 export { katexCommandNames } from "./katexCommands";
+export {
+  environmentTemplate, equationStyle, equationStyles, matrixEnvironments, normaliseFormula, styleFormula, styleOf, templateEnvironments,
+  type EquationStyle, type EquationStyleKey,
+} from "./styles";

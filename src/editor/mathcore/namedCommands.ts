@@ -51,7 +51,7 @@ for (const c of table) {
 export function executeCommand(ed: FormulaEditor, command: string | [string, string]): boolean | OpResult {
   const [name, arg] = typeof command === "string" ? [command, undefined] : command;
   ed.finishCommand(null);
-  if (tableCommandNames.includes(name)) return ed.table(name);
+  if (tableCommandNames.includes(name)) return ed.table(name, arg === "on" || arg === "off" ? arg : undefined);
   const c = byName.get(name);
   return c ? c.run(ed, arg) : false;
 }

@@ -56,7 +56,12 @@ export function rewriteFormula(s: string): string {
   return rewriteInfix(rewriteMatrices(s));
 }
 
-function rewriteMatrices(s: string): string {
+/// Plain-TeX matrices and `\cases` written as environments, `\cr` as `\\`.
+export function rewritePlainMatrices(s: string): string {
+  return rewriteMatrices(s, false);
+}
+
+function rewriteMatrices(s: string, substacks = true): string {
   let out = "";
   for (let i = 0; i < s.length; i++) {
     const name = commandAt(s, i);
@@ -64,12 +69,12 @@ function rewriteMatrices(s: string): string {
     const after = i + 1 + name.length;
     let j = after;
     while (s[j] === " ") j++;
-    const plain = plainMatrices.includes(name), sub = name === "substack";
+    const plain = plainMatrices.includes(name), sub = substacks && name === "substack";
     if ((plain || sub) && s[j] === "{") {
       const close = matchingBrace(s, j);
       // An argument left open ends with the formula; what is open inside it
       // is closed first, or it would take the environment's own end in.
-      const inner = rewriteMatrices(closeOpenGroups(s.slice(j + 1, close)));
+      const inner = rewriteMatrices(closeOpenGroups(s.slice(j + 1, close)), substacks);
       if (plain) out += `\\begin{${name}}${inner.replace(/\\cr(?![A-Za-z])/g, "\\\\")}\\end{${name}}`;
       else out += `\\begin{subarray}{c}${inner}\\end{subarray}`;
       i = close;

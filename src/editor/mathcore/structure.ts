@@ -255,6 +255,7 @@ export function renameCommands(ed: EditorCore, f: (name: string) => string | nul
 export function insertLatex(ed: EditorCore, text: string, around = true): void {
   if (splitsIntoGrid(text)) { pasteGrid(ed, text, around); return; }
   const kept = takeOrErase(ed, around);
+  if (text.includes("#?") && insertAroundHole(ed, text, kept)) return;
   const atoms = parseAtoms(text.replace(/#\?/g, "\\placeholder{}"), ed.macros);
   const { cell, index } = ed.focus;
   insertAtoms(cell, index, atoms);
@@ -270,6 +271,25 @@ export function insertLatex(ed: EditorCore, text: string, around = true): void {
   const last = atoms[atoms.length - 1];
   if (last?.kind === "char" && (last.text === ")" || last.text === "]" || last.text === "|") &&
       ed.focus.cell === cell && cell.atoms[ed.focus.index - 1] === last) pairAtCaret(ed);
+}
+
+// A mark no formula holds, standing for the hole while it is read.
+const holeMark = "\uE000";
+
+// LaTeX whose first `#?` stands between its atoms rather than in a cell
+// of one (`\bigl(#?\bigr)`): the selection goes there, or the caret when
+// there is none. False when the hole is in a cell, which the caller fills.
+function insertAroundHole(ed: EditorCore, text: string, kept: Cell | null): boolean {
+  const atoms = parseAtoms(text.replace("#?", holeMark).replace(/#\?/g, "\\placeholder{}"), ed.macros);
+  const hole = atoms.findIndex((a) => a.kind === "char" && a.text === holeMark);
+  if (hole < 0) return false;
+  atoms.splice(hole, 1);
+  const { cell, index } = ed.focus;
+  insertAtoms(cell, index, atoms);
+  const moved = kept && kept.atoms.length ? removeAtoms(kept, 0, kept.atoms.length) : [];
+  insertAtoms(cell, index + hole, moved);
+  ed.collapse({ cell, index: moved.length ? index + atoms.length + moved.length : index + hole });
+  return true;
 }
 
 /// Pastes rows and cells: into the caret's array from its cell, else joined into one line.

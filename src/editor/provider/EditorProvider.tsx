@@ -9,7 +9,9 @@ import { EditorCore } from "../editing/editorCore";
 import type { OperationName } from "./operations";
 import { runInView } from "../editing/runCommand";
 import { caretOffSelectedFormula } from "../formulas/insertAtCaret";
-import { insertDisplayFormula, insertInlineFormula, toggleFormulaDisplay } from "../formulas/formulaCommands";
+import { insertDisplayFormula, insertInlineFormula, setEquationStyle, toggleFormulaDisplay } from "../formulas/formulaCommands";
+import { caretToFormulaStart } from "../formulas/formulaTarget";
+import { matrixEnvironments } from "../mathcore/styles";
 import { matrixLatex } from "../mathcore/matrixLatex";
 import { activeFormula } from "../mathcore/surface/MathCore";
 import type { StatusSnapshot } from "../editing/snapshot";
@@ -111,11 +113,17 @@ export interface ContextOperations {
   /// enters it; with a text selection and no `display`, the selection becomes
   /// the formula when it reads as one.
   insertMath(display?: boolean): boolean;
-  /// Inserts a matrix of `rows` × `columns` empty cells (each 1 to 30): into
-  /// the formula being edited, around its selection, else as a new displayed formula.
-  insertMatrix(rows: number, columns: number): boolean;
+  /// Inserts a matrix of `rows` × `columns` empty cells (each 1 to 30) in
+  /// `environment` (`pmatrix` when absent): into the formula being edited,
+  /// around its selection, else as a new displayed formula.
+  insertMatrix(rows: number, columns: number, environment?: string): boolean;
   /// Turns the formula at the caret from inline to displayed or back.
   toggleMathDisplay(): boolean;
+  /// Sets the equation style (a key of the styles table) of the displayed
+  /// formula at the caret; an inline one becomes displayed in that style;
+  /// with no formula, a new displayed formula in that style (not for
+  /// `simple`). The caret enters at the start.
+  setMathEnvironment(style: string): boolean;
   /// Sets the selected contents entry's text, or inserts one at the caret (saying where one can go when it cannot).
   setContentsEntry(text: string): boolean;
   /// Changes the level of the contents entry at a position.
@@ -484,8 +492,8 @@ export function EditorProvider(props: EditorProviderProps) {
         const notify = (text: string) => (live.current.onNotice ?? pageNotice)({ kind: "info", text });
         return insert(display ? insertDisplayFormula() : insertInlineFormula(notify));
       },
-      insertMatrix(rows, columns) {
-        const latex = matrixLatex({ rows, columns });
+      insertMatrix(rows, columns, environment) {
+        const latex = matrixLatex({ rows, columns, environment: environment && matrixEnvironments.includes(environment) ? environment : undefined });
         const active = activeFormula();
         if (active && views.current.some((v) => v.dom.contains(active.element))) {
           active.executeCommand(["insertAround", latex]);
@@ -494,6 +502,14 @@ export function EditorProvider(props: EditorProviderProps) {
         return insert(insertDisplayFormula(latex));
       },
       toggleMathDisplay: () => run(toggleFormulaDisplay),
+      setMathEnvironment(style) {
+        // The formula keeps the focus (or takes it, when it is new): the
+        // caret goes to its start, not back to the text.
+        const view = current();
+        if (!view || !core.runCommand(setEquationStyle(style), view)) return false;
+        caretToFormulaStart(view.dom);
+        return true;
+      },
     };
     // `version` and `mounted` stand for the core's changes and the views'.
     // eslint-disable-next-line react-hooks/exhaustive-deps

@@ -99,7 +99,15 @@ INSTANTIATE_TEST_SUITE_P(
                       Fixture{"everything", {"Chapter one"}},
                       Fixture{"references", {"References"}},
                       Fixture{"equations", {"Equations"}},
-                      Fixture{"lyxEquations", {"Rows and subequations"}}),
+                      Fixture{"lyxEquations", {"Rows and subequations"}},
+                      Fixture{"styleSimple", {"Style simple"}},
+                      Fixture{"styleAlign", {"Style align"}},
+                      Fixture{"styleAlignat", {"Style alignat"}},
+                      Fixture{"styleGather", {"Style gather"}},
+                      Fixture{"styleEqnarray", {"Style eqnarray"}},
+                      Fixture{"styleCases", {"Style cases"}},
+                      Fixture{"styleMultline", {"Style multline"}},
+                      Fixture{"styleFlalign", {"Style flalign"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

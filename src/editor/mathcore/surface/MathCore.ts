@@ -177,7 +177,7 @@ export class MathCore {
     if (key !== this.#painted || ed.root !== this.#drawnRoot) {
       this.#marked = writeMarked(ed.root, { display: this.display, pending: name === null ? null : { name, at: ed.focus } });
       // The gap goes into what is drawn, never into the formula's LaTeX.
-      renderFormula(this.#render, withRowGap(this.#marked.latex, gap), { display: this.display, macros: this.#opts.macros, plain: ed.latex });
+      renderFormula(this.#render, withRowGap(this.#marked.latex, gap), { display: this.display, macros: this.#opts.macros, plain: ed.latex, room: this.element });
       this.#painted = key;
       this.#drawnRoot = ed.root;
       // Measured at the first need: a batch of drawings is laid out once,
@@ -660,8 +660,13 @@ export class MathCore {
   /// wide; what still does not fit is scaled down. Returns whether the lines changed.
   fitToColumn(width: number): boolean {
     if (this.#destroyed || this.#painted === null) return false;
+    const was = this.#room;
     this.#room = width;
-    if (this.display && fullWidthDisplay.test(this.editor.latex)) return false;
+    if (this.display && fullWidthDisplay.test(this.editor.latex)) {
+      // Set across the column: drawn again for a new width, never broken or scaled.
+      if (width !== was) this.redraw();
+      return false;
+    }
     if (this.#render.style.fontSize) {
       this.#render.style.fontSize = "";
       this.#measured = false;

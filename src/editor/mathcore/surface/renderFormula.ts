@@ -2,6 +2,7 @@
 // formula in the interface does: only the marker commands are trusted, so a
 // formula from a document can neither link nor load anything.
 import katex from "katex";
+import { emulateFlalign, emulateMultline, hasFullWidth, rewriteStackrel, unknownWidthEm } from "./fullWidth";
 
 // The renderer macros of the editor that formulas reach.
 const editorMacros: Record<string, string> = {
@@ -18,6 +19,9 @@ export interface RenderOptions {
   /// The text shown in place of the drawing when the renderer fails (the
   /// formula's own LaTeX, not the marked text).
   plain: string;
+  /// The element whose width a `multline` or `flalign` is set across (the
+  /// drawing element itself when absent).
+  room?: HTMLElement;
 }
 
 /// Only the commands that mark atoms are trusted; links, pictures and every
@@ -31,6 +35,44 @@ export const trustMarkers = (c: { command: string }) => c.command === "\\htmlDat
 /// renderer's own red rendering of a fault is never shown, since it would
 /// print as if it were the text. Returns whether the renderer failed.
 export function renderFormula(into: HTMLElement, latex: string, opts: RenderOptions): boolean {
+  const tex = rewriteStackrel(latex);
+  if (!opts.display || !hasFullWidth(tex)) return renderOnce(into, tex, opts);
+  const width = roomEm(opts.room ?? into);
+  const lines = emulateMultline(tex, width);
+  if (!lines.includes("\\begin{flalign")) return renderOnce(into, lines, opts);
+  // A flalign is drawn once to measure its glyphs, then with the room left shared out.
+  if (renderOnce(into, emulateFlalign(lines, null), opts)) return true;
+  return renderOnce(into, emulateFlalign(lines, width - glyphsEm(into)), opts);
+}
+
+// The renderer's font size in pixels for a drawing in `el`.
+function rendererFontPx(el: HTMLElement): number {
+  const drawn = el.querySelector<HTMLElement>(".katex");
+  const px = drawn ? parseFloat(getComputedStyle(drawn).fontSize) : 1.21 * parseFloat(getComputedStyle(el).fontSize);
+  return Number.isFinite(px) && px > 0 ? px : 0;
+}
+
+// The width available in `el`, in the renderer's em: its width less its
+// horizontal padding less one pixel; the default when it is not laid out.
+function roomEm(el: HTMLElement): number {
+  const cs = getComputedStyle(el);
+  const pad = (parseFloat(cs.paddingLeft) || 0) + (parseFloat(cs.paddingRight) || 0);
+  const px = el.clientWidth - pad - 1;
+  const font = rendererFontPx(el);
+  return px > 0 && font > 0 ? px / font : unknownWidthEm;
+}
+
+// The natural width of the drawn glyphs in `el`, in the renderer's em.
+function glyphsEm(el: HTMLElement): number {
+  const font = rendererFontPx(el);
+  if (!font) return 0;
+  const parts = el.querySelectorAll<HTMLElement>(".katex-html > .base");
+  let px = 0;
+  for (const b of parts) px += b.offsetWidth;
+  return px / font;
+}
+
+function renderOnce(into: HTMLElement, latex: string, opts: RenderOptions): boolean {
   try {
     katex.render(latex, into, {
       throwOnError: true, displayMode: opts.display, strict: false, output: "html",
