@@ -19,7 +19,8 @@ export function documentDropPath(targetOf: (drop: Drop) => DropTarget): DropPath
         others++;
         continue;
       }
-      const answer = await target.openDocument(source);
+      // A dropped document gets a tab of its own, whatever it was dropped on.
+      const answer = await target.openDocument(source, { intoTarget: false });
       // A document that failed to open has told the user why itself.
       if ("error" in answer && !answer.reported) toast(t("{file} was not opened: {reason}", { file: source.name, reason: answer.error }), "error");
     }

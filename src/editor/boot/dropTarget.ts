@@ -133,8 +133,9 @@ export function dropTarget(s: DropTargetServices, drop: { position?: { x: number
     const how = await waitFor(id, () => {
       const ops = s.apis.get(id);
       if (ops?.filePath && samePath(ops.filePath, path)) return "yes";
-      const d = s.list.current.documents.find((doc) => doc.id === id);
-      return d && d.path === null ? "failed" : "no";
+      // A path that did not open is no longer the one its document opens.
+      const opening = s.list.paths().some((p) => p.id === id && samePath(p.path, path));
+      return opening ? "no" : "failed";
     });
     if (how === "closed") return { error: t("Its tab was closed before it opened.") };
     if (how === "failed") return failed(id, fresh, t("{name} could not be opened.", { name: path }));
