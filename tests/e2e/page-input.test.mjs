@@ -159,3 +159,64 @@ describe("the browser build", () => {
     assert.deepEqual(await page.evaluate(() => window.__reloadKeys), [["F5", false], ["KeyR", false]]);
   });
 });
+
+describe("files dropped on the page in the browser build", () => {
+  beforeEach(fresh);
+
+  // A drop as the browser delivers one from the file manager: the files in
+  // the drop's data, at a place over the shown page.
+  const dropFiles = (files) =>
+    page.evaluate((files) => {
+      const data = new DataTransfer();
+      for (const [name, text] of files) data.items.add(new File([text], name));
+      const at = document.querySelector(".document:not([hidden]) .ProseMirror").getBoundingClientRect();
+      const target = document.elementFromPoint(at.left + at.width / 2, at.top + 40);
+      const where = { clientX: at.left + at.width / 2, clientY: at.top + 40, bubbles: true, cancelable: true, dataTransfer: data };
+      const over = new DragEvent("dragover", where);
+      target.dispatchEvent(over);
+      const drop = new DragEvent("drop", where);
+      target.dispatchEvent(drop);
+      return [over.defaultPrevented, drop.defaultPrevented];
+    }, files);
+
+  const tabNames = () => page.evaluate(() => Array.from(document.querySelectorAll(".document-tab"), (b) => b.textContent));
+
+  it("opens a dropped document in a tab of its own, named without its extension", async () => {
+    const before = await tabNames();
+    const doc = JSON.stringify({ tessarel: 1, doc: { type: "doc", content: [{ type: "paragraph", content: [{ type: "text", text: "From the drop" }] }] }, versions: [], blobs: {} });
+    assert.deepEqual(await dropFiles([["Dropped.tsrl", doc]]), [true, true]);
+    await page.waitForFunction((n) => document.querySelectorAll(".document-tab").length === n, before.length + 1);
+    await page.waitForFunction(() => document.querySelector(".document:not([hidden]) .ProseMirror p")?.textContent === "From the drop");
+    assert.equal((await tabNames()).at(-1).replace("•", "").trim(), "Dropped");
+  });
+
+  it("answers a dropped picture that only documents can be dropped for now", async () => {
+    const before = await tabNames();
+    assert.deepEqual(await dropFiles([["picture.png", "not really"]]), [true, true]);
+    await page.waitForFunction(() =>
+      Array.from(document.querySelectorAll(".notices .notice"), (n) => n.textContent).some((t) => t.includes("Only documents can be dropped here for now; put pictures in with Insert.")),
+    );
+    assert.deepEqual(await tabNames(), before);
+  });
+});
+
+describe("keys in the platform's notation", () => {
+  it("shows Command's keys in the field menu on a Mac", async () => {
+    const cdp = await page.context().newCDPSession(page);
+    try {
+      await cdp.send("Network.setUserAgentOverride", {
+        userAgent: "Mozilla/5.0 (Macintosh; Intel Mac OS X 14_0)",
+        platform: "MacIntel",
+        userAgentMetadata: { platform: "macOS", platformVersion: "14.0.0", architecture: "arm", model: "", mobile: false },
+      });
+      await fresh();
+      await page.click("#plain", { button: "right" });
+      const keys = await page.evaluate(() => Array.from(document.querySelectorAll(".context-menu .ui-menu-keys"), (k) => k.textContent));
+      assert.deepEqual(keys, ["⌘X", "⌘C", "⌘V", "⌘A"]);
+    } finally {
+      await cdp.send("Network.setUserAgentOverride", { userAgent: "Mozilla/5.0 (X11; Linux x86_64)", platform: "Linux x86_64" }).catch(() => {});
+      await cdp.detach().catch(() => {});
+    }
+  });
+});
+

@@ -5,7 +5,7 @@ import { dropTarget } from "./dropTarget";
 
 /// Open documents whose contexts arrive a moment after each document is
 /// added, as the root's do, and open a path as `opens` says.
-function documents({ opens = (_path: string) => true } = {}) {
+function documents({ opens = (_path: string): boolean => true }: { opens?: (path: string) => boolean } = {}) {
   const list = new OpenDocuments();
   const apis = new Map<string, EditorOperations>();
   const attach = (id: string) => {

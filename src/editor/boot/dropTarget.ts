@@ -151,14 +151,15 @@ export function dropTarget(s: DropTargetServices, drop: { position?: { x: number
     const ops = s.apis.get(id)!;
     let ok = false;
     try {
-      ok = await ops.openFile(null, true, { name, bytes });
+      ok = await ops.openFile(null, false, { name, bytes });
     } catch {
       ok = false;
     }
     if (!exists(id)) return { error: t("Its tab was closed before it opened.") };
     if (!ok) return failed(id, true, t("{name} could not be opened.", { name }));
+    // A document's extension is no part of its tab's name; any other stays.
     const ext = extensionOf(name);
-    if (ext && droppedKind(name) !== "other" && droppedKind(name) !== "picture") ops.nameAs(name.slice(0, name.length - ext.length - 1));
+    ops.nameAs(droppedKind(name) === "document" ? name.slice(0, name.length - ext.length - 1) : name);
     remember(id);
     return { id };
   };
