@@ -1,14 +1,15 @@
 import { describe, expect, it } from "vitest";
-import { isBrowserKey, type PressedKey } from "./browserKeys";
+import type { KeyPress } from "../commands/keyEvents";
+import { isBrowserKey } from "./browserKeys";
 
-const key = (key: string, code: string, mods: Partial<PressedKey> = {}): PressedKey => ({
+const key = (key: string, code: string, mods: Partial<KeyPress> = {}): KeyPress => ({
   key, code, ctrlKey: false, altKey: false, shiftKey: false, metaKey: false, ...mods,
 });
 const ctrl = { ctrlKey: true };
 const cmd = { metaKey: true };
 
 describe("the browser's own keys", () => {
-  it.each<[string, PressedKey, boolean, boolean]>([
+  it.each<[string, KeyPress, boolean, boolean]>([
     ["F5", key("F5", "F5"), false, true],
     ["Ctrl+F5", key("F5", "F5", ctrl), false, true],
     ["Ctrl+R", key("r", "KeyR", ctrl), false, true],

@@ -3,24 +3,16 @@
 /// and forward in the history. Decided by the key's position, so a Hebrew
 /// or Arabic layout is covered as a Latin one is.
 
-/// The modifiers and key of a press, as the decision needs them.
-export interface PressedKey {
-  readonly key: string;
-  readonly code: string;
-  readonly ctrlKey: boolean;
-  readonly altKey: boolean;
-  readonly shiftKey: boolean;
-  readonly metaKey: boolean;
-}
+import { positionCharacterOf, type KeyPress } from "../commands/keyEvents";
 
-/// The Latin letter of the key's position, lower case, or "".
-function positionLetter(e: PressedKey): string {
-  return /^Key[A-Z]$/.test(e.code) ? e.code.slice(3).toLowerCase() : "";
+/// The character of the key's position on a US layout, or "".
+function positionLetter(e: KeyPress): string {
+  return positionCharacterOf(e.code) ?? "";
 }
 
 /// Whether the press asks the browser for one of its own behaviours. `mac`:
 /// Command is the primary modifier, and Alt with an arrow moves by words.
-export function isBrowserKey(e: PressedKey, mac: boolean): boolean {
+export function isBrowserKey(e: KeyPress, mac: boolean): boolean {
   if (e.key === "F5" || e.code === "F5") return true;
   const primary = mac ? e.metaKey : e.ctrlKey;
   if (primary && !e.altKey) {

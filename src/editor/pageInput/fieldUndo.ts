@@ -4,6 +4,7 @@
 /// beginning after a pause of more than 500 ms, at a switch between typing
 /// and deleting, and at every white space typed. The formula editor's own
 /// input and fields inside `data-own-undo` keep their own.
+import { positionCharacterOf } from "../commands/keyEvents";
 import { isTextField } from "./outsideEditor";
 
 /// A field's text and selection.
@@ -109,7 +110,8 @@ export function installFieldUndo(win: Window, { mac = false, now = () => Date.no
   const onKey = (e: KeyboardEvent) => {
     if (e.isComposing || e.altKey || !eligible(e.target)) return;
     if (!(mac ? e.metaKey : e.ctrlKey)) return;
-    const letter = /^Key[A-Z]$/.test(e.code) ? e.code.slice(3).toLowerCase() : e.key.toLowerCase();
+    // A Latin letter counts as typed; another script's by its key's place.
+    const letter = /^[a-z]$/i.test(e.key) ? e.key.toLowerCase() : (positionCharacterOf(e.code) ?? "");
     let from: "past" | "future";
     if (letter === "z") from = e.shiftKey ? "future" : "past";
     else if (letter === "y" && !e.shiftKey) from = "future";
