@@ -30,7 +30,7 @@ describe("the page as an application in the real window", { timeout: 120000 }, (
   });
   after(() => rmSync(dir, { recursive: true, force: true }));
 
-  it("does not reload or open developer tools on F5, Ctrl+R (on a Hebrew layout too) and Ctrl+Shift+I", async () => {
+  it("does not reload or open developer tools on F5, Ctrl+R (on a Hebrew layout too) and Ctrl+Shift+I, and the editor keeps Ctrl+U", async () => {
     app = await startApp();
     const { driver } = app;
     await waitFor("the shown document", () => driver.executeScript(`return !!document.querySelector(".document:not([hidden]) .ProseMirror")`));
@@ -41,7 +41,8 @@ describe("the page as an application in the real window", { timeout: 120000 }, (
       window.__keys = [];
       window.addEventListener("keydown", (e) => {
         if (["Control", "Shift", "Alt"].includes(e.key)) return;
-        window.__keys.push({ key: e.key, code: e.code, prevented: e.defaultPrevented });
+        // Read once the press has gone through every handler of the page.
+        setTimeout(() => window.__keys.push({ key: e.key, code: e.code, prevented: e.defaultPrevented }));
       });`);
     const [pid] = programsOf(app.home);
     for (const [keys, as] of [["F5"], ["ctrl+r"], ["ctrl+r", "hebrew_resh"], ["ctrl+shift+i"]]) await x11(["chord", keys, ...(as ? [as] : [])]);
@@ -60,6 +61,13 @@ describe("the page as an application in the real window", { timeout: 120000 }, (
       ],
     );
     assert.ok(pid);
+
+    // Ctrl+U is the browser's page source and the editor's underline: the
+    // editor still has it.
+    await x11(["type", "word"]);
+    await x11(["chord", "ctrl+a"]);
+    await x11(["chord", "ctrl+u"]);
+    await waitFor("the underline", () => driver.executeScript(`return document.querySelector(".document:not([hidden]) .ProseMirror u")?.textContent ?? null`));
   });
 
   /// Drags `files` from the drag source to the middle of the shown page;

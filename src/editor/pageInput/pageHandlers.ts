@@ -40,11 +40,13 @@ export function installPageHandlers(win: Window, options: PageHandlerOptions): (
     else hideContextMenu();
   };
   const onKey = (e: KeyboardEvent) => {
-    if (e.isComposing) return;
-    if (isBrowserKey(e, mac)) {
-      e.preventDefault();
-      markBlocked(e);
-    }
+    if (e.isComposing || !isBrowserKey(e, mac)) return;
+    markBlocked(e);
+    // The editor passes over keys whose default is prevented, and some of
+    // these are its own (Ctrl+U underlines): there the default is prevented
+    // once the key has gone through the editor, still before the browser acts.
+    if (outsideEditor(e.target)) e.preventDefault();
+    else win.addEventListener("keydown", (late) => late === e && e.preventDefault(), { once: true });
   };
   const onSideButton = (e: MouseEvent) => {
     if (e.button === 3 || e.button === 4) e.preventDefault();
