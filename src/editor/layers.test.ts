@@ -19,6 +19,7 @@
 //   files    the page's way to files, the recent files, openings, one document's file life cycle
 //   provider one open document's editor state, shared with the window's components
 //   commands the command table: command texts, their translation and the executor
+//   pageInput the page's input as an application's: field menus and undo, browser keys, drops, web addresses
 //   zoom     the page's zoom, its panes and its bar
 //   layout   the pages: paragraph breaking, hyphenation, measuring, page flow, pagination, page style
 //   window   the window's chrome: tabs, notices, dialogs, the session, the tour, window keys
@@ -35,7 +36,7 @@ import { dirname, join, relative, resolve, sep } from "node:path";
 import ts from "typescript";
 import { describe, expect, it } from "vitest";
 
-const ORDER = ["native", "responsiveness", "language", "styles", "notices", "ui", "theme", "fonts", "algebra", "mathcore", "document", "formulas", "import", "export", "writingChecks", "editing", "files", "provider", "commands", "zoom", "layout", "window", "view", "speed", "boot"];
+const ORDER = ["native", "responsiveness", "language", "styles", "notices", "ui", "theme", "fonts", "algebra", "mathcore", "document", "formulas", "import", "export", "writingChecks", "editing", "files", "provider", "commands", "pageInput", "zoom", "layout", "window", "view", "speed", "boot"];
 
 // Circles that are being taken apart. This list is only ever emptied: a
 // circle gone from the code must leave it too.

@@ -12,6 +12,11 @@ and window manager would, on $DISPLAY:
                              program's first shown window, in its pixels
   x11.py leave PID          moves the pointer (XTEST) off that window, to
                              a point of the screen outside it
+  x11.py chord KEYS [AS]     presses KEYS ("F5", "ctrl+r", "ctrl+shift+i") as
+                             real key presses (XTEST); with AS, a keysym
+                             name, the last key types AS while it is
+                             pressed, as that key would on another layout
+                             ("hebrew_resh" on R's key is a Hebrew layout's)
   x11.py fullscreen PID N    answers the program's next N requests to enter
                              or leave full screen as a window manager does
                              (the window fills the screen, or gets its size
@@ -79,6 +84,42 @@ def type_text(d, text):
         if shifted:
             xtest.fake_input(d, X.KeyRelease, d.keysym_to_keycode(XK.XK_Shift_L))
         d.sync()
+
+
+MODIFIERS = {"ctrl": "Control_L", "shift": "Shift_L", "alt": "Alt_L"}
+
+
+def chord(d, keys, typed=None):
+    names = keys.split("+")
+    held = [d.keysym_to_keycode(XK.string_to_keysym(MODIFIERS[n.lower()])) for n in names[:-1]]
+    last = names[-1]
+    code = d.keysym_to_keycode(XK.string_to_keysym(last if len(last) > 1 else last.lower()))
+    if not code or not all(held):
+        sys.exit(f"The keys {keys!r} are not on this keyboard.")
+    saved = None
+    if typed:
+        for group in ("hebrew", "arabic"):
+            XK.load_keysym_group(group)
+        keysym = XK.string_to_keysym(typed)
+        if not keysym:
+            sys.exit(f"There is no keysym {typed!r}.")
+        saved = d.get_keyboard_mapping(code, 1)[0]
+        d.change_keyboard_mapping(code, [[keysym] * len(saved)])
+        d.sync()
+        time.sleep(0.2)  # the program reads the new mapping first
+    try:
+        for h in held:
+            xtest.fake_input(d, X.KeyPress, h)
+        xtest.fake_input(d, X.KeyPress, code)
+        xtest.fake_input(d, X.KeyRelease, code)
+        for h in reversed(held):
+            xtest.fake_input(d, X.KeyRelease, h)
+        d.sync()
+        time.sleep(0.2)
+    finally:
+        if saved is not None:
+            d.change_keyboard_mapping(code, [list(saved)])
+            d.sync()
 
 
 def window_box(d, pid):
@@ -166,6 +207,8 @@ def main(args):
         point(d, x + int(args[2]), y + int(args[3]))
     elif args[0] == "leave":
         leave(d, int(args[1]))
+    elif args[0] == "chord":
+        chord(d, args[1], args[2] if len(args) > 2 else None)
     elif args[0] == "fullscreen":
         fullscreen(d, int(args[1]), int(args[2]))
     else:

@@ -6,6 +6,7 @@
 
 #include "window/asset_server.h"
 #include "window/bridge_script.h"
+#include "window/drag_message.h"
 #include "window/permissions.h"
 #include "window/request_guard.h"
 #include "window/shell_services.h"
@@ -154,6 +155,8 @@ void Shell::create_main_window() {
   g_signal_connect(view_, "notify::title", G_CALLBACK(&Shell::on_page_title), this);
   pinch_ = std::make_unique<PinchZoom>(*this);
   pinch_->attach(view_);
+  file_drop_ = std::make_unique<FileDrop>([this](std::string payload) { deliver(kWindowDragEvent, payload); });
+  file_drop_->attach(view_);
 
   window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
   gtk_window_set_title(window_, config.title.c_str());
@@ -230,6 +233,7 @@ void Shell::on_window_destroy(GtkWidget*, gpointer self) {
   shell->window_ = nullptr;
   shell->view_ = nullptr;
   shell->pinch_.reset();
+  shell->file_drop_.reset();
   shell->listeners_.clear();
   if (shell->on_gone_) shell->on_gone_();
 }

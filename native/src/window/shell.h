@@ -23,6 +23,7 @@
 #include "app/built_in_context.h"
 #include "base/gobject.h"
 #include "window/close_guard.h"
+#include "window/file_drop.h"
 #include "window/lock_watch.h"
 #include "window/pinch_zoom.h"
 #include "window/shell_services.h"
@@ -136,6 +137,7 @@ private:
   int page_restarts_ = 0;
   CloseGuard close_guard_;
   std::unique_ptr<PinchZoom> pinch_;
+  std::unique_ptr<FileDrop> file_drop_;
   std::function<void()> on_gone_;
   std::function<void(std::string_view)> on_refused_;
   std::function<void(bool)> on_focus_;

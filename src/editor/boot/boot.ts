@@ -10,6 +10,7 @@ import { layoutIndependentShortcuts } from "../commands/layoutIndependentShortcu
 import { applyLanguage, t } from "../language/uiLanguage";
 import { loadIgnored, loadUserWords } from "../writingChecks";
 import { startReveal } from "../ui/reveal";
+import { startNiceties } from "../pageInput/niceties";
 import { startResponsivenessWatch } from "../responsiveness/watch";
 import { startRestingMode } from "../responsiveness/resting";
 import { applyMaterial, loadTheme, material, useSolidChromeIfNeeded } from "../theme";
@@ -65,7 +66,7 @@ export function bootSteps(native: Native, page: BootPage): BootStep[] {
         performance.mark("tessarel:theme");
       },
     },
-    { name: "page-wide behaviours", run: later },
+    { name: "page-wide behaviours", run: () => void startNiceties(page.document) },
     { name: "pointer light", run: () => void startReveal() },
     {
       name: "responsiveness watch",

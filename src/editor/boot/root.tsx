@@ -35,6 +35,13 @@ import { openLaunchPath, tellLaunchFileMissing } from "./open-path";
 import { pageZoom, startZoomInputs } from "../zoom/pageZoom";
 import { ZoomBar } from "../zoom/ZoomBar";
 import { serveActionSteps, serveDocumentSteps, serveUnservedSteps } from "../window/commandSteps";
+import { installPageHandlers } from "../pageInput/pageHandlers";
+import { installFieldUndo } from "../pageInput/fieldUndo";
+import { ContextMenuView } from "../pageInput/ContextMenuView";
+import { dropPath, fileNameOf, setDropPath } from "../pageInput/dropPath";
+import { watchWindowDrops } from "../pageInput/windowDrop";
+import { dropTarget } from "./dropTarget";
+import { documentDropPath } from "./dropOpening";
 
 export interface AppRootProps {
   native: Native;
@@ -297,6 +304,30 @@ export function AppRoot({ native, watchLaunchFiles, pickOpenPath = pickWithDialo
     [list, apis, zoom, closeTab],
   );
 
+  // The page behaves as an application: its own field menus and undo, no
+  // browser keys, and dropped files to the drop path, which opens dropped
+  // documents through the drop target.
+  useEffect(() => {
+    const platform = keyPlatform();
+    const activeView = () => apis.get(list.current.activeId)?.view ?? undefined;
+    const stopHandlers = installPageHandlers(window, { desktop: native.isDesktop, platform, activeView });
+    const stopUndo = installFieldUndo(window, { mac: platform === "mac" });
+    const stopPath = setDropPath(documentDropPath((drop) => dropTarget({ list, apis, native, closeTab }, drop)));
+    const stopDrops = watchWindowDrops(native, document.body, (paths, position) => {
+      const path = dropPath();
+      if (!path) return;
+      void Promise.resolve(path({ sources: paths.map((p) => ({ name: fileNameOf(p), path: p })), position, view: activeView() })).catch((e) =>
+        console.error(e),
+      );
+    });
+    return () => {
+      stopDrops();
+      stopPath();
+      stopUndo();
+      stopHandlers();
+    };
+  }, [native, list, apis, closeTab]);
+
   // The native side holds a request to quit while something is unsaved.
   const anyDirty = list.anyDirty;
   useEffect(() => {
@@ -362,6 +393,7 @@ export function AppRoot({ native, watchLaunchFiles, pickOpenPath = pickWithDialo
       <KeyHintBox />
       <NoticeStack openings={pageOpenings()} />
       <AskCard ask={asked} onCancel={dismiss} />
+      <ContextMenuView />
     </main>
   );
 }

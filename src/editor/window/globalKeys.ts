@@ -5,6 +5,7 @@
 /// that types a Latin letter counts as that letter; on another layout the
 /// key counts as the Latin letter of its position.
 import type { KeyPress } from "../commands/keyEvents";
+import { blockedForBrowser } from "../pageInput/browserKeys";
 import { zoomKeyCommand } from "../zoom/zoomCommands";
 
 /// What a key asks of the window.
@@ -108,7 +109,8 @@ export interface GlobalKeyHost {
 /// the key); answers the function that removes it.
 export function installGlobalKeys(win: Window, host: GlobalKeyHost): () => void {
   const onKey = (e: KeyboardEvent) => {
-    if (e.defaultPrevented) return;
+    // A key prevented only to keep the browser from it is still the window's.
+    if (e.defaultPrevented && !blockedForBrowser(e)) return;
     const action = globalKeyAction(e, host.context(e));
     if (action && host.act(action)) e.preventDefault();
   };
