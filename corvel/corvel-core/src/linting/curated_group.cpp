@@ -11,16 +11,20 @@
 #include <array>
 
 #include "corvel/core/linting/adjective_of_a.h"
+#include "corvel/core/linting/an_a.h"
+#include "corvel/core/linting/currency_placement.h"
 #include "corvel/core/linting/discourse_markers.h"
 #include "corvel/core/linting/long_sentences.h"
 #include "corvel/core/linting/no_french_spaces.h"
 #include "corvel/core/linting/no_oxford_comma.h"
 #include "corvel/core/linting/oxford_comma.h"
+#include "corvel/core/linting/phrasal_verb_as_compound_noun.h"
 #include "corvel/core/linting/proper_noun_capitalization_linters.h"
 #include "corvel/core/linting/repeated_words.h"
 #include "corvel/core/linting/sentence_capitalization.h"
 #include "corvel/core/linting/spaces.h"
 #include "corvel/core/linting/spell_check.h"
+#include "corvel/core/linting/throw_rubbish.h"
 #include "corvel/core/linting/use_title_case.h"
 #include "corvel/core/rulelang/stored_rules.h"
 
@@ -53,23 +57,28 @@ constexpr std::array<LintGroup (*)(), 2> kSources = {
     &ProperNounCapitalizationLinter::group_from_table,
 };
 
-const std::array<NamedRuleEntry, 11> kNamedRules = {{
+const NamedRuleEntry kNamedRules[] = {
     {"AdjectiveOfA", true, [](const RuleInputs&) { return linter(std::make_unique<AdjectiveOfA>()); }},
+    {"AnA", true, [](const RuleInputs& in) { return linter(std::make_unique<AnA>(in.dialect)); }},
+    {"CurrencyPlacement", true, [](const RuleInputs&) { return linter(std::make_unique<CurrencyPlacement>()); }},
     {"DiscourseMarkers", true, [](const RuleInputs&) { return linter(std::make_unique<DiscourseMarkers>()); }},
     {"LongSentences", true, [](const RuleInputs&) { return linter(std::make_unique<LongSentences>()); }},
     {"NoFrenchSpaces", true, [](const RuleInputs&) { return linter(std::make_unique<NoFrenchSpaces>()); }},
     {"NoOxfordComma", false, [](const RuleInputs&) { return linter(std::make_unique<NoOxfordComma>()); }},
     {"OxfordComma", true, [](const RuleInputs&) { return linter(std::make_unique<OxfordComma>()); }},
+    {"PhrasalVerbAsCompoundNoun", true,
+     [](const RuleInputs& in) { return linter(std::make_unique<PhrasalVerbAsCompoundNoun>(in.dictionary)); }},
     {"RepeatedWords", true, [](const RuleInputs&) { return linter(std::make_unique<RepeatedWords>()); }},
     {"SentenceCapitalization", true,
      [](const RuleInputs& in) { return linter(std::make_unique<SentenceCapitalization>(in.dictionary)); }},
     {"Spaces", true, [](const RuleInputs&) { return linter(std::make_unique<Spaces>()); }},
+    {"ThrowRubbish", true, [](const RuleInputs&) { return linter(std::make_unique<ThrowRubbish>()); }},
     {"UseTitleCase", true,
      [](const RuleInputs& in) { return linter(std::make_unique<UseTitleCaseLinter>(in.dictionary)); }},
     // The closing four.
     {"SpellCheck", true,
      [](const RuleInputs& in) { return linter(std::make_unique<SpellCheck>(in.dictionary, in.dialect)); }},
-}};
+};
 
 }  // namespace
 
