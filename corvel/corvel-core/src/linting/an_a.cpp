@@ -39,13 +39,24 @@ bool is_vowel_letter(Char c) {
 }
 
 // Tokens that may stand between an article and its word: anything but a
-// number, a decade, an address or a token the engine does not read.
+// number, a decade, an address, a token the engine does not read, or an
+// ampersand: no article stands before "&", but the letters of a name do
+// ("Texas A & I College", "R & D").
 bool blocks_pair(const Token& t) {
   switch (t.kind.tag) {
     case TokenTag::Opaque: case TokenTag::Number: case TokenTag::Decade:
     case TokenTag::EmailAddress: case TokenTag::Hostname: return true;
-    default: return false;
+    default: return t.kind.is_punct(PunctKind::Ampersand);
   }
+}
+
+// A word that can only join or relate (a known word whose only parts are
+// preposition and conjunction) opens no noun phrase, so the "a" before it
+// is a letter: "vitamin A or B", "Lane A of a freeway", "F & A and".
+bool only_joins(const Token& t) {
+  const DictWordMetadata* m = t.kind.word_metadata();
+  if (m == nullptr || (!m->preposition && !m->conjunction)) return false;
+  return !m->noun && !m->pronoun && !m->verb && !m->adjective && !m->adverb && !m->determiner;
 }
 
 std::u32string_view view(CharSlice chars) { return {chars.data(), chars.size()}; }
@@ -72,6 +83,7 @@ Sound word_sound(std::u32string_view w, Dialect dialect) {
   if (starts(U"one") || w == U"once") return Sound::Consonant;                   // a one
   if (starts(U"uk") || starts(U"uw") || starts(U"ude")) return Sound::Consonant;
   if (starts(U"uni") && at(3) != 'm' && at(3) != 'n') return Sound::Consonant;   // a unicorn; an unimportant
+  if (starts(U"unan")) return Sound::Consonant;  // a unanimous vote; an unable, an unaware
   if (w == U"ur" || (starts(U"ur") && w.size() > 2 && at(2) != 'b' && at(2) != 'g'))
     return Sound::Consonant;                                                     // a urine test; an urban
   if (w == U"ut" || (starts(U"ut") && w.size() > 2 && at(2) != 't')) return Sound::Consonant;  // a utility
@@ -158,7 +170,7 @@ std::vector<Lint> AnA::lint(const Document& document) {
       if (!previous || apart) continue;
       const CharSlice article_chars = document.token_chars(c[*previous]);
       const std::optional<Article> article = article_of(article_chars);
-      if (!article) continue;
+      if (!article || only_joins(c[i])) continue;
       const Sound sound = sound_of(document.token_chars(c[i]), dialect_);
       const bool wrong = (*article == Article::A && sound == Sound::Vowel) ||
                          (*article == Article::An && sound == Sound::Consonant);

@@ -22,7 +22,9 @@ constexpr std::array<Particle, 9> kParticles = {{
     {U"off", 3}, {U"out", 3}, {U"over", 4}, {U"up", 2},
 }};
 
-constexpr std::array<std::u32string_view, 2> kNeverCompounds = {U"gallon", U"dragon"};
+// Nouns that only look like a verb and "on": "gall", "drag" and "wag" are
+// verbs, but these words were never built from them.
+constexpr std::array<std::u32string_view, 3> kNeverCompounds = {U"gallon", U"dragon", U"wagon"};
 
 struct CompoundUse {
   std::u32string_view compound;
