@@ -80,6 +80,12 @@ test("a word typed twice is underlined as a repetition", async () => {
   assert.deepEqual(await underlines(), [["writing-repetition", "the the"]]);
 });
 
+test("an article that does not fit the next word's sound is underlined", async () => {
+  await fresh(["This is an mule."]);
+  await waitForUnderline("an");
+  assert.deepEqual(await underlines(), [["writing-miscellaneous", "an"]]);
+});
+
 test("a misspelt Hebrew word is underlined", async () => {
   await fresh(["A heading-like English line.", "שלוםם לכולם חברים"]);
   await waitForUnderline("שלוםם");

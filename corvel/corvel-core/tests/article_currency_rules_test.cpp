@@ -16,6 +16,7 @@
 
 #include "corvel/core/document/currency.h"
 #include "corvel/core/linting/an_a.h"
+#include "corvel/core/linting/curated_group.h"
 #include "corvel/core/linting/currency_placement.h"
 #include "corvel/core/linting/lint_group.h"
 #include "corvel/core/linting/phrasal_verb_as_compound_noun.h"
@@ -359,6 +360,25 @@ TEST(ArticleCurrencyRules, Descriptions) {
   };
   LintGroup group = group_with_only("AnA", Dialect::American, phrasal_dictionary());
   for (const auto& [name, text] : expected) EXPECT_EQ(group.linters.at(name)->description(), text) << name;
+}
+
+TEST(ArticleCurrencyRules, TheCuratedGroupHasThemOnAndHandsTheArticleRuleItsDialect) {
+  const auto dictionary = MutableDictionary::shared_curated();
+  const Document doc = testing::document_with("We grew an herb. It costs 5$.", *dictionary);
+  for (Dialect dialect : {Dialect::American, Dialect::British}) {
+    SCOPED_TRACE(std::string(dialect_display_name(dialect)));
+    LintGroup group = LintGroup::build_curated(dictionary, dialect);
+    for (const char* name : {"AnA", "CurrencyPlacement", "PhrasalVerbAsCompoundNoun", "ThrowRubbish"}) {
+      EXPECT_TRUE(group.linters.contains(name)) << name;
+      EXPECT_TRUE(group.settings.is_enabled(name)) << name;
+    }
+    const RuleResults results = group.lints_by_rule(doc);
+    const auto article = results.find("AnA");
+    const std::size_t articles = article == results.end() ? 0 : article->second.size();
+    EXPECT_EQ(articles, dialect == Dialect::British ? 1u : 0u);
+    ASSERT_TRUE(results.contains("CurrencyPlacement"));
+    EXPECT_EQ(results.at("CurrencyPlacement").size(), 1u);
+  }
 }
 
 TEST(CaseClasses, OneClassPerChar) {

@@ -51,7 +51,10 @@ std::string CurrencyPlacement::description() const {
 
 std::vector<Lint> CurrencyPlacement::lint(const Document& document) {
   std::vector<Lint> out;
-  ClauseIter clauses(document.tokens());
+  // Most texts hold no currency sign at all; they cost one pass.
+  const TokenSlice tokens = document.tokens();
+  if (std::none_of(tokens.begin(), tokens.end(), is_currency)) return out;
+  ClauseIter clauses(tokens);
   while (auto clause = clauses.next()) {
     const TokenSlice c = *clause;
     for (std::size_t i = 0; i + 1 < c.size(); ++i) {

@@ -121,8 +121,6 @@ std::vector<Lint> PhrasalVerbAsCompoundNoun::lint(const Document& document) {
     const DictWordMetadata* m = tokens[i].kind.word_metadata();
     if (m == nullptr || !m->noun || holds(m->noun->is_proper) || m->verb) continue;
     const CharSlice word = document.token_chars(tokens[i]);
-    if (std::any_of(word.begin(), word.end(), [](Char c) { return c == ' ' || c == '-' || c == '\'' || c == 0x2019; }))
-      continue;
     const std::u32string_view text = view(word);
     const Particle* particle = nullptr;
     for (const Particle& p : kParticles) {
@@ -132,6 +130,8 @@ std::vector<Lint> PhrasalVerbAsCompoundNoun::lint(const Document& document) {
       }
     }
     if (particle == nullptr) continue;
+    if (std::any_of(word.begin(), word.end(), [](Char c) { return c == ' ' || c == '-' || c == '\'' || c == 0x2019; }))
+      continue;
     const CharVec lower = chars_to_lowercase(word);
     if (std::find(kNeverCompounds.begin(), kNeverCompounds.end(), view(lower)) != kNeverCompounds.end()) continue;
 

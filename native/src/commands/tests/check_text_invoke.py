@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """`check_text` through tessarel-invoke: what the page gets for a doubled
-word, and that the serial comma the proofing service leaves to the writer is
-not asked for.
+word and for a wrong indefinite article, and that the serial comma the
+proofing service leaves to the writer is not asked for.
 
     check_text_invoke.py TESSAREL_INVOKE
 """
@@ -43,6 +43,12 @@ def main():
         if want not in doubled:
             failures.append(f"no repetition complaint over 'the the': {doubled!r}")
 
+        article = check(invoke, "This is an mule.", home)
+        want = {"from": 8, "to": 10, "message": "Incorrect indefinite article.", "kind": "Miscellaneous",
+                "suggestions": ["a"]}
+        if article != [want]:
+            failures.append(f"'an mule' is not one article complaint: {article!r}")
+
         listed = check(invoke, "We bought apples, pears and plums.", home)
         asked = [c for c in listed if c.get("message") == "An Oxford comma is necessary here."]
         if asked:
@@ -54,7 +60,7 @@ def main():
         print("FAIL:", failure)
     if failures:
         sys.exit(1)
-    print("ok: the doubled word is flagged, the list is left alone")
+    print("ok: the doubled word and the article are flagged, the list is left alone")
 
 
 if __name__ == "__main__":
