@@ -23,7 +23,9 @@ class CaseClasses {
 public:
   static constexpr std::size_t inline_capacity = 16;
 
+  /// Appends the class of the next char; past 16 the rest go to the heap.
   void push(std::uint8_t cls);
+  /// How many chars' classes are held.
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
   /// The class of char `i`; `i` must be below `size()`.
