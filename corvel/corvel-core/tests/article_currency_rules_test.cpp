@@ -24,6 +24,7 @@
 #include "corvel/core/spell/mutable_dictionary.h"
 #include "corvel/core/spell/word_metadata_json.h"
 #include "corvel/core/unicode/case_classes.h"
+#include "expected_lints.h"
 #include "fixture_dictionary.h"
 #include "tagged_document.h"
 #include "test_util.h"
@@ -71,13 +72,8 @@ const std::vector<std::pair<std::string, std::string>> kMetadata = {
     {"in", R"({"preposition": true, "adverb": {}})"},
 };
 
-struct Expected {
-  std::size_t start, end;
-  LintKind kind;
-  int priority;
-  std::string message;
-  std::vector<std::string> replacements;
-};
+using testing::Expected;
+using testing::replace;
 
 struct Row {
   const char* rule;
@@ -95,18 +91,19 @@ const std::string kPhrasal = "This word should be a phrasal verb, not a compound
 const std::string kMaybePhrasal = "This word might be a phrasal verb rather than a compound noun.";
 
 Expected article(std::size_t s, std::size_t e, const char* replacement) {
-  return {s, e, LintKind::Miscellaneous, 31, kArticle, {replacement}};
+  return {s, e, LintKind::Miscellaneous, 31, kArticle, {replace(replacement)}};
 }
 Expected currency(std::size_t s, std::size_t e, const char* replacement) {
-  return {s, e, LintKind::Formatting, 63, kCurrency, {replacement}};
+  return {s, e, LintKind::Formatting, 63, kCurrency, {replace(replacement)}};
 }
 // The four rewrites: V away R, V R away, V out R, V R out.
 Expected rubbish(std::size_t s, std::size_t e, const std::string& verb, const std::string& rest) {
   return {s, e, LintKind::Miscellaneous, 63, kRubbish,
-          {verb + " away" + rest, verb + rest + " away", verb + " out" + rest, verb + rest + " out"}};
+          {replace(verb + " away" + rest), replace(verb + rest + " away"), replace(verb + " out" + rest),
+           replace(verb + rest + " out")}};
 }
 Expected phrasal(std::size_t s, std::size_t e, const char* replacement, const std::string& message = kPhrasal) {
-  return {s, e, LintKind::WordChoice, 63, message, {replacement}};
+  return {s, e, LintKind::WordChoice, 63, message, {replace(replacement)}};
 }
 
 LintGroup group_with_only(const std::string& rule, Dialect dialect,
@@ -121,27 +118,6 @@ LintGroup group_with_only(const std::string& rule, Dialect dialect,
   return group;
 }
 
-void expect_lints(const std::vector<Lint>& actual, const std::vector<Expected>& expected, const Document& doc) {
-  ASSERT_EQ(actual.size(), expected.size()) << [&] {
-    std::string all;
-    for (const Lint& l : actual) all += l.span.debug() + " " + l.message + " «" + doc.span_text(l.span) + "»\n";
-    return all;
-  }();
-  for (std::size_t i = 0; i < actual.size(); ++i) {
-    SCOPED_TRACE("lint " + std::to_string(i));
-    EXPECT_EQ(actual[i].span, Span(expected[i].start, expected[i].end));
-    EXPECT_EQ(actual[i].lint_kind, expected[i].kind);
-    EXPECT_EQ(actual[i].priority, expected[i].priority);
-    EXPECT_EQ(actual[i].message, expected[i].message);
-    std::vector<std::string> replacements;
-    for (const Suggestion& s : actual[i].suggestions) {
-      EXPECT_EQ(s.kind, Suggestion::Kind::ReplaceWith);
-      replacements.push_back(chars_to_string(s.chars));
-    }
-    EXPECT_EQ(replacements, expected[i].replacements);
-  }
-}
-
 class ArticleCurrencyRules : public ::testing::TestWithParam<Row> {};
 
 TEST_P(ArticleCurrencyRules, LintsThroughTheGroup) {
@@ -150,10 +126,10 @@ TEST_P(ArticleCurrencyRules, LintsThroughTheGroup) {
   LintGroup group = group_with_only(row.rule, row.dialect, dictionary);
   if (std::string(row.rule) == "PhrasalVerbAsCompoundNoun") {
     const Document doc = testing::document_with(row.text, *dictionary);
-    expect_lints(group.lint(doc), row.lints, doc);
+    testing::expect_lints(group.lint(doc), row.lints, doc);
   } else {
     const testing::TaggedDocument tagged(row.text, kMetadata);
-    expect_lints(group.lint(tagged.doc), row.lints, tagged.doc);
+    testing::expect_lints(group.lint(tagged.doc), row.lints, tagged.doc);
   }
 }
 
