@@ -94,6 +94,12 @@ test("'every' written for 'ever' is underlined as a typo", async () => {
   assert.deepEqual(await underlines(), [["writing-typo", "every"]]);
 });
 
+test("an article that does not fit the next word's sound is underlined", async () => {
+  await fresh(["This is an mule."]);
+  await waitForUnderline("an");
+  assert.deepEqual(await underlines(), [["writing-miscellaneous", "an"]]);
+});
+
 test("a misspelt Hebrew word is underlined", async () => {
   await fresh(["A heading-like English line.", "שלוםם לכולם חברים"]);
   await waitForUnderline("שלוםם");

@@ -7,6 +7,7 @@
 
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "corvel/core/document/document.h"
@@ -14,13 +15,14 @@
 
 namespace corvel::testing {
 
+/// One expected suggestion: its kind and its chars.
 struct Edit {
   Suggestion::Kind kind;
-  const char* text;
+  std::string text;
 };
 inline const Edit kRemove{Suggestion::Kind::Remove, ""};
-inline Edit replace(const char* text) { return {Suggestion::Kind::ReplaceWith, text}; }
-inline Edit insert(const char* text) { return {Suggestion::Kind::InsertAfter, text}; }
+inline Edit replace(std::string text) { return {Suggestion::Kind::ReplaceWith, std::move(text)}; }
+inline Edit insert(std::string text) { return {Suggestion::Kind::InsertAfter, std::move(text)}; }
 
 struct Expected {
   std::size_t start, end;

@@ -14,8 +14,10 @@
 #include "corvel/core/linting/adjective_double_degree.h"
 #include "corvel/core/linting/adjective_of_a.h"
 #include "corvel/core/linting/amounts_for.h"
+#include "corvel/core/linting/an_a.h"
 #include "corvel/core/linting/back_in_the_day.h"
 #include "corvel/core/linting/cant.h"
+#include "corvel/core/linting/currency_placement.h"
 #include "corvel/core/linting/day_and_age.h"
 #include "corvel/core/linting/despite_of.h"
 #include "corvel/core/linting/discourse_markers.h"
@@ -33,6 +35,7 @@
 #include "corvel/core/linting/no_french_spaces.h"
 #include "corvel/core/linting/no_oxford_comma.h"
 #include "corvel/core/linting/oxford_comma.h"
+#include "corvel/core/linting/phrasal_verb_as_compound_noun.h"
 #include "corvel/core/linting/progressive_needs_be.h"
 #include "corvel/core/linting/pronoun_inflection_be.h"
 #include "corvel/core/linting/pronoun_knew.h"
@@ -44,6 +47,7 @@
 #include "corvel/core/linting/spaces.h"
 #include "corvel/core/linting/spell_check.h"
 #include "corvel/core/linting/then_than.h"
+#include "corvel/core/linting/throw_rubbish.h"
 #include "corvel/core/linting/use_title_case.h"
 #include "corvel/core/linting/verb_phrases.h"
 #include "corvel/core/linting/wish_could.h"
@@ -90,9 +94,11 @@ const NamedRuleEntry kNamedRules[] = {
     {"AdjectiveDoubleDegree", true, &expr_rule<AdjectiveDoubleDegree>},
     {"AdjectiveOfA", true, [](const RuleInputs&) { return linter(std::make_unique<AdjectiveOfA>()); }},
     {"AmountsFor", true, &expr_rule<AmountsFor>},
+    {"AnA", true, [](const RuleInputs& in) { return linter(std::make_unique<AnA>(in.dialect)); }},
     {"BackInTheDay", true, &expr_rule<BackInTheDay>},
     {"BeWorried", true, &expr_rule<BeWorried>},
     {"Cant", true, &expr_rule<Cant>},
+    {"CurrencyPlacement", true, [](const RuleInputs&) { return linter(std::make_unique<CurrencyPlacement>()); }},
     {"DayAndAge", true, &expr_rule<DayAndAge>},
     {"DespiteOf", true, &expr_rule<DespiteOf>},
     {"DiscourseMarkers", true, [](const RuleInputs&) { return linter(std::make_unique<DiscourseMarkers>()); }},
@@ -114,6 +120,8 @@ const NamedRuleEntry kNamedRules[] = {
     {"NoFrenchSpaces", true, [](const RuleInputs&) { return linter(std::make_unique<NoFrenchSpaces>()); }},
     {"NoOxfordComma", false, [](const RuleInputs&) { return linter(std::make_unique<NoOxfordComma>()); }},
     {"OxfordComma", true, [](const RuleInputs&) { return linter(std::make_unique<OxfordComma>()); }},
+    {"PhrasalVerbAsCompoundNoun", true,
+     [](const RuleInputs& in) { return linter(std::make_unique<PhrasalVerbAsCompoundNoun>(in.dictionary)); }},
     {"ProgressiveNeedsBe", true, &expr_rule<ProgressiveNeedsBe>},
     {"PronounInflectionBe", true, &expr_rule<PronounInflectionBe>},
     {"PronounKnew", true, &expr_rule<PronounKnew>},
@@ -126,6 +134,7 @@ const NamedRuleEntry kNamedRules[] = {
     {"TakeALookTo", true, &expr_rule<TakeALookTo>},
     {"ThenThan", true, &expr_rule<ThenThan>},
     {"ThoughThought", true, &expr_rule<ThoughThought>},
+    {"ThrowRubbish", true, [](const RuleInputs&) { return linter(std::make_unique<ThrowRubbish>()); }},
     {"UseTitleCase", true,
      [](const RuleInputs& in) { return linter(std::make_unique<UseTitleCaseLinter>(in.dictionary)); }},
     {"WishCould", true, &expr_rule<WishCould>},

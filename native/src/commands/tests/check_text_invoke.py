@@ -1,8 +1,7 @@
 #!/usr/bin/env python3
 """`check_text` through tessarel-invoke: what the page gets for a doubled
-word, for a broken fixed phrase, for "then" written for "than" and for "every"
-written for "ever", and that the serial comma the proofing service leaves to
-the writer is not asked for.
+word and for one slip of each rule family, and that the serial comma the
+proofing service leaves to the writer is not asked for.
 
     check_text_invoke.py TESSAREL_INVOKE
 """
@@ -57,6 +56,12 @@ def main():
         if compared != [want]:
             failures.append(f"'more then you' does not get the one then/than complaint: {compared!r}")
 
+        article = check(invoke, "This is an mule.", home)
+        want = {"from": 8, "to": 10, "message": "Incorrect indefinite article.", "kind": "Miscellaneous",
+                "suggestions": ["a"]}
+        if article != [want]:
+            failures.append(f"'an mule' is not one article complaint: {article!r}")
+
         listed = check(invoke, "We bought apples, pears and plums.", home)
         asked = [c for c in listed if c.get("message") == "An Oxford comma is necessary here."]
         if asked:
@@ -74,7 +79,7 @@ def main():
         print("FAIL:", failure)
     if failures:
         sys.exit(1)
-    print("ok: the doubled word, the broken phrase and the then/than and every/ever slips are flagged, the list is left alone")
+    print("ok: the doubled word and each family's slip are flagged, the list is left alone")
 
 
 if __name__ == "__main__":
