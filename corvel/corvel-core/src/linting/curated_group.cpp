@@ -11,16 +11,21 @@
 #include <array>
 
 #include "corvel/core/linting/adjective_of_a.h"
+#include "corvel/core/linting/capitalize_personal_pronouns.h"
+#include "corvel/core/linting/comma_fixes.h"
 #include "corvel/core/linting/discourse_markers.h"
+#include "corvel/core/linting/ellipsis_length.h"
 #include "corvel/core/linting/long_sentences.h"
 #include "corvel/core/linting/no_french_spaces.h"
 #include "corvel/core/linting/no_oxford_comma.h"
 #include "corvel/core/linting/oxford_comma.h"
 #include "corvel/core/linting/proper_noun_capitalization_linters.h"
+#include "corvel/core/linting/regionalisms.h"
 #include "corvel/core/linting/repeated_words.h"
 #include "corvel/core/linting/sentence_capitalization.h"
 #include "corvel/core/linting/spaces.h"
 #include "corvel/core/linting/spell_check.h"
+#include "corvel/core/linting/update_place_names.h"
 #include "corvel/core/linting/use_title_case.h"
 #include "corvel/core/rulelang/stored_rules.h"
 
@@ -53,17 +58,24 @@ constexpr std::array<LintGroup (*)(), 2> kSources = {
     &ProperNounCapitalizationLinter::group_from_table,
 };
 
-const std::array<NamedRuleEntry, 11> kNamedRules = {{
+const std::array<NamedRuleEntry, 16> kNamedRules = {{
     {"AdjectiveOfA", true, [](const RuleInputs&) { return linter(std::make_unique<AdjectiveOfA>()); }},
+    {"CapitalizePersonalPronouns", true,
+     [](const RuleInputs&) { return linter(std::make_unique<CapitalizePersonalPronouns>()); }},
+    {"CommaFixes", true, [](const RuleInputs&) { return linter(std::make_unique<CommaFixes>()); }},
     {"DiscourseMarkers", true, [](const RuleInputs&) { return linter(std::make_unique<DiscourseMarkers>()); }},
+    {"EllipsisLength", true, [](const RuleInputs&) { return linter(std::make_unique<EllipsisLength>()); }},
     {"LongSentences", true, [](const RuleInputs&) { return linter(std::make_unique<LongSentences>()); }},
     {"NoFrenchSpaces", true, [](const RuleInputs&) { return linter(std::make_unique<NoFrenchSpaces>()); }},
     {"NoOxfordComma", false, [](const RuleInputs&) { return linter(std::make_unique<NoOxfordComma>()); }},
     {"OxfordComma", true, [](const RuleInputs&) { return linter(std::make_unique<OxfordComma>()); }},
+    {"Regionalisms", true, [](const RuleInputs& in) { return linter(std::make_unique<Regionalisms>(in.dialect)); }},
     {"RepeatedWords", true, [](const RuleInputs&) { return linter(std::make_unique<RepeatedWords>()); }},
     {"SentenceCapitalization", true,
      [](const RuleInputs& in) { return linter(std::make_unique<SentenceCapitalization>(in.dictionary)); }},
     {"Spaces", true, [](const RuleInputs&) { return linter(std::make_unique<Spaces>()); }},
+    {"UpdatePlaceNames", true,
+     [](const RuleInputs&) { return NamedRule(std::unique_ptr<ExprLinter>(std::make_unique<UpdatePlaceNames>())); }},
     {"UseTitleCase", true,
      [](const RuleInputs& in) { return linter(std::make_unique<UseTitleCaseLinter>(in.dictionary)); }},
     // The closing four.
