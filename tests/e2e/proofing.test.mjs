@@ -80,6 +80,14 @@ test("a word typed twice is underlined as a repetition", async () => {
   assert.deepEqual(await underlines(), [["writing-repetition", "the the"]]);
 });
 
+test("a British word in American English is underlined as a regionalism", async () => {
+  await fresh(["We filled the car with"]);
+  await page.evaluate(() => window.proofTest.caretAtEnd(0));
+  await page.keyboard.type(" petrol.", { delay: 30 });
+  await waitForUnderline("petrol");
+  assert.deepEqual(await underlines(), [["writing-regionalism", "petrol"]]);
+});
+
 test("a misspelt Hebrew word is underlined", async () => {
   await fresh(["A heading-like English line.", "שלוםם לכולם חברים"]);
   await waitForUnderline("שלוםם");

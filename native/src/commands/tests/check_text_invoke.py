@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """`check_text` through tessarel-invoke: what the page gets for a doubled
-word, and that the serial comma the proofing service leaves to the writer is
-not asked for.
+word and for a British word in American English, and that the serial comma
+the proofing service leaves to the writer is not asked for.
 
     check_text_invoke.py TESSAREL_INVOKE
 """
@@ -43,6 +43,12 @@ def main():
         if want not in doubled:
             failures.append(f"no repetition complaint over 'the the': {doubled!r}")
 
+        regional = check(invoke, "We filled the car with petrol.", home)
+        want = {"from": 23, "to": 29, "message": "`petrol` isn't used in American English.", "kind": "Regionalism",
+                "suggestions": ["gas", "gasoline"]}
+        if want not in regional:
+            failures.append(f"no regional complaint over 'petrol': {regional!r}")
+
         listed = check(invoke, "We bought apples, pears and plums.", home)
         asked = [c for c in listed if c.get("message") == "An Oxford comma is necessary here."]
         if asked:
@@ -54,7 +60,7 @@ def main():
         print("FAIL:", failure)
     if failures:
         sys.exit(1)
-    print("ok: the doubled word is flagged, the list is left alone")
+    print("ok: the doubled word and the British word are flagged, the list is left alone")
 
 
 if __name__ == "__main__":
