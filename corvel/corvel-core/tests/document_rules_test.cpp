@@ -17,6 +17,7 @@
 #include "corvel/core/linting/oxford_comma.h"
 #include "corvel/core/linting/repeated_words.h"
 #include "corvel/core/linting/spaces.h"
+#include "expected_lints.h"
 #include "tagged_document.h"
 #include "test_util.h"
 
@@ -52,21 +53,12 @@ const std::vector<std::pair<std::string, std::string>> kMetadata = {
     {"man", kNoun}, {"machinist", kNoun}, {"toolmaker", kNoun}, {"a", R"({"determiner": {}})"},
 };
 
-struct Edit {
-  Suggestion::Kind kind;
-  const char* text;
-};
-const Edit kRemove{Suggestion::Kind::Remove, ""};
-Edit replace(const char* text) { return {Suggestion::Kind::ReplaceWith, text}; }
-Edit insert(const char* text) { return {Suggestion::Kind::InsertAfter, text}; }
-
-struct Expected {
-  std::size_t start, end;
-  LintKind kind;
-  int priority;
-  std::string message;
-  std::vector<Edit> edits;
-};
+using testing::Edit;
+using testing::Expected;
+using testing::expect_lints;
+using testing::insert;
+using testing::kRemove;
+using testing::replace;
 
 struct Row {
   const char* rule;
@@ -124,26 +116,6 @@ LintGroup group_with_only(const std::string& rule) {
   LintGroupSettings::set_all(group, RuleState::Off);
   group.settings.set_rule(rule, true);
   return group;
-}
-
-void expect_lints(const std::vector<Lint>& actual, const std::vector<Expected>& expected, const Document& doc) {
-  ASSERT_EQ(actual.size(), expected.size()) << [&] {
-    std::string all;
-    for (const Lint& l : actual) all += l.span.debug() + " " + l.message + " «" + doc.span_text(l.span) + "»\n";
-    return all;
-  }();
-  for (std::size_t i = 0; i < actual.size(); ++i) {
-    SCOPED_TRACE("lint " + std::to_string(i));
-    EXPECT_EQ(actual[i].span, Span(expected[i].start, expected[i].end));
-    EXPECT_EQ(actual[i].lint_kind, expected[i].kind);
-    EXPECT_EQ(actual[i].priority, expected[i].priority);
-    EXPECT_EQ(actual[i].message, expected[i].message);
-    ASSERT_EQ(actual[i].suggestions.size(), expected[i].edits.size());
-    for (std::size_t k = 0; k < expected[i].edits.size(); ++k) {
-      EXPECT_EQ(actual[i].suggestions[k].kind, expected[i].edits[k].kind);
-      EXPECT_EQ(chars_to_string(actual[i].suggestions[k].chars), expected[i].edits[k].text);
-    }
-  }
 }
 
 class DocumentRules : public ::testing::TestWithParam<Row> {};
