@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "corvel/core/document/sentence_iter.h"
 #include "corvel/core/expr/combinators.h"
 #include "corvel/core/spell/word_hash.h"
 
@@ -184,12 +185,31 @@ private:
 
 std::span<const Row> Regionalisms::table() { return built_in_table(); }
 
-Regionalisms::Regionalisms(Dialect dialect) : match_(std::make_shared<const Match>(dialect)) {}
+Regionalisms::Regionalisms(Dialect dialect) : match_(std::make_unique<const Match>(dialect)) {
+  const ExprLinter* const rules[] = {match_.get()};
+  starts_ = std::make_unique<const RuleStartIndex>(rules);
+}
+
+Regionalisms::~Regionalisms() = default;
 
 std::string Regionalisms::description() const { return "Regionalisms"; }
 
 std::vector<Lint> Regionalisms::lint(const Document& document) {
-  return run_expr_linter(*match_, document, ExprScope::Clause);
+  // Every phrase opens with a word, so the start index knows each one's
+  // cursors; should that ever change, every cursor is tried.
+  if (!starts_->selective(0)) return run_expr_linter(*match_, document, ExprScope::Clause);
+  std::vector<Lint> out;
+  std::vector<std::vector<std::uint32_t>> cursors;
+  const CharSlice source = document.source();
+  ClauseIter clauses(document.tokens());
+  while (const std::optional<TokenSlice> clause = clauses.next()) {
+    starts_->collect(*clause, source, cursors);
+    if (cursors[0].empty()) continue;
+    std::vector<Lint> found =
+        match_->lint_chunk(*clause, source, 0, std::make_unique<MatchIter>(match_->expr(), *clause, source, cursors[0]));
+    for (Lint& lint : found) out.push_back(std::move(lint));
+  }
+  return out;
 }
 
 }  // namespace corvel

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "corvel/core/linting/expr_linter.h"
+#include "corvel/core/linting/rule_start_index.h"
 #include "corvel/core/rule_support/lookups.h"
 
 namespace corvel {
@@ -18,6 +19,7 @@ namespace corvel {
 class Regionalisms final : public Linter {
 public:
   explicit Regionalisms(Dialect dialect);
+  ~Regionalisms() override;
   /// The findings of every clause in text order, unmerged.
   std::vector<Lint> lint(const Document& document) override;
   std::string description() const override;
@@ -28,7 +30,10 @@ public:
 
 private:
   class Match;
-  std::shared_ptr<const Match> match_;
+  std::unique_ptr<const Match> match_;
+  // Where in a clause a row's first word stands: the rule's phrases are
+  // tried only there, not at every token.
+  std::unique_ptr<const RuleStartIndex> starts_;
 };
 
 }  // namespace corvel
