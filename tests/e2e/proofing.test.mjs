@@ -100,6 +100,14 @@ test("an article that does not fit the next word's sound is underlined", async (
   assert.deepEqual(await underlines(), [["writing-miscellaneous", "an"]]);
 });
 
+test("a British word in American English is underlined as a regionalism", async () => {
+  await fresh(["We filled the car with"]);
+  await page.evaluate(() => window.proofTest.caretAtEnd(0));
+  await page.keyboard.type(" petrol.", { delay: 30 });
+  await waitForUnderline("petrol");
+  assert.deepEqual(await underlines(), [["writing-regionalism", "petrol"]]);
+});
+
 test("a misspelt Hebrew word is underlined", async () => {
   await fresh(["A heading-like English line.", "שלוםם לכולם חברים"]);
   await waitForUnderline("שלוםם");

@@ -58,7 +58,13 @@ std::string brown_text(const std::string& folder, std::size_t wanted) {
         out += ' ';
       }
       bool glue = true;
+      std::string previous;
       for (auto& [word, tag] : words) {
+        // The corpus closes a sentence that ends in an abbreviation ("Jr.")
+        // with a full stop of its own; print has the one stop.
+        const bool stop_after_abbreviation = word == "." && previous.ends_with('.') && has_alnum(previous);
+        previous = word;
+        if (stop_after_abbreviation) continue;
         if (!glue && !attaches_left(word)) out += ' ';
         glue = attaches_right(word);
         if (word == "``" || word == "''") word = "\"";

@@ -35,6 +35,11 @@ TEST_F(BrownText, AHeadlineIsAParagraphOfItsOwn) {
   EXPECT_EQ(text(4), "The cat sat. It was \"warm\".");
 }
 
+TEST_F(BrownText, ASentenceEndingInAnAbbreviationHasOneStop) {
+  write("ca01", "\n\n\tIt/pps was/bedz Allen/np Jr./np ./.\n\n\n\tHe/pps left/vbd ./.\n");
+  EXPECT_EQ(text(100), "It was Allen Jr. He left.\n\n");
+}
+
 TEST_F(BrownText, AFolderWithoutCorpusFilesGivesNothing) {
   write("README", "not a corpus file\n");
   EXPECT_EQ(text(100), "");

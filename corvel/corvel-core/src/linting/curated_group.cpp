@@ -17,10 +17,13 @@
 #include "corvel/core/linting/an_a.h"
 #include "corvel/core/linting/back_in_the_day.h"
 #include "corvel/core/linting/cant.h"
+#include "corvel/core/linting/capitalize_personal_pronouns.h"
+#include "corvel/core/linting/comma_fixes.h"
 #include "corvel/core/linting/currency_placement.h"
 #include "corvel/core/linting/day_and_age.h"
 #include "corvel/core/linting/despite_of.h"
 #include "corvel/core/linting/discourse_markers.h"
+#include "corvel/core/linting/ellipsis_length.h"
 #include "corvel/core/linting/feel_fell.h"
 #include "corvel/core/linting/flesh_out_vs_full_fledged.h"
 #include "corvel/core/linting/for_noun.h"
@@ -41,6 +44,7 @@
 #include "corvel/core/linting/pronoun_knew.h"
 #include "corvel/core/linting/proper_noun_capitalization_linters.h"
 #include "corvel/core/linting/redundant_additive_adverbs.h"
+#include "corvel/core/linting/regionalisms.h"
 #include "corvel/core/linting/repeated_words.h"
 #include "corvel/core/linting/sentence_capitalization.h"
 #include "corvel/core/linting/sought_after.h"
@@ -48,6 +52,7 @@
 #include "corvel/core/linting/spell_check.h"
 #include "corvel/core/linting/then_than.h"
 #include "corvel/core/linting/throw_rubbish.h"
+#include "corvel/core/linting/update_place_names.h"
 #include "corvel/core/linting/use_title_case.h"
 #include "corvel/core/linting/verb_phrases.h"
 #include "corvel/core/linting/wish_could.h"
@@ -89,7 +94,6 @@ constexpr std::array<LintGroup (*)(), 2> kSources = {
     &ProperNounCapitalizationLinter::group_from_table,
 };
 
-const NamedRuleEntry kNamedRules[] = {
     {"AWhile", true, &expr_rule<AWhile>},
     {"AdjectiveDoubleDegree", true, &expr_rule<AdjectiveDoubleDegree>},
     {"AdjectiveOfA", true, [](const RuleInputs&) { return linter(std::make_unique<AdjectiveOfA>()); }},
@@ -98,11 +102,15 @@ const NamedRuleEntry kNamedRules[] = {
     {"BackInTheDay", true, &expr_rule<BackInTheDay>},
     {"BeWorried", true, &expr_rule<BeWorried>},
     {"Cant", true, &expr_rule<Cant>},
+    {"CapitalizePersonalPronouns", true,
+     [](const RuleInputs&) { return linter(std::make_unique<CapitalizePersonalPronouns>()); }},
+    {"CommaFixes", true, [](const RuleInputs&) { return linter(std::make_unique<CommaFixes>()); }},
     {"CurrencyPlacement", true, [](const RuleInputs&) { return linter(std::make_unique<CurrencyPlacement>()); }},
     {"DayAndAge", true, &expr_rule<DayAndAge>},
     {"DespiteOf", true, &expr_rule<DespiteOf>},
     {"DiscourseMarkers", true, [](const RuleInputs&) { return linter(std::make_unique<DiscourseMarkers>()); }},
     {"DoMistake", true, &expr_rule<DoMistake>},
+    {"EllipsisLength", true, [](const RuleInputs&) { return linter(std::make_unique<EllipsisLength>()); }},
     {"EverEvery", true, &expr_rule<EverEvery>},
     {"FeelFell", true, &expr_rule<FeelFell>},
     {"FleshOutVsFullFledged", true, &expr_rule<FleshOutVsFullFledged>},
@@ -111,6 +119,8 @@ const NamedRuleEntry kNamedRules[] = {
     {"IfWouldve", true, &expr_rule<IfWouldve>},
     {"InterestedIn", true, &expr_rule<InterestedIn>},
     {"LetToDo", true, &expr_rule<LetToDo>},
+const NamedRuleEntry kNamedRules[] = {
+const std::array<NamedRuleEntry, 16> kNamedRules = {{
     {"LongSentences", true, [](const RuleInputs&) { return linter(std::make_unique<LongSentences>()); }},
     {"Misspell", true, &expr_rule<Misspell>},
     {"ModalBeAdjective", true, &expr_rule<ModalBeAdjective>},
@@ -126,6 +136,7 @@ const NamedRuleEntry kNamedRules[] = {
     {"PronounInflectionBe", true, &expr_rule<PronounInflectionBe>},
     {"PronounKnew", true, &expr_rule<PronounKnew>},
     {"RedundantAdditiveAdverbs", true, &expr_rule<RedundantAdditiveAdverbs>},
+    {"Regionalisms", true, [](const RuleInputs& in) { return linter(std::make_unique<Regionalisms>(in.dialect)); }},
     {"RepeatedWords", true, [](const RuleInputs&) { return linter(std::make_unique<RepeatedWords>()); }},
     {"SentenceCapitalization", true,
      [](const RuleInputs& in) { return linter(std::make_unique<SentenceCapitalization>(in.dictionary)); }},
@@ -135,6 +146,8 @@ const NamedRuleEntry kNamedRules[] = {
     {"ThenThan", true, &expr_rule<ThenThan>},
     {"ThoughThought", true, &expr_rule<ThoughThought>},
     {"ThrowRubbish", true, [](const RuleInputs&) { return linter(std::make_unique<ThrowRubbish>()); }},
+    {"UpdatePlaceNames", true,
+     [](const RuleInputs&) { return NamedRule(std::unique_ptr<ExprLinter>(std::make_unique<UpdatePlaceNames>())); }},
     {"UseTitleCase", true,
      [](const RuleInputs& in) { return linter(std::make_unique<UseTitleCaseLinter>(in.dictionary)); }},
     {"WishCould", true, &expr_rule<WishCould>},

@@ -62,6 +62,12 @@ def main():
         if article != [want]:
             failures.append(f"'an mule' is not one article complaint: {article!r}")
 
+        regional = check(invoke, "We filled the car with petrol.", home)
+        want = {"from": 23, "to": 29, "message": "`petrol` isn't used in American English.", "kind": "Regionalism",
+                "suggestions": ["gas", "gasoline"]}
+        if want not in regional:
+            failures.append(f"no regional complaint over 'petrol': {regional!r}")
+
         listed = check(invoke, "We bought apples, pears and plums.", home)
         asked = [c for c in listed if c.get("message") == "An Oxford comma is necessary here."]
         if asked:
