@@ -94,6 +94,7 @@ constexpr std::array<LintGroup (*)(), 2> kSources = {
     &ProperNounCapitalizationLinter::group_from_table,
 };
 
+const NamedRuleEntry kNamedRules[] = {
     {"AWhile", true, &expr_rule<AWhile>},
     {"AdjectiveDoubleDegree", true, &expr_rule<AdjectiveDoubleDegree>},
     {"AdjectiveOfA", true, [](const RuleInputs&) { return linter(std::make_unique<AdjectiveOfA>()); }},
@@ -119,8 +120,6 @@ constexpr std::array<LintGroup (*)(), 2> kSources = {
     {"IfWouldve", true, &expr_rule<IfWouldve>},
     {"InterestedIn", true, &expr_rule<InterestedIn>},
     {"LetToDo", true, &expr_rule<LetToDo>},
-const NamedRuleEntry kNamedRules[] = {
-const std::array<NamedRuleEntry, 16> kNamedRules = {{
     {"LongSentences", true, [](const RuleInputs&) { return linter(std::make_unique<LongSentences>()); }},
     {"Misspell", true, &expr_rule<Misspell>},
     {"ModalBeAdjective", true, &expr_rule<ModalBeAdjective>},
