@@ -98,7 +98,11 @@ export function onlyTypesText(tr: Transaction, own: readonly OwnTheoremKind[] = 
   });
 }
 
-function captionLabel(float: PMNode, kind: string, number: string, settings: DocSettings): string {
+/// The label before a numbered float's caption: its own caption word, else
+/// the document's for the kind, else the kind's word in the caption's
+/// language (its first letter's, else the float's `captionLang`, else the
+/// document's), then the number, a colon and a blank ("Figure 1: ").
+export function captionLabel(float: PMNode, kind: string, number: string, settings: DocSettings): string {
   const own = typeof float.attrs.captionName === "string" && float.attrs.captionName.trim() ? float.attrs.captionName.trim() : null;
   const named = settings.captionNames?.[kind as "figure"];
   const caption = float.firstChild?.type.name === "caption" ? float.firstChild.textContent : "";

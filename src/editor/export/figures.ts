@@ -4,6 +4,7 @@
 /// reference to the figure prints its number. Pictures and graphs are not
 /// written yet: the caller leaves them out and says so.
 import type { Node as PMNode } from "prosemirror-model";
+import { trimOf, type FigureEdit } from "../document/figureEdit";
 
 /// Whether the export writes this figure: a TikZ drawing with code, not
 /// beside the text.
@@ -54,3 +55,27 @@ export const drawingPreamble = [
   "    \\else\\resizebox{#1}{!}{\\usebox{\\tessareldrawingbox}}\\fi",
   "  \\fi}",
 ];
+
+/// A picture as LaTeX sets it, cut, turned and mirrored as its edit says,
+/// through `\adjustbox` (package adjustbox, with graphicx): the crop as a
+/// `trim` of the unturned picture with `clip`, the turn as an `angle`
+/// (clockwise, so negative), then the `width` given (a LaTeX length such as
+/// "0.6\linewidth") and, when `maxHeight` is given, `max totalheight`. A
+/// mirrored picture is reflected inside, before it is cut and turned, as
+/// the page draws it. `file` is the picture's file name as `\includegraphics` takes it.
+export function editedPictureLatex(o: { file: string; edit: FigureEdit | null; width: string; maxHeight?: string }): string {
+  const options: string[] = [];
+  const edit = o.edit;
+  if (edit) {
+    const { x, y, w, h } = edit.crop;
+    if (x !== 0 || y !== 0 || w !== 1 || h !== 1) {
+      const t = trimOf(edit.crop, edit.turn);
+      options.push(`trim={${t.left}\\width} {${t.bottom}\\height} {${t.right}\\width} {${t.top}\\height}`, "clip");
+    }
+    if (edit.turn !== 0) options.push(`angle=${-90 * edit.turn}`);
+  }
+  options.push(`width=${o.width}`);
+  if (o.maxHeight) options.push(`max totalheight=${o.maxHeight}`);
+  const picture = `\\includegraphics{${o.file}}`;
+  return `\\adjustbox{${options.join(",")}}{${edit?.mirror ? `\\reflectbox{${picture}}` : picture}}`;
+}

@@ -3,6 +3,8 @@ import type { Node as PMNode } from "prosemirror-model";
 import { schema } from "../document/schema";
 import { documentToLatex } from "./latex";
 import { namedMacros } from "./namedMacros";
+import { editedPictureLatex } from "./figures";
+import type { FigureEdit } from "../document/figureEdit";
 import { countNumbers, referenceView } from "../document/numbering";
 import { citationLabel, citationState, formatEntry } from "../document/citations";
 import { readLyx } from "../import/lyx";
@@ -291,4 +293,33 @@ export function compileFixtureSources(): Record<string, string> {
 /// page decides them (the numbers it shows).
 export function compileFixturePhrases(): Record<string, string[]> {
   return { references: referencePhrases(shownNumbers(referencesFixture())), equations: equationPhrases(equationsFixture()), lyxEquations: lyxEquationPhrases(lyxEquationsFixture()) };
+}
+
+/// The edits of the picture-edit compile test, by name: none, a crop, each
+/// turn, a mirror, and a crop of a turned picture. The test's expected
+/// shapes and corners are worked out by hand beside it.
+export function editedPictureCases(): Record<string, FigureEdit | null> {
+  const whole = { x: 0, y: 0, w: 1, h: 1 };
+  return {
+    plain: null,
+    cropped: { turn: 0, mirror: false, ratio: 2, crop: { x: 0, y: 0, w: 0.5, h: 1 } },
+    turned1: { turn: 1, mirror: false, ratio: 2, crop: whole },
+    turned2: { turn: 2, mirror: false, ratio: 2, crop: whole },
+    turned3: { turn: 3, mirror: false, ratio: 2, crop: whole },
+    mirrored: { turn: 0, mirror: true, ratio: 2, crop: whole },
+    turnedCropped: { turn: 1, mirror: false, ratio: 2, crop: { x: 0.5, y: 0, w: 0.5, h: 1 } },
+  };
+}
+
+/// A standalone document of one edited picture, `corner.png`, 2 in wide.
+export function editedPictureSource(edit: FigureEdit | null): string {
+  return [
+    "\\documentclass[border=0pt]{standalone}",
+    "\\usepackage{graphicx}",
+    "\\usepackage{adjustbox}",
+    "\\begin{document}",
+    editedPictureLatex({ file: "corner.png", edit, width: "2in" }),
+    "\\end{document}",
+    "",
+  ].join("\n");
 }

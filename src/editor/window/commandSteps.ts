@@ -11,6 +11,7 @@ import { toast } from "../notices/notices";
 import { ask } from "../ui/askStore";
 import type { OpenDocuments } from "./openDocuments";
 import { zoomCommands } from "../zoom/zoomCommands";
+import { insertChosenPicture } from "../figures/figurePlugin";
 import type { ZoomPanes } from "../zoom/zoomPanes";
 
 /// The sentences the steps answer with, as keys of the interface language.
@@ -76,6 +77,7 @@ function actions(host: StepHost): Readonly<Record<string, (ops: EditorOperations
       const run = ops?.exportPdf as ((pages?: string | null) => Promise<boolean>) | undefined;
       return run ? (quietly(() => run()), true) : undefined;
     },
+    "insert.image": (ops) => (ops?.view && !ops.readOnly ? (quietly(() => insertChosenPicture(ops.view!)), true) : undefined),
     "doc.readOnly": (ops) => (ops ? (ops.setReadOnly(!ops.readOnly), true) : undefined),
   };
 }
