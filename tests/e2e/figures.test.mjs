@@ -54,10 +54,14 @@ const drawn = (i = 0) =>
     };
   }, i);
 
+// The picture of block `i` has loaded and the figure's view has drawn it at
+// its own shape: an image is complete before the view's load handler has
+// run, and a handle found before then moves when the frame takes its bounds.
 const waitLoaded = (i = 0) =>
   page.waitForFunction((n) => {
-    const img = window.figuresTest.dom(n)?.querySelector(".figure-frame img");
-    return !!img && img.complete && img.naturalWidth > 0;
+    const el = window.figuresTest.dom(n);
+    const img = el?.querySelector(".figure-frame img");
+    return !!img && img.complete && img.naturalWidth > 0 && !el.classList.contains("loading");
   }, i);
 
 // Drags from the middle of `selector` (inside block `i`) by (dx, dy) with the real mouse.
@@ -188,7 +192,8 @@ test("the picture editor crops by its grips, shapes and arrow keys, and Apply wr
   await page.waitForSelector(".picture-editor");
   const crop = () => page.evaluate(() => JSON.parse(document.querySelector(".picture-editor").dataset.crop));
   const grips = () => page.evaluate(() => Array.from(document.querySelectorAll(".picture-editor-grip"), (g) => (g.hidden ? "" : g.dataset.grip)).filter(Boolean));
-  await page.waitForFunction(() => document.querySelector(".picture-editor img").naturalWidth > 0);
+  // The editor has drawn its stage at the picture's own shape.
+  await page.waitForSelector(".picture-editor[data-loaded]");
   assert.deepEqual(await grips(), ["nw", "n", "ne", "e", "se", "s", "sw", "w"]);
   // The east grip pulled in by a quarter of the stage.
   const stage = await page.evaluate(() => document.querySelector(".picture-editor-stage").getBoundingClientRect().toJSON());

@@ -117,6 +117,9 @@ export class FigureView implements NodeView {
   private pictureKey = "";
   /// The picture's own height ÷ width, once it has loaded.
   private natural: number | null = null;
+  /// Whether the picture's load has been handled (an SVG without its own
+  /// size loads with no `natural`).
+  private loaded = false;
   private loadFailed = false;
   private dragging = false;
   private panel: CodePanel | null = null;
@@ -312,10 +315,15 @@ export class FigureView implements NodeView {
     }
     if (own && failedPictures.has(src)) this.loadFailed = true;
     const missing = !own || this.loadFailed;
+    // A picture counts as drawn only once its load has been handled here:
+    // the browser reports an image complete before its load event runs,
+    // and until then its own shape (and so the frame's bounds) is unknown.
+    const loading = own && !this.loadFailed && !this.loaded;
 
     dom.classList.add("doc-figure");
     const classes: [string, boolean][] = [
       ["missing", missing],
+      ["loading", loading],
       ["blank-drawing", missing && drawing],
       ["blank-picture", missing && !drawing],
       ["is-drawing", drawing],
@@ -376,9 +384,11 @@ export class FigureView implements NodeView {
     this.picture = img;
     this.pictureKey = src;
     this.natural = null;
+    this.loaded = false;
     this.loadFailed = false;
     img.addEventListener("load", () => {
       if (this.picture !== img) return;
+      this.loaded = true;
       this.natural = img.naturalWidth > 0 ? img.naturalHeight / img.naturalWidth : null;
       this.draw();
     });

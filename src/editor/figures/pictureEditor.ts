@@ -182,6 +182,8 @@ export function openPictureEditor(view: EditorView, pos: number): void {
 
   img.addEventListener("load", () => {
     if (img.naturalHeight > 0) edit = { ...edit, ratio: img.naturalWidth / img.naturalHeight };
+    // Until now the stage had the stored shape: it takes the picture's own here.
+    card.dataset.loaded = "true";
     applyShape();
     draw();
   });
