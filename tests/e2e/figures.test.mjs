@@ -64,13 +64,22 @@ const waitLoaded = (i = 0) =>
     return !!img && img.complete && img.naturalWidth > 0 && !el.classList.contains("loading");
   }, i);
 
-// Drags from the middle of `selector` (inside block `i`) by (dx, dy) with the real mouse.
+// Drags from the middle of `selector` (inside block `i`) by (dx, dy) with
+// the real mouse, once the element has stood still for two frames; the
+// press must have started a drag of the figure.
 async function drag(i, selector, dx, dy) {
   const at = await page.evaluate(
-    ([n, s]) => {
+    async ([n, s]) => {
       const el = window.figuresTest.dom(n).querySelector(s);
       el.scrollIntoView({ block: "center" });
-      return el.getBoundingClientRect().toJSON();
+      const frame = () => new Promise((done) => requestAnimationFrame(done));
+      let was = null;
+      for (;;) {
+        await frame();
+        const now = JSON.stringify(el.getBoundingClientRect().toJSON());
+        if (now === was) return JSON.parse(now);
+        was = now;
+      }
     },
     [i, selector],
   );
@@ -78,6 +87,7 @@ async function drag(i, selector, dx, dy) {
   const y = at.y + at.height / 2;
   await page.mouse.move(x, y);
   await page.mouse.down();
+  assert.ok(await page.evaluate((n) => window.figuresTest.dom(n).classList.contains("sizing"), i), `the press on ${selector} started no drag`);
   await page.mouse.move(x + dx / 2, y + dy / 2, { steps: 3 });
   await page.mouse.move(x + dx, y + dy, { steps: 3 });
   await page.mouse.up();
