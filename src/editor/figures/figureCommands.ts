@@ -47,7 +47,9 @@ export function insertFigure(picture: { src: string; name: string }): Command {
     const { figure, caption } = state.schema.nodes;
     const node = figure.create({ src: picture.src, name: picture.name }, caption.create());
     if (dispatch) {
-      const tr = state.tr.replaceSelectionWith(node);
+      // A selected block is kept: the new figure goes in after it.
+      const sel = state.selection;
+      const tr = sel instanceof NodeSelection && sel.node.isBlock ? state.tr.insert(sel.to, node) : state.tr.replaceSelectionWith(node);
       // The caption of the figure just put in: the last figure ending at or before the mapped selection.
       const end = tr.mapping.map(state.selection.to);
       let at = -1;

@@ -6,7 +6,7 @@ import type { Node as PMNode } from "prosemirror-model";
 import { NodeSelection, Plugin, PluginKey } from "prosemirror-state";
 import type { EditorView } from "prosemirror-view";
 import { drawingShare } from "../document/figureEdit";
-import { figureAt, figureRefusals, insertFigure } from "./figureCommands";
+import { figureAt, figureRefusals } from "./figureCommands";
 import { canReachFiles, pickImageInBrowser, pickImagePath, readImageDataUrl, baseName } from "../files/fileOps";
 import { toast } from "../notices/notices";
 import { tellIfProgramMissing } from "../notices/programNotices";
@@ -28,18 +28,6 @@ export async function choosePicture(): Promise<{ src: string; name: string } | n
   }
   const chosen = await pickImageInBrowser();
   return chosen ? { src: chosen.dataUrl, name: chosen.name } : null;
-}
-
-/// Asks for a picture and puts it in as a new figure. Failures are told.
-export async function insertChosenPicture(view: EditorView): Promise<boolean> {
-  try {
-    const picture = await choosePicture();
-    if (!picture) return false;
-    return insertFigure(picture)(view.state, view.dispatch);
-  } catch (e) {
-    toast(e instanceof Error ? e.message : String(e), "error");
-    return false;
-  }
 }
 
 /// Asks for a new picture for the selected figure: its edit and stretch go

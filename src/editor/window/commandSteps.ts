@@ -11,7 +11,8 @@ import { toast } from "../notices/notices";
 import { ask } from "../ui/askStore";
 import type { OpenDocuments } from "./openDocuments";
 import { zoomCommands } from "../zoom/zoomCommands";
-import { insertChosenPicture } from "../figures/figurePlugin";
+import { restorePictureProportions } from "../figures/figureOperations";
+import { EDIT_PICTURE_EVENT } from "../figures/figureView";
 import type { ZoomPanes } from "../zoom/zoomPanes";
 
 /// The sentences the steps answer with, as keys of the interface language.
@@ -77,7 +78,20 @@ function actions(host: StepHost): Readonly<Record<string, (ops: EditorOperations
       const run = ops?.exportPdf as ((pages?: string | null) => Promise<boolean>) | undefined;
       return run ? (quietly(() => run()), true) : undefined;
     },
-    "insert.image": (ops) => (ops?.view && !ops.readOnly ? (quietly(() => insertChosenPicture(ops.view!)), true) : undefined),
+    "insert.image": (ops) => {
+      const insert = ops?.insertImage as (() => Promise<boolean>) | undefined;
+      return insert && !ops!.readOnly ? (quietly(() => insert()), true) : undefined;
+    },
+    "figure.proportions": (ops) => (ops ? (restorePictureProportions(ops), true) : undefined),
+    "figure.edit": (ops) => (ops?.view ? (ops.view.dom.ownerDocument.defaultView?.dispatchEvent(new CustomEvent(EDIT_PICTURE_EVENT, { detail: { view: ops.view } })), true) : undefined),
+    "caption.number": (ops) => {
+      const toggle = ops?.toggleCaptionNumber as (() => boolean) | undefined;
+      return toggle ? (toggle(), true) : undefined;
+    },
+    "caption.rename": (ops) => {
+      const rename = ops?.renameCaption as (() => Promise<boolean>) | undefined;
+      return rename ? (quietly(() => rename()), true) : undefined;
+    },
     "doc.readOnly": (ops) => (ops ? (ops.setReadOnly(!ops.readOnly), true) : undefined),
   };
 }
