@@ -44,4 +44,12 @@ for (const [name, edit] of Object.entries(module.editedPictureCases())) {
   writeFileSync(join(folder, `picture-${name}.tex`), module.editedPictureSource(edit));
 }
 const red = (x, y) => (x < 100 && y < 50 ? [255, 0, 0] : [255, 255, 255]);
-writeFileSync(join(folder, "corner.png.url"), "data:image/png;base64," + pngBytes(200, 100, red).toString("base64"));
+const corner = "data:image/png;base64," + pngBytes(200, 100, red).toString("base64");
+writeFileSync(join(folder, "corner.png.url"), corner);
+
+// A whole document of pictures, exported with the files it includes, each
+// in `pictures.files/` as `{file}.url`.
+const pictures = module.exportLatex(module.picturesFixture(corner));
+writeFileSync(join(folder, "pictures.tex"), pictures.latex);
+mkdirSync(join(folder, "pictures.files"));
+for (const { name, data_url } of pictures.pictures) writeFileSync(join(folder, "pictures.files", `${name}.url`), data_url);

@@ -1,7 +1,7 @@
 /// Small documents for the export's tests, built with the schema.
 import type { Node as PMNode } from "prosemirror-model";
 import { schema } from "../document/schema";
-import { documentToLatex } from "./latex";
+import { documentToLatex, exportLatex } from "./latex";
 import { namedMacros } from "./namedMacros";
 import { editedPictureLatex } from "./figures";
 import type { FigureEdit } from "../document/figureEdit";
@@ -11,7 +11,7 @@ import { readLyx } from "../import/lyx";
 
 type Attrs = Record<string, unknown>;
 const n = schema.nodes;
-export { schema };
+export { schema, exportLatex };
 const m = schema.marks;
 
 export const text = (t: string, ...marks: string[]) => schema.text(t, marks.map((name) => m[name].create()));
@@ -322,4 +322,20 @@ export function editedPictureSource(edit: FigureEdit | null): string {
     "\\end{document}",
     "",
   ].join("\n");
+}
+
+/// A document of pictures for the compile test, around the PNG `png` (a
+/// data URL): as it is, captioned and labelled; turned a quarter; stretched
+/// to half its height; the first again (one file for both); and a GIF,
+/// which XeLaTeX cannot take and the export leaves out.
+export function picturesFixture(png: string): PMNode {
+  const figure = (attrs: Attrs, caption: string) => n.figure.create({ src: png, name: "corner.png", ...attrs }, n.caption.create(null, caption ? schema.text(caption) : null));
+  return doc([
+    p("Pictures as the page draws them."),
+    figure({ label: "fig:corner", width: 50 }, "A red corner"),
+    figure({ width: 40, edit: JSON.stringify({ turn: 1, mirror: false, ratio: 2, crop: { x: 0, y: 0, w: 1, h: 1 } }) }, "Turned"),
+    figure({ width: 60, ratio: 0.25 }, "Stretched"),
+    figure({ width: 30 }, "Again"),
+    n.figure.create({ src: "data:image/gif;base64,R0lGODlhAQABAAAAACw=", name: "dot.gif" }, n.caption.create(null, schema.text("A GIF"))),
+  ]);
 }
