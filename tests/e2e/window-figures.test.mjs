@@ -1,6 +1,7 @@
 // The real window: a picture is put in as a figure through the GTK open
 // dialog (by the user's own key for "float-insert figure"), shown with its
-// number label, captioned with real key presses, saved with Ctrl+S, shown
+// number label, captioned with real key presses, its number taken away and
+// given back by the user's key, saved with Ctrl+S, shown
 // again after a restart, and printed to PDF with Ctrl+P, where poppler
 // finds the caption's words and the picture.
 import assert from "node:assert/strict";
@@ -56,7 +57,7 @@ describe("figures in the window", { timeout: 180000 }, () => {
     // The user's own key for the LyX command that puts in a figure, kept
     // as the shortcut editor keeps it; the window reads it when it starts.
     app = await startApp({ home });
-    await app.driver.executeScript(`localStorage.setItem("tessarel.userBinds", JSON.stringify({ binds: [{ key: "C-M-g", command: "float-insert figure" }], unbinds: [], from: "" }));`);
+    await app.driver.executeScript(`localStorage.setItem("tessarel.userBinds", JSON.stringify({ binds: [{ key: "C-M-g", command: "float-insert figure" }, { key: "C-M-n", command: "tessarel-action caption.number" }, { key: "C-M-j", command: "tessarel-action figure.proportions" }], unbinds: [], from: "" }));`);
     await app.close();
 
     app = await startApp({ args: [file], home });
@@ -78,6 +79,17 @@ describe("figures in the window", { timeout: 180000 }, () => {
     await waitFor("the figure with its picture", async () => !!(await figures(driver))?.[0]?.picture);
     await driver.actions().sendKeys("A red corner").perform();
     assert.deepEqual(await figures(driver), [{ label: "Figure 1: ", caption: "A red corner", picture: [200, 100], missing: false }]);
+    // The user's keys for "Numbered caption" and "Restore proportions":
+    // the number goes and comes back; a picture at its own proportions says so.
+    const chord = (key) => driver.actions().keyDown(Key.CONTROL).keyDown(Key.ALT).sendKeys(key).keyUp(Key.ALT).keyUp(Key.CONTROL).perform();
+    await chord("n");
+    await waitFor("the caption without its number", async () => (await figures(driver))[0].label === "");
+    await chord("n");
+    await waitFor("the number again", async () => (await figures(driver))[0].label === "Figure 1: ");
+    await chord("j");
+    await waitFor("the refusal", async () =>
+      driver.executeScript(`return Array.from(document.querySelectorAll(".notices .notice:not(.opening) .notice-text"), (n) => n.textContent).includes("This picture already has its own proportions.")`),
+    );
 
     await driver.actions().keyDown(Key.CONTROL).sendKeys("s").keyUp(Key.CONTROL).perform();
     const saved = await waitFor("the save", async () => {
