@@ -57,7 +57,7 @@ describe("figures in the window", { timeout: 180000 }, () => {
     // The user's own key for the LyX command that puts in a figure, kept
     // as the shortcut editor keeps it; the window reads it when it starts.
     app = await startApp({ home });
-    await app.driver.executeScript(`localStorage.setItem("tessarel.userBinds", JSON.stringify({ binds: [{ key: "C-M-g", command: "float-insert figure" }, { key: "C-M-n", command: "tessarel-action caption.number" }, { key: "C-M-j", command: "tessarel-action figure.proportions" }, { key: "C-M-k", command: "tessarel-action caption.rename" }], unbinds: [], from: "" }));`);
+    await app.driver.executeScript(`localStorage.setItem("tessarel.userBinds", JSON.stringify({ binds: [{ key: "C-M-g", command: "float-insert figure" }, { key: "C-M-n", command: "tessarel-action caption.number" }, { key: "C-M-j", command: "tessarel-action figure.proportions" }, { key: "C-M-k", command: "tessarel-action caption.rename" }, { key: "C-M-w", command: "tessarel-action figure.width" }, { key: "C-M-e", command: "tessarel-action figure.here" }], unbinds: [], from: "" }));`);
     await app.close();
 
     app = await startApp({ args: [file], home });
@@ -93,19 +93,22 @@ describe("figures in the window", { timeout: 180000 }, () => {
     // "Rename the caption…": a word of its own for this figure, then back to the language's.
     const rename = async (word) => {
       await chord("k");
-      const field = await waitFor("the caption's name asked", async () => (await driver.findElements(By.css(".modal-field")))[0]);
+      await waitFor("the caption's name asked", async () => (await driver.findElements(By.css(".modal-field"))).length === 1);
       // The field opens with its text selected: typing replaces it.
       await waitFor("the field focused", async () => driver.executeScript(`return document.activeElement?.classList.contains("modal-field")`));
-      await driver.actions().sendKeys(word || Key.BACK_SPACE).perform();
-      const buttons = await driver.findElements(By.css(".modal-actions button"));
-      for (const b of buttons) if ((await b.getText()) === "This one") await b.click();
+      // Enter chooses "This one", the confirming button.
+      await driver.actions().sendKeys(word || Key.BACK_SPACE, Key.ENTER).perform();
+      await waitFor("the card gone", async () => (await driver.findElements(By.css(".modal-field"))).length === 0);
     };
     await rename("Plate");
     await waitFor("the figure's own word", async () => (await figures(driver))[0].label === "Plate 1: ");
     await rename("");
     await waitFor("the language's word again", async () => (await figures(driver))[0].label === "Figure 1: ");
-    await driver.findElement(By.css(".document:not([hidden]) .figure-caption-text")).click();
-    await driver.actions().keyDown(Key.CONTROL).sendKeys(Key.END).keyUp(Key.CONTROL).perform();
+    // "Picture width…" takes the width in its field; "Keep it exactly here" pins it.
+    await chord("w");
+    await waitFor("the width field", async () => driver.executeScript(`return document.activeElement?.classList.contains("figure-size-field")`));
+    await driver.actions().sendKeys("40", Key.ENTER, Key.ESCAPE).perform();
+    await chord("e");
 
     await driver.actions().keyDown(Key.CONTROL).sendKeys("s").keyUp(Key.CONTROL).perform();
     const saved = await waitFor("the save", async () => {
@@ -114,6 +117,7 @@ describe("figures in the window", { timeout: 180000 }, () => {
     });
     const fig = saved.doc.content.find((b) => b.type === "figure");
     assert.equal(fig.attrs.name, "corner.png");
+    assert.deepEqual([fig.attrs.width, fig.attrs.placement, fig.attrs.captionName ?? null], [40, "here", null]);
     assert.equal(fig.content[0].content[0].text, "A red corner");
     assert.match(Object.values(saved.blobs).join(""), /^data:image\/png;base64,/);
     await app.close();

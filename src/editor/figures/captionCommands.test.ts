@@ -4,7 +4,9 @@ import { history, undo } from "prosemirror-history";
 import { schema } from "../document/schema";
 import { readSettings } from "../document/settings";
 import { captionWord } from "../editing/numberingPlugins";
-import { captionRefusals, renameCaption, restoreProportionsRefusal, restoreProportions, setCaptionLanguage, toggleCaptionNumber } from "./captionCommands";
+import {
+  captionRefusals, renameCaption, restoreProportionsRefusal, restoreProportions, setCaptionLanguage, toggleCaptionNumber, toggleKeepHere,
+} from "./captionCommands";
 import { placePicture } from "./figureOperations";
 
 const png = "data:image/png;base64,iVBORw0KGgo=";
@@ -87,6 +89,19 @@ describe("the caption's number, language and word", () => {
     expect(undone!.doc.eq(state.doc)).toBe(true);
     // Empty removes the document's word again.
     expect(readSettings(run(kind, renameCaption("", "kind")).after!.doc.attrs).captionNames).toBeNull();
+  });
+});
+
+describe("keep it exactly here", () => {
+  it.each([
+    ["a floating figure is pinned", { src: png }, "here"],
+    ["a pinned figure floats again", { src: png, placement: "here" }, ""],
+    ["a drawing is pinned too", { drawing: true, tikz: "x" }, "here"],
+    ["a figure the text runs beside is not", { src: png, wrap: "l" }, null],
+  ] as const)("%s", (_name, attrs, placement) => {
+    const { ok, after } = run(stateOf([figure(attrs)], 0, "caret"), toggleKeepHere);
+    expect(ok).toBe(placement !== null);
+    if (placement !== null) expect(after!.doc.child(0).attrs.placement).toBe(placement);
   });
 });
 

@@ -130,3 +130,12 @@ export function renameCaption(word: string, scope: "this" | "kind"): Command {
     return true;
   };
 }
+
+/// "Keep it exactly here": the figure at the caret is pinned where it is
+/// written ("here"), or floats again; not a figure the text runs beside.
+export const toggleKeepHere: Command = (state, dispatch) => {
+  const at = figureAt(state);
+  if (!at || at.node.attrs.wrap === "l" || at.node.attrs.wrap === "r") return false;
+  dispatch?.(writeAttrs(state, at.pos, at.node, { placement: at.node.attrs.placement === "here" ? "" : "here" }));
+  return true;
+};

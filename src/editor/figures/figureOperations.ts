@@ -65,6 +65,27 @@ export function restorePictureProportions(host: FigureHost): boolean {
   return why ? refuse(why) : host.run(restoreProportions);
 }
 
+/// "Picture width…" and "Picture height…": the figure at the caret is
+/// selected and the field of its sizes menu takes the keys. Without a
+/// figure, why; a picture that cannot be stretched shows why in its menu.
+export function askPictureSize(host: FigureHost, which: "width" | "height"): boolean {
+  const view = host.view;
+  const at = view ? figureAt(view.state) : null;
+  if (!view || !at) return refuse(captionRefusals.pictureFirst);
+  view.dispatch(view.state.tr.setSelection(NodeSelection.create(view.state.doc, at.pos)).scrollIntoView());
+  view.focus();
+  // After the editor has put its own selection and focus in place: a key
+  // typed meanwhile would replace the selected figure.
+  view.dom.ownerDocument.defaultView?.requestAnimationFrame(() => {
+    const now = figureAt(view.state);
+    const field = now && (view.nodeDOM(now.pos) as HTMLElement | null)?.querySelector<HTMLInputElement>(which === "width" ? ".figure-size-field" : ".figure-height-field");
+    if (!field?.isConnected) return;
+    field.focus();
+    field.select();
+  });
+  return true;
+}
+
 /// The figures' operations over one document.
 export function figureOperations(host: FigureHost) {
   return {

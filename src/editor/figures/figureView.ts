@@ -751,7 +751,13 @@ class SizesPanel {
     for (const input of [this.width, this.height])
       input.addEventListener("keydown", (e) => {
         if (e.key === "Enter") input.dispatchEvent(new Event("change"));
-        if (e.key === "Escape") this.figure.leavePanel();
+        if (e.key === "Escape") {
+          // Without this, WebKitGTK sends the editor a keypress of the
+          // escape character once the figure is selected again, which
+          // typed over the figure and lost it.
+          e.preventDefault();
+          this.figure.leavePanel();
+        }
       });
   }
 

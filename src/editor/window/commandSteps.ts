@@ -11,7 +11,8 @@ import { toast } from "../notices/notices";
 import { ask } from "../ui/askStore";
 import type { OpenDocuments } from "./openDocuments";
 import { zoomCommands } from "../zoom/zoomCommands";
-import { restorePictureProportions } from "../figures/figureOperations";
+import { askPictureSize, restorePictureProportions } from "../figures/figureOperations";
+import { toggleKeepHere } from "../figures/captionCommands";
 import { EDIT_PICTURE_EVENT } from "../figures/figureView";
 import type { ZoomPanes } from "../zoom/zoomPanes";
 
@@ -83,6 +84,9 @@ function actions(host: StepHost): Readonly<Record<string, (ops: EditorOperations
       return insert && !ops!.readOnly ? (quietly(() => insert()), true) : undefined;
     },
     "figure.proportions": (ops) => (ops ? (restorePictureProportions(ops), true) : undefined),
+    "figure.width": (ops) => (ops && !ops.readOnly ? (askPictureSize(ops, "width"), true) : undefined),
+    "figure.height": (ops) => (ops && !ops.readOnly ? (askPictureSize(ops, "height"), true) : undefined),
+    "figure.here": (ops) => (ops && !ops.readOnly && ops.run(toggleKeepHere) ? true : undefined),
     "figure.edit": (ops) => (ops?.view ? (ops.view.dom.ownerDocument.defaultView?.dispatchEvent(new CustomEvent(EDIT_PICTURE_EVENT, { detail: { view: ops.view } })), true) : undefined),
     "caption.number": (ops) => {
       const toggle = ops?.toggleCaptionNumber as (() => boolean) | undefined;
