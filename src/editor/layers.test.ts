@@ -17,6 +17,7 @@
 //   writingChecks proofing as the user writes: checks, issues, underlines
 //   editing  the editor's core and its plugins and keys
 //   files    the page's way to files, the recent files, openings, one document's file life cycle
+//   figures  figures on the page: their view, the picture editor, drawings compiled from TikZ
 //   provider one open document's editor state, shared with the window's components
 //   commands the command table: command texts, their translation and the executor
 //   pageInput the page's input as an application's: field menus and undo, browser keys, drops, web addresses
@@ -36,7 +37,7 @@ import { dirname, join, relative, resolve, sep } from "node:path";
 import ts from "typescript";
 import { describe, expect, it } from "vitest";
 
-const ORDER = ["native", "responsiveness", "language", "styles", "notices", "ui", "theme", "fonts", "algebra", "mathcore", "document", "formulas", "import", "export", "writingChecks", "editing", "files", "provider", "commands", "pageInput", "zoom", "layout", "window", "view", "speed", "boot"];
+const ORDER = ["native", "responsiveness", "language", "styles", "notices", "ui", "theme", "fonts", "algebra", "mathcore", "document", "formulas", "import", "export", "writingChecks", "editing", "files", "figures", "provider", "commands", "pageInput", "zoom", "layout", "window", "view", "speed", "boot"];
 
 // Circles that are being taken apart. This list is only ever emptied: a
 // circle gone from the code must leave it too.

@@ -4,6 +4,7 @@ import "prosemirror-view/style/prosemirror.css";
 import "./view/view.css";
 import "./view/sheet.css";
 import "./view/print.css";
+import "./figures/figures.css";
 import { bootSteps, browserPage } from "./boot/boot";
 import { runBoot } from "./boot/steps";
 import { native } from "./native/bridge";

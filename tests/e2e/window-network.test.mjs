@@ -98,9 +98,11 @@ describe("a document that names outside pictures", { timeout: 120000 }, () => {
     const own = await waitFor("the SVG figure drawn", async () =>
       driver.executeScript(`
         const img = document.querySelector(".document:not([hidden]) .doc-figure img");
-        return img && img.complete && img.src.startsWith("data:image/svg+xml") && img.naturalWidth;`),
+        return img && img.complete && img.src.startsWith("data:image/svg+xml") && img.naturalWidth > 0 && img.naturalWidth / img.naturalHeight;`),
     );
-    assert.equal(own, 40);
+    // Drawn at the figure's width, WebKit gives an SVG's natural size at
+    // that width: its shape, 40 by 20, is what stays its own.
+    assert.ok(Math.abs(own - 2) < 0.02, `drawn ${own} times as wide as high`);
 
     // Pasted markup that names outside pictures, as a web page's copy would.
     const pasted = await inPage(

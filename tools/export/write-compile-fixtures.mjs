@@ -8,6 +8,7 @@ import { mkdirSync, rmSync, writeFileSync } from "node:fs";
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 import { runnerImport } from "vite";
+import { pngBytes } from "../../tests/e2e/png.mjs";
 
 const folder = process.argv[2];
 // The folder is emptied first, so an option mistaken for it (`--help`)
@@ -34,3 +35,21 @@ for (const [name, source] of Object.entries(module.compileFixtureSources())) {
 for (const [name, phrases] of Object.entries(module.compileFixturePhrases())) {
   writeFileSync(join(folder, `${name}.phrases`), phrases.map((line) => line + "\n").join(""));
 }
+
+// The picture-edit test's sources and their picture: 200 by 100 pixels,
+// white, its top-left quarter (100 by 50) red, so that where the red lands
+// shows how the picture was turned and mirrored; written as a data URL,
+// which the compile reads it from.
+for (const [name, edit] of Object.entries(module.editedPictureCases())) {
+  writeFileSync(join(folder, `picture-${name}.tex`), module.editedPictureSource(edit));
+}
+const red = (x, y) => (x < 100 && y < 50 ? [255, 0, 0] : [255, 255, 255]);
+const corner = "data:image/png;base64," + pngBytes(200, 100, red).toString("base64");
+writeFileSync(join(folder, "corner.png.url"), corner);
+
+// A whole document of pictures, exported with the files it includes, each
+// in `pictures.files/` as `{file}.url`.
+const pictures = module.exportLatex(module.picturesFixture(corner));
+writeFileSync(join(folder, "pictures.tex"), pictures.latex);
+mkdirSync(join(folder, "pictures.files"));
+for (const { name, data_url } of pictures.pictures) writeFileSync(join(folder, "pictures.files", `${name}.url`), data_url);

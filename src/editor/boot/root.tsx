@@ -8,6 +8,7 @@
 import { useCallback, useEffect, useMemo, useRef, useState, useSyncExternalStore } from "react";
 import { EditorProvider, type ContextOperations, type EditorOperations, type RestoredDocument } from "../provider/EditorProvider";
 import { pickOpenPath as pickWithDialog } from "../files/fileOps";
+import { figureOperations } from "../figures/figureOperations";
 import { pageOpenings } from "../files/progress";
 import { pageRecoveryStore, watchUnsavedForRecovery, type Kept, type RecoveryStore } from "../files/recoveryStore";
 import { language, onLanguageChange } from "../language/uiLanguage";
@@ -111,6 +112,7 @@ function OpenDocumentView({ native, id, shown, active, list, apis, store, restor
   // "Export PDF" prints the pages this document's view lays out.
   const extend = useCallback(
     (own: ContextOperations) => ({
+      ...figureOperations(own),
       exportPdf: (pages?: string | null) =>
         own.view ? exportPdf({ view: own.view, fileName: own.fileName, filePath: own.filePath, pages }, pagePdfServices(native)) : Promise.resolve(false),
     }),

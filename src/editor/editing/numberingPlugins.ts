@@ -98,14 +98,22 @@ export function onlyTypesText(tr: Transaction, own: readonly OwnTheoremKind[] = 
   });
 }
 
-function captionLabel(float: PMNode, kind: string, number: string, settings: DocSettings): string {
+/// The label before a numbered float's caption: its own caption word, else
+/// the document's for the kind, else the kind's word in the caption's
+/// language (its first letter's, else the float's `captionLang`, else the
+/// document's), then the number, a colon and a blank ("Figure 1: ").
+export function captionLabel(float: PMNode, kind: string, number: string, settings: DocSettings): string {
+  return `${captionWord(float, kind, settings)} ${number}: `;
+}
+
+/// The word before a float's caption number (see `captionLabel`).
+export function captionWord(float: PMNode, kind: string, settings: DocSettings): string {
   const own = typeof float.attrs.captionName === "string" && float.attrs.captionName.trim() ? float.attrs.captionName.trim() : null;
   const named = settings.captionNames?.[kind as "figure"];
   const caption = float.firstChild?.type.name === "caption" ? float.firstChild.textContent : "";
   const given = float.attrs.captionLang;
   const lang: "en" | "he" | "ar" = textLanguage(caption) ?? (given === "he" || given === "en" || given === "ar" ? given : null) ?? (settings.docLanguage === "he" || settings.docLanguage === "ar" ? settings.docLanguage : "en");
-  const word = own ?? named ?? captionWords[kind]?.[lang] ?? captionWords.figure.en;
-  return `${word} ${number}: `;
+  return own ?? named ?? captionWords[kind]?.[lang] ?? captionWords.figure.en;
 }
 
 /// The decorations that carry the counters' numbers: `data-number` on every

@@ -1,14 +1,41 @@
 /// Figures as LaTeX floats. A drawing's TikZ is set in a box that is then
 /// scaled to the figure's share of the column (or to 0.85 of the text
-/// height when that is taller); the caption and label follow, so a
-/// reference to the figure prints its number. Pictures and graphs are not
-/// written yet: the caller leaves them out and says so.
+/// height when that is taller); a picture (PNG, JPEG or PDF) goes in as a
+/// file of the compilation, cut, turned, mirrored or stretched as the page
+/// draws it; the caption and label follow, so a reference to the figure
+/// prints its number. Graphs, pictures in other formats and figures beside
+/// the text are not written yet: the caller leaves them out and says so.
 import type { Node as PMNode } from "prosemirror-model";
+import { normaliseFigureEdit, trimOf, type FigureEdit } from "../document/figureEdit";
 
-/// Whether the export writes this figure: a TikZ drawing with code, not
-/// beside the text.
+/// The picture formats XeLaTeX takes, by the data URL's type, with the file
+/// name's extension.
+const pictureTypes: Readonly<Record<string, string>> = { "image/png": "png", "image/jpeg": "jpg", "image/jpg": "jpg", "application/pdf": "pdf" };
+
+/// The extension of a figure's picture when the export can ship it, else null.
+export function pictureExtension(node: PMNode): string | null {
+  const a = node.attrs;
+  if (a.drawing || a.tikz || a.graph) return null;
+  const m = /^data:([a-z/+.-]+);base64,/i.exec(String(a.src ?? ""));
+  return m ? pictureTypes[m[1].toLowerCase()] ?? null : null;
+}
+
+const beside = (node: PMNode) => node.attrs.wrap === "l" || node.attrs.wrap === "r";
+
+/// Whether the figure is written as a picture file.
+export function writesPicture(node: PMNode): boolean {
+  return !beside(node) && pictureExtension(node) !== null;
+}
+
+/// Whether the export writes this figure as a TikZ drawing: one with
+/// code, not beside the text.
+export function writesDrawing(node: PMNode): boolean {
+  return drawingCode(node) !== "" && !beside(node) && !node.attrs.graph;
+}
+
+/// Whether the export writes this figure at all: a drawing or a picture.
 export function writesFigure(node: PMNode): boolean {
-  return drawingCode(node) !== "" && node.attrs.wrap !== "l" && node.attrs.wrap !== "r" && !node.attrs.graph;
+  return writesDrawing(node) || writesPicture(node);
 }
 
 function drawingCode(node: PMNode): string {
@@ -23,15 +50,23 @@ export function floatCaptioned(node: PMNode): boolean {
   return caption !== "" || (node.attrs.captioned !== false && node.attrs.numbered !== false);
 }
 
-/// The float of a drawing figure; `caption` is its caption's inline LaTeX.
-export function figureToLatex(node: PMNode, caption: string, escapeName: (name: string) => string): string {
+/// The float of a figure the export writes; `caption` is its caption's
+/// inline LaTeX, `file` the name its picture is shipped under (a drawing
+/// has none).
+export function figureToLatex(node: PMNode, caption: string, escapeName: (name: string) => string, file: string | null = null): string {
   const width = Math.max(1, Math.min(100, Number(node.attrs.width) || 60)) / 100;
   const lines = [`\\begin{figure}[${node.attrs.placement === "here" ? "H" : "htbp"}]`, "  \\centering"];
-  lines.push("  \\begin{lrbox}{\\tessareldrawingbox}%");
-  lines.push("    {\\fontsize{10}{12}\\selectfont\\setlength{\\fboxsep}{2pt}\\setlength{\\fboxrule}{0pt}\\fbox{%");
-  for (const line of drawingCode(node).split("\n")) lines.push("    " + line);
-  lines.push("    }}");
-  lines.push(`  \\end{lrbox}\\tessareldrawingfit{${width}\\columnwidth}{0.85\\textheight}`);
+  if (file !== null) {
+    const edit = normaliseFigureEdit(node.attrs.edit);
+    const stretch = !edit && typeof node.attrs.ratio === "number" && node.attrs.ratio > 0 ? Math.round(node.attrs.ratio * 1000) / 1000 : null;
+    lines.push("  " + editedPictureLatex({ file, edit, width: `${width}\\columnwidth`, height: stretch ? `${Math.round(width * stretch * 10000) / 10000}\\columnwidth` : undefined, maxHeight: "0.85\\textheight" }));
+  } else {
+    lines.push("  \\begin{lrbox}{\\tessareldrawingbox}%");
+    lines.push("    {\\fontsize{10}{12}\\selectfont\\setlength{\\fboxsep}{2pt}\\setlength{\\fboxrule}{0pt}\\fbox{%");
+    for (const line of drawingCode(node).split("\n")) lines.push("    " + line);
+    lines.push("    }}");
+    lines.push(`  \\end{lrbox}\\tessareldrawingfit{${width}\\columnwidth}{0.85\\textheight}`);
+  }
   if (floatCaptioned(node)) {
     const name = typeof node.attrs.captionName === "string" && node.attrs.captionName.trim() ? node.attrs.captionName.trim() : null;
     const named = name ? `\\captionsetup{name={${escapeName(name)}}}` : "";
@@ -54,3 +89,30 @@ export const drawingPreamble = [
   "    \\else\\resizebox{#1}{!}{\\usebox{\\tessareldrawingbox}}\\fi",
   "  \\fi}",
 ];
+
+/// A picture as LaTeX sets it, cut, turned and mirrored as its edit says,
+/// through `\adjustbox` (package adjustbox, with graphicx): the crop as a
+/// `trim` of the unturned picture with `clip`, the turn as an `angle`
+/// (clockwise, so negative), then the `width` given (a LaTeX length such as
+/// "0.6\linewidth"), the `height` of a stretched picture and, when
+/// `maxHeight` is given, `max totalheight`. A
+/// mirrored picture is reflected inside, before it is cut and turned, as
+/// the page draws it. `file` is the picture's file name as `\includegraphics` takes it.
+export function editedPictureLatex(o: { file: string; edit: FigureEdit | null; width: string; height?: string; maxHeight?: string }): string {
+  const options: string[] = [];
+  const edit = o.edit;
+  if (edit) {
+    const { x, y, w, h } = edit.crop;
+    if (x !== 0 || y !== 0 || w !== 1 || h !== 1) {
+      const t = trimOf(edit.crop, edit.turn);
+      options.push(`trim={${t.left}\\width} {${t.bottom}\\height} {${t.right}\\width} {${t.top}\\height}`, "clip");
+    }
+    if (edit.turn !== 0) options.push(`angle=${-90 * edit.turn}`);
+  }
+  options.push(`width=${o.width}`);
+  // A stretched picture: both sides given, so it is not kept to its own shape.
+  if (o.height) options.push(`height=${o.height}`);
+  if (o.maxHeight) options.push(`max totalheight=${o.maxHeight}`);
+  const picture = `\\includegraphics{${o.file}}`;
+  return `\\adjustbox{${options.join(",")}}{${edit?.mirror ? `\\reflectbox{${picture}}` : picture}}`;
+}

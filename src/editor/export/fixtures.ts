@@ -1,8 +1,10 @@
 /// Small documents for the export's tests, built with the schema.
 import type { Node as PMNode } from "prosemirror-model";
 import { schema } from "../document/schema";
-import { documentToLatex } from "./latex";
+import { documentToLatex, exportLatex } from "./latex";
 import { namedMacros } from "./namedMacros";
+import { editedPictureLatex } from "./figures";
+import type { FigureEdit } from "../document/figureEdit";
 import { countNumbers, referenceView } from "../document/numbering";
 import { citationLabel, citationState, formatEntry } from "../document/citations";
 import { readLyx } from "../import/lyx";
@@ -10,7 +12,7 @@ import { equationStyles, styleFormula } from "../mathcore/styles";
 
 type Attrs = Record<string, unknown>;
 const n = schema.nodes;
-export { schema };
+export { schema, exportLatex };
 const m = schema.marks;
 
 export const text = (t: string, ...marks: string[]) => schema.text(t, marks.map((name) => m[name].create()));
@@ -312,4 +314,49 @@ export function compileFixturePhrases(): Record<string, string[]> {
     return [styleFixtureName(key), [...rows, "first", "second", `See ${refs[0]}.`]];
   }));
   return { ...styles, references: referencePhrases(shownNumbers(referencesFixture())), equations: equationPhrases(equationsFixture()), lyxEquations: lyxEquationPhrases(lyxEquationsFixture()) };
+}
+
+/// The edits of the picture-edit compile test, by name: none, a crop, each
+/// turn, a mirror, and a crop of a turned picture. The test's expected
+/// shapes and corners are worked out by hand beside it.
+export function editedPictureCases(): Record<string, FigureEdit | null> {
+  const whole = { x: 0, y: 0, w: 1, h: 1 };
+  return {
+    plain: null,
+    cropped: { turn: 0, mirror: false, ratio: 2, crop: { x: 0, y: 0, w: 0.5, h: 1 } },
+    turned1: { turn: 1, mirror: false, ratio: 2, crop: whole },
+    turned2: { turn: 2, mirror: false, ratio: 2, crop: whole },
+    turned3: { turn: 3, mirror: false, ratio: 2, crop: whole },
+    mirrored: { turn: 0, mirror: true, ratio: 2, crop: whole },
+    turnedCropped: { turn: 1, mirror: false, ratio: 2, crop: { x: 0.5, y: 0, w: 0.5, h: 1 } },
+  };
+}
+
+/// A standalone document of one edited picture, `corner.png`, 2 in wide.
+export function editedPictureSource(edit: FigureEdit | null): string {
+  return [
+    "\\documentclass[border=0pt]{standalone}",
+    "\\usepackage{graphicx}",
+    "\\usepackage{adjustbox}",
+    "\\begin{document}",
+    editedPictureLatex({ file: "corner.png", edit, width: "2in" }),
+    "\\end{document}",
+    "",
+  ].join("\n");
+}
+
+/// A document of pictures for the compile test, around the PNG `png` (a
+/// data URL): as it is, captioned and labelled; turned a quarter; stretched
+/// to half its height; the first again (one file for both); and a GIF,
+/// which XeLaTeX cannot take and the export leaves out.
+export function picturesFixture(png: string): PMNode {
+  const figure = (attrs: Attrs, caption: string) => n.figure.create({ src: png, name: "corner.png", ...attrs }, n.caption.create(null, caption ? schema.text(caption) : null));
+  return doc([
+    p("Pictures as the page draws them."),
+    figure({ label: "fig:corner", width: 50 }, "A red corner"),
+    figure({ width: 40, edit: JSON.stringify({ turn: 1, mirror: false, ratio: 2, crop: { x: 0, y: 0, w: 1, h: 1 } }) }, "Turned"),
+    figure({ width: 60, ratio: 0.25 }, "Stretched"),
+    figure({ width: 30 }, "Again"),
+    n.figure.create({ src: "data:image/gif;base64,R0lGODlhAQABAAAAACw=", name: "dot.gif" }, n.caption.create(null, schema.text("A GIF"))),
+  ]);
 }

@@ -16,7 +16,7 @@ import { contentFacts, guardRedefinitions, latexPreamble, writtenLanguages } fro
 import { repairFootnotes } from "./footnotes";
 import { textKey } from "../language/uiLanguage";
 import { bibliographyToLatex } from "./bibliography";
-import { figureToLatex, writesFigure } from "./figures";
+import { figureToLatex, pictureExtension, writesFigure, writesPicture } from "./figures";
 import { braceDepth } from "../import/macroText";
 
 export { languageEnvironment, startPass, type Language, type LeftOut, type Pass };
@@ -568,7 +568,15 @@ export function blockToLatex(node: PMNode, pass: Pass, topLevel = true): string 
     case "figure": {
       if (!writesFigure(node)) break;
       const caption = node.firstChild!;
-      return figureToLatex(node, inlineToLatex(caption, blockLanguage(caption, pass), pass).trim(), (name) => wrapScripts(escapeLatex(name)));
+      const ext = writesPicture(node) ? pictureExtension(node) : null;
+      let file: string | null = null;
+      if (ext) {
+        // One file per picture, however often it stands in the document.
+        const src = String(node.attrs.src);
+        file = pass.pictures.get(src) ?? `${pass.picturePrefix}${pass.pictures.size + 1}.${ext}`;
+        pass.pictures.set(src, file);
+      }
+      return figureToLatex(node, inlineToLatex(caption, blockLanguage(caption, pass), pass).trim(), (name) => wrapScripts(escapeLatex(name)), file);
     }
   }
   const what = notWrittenYet[node.type.name];
@@ -739,6 +747,8 @@ export interface LatexExport {
   latex: string;
   /** Every kind of content left out, with its count; empty when nothing was. */
   leftOut: LeftOut[];
+  /** The pictures the source includes: each file's name and its data URL. */
+  pictures: { name: string; data_url: string }[];
 }
 
 /// The whole document as XeLaTeX source.
@@ -751,8 +761,8 @@ export function documentToLatex(doc: PMNode): string {
  * version does not write yet are a comment in the source and a row here,
  * so neither the file nor the one who exported it loses them silently.
  */
-export function exportLatex(doc: PMNode): LatexExport {
-  const pass = startPass(doc);
+export function exportLatex(doc: PMNode, picturePrefix = "picture-"): LatexExport {
+  const pass = startPass(doc, picturePrefix);
   const macros = macrosText(doc);
   // A letter has no title page: its title lines are lines of the letter,
   // and the letter commands work only inside a letter environment.
@@ -771,7 +781,9 @@ export function exportLatex(doc: PMNode): LatexExport {
   if (title) preamble += "\n% The title block.\n" + title.commands;
   preamble = withCaptionPackage(preamble, body);
   const alignment = alignCommands[pass.settings.docAlign] ? alignCommands[pass.settings.docAlign] + "\n" : "";
-  return { latex: `${preamble}\n\n\\begin{document}\n${alignment}${body}\n\n\\end{document}\n`, leftOut: pass.leftOut };
+  return { latex: `${preamble}\n\n\\begin{document}\n${alignment}${body}\n\n\\end{document}\n`, leftOut: pass.leftOut,
+    pictures: Array.from(pass.pictures, ([data_url, name]) => ({ name, data_url })),
+  };
 }
 
 /// The caption package, when the source uses its commands and nothing

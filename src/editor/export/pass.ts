@@ -42,10 +42,14 @@ export interface Pass {
   bibliographyWritten: boolean;
   /** The formulas that open and close a group of subequations, among the blocks written. */
   subequations: ReturnType<typeof subequationsEdges>;
+  /** The start of a shipped picture's file name, before its number ("picture-"). */
+  picturePrefix: string;
+  /** Filled while writing: the pictures the source includes, one file per picture, by their data URLs. */
+  pictures: Map<string, string>;
 }
 
 /** A fresh pass over a document: its settings, language and theorem kinds; nothing collected yet. */
-export function startPass(doc: PMNode): Pass {
+export function startPass(doc: PMNode, picturePrefix = "picture-"): Pass {
   const settings = readSettings(doc.attrs);
   const language = languageOf[documentLanguage(doc, settings)];
   return {
@@ -60,6 +64,8 @@ export function startPass(doc: PMNode): Pass {
     doc,
     bibliographyWritten: false,
     subequations: subequationsEdges(childrenOf(doc)),
+    picturePrefix,
+    pictures: new Map(),
   };
 }
 

@@ -12,7 +12,7 @@ import { textLanguages } from "../document/textLanguages";
 import { escapeLatex } from "./escape";
 import { faceCommand, type Language, type Pass } from "./pass";
 import { namedMacros } from "./namedMacros";
-import { drawingPreamble, writesFigure } from "./figures";
+import { drawingPreamble, writesDrawing, writesFigure } from "./figures";
 import { writesNumcases } from "./math";
 import { unnumberedOf } from "../document/numbering";
 
@@ -48,6 +48,8 @@ export interface ContentFacts {
   authorYear: boolean;
   /** A figure holds a TikZ drawing the export writes. */
   drawings: boolean;
+  /** A figure holds a picture the export ships as a file. */
+  pictures: boolean;
   /** A float is pinned where it was written. */
   pinned: boolean;
   /** A `cases` formula is numbered line by line (`numcases`). */
@@ -141,6 +143,7 @@ export function contentFacts(doc: PMNode, pass: Pass, macros: string, title: { t
     contentsEntries: false,
     authorYear: false,
     drawings: false,
+    pictures: false,
     pinned: false,
     numcases: false,
     rawCommands: [],
@@ -161,7 +164,8 @@ export function contentFacts(doc: PMNode, pass: Pass, macros: string, title: { t
     }
     if (t === "cite") facts.authorYear = pass.settings.citeStyle === "authoryear";
     if (t === "figure" && writesFigure(node)) {
-      facts.drawings = true;
+      if (writesDrawing(node)) facts.drawings = true;
+      else facts.pictures = true;
       if (node.attrs.placement === "here") facts.pinned = true;
     }
     // A printed list needs its package even with no entry to list.
@@ -557,6 +561,7 @@ function layoutExtras({ s, f, out, block }: Preamble): void {
       "  \\item\\relax\\@listdepth=\\z@}{\\endlist}",
       "\\makeatother");
   if (f.drawings) out.push("", ...drawingPreamble);
+  if (f.pictures) block("% Pictures, cut and turned as the page draws them.", "\\usepackage{adjustbox}");
   if (f.enumitem) {
     block("% Lists numbered with letters.", "\\usepackage{enumitem}", "\\makeatletter");
     for (const label of ["hebrew", "alpha", "Alpha", "roman", "Roman"]) {

@@ -84,9 +84,14 @@ describe("figures", () => {
     else expect(out).not.toMatch(/\\caption/);
   });
 
-  it("leaves out a picture figure and says so", () => {
-    const { latex, leftOut } = exportLatex(doc([n.figure.create({ src: "data:image/png;base64,AA==", name: "a.png" }, n.caption.create())]));
+  it.each([
+    ["a GIF, which XeLaTeX cannot take", { src: "data:image/gif;base64,AA==", name: "a.gif" }],
+    ["a graph", { src: "data:image/png;base64,AA==", graph: "{}" }],
+    ["a picture beside the text", { src: "data:image/png;base64,AA==", wrap: "r" }],
+  ])("leaves out %s and says so", (_, attrs) => {
+    const { latex, leftOut, pictures } = exportLatex(doc([n.figure.create(attrs, n.caption.create())]));
     expect(body(latex)).toMatch(/^% \[Not exported\] a figure stood here/);
     expect(leftOut.map((l) => l.node)).toEqual(["figure"]);
+    expect(pictures).toEqual([]);
   });
 });

@@ -119,6 +119,52 @@ describe("export LaTeX", () => {
   });
 });
 
+describe("pictures in the LaTeX", () => {
+  const png = "data:image/png;base64,iVBORw0KGgo=";
+  const jpeg = "data:image/jpeg;base64,/9j/4AAQ";
+  const fig = (attrs: Record<string, unknown>) => schema.nodes.figure.create({ name: "a.png", ...attrs }, schema.nodes.caption.create(null, schema.text("Cap")));
+  const pictured = doc([
+    fig({ src: png }),
+    fig({ src: jpeg, wrap: "l" }),
+    fig({ src: jpeg }),
+    fig({ src: png, width: 40 }),
+    fig({ src: "data:image/svg+xml;base64,PHN2Zz4=" }),
+  ]);
+
+  it("ships each PNG or JPEG once, and leaves out a figure beside the text and an SVG", async () => {
+    const { s, notices, calls } = services();
+    await exportTexPdf(pictured, "report.tsrl", s);
+    const files = calls[0][1].files as { name: string; text?: string; data_url?: string }[];
+    expect(files.map((f) => [f.name, f.data_url ?? null])).toEqual([["document.tex", null], ["picture-1.png", png], ["picture-2.jpg", jpeg]]);
+    const source = files[0].text!;
+    expect(source).toContain("\\usepackage{adjustbox}");
+    expect(source.match(/\\includegraphics\{picture-1\.png\}/g)).toHaveLength(2);
+    expect(source).toContain("\\adjustbox{width=0.4\\columnwidth,max totalheight=0.85\\textheight}{\\includegraphics{picture-1.png}}");
+    expect(notices.at(-1)).toEqual(["info", "The LaTeX leaves out what this version cannot write yet: 2 figures."]);
+  });
+
+  it("writes the pictures beside the exported source, named after it, before the source", async () => {
+    const { s, calls } = services({ saveDialog: async () => "/x/Notes.tex" });
+    await exportTex(pictured, "Notes.tsrl", s);
+    expect(calls.map(([name, a]) => [name, a.path])).toEqual([["write_data_url", "/x/Notes-picture-1.png"], ["write_data_url", "/x/Notes-picture-2.jpg"], ["write_text_file", "/x/Notes.tex"]]);
+    expect(calls[0][1].dataUrl).toBe(png);
+    expect(calls[2][1].contents).toContain("\\includegraphics{Notes-picture-2.jpg}");
+  });
+
+  it("tells a browser's download that its pictures' files stay out", async () => {
+    const { s, notices } = services({ desktop: false });
+    await exportTex(pictured, "Notes.tsrl", s);
+    expect(notices.at(-1)).toEqual(["info", "The LaTeX leaves out what this version cannot write yet: 2 figures and 2 pictures' files."]);
+  });
+
+  it("says what stopped a picture from being written, and writes no source then", async () => {
+    const { s, notices, calls } = services({ saveDialog: async () => "/x/Notes.tex", answer: async (name) => (name === "write_data_url" ? Promise.reject("That file is already there.") : null) });
+    await exportTex(pictured, "Notes.tsrl", s);
+    expect(calls.map(([name]) => name)).toEqual(["write_data_url"]);
+    expect(notices).toEqual([["error", "Could not export — That file is already there."]]);
+  });
+});
+
 describe("copy as LaTeX", () => {
   it.each([
     ["a selection", 2, 4, "success", "The selection is on the clipboard as LaTeX."],

@@ -39,11 +39,12 @@ export interface TexFiles {
   leftOut: LeftOut[];
 }
 
-/// The files of one compilation: the source first. The export writes no
-/// pictures or shipped fonts yet, so the source is all it needs.
-export function texFiles(doc: PMNode): TexFiles {
-  const { latex, leftOut } = exportLatex(doc);
-  return { files: [{ name: "document.tex", text: latex }], leftOut };
+/// The files of one compilation: the source first, then the pictures it
+/// includes (each file's name is the one the source gives it, starting
+/// with `picturePrefix`).
+export function texFiles(doc: PMNode, picturePrefix = "picture-"): TexFiles {
+  const { latex, leftOut, pictures } = exportLatex(doc, picturePrefix);
+  return { files: [{ name: "document.tex", text: latex }, ...pictures], leftOut };
 }
 
 /**
@@ -140,11 +141,18 @@ export async function exportTexPdf(doc: PMNode, fileName: string | null, service
   tellLeftOut(leftOut, services);
 }
 
-/// "Export LaTeX": the source saved as a file (downloaded in a browser).
+/// What a downloaded source leaves out: its pictures' files.
+const PICTURE_FILES = Object.freeze({ one: textKey("a picture's file"), many: textKey("pictures' files") });
+
+/// "Export LaTeX": the source saved as a file, with its pictures beside it,
+/// each named after the source ("Notes-picture-1.png" beside "Notes.tex"),
+/// so no file of another export is written over. A page downloads the
+/// source alone and says its pictures were left out.
 export async function exportTex(doc: PMNode, fileName: string | null, services: ExportServices): Promise<void> {
   const name = withoutExtension(fileName ?? "untitled") + ".tex";
-  const { files: [source], leftOut } = texFiles(doc);
   if (!services.native.isDesktop) {
+    const { files: [source, ...pictures], leftOut } = texFiles(doc);
+    if (pictures.length > 0) leftOut.push({ node: "picture", ...PICTURE_FILES, count: pictures.length });
     services.download(name, source.text!, "application/x-tex");
     services.notify("success", t("Downloaded {name}", { name }));
     tellLeftOut(leftOut, services);
@@ -152,7 +160,10 @@ export async function exportTex(doc: PMNode, fileName: string | null, services: 
   }
   const path = await services.saveDialog({ defaultPath: name, filters: [{ name: t("LaTeX source"), extensions: ["tex"] }] });
   if (!path) return;
+  const folder = path.slice(0, path.length - baseName(path).length);
+  const { files: [source, ...pictures], leftOut } = texFiles(doc, withoutExtension(baseName(path)) + "-picture-");
   try {
+    for (const picture of pictures) await services.native.invoke("write_data_url", { path: folder + picture.name, dataUrl: picture.data_url });
     await services.native.invoke("write_text_file", { path, contents: source.text });
   } catch (e) {
     services.notify("error", t("Could not export — {error}", { error: shownError(e) }));

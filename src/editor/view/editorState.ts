@@ -32,6 +32,7 @@ import { referencePagesPlugin } from "../layout/referencePages";
 import { tourDocument } from "../window/tourDocument";
 import { shortcutKeysPlugin } from "./shortcutKeys";
 import { macrosOffPagePlugin } from "./macrosOffPage";
+import { figurePlugin } from "../figures/figurePlugin";
 
 /// A key press as the key-sequence plugin hands it on: first to the key
 /// maps' sequences, then to the Hebrew typing mode.
@@ -57,6 +58,7 @@ export function editorPluginPlaces(): PluginPlace[] {
     { place: 15, role: "row spacing", plugins: [formulaSpacingPlugin()] },
     { place: 21, role: "typing direction", plugins: [directionPlugin()] },
     { place: 24, role: "tessarel-writing", plugins: [writingPlugin()] },
+    { place: 29, role: "caption hints and figures", plugins: [figurePlugin()] },
     { place: 39, role: "drop cursor", plugins: [dropCursor({ class: "doc-drop-cursor", color: false, width: 2 })] },
     { place: 41, role: "shortcut keys and macros off the page", plugins: [shortcutKeysPlugin(), macrosOffPagePlugin()] },
     { place: 42, role: "tessarel-pagination", plugins: [paginationPlugin(), referencePagesPlugin()] },

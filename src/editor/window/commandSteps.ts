@@ -11,6 +11,9 @@ import { toast } from "../notices/notices";
 import { ask } from "../ui/askStore";
 import type { OpenDocuments } from "./openDocuments";
 import { zoomCommands } from "../zoom/zoomCommands";
+import { askPictureSize, restorePictureProportions } from "../figures/figureOperations";
+import { toggleKeepHere } from "../figures/captionCommands";
+import { EDIT_PICTURE_EVENT } from "../figures/figureView";
 import type { ZoomPanes } from "../zoom/zoomPanes";
 
 /// The sentences the steps answer with, as keys of the interface language.
@@ -75,6 +78,23 @@ function actions(host: StepHost): Readonly<Record<string, (ops: EditorOperations
     "file.exportPdf": (ops) => {
       const run = ops?.exportPdf as ((pages?: string | null) => Promise<boolean>) | undefined;
       return run ? (quietly(() => run()), true) : undefined;
+    },
+    "insert.image": (ops) => {
+      const insert = ops?.insertImage as (() => Promise<boolean>) | undefined;
+      return insert && !ops!.readOnly ? (quietly(() => insert()), true) : undefined;
+    },
+    "figure.proportions": (ops) => (ops ? (restorePictureProportions(ops), true) : undefined),
+    "figure.width": (ops) => (ops && !ops.readOnly ? (askPictureSize(ops, "width"), true) : undefined),
+    "figure.height": (ops) => (ops && !ops.readOnly ? (askPictureSize(ops, "height"), true) : undefined),
+    "figure.here": (ops) => (ops && !ops.readOnly && ops.run(toggleKeepHere) ? true : undefined),
+    "figure.edit": (ops) => (ops?.view ? (ops.view.dom.ownerDocument.defaultView?.dispatchEvent(new CustomEvent(EDIT_PICTURE_EVENT, { detail: { view: ops.view } })), true) : undefined),
+    "caption.number": (ops) => {
+      const toggle = ops?.toggleCaptionNumber as (() => boolean) | undefined;
+      return toggle ? (toggle(), true) : undefined;
+    },
+    "caption.rename": (ops) => {
+      const rename = ops?.renameCaption as (() => Promise<boolean>) | undefined;
+      return rename ? (quietly(() => rename()), true) : undefined;
     },
     "doc.readOnly": (ops) => (ops ? (ops.setReadOnly(!ops.readOnly), true) : undefined),
   };

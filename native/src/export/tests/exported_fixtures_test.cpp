@@ -50,10 +50,26 @@ std::vector<std::string> phrases(const std::filesystem::path& source) {
   return out;
 }
 
+/// The files a source includes, beside it in `{name}.files/` as
+/// `{file}.url` (each the file's data URL).
+std::vector<TexFile> included(const std::filesystem::path& source) {
+  std::vector<TexFile> out;
+  std::filesystem::path folder = source;
+  folder.replace_extension(".files");
+  if (!std::filesystem::is_directory(folder)) return out;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.path().extension() != ".url") continue;
+    out.push_back({entry.path().stem().string(), std::nullopt, read(entry.path())});
+  }
+  return out;
+}
+
 struct Fixture {
   const char* name;
   /// Words the PDF's text must hold.
   std::vector<std::string> words;
+  /// How many pictures `pdfimages` finds in the PDF, when it is checked.
+  int pictures = -1;
 };
 
 void PrintTo(const Fixture& f, std::ostream* out) { *out << f.name; }
@@ -70,9 +86,24 @@ TEST_P(ExportedDocument, SetsAsAPdfWithItsWords) {
   const std::filesystem::path dest = scratch.path() / "out.pdf";
   ProgramSearch search = ProgramSearch::from_environment(std::nullopt);
   CompileTexPdfArgs args{{{"document.tex", read(source), std::nullopt}}, "document.tex", dest.string()};
+  for (TexFile& file : included(source)) args.files.push_back(std::move(file));
   Status done = compile_tex_pdf(args, search);
   ASSERT_TRUE(done.ok()) << done.error();
   ASSERT_TRUE(read(dest).starts_with("%PDF"));
+
+  if (GetParam().pictures >= 0) {
+    std::optional<std::filesystem::path> pdfimages = find_program("pdfimages", search);
+    ASSERT_TRUE(pdfimages.has_value()) << "run scripts/setup: no pdfimages";
+    const std::vector<std::string> list_args{"-list", dest.string()};
+    Result<RunOutput> listed = run_hidden(scratch.path(), *pdfimages, list_args);
+    ASSERT_TRUE(listed.ok()) << listed.error();
+    // Two heading lines, then one line a picture drawn.
+    std::istringstream lines(listed.value().standard_output);
+    int count = -2;
+    for (std::string line; std::getline(lines, line);)
+      if (!line.empty()) ++count;
+    EXPECT_EQ(count, GetParam().pictures) << listed.value().standard_output;
+  }
 
   std::vector<std::string> expected = GetParam().words;
   for (std::string& phrase : phrases(source)) expected.push_back(std::move(phrase));
@@ -107,7 +138,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Fixture{"styleEqnarray", {"Style eqnarray"}},
                       Fixture{"styleCases", {"Style cases"}},
                       Fixture{"styleMultline", {"Style multline"}},
-                      Fixture{"styleFlalign", {"Style flalign"}}),
+                      Fixture{"styleFlalign", {"Style flalign"}},
+                      // Four figures draw the one picture file; the GIF is left out.
+                      Fixture{"pictures", {"Figure 1: A red corner", "Figure 3: Stretched", "Pictures as the page draws them."}, 4}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
