@@ -12,15 +12,24 @@
 
 #include "corvel/core/linting/a_while.h"
 #include "corvel/core/linting/adjective_of_a.h"
+#include "corvel/core/linting/after_later.h"
+#include "corvel/core/linting/all_hell_break_loose.h"
 #include "corvel/core/linting/amounts_for.h"
+#include "corvel/core/linting/and_in.h"
+#include "corvel/core/linting/another_think_coming.h"
 #include "corvel/core/linting/back_in_the_day.h"
+#include "corvel/core/linting/by_accident.h"
 #include "corvel/core/linting/cant.h"
+#include "corvel/core/linting/cautionary_tale.h"
 #include "corvel/core/linting/despite_of.h"
 #include "corvel/core/linting/discourse_markers.h"
+#include "corvel/core/linting/far_be_it.h"
 #include "corvel/core/linting/feel_fell.h"
 #include "corvel/core/linting/for_noun.h"
+#include "corvel/core/linting/hereby.h"
 #include "corvel/core/linting/i_am_agreement.h"
 #include "corvel/core/linting/interested_in.h"
+#include "corvel/core/linting/lead_rise_to.h"
 #include "corvel/core/linting/let_to_do.h"
 #include "corvel/core/linting/long_sentences.h"
 #include "corvel/core/linting/misspell.h"
@@ -28,16 +37,24 @@
 #include "corvel/core/linting/nail_on_the_head.h"
 #include "corvel/core/linting/no_french_spaces.h"
 #include "corvel/core/linting/no_oxford_comma.h"
+#include "corvel/core/linting/once_or_twice.h"
+#include "corvel/core/linting/ought_to_be.h"
 #include "corvel/core/linting/oxford_comma.h"
 #include "corvel/core/linting/progressive_needs_be.h"
 #include "corvel/core/linting/pronoun_knew.h"
 #include "corvel/core/linting/proper_noun_capitalization_linters.h"
 #include "corvel/core/linting/repeated_words.h"
+#include "corvel/core/linting/rise_the_ranks.h"
 #include "corvel/core/linting/sentence_capitalization.h"
 #include "corvel/core/linting/sought_after.h"
 #include "corvel/core/linting/spaces.h"
 #include "corvel/core/linting/spell_check.h"
+#include "corvel/core/linting/theses_these.h"
+#include "corvel/core/linting/throw_away.h"
 #include "corvel/core/linting/use_title_case.h"
+#include "corvel/core/linting/vice_versa.h"
+#include "corvel/core/linting/vicious_loop.h"
+#include "corvel/core/linting/whereas.h"
 #include "corvel/core/linting/wish_could.h"
 #include "corvel/core/rulelang/stored_rules.h"
 
@@ -79,15 +96,24 @@ constexpr std::array<LintGroup (*)(), 2> kSources = {
 const NamedRuleEntry kNamedRules[] = {
     {"AWhile", true, &expr_rule<AWhile>},
     {"AdjectiveOfA", true, [](const RuleInputs&) { return linter(std::make_unique<AdjectiveOfA>()); }},
+    {"AfterLater", true, &expr_rule<AfterLater>},
+    {"AllHellBreakLoose", true, &expr_rule<AllHellBreakLoose>},
     {"AmountsFor", true, &expr_rule<AmountsFor>},
+    {"AndIn", true, &expr_rule<AndIn>},
+    {"AnotherThinkComing", false, &expr_rule<AnotherThinkComing>},
     {"BackInTheDay", true, &expr_rule<BackInTheDay>},
+    {"ByAccident", true, &expr_rule<ByAccident>},
     {"Cant", true, &expr_rule<Cant>},
+    {"CautionaryTale", true, &expr_rule<CautionaryTale>},
     {"DespiteOf", true, &expr_rule<DespiteOf>},
     {"DiscourseMarkers", true, [](const RuleInputs&) { return linter(std::make_unique<DiscourseMarkers>()); }},
+    {"FarBeIt", true, &expr_rule<FarBeIt>},
     {"FeelFell", true, &expr_rule<FeelFell>},
     {"ForNoun", true, &expr_rule<ForNoun>},
+    {"Hereby", true, &expr_rule<Hereby>},
     {"IAmAgreement", true, &expr_rule<IAmAgreement>},
     {"InterestedIn", true, &expr_rule<InterestedIn>},
+    {"LeadRiseTo", true, &expr_rule<LeadRiseTo>},
     {"LetToDo", true, &expr_rule<LetToDo>},
     {"LongSentences", true, [](const RuleInputs&) { return linter(std::make_unique<LongSentences>()); }},
     {"Misspell", true, &expr_rule<Misspell>},
@@ -95,16 +121,26 @@ const NamedRuleEntry kNamedRules[] = {
     {"NailOnTheHead", true, &expr_rule<NailOnTheHead>},
     {"NoFrenchSpaces", true, [](const RuleInputs&) { return linter(std::make_unique<NoFrenchSpaces>()); }},
     {"NoOxfordComma", false, [](const RuleInputs&) { return linter(std::make_unique<NoOxfordComma>()); }},
+    {"OnceOrTwice", true, &expr_rule<OnceOrTwice>},
+    {"OughtToBe", true, &expr_rule<OughtToBe>},
     {"OxfordComma", true, [](const RuleInputs&) { return linter(std::make_unique<OxfordComma>()); }},
     {"ProgressiveNeedsBe", true, &expr_rule<ProgressiveNeedsBe>},
     {"PronounKnew", true, &expr_rule<PronounKnew>},
     {"RepeatedWords", true, [](const RuleInputs&) { return linter(std::make_unique<RepeatedWords>()); }},
+    {"RiseTheRanks", true, &expr_rule<RiseTheRanks>},
     {"SentenceCapitalization", true,
      [](const RuleInputs& in) { return linter(std::make_unique<SentenceCapitalization>(in.dictionary)); }},
     {"SoughtAfter", true, &expr_rule<SoughtAfter>},
     {"Spaces", true, [](const RuleInputs&) { return linter(std::make_unique<Spaces>()); }},
+    {"ThesesThese", true, &expr_rule<ThesesThese>},
+    {"ThrowAway", true, &expr_rule<ThrowAway>},
     {"UseTitleCase", true,
      [](const RuleInputs& in) { return linter(std::make_unique<UseTitleCaseLinter>(in.dictionary)); }},
+    {"ViceVersa", true, &expr_rule<ViceVersa>},
+    {"ViciousCircle", true, &expr_rule<ViciousCircle>},
+    {"ViciousCircleOrCycle", false, &expr_rule<ViciousCircleOrCycle>},
+    {"ViciousCycle", false, &expr_rule<ViciousCycle>},
+    {"Whereas", true, &expr_rule<Whereas>},
     {"WishCould", true, &expr_rule<WishCould>},
     // The closing four.
     {"SpellCheck", true,
