@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """`check_text` through tessarel-invoke: what the page gets for a doubled
-word and for a broken fixed phrase, and that the serial comma the proofing
-service leaves to the writer is not asked for.
+word, for broken fixed phrases and for a mixed idiom, and that the serial
+comma the proofing service leaves to the writer is not asked for.
 
     check_text_invoke.py TESSAREL_INVOKE
 """
@@ -50,6 +50,21 @@ def main():
         if phrase != [want]:
             failures.append(f"'despite of' is not the one complaint it should be: {phrase!r}")
 
+        thrown = check(invoke, "I will through away the box.", home)
+        want = {"from": 7, "to": 14,
+                "message": "Use `throw away` or `threw away`, depending on the tense you need.",
+                "kind": "Typo", "suggestions": ["throw", "threw"]}
+        if thrown != [want]:
+            failures.append(f"'through away' is not the one complaint it should be: {thrown!r}")
+
+        # Lower case at the start of the text may draw a capitalisation
+        # complaint too; only the idiom's is asked for here.
+        cycle = check(invoke, "a vicious cycle", home)
+        want = {"from": 10, "to": 15, "message": "This idiom originally used `circle`, not `cycle`",
+                "kind": "Usage", "suggestions": ["circle"]}
+        if want not in cycle:
+            failures.append(f"no circle complaint over 'vicious cycle': {cycle!r}")
+
         listed = check(invoke, "We bought apples, pears and plums.", home)
         asked = [c for c in listed if c.get("message") == "An Oxford comma is necessary here."]
         if asked:
@@ -61,7 +76,7 @@ def main():
         print("FAIL:", failure)
     if failures:
         sys.exit(1)
-    print("ok: the doubled word and the broken phrase are flagged, the list is left alone")
+    print("ok: the doubled word, the broken phrases and the idiom are flagged, the list is left alone")
 
 
 if __name__ == "__main__":
