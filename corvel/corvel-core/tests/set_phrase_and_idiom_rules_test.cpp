@@ -153,6 +153,7 @@ const std::string kHell = "The correct idiom is `all hell breaks loose`.";
 const std::string kTale = "Did you mean `tale` (story)?";
 const std::string kThink = "Corrects `another thing coming` to `another think coming`";
 const std::string kVice = "The expression \"vice versa\" is spelled without hyphens.";
+const std::string kWhereas = "`Whereas` is commonly mistaken for `where as`.";
 const std::string kGiveRise = "The correct idiom is `give rise to`.";
 const std::string kRanks =
     "Use either the modern standard 'rise through the ranks' or the traditional 'rise from the ranks'. 'Rise the "
@@ -230,10 +231,8 @@ const std::vector<Row> kRows = {
     {"ViceVersa", "vice versa", {}},
     {"ViceVersa", "vice - versa", {}},
     // Whereas.
-    {"Whereas", "Where as",
-     {{"Where as", LintKind::WordChoice, 127, "`Whereas` is commonly mistaken for `where as`.", {replace("Whereas")}}}},
-    {"Whereas", "where  as",
-     {{"where  as", LintKind::WordChoice, 127, "`Whereas` is commonly mistaken for `where as`.", {replace("whereas")}}}},
+    {"Whereas", "Where as", {{"Where as", LintKind::WordChoice, 127, kWhereas, {replace("Whereas")}}}},
+    {"Whereas", "where  as", {{"where  as", LintKind::WordChoice, 127, kWhereas, {replace("whereas")}}}},
     // Hereby: a verb after "by".
     {"Hereby", "here by declare",
      {{"here by", LintKind::WordChoice, 127, "Did you mean the closed compound `hereby`?", {replace("hereby")}}}},
@@ -292,10 +291,11 @@ INSTANTIATE_TEST_SUITE_P(Table, SetPhraseAndIdiomRules, ::testing::ValuesIn(kRow
 
 TEST(SetPhraseAndIdiomRules, NothingOnEmptyBlankPunctuationOrCutOffText) {
   LintGroup group = group_of_all();
-  for (const char* text : {"", " ", "   ", "\n\n", ".", ",", "-", "through", "through ", "they out to", "all hell broke",
-                           "a cautionary", "had another thing", "once a", "an", "an ", "vice-", "vice-a-", "where",
-                           "here by", "lead rise", "rose the", "far be it", "far be it ", "on pure", "after two days",
-                           "after two days ", "after about", "viscous", "vicious ", "theses"}) {
+  for (const char* text :
+       {"", " ", "   ", "\n\n", ".", ",", "-", "through", "through ", "they out to", "all hell broke", "a cautionary",
+        "had another thing", "once a", "an", "an ", "vice-", "vice-a-", "where", "here by", "lead rise", "rose the",
+        "far be it", "far be it ", "on pure", "after two days", "after two days ", "after about", "viscous", "vicious ",
+        "theses"}) {
     SCOPED_TRACE(std::string("«") + text + "»");
     const testing::TaggedDocument tagged(text, kMetadata);
     EXPECT_TRUE(group.lint(tagged.doc).empty()) << describe(group.lint(tagged.doc), tagged.doc);

@@ -7,9 +7,11 @@ namespace corvel {
 namespace {
 
 ExprSequence build() {
-  ExprSequence adjective = ExprSequence::of_word_set({"complete", "happy", "literal", "mere", "pure", "sheer", "total"});
+  ExprSequence adjective =
+      ExprSequence::of_word_set({"complete", "happy", "literal", "mere", "pure", "sheer", "total"});
   adjective.then_spaces();
-  return std::move(ExprSequence::of_word("on").then_spaces().then_maybe(box(std::move(adjective))).then_word("accident"));
+  return std::move(
+      ExprSequence::of_word("on").then_spaces().then_maybe(box(std::move(adjective))).then_word("accident"));
 }
 
 }  // namespace

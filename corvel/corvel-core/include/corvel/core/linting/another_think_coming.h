@@ -9,7 +9,8 @@
 
 namespace corvel {
 
-/// `AnotherThinkComing`: "had/has/have/got another thing coming", pointed back to the older "another think coming"; off unless asked for.
+/// `AnotherThinkComing`: "had/has/have/got another thing coming", pointed
+/// back to the older "another think coming"; off unless asked for.
 class AnotherThinkComing final : public ExprLinter {
 public:
   AnotherThinkComing();

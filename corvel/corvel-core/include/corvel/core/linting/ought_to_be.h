@@ -10,7 +10,9 @@
 
 namespace corvel {
 
-/// `OughtToBe`: "out to be" right after a pronoun that no verb precedes, where "ought to be" is meant; "it turned out to be" and "make it out to be" are left alone.
+/// `OughtToBe`: "out to be" right after a pronoun that no verb precedes,
+/// where "ought to be" is meant; "it turned out to be" and "make it out to
+/// be" are left alone.
 class OughtToBe final : public ExprLinter {
 public:
   OughtToBe();
