@@ -3,6 +3,7 @@
 // "viscous" and the choice between "circle" and "cycle". Three rules share
 // one expression builder and one match function, each tied to a variant.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
