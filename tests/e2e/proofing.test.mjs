@@ -108,6 +108,14 @@ test("a British word in American English is underlined as a regionalism", async 
   assert.deepEqual(await underlines(), [["writing-regionalism", "petrol"]]);
 });
 
+test("a misheard set phrase is underlined as a typo", async () => {
+  await fresh(["I will"]);
+  await page.evaluate(() => window.proofTest.caretAtEnd(0));
+  await page.keyboard.type(" through away the box.", { delay: 30 });
+  await waitForUnderline("through");
+  assert.deepEqual(await underlines(), [["writing-typo", "through"]]);
+});
+
 test("a misspelt Hebrew word is underlined", async () => {
   await fresh(["A heading-like English line.", "שלוםם לכולם חברים"]);
   await waitForUnderline("שלוםם");

@@ -28,6 +28,7 @@
 #include "corvel/core/linting/pronoun_knew.h"
 #include "corvel/core/linting/sought_after.h"
 #include "corvel/core/linting/wish_could.h"
+#include "lint_rows.h"
 #include "tagged_document.h"
 #include "test_util.h"
 
@@ -62,24 +63,10 @@ const std::vector<std::pair<std::string, std::string>> kMetadata = {
     {"going", kProgressiveVerb}, {"trying", kProgressiveVerb}, {"eating", kProgressiveVerb},
 };
 
-struct Edit {
-  Suggestion::Kind kind;
-  const char* text;
-};
-const Edit kRemove{Suggestion::Kind::Remove, ""};
-Edit replace(const char* text) { return {Suggestion::Kind::ReplaceWith, text}; }
-Edit insert(const char* text) { return {Suggestion::Kind::InsertAfter, text}; }
-
-// A lint whose span is the first occurrence of `at` in the row's text at
-// or after char `from`.
-struct Expected {
-  std::string at;
-  LintKind kind;
-  int priority;
-  std::string message;
-  std::vector<Edit> edits;
-  std::size_t from = 0;
-};
+using testing::insert;
+using testing::kRemove;
+using testing::replace;
+using Expected = testing::ExpectedAt;
 
 struct Row {
   const char* rule;
@@ -124,46 +111,13 @@ LintGroup group_with_only(const std::string& rule) {
   return group;
 }
 
-std::string describe(const std::vector<Lint>& lints, const Document& doc) {
-  std::string all;
-  for (const Lint& l : lints) all += l.span.debug() + " " + l.message + " «" + doc.span_text(l.span) + "»\n";
-  return all;
-}
-
-// Spans count chars; the rows are UTF-8.
-std::size_t chars_before(const std::string& text, std::size_t byte) {
-  std::size_t n = 0;
-  for (std::size_t i = 0; i < byte; ++i) n += (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
-  return n;
-}
-
-void expect_lints(const std::vector<Lint>& actual, const std::string& text, const std::vector<Expected>& expected,
-                  const Document& doc) {
-  ASSERT_EQ(actual.size(), expected.size()) << describe(actual, doc);
-  for (std::size_t i = 0; i < actual.size(); ++i) {
-    SCOPED_TRACE("lint " + std::to_string(i));
-    const std::size_t start = text.find(expected[i].at, expected[i].from);
-    ASSERT_NE(start, std::string::npos) << expected[i].at;
-    const Span span(chars_before(text, start), chars_before(text, start + expected[i].at.size()));
-    EXPECT_EQ(actual[i].span, span) << describe(actual, doc);
-    EXPECT_EQ(actual[i].lint_kind, expected[i].kind);
-    EXPECT_EQ(actual[i].priority, expected[i].priority);
-    EXPECT_EQ(actual[i].message, expected[i].message);
-    ASSERT_EQ(actual[i].suggestions.size(), expected[i].edits.size());
-    for (std::size_t k = 0; k < expected[i].edits.size(); ++k) {
-      EXPECT_EQ(actual[i].suggestions[k].kind, expected[i].edits[k].kind);
-      EXPECT_EQ(chars_to_string(actual[i].suggestions[k].chars), expected[i].edits[k].text);
-    }
-  }
-}
-
 class PhraseAndVerbRules : public ::testing::TestWithParam<Row> {};
 
 TEST_P(PhraseAndVerbRules, LintThroughTheGroup) {
   const Row& row = GetParam();
   const testing::TaggedDocument tagged(row.text, kMetadata);
   LintGroup group = group_with_only(row.rule);
-  expect_lints(group.lint(tagged.doc), row.text, row.lints, tagged.doc);
+  testing::expect_lints_at(group.lint(tagged.doc), row.text, row.lints, tagged.doc);
 }
 
 const std::string kDespite =
@@ -324,7 +278,7 @@ TEST(PhraseAndVerbRules, NothingOnEmptyBlankPunctuationOrCutOffText) {
                            "back in the", "despite", "I", "wish I", "fro", "nail on the", "miss"}) {
     SCOPED_TRACE(std::string("«") + text + "»");
     const testing::TaggedDocument tagged(text, kMetadata);
-    EXPECT_TRUE(group.lint(tagged.doc).empty()) << describe(group.lint(tagged.doc), tagged.doc);
+    EXPECT_TRUE(group.lint(tagged.doc).empty()) << testing::describe_lints(group.lint(tagged.doc), tagged.doc);
   }
 }
 
@@ -336,7 +290,7 @@ TEST(PhraseAndVerbRules, AWhileTakesACommaForNotAVerb) {
   const testing::TaggedDocument tagged(text, kMetadata);
   AWhile rule;
   const std::vector<Lint> lints = run_expr_linter(rule, tagged.doc, ExprScope::WholeText);
-  expect_lints(lints, text, {a_while("awhile", "a while", kNotAfterVerb)}, tagged.doc);
+  testing::expect_lints_at(lints, text, {a_while("awhile", "a while", kNotAfterVerb)}, tagged.doc);
   EXPECT_TRUE(group_with_only("AWhile").lint(tagged.doc).empty());
 }
 

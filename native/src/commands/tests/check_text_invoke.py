@@ -68,6 +68,21 @@ def main():
         if want not in regional:
             failures.append(f"no regional complaint over 'petrol': {regional!r}")
 
+        thrown = check(invoke, "I will through away the box.", home)
+        want = {"from": 7, "to": 14,
+                "message": "Use `throw away` or `threw away`, depending on the tense you need.",
+                "kind": "Typo", "suggestions": ["throw", "threw"]}
+        if thrown != [want]:
+            failures.append(f"'through away' is not the one complaint it should be: {thrown!r}")
+
+        # Lower case at the start of the text may draw a capitalisation
+        # complaint too; only the idiom's is asked for here.
+        cycle = check(invoke, "a vicious cycle", home)
+        want = {"from": 10, "to": 15, "message": "This idiom originally used `circle`, not `cycle`",
+                "kind": "Usage", "suggestions": ["circle"]}
+        if want not in cycle:
+            failures.append(f"no circle complaint over 'vicious cycle': {cycle!r}")
+
         listed = check(invoke, "We bought apples, pears and plums.", home)
         asked = [c for c in listed if c.get("message") == "An Oxford comma is necessary here."]
         if asked:

@@ -1,0 +1,24 @@
+#pragma once
+// A closed word written as two.
+
+#include <optional>
+#include <string>
+
+#include "corvel/core/expr/sequence.h"
+#include "corvel/core/linting/expr_linter.h"
+
+namespace corvel {
+
+/// `Whereas`: "where as", for "whereas".
+class Whereas final : public ExprLinter {
+public:
+  Whereas();
+  const Expr& expr() const override { return expr_; }
+  std::optional<Lint> lint_from_match(TokenSlice matched, CharSlice source) const override;
+  std::string description() const override;
+
+private:
+  ExprSequence expr_;
+};
+
+}  // namespace corvel
