@@ -75,14 +75,7 @@ const std::vector<std::pair<std::string, std::string>> kMetadata = {
 using testing::Expected;
 using testing::replace;
 
-struct Row {
-  const char* rule;
-  std::string text;
-  std::vector<Expected> lints;
-  Dialect dialect = Dialect::American;
-};
-
-void PrintTo(const Row& row, std::ostream* out) { *out << row.rule << ": " << row.text; }
+using testing::Row;
 
 const std::string kArticle = "Incorrect indefinite article.";
 const std::string kCurrency = "The position of the currency symbol matters.";

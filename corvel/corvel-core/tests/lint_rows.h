@@ -12,6 +12,7 @@
 
 #include "corvel/core/document/document.h"
 #include "corvel/core/linting/lint.h"
+#include "corvel/core/spell/word_metadata.h"
 
 namespace corvel::testing {
 
@@ -37,6 +38,8 @@ struct Row {
   const char* rule;
   std::string text;
   std::vector<Expected> lints;
+  /// The dialect the row is checked in, where the rule asks for one.
+  Dialect dialect = Dialect::American;
 };
 
 inline void PrintTo(const Row& row, std::ostream* out) { *out << row.rule << ": " << row.text; }

@@ -31,14 +31,7 @@ using testing::insert;
 using testing::kRemove;
 using testing::replace;
 
-struct Row {
-  const char* rule;
-  std::string text;
-  std::vector<Expected> lints;
-  Dialect dialect = Dialect::American;
-};
-
-void PrintTo(const Row& row, std::ostream* out) { *out << row.rule << ": " << row.text; }
+using testing::Row;
 
 std::vector<Edit> replacements(std::initializer_list<const char*> texts) {
   std::vector<Edit> out;
