@@ -27,12 +27,14 @@
 #include "corvel/core/linting/let_to_do.h"
 #include "corvel/core/linting/long_sentences.h"
 #include "corvel/core/linting/misspell.h"
+#include "corvel/core/linting/missing_to.h"
 #include "corvel/core/linting/modal_seem.h"
 #include "corvel/core/linting/multiple_sequential_pronouns.h"
 #include "corvel/core/linting/nail_on_the_head.h"
 #include "corvel/core/linting/no_french_spaces.h"
 #include "corvel/core/linting/no_oxford_comma.h"
 #include "corvel/core/linting/oxford_comma.h"
+#include "corvel/core/linting/prepositions.h"
 #include "corvel/core/linting/progressive_needs_be.h"
 #include "corvel/core/linting/pronoun_inflection_be.h"
 #include "corvel/core/linting/pronoun_knew.h"
@@ -89,8 +91,11 @@ const NamedRuleEntry kNamedRules[] = {
     {"AWhile", true, &expr_rule<AWhile>},
     {"AdjectiveDoubleDegree", true, &expr_rule<AdjectiveDoubleDegree>},
     {"AdjectiveOfA", true, [](const RuleInputs&) { return linter(std::make_unique<AdjectiveOfA>()); }},
+    {"AllowTo", true, &expr_rule<AllowTo>},
     {"AmountsFor", true, &expr_rule<AmountsFor>},
+    {"AskNoPreposition", true, &expr_rule<AskNoPreposition>},
     {"BackInTheDay", true, &expr_rule<BackInTheDay>},
+    {"BeAllowed", true, &expr_rule<BeAllowed>},
     {"BeWorried", true, &expr_rule<BeWorried>},
     {"Cant", true, &expr_rule<Cant>},
     {"DayAndAge", true, &expr_rule<DayAndAge>},
@@ -98,14 +103,19 @@ const NamedRuleEntry kNamedRules[] = {
     {"DiscourseMarkers", true, [](const RuleInputs&) { return linter(std::make_unique<DiscourseMarkers>()); }},
     {"DoMistake", true, &expr_rule<DoMistake>},
     {"EverEvery", true, &expr_rule<EverEvery>},
+    {"FascinatedBy", true, &expr_rule<FascinatedBy>},
     {"FeelFell", true, &expr_rule<FeelFell>},
     {"FleshOutVsFullFledged", true, &expr_rule<FleshOutVsFullFledged>},
     {"ForNoun", true, &expr_rule<ForNoun>},
+    {"FriendOfMe", true, &expr_rule<FriendOfMe>},
     {"IAmAgreement", true, &expr_rule<IAmAgreement>},
     {"IfWouldve", true, &expr_rule<IfWouldve>},
     {"InterestedIn", true, &expr_rule<InterestedIn>},
+    {"JealousOf", true, &expr_rule<JealousOf>},
     {"LetToDo", true, &expr_rule<LetToDo>},
     {"LongSentences", true, [](const RuleInputs&) { return linter(std::make_unique<LongSentences>()); }},
+    {"MissingPreposition", true, &expr_rule<MissingPreposition>},
+    {"MissingTo", true, &expr_rule<MissingTo>},
     {"Misspell", true, &expr_rule<Misspell>},
     {"ModalBeAdjective", true, &expr_rule<ModalBeAdjective>},
     {"ModalSeem", true, &expr_rule<ModalSeem>},
@@ -113,10 +123,13 @@ const NamedRuleEntry kNamedRules[] = {
     {"NailOnTheHead", true, &expr_rule<NailOnTheHead>},
     {"NoFrenchSpaces", true, [](const RuleInputs&) { return linter(std::make_unique<NoFrenchSpaces>()); }},
     {"NoOxfordComma", false, [](const RuleInputs&) { return linter(std::make_unique<NoOxfordComma>()); }},
+    {"ObsessPreposition", true, &expr_rule<ObsessPreposition>},
     {"OxfordComma", true, [](const RuleInputs&) { return linter(std::make_unique<OxfordComma>()); }},
     {"ProgressiveNeedsBe", true, &expr_rule<ProgressiveNeedsBe>},
     {"PronounInflectionBe", true, &expr_rule<PronounInflectionBe>},
     {"PronounKnew", true, &expr_rule<PronounKnew>},
+    {"QuantifierNeedsOf", true, &expr_rule<QuantifierNeedsOf>},
+    {"ReasonForDoing", true, &expr_rule<ReasonForDoing>},
     {"RedundantAdditiveAdverbs", true, &expr_rule<RedundantAdditiveAdverbs>},
     {"RepeatedWords", true, [](const RuleInputs&) { return linter(std::make_unique<RepeatedWords>()); }},
     {"SentenceCapitalization", true,
