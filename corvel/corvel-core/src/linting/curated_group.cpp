@@ -114,7 +114,7 @@ const NamedRuleEntry kNamedRules[] = {
     {"JealousOf", true, &expr_rule<JealousOf>},
     {"LetToDo", true, &expr_rule<LetToDo>},
     {"LongSentences", true, [](const RuleInputs&) { return linter(std::make_unique<LongSentences>()); }},
-    {"MissingPreposition", true, &expr_rule<MissingPreposition>},
+    {"MissingPreposition", false, &expr_rule<MissingPreposition>},
     {"MissingTo", true, &expr_rule<MissingTo>},
     {"Misspell", true, &expr_rule<Misspell>},
     {"ModalBeAdjective", true, &expr_rule<ModalBeAdjective>},
