@@ -94,6 +94,12 @@ test("'every' written for 'ever' is underlined as a typo", async () => {
   assert.deepEqual(await underlines(), [["writing-typo", "every"]]);
 });
 
+test("'jealous from' is underlined as a usage slip", async () => {
+  await fresh(["She was jealous from her sister."]);
+  await waitForUnderline("from");
+  assert.deepEqual(await underlines(), [["writing-usage", "from"]]);
+});
+
 test("a misspelt Hebrew word is underlined", async () => {
   await fresh(["A heading-like English line.", "שלוםם לכולם חברים"]);
   await waitForUnderline("שלוםם");
