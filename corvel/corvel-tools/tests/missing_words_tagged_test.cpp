@@ -70,7 +70,10 @@ TEST_P(MissingWordsTagged, ThroughTheTaggerAndChunker) {
 const Row kRows[] = {
     {"MissingPreposition", "He is good math.", {"He/PRON/np", "is/AUX/-", "good/ADJ/np", "math/NOUN/np"}, Span(3, 6)},
     {"MissingPreposition", "He is good math", {"He/PRON/np", "is/AUX/-", "good/ADJ/np", "math/NOUN/np"}, Span(3, 6)},
-    {"MissingPreposition", "The boy is good math.", {"The/DET/np", "boy/NOUN/np", "is/AUX/-", "good/ADJ/np", "math/NOUN/np"}, Span(4, 8)},
+    {"MissingPreposition",
+     "The boy is good math.",
+     {"The/DET/np", "boy/NOUN/np", "is/AUX/-", "good/ADJ/np", "math/NOUN/np"},
+     Span(4, 8)},
     {"MissingPreposition", "He is good math at school.", {"math/NOUN/np", "at/ADP/-"}, std::nullopt},
     {"MissingPreposition", "Some boy is good math.", {"Some/DET/np", "boy/NOUN/np"}, std::nullopt},
     {"MissingTo", "I need talk to her.", {"need/VERB/-", "talk/VERB/-"}, Span(2, 6)},

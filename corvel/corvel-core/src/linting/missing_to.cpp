@@ -86,7 +86,8 @@ std::optional<Lint> MissingTo::lint_from_match(TokenSlice matched, CharSlice sou
 
   // "eager", "ready" and "inclined" take any tag; the verbs must be used as
   // verbs ("a need", "the hope" are nouns).
-  if (!one_of(w, {"eager", "ready", "inclined"}) && !rule_support::MissingTo::tagged_verb(trigger, source)) return std::nullopt;
+  if (!one_of(w, {"eager", "ready", "inclined"}) && !rule_support::MissingTo::tagged_verb(trigger, source))
+    return std::nullopt;
 
   const std::optional<support::PreviousWord> previous = support::previous_word(source, trigger.span.start);
   const std::string prev = previous ? previous->word : std::string();

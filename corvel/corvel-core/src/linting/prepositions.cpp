@@ -105,13 +105,15 @@ std::optional<Lint> ObsessPreposition::lint_from_match(TokenSlice matched, CharS
   if (verb.size() >= 2 && chars_ends_with_str(verb, "ed")) {
     if (text_is(preposition, source, "over") || text_is(preposition, source, "with")) return std::nullopt;
     static constexpr std::array<std::string_view, 2> kBoth = {"over", "with"};
-    return lint_over(preposition.span, LintKind::Usage, 127, rule_support::ObsessPreposition::suggestions(kBoth, replaced),
+    return lint_over(preposition.span, LintKind::Usage, 127,
+                     rule_support::ObsessPreposition::suggestions(kBoth, replaced),
                      "For `excessively preoccupied with` use `obsessed with`. For `paid close attention to details` "
                      "use `obsessed over`");
   }
   if (text_is(preposition, source, "over")) return std::nullopt;
   static constexpr std::array<std::string_view, 1> kOver = {"over"};
-  return lint_over(preposition.span, LintKind::Usage, 127, rule_support::ObsessPreposition::suggestions(kOver, replaced),
+  return lint_over(preposition.span, LintKind::Usage, 127,
+                   rule_support::ObsessPreposition::suggestions(kOver, replaced),
                    "Use 'over' instead of '" + chars_to_string(replaced) + "'.");
 }
 
@@ -152,8 +154,8 @@ std::string ReasonForDoing::description() const {
 MissingPreposition::MissingPreposition() {
   std::vector<ExprBox> opening;
   opening.push_back(box(AnchorStart()));
-  opening.push_back(
-      box(std::move(ExprSequence().then_token(rule_support::MissingPreposition::determiner_not_quantifier).then_spaces())));
+  opening.push_back(box(std::move(
+      ExprSequence().then_token(rule_support::MissingPreposition::determiner_not_quantifier).then_spaces())));
   expr_ = box(std::move(ExprSequence()
                             .then(LongestOf(std::move(opening)))
                             .then(PosTagSet{UPOS::NOUN, UPOS::PRON, UPOS::PROPN})
