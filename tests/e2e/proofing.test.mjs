@@ -116,6 +116,12 @@ test("a misheard set phrase is underlined as a typo", async () => {
   assert.deepEqual(await underlines(), [["writing-typo", "through"]]);
 });
 
+test("'jealous from' is underlined as a usage slip", async () => {
+  await fresh(["She was jealous from her sister."]);
+  await waitForUnderline("from");
+  assert.deepEqual(await underlines(), [["writing-usage", "from"]]);
+});
+
 test("a misspelt Hebrew word is underlined", async () => {
   await fresh(["A heading-like English line.", "שלוםם לכולם חברים"]);
   await waitForUnderline("שלוםם");

@@ -19,8 +19,9 @@ namespace {
 using testing::document_with;
 
 // The named rules that start off, and those that are handed the dialect.
-const std::set<std::string> kOffByDefault = {"AnotherThinkComing", "BoringWords", "NoOxfordComma", "PossessiveNoun",
-                                             "SpelledNumbers", "ViciousCircleOrCycle", "ViciousCycle"};
+const std::set<std::string> kOffByDefault = {"AnotherThinkComing", "BoringWords",     "MissingPreposition",
+                                             "NoOxfordComma",      "PossessiveNoun",  "SpelledNumbers",
+                                             "ViciousCircleOrCycle", "ViciousCycle"};
 const std::set<std::string> kDialectRules = {"AnA", "FedUpWith", "HaveTakeALook", "InOnTheCards", "Regionalisms",
                                              "SpellCheck"};
 

@@ -6,7 +6,10 @@ this script does not hold, and on any listed finding that is no longer made.
 Each entry of the list is a finding that is right: an error of the text, or
 the style the rule asks for, with the reason written out. A finding that
 comes from how the text was rebuilt from the corpus is mended in the
-rebuilding, not listed.
+rebuilding, not listed. Entries marked "false_alarm", at the end of the
+list, are wrong findings that a rule's pattern makes by its very shape; the
+rule is off by default for them, and they stay listed so that any change in
+what it flags shows here.
 
     check_edited_prose.py CHECK BROWN_TEXT CORPUS_DIR WORDS REVIEWED RULE... [--alone RULE]...
 

@@ -15,6 +15,7 @@
 #include "corvel/core/spell/mutable_dictionary.h"
 #include "corvel/tools/new_document.h"
 #include "test_util.h"
+#include "word_marks.h"
 
 namespace corvel {
 namespace {
@@ -29,17 +30,7 @@ struct Row {
 
 void PrintTo(const Row& row, std::ostream* out) { *out << row.text; }
 
-std::vector<std::string> word_marks(const Document& doc) {
-  std::vector<std::string> out;
-  for (const Token& token : doc.tokens()) {
-    if (!token.kind.word_metadata()) continue;
-    const auto tag = token.kind.pos_tag();
-    const auto np = token.kind.np_member();
-    out.push_back(doc.span_text(token.span) + "/" + (tag ? std::string(upos_name(*tag)) : "-") +
-                  (np && *np ? "/np" : "/-"));
-  }
-  return out;
-}
+using testing::word_marks;
 
 class PronounInflectionBeTagged : public ::testing::TestWithParam<Row> {};
 

@@ -41,6 +41,7 @@
 #include "corvel/core/linting/let_to_do.h"
 #include "corvel/core/linting/long_sentences.h"
 #include "corvel/core/linting/misspell.h"
+#include "corvel/core/linting/missing_to.h"
 #include "corvel/core/linting/modal_seem.h"
 #include "corvel/core/linting/multiple_sequential_pronouns.h"
 #include "corvel/core/linting/nail_on_the_head.h"
@@ -50,6 +51,7 @@
 #include "corvel/core/linting/ought_to_be.h"
 #include "corvel/core/linting/oxford_comma.h"
 #include "corvel/core/linting/phrasal_verb_as_compound_noun.h"
+#include "corvel/core/linting/prepositions.h"
 #include "corvel/core/linting/progressive_needs_be.h"
 #include "corvel/core/linting/pronoun_inflection_be.h"
 #include "corvel/core/linting/pronoun_knew.h"
@@ -117,11 +119,14 @@ const NamedRuleEntry kNamedRules[] = {
     {"AdjectiveOfA", true, [](const RuleInputs&) { return linter(std::make_unique<AdjectiveOfA>()); }},
     {"AfterLater", true, &expr_rule<AfterLater>},
     {"AllHellBreakLoose", true, &expr_rule<AllHellBreakLoose>},
+    {"AllowTo", true, &expr_rule<AllowTo>},
     {"AmountsFor", true, &expr_rule<AmountsFor>},
     {"AnA", true, [](const RuleInputs& in) { return linter(std::make_unique<AnA>(in.dialect)); }},
     {"AndIn", true, &expr_rule<AndIn>},
     {"AnotherThinkComing", false, &expr_rule<AnotherThinkComing>},
+    {"AskNoPreposition", true, &expr_rule<AskNoPreposition>},
     {"BackInTheDay", true, &expr_rule<BackInTheDay>},
+    {"BeAllowed", true, &expr_rule<BeAllowed>},
     {"BeWorried", true, &expr_rule<BeWorried>},
     {"ByAccident", true, &expr_rule<ByAccident>},
     {"Cant", true, &expr_rule<Cant>},
@@ -137,16 +142,21 @@ const NamedRuleEntry kNamedRules[] = {
     {"EllipsisLength", true, [](const RuleInputs&) { return linter(std::make_unique<EllipsisLength>()); }},
     {"EverEvery", true, &expr_rule<EverEvery>},
     {"FarBeIt", true, &expr_rule<FarBeIt>},
+    {"FascinatedBy", true, &expr_rule<FascinatedBy>},
     {"FeelFell", true, &expr_rule<FeelFell>},
     {"FleshOutVsFullFledged", true, &expr_rule<FleshOutVsFullFledged>},
     {"ForNoun", true, &expr_rule<ForNoun>},
+    {"FriendOfMe", true, &expr_rule<FriendOfMe>},
     {"Hereby", true, &expr_rule<Hereby>},
     {"IAmAgreement", true, &expr_rule<IAmAgreement>},
     {"IfWouldve", true, &expr_rule<IfWouldve>},
     {"InterestedIn", true, &expr_rule<InterestedIn>},
+    {"JealousOf", true, &expr_rule<JealousOf>},
     {"LeadRiseTo", true, &expr_rule<LeadRiseTo>},
     {"LetToDo", true, &expr_rule<LetToDo>},
     {"LongSentences", true, [](const RuleInputs&) { return linter(std::make_unique<LongSentences>()); }},
+    {"MissingPreposition", false, &expr_rule<MissingPreposition>},
+    {"MissingTo", true, &expr_rule<MissingTo>},
     {"Misspell", true, &expr_rule<Misspell>},
     {"ModalBeAdjective", true, &expr_rule<ModalBeAdjective>},
     {"ModalSeem", true, &expr_rule<ModalSeem>},
@@ -154,6 +164,7 @@ const NamedRuleEntry kNamedRules[] = {
     {"NailOnTheHead", true, &expr_rule<NailOnTheHead>},
     {"NoFrenchSpaces", true, [](const RuleInputs&) { return linter(std::make_unique<NoFrenchSpaces>()); }},
     {"NoOxfordComma", false, [](const RuleInputs&) { return linter(std::make_unique<NoOxfordComma>()); }},
+    {"ObsessPreposition", true, &expr_rule<ObsessPreposition>},
     {"OnceOrTwice", true, &expr_rule<OnceOrTwice>},
     {"OughtToBe", true, &expr_rule<OughtToBe>},
     {"OxfordComma", true, [](const RuleInputs&) { return linter(std::make_unique<OxfordComma>()); }},
@@ -162,6 +173,8 @@ const NamedRuleEntry kNamedRules[] = {
     {"ProgressiveNeedsBe", true, &expr_rule<ProgressiveNeedsBe>},
     {"PronounInflectionBe", true, &expr_rule<PronounInflectionBe>},
     {"PronounKnew", true, &expr_rule<PronounKnew>},
+    {"QuantifierNeedsOf", true, &expr_rule<QuantifierNeedsOf>},
+    {"ReasonForDoing", true, &expr_rule<ReasonForDoing>},
     {"RedundantAdditiveAdverbs", true, &expr_rule<RedundantAdditiveAdverbs>},
     {"Regionalisms", true, [](const RuleInputs& in) { return linter(std::make_unique<Regionalisms>(in.dialect)); }},
     {"RepeatedWords", true, [](const RuleInputs&) { return linter(std::make_unique<RepeatedWords>()); }},

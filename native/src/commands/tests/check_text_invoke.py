@@ -96,6 +96,11 @@ def main():
         if every != [want]:
             failures.append(f"'every' for 'ever' is not the one complaint: {every!r}")
 
+        jealous = check(invoke, "She was jealous from her sister.", home)
+        want = {"from": 16, "to": 20, "message": "Use `of` after `jealous`.", "kind": "Usage", "suggestions": ["of"]}
+        if jealous != [want]:
+            failures.append(f"'jealous from' is not the one complaint: {jealous!r}")
+
     for failure in failures:
         print("FAIL:", failure)
     if failures:
