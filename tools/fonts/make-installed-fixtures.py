@@ -3,7 +3,7 @@
 
 The tests point a private font configuration at this folder only, so what
 they find never depends on the computer's fonts. Each family differs from
-a plain one in the one point its case is about. Same script, same bytes.
+a plain one in the one point its case is about.
 
     tools/fonts/make-installed-fixtures.py native/src/fonts/tests/fixtures
 """
@@ -14,7 +14,7 @@ from pathlib import Path
 spec = importlib.util.spec_from_file_location("fixtures", Path(__file__).with_name("make-fixtures.py"))
 fixtures = importlib.util.module_from_spec(spec)
 spec.loader.exec_module(fixtures)
-build, mark_feature, write = fixtures.build, fixtures.mark_feature, fixtures.write
+build, mark_feature, styled, write = fixtures.build, fixtures.mark_feature, fixtures.styled, fixtures.write
 LATIN, LETTERS, POINTS = fixtures.LATIN, fixtures.HEBREW_LETTERS, fixtures.HEBREW_POINTS
 ARABIC = list(range(0x627, 0x63B)) + list(range(0x641, 0x64B))
 
@@ -52,17 +52,6 @@ feature mark {
   pos base [u05D0] <anchor 200 500> mark @TOP;
 } mark;
 """
-
-
-def styled(font, style, italic=False, fixed=False):
-    font["name"].setName(style, 2, 3, 1, 0x409)
-    if italic:
-        font["OS/2"].fsSelection = 0x01
-        font["head"].macStyle = 0x02
-        font["post"].italicAngle = -12
-    if fixed:
-        font["post"].isFixedPitch = 1
-    return font
 
 
 def without(points, *codes):
