@@ -76,17 +76,6 @@ bool positions_marks(FT_Face ft_face) {
   return false;
 }
 
-FT_Library library() {
-  // One FreeType library for the run, made on first use; only the task
-  // that builds the list uses it.
-  static std::unique_ptr<FT_LibraryRec_, LibraryDeleter> shared = [] {
-    FT_Library made = nullptr;
-    if (FT_Init_FreeType(&made) != 0) made = nullptr;
-    return std::unique_ptr<FT_LibraryRec_, LibraryDeleter>(made);
-  }();
-  return shared.get();
-}
-
 }  // namespace
 
 std::vector<InstalledFace> choose_families(const std::vector<InstalledFace>& faces) {
@@ -103,10 +92,13 @@ std::vector<InstalledFace> choose_families(const std::vector<InstalledFace>& fac
 }
 
 std::optional<FontInfo> classify_face(const InstalledFace& chosen) {
-  FT_Library ft = library();
-  if (!ft) return std::nullopt;
+  // A library of its own for each face: FreeType's objects are not shared
+  // between threads, and opening one costs little beside reading the face.
+  FT_Library made = nullptr;
+  if (FT_Init_FreeType(&made) != 0 || !made) return std::nullopt;
+  std::unique_ptr<FT_LibraryRec_, LibraryDeleter> ft(made);
   FT_Face opened = nullptr;
-  if (FT_New_Face(ft, chosen.file.c_str(), chosen.index, &opened) != 0 || !opened) return std::nullopt;
+  if (FT_New_Face(ft.get(), chosen.file.c_str(), chosen.index, &opened) != 0 || !opened) return std::nullopt;
   std::unique_ptr<FT_FaceRec_, FaceDeleter> face(opened);
   // Coverage is read from the face's own Unicode map; a face without one
   // covers nothing.

@@ -16,13 +16,7 @@ import {
 import { readFontFile, type ParsedFont } from "./fontFile";
 
 /// A face as a document carries it: no paths, no origin.
-export interface EmbeddedFace {
-  family: string;
-  category: Category;
-  latin: boolean;
-  hebrew: boolean;
-  arabic: boolean;
-  vowels: boolean;
+export interface EmbeddedFace extends Pick<FaceRecord, "family" | "category" | "latin" | "hebrew" | "arabic" | "vowels"> {
   files: { weight: number; italic: boolean; variable?: true; data?: string }[];
 }
 
