@@ -3,6 +3,7 @@ import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { describe, expect, it, vi } from "vitest";
 import type { Native } from "../native/bridge";
+import type { Category } from "./catalogue";
 import { createFaceRegistry, stopKeylessKeyEvents, toEmbeddedFace, type FontStore } from "./registry";
 
 // The fixtures are written by tools/fonts/make-fixtures.py (fontTools).
@@ -160,6 +161,30 @@ describe("adding and removing files", () => {
     const registry = createFaceRegistry({ native });
     expect(await registry.addedFaces()).toEqual([]);
     expect(await registry.systemFaces()).toEqual([]);
+  });
+});
+
+describe("the user's own faces in a plain browser", () => {
+  it("groups each origin with its first record's category, and stores and deletes records by name", async () => {
+    const rows = new Map<string, { bytes: Uint8Array; origin: "added" | "google"; category?: Category }>([
+      ["google-Own.ttf", { bytes: fixture("own-face.ttf"), origin: "google", category: "sans" }],
+      ["google-Pair.ttf", { bytes: fixture("pair-400.ttf"), origin: "google", category: "display" }],
+      ["Pair.ttf", { bytes: fixture("pair-400.ttf"), origin: "added" }],
+    ]);
+    const store: FontStore = {
+      list: async () => [...rows].map(([name, row]) => ({ name, ...row, read: async () => row.bytes, remove: async () => void rows.delete(name) })),
+      put: async (name, bytes, _data, origin, category) => void rows.set(name, { bytes, origin, category }),
+    };
+    const native: Native = { isDesktop: false, invoke: vi.fn(), invokeBytes: vi.fn(), listenNative: () => () => {} };
+    const registry = createFaceRegistry({ native, browserStore: () => store });
+    expect((await registry.addedFaces()).map((f) => [f.family, f.origin, f.category])).toEqual([
+      ["Pair", "added", "serif"], ["Own Face", "google", "sans"], ["Pair", "google", "sans"],
+    ]);
+    await registry.addFontFiles([{ name: "Slanted.ttf", bytes: fixture("slanted-italic.ttf") }], "google", "mono");
+    expect(rows.get("google-Slanted.ttf")).toMatchObject({ origin: "google", category: "mono" });
+    await registry.removeFace("Pair");
+    expect([...rows.keys()]).toEqual(["google-Own.ttf", "google-Slanted.ttf"]);
+    expect(native.invoke).not.toHaveBeenCalled();
   });
 });
 

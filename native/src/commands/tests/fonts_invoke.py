@@ -51,6 +51,24 @@ def main():
         if status != 0 or out != expected:
             failures.append(f"added_fonts answered {status}: {out!r}, expected {expected!r} {err!r}")
 
+        # The installed families from a private configuration over the fixtures.
+        fixtures = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "fonts", "tests", "fixtures")
+        conf = os.path.join(root, "fonts.conf")
+        with open(conf, "w") as out_file:
+            out_file.write(f"<?xml version=\"1.0\"?>\n<fontconfig><dir>{os.path.realpath(fixtures)}</dir>"
+                           f"<cachedir>{os.path.join(root, 'fc-cache')}</cachedir></fontconfig>\n")
+        status, out, err = run(invoke, "system_fonts", dict(env, FONTCONFIG_FILE=conf))
+        flags = lambda family, latin=True, hebrew=False, arabic=False, vowels=False, mono=False: (
+            f'{{"family":"{family}","latin":{str(latin).lower()},"hebrew":{str(hebrew).lower()},'
+            f'"arabic":{str(arabic).lower()},"vowels":{str(vowels).lower()},"mono":{str(mono).lower()}}}')
+        expected = "json [" + ",".join([
+            flags("Broken"), flags("Fixed", mono=True), flags("Heavy", arabic=True), flags("Kern Only", hebrew=True),
+            flags("No Positioning", hebrew=True), flags("No Qamats Qatan", hebrew=True), flags("No Shin Dot", hebrew=True),
+            flags("Pointed", hebrew=True, vowels=True), flags("Pointed Default", hebrew=True, vowels=True),
+            flags("Pointed Other Language", hebrew=True, vowels=True), flags("Twin", hebrew=True)]) + "]"
+        if status != 0 or out != expected:
+            failures.append(f"system_fonts answered {status}: {out!r}, expected {expected!r} {err!r}")
+
         # A data folder where the fonts folder cannot be made: the system's reason.
         blocked = os.path.join(root, "blocked")
         os.makedirs(os.path.join(blocked, "tessarel"))
