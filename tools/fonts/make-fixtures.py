@@ -83,6 +83,18 @@ feature mark {{
 """.replace("uni05B0", "u05B0")
 
 
+def styled(font, style, italic=False, fixed=False):
+    """Names the face's style; an italic says so in OS/2, head and post."""
+    font["name"].setName(style, 2, 3, 1, 0x409)
+    if italic:
+        font["OS/2"].fsSelection = 0x01
+        font["head"].macStyle = 0x02
+        font["post"].italicAngle = -12
+    if fixed:
+        font["post"].isFixedPitch = 1
+    return font
+
+
 def write(font, path):
     font.save(str(path), reorderTables=True)
 
@@ -123,6 +135,12 @@ def main(out: Path):
         "weight-zero.ttf": build(LATIN, weight=0),
         "mac-english-windows-german.ttf": build(LATIN, names=[(1, "Deutsche Familie", 3, 1, 0x407), (1, "Mac Family", 1, 0, 0)]),
         "french-typographic.ttf": build(LATIN, names=[(1, "English Family", 3, 1, 0x409), (16, "Famille Typographique", 3, 1, 0x40C)]),
+        # The face registry's files: a family whose scripts differ by file.
+        "pair-700.ttf": styled(build(LATIN, family="Pair", weight=700), "Bold"),
+        "pair-400.ttf": build(LATIN + HEBREW_LETTERS, family="Pair"),
+        "pair-400-italic.ttf": styled(build(LATIN + HEBREW_LETTERS, family="Pair"), "Italic", italic=True),
+        "slanted-italic.ttf": styled(build(hebrew_all, family="Slanted", fea=mark_feature("hebr")), "Italic", italic=True),
+        "own-face.ttf": build(LATIN, family="Own Face"),
     }
     four = build([c for c in LATIN if c != 0x7A], subtables=[(4, 3, 1)])
     twelve = build(LATIN, subtables=[(4, 3, 1), (12, 3, 10)])

@@ -20,6 +20,8 @@
 #include "files/file_commands.h"
 #include "files/replace_file.h"
 #include "files/write_tsrl.h"
+#include "fonts/fonts_folder.h"
+#include "fonts/installed_fonts.h"
 #include "proofing/proofing_queue.h"
 #include "setup/capability_probes.h"
 #include "setup/package_installer.h"
@@ -216,9 +218,15 @@ void recovery(std::vector<Command>& table) {
 }
 
 void fonts(std::vector<Command>& table) {
-  table.push_back(define("system_fonts", Runs::Task, later("Listing the installed fonts")));
-  table.push_back(define("added_fonts", Runs::Task, later("Listing added fonts")));
-  table.push_back(define("fonts_dir", Runs::Task, later("The fonts folder")));
+  table.push_back(define("system_fonts", Runs::Task, [](CallContext&) { return answer::record(installed_fonts()); }));
+  table.push_back(define("added_fonts", Runs::Task, [](CallContext& call) {
+    auto files = added_font_files(call.state.data_dir);
+    return files ? CommandAnswer::json(JsonWriter().text_list(files.value()).take()) : answer::error(files.failure());
+  }));
+  table.push_back(define("fonts_dir", Runs::Task, [](CallContext& call) {
+    auto dir = fonts_folder(call.state.data_dir);
+    return dir ? answer::text(dir.value().string()) : answer::error(dir.failure());
+  }));
   table.push_back(define("fetch_font_resource", Runs::Task, later("Fetching web fonts"), text("url")));
 }
 

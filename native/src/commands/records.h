@@ -29,6 +29,7 @@
 #include "export/tex_file.h"        // TexFile: one file of a LaTeX compilation
 #include "files/file_commands.h"  // DirEntry: one entry of a folder listing
 #include "tikz/rendered_picture.h"  // RenderedPicture: a TikZ picture drawn as SVG
+#include "fonts/installed_fonts.h"     // FontInfo: one installed font family
 
 namespace tessarel {
 
@@ -133,16 +134,6 @@ struct ParagraphCheck {
   std::vector<Complaint> lints;
   std::string outcome;  ///< "suggestions", "wholesale", "clean" or "truncated"
   std::string rewrite;
-};
-
-/// One installed font family and the scripts it covers.
-struct FontInfo {
-  std::string family;
-  bool latin = false;
-  bool hebrew = false;
-  bool arabic = false;
-  bool vowels = false;
-  bool mono = false;
 };
 
 /// One completion a language server offers.

@@ -14,6 +14,7 @@ import { startNiceties } from "../pageInput/niceties";
 import { startResponsivenessWatch } from "../responsiveness/watch";
 import { startRestingMode } from "../responsiveness/resting";
 import { applyMaterial, loadTheme, material, useSolidChromeIfNeeded } from "../theme";
+import { startFaceRegistry } from "../fonts/registry";
 
 /** Where "About Tessarel" leads from the notice shown on phones and tablets. */
 export const PRODUCT_PAGE = "https://tessarel.app/";
@@ -73,7 +74,13 @@ export function bootSteps(native: Native, page: BootPage): BootStep[] {
       run: () => void startResponsivenessWatch({ native, win: page.document.defaultView ?? window }),
     },
     { name: "resting mode", run: () => void startRestingMode({ native, win: page.document.defaultView ?? window }) },
-    { name: "added fonts", run: later },
+    {
+      // The face registry's page-wide part: the key filter and the computer's
+      // faces for the catalogue's lookup. The added faces' declarations are not
+      // in the page yet.
+      name: "added fonts",
+      run: () => startFaceRegistry(page.document.defaultView ?? window),
+    },
     { name: "problem reports", run: later },
     { name: "maker's messages and queued suggestions", run: later },
     { name: "window blur", run: () => useSolidChromeIfNeeded(native, page.document.body) },

@@ -111,9 +111,9 @@ const std::vector<Row>& catalogue() {
       {"recovery_forget_all", P, {},
        "error:There is nowhere to keep unsaved work: no per-user data folder could be found."},
       // Fonts
-      {"system_fonts", K, {}, kUnbuilt},
-      {"added_fonts", K, {}, kUnbuilt},
-      {"fonts_dir", K, {}, kUnbuilt},
+      {"system_fonts", K, {}, "json-prefix:["},
+      {"added_fonts", K, {}, "error:There is nowhere to keep fonts: no per-user data folder could be found."},
+      {"fonts_dir", K, {}, "error:There is nowhere to keep fonts: no per-user data folder could be found."},
       {"fetch_font_resource", K, {{"url", T::Text}}, kUnbuilt},
       // User functions
       {"functions_path", P, {}, kUnbuilt},

@@ -1,0 +1,91 @@
+#include "font_database.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <memory>
+#include <string_view>
+
+namespace tessarel {
+
+namespace {
+
+struct ConfigDeleter {
+  void operator()(FcConfig* config) const { FcConfigDestroy(config); }
+};
+struct PatternDeleter {
+  void operator()(FcPattern* pattern) const { FcPatternDestroy(pattern); }
+};
+struct ObjectSetDeleter {
+  void operator()(FcObjectSet* set) const { FcObjectSetDestroy(set); }
+};
+struct FontSetDeleter {
+  void operator()(FcFontSet* set) const { FcFontSetDestroy(set); }
+};
+
+std::string text_at(FcPattern* pattern, const char* object, int n) {
+  FcChar8* value = nullptr;
+  if (FcPatternGetString(pattern, object, n, &value) != FcResultMatch || !value) return {};
+  return reinterpret_cast<const char*>(value);
+}
+
+// fontconfig writes the language of a family name as it read it from the
+// name table; Windows' English (United States) records come out as "en"
+// or "en-us".
+bool english_us(std::string_view lang) { return lang == "en-us" || lang == "en"; }
+
+std::string family_of(FcPattern* pattern) {
+  std::string first = text_at(pattern, FC_FAMILY, 0);
+  for (int n = 0;; ++n) {
+    std::string name = text_at(pattern, FC_FAMILY, n);
+    if (name.empty()) break;
+    if (english_us(text_at(pattern, FC_FAMILYLANG, n))) return name;
+  }
+  return first;
+}
+
+bool is_regular(FcPattern* pattern) {
+  int slant = FC_SLANT_ROMAN;
+  FcPatternGetInteger(pattern, FC_SLANT, 0, &slant);
+  int weight = FC_WEIGHT_REGULAR;
+  if (FcPatternGetInteger(pattern, FC_WEIGHT, 0, &weight) != FcResultMatch) {
+    double exact = FC_WEIGHT_REGULAR;
+    if (FcPatternGetDouble(pattern, FC_WEIGHT, 0, &exact) == FcResultMatch) weight = static_cast<int>(exact);
+  }
+  // fontconfig keeps weights on its own scale; 400 on the OpenType scale is
+  // its "regular" (80).
+  return slant == FC_SLANT_ROMAN && FcWeightToOpenType(weight) == 400;
+}
+
+}  // namespace
+
+std::vector<InstalledFace> scan_installed_faces() {
+  // A database of our own: the library's shared current configuration is
+  // left to whoever else uses it in this process (the webview).
+  std::unique_ptr<FcConfig, ConfigDeleter> config(FcInitLoadConfigAndFonts());
+  if (!config) return {};
+  std::unique_ptr<FcPattern, PatternDeleter> all(FcPatternCreate());
+  std::unique_ptr<FcObjectSet, ObjectSetDeleter> objects(
+      FcObjectSetBuild(FC_FAMILY, FC_FAMILYLANG, FC_SLANT, FC_WEIGHT, FC_FILE, FC_INDEX, nullptr));
+  if (!all || !objects) return {};
+  std::unique_ptr<FcFontSet, FontSetDeleter> set(FcFontList(config.get(), all.get(), objects.get()));
+  std::vector<InstalledFace> faces;
+  if (!set) return faces;
+  faces.reserve(static_cast<std::size_t>(set->nfont));
+  for (int i = 0; i < set->nfont; ++i) {
+    FcPattern* pattern = set->fonts[i];
+    InstalledFace face;
+    face.file = text_at(pattern, FC_FILE, 0);
+    if (face.file.empty()) continue;
+    FcPatternGetInteger(pattern, FC_INDEX, 0, &face.index);
+    face.family = family_of(pattern);
+    face.regular = is_regular(pattern);
+    faces.push_back(std::move(face));
+  }
+  std::sort(faces.begin(), faces.end(), [](const InstalledFace& a, const InstalledFace& b) {
+    return a.file != b.file ? a.file < b.file : a.index < b.index;
+  });
+  return faces;
+}
+
+}  // namespace tessarel

@@ -1,0 +1,30 @@
+#pragma once
+// The computer's font database: the one place that asks the platform
+// (fontconfig on Linux) which font faces are installed. Everything decided
+// about those faces is the program's own (installed_fonts.h).
+
+#include <string>
+#include <vector>
+
+namespace tessarel {
+
+/// One installed face as the font database knows it.
+struct InstalledFace {
+  /// Its family name in English (United States) when it has one, else its
+  /// first family name; may be empty.
+  std::string family;
+  /// Upright (neither italic nor oblique) and of weight 400.
+  bool regular = false;
+  /// The font file and the face's index inside it.
+  std::string file;
+  int index = 0;
+};
+
+/// Loads the system's installed fonts into a new font database and lists
+/// its faces, ordered by file and index so that the same fonts give the
+/// same list. The platform's configuration decides which folders are
+/// scanned and holds its generic families (serif, sans-serif, monospace).
+/// A database that cannot be loaded gives no faces.
+std::vector<InstalledFace> scan_installed_faces();
+
+}  // namespace tessarel
