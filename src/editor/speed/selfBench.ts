@@ -10,6 +10,7 @@ import { native as pageNative, type Native } from "../native/bridge";
 import { t } from "../language/uiLanguage";
 import { toast } from "../notices/notices";
 import { buildReport, sendReport, type Report } from "../reports/reports";
+import { scrub } from "../reports/scrub";
 
 /** How long an opening may take before it "did not appear". */
 export const APPEAR_WAIT_MS = 8000;
@@ -280,7 +281,7 @@ export async function measureAndOffer(view: EditorView, services: OfferServices 
   );
   const send = async () => {
     const report = await buildReport({ kind: "speed", detail: "Measure Tessarel's speed" });
-    const sent = await services.send({ ...report, speed: text }).catch(() => false);
+    const sent = await services.send({ ...report, speed: scrub(text) }).catch(() => false);
     if (sent) toast(t("Sent. Thank you."), "success");
     else toast(t("Could not send them — check the connection and measure again."), "error");
   };
