@@ -346,7 +346,9 @@ export function watchForReports(win: Window = window): () => void {
   }
 
   const onError = (e: ErrorEvent) => {
-    const message = e.message || messageOf(e.error);
+    // The error's own message where there is one: engines differ in what
+    // they prefix to the event's.
+    const message = e.error instanceof Error ? e.error.message : e.message || messageOf(e.error);
     if (message.startsWith("ResizeObserver loop")) return;
     const file = (e.filename ?? "").split("/").pop() ?? "";
     const stack = stackOf(e.error);
