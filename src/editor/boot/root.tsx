@@ -4,7 +4,16 @@
 // the answer to a close of the window, the session of open files and the
 // list of them the native side publishes, and, once, the watcher that
 // opens launch files and the offer of unsaved work left behind by an
-// earlier run.
+// earlier run. Its regions are drawn in a fixed order, each in an error
+// boundary of its own (the toolbar, the side panel, the status bar, and
+// Settings and the command palette as dialogs), inside the one for the
+// whole window; the report card sits among the notices.
+//
+// Start-up jobs whose services the page does not have yet are absent: the
+// cloud-copy offer, the discover card, update checks, the installer
+// listener, model downloads, the cloud refresh, the last notebook, the
+// setup guide, what's new, the agent bridge, shared documents and live
+// rooms.
 import { useCallback, useEffect, useMemo, useRef, useState, useSyncExternalStore, type ReactNode } from "react";
 import { ErrorBoundary } from "../reports/ErrorBoundary";
 import { ReportCard } from "../reports/ReportCard";
