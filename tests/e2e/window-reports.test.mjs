@@ -1,8 +1,9 @@
 // Problem reports in the real window (WebKitGTK): an error thrown in the
 // page brings the report card, its report shows the paths and addresses
-// scrubbed, and an offer the last run could not make is made 4 s after the
-// next start.
+// scrubbed, an offer the last run could not make is made 4 s after the
+// next start, and an account service nobody answers for leaves the card up.
 import assert from "node:assert/strict";
+import { createServer } from "node:net";
 import { rmSync } from "node:fs";
 import { after, before, describe, it } from "./limits.mjs";
 import { By } from "selenium-webdriver";
@@ -17,6 +18,15 @@ const clickText = (driver, text) =>
   );
 const documentShown = (driver) =>
   waitFor("the page to draw its document", () => driver.executeScript("return !!document.querySelector('#tessarel-app .document:not([hidden]) .ProseMirror')"));
+
+// A loopback port nobody listens on: the account service, unreachable.
+const closedPort = await new Promise((resolve) => {
+  const probe = createServer();
+  probe.listen(0, "127.0.0.1", () => {
+    const { port } = probe.address();
+    probe.close(() => resolve(port));
+  });
+});
 
 describe("problem reports in the window", { timeout: 120000 }, () => {
   let app;
@@ -63,4 +73,26 @@ describe("problem reports in the window", { timeout: 120000 }, () => {
     const shown = JSON.parse(await app.driver.findElement(By.css(".report-card .report-json")).getText());
     assert.equal(shown.detail, "Last time: pages kept coming");
   });
+
+  it("with automatic sending on and the service unreachable, shows the card after the failed send, and keeps it when sending fails again", async () => {
+    await app.driver.executeScript(
+      "localStorage.setItem('tessarel.reports.auto', '1'); localStorage.setItem('tessarel.account.address', arguments[0])",
+      `http://127.0.0.1:${closedPort}`,
+    );
+    await app.close();
+    app = await startApp({ home });
+    const { driver } = app;
+    await documentShown(driver);
+    await driver.executeScript("setTimeout(() => { throw new Error('a part fell over'); }, 0)");
+    await waitFor("the report card", async () => (await cardTitle(driver)) === "Something went wrong inside Tessarel.");
+    await waitFor("the report to be built", () =>
+      driver.executeScript("const b = Array.from(document.querySelectorAll('.report-card button')).find((b) => b.textContent === 'Send it'); return !!b && !b.disabled"),
+    );
+    assert.equal(await clickText(driver, "Send it"), true);
+    await waitFor("the failure notice", () =>
+      driver.executeScript("return document.body.textContent.includes('Could not send it just now. Try again in a moment.')"),
+    );
+    assert.equal(await cardTitle(driver), "Something went wrong inside Tessarel.");
+  });
 });
+
