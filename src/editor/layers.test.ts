@@ -6,6 +6,7 @@
 //   styles   the style sheets: the design tokens and the interface's rules
 //   notices  the list of notices at the foot of the window
 //   ui       the interface's primitives: modal cards, asking, motion
+//   reports  problem reports, the report card and the error boundary
 //   theme    the theme and the material: the colour tokens written on the body, light and dark
 //   fonts    the font catalogue and the reader of font files
 //   algebra  the computer algebra
@@ -37,7 +38,7 @@ import { dirname, join, relative, resolve, sep } from "node:path";
 import ts from "typescript";
 import { describe, expect, it } from "vitest";
 
-const ORDER = ["native", "responsiveness", "language", "styles", "notices", "ui", "theme", "fonts", "algebra", "mathcore", "document", "formulas", "import", "export", "writingChecks", "editing", "files", "figures", "provider", "commands", "pageInput", "zoom", "layout", "window", "view", "speed", "boot"];
+const ORDER = ["native", "responsiveness", "language", "styles", "notices", "ui", "reports", "theme", "fonts", "algebra", "mathcore", "document", "formulas", "import", "export", "writingChecks", "editing", "files", "figures", "provider", "commands", "pageInput", "zoom", "layout", "window", "view", "speed", "boot"];
 
 // Circles that are being taken apart. This list is only ever emptied: a
 // circle gone from the code must leave it too.

@@ -13,6 +13,7 @@ import { startReveal } from "../ui/reveal";
 import { startNiceties } from "../pageInput/niceties";
 import { startResponsivenessWatch } from "../responsiveness/watch";
 import { startRestingMode } from "../responsiveness/resting";
+import { watchForReports } from "../reports/reports";
 import { applyMaterial, loadTheme, material, useSolidChromeIfNeeded } from "../theme";
 import { startFaceRegistry } from "../fonts/registry";
 
@@ -81,7 +82,7 @@ export function bootSteps(native: Native, page: BootPage): BootStep[] {
       name: "added fonts",
       run: () => startFaceRegistry(page.document.defaultView ?? window),
     },
-    { name: "problem reports", run: later },
+    { name: "problem reports", run: () => void watchForReports(page.document.defaultView ?? window) },
     { name: "maker's messages and queued suggestions", run: later },
     { name: "window blur", run: () => useSolidChromeIfNeeded(native, page.document.body) },
     { name: "interface language", run: () => applyLanguage() },

@@ -4,8 +4,20 @@
 // the answer to a close of the window, the session of open files and the
 // list of them the native side publishes, and, once, the watcher that
 // opens launch files and the offer of unsaved work left behind by an
-// earlier run.
-import { useCallback, useEffect, useMemo, useRef, useState, useSyncExternalStore } from "react";
+// earlier run. Its regions are drawn in a fixed order, each in an error
+// boundary of its own (the toolbar, the side panel, the status bar, and
+// Settings and the command palette as dialogs), inside the one for the
+// whole window; the report card sits among the notices.
+//
+// Start-up jobs whose services the page does not have yet are absent: the
+// cloud-copy offer, the discover card, update checks, the installer
+// listener, model downloads, the cloud refresh, the last notebook, the
+// setup guide, what's new, the agent bridge, shared documents and live
+// rooms.
+import { useCallback, useEffect, useMemo, useRef, useState, useSyncExternalStore, type ReactNode } from "react";
+import { ErrorBoundary } from "../reports/ErrorBoundary";
+import { ReportCard } from "../reports/ReportCard";
+import { t } from "../language/uiLanguage";
 import { EditorProvider, type ContextOperations, type EditorOperations, type RestoredDocument } from "../provider/EditorProvider";
 import { pickOpenPath as pickWithDialog } from "../files/fileOps";
 import { figureOperations } from "../figures/figureOperations";
@@ -44,8 +56,27 @@ import { watchWindowDrops } from "../pageInput/windowDrop";
 import { dropTarget } from "./dropTarget";
 import { documentDropPath } from "./dropOpening";
 
+/// What other parts of the window draw, each inside the root's boundary of
+/// its name; a region not given is left empty.
+export interface RootRegions {
+  toolbar?: ReactNode;
+  sidePanel?: ReactNode;
+  statusBar?: ReactNode;
+  /// The settings dialog, open on `pane` (none: the pane it chooses).
+  settings?: (props: { pane: string | null; onClose: () => void }) => ReactNode;
+  /// The command palette.
+  palette?: (props: { onClose: () => void }) => ReactNode;
+}
+
+/// The window event that toggles Settings; its detail's `pane` opens that pane.
+export const SETTINGS_EVENT = "tessarel-settings";
+/// The window event that toggles the command palette; its detail's `from`
+/// is the element that asked, which gets the focus back on closing.
+export const PALETTE_EVENT = "tessarel-palette";
+
 export interface AppRootProps {
   native: Native;
+  regions?: RootRegions;
   /// Hands on each launch path, and each named file that does not exist.
   watchLaunchFiles(handler: (path: string) => void, missing: (name: string) => void): () => void;
   /// Asks for a document to open with the open dialog; none when the user
@@ -154,7 +185,7 @@ function stored(storage: Pick<Storage, "getItem"> | undefined, key: string): str
   }
 }
 
-export function AppRoot({ native, watchLaunchFiles, pickOpenPath = pickWithDialog, recoveryStore, storage = pageStorage() }: AppRootProps) {
+export function AppRoot({ native, watchLaunchFiles, pickOpenPath = pickWithDialog, recoveryStore, storage = pageStorage(), regions = {} }: AppRootProps) {
   // The first tab shows the tour unless this start reopens the files of the
   // last one. The start panel that "none" asks for is not built: its place
   // is taken by an empty document.
@@ -179,6 +210,46 @@ export function AppRoot({ native, watchLaunchFiles, pickOpenPath = pickWithDialo
   useEffect(() => {
     performance.mark("tessarel:mounted");
   }, []);
+
+  // Settings and the palette are opened by window events from anywhere;
+  // each opening has a key of its own, so a dialog that failed to draw is
+  // tried again the next time it opens.
+  const [settings, setSettings] = useState<{ pane: string | null; key: number } | null>(null);
+  const [palette, setPalette] = useState<{ from: HTMLElement | null; key: number } | null>(null);
+  const openings = useRef(0);
+  useEffect(() => {
+    const onSettings = (e: Event) => {
+      const pane = (e as CustomEvent<{ pane?: unknown } | null>).detail?.pane;
+      const asked = typeof pane === "string" && pane ? pane : null;
+      // A pane named while another is shown turns to it; otherwise it toggles.
+      setSettings((now) => (now && (asked === null || asked === now.pane) ? null : { pane: asked ?? now?.pane ?? null, key: ++openings.current }));
+    };
+    const onPalette = (e: Event) => {
+      const from = (e as CustomEvent<{ from?: unknown } | null>).detail?.from;
+      setPalette((now) => (now ? null : { from: from instanceof HTMLElement ? from : null, key: ++openings.current }));
+    };
+    window.addEventListener(SETTINGS_EVENT, onSettings);
+    window.addEventListener(PALETTE_EVENT, onPalette);
+    return () => {
+      window.removeEventListener(SETTINGS_EVENT, onSettings);
+      window.removeEventListener(PALETTE_EVENT, onPalette);
+    };
+  }, []);
+  const closeSettings = useCallback(() => setSettings(null), []);
+  const closePalette = useCallback(() => setPalette(null), []);
+  // The focus goes back where the palette was asked from, or to the editor.
+  const paletteFrom = useRef<HTMLElement | null | undefined>(undefined);
+  useEffect(() => {
+    if (palette) {
+      paletteFrom.current = palette.from;
+      return;
+    }
+    if (paletteFrom.current === undefined) return;
+    const from = paletteFrom.current;
+    paletteFrom.current = undefined;
+    if (from?.isConnected) from.focus({ preventScroll: true });
+    else apis.get(list.current.activeId)?.view?.focus();
+  }, [palette, apis, list]);
 
   // The window is named after the shown document (the native side takes
   // the page's title for the window's).
@@ -362,40 +433,56 @@ export function AppRoot({ native, watchLaunchFiles, pickOpenPath = pickWithDialo
     [native, list, apis],
   );
 
+  // The regions in their fixed order, each in a boundary of its own, so a
+  // part that fails to draw takes only itself down.
   return (
-    <main id="tessarel-app">
-      {/* Shown for a single document too: its tab carries its name and its
-          unsaved mark, and there is no start panel that would stand alone. */}
-      <TabBar
-        documents={shown.documents}
-        activeId={shown.activeId}
-        pair={shown.pair}
-        onActivate={(id) => list.show(id)}
-        onClose={closeTab}
-        onReorder={(id, index) => list.reorder(id, index)}
-      />
-      <div className="document-area" data-split={shown.pair ? "pair" : undefined}>
-        {shown.documents.map((d) => (
-          <OpenDocumentView
-            key={d.id}
-            native={native}
-            id={d.id}
-            shown={d.id === shown.activeId || (!!shown.pair?.includes(shown.activeId) && shown.pair.includes(d.id))}
-            active={d.id === shown.activeId}
-            list={list}
-            apis={apis}
-            store={store}
-            restored={d.restored}
-            sample={d.sample === true}
-          />
-        ))}
-      </div>
-      <RecoveryDialog store={store} onBringBack={bringBack} />
-      <ZoomBar panes={zoom.panes} rtl={interfaceLanguage !== "en"} />
-      <KeyHintBox />
-      <NoticeStack openings={pageOpenings()} />
-      <AskCard ask={asked} onCancel={dismiss} />
-      <ContextMenuView />
-    </main>
+    <ErrorBoundary part="Tessarel" whole>
+      <main id="tessarel-app">
+        <ErrorBoundary part={t("The toolbar")}>{regions.toolbar}</ErrorBoundary>
+        <ErrorBoundary part={t("The side panel")}>{regions.sidePanel}</ErrorBoundary>
+        {/* Shown for a single document too: its tab carries its name and its
+            unsaved mark, and there is no start panel that would stand alone. */}
+        <TabBar
+          documents={shown.documents}
+          activeId={shown.activeId}
+          pair={shown.pair}
+          onActivate={(id) => list.show(id)}
+          onClose={closeTab}
+          onReorder={(id, index) => list.reorder(id, index)}
+        />
+        <div className="document-area" data-split={shown.pair ? "pair" : undefined}>
+          {shown.documents.map((d) => (
+            <OpenDocumentView
+              key={d.id}
+              native={native}
+              id={d.id}
+              shown={d.id === shown.activeId || (!!shown.pair?.includes(shown.activeId) && shown.pair.includes(d.id))}
+              active={d.id === shown.activeId}
+              list={list}
+              apis={apis}
+              store={store}
+              restored={d.restored}
+              sample={d.sample === true}
+            />
+          ))}
+        </div>
+        <ErrorBoundary part={t("The status bar")}>
+          <ZoomBar panes={zoom.panes} rtl={interfaceLanguage !== "en"} />
+          {regions.statusBar}
+        </ErrorBoundary>
+        <NoticeStack openings={pageOpenings()} />
+        <ReportCard />
+        <RecoveryDialog store={store} onBringBack={bringBack} />
+        <KeyHintBox />
+        <AskCard ask={asked} onCancel={dismiss} />
+        <ContextMenuView />
+        <ErrorBoundary part={t("Settings")} dialog onClose={closeSettings} openKey={settings?.key}>
+          {settings && regions.settings?.({ pane: settings.pane, onClose: closeSettings })}
+        </ErrorBoundary>
+        <ErrorBoundary part={t("The command palette")} dialog onClose={closePalette} openKey={palette?.key}>
+          {palette && regions.palette?.({ onClose: closePalette })}
+        </ErrorBoundary>
+      </main>
+    </ErrorBoundary>
   );
 }

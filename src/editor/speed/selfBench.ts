@@ -7,6 +7,10 @@ import { TextSelection } from "prosemirror-state";
 import { type EditorView } from "prosemirror-view";
 import { pageState } from "../layout/pageState";
 import { native as pageNative, type Native } from "../native/bridge";
+import { t } from "../language/uiLanguage";
+import { toast } from "../notices/notices";
+import { buildReport, sendReport, type Report } from "../reports/reports";
+import { scrub } from "../reports/scrub";
 
 /** How long an opening may take before it "did not appear". */
 export const APPEAR_WAIT_MS = 8000;
@@ -250,4 +254,41 @@ export async function measureSpeed(view: EditorView, options: SpeedOptions = {})
 
   view.focus();
   return lines.join("\n");
+}
+
+/** What `measureAndOffer` uses beside the measurement; replaced in tests. */
+export interface OfferServices {
+  measure(view: EditorView): Promise<string>;
+  /** Puts the text on the clipboard; rejects when it cannot. */
+  copy(text: string): Promise<void>;
+  /** Sends the report; true when it was taken. */
+  send(report: Report): Promise<boolean>;
+}
+
+const pageServices: OfferServices = {
+  measure: (view) => measureSpeed(view),
+  copy: (text) => navigator.clipboard.writeText(text),
+  send: sendReport,
+};
+
+/** Measures the editor in `view`, puts the text on the clipboard and offers to send it. */
+export async function measureAndOffer(view: EditorView, services: OfferServices = pageServices): Promise<void> {
+  toast(t("Measuring — leave the window alone for about a minute."));
+  const text = await services.measure(view);
+  const copied = await services.copy(text).then(
+    () => true,
+    () => false,
+  );
+  const send = async () => {
+    const report = await buildReport({ kind: "speed", detail: "Measure Tessarel's speed" });
+    const sent = await services.send({ ...report, speed: scrub(text) }).catch(() => false);
+    if (sent) toast(t("Sent. Thank you."), "success");
+    else toast(t("Could not send them — check the connection and measure again."), "error");
+  };
+  toast(
+    copied ? t("Measured. The results are on the clipboard, or send them to Tessarel.") : t("Measured. Send the results to Tessarel?"),
+    "success",
+    { label: t("Send to Tessarel"), onChoose: () => void send() },
+    { stays: true },
+  );
 }
