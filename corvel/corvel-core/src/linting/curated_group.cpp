@@ -1,6 +1,7 @@
 // The one registration of the engine's rules. Whole sources come first, in
-// a fixed order (the stored rule-language rules, then the proper-noun rules
-// of the place-name table), each merged as a finished group with its rules
+// a fixed order (the stored rule-language rules, the phrase-pair
+// corrections, the proper-noun rules of the place-name table, the closed
+// compounds, the initialisms), each merged as a finished group with its rules
 // on; the named rules follow one by one in the byte order of their names, except
 // the four that close the list (`Damages`, `MultipleFrequencyAdverbs`,
 // `PluralDecades`, `SpellCheck`). A source or rule not built yet has no
@@ -16,6 +17,7 @@
 #include "corvel/core/linting/amounts_for.h"
 #include "corvel/core/linting/back_in_the_day.h"
 #include "corvel/core/linting/cant.h"
+#include "corvel/core/linting/closed_compounds.h"
 #include "corvel/core/linting/day_and_age.h"
 #include "corvel/core/linting/despite_of.h"
 #include "corvel/core/linting/discourse_markers.h"
@@ -23,6 +25,7 @@
 #include "corvel/core/linting/flesh_out_vs_full_fledged.h"
 #include "corvel/core/linting/for_noun.h"
 #include "corvel/core/linting/i_am_agreement.h"
+#include "corvel/core/linting/initialism_linter.h"
 #include "corvel/core/linting/interested_in.h"
 #include "corvel/core/linting/let_to_do.h"
 #include "corvel/core/linting/long_sentences.h"
@@ -33,6 +36,7 @@
 #include "corvel/core/linting/no_french_spaces.h"
 #include "corvel/core/linting/no_oxford_comma.h"
 #include "corvel/core/linting/oxford_comma.h"
+#include "corvel/core/linting/phrase_pair_corrections.h"
 #include "corvel/core/linting/progressive_needs_be.h"
 #include "corvel/core/linting/pronoun_inflection_be.h"
 #include "corvel/core/linting/pronoun_knew.h"
@@ -80,9 +84,12 @@ NamedRule expr_rule(const RuleInputs&) {
 }
 
 // Sources that hand over finished groups, in building order.
-constexpr std::array<LintGroup (*)(), 2> kSources = {
+constexpr std::array<LintGroup (*)(), 5> kSources = {
     &rulelang_rules_curated,
+    &PhrasePairCorrections::add_all,
     &ProperNounCapitalizationLinter::group_from_table,
+    &ClosedCompounds::add_all,
+    &InitialismLinter::add_all,
 };
 
 const NamedRuleEntry kNamedRules[] = {
