@@ -94,6 +94,12 @@ test("'every' written for 'ever' is underlined as a typo", async () => {
   assert.deepEqual(await underlines(), [["writing-typo", "every"]]);
 });
 
+test("'further adieu' is underlined as an eggcorn", async () => {
+  await fresh(["Without further adieu, we began."]);
+  await waitForUnderline("further adieu");
+  assert.deepEqual(await underlines(), [["writing-eggcorn", "further adieu"]]);
+});
+
 test("a misspelt Hebrew word is underlined", async () => {
   await fresh(["A heading-like English line.", "שלוםם לכולם חברים"]);
   await waitForUnderline("שלוםם");
