@@ -1,5 +1,6 @@
 #include "corvel/core/linting/closed_compounds.h"
 
+#include "corvel/core/base/char_compare.h"
 #include "corvel/core/linting/lint_group.h"
 #include "match_lint.h"
 #include "phrase_map_rows.h"
@@ -24,10 +25,28 @@ std::optional<Lint> ClosedCompoundLinter::Match::lint_from_match_with_context(
 
 ClosedCompoundLinter::ClosedCompoundLinter(std::string_view open_form, std::string_view closed_form)
     : description_("Looks for incorrect spacing inside the closed compound `" + std::string(closed_form) + "`."),
-      match_(open_form, closed_form, "Did you mean the closed compound `" + std::string(closed_form) + "`?") {}
+      match_(open_form, closed_form, "Did you mean the closed compound `" + std::string(closed_form) + "`?"),
+      first_word_(chars_from_str(open_form.substr(0, open_form.find(' ')))) {
+  for (Char& c : first_word_) c = ascii_fold(c);
+}
 
 std::vector<Lint> ClosedCompoundLinter::lint(const Document& document) {
-  return run_expr_linter(match_, document, ExprScope::Clause, MatchContextUse::Run);
+  // Open forms are rare and every check runs all of them: the phrase is
+  // first tried at each word of the right length and first letter over the whole text, and
+  // the text is cut into clauses only when it matches somewhere. No match
+  // crosses a clause edge (the phrase holds only words and white space), so
+  // none is missed.
+  const TokenSlice tokens = document.tokens();
+  const CharSlice source = document.source();
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    const Span span = tokens[i].span;
+    if (span.len() != first_word_.size() || ascii_fold(source[span.start]) != first_word_[0]) continue;
+    if (!tokens[i].kind.is_word()) continue;
+    if (match_.expr().run(i, tokens, source)) {
+      return run_expr_linter(match_, document, ExprScope::Clause, MatchContextUse::Run);
+    }
+  }
+  return {};
 }
 
 namespace ClosedCompounds {

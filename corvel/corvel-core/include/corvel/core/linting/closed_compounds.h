@@ -48,6 +48,9 @@ private:
 
   std::string description_;
   Match match_;
+  // The open form's first word, A-Z made small: the phrase is tried only
+  // at words of its length that begin with its first letter.
+  CharVec first_word_;
 };
 
 namespace ClosedCompounds {
