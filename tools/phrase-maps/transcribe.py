@@ -120,7 +120,7 @@ def phrase_pairs(text):
             rules.append(rule)
             continue
         if rule is None or not line.startswith("  - "):
-            if line.startswith("- `") and "; pairs" in line or "; sets" in line and line.startswith("- `"):
+            if line.startswith("- `") and ("; pairs." in line or "; sets." in line):
                 fail(f"rule line «{line}»")
             continue
         field, _, value = line[4:].partition(": ")
