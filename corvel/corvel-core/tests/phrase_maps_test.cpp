@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "corvel/core/expr/sequence.h"
 #include "corvel/core/linting/closed_compounds.h"
 #include "corvel/core/linting/curated_group.h"
 #include "corvel/core/linting/initialism_linter.h"
@@ -225,6 +226,29 @@ INSTANTIATE_TEST_SUITE_P(
             {{0, 14, LintKind::Miscellaneous, 31, "Don't inflect `seem` in `make it seem`.",
               {replace("made it seem")}}}}),
     [](const auto& info) { return testing::case_name(info.index, info.param.text); });
+
+// The phrases tried only at their first word match where a longest-of over
+// all of them does, the same tokens, at every cursor.
+TEST(PhraseMaps, WrongPhrasesMatchAsTheLongestOfAll) {
+  const std::vector<std::string> phrases = {"a lot worst", "alot worst", "a whole entire", "whole entire",
+                                            "it's bullocks", "bullocks!", "to big for", "to big to fail",
+                                            "worse-case scenario", "worse case scenario", "worse-case-scenario"};
+  auto boxes = [&] {
+    std::vector<ExprBox> out;
+    for (const std::string& p : phrases) out.push_back(box(FixedPhrase::of_text(p)));
+    return out;
+  };
+  const PhraseCorrectionLinter::WrongPhrases dispatched(boxes());
+  const LongestOf all(boxes());
+  for (const char* text : {"A lot worst, a whole entire day: IT'S BULLOCKS! it\u2019s bullocks", "to big to fail",
+                           "the worse-case scenario and a worse case scenario", "to  big for, alot worst"}) {
+    SCOPED_TRACE(text);
+    const Document doc = document_with(text, *curated());
+    for (std::size_t c = 0; c <= doc.tokens().size(); ++c) {
+      EXPECT_EQ(dispatched.run(c, doc.tokens(), doc.source()), all.run(c, doc.tokens(), doc.source())) << c;
+    }
+  }
+}
 
 TEST(PhraseMaps, RulesDescribeThemselves) {
   LintGroup group = LintGroup::build_curated(curated(), Dialect::American);

@@ -5,6 +5,7 @@
 
 #include "corvel/core/base/invariant.h"
 #include "corvel/core/expr/sequence.h"
+#include "corvel/core/expr/start_set.h"
 #include "corvel/core/linting/lint_group.h"
 #include "corvel/core/linting/linter.h"
 #include "match_lint.h"
@@ -73,6 +74,67 @@ const std::vector<Row>& built_in_rows() {
 }
 
 }  // namespace
+
+PhraseCorrectionLinter::WrongPhrases::WrongPhrases(std::vector<ExprBox> alternatives)
+    : alternatives_(std::move(alternatives)) {
+  for (std::size_t n = 0; n < alternatives_.size(); ++n) {
+    const auto index = static_cast<std::uint32_t>(n);
+    const StartSet set = alternatives_[n]->start_set();
+    if (!set.is_selective() || set.tags || set.kinds || set.words.empty()) {
+      everywhere_.push_back(index);
+      continue;
+    }
+    for (const std::u32string& key : set.words) {
+      std::vector<std::uint32_t>& list = by_first_word_[key];
+      if (list.empty() || list.back() != index) list.push_back(index);
+    }
+  }
+}
+
+std::optional<TokenSpan> PhraseCorrectionLinter::WrongPhrases::run(std::size_t cursor, TokenSlice tokens,
+                                                                   CharSlice source) const {
+  const std::vector<std::uint32_t>* keyed = nullptr;
+  if (cursor < tokens.size() && tokens[cursor].kind.is_word()) {
+    thread_local std::u32string key;
+    start_key_of(span_content(tokens[cursor].span, source), key);
+    if (auto found = by_first_word_.find(key); found != by_first_word_.end()) keyed = &found->second;
+  }
+  std::optional<TokenSpan> best;
+  auto try_one = [&](std::uint32_t n) {
+    auto m = alternatives_[n]->run(cursor, tokens, source);
+    if (m && (!best || m->len() >= best->len())) best = m;
+  };
+  // Both lists ascend; walked together they keep the phrases' order, so
+  // of equal matches the later phrase wins, as over the whole list.
+  std::size_t k = 0, e = 0;
+  const std::size_t keyed_count = keyed ? keyed->size() : 0;
+  while (k < keyed_count || e < everywhere_.size()) {
+    if (e == everywhere_.size() || (k < keyed_count && (*keyed)[k] < everywhere_[e])) {
+      try_one((*keyed)[k++]);
+    } else {
+      try_one(everywhere_[e++]);
+    }
+  }
+  return best;
+}
+
+StartSet PhraseCorrectionLinter::WrongPhrases::start_set() const {
+  StartSet set = StartSet::none();
+  for (const ExprBox& a : alternatives_) {
+    set.unite(a->start_set());
+    if (set.any) break;
+  }
+  return set;
+}
+
+StartSet PhraseCorrectionLinter::WrongPhrases::needs_set() const {
+  StartSet set = StartSet::none();
+  for (const ExprBox& a : alternatives_) {
+    set.unite(a->needs_set());
+    if (set.any) break;
+  }
+  return set;
+}
 
 PhraseCorrectionLinter::PhraseCorrectionLinter(std::span<const PhrasePair> pairs,
                                                std::span<const PhraseSet> sets, std::string message,

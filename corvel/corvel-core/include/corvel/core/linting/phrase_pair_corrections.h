@@ -7,6 +7,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "corvel/core/expr/combinators.h"
 #include "corvel/core/linting/expr_linter.h"
@@ -43,13 +45,35 @@ public:
   std::optional<Lint> lint_from_match(TokenSlice matched, CharSlice source) const override;
   std::string description() const override { return description_; }
 
+  /// The longest of the wrong phrases at a cursor, the later one on a tie,
+  /// as a longest-of over all of them finds it; only the phrases that can
+  /// start at the cursor's word are run. A map's common first words ("a",
+  /// "to") reach rules of many phrases, and running each phrase there is
+  /// what a check of a long text would spend its time on.
+  class WrongPhrases final : public Expr {
+  public:
+    explicit WrongPhrases(std::vector<ExprBox> alternatives);
+    std::optional<TokenSpan> run(std::size_t cursor, TokenSlice tokens, CharSlice source) const override;
+    /// The union of the phrases'.
+    StartSet start_set() const override;
+    StartSet needs_set() const override;
+
+  private:
+    std::vector<ExprBox> alternatives_;
+    // By the start key of the one word a phrase can start at, the phrases
+    // in order; the phrases whose start is not such a word are tried
+    // everywhere.
+    std::unordered_map<std::u32string, std::vector<std::uint32_t>> by_first_word_;
+    std::vector<std::uint32_t> everywhere_;
+  };
+
 private:
   PhraseCorrectionLinter(std::span<const PhrasePair> pairs,
                          std::span<const PhraseSet> sets, std::string message,
                          std::string description, std::optional<LintKind> kind);
 
   std::string description_;
-  LongestOf expr_;
+  WrongPhrases expr_;
   std::string message_;
   std::span<const PhrasePair> pairs_;
   std::span<const PhraseSet> sets_;
