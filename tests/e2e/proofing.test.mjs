@@ -122,6 +122,12 @@ test("'jealous from' is underlined as a usage slip", async () => {
   assert.deepEqual(await underlines(), [["writing-usage", "from"]]);
 });
 
+test("'further adieu' is underlined as an eggcorn", async () => {
+  await fresh(["Without further adieu, we began."]);
+  await waitForUnderline("further adieu");
+  assert.deepEqual(await underlines(), [["writing-eggcorn", "further adieu"]]);
+});
+
 test("a misspelt Hebrew word is underlined", async () => {
   await fresh(["A heading-like English line.", "שלוםם לכולם חברים"]);
   await waitForUnderline("שלוםם");

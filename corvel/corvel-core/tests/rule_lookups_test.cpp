@@ -201,7 +201,7 @@ TEST(InitialismLinter, SplitAndJoinExpansions) {
   EXPECT_EQ(chars_to_string(split[0][0]), "in");
   EXPECT_TRUE(split[0][1].empty());
   EXPECT_EQ(chars_to_string(split[0][2]), "my");
-  EXPECT_EQ(chars_to_string(InitialismLinter::join_words(split[1])), "in my humble opinion");
+  EXPECT_EQ(chars_to_string(InitialismLinter::join_words(split[1])), "In My Humble Opinion");
   EXPECT_EQ(chars_to_string(InitialismLinter::join_words(split[2])), "solo");
   EXPECT_EQ(chars_to_string(InitialismLinter::join_words(split[0])), "in  my");
   EXPECT_TRUE(InitialismLinter::join_words({}).empty());

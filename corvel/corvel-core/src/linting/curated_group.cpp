@@ -1,6 +1,7 @@
 // The one registration of the engine's rules. Whole sources come first, in
-// a fixed order (the stored rule-language rules, then the proper-noun rules
-// of the place-name table), each merged as a finished group with its rules
+// a fixed order (the stored rule-language rules, the phrase-pair
+// corrections, the proper-noun rules of the place-name table, the closed
+// compounds, the initialisms), each merged as a finished group with its rules
 // on; the named rules follow one by one in the byte order of their names, except
 // the four that close the list (`Damages`, `MultipleFrequencyAdverbs`,
 // `PluralDecades`, `SpellCheck`). A source or rule not built yet has no
@@ -24,6 +25,7 @@
 #include "corvel/core/linting/cant.h"
 #include "corvel/core/linting/capitalize_personal_pronouns.h"
 #include "corvel/core/linting/cautionary_tale.h"
+#include "corvel/core/linting/closed_compounds.h"
 #include "corvel/core/linting/comma_fixes.h"
 #include "corvel/core/linting/currency_placement.h"
 #include "corvel/core/linting/day_and_age.h"
@@ -36,6 +38,7 @@
 #include "corvel/core/linting/for_noun.h"
 #include "corvel/core/linting/hereby.h"
 #include "corvel/core/linting/i_am_agreement.h"
+#include "corvel/core/linting/initialism_linter.h"
 #include "corvel/core/linting/interested_in.h"
 #include "corvel/core/linting/lead_rise_to.h"
 #include "corvel/core/linting/let_to_do.h"
@@ -51,6 +54,7 @@
 #include "corvel/core/linting/ought_to_be.h"
 #include "corvel/core/linting/oxford_comma.h"
 #include "corvel/core/linting/phrasal_verb_as_compound_noun.h"
+#include "corvel/core/linting/phrase_pair_corrections.h"
 #include "corvel/core/linting/prepositions.h"
 #include "corvel/core/linting/progressive_needs_be.h"
 #include "corvel/core/linting/pronoun_inflection_be.h"
@@ -108,9 +112,12 @@ NamedRule expr_rule(const RuleInputs&) {
 }
 
 // Sources that hand over finished groups, in building order.
-constexpr std::array<LintGroup (*)(), 2> kSources = {
+constexpr std::array<LintGroup (*)(), 5> kSources = {
     &rulelang_rules_curated,
+    &PhrasePairCorrections::add_all,
     &ProperNounCapitalizationLinter::group_from_table,
+    &ClosedCompounds::add_all,
+    &InitialismLinter::add_all,
 };
 
 const NamedRuleEntry kNamedRules[] = {

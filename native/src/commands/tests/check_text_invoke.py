@@ -101,6 +101,14 @@ def main():
         if jealous != [want]:
             failures.append(f"'jealous from' is not the one complaint: {jealous!r}")
 
+        adieu = check(invoke, "Without further adieu, we began.", home)
+        want = {"from": 8, "to": 21,
+                "message": "Don't confuse the French/German `adieu`, meaning `farewell`, with the English `ado`, "
+                           "meaning `fuss`.",
+                "kind": "Eggcorn", "suggestions": ["further ado"]}
+        if adieu != [want]:
+            failures.append(f"'further adieu' is not the one complaint: {adieu!r}")
+
     for failure in failures:
         print("FAIL:", failure)
     if failures:

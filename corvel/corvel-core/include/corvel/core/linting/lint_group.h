@@ -95,8 +95,9 @@ public:
 
   /// The curated group: every rule of the engine under its name with its
   /// default state. Whole sources come first, in a fixed order, merged with
-  /// their rules on (today the stored rule-language rules, then the
-  /// proper-noun rules of the place-name table);
+  /// their rules on (the stored rule-language rules, the phrase-pair
+  /// corrections, the proper-noun rules of the place-name table, the
+  /// closed compounds, the initialisms);
   /// then the named rules, registered one by one (`register_named_rule`),
   /// the spelling rule last. Each rule that looks words up keeps its own
   /// reference to `dictionary`; the build keeps none once it returns. The

@@ -1,0 +1,63 @@
+#include "corvel/core/linting/closed_compounds.h"
+
+#include "corvel/core/base/char_compare.h"
+#include "corvel/core/linting/lint_group.h"
+#include "match_lint.h"
+#include "phrase_map_rows.h"
+
+namespace corvel {
+
+ClosedCompoundLinter::Match::Match(std::string_view open_form, std::string_view closed_form, std::string message)
+    : closed_(closed_form), message_(std::move(message)), expr_(FixedPhrase::of_text(open_form)) {}
+
+std::optional<Lint> ClosedCompoundLinter::Match::lint_from_match_with_context(
+    TokenSlice matched, CharSlice source, const std::optional<MatchContext>& context) const {
+  if (matched.empty()) return std::nullopt;
+  // A last word that opens a hyphenated word is not the compound's: "my
+  // self-esteem" is no "myself-esteem", "the re-election" no
+  // "there-election".
+  if (context && !context->after.empty() && token_pred::hyphen(context->after[0], source)) {
+    return std::nullopt;
+  }
+  const Span span = match_lint::span_of(matched);
+  return match_lint::make(span, LintKind::Miscellaneous, 31, message_, {match_lint::in_case_of(closed_, span, source)});
+}
+
+ClosedCompoundLinter::ClosedCompoundLinter(std::string_view open_form, std::string_view closed_form)
+    : description_("Looks for incorrect spacing inside the closed compound `" + std::string(closed_form) + "`."),
+      match_(open_form, closed_form, "Did you mean the closed compound `" + std::string(closed_form) + "`?"),
+      first_word_(chars_from_str(open_form.substr(0, open_form.find(' ')))) {
+  for (Char& c : first_word_) c = ascii_fold(c);
+}
+
+std::vector<Lint> ClosedCompoundLinter::lint(const Document& document) {
+  // Open forms are rare and every check runs all of them: the phrase is
+  // first tried at each word of the right length and first letter over the whole text, and
+  // the text is cut into clauses only when it matches somewhere. No match
+  // crosses a clause edge (the phrase holds only words and white space), so
+  // none is missed.
+  const TokenSlice tokens = document.tokens();
+  const CharSlice source = document.source();
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    const Span span = tokens[i].span;
+    if (span.len() != first_word_.size() || ascii_fold(source[span.start]) != first_word_[0]) continue;
+    if (!tokens[i].kind.is_word()) continue;
+    if (match_.expr().run(i, tokens, source)) {
+      return run_expr_linter(match_, document, ExprScope::Clause, MatchContextUse::Run);
+    }
+  }
+  return {};
+}
+
+namespace ClosedCompounds {
+LintGroup add_all() {
+  LintGroup group = LintGroup::new_empty();
+  for (const auto& row : phrase_map_rows::read(embedded::closed_compounds)) {
+    group.insert_linter(std::string(row[0]), std::make_unique<ClosedCompoundLinter>(row[1], row[2]));
+  }
+  LintGroupSettings::set_all(group, RuleState::On);
+  return group;
+}
+}  // namespace ClosedCompounds
+
+}  // namespace corvel
