@@ -27,6 +27,7 @@ import { stepKeySequence } from "../commands/pageKeys";
 import { hebrewKeyDown } from "../commands/typingMode";
 import { paginationPlugin } from "../layout/pagination";
 import { texLinesPlugin } from "../layout/texLines";
+import { classicBreaksPlugin } from "../layout/classicLook";
 import { formulaPlugins } from "../formulas/formulaPlugin";
 import { referencePagesPlugin } from "../layout/referencePages";
 import { tourDocument } from "../window/tourDocument";
@@ -73,6 +74,7 @@ export function editorPluginPlaces(): PluginPlace[] {
     { place: 61, role: "ProseMirror's base key map", plugins: [keymap(baseKeymap)] },
     { place: 63, role: "indent", plugins: [indentPlugin()] },
     { place: 64, role: "unidentified Tab", plugins: [unidentifiedTabPlugin()] },
+    { place: 66, role: "classicBreaks", plugins: [classicBreaksPlugin()] },
   ];
 }
 
