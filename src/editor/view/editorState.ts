@@ -28,6 +28,7 @@ import { hebrewKeyDown } from "../commands/typingMode";
 import { paginationPlugin } from "../layout/pagination";
 import { texLinesPlugin } from "../layout/texLines";
 import { classicBreaksPlugin } from "../layout/classicLook";
+import { fillsPlugin } from "../layout/fills";
 import { formulaPlugins } from "../formulas/formulaPlugin";
 import { referencePagesPlugin } from "../layout/referencePages";
 import { tourDocument } from "../window/tourDocument";
@@ -62,6 +63,7 @@ export function editorPluginPlaces(): PluginPlace[] {
     { place: 29, role: "caption hints and figures", plugins: [figurePlugin()] },
     { place: 39, role: "drop cursor", plugins: [dropCursor({ class: "doc-drop-cursor", color: false, width: 2 })] },
     { place: 41, role: "shortcut keys and macros off the page", plugins: [shortcutKeysPlugin(), macrosOffPagePlugin()] },
+    { place: 41, role: "tessarel-fill-count", plugins: [fillsPlugin()] },
     { place: 42, role: "tessarel-pagination", plugins: [paginationPlugin(), referencePagesPlugin()] },
     { place: 47, role: "texLines", plugins: [texLinesPlugin()] },
     { place: 49, role: "visual arrows", plugins: [visualArrowsPlugin()] },
