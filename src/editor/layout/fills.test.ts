@@ -2,7 +2,9 @@ import { describe, expect, it } from "vitest";
 import { fillCount, fillWidths } from "./fills";
 import { schema } from "../document/schema";
 
-const box = (left: number, right: number, top: number, bottom = top + 20) => ({ left, right, top, bottom });
+// Boxes as the browser gives them: sides that are getters, not own fields.
+const box = (left: number, right: number, top: number, bottom = top + 20) =>
+  Object.create({ get left() { return left; }, get right() { return right; }, get top() { return top; }, get bottom() { return bottom; } }) as DOMRect;
 const text = box(100, 500, 0, 60);
 
 describe("fill widths from the drawn lines", () => {

@@ -7,6 +7,7 @@ import { Plugin, PluginKey } from "prosemirror-state";
 import type { EditorView } from "prosemirror-view";
 import { fillKinds } from "../document/schema";
 import { pageZoom } from "../zoom/pageZoom";
+import { whenPagesSettle } from "./pagination";
 
 const isFill = (node: PMNode) => node.type.name === "hspace" && fillKinds.has(node.attrs.size as string);
 
@@ -41,7 +42,8 @@ export function fillWidths(lines: readonly Box[], fills: readonly Box[], textBox
         left: Math.min(row.box.left, line.left), right: Math.max(row.box.right, line.right),
         top: Math.min(row.box.top, line.top), bottom: Math.max(row.box.bottom, line.bottom),
       };
-    } else rows.push({ box: { ...line }, fills: [] });
+    // Copied field by field: a DOMRect's sides are getters, which spreading drops.
+    } else rows.push({ box: { left: line.left, right: line.right, top: line.top, bottom: line.bottom }, fills: [] });
   }
   const rowOf = (f: Box) => {
     let best = -1;
@@ -86,10 +88,12 @@ function lineBoxesOf(el: HTMLElement): Box[] {
 
 const fillCountKey = new PluginKey<number>("tessarel-fill-count");
 
-/// Measures every block holding a fill and writes each fill's `--fill`.
-function measureFills(view: EditorView): void {
+/// Measures every block holding a fill and writes each fill's `--fill`;
+/// answers false when a block was not drawn yet (its fills keep no width
+/// and are measured again later).
+function measureFills(view: EditorView): boolean {
   const page = view.dom as HTMLElement;
-  if (!page.isConnected) return;
+  if (!page.isConnected || page.offsetParent === null) return false;
   const blocks: { el: HTMLElement; fills: HTMLElement[] }[] = [];
   view.state.doc.descendants((node, pos) => {
     if (!node.isTextblock) return true;
@@ -103,19 +107,25 @@ function measureFills(view: EditorView): void {
     if (fills.length && el instanceof HTMLElement) blocks.push({ el, fills });
     return false;
   });
-  if (blocks.length === 0) return;
+  if (blocks.length === 0) return true;
   const zoom = page.offsetWidth > 0 ? page.getBoundingClientRect().width / page.offsetWidth : 1;
   page.classList.add("fills-measuring");
   for (const b of blocks) for (const f of b.fills) f.classList.add("fill-measuring");
-  const widths = blocks.map((b) =>
-    fillWidths(lineBoxesOf(b.el), b.fills.map((f) => f.getBoundingClientRect()), textBoxOf(b.el), getComputedStyle(b.el).direction === "rtl", zoom));
+  const widths = blocks.map((b) => {
+    const lines = lineBoxesOf(b.el);
+    return lines.length === 0 ? null
+      : fillWidths(lines, b.fills.map((f) => f.getBoundingClientRect()), textBoxOf(b.el), getComputedStyle(b.el).direction === "rtl", zoom);
+  });
   for (const b of blocks) for (const f of b.fills) f.classList.remove("fill-measuring");
   page.classList.remove("fills-measuring");
   blocks.forEach((b, i) =>
     b.fills.forEach((f, j) => {
-      const value = `${widths[i][j].toFixed(1)}px`;
+      const width = widths[i]?.[j];
+      if (width === undefined) return;
+      const value = `${width.toFixed(1)}px`;
       if (f.style.getPropertyValue("--fill") !== value) f.style.setProperty("--fill", value);
     }));
+  return widths.every((w) => w !== null);
 }
 
 /// Keeps the number of fills, and while there are any measures their widths:
@@ -129,12 +139,24 @@ export function fillsPlugin(): Plugin<number> {
       apply: (tr, count) => (tr.docChanged ? fillCount(tr.doc) : count),
     },
     view: (view) => {
+      // Measured once the pages have settled: the pagination pass may
+      // still move lines (and, in the LaTeX look, break them) after a change.
       let frame = 0;
+      let waiting = false;
+      let destroyed = false;
+      let retries = 0;
       const schedule = () => {
-        if (frame || (fillCountKey.getState(view.state) ?? 0) === 0) return;
-        frame = requestAnimationFrame(() => {
-          frame = 0;
-          measureFills(view);
+        if (waiting || destroyed || (fillCountKey.getState(view.state) ?? 0) === 0) return;
+        waiting = true;
+        whenPagesSettle(view, () => {
+          frame = requestAnimationFrame(() => {
+            frame = 0;
+            waiting = false;
+            // A block not drawn yet is tried again a few times, not forever:
+            // one far from the view may stay undrawn for long.
+            if (destroyed || measureFills(view)) retries = 0;
+            else if (retries++ < 8) setTimeout(schedule, 250);
+          });
         });
       };
       const resized = typeof ResizeObserver === "undefined" ? null : new ResizeObserver(schedule);
@@ -149,6 +171,7 @@ export function fillsPlugin(): Plugin<number> {
           if (v.state.doc !== prev.doc) schedule();
         },
         destroy: () => {
+          destroyed = true;
           if (frame) cancelAnimationFrame(frame);
           resized?.disconnect();
           stopZoom();
