@@ -151,3 +151,25 @@ test("classic breaks put a mark before each hard break and leave the document an
   assert.equal(await page.evaluate(() => document.querySelectorAll(".page .classic-break").length), 0);
   assert.equal(await doc(), json);
 });
+
+test("in the LaTeX look a displayed formula after a short last line gets the short skip, after a full one it does not", { timeout: 60000 }, async () => {
+  const formula = { type: "math_display", attrs: { tex: "a^2+b^2=c^2" } };
+  // One line each, well past the middle where the formula's drawing begins.
+  const long = "A line of words that runs on across most of the text's width, past the formula's start.";
+  const rtlPara = (t) => ({ type: "paragraph", attrs: { layout: "Standard", dir: "rtl" }, content: text(t) });
+  const cases = [
+    ["after a short line", para("Short."), true],
+    ["after a full line", para(long), false],
+    ["after a short right-to-left line", rtlPara("קצר."), true],
+    ["after a full right-to-left line", rtlPara("שורה ארוכה של מילים שעוברת על רוב רוחב הטקסט, הרבה מעבר לתחילת הנוסחה."), false],
+  ];
+  const blocks = cases.flatMap(([, before]) => [before, formula]);
+  for (const [look, expected] of [["latex", cases.map(([, , short]) => short)], ["tessarel", cases.map(() => false)]]) {
+    await fresh(blocks, { textLook: look });
+    const got = () => page.evaluate(() => Array.from(document.querySelectorAll(".page .math-block"), (f) => f.classList.contains("short-skip")));
+    await page.waitForFunction((n) => document.querySelectorAll(".page .math-block .math-render").length === n, cases.length);
+    await page.waitForFunction((want) => JSON.stringify(Array.from(document.querySelectorAll(".page .math-block"), (f) => f.classList.contains("short-skip"))) === want,
+      JSON.stringify(expected), { timeout: 10000 }).catch(() => {});
+    assert.deepEqual(await got(), expected, `${look} look: ${cases.map(([what]) => what).join(", ")}`);
+  }
+});

@@ -29,6 +29,7 @@ import { paginationPlugin } from "../layout/pagination";
 import { texLinesPlugin } from "../layout/texLines";
 import { classicBreaksPlugin } from "../layout/classicLook";
 import { fillsPlugin } from "../layout/fills";
+import { displaySkipsPlugin } from "../layout/displaySkips";
 import { formulaPlugins } from "../formulas/formulaPlugin";
 import { referencePagesPlugin } from "../layout/referencePages";
 import { tourDocument } from "../window/tourDocument";
@@ -61,6 +62,7 @@ export function editorPluginPlaces(): PluginPlace[] {
     { place: 21, role: "typing direction", plugins: [directionPlugin()] },
     { place: 24, role: "tessarel-writing", plugins: [writingPlugin()] },
     { place: 29, role: "caption hints and figures", plugins: [figurePlugin()] },
+    { place: 32, role: "displaySkips", plugins: [displaySkipsPlugin()] },
     { place: 39, role: "drop cursor", plugins: [dropCursor({ class: "doc-drop-cursor", color: false, width: 2 })] },
     { place: 41, role: "shortcut keys and macros off the page", plugins: [shortcutKeysPlugin(), macrosOffPagePlugin()] },
     { place: 41, role: "tessarel-fill-count", plugins: [fillsPlugin()] },
