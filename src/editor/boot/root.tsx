@@ -38,6 +38,7 @@ import { exportPdf, pagePdfServices } from "../view/exportPdf";
 import { NoticeStack } from "../window/NoticeStack";
 import { RecoveryDialog } from "../window/RecoveryDialog";
 import { LineSpacingDialog } from "../window/LineSpacingDialog";
+import { BlockSpaceDialog } from "../window/BlockSpaceDialog";
 import { OpenDocuments } from "../window/openDocuments";
 import { ON_START_KEY, SESSION_KEY, firstTab, onStartSetting, readSession, sessionOf } from "../window/session";
 import { TabBar } from "../window/TabBar";
@@ -153,6 +154,7 @@ function OpenDocumentView({ native, id, shown, active, list, apis, store, restor
     <EditorProvider docId={id} sample={sample} createState={createEditorState} onApi={onOps} onState={onState} restore={restore} recoveryStore={store} extend={extend}>
       <DocumentView shown={shown} />
       <LineSpacingDialog active={active} />
+      <BlockSpaceDialog active={active} />
     </EditorProvider>
   );
 }

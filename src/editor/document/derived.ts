@@ -4,7 +4,7 @@
 import type { Node as PMNode } from "prosemirror-model";
 import { isArabicLetter, isBasicLatin, isHebrewLetter } from "./direction";
 import { headingLayout } from "./schema";
-import type { DocSettings } from "./settings";
+import type { BlockSpace, BlockSpaceKind, DocSettings } from "./settings";
 import {
   classLayouts, documentModules, leadingPoints, marginPresets, masterLayouts, normalMargins, paperSizes,
   sizePoints, theoremKinds, type BodyStyle, type DocClass, type LabelStyle, type LeadingSize, type Margins,
@@ -321,4 +321,29 @@ export function layoutKind(layout: string, own: readonly OwnTheoremKind[]): { ki
   const name = starred ? layout.slice(0, -1) : layout;
   const kind = theoremKinds.find((k) => k.layout === name) ?? own.find((k) => k.label === name);
   return kind ? { kind, starred } : null;
+}
+
+/// The colour keys of the page look, each with the setting it reads.
+export const colorKeys = [
+  ["formula", "formulaColor"], ["heading", "headingColor"], ["table", "tableColor"], ["note", "noteColor"],
+] as const;
+
+/// A colour setting as it counts: a named colour (a word of lower-case
+/// letters), or null for anything else. The page and the LaTeX export both
+/// read colours through this, so they never disagree on one.
+export function countedColor(v: unknown): string | null {
+  return typeof v === "string" && /^[a-z]+$/.test(v) ? v : null;
+}
+
+export const blockSpaceKinds: readonly BlockSpaceKind[] = ["paragraph", "heading", "formula", "figure"];
+
+/// The kinds of `blockSpace` that count: a number of lines from 0 to 3.
+/// A kind left out keeps the program's own spacing.
+export function countedBlockSpace(space: BlockSpace | null | undefined): BlockSpace {
+  const out: BlockSpace = {};
+  for (const kind of blockSpaceKinds) {
+    const v = space?.[kind];
+    if (typeof v === "number" && Number.isFinite(v) && v >= 0 && v <= 3) out[kind] = v;
+  }
+  return out;
 }

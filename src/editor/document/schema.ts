@@ -224,7 +224,8 @@ export const hspaceLabels: Readonly<Record<string, string>> = Object.freeze({
   leftarrowfill: "Left arrow to fill", rightarrowfill: "Right arrow to fill", upbracefill: "Upward brace to fill",
   downbracefill: "Downward brace to fill", custom: "Space of your own",
 });
-const fillKinds = new Set(["hfill", "dotfill", "hrulefill", "hfillstar", "leftarrowfill", "rightarrowfill", "upbracefill", "downbracefill"]);
+/// The horizontal spaces that take the room left in their line.
+export const fillKinds: ReadonlySet<string> = new Set(["hfill", "dotfill", "hrulefill", "hfillstar", "leftarrowfill", "rightarrowfill", "upbracefill", "downbracefill"]);
 
 export const vspaceLabels: Readonly<Record<string, string>> = Object.freeze({
   smallskip: "Small skip", medskip: "Medium skip", bigskip: "Big skip", halfline: "Half a line",

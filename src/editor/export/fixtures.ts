@@ -103,7 +103,7 @@ export function compileFixtures(): Record<string, PMNode> {
       {
         columns: 3, runningHead: true, lineNumbers: true, lineSpacing: 1.3, numberDepth: 3, listDepth: 2,
         blockSpace: { paragraph: 0.5, heading: 1, formula: 0.25, figure: 1 }, bullets: ["✓", "◦", "▪", "‣"],
-        headingColor: "#224466", tableColor: "blue", noteColor: "#886600", citeStyle: "authoryear",
+        headingColor: "teal", tableColor: "blue", noteColor: "brown", citeStyle: "authoryear",
         captionNames: { figure: "Picture", listing: "Code" }, twoSided: true, docClass: "report", docAlign: "center",
         paraSep: "indent", fontSize: 11, preamble: "\\usepackage{xspace}",
       },

@@ -132,6 +132,31 @@ describe("layout extras", () => {
   });
 });
 
+describe("the page look's colours and spacing in the preamble", () => {
+  it.each<[string, string | null, boolean]>([
+    ["a named colour", "teal", true],
+    ["a colour in hex digits", "#ff0000", false],
+    ["a colour with a capital", "Teal", false],
+    ["an empty colour", "", false],
+  ])("a heading colour given as %s counts: %s", (_what, color, counts) => {
+    const pre = preambleOf(documentToLatex(doc([p("x")], { headingColor: color })));
+    expect(pre.includes("% Every heading in one color (R83).")).toBe(counts);
+    if (counts) expect(pre).toContain(`\\allsectionsfont{\\color{${color}}}`);
+    expect(pre).not.toContain("[HTML]");
+  });
+
+  it.each<[string, number, string | null]>([
+    ["none", 0, "\\setlength{\\parskip}{0pt}"],
+    ["three quarters of a line", 0.75, "\\setlength{\\parskip}{0.750\\baselineskip}"],
+    ["more than three lines", 4, null],
+    ["less than none", -1, null],
+  ])("a paragraph space of %s", (_what, lines, line) => {
+    const pre = preambleOf(documentToLatex(doc([p("x")], { blockSpace: { paragraph: lines } })));
+    if (line) expect(pre).toContain(line);
+    else expect(pre).not.toMatch(/\\setlength\{\\parskip\}/);
+  });
+});
+
 describe("packages bidi must see first", () => {
   it("load before the languages, their settings staying in place", () => {
     const pre = preambleOf(documentToLatex(doc([p("x")], { tableColor: "blue", captionNames: { figure: "Pic" } })));

@@ -5,7 +5,7 @@
 /// compile time, so the source builds elsewhere too.
 import type { Node as PMNode } from "prosemirror-model";
 import { bulletSymbols, latinFaceFamily, type DocSettings } from "../document/settings";
-import { effectiveClass, geometryOptions, layoutKind, lineSpacingFactor } from "../document/derived";
+import { countedBlockSpace, countedColor, effectiveClass, geometryOptions, layoutKind, lineSpacingFactor } from "../document/derived";
 import { theoremKinds, type TheoremKind } from "../document/tables";
 import { isArabicLetter } from "../document/direction";
 import { textLanguages } from "../document/textLanguages";
@@ -375,7 +375,7 @@ function settings({ s, f, out }: Preamble): void {
     out.push("\\usepackage{setspace}", s.lineSpacing === "double" ? "\\doublespacing" : "\\onehalfspacing");
   else if (lineSpacingFactor(s.lineSpacing) !== 1) out.push("\\usepackage{setspace}", `\\setstretch{${lineSpacingFactor(s.lineSpacing)}}`);
   if (s.paraSep === "skip") out.push("\\usepackage{parskip}");
-  const space = s.blockSpace ?? {};
+  const space = countedBlockSpace(s.blockSpace);
   if (typeof space.paragraph === "number") out.push(`\\setlength{\\parskip}{${spaceValue(space.paragraph)}}`);
   if (typeof space.heading === "number") {
     const v = spaceValue(space.heading);
@@ -582,9 +582,8 @@ function layoutExtras({ s, f, out, block }: Preamble): void {
       out.push(`\\AtBeginDocument{\\ifdefined\\lstlistingname\\renewcommand{\\lstlistingname}{${escapeLatex(names.listing)}}\\fi}`);
   }
   const colour = (c: string | null) => {
-    if (!c) return null;
-    const hex = /^#([0-9a-fA-F]{6})$/.exec(c);
-    return hex ? `[HTML]{${hex[1].toUpperCase()}}` : /^[A-Za-z]+$/.test(c) ? `{${c}}` : null;
+    const named = countedColor(c);
+    return named ? `{${named}}` : null;
   };
   const heading = colour(s.headingColor);
   if (heading) block("% Every heading in one color (R83).", "\\usepackage{sectsty}", `\\allsectionsfont{\\color${heading}}`);

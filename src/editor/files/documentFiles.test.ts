@@ -8,7 +8,7 @@ import { useFileHost } from "./fileOps";
 import { OpeningBoard } from "./progress";
 import { RecentFiles } from "./recent";
 import { nativeFrom } from "../native/bridge";
-import { DocumentFiles, type FileNotice, type ForeignReaders, type Question } from "./documentFiles";
+import { DocumentFiles, inLatexLook, type FileNotice, type ForeignReaders, type Question } from "./documentFiles";
 import { EditorCore } from "../editing/editorCore";
 import { doc as docOf, p } from "../document/testDocuments";
 
@@ -219,6 +219,35 @@ describe("documents of other formats", () => {
     expect(a.notices).toEqual([{ kind: "success", text: "Opened Report.odt. Save it to keep it as a Tessarel document." }]);
   });
 
+  it.each<[string, 0 | 1 | null, string | null, Record<string, unknown>]>([
+    // LyX's own roman is Latin Modern, which the reader already gives.
+    ["the LaTeX look", 0, null, { textLook: "latex", docFace: "modern" }],
+    ["the LaTeX look, keeping a face the document names", 0, "\\font_roman \"default\" \"Lora\"", { textLook: "latex", lookFace: false }],
+    ["Tessarel's look", 1, null, { textLook: "tessarel", docFace: "modern", lookFace: false }],
+    ["nothing (dismissed)", null, null, { textLook: "tessarel", docFace: "modern", lookFace: false }],
+  ])("opening a LyX file offers its look; choosing %s", async (_what, answer, header, settings) => {
+    desk.put("/d/notes.lyx", lyx(para("Body")).replace("\\end_header", `${header ? header + "\n" : ""}\\end_header`));
+    const asked: Question[] = [];
+    const a = open(docOf(p("before")), undefined, async (q) => (asked.push(q), answer));
+    expect(await a.files.openFile("/d/notes.lyx")).toBe(true);
+    expect(asked).toEqual([{
+      title: "Open it as the classic editor set it?",
+      message: "The LaTeX look keeps LaTeX's spacing, so the pages come closer to the PDF the classic editor made. Tessarel's look is roomier. Either can be changed later in Document › Look.",
+      choices: ["The LaTeX look", "Tessarel's look"],
+    }]);
+    expect(a.core.state.doc.textContent).toBe("Body");
+    expect(a.core.state.doc.attrs).toMatchObject(settings);
+  });
+
+  it.each<[string, Record<string, unknown>, Record<string, unknown>]>([
+    ["the default face", { docFace: "georgia" }, { textLook: "latex", docFace: "modern", lookFace: true }],
+    ["a face of its own", { docFace: "Lora" }, { textLook: "latex", docFace: "Lora", lookFace: false }],
+  ])("the LaTeX look of a document with %s", (_what, attrs, settings) => {
+    const doc = inLatexLook(schema.nodes.doc.create(attrs, [schema.nodes.paragraph.create(null, schema.text("x"))]));
+    expect(doc.attrs).toMatchObject(settings);
+    expect(doc.textContent).toBe("x");
+  });
+
   it.each<[string, 0 | 1 | null, string | null]>([
     ["its source", 0, "From the source"],
     ["the PDF", 1, null],
@@ -229,11 +258,13 @@ describe("documents of other formats", () => {
     const asked: Question[] = [];
     const a = open(docOf(p("before")), undefined, async (q) => (asked.push(q), answer));
     await a.files.openFile("/d/talk.pdf");
-    expect(asked).toEqual([{
+    expect(asked[0]).toEqual({
       title: "Open talk.lyx instead?",
       message: "It is beside this PDF, and keeps its formulas exactly. A PDF keeps only how they look, and they are rebuilt from it piece by piece.",
       choices: ["Open talk.lyx", "Open the PDF"],
-    }]);
+    });
+    // The LyX file, once chosen, offers its look in turn.
+    expect(asked.slice(1).map((q) => q.title)).toEqual(answer === 0 ? ["Open it as the classic editor set it?"] : []);
     expect(a.core.state.doc.textContent).toBe(text ?? "before");
     if (answer === 1) expect(a.texts()).toEqual(["Could not open talk.pdf — Opening .pdf files is not available yet in this version of Tessarel."]);
     if (answer === null) expect(a.notices).toEqual([]);

@@ -4,6 +4,7 @@
 /// core; this keeps only what the file adds to it.
 import type { Node as PMNode } from "prosemirror-model";
 import { readStoredDocument } from "../document/storedDocument";
+import { latinFaceKey, readSettings } from "../document/settings";
 import { packFile, packParts, unpackFile, type VersionEntry } from "../document/tsrlFile";
 import { isLyx, readLyx } from "../import/lyx";
 import { CodedError } from "../native/errors";
@@ -72,6 +73,21 @@ export interface Question {
 }
 
 const UNTITLED = textKey("Untitled");
+
+const lyxLook = {
+  title: textKey("Open it as the classic editor set it?"),
+  message: textKey("The LaTeX look keeps LaTeX's spacing, so the pages come closer to the PDF the classic editor made. Tessarel's look is roomier. Either can be changed later in Document › Look."),
+  latex: textKey("The LaTeX look"),
+  own: textKey("Tessarel's look"),
+};
+
+/// A document read from LyX in the LaTeX look: LaTeX's spacing, and Latin
+/// Modern in place of the default face (a face the document names stays).
+export function inLatexLook(doc: PMNode): PMNode {
+  const face = readSettings(doc.attrs).docFace;
+  const faces = face === "georgia" || face.trim() === "" ? { docFace: latinFaceKey("Latin Modern Roman"), lookFace: true } : {};
+  return doc.type.create({ ...doc.attrs, textLook: "latex", ...faces }, doc.content, doc.marks);
+}
 const PAGES_WAIT_MS = 8000;
 /// What the browser's file chooser offers for opening.
 const BROWSER_ACCEPT = ["tsrl", "quvex", "lyx", ...importableExtensions, ...officeExtensions]
@@ -392,6 +408,10 @@ export class DocumentFiles {
     }
     for (const text of included.moved) this.env.notify({ kind: "info", text });
     for (const name of included.asked) this.askForMacros(name);
+    if (this.env.ask) {
+      const answer = await this.env.ask({ title: t(lyxLook.title), message: t(lyxLook.message), choices: [t(lyxLook.latex), t(lyxLook.own)] });
+      if (answer === 0) doc = inLatexLook(doc);
+    }
     return { doc, skipped };
   }
 

@@ -37,3 +37,44 @@ describe("writing a page style on the page element", () => {
     expect(el.style.getPropertyValue("--page-w")).not.toBe("");
   });
 });
+
+describe("the page look on the page element", () => {
+  const keys = ["formula", "heading", "table", "note"] as const;
+  it.each<[string, string | null, string | null]>([
+    ["a named colour", "teal", "teal"],
+    ["hex digits", "#ff0000", null],
+    ["a capital letter", "Teal", null],
+    ["an empty word", "", null],
+  ])("a colour given as %s", (_what, color, counted) => {
+    for (const key of keys) {
+      const el = document.createElement("div");
+      writePageStyle(el, pageStyle(settings({ [`${key}Color`]: color })));
+      expect(el.getAttribute(`data-${key}-color`)).toBe(counted);
+      expect(el.style.getPropertyValue(`--${key}-color`)).toBe(counted ?? "currentcolor");
+    }
+  });
+
+  it.each<[string, number | undefined, string | null, string]>([
+    ["none", 0, "set", "0"],
+    ["half a line", 0.5, "set", "0.5"],
+    ["three lines", 3, "set", "3"],
+    ["four lines", 4, null, "0"],
+    ["less than none", -1, null, "0"],
+    ["unset", undefined, null, "0"],
+  ])("a paragraph space of %s", (_what, lines, attr, value) => {
+    const el = document.createElement("div");
+    writePageStyle(el, pageStyle(settings({ blockSpace: lines === undefined ? null : { paragraph: lines, heading: 1 } })));
+    expect(el.getAttribute("data-space-paragraph")).toBe(attr);
+    expect(el.style.getPropertyValue("--space-paragraph")).toBe(value);
+    expect(el.getAttribute("data-space-formula")).toBeNull();
+    expect(el.getAttribute("data-space-heading")).toBe(lines === undefined ? null : "set");
+  });
+
+  it("takes a colour away again once the setting is cleared", () => {
+    const el = document.createElement("div");
+    writePageStyle(el, pageStyle(settings({ headingColor: "teal" })));
+    writePageStyle(el, pageStyle(settings({ headingColor: null })));
+    expect(el.hasAttribute("data-heading-color")).toBe(false);
+    expect(el.style.getPropertyValue("--heading-color")).toBe("currentcolor");
+  });
+});

@@ -4,7 +4,9 @@
 /// values are worked out purely; `writePageStyle` puts them on the element,
 /// touching only what differs, so an unchanged setting costs no style work.
 import { bulletSymbols, latinFaceFamily, type DocSettings } from "../document/settings";
-import { documentScale, leadingRatio, lineSpacingFactor, notesRoom, pageBox } from "../document/derived";
+import {
+  blockSpaceKinds, colorKeys, countedBlockSpace, countedColor, documentScale, leadingRatio, lineSpacingFactor, notesRoom, pageBox,
+} from "../document/derived";
 import { isSafeFace } from "../document/markupValues";
 import { sizeNames, sizePoints } from "../document/tables";
 
@@ -72,9 +74,23 @@ export function pageStyle(s: DocSettings, free: FreeSpace | null = null): PageSt
     // from the browser, and would be drawn against the item's text.
     vars[`--bullet-${i + 1}`] = JSON.stringify(`${b} `);
   });
+  // Colours and spacing are drawn by the sheet from these, never written
+  // into the blocks: one setting changes every block of its kind at once.
+  const look: Record<string, string | null> = {};
+  for (const [key, setting] of colorKeys) {
+    const color = countedColor(s[setting]);
+    look[`data-${key}-color`] = color;
+    vars[`--${key}-color`] = color ?? "currentcolor";
+  }
+  const space = countedBlockSpace(s.blockSpace);
+  for (const kind of blockSpaceKinds) {
+    look[`data-space-${kind}`] = space[kind] === undefined ? null : "set";
+    vars[`--space-${kind}`] = num(space[kind] ?? 0);
+  }
   return {
     vars,
     attrs: {
+      ...look,
       "data-parasep": s.paraSep,
       "data-doc-align": s.docAlign === "default" ? null : s.docAlign,
       "data-text-look": s.textLook,

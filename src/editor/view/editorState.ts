@@ -27,6 +27,9 @@ import { stepKeySequence } from "../commands/pageKeys";
 import { hebrewKeyDown } from "../commands/typingMode";
 import { paginationPlugin } from "../layout/pagination";
 import { texLinesPlugin } from "../layout/texLines";
+import { classicBreaksPlugin } from "../layout/classicLook";
+import { fillsPlugin } from "../layout/fills";
+import { displaySkipsPlugin } from "../layout/displaySkips";
 import { formulaPlugins } from "../formulas/formulaPlugin";
 import { referencePagesPlugin } from "../layout/referencePages";
 import { tourDocument } from "../window/tourDocument";
@@ -59,8 +62,10 @@ export function editorPluginPlaces(): PluginPlace[] {
     { place: 21, role: "typing direction", plugins: [directionPlugin()] },
     { place: 24, role: "tessarel-writing", plugins: [writingPlugin()] },
     { place: 29, role: "caption hints and figures", plugins: [figurePlugin()] },
+    { place: 32, role: "displaySkips", plugins: [displaySkipsPlugin()] },
     { place: 39, role: "drop cursor", plugins: [dropCursor({ class: "doc-drop-cursor", color: false, width: 2 })] },
     { place: 41, role: "shortcut keys and macros off the page", plugins: [shortcutKeysPlugin(), macrosOffPagePlugin()] },
+    { place: 41, role: "tessarel-fill-count", plugins: [fillsPlugin()] },
     { place: 42, role: "tessarel-pagination", plugins: [paginationPlugin(), referencePagesPlugin()] },
     { place: 47, role: "texLines", plugins: [texLinesPlugin()] },
     { place: 49, role: "visual arrows", plugins: [visualArrowsPlugin()] },
@@ -73,6 +78,7 @@ export function editorPluginPlaces(): PluginPlace[] {
     { place: 61, role: "ProseMirror's base key map", plugins: [keymap(baseKeymap)] },
     { place: 63, role: "indent", plugins: [indentPlugin()] },
     { place: 64, role: "unidentified Tab", plugins: [unidentifiedTabPlugin()] },
+    { place: 66, role: "classicBreaks", plugins: [classicBreaksPlugin()] },
   ];
 }
 

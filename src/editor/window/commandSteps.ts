@@ -3,6 +3,7 @@
 /// serve today, and the tab calls of the open documents. Each listener
 /// ignores what is not its own; a step that only a part of the interface
 /// not yet in the window could serve is answered with why, never dropped.
+import { blockSpaceEvent } from "./BlockSpaceDialog";
 import type { EditorOperations } from "../provider/EditorProvider";
 import { serveBindSteps } from "../commands/bindStep";
 import { usePaletteLabels } from "../commands/describe";
@@ -97,6 +98,7 @@ function actions(host: StepHost): Readonly<Record<string, (ops: EditorOperations
       return rename ? (quietly(() => rename()), true) : undefined;
     },
     "doc.readOnly": (ops) => (ops ? (ops.setReadOnly(!ops.readOnly), true) : undefined),
+    "doc.blockSpace": (ops) => (ops && !ops.readOnly ? (window.dispatchEvent(new CustomEvent(blockSpaceEvent)), true) : undefined),
   };
 }
 
