@@ -4,7 +4,7 @@ import { describe, expect, it } from "vitest";
 import { schema } from "../document/schema";
 import { doc, docWith, p } from "../document/testDocuments";
 import { MacroLibraryStore, type LibraryStore } from "./library";
-import { libraryNeeds, macrosKey, macrosPlugin } from "./macrosPlugin";
+import { libraryNeeds, macrosBlockPlugin, macrosKey, macrosPlugin } from "./macrosPlugin";
 import { parseMacroDefinitions } from "./definitions";
 
 const block = (text: string) => schema.nodes.macros.create({ open: false }, text ? schema.text(text) : null);
@@ -19,7 +19,7 @@ function libraryOf(source: string): MacroLibraryStore {
 }
 
 function stateOf(d: ReturnType<typeof doc>, library = libraryOf("")) {
-  return EditorState.create({ schema, doc: d, plugins: [macrosPlugin(library), history()] });
+  return EditorState.create({ schema, doc: d, plugins: [macrosBlockPlugin(), macrosPlugin(library), history()] });
 }
 
 const firstBlockText = (s: EditorState) => (s.doc.firstChild?.type.name === "macros" ? s.doc.firstChild.textContent : null);
@@ -50,7 +50,7 @@ describe("the macros block keeps its place", () => {
     let s = stateOf(d);
     const start = d.firstChild!.nodeSize + 1;
     s = s.apply(s.tr.setSelection(TextSelection.create(s.doc, start)));
-    const plugin = s.plugins.find((pl) => pl.spec.key === macrosKey)!;
+    const plugin = s.plugins[0];
     const key = (name: string) => ({ key: name, ctrlKey: false, altKey: false, metaKey: false }) as KeyboardEvent;
     const fakeView = { state: s } as never;
     expect(plugin.props.handleKeyDown!.call(plugin, fakeView, key("Backspace"))).toBe(true);

@@ -94,15 +94,28 @@ function readState(doc: PMNode, lib: MacroLibraryStore): MacrosState {
 }
 
 /// The renderer's map for a state's macros (unfolded or folded as the switch is now).
+/// The same state and switch give the same map (the same object), so that
+/// formula views can tell a change by identity.
 export function rendererMacrosOf(state: EditorState): Record<string, string> {
-  const s = macrosKey.getState(state);
-  return katexMacros(s ? s.effective : macroSetOf(""), unfolded);
+  const s = macrosKey.getState(state) ?? noState;
+  let made = rendererCache.get(s);
+  if (!made || made.unfolded !== unfolded) {
+    made = { unfolded, map: katexMacros(s.effective, unfolded) };
+    rendererCache.set(s, made);
+  }
+  return made.map;
 }
 
-/// The formula reader's macros for a state.
+const noState: MacrosState = { document: macroSetOf(""), effective: macroSetOf(""), source: "" };
+const rendererCache = new WeakMap<MacrosState, { unfolded: boolean; map: Record<string, string> }>();
+const parserCache = new WeakMap<MacrosState, ReturnType<typeof parserMacrosOf>>();
+
+/// The formula reader's macros for a state (one object per state).
 export function parserMacrosOfState(state: EditorState): ReturnType<typeof parserMacrosOf> {
-  const s = macrosKey.getState(state);
-  return parserMacrosOf(s ? s.effective : macroSetOf(""));
+  const s = macrosKey.getState(state) ?? noState;
+  let made = parserCache.get(s);
+  if (!made) { made = parserMacrosOf(s.effective); parserCache.set(s, made); }
+  return made;
 }
 
 // ---- copying library macros in ----
@@ -214,8 +227,21 @@ function withoutBlock(slice: Slice): Slice {
   return new PMSlice(Fragment.from(kept), kept.length ? slice.openStart : 0, kept.length ? slice.openEnd : 0);
 }
 
-/// The macros plugin. `library` is the page's library unless a test hands another.
-export function macrosPlugin(library: MacroLibraryStore = macroLibrary): Plugin<MacrosState> {
+/// The plugin that keeps the `macros` block one block at the very start:
+/// blocks are merged there after any change, Backspace after it does
+/// nothing, and copying leaves it out.
+export function macrosBlockPlugin(): Plugin {
+  return new Plugin({
+    key: new PluginKey("macros block"),
+    appendTransaction: (trs, _old, state) => (trs.some((t) => t.docChanged) ? blockInPlace(state) : null),
+    props: { handleKeyDown: backspaceAfterBlock, transformCopied: withoutBlock },
+  });
+}
+
+/// The macros plugin. `library` is the page's library unless a test hands
+/// another; `copyIn` false (read-only previews) never changes the document.
+export function macrosPlugin(library: MacroLibraryStore = macroLibrary, opts: { copyIn?: boolean } = {}): Plugin<MacrosState> {
+  const copyIn = opts.copyIn ?? true;
   return new Plugin<MacrosState>({
     key: macrosKey,
     state: {
@@ -226,9 +252,7 @@ export function macrosPlugin(library: MacroLibraryStore = macroLibrary): Plugin<
       })() : old),
     },
     appendTransaction: (trs, _old, state) => {
-      if (!trs.some((t) => t.docChanged)) return null;
-      const placed = blockInPlace(state);
-      if (placed) return placed;
+      if (!copyIn || !trs.some((t) => t.docChanged)) return null;
       if (trs.every((t) => t.getMeta(macrosKey)?.library)) return null;
       const libDefs = macroSetOf(library.read().source).definitions;
       if (!libDefs.length) return null;
@@ -246,11 +270,8 @@ export function macrosPlugin(library: MacroLibraryStore = macroLibrary): Plugin<
       }
       return copyInTransaction(state, libraryNeeds(used, libDefs, definedNames(state)));
     },
-    props: {
-      handleKeyDown: backspaceAfterBlock,
-      transformCopied: withoutBlock,
-    },
     view: (view) => {
+      if (!copyIn) return {};
       // On opening and whenever the library changes, the whole document is scanned.
       const scanAll = () => {
         if (view.isDestroyed) return;
