@@ -9,6 +9,8 @@ import { useCallback, useEffect, useMemo, useRef, useState, useSyncExternalStore
 import { EditorProvider, type ContextOperations, type EditorOperations, type RestoredDocument } from "../provider/EditorProvider";
 import { pickOpenPath as pickWithDialog } from "../files/fileOps";
 import { figureOperations } from "../figures/figureOperations";
+import { macroOperations } from "../window/macroOperations";
+import { MacrosDialog } from "../window/MacrosDialog";
 import { pageOpenings } from "../files/progress";
 import { pageRecoveryStore, watchUnsavedForRecovery, type Kept, type RecoveryStore } from "../files/recoveryStore";
 import { language, onLanguageChange } from "../language/uiLanguage";
@@ -113,6 +115,7 @@ function OpenDocumentView({ native, id, shown, active, list, apis, store, restor
   const extend = useCallback(
     (own: ContextOperations) => ({
       ...figureOperations(own),
+      ...macroOperations(own),
       exportPdf: (pages?: string | null) =>
         own.view ? exportPdf({ view: own.view, fileName: own.fileName, filePath: own.filePath, pages }, pagePdfServices(native)) : Promise.resolve(false),
     }),
@@ -122,6 +125,7 @@ function OpenDocumentView({ native, id, shown, active, list, apis, store, restor
     <EditorProvider docId={id} sample={sample} createState={createEditorState} onApi={onOps} onState={onState} restore={restore} recoveryStore={store} extend={extend}>
       <DocumentView shown={shown} />
       <LineSpacingDialog active={active} />
+      <MacrosDialog active={active} />
     </EditorProvider>
   );
 }

@@ -244,17 +244,24 @@ describe("documents of other formats", () => {
   const para = (text: string) => `\\begin_layout Standard\n${text}\n\\end_layout\n`;
   const include = (name: string) => `\\begin_layout Standard\n\\begin_inset CommandInset include\nLatexCommand input\nfilename "${name}"\n\n\\end_inset\n\n\\end_layout\n`;
 
-  it("a file of macros alone says where they are; Open Macros answers that the card is not there yet", async () => {
+  it("a file of macros alone says where they are; Open Macros opens the macro editor", async () => {
     desk.put("/w/defs.lyx", lyx("", "\\newcommand{\\R}{\\mathbb{R}}\n\\newcommand{\\N}{\\mathbb{N}}"));
     const a = open();
     expect(await a.files.openFile("/w/defs.lyx")).toBe(true);
     const told = a.notices.find((n) => n.action?.label === "Open Macros");
     expect(told?.text).toBe("Macro definitions in this file: 2. They are in the Macros card.");
     const before = a.notices.length;
-    told!.action!.onChoose();
-    expect(a.notices.slice(before)).toEqual([
-      { kind: "error", text: "Opening the Macros card is not available yet in this version of Tessarel." },
-    ]);
+    const opened: unknown[] = [];
+    const page = new EventTarget();
+    page.addEventListener("tessarel-macros", (e) => opened.push((e as CustomEvent).detail));
+    vi.stubGlobal("window", page);
+    try {
+      told!.action!.onChoose();
+    } finally {
+      vi.unstubAllGlobals();
+    }
+    expect(opened).toEqual([{}]);
+    expect(a.notices.length).toBe(before);
   });
 
   it("brings in only the macros of included files, the first definition of a name winning, and finds a misplaced one", async () => {

@@ -20,6 +20,11 @@ import {
   type ForeignServices,
 } from "../import/foreign";
 import { macroDefinitions } from "../import/macroText";
+import { parseMacroDefinitions } from "../macros/definitions";
+import { applyMerge, defaultChoices, needsQuestion, planMerge, withFrom } from "../macros/library";
+import { macroBlockOf, macrosEvent } from "../macros/macroCommands";
+import { ask } from "../ui/askStore";
+import { schema } from "../document/schema";
 import * as files from "./fileOps";
 import { chaptersNotice, hasChildren, loadChildren } from "./chapters";
 import { gatherIncludes, splitDefinitions, withIncludedMacros } from "./includes";
@@ -411,10 +416,9 @@ export class DocumentFiles {
       this.env.notify({
         kind: "info",
         text: t("Macro definitions in this file: {n}. They are in the Macros card.", { n: definitions }),
-        // The Macros card is not in the page yet; the button says so.
         action: {
           label: t("Open Macros"),
-          onChoose: () => this.env.notify({ kind: "error", text: t("Opening the Macros card is not available yet in this version of Tessarel.") }),
+          onChoose: () => window.dispatchEvent(new CustomEvent(macrosEvent, { detail: {} })),
         },
       });
     }
@@ -434,21 +438,81 @@ export class DocumentFiles {
     });
   }
 
+  // Asks for a file of macros and reads it: its name and text, or null when none was chosen.
+  private async pickMacroFile(name: string): Promise<{ file: string; text: string } | null> {
+    if (files.canReachFiles()) {
+      const path = await files.pickMacrosPath();
+      if (!path) return null;
+      return { text: await files.readTextFile(path), file: files.baseName(path) };
+    }
+    const chosen = await (this.env.chooseFile ?? files.chooseBrowserFile)(".tex,.sty,.def,.txt,.lyx,text/plain");
+    if (!chosen) return null;
+    return { text: utf8Text(chosen.name, new Uint8Array(await chosen.arrayBuffer())), file: chosen.name || name };
+  }
+
+  /// "Import macros from a file…": asks for a file and brings its
+  /// definitions into the document's `macros` block, asking when some meet
+  /// the document's own (same name, or the same body under another name).
+  /// Answers whether something came in.
+  async importMacros(): Promise<boolean> {
+    try {
+      const picked = await this.pickMacroFile("");
+      if (!picked) return false;
+      const lyxMacros = isLyx(picked.text) ? readLyx(picked.text).doc.firstChild : null;
+      const source = lyxMacros ? (lyxMacros.type.name === "macros" ? lyxMacros.textContent : "") : macroDefinitions(picked.text);
+      return await this.importMacroText(picked.file, source);
+    } catch (e) {
+      this.env.notify({ kind: "error", text: t("Could not read that file — {error}", { error: shownError(e) }) });
+      return false;
+    }
+  }
+
+  /// Brings the definitions of `source` (read from `file`) into the
+  /// document's `macros` block; see `importMacros`.
+  async importMacroText(file: string, source: string): Promise<boolean> {
+    const theirs = parseMacroDefinitions(source);
+    if (theirs.unclosed) {
+      this.env.notify({ kind: "error", text: t("Left out of {file}: {names} — a brace that never closes", { file, names: theirs.unclosed.join(", ") }) });
+    }
+    if (!theirs.definitions.length) {
+      this.env.notify({ kind: "error", text: t("No {command} definitions in {file}", { command: "\\newcommand", file }) });
+      return false;
+    }
+    const block = macroBlockOf(this.core.state.doc);
+    const plan = planMerge(parseMacroDefinitions(block.text).definitions, theirs.definitions);
+    if (needsQuestion(plan)) {
+      const answer = await ask({
+        title: t("Macros that meet yours"),
+        message: t("{file} has macros this document already has, or has under another name. Choose for each; nothing changes until you bring them in.", { file }),
+        confirm: t("Bring them in"),
+        tone: "offer",
+      });
+      if (answer === null) return false;
+    }
+    const merged = applyMerge(block.text, plan, defaultChoices(plan));
+    if (merged.added === 0) {
+      this.env.notify({ kind: "info", text: t("Those macros are already defined here") });
+      return false;
+    }
+    const now = macroBlockOf(this.core.state.doc);
+    const tr = this.core.state.tr;
+    const node = schema.nodes.macros.create({ open: false, from: withFrom(now.from, file) }, schema.text(merged.source));
+    const first = this.core.state.doc.firstChild;
+    if (first?.type.name === "macros") tr.replaceWith(0, first.nodeSize, node);
+    else tr.insert(0, node);
+    this.core.apply(tr);
+    this.env.notify({
+      kind: "success",
+      text: merged.added === 1 ? t("Imported one macro from {file}", { file }) : t("Imported {n} macros from {file}", { n: merged.added, file }),
+    });
+    return true;
+  }
+
   private async chooseMacros(name: string): Promise<void> {
     try {
-      let text: string | null = null;
-      let file = name;
-      if (files.canReachFiles()) {
-        const path = await files.pickMacrosPath();
-        if (!path) return;
-        text = await files.readTextFile(path);
-        file = files.baseName(path);
-      } else {
-        const chosen = await (this.env.chooseFile ?? files.chooseBrowserFile)(".tex,.sty,.def,.txt,.lyx");
-        if (!chosen) return;
-        text = utf8Text(chosen.name, new Uint8Array(await chosen.arrayBuffer()));
-        file = chosen.name;
-      }
+      const picked = await this.pickMacroFile(name);
+      if (!picked) return;
+      const { text, file } = picked;
       const lyxMacros = isLyx(text) ? readLyx(text).doc.firstChild : null;
       const definitions = lyxMacros
         ? splitDefinitions(lyxMacros.type.name === "macros" ? lyxMacros.textContent : "")
