@@ -316,3 +316,48 @@ describe("renaming", () => {
     expect(a.files.filePath).toBe("/d/Draft.tsrl");
   });
 });
+
+describe("importing macros from a file into the document", () => {
+  const withBlock = (text: string) => docOf(schema.nodes.macros.create({ open: false }, schema.text(text)), p("x"));
+  const blockText = (core: EditorCore) => core.state.doc.firstChild!.textContent;
+
+  it("reads the document's own LaTeX export back as the same definitions", async () => {
+    const { documentToLatex } = await import("../export/latex");
+    const { userMacrosFixture } = await import("../export/fixtures");
+    const fixture = userMacrosFixture();
+    desk.put("/w/paper.tex", documentToLatex(fixture));
+    const a = open(docOf(fixture.firstChild!, p("x")));
+    desk.dialogAnswers.push("/w/paper.tex");
+    expect(await a.files.importMacros()).toBe(false);
+    expect(a.texts()).toEqual(["Those macros are already defined here"]);
+  });
+
+  it("asks about a differing name; Keep both adds the file's under a second name, with the file in from", async () => {
+    desk.put("/w/defs.sty", "\\newcommand{\\foo}{b}\n\\newcommand{\\bar}{c}");
+    const asked: string[] = [];
+    const a = open(withBlock("\\newcommand{\\foo}{a}"));
+    Object.assign(a.files, {});
+    const files = new DocumentFiles(a.core, {
+      docId: "d1", notify: (n) => a.notices.push(n), recent: new RecentFiles(memoryStorage(), () => 1000),
+      askMerge: async (plan, file) => { asked.push(`${file}: ${plan.clashes.map((c) => c.mine.name).join()}`); return { clashes: ["both"], twins: [] }; },
+    });
+    desk.dialogAnswers.push("/w/defs.sty");
+    expect(await files.importMacros()).toBe(true);
+    expect(asked).toEqual(["defs.sty: foo"]);
+    expect(blockText(a.core).split("\n")).toEqual(["\\newcommand{\\foo}{a}", "\\newcommand{\\bar}{c}", "\\newcommand{\\footwo}{b}"]);
+    expect(a.core.state.doc.firstChild!.attrs.from).toBe("defs.sty");
+    expect(a.texts()).toEqual(["Imported 2 macros from defs.sty"]);
+  });
+
+  it("cancelling the question changes nothing; a file without definitions says so", async () => {
+    desk.put("/w/defs.sty", "\\newcommand{\\foo}{b}");
+    desk.put("/w/none.tex", "no macros % \\newcommand{\\x}{y}");
+    const a = open(withBlock("\\newcommand{\\foo}{a}"));
+    const files = new DocumentFiles(a.core, { docId: "d1", notify: (n) => a.notices.push(n), recent: new RecentFiles(memoryStorage(), () => 1000), askMerge: async () => null });
+    desk.dialogAnswers.push("/w/defs.sty", "/w/none.tex");
+    expect(await files.importMacros()).toBe(false);
+    expect(blockText(a.core)).toBe("\\newcommand{\\foo}{a}");
+    expect(await files.importMacros()).toBe(false);
+    expect(a.texts()).toEqual(["No \\newcommand definitions in none.tex"]);
+  });
+});

@@ -21,10 +21,12 @@ import {
 } from "../import/foreign";
 import { macroDefinitions } from "../import/macroText";
 import { parseMacroDefinitions } from "../macros/definitions";
-import { applyMerge, defaultChoices, needsQuestion, planMerge, withFrom } from "../macros/library";
+import { applyMerge, defaultChoices, needsQuestion, planMerge, withFrom, type MergeChoices, type MergePlan } from "../macros/library";
 import { macroBlockOf, macrosEvent } from "../macros/macroCommands";
 import { ask } from "../ui/askStore";
 import { schema } from "../document/schema";
+import { newBlankDocument } from "../document/storedDocument";
+import { documentToLatex } from "../export/latex";
 import * as files from "./fileOps";
 import { chaptersNotice, hasChildren, loadChildren } from "./chapters";
 import { gatherIncludes, splitDefinitions, withIncludedMacros } from "./includes";
@@ -67,6 +69,9 @@ export interface DocumentFilesEnv {
   /// Asks the user to choose between two buttons; null when the question is
   /// dismissed. Where nothing can ask, a PDF opens as it is.
   ask?(question: Question): Promise<0 | 1 | null>;
+  /// Asks how a file's macros that meet the document's come in; null when
+  /// cancelled. The ask card with the defaults when absent.
+  askMerge?(plan: MergePlan, file: string): Promise<MergeChoices | null>;
 }
 
 /** A question with two answers. */
@@ -74,6 +79,30 @@ export interface Question {
   title: string;
   message: string;
   choices: [string, string];
+}
+
+let houseDefinitions: Set<string> | null = null;
+
+// The definitions the LaTeX export writes into the preamble of every
+// document (read off a blank document's export), by their source.
+function exportHouseDefinitions(): Set<string> {
+  if (!houseDefinitions) {
+    const tex = documentToLatex(newBlankDocument());
+    houseDefinitions = new Set(parseMacroDefinitions(macroDefinitions(tex.slice(0, tex.indexOf("\\begin{document}")))).definitions.map((d) => d.source));
+  }
+  return houseDefinitions;
+}
+
+// The merge question on the ask card: bringing them in takes the defaults
+// (clashes keep the document's, twins come in).
+async function askMergeOnCard(plan: MergePlan, file: string): Promise<MergeChoices | null> {
+  const answer = await ask({
+    title: t("Macros that meet yours"),
+    message: t("{file} has macros this document already has, or has under another name. Choose for each; nothing changes until you bring them in.", { file }),
+    confirm: t("Bring them in"),
+    tone: "offer",
+  });
+  return answer === null ? null : defaultChoices(plan);
 }
 
 const UNTITLED = textKey("Untitled");
@@ -470,7 +499,10 @@ export class DocumentFiles {
   /// Brings the definitions of `source` (read from `file`) into the
   /// document's `macros` block; see `importMacros`.
   async importMacroText(file: string, source: string): Promise<boolean> {
-    const theirs = parseMacroDefinitions(source);
+    const read = parseMacroDefinitions(source);
+    // What the export writes for itself into every preamble is no macro of the user's.
+    const house = exportHouseDefinitions();
+    const theirs = { ...read, definitions: read.definitions.filter((d) => !house.has(d.source)) };
     if (theirs.unclosed) {
       this.env.notify({ kind: "error", text: t("Left out of {file}: {names} — a brace that never closes", { file, names: theirs.unclosed.join(", ") }) });
     }
@@ -480,16 +512,9 @@ export class DocumentFiles {
     }
     const block = macroBlockOf(this.core.state.doc);
     const plan = planMerge(parseMacroDefinitions(block.text).definitions, theirs.definitions);
-    if (needsQuestion(plan)) {
-      const answer = await ask({
-        title: t("Macros that meet yours"),
-        message: t("{file} has macros this document already has, or has under another name. Choose for each; nothing changes until you bring them in.", { file }),
-        confirm: t("Bring them in"),
-        tone: "offer",
-      });
-      if (answer === null) return false;
-    }
-    const merged = applyMerge(block.text, plan, defaultChoices(plan));
+    const choices = needsQuestion(plan) ? await (this.env.askMerge ?? askMergeOnCard)(plan, file) : defaultChoices(plan);
+    if (!choices) return false;
+    const merged = applyMerge(block.text, plan, choices);
     if (merged.added === 0) {
       this.env.notify({ kind: "info", text: t("Those macros are already defined here") });
       return false;
