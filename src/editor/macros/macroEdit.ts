@@ -5,6 +5,7 @@
 import type { Node as PMNode } from "prosemirror-model";
 import type { Command } from "prosemirror-state";
 import { isRendererCommand } from "../mathcore/argCounts";
+import { textKey } from "../language/uiLanguage";
 import type { MacroDefinition } from "./definitions";
 
 const letters = "abcdefghi";
@@ -37,10 +38,10 @@ export function definitionText(name: string, argCount: number, body: string): st
 /// letters, taken by another macro (errors); replacing a renderer command
 /// (a warning: saving is allowed). Null when all is well.
 export function nameProblem(name: string, taken: (n: string) => boolean): { text: string; warning: boolean; command?: string } | null {
-  if (!name) return { text: "Give it a name.", warning: false };
-  if (!/^[A-Za-z]+$/.test(name)) return { text: "Letters only — no digits, spaces or symbols.", warning: false };
-  if (taken(name)) return { text: "There is already a macro by that name.", warning: false };
-  if (isRendererCommand(name)) return { text: "This replaces LaTeX's own {command} in this document.", warning: true, command: "\\" + name };
+  if (!name) return { text: textKey("Give it a name."), warning: false };
+  if (!/^[A-Za-z]+$/.test(name)) return { text: textKey("Letters only — no digits, spaces or symbols."), warning: false };
+  if (taken(name)) return { text: textKey("There is already a macro by that name."), warning: false };
+  if (isRendererCommand(name)) return { text: textKey("This replaces LaTeX's own {command} in this document."), warning: true, command: "\\" + name };
   return null;
 }
 

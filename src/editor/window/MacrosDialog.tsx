@@ -17,6 +17,7 @@ import { documentMacroText, rendererMacrosOf } from "../macros/macrosPlugin";
 import { filterRows, macroBlockOf, macroRows, macrosEvent, setMacroBlock, unreadLines, withoutDefinitions, type MacroFilter, type MacroRow } from "../macros/macroCommands";
 import { macroLibrary } from "../macros/library";
 import { parseMacroDefinitions } from "../macros/definitions";
+import { bodyForEditing, bodyFromEditing, definitionText, nameProblem, reorders, rewriteFormulas } from "../macros/macroEdit";
 
 export interface MacrosDialogProps {
   /// Whether this document is the one the window's events are for.
@@ -24,6 +25,12 @@ export interface MacrosDialogProps {
 }
 
 interface Opened { raw: boolean; text: string; historyAt: number }
+
+// A macro being edited: the row it came from (none for a new one), the name
+// and body as typed, and whether it is kept for every document.
+interface Editing { old: MacroRow | null; name: string; text: string; every: boolean; problem?: string }
+
+const blankLetters = "abcdefghi";
 
 // A use of the macro with its blanks filled by letters, for the preview.
 const useOf = (r: MacroRow) => "\\" + r.definition.name + Array.from({ length: r.definition.argCount }, (_, k) => `{${"xyzuvwpqr"[k]}}`).join("");
@@ -45,6 +52,49 @@ function Preview({ latex, macros }: { latex: string; macros: Record<string, stri
   return <span ref={el} className="macro-preview" />;
 }
 
+// The fields of one macro: its name, what it writes (LaTeX, blanks written
+// \\macroarg{a} …), its blanks, and whether every document keeps it.
+function MacroForm({ editing, onChange, rows }: { editing: Editing; onChange: (e: Editing) => void; rows: readonly MacroRow[] }) {
+  const present = [...new Set([...editing.text.matchAll(/\\macroarg\{([a-i])\}/g)].map((m) => m[1]))];
+  const problem = nameProblem(editing.name, (n) => n !== editing.old?.definition.name && rows.some((r) => r.definition.name === n));
+  // A new blank takes a letter no old argument had, so uses give it nothing.
+  const used = Math.max(editing.old?.definition.argCount ?? 0, ...present.map((l) => blankLetters.indexOf(l) + 1));
+  const addBlank = () => {
+    if (used >= 9) { onChange({ ...editing, problem: t("A macro takes at most nine blanks.") }); return; }
+    onChange({ ...editing, text: editing.text + `\\macroarg{${blankLetters[used]}}`, problem: undefined });
+  };
+  const removeBlank = (l: string) => onChange({ ...editing, text: editing.text.split(`\\macroarg{${l}}`).join(""), problem: undefined });
+  return (
+    <div className="macro-form">
+      <p className="macro-form-note">{t("A short name for something you write often: {first} for ℝ, {second} for ‖x‖.", { first: "\\R", second: "\\norm" })}</p>
+      <label className="line-spacing-field">
+        {t("Name")}
+        <input className="ui-input modal-field" dir="ltr" value={editing.name} onChange={(e) => onChange({ ...editing, name: e.target.value, problem: undefined })} data-autofocus="" />
+      </label>
+      {editing.problem ?? (problem ? t(problem.text, { command: problem.command ?? "" }) : null) ? (
+        <div role="status" className="macro-form-problem">{editing.problem ?? t(problem!.text, { command: problem!.command ?? "" })}</div>
+      ) : null}
+      <label className="line-spacing-field">
+        {t("What it writes")}
+        <textarea className="ui-input modal-field macros-raw" dir="ltr" rows={3} spellCheck={false} value={editing.text} onChange={(e) => onChange({ ...editing, text: e.target.value, problem: undefined })} />
+      </label>
+      <p className="macro-form-note">{present.length ? t("A blank is what you fill in each time you use the macro. Press one to put it in again; select part of the formula and press Add a blank to make another.") : t("A blank is what you fill in each time you use the macro. Select part of the formula and press Add a blank.")}</p>
+      <div className="macro-blanks">
+        {present.map((l) => (
+          <button key={l} type="button" className="ui-btn modal-btn" title={t("Remove blank {letter}", { letter: l })} onClick={() => removeBlank(l)}>
+            {t("Remove blank {letter}", { letter: l })}
+          </button>
+        ))}
+        <button type="button" className="ui-btn modal-btn" onClick={addBlank}>{t("Add a blank")}</button>
+      </div>
+      <label className="modal-remember">
+        <input type="checkbox" checked={editing.every} onChange={(e) => onChange({ ...editing, every: e.target.checked })} />
+        {t("In every document")}
+      </label>
+    </div>
+  );
+}
+
 /// The dialog of one open document.
 export function MacrosDialog({ active }: MacrosDialogProps) {
   const ops = useEditor();
@@ -55,6 +105,7 @@ export function MacrosDialog({ active }: MacrosDialogProps) {
   const [search, setSearch] = useState("");
   const [asLatex, setAsLatex] = useState(false);
   const [, setTick] = useState(0);
+  const [editing, setEditing] = useState<Editing | null>(null);
   const cardRef = useRef<HTMLDivElement>(null);
 
   useEffect(() => {
@@ -140,6 +191,36 @@ export function MacrosDialog({ active }: MacrosDialogProps) {
     toast(text, "success", { label: t("Undo"), onChoose: undoRemove });
   };
 
+  const save = () => {
+    if (!editing) return;
+    const e = editing;
+    const old = e.old;
+    const problem = nameProblem(e.name, (n) => n !== old?.definition.name && rows.some((r) => r.definition.name === n));
+    if (problem && !problem.warning) { setEditing({ ...e, problem: t(problem.text) }); return; }
+    const read = bodyFromEditing(e.text);
+    if (!read.body) { setEditing({ ...e, problem: t("Write what the macro gives, in the box.") }); return; }
+    const def = definitionText(e.name, read.argCount, read.body);
+    const lib = macroLibrary.read();
+    if (old && !old.inDocument && e.every) {
+      macroLibrary.write({ source: [withoutDefinitions(lib.source, new Set([old.definition.name, e.name])), def].filter(Boolean).join("\n"), from: lib.from });
+    } else {
+      const text = macroBlockOf(live.current.core.state.doc).text;
+      const kept = old?.inDocument ? withoutDefinitions(text, new Set([old.definition.name])) : text;
+      const at = old?.inDocument ? text.indexOf(old.definition.source) : -1;
+      const next = at >= 0 ? text.slice(0, at) + def + text.slice(at + old!.definition.source.length) : [kept, def].filter(Boolean).join("\n");
+      live.current.run(setMacroBlock(next));
+      if (old && (reorders(old.definition.argCount, read.order) || old.definition.name !== e.name)) {
+        live.current.run(rewriteFormulas(old.definition.name, old.definition.argCount, read.order, e.name));
+      }
+      if (e.every) {
+        const names = new Set([e.name, ...(old ? [old.definition.name] : [])]);
+        macroLibrary.write({ source: [withoutDefinitions(lib.source, names), def].filter(Boolean).join("\n"), from: lib.from });
+      }
+    }
+    toast(old ? t("Saved {command}", { command: "\\" + e.name }) : t("Made {command}", { command: "\\" + e.name }), "success");
+    setEditing(null);
+  };
+
   const note = (r: MacroRow) => [
     r.uses > 0 ? t("used here") : null,
     r.inDocument ? (block.from || t("This document")) : null,
@@ -158,7 +239,9 @@ export function MacrosDialog({ active }: MacrosDialogProps) {
           {t("As LaTeX")}
         </button>
       </Segmented>
-      {opened.raw ? (
+      {editing ? (
+        <MacroForm editing={editing} onChange={setEditing} rows={rows} />
+      ) : opened.raw ? (
         <>
           <p className="macros-raw-note">{t("This document's own definitions, as they go into its LaTeX. A macro kept for every document joins them once a formula here uses it.")}</p>
           <textarea
@@ -209,6 +292,7 @@ export function MacrosDialog({ active }: MacrosDialogProps) {
                   <code className="macros-name" dir="ltr">{"\\" + r.definition.name}</code>
                   {asLatex ? <code className="macros-body" dir="ltr">{r.definition.body}</code> : <Preview latex={useOf(r)} macros={macros} />}
                   <span className="macros-note">{note(r)}</span>
+                  <button type="button" className="ui-btn modal-btn" onClick={() => setEditing({ old: r, name: r.definition.name, text: bodyForEditing(r.definition), every: r.inLibrary })}>{t("Edit")}</button>
                   <button type="button" className="ui-btn modal-btn" onClick={() => void remove(r)}>{t("Remove")}</button>
                 </li>
               ))}
@@ -218,7 +302,17 @@ export function MacrosDialog({ active }: MacrosDialogProps) {
         </>
       )}
       <div className="modal-actions">
-        <button type="button" className="ui-btn modal-btn primary" onClick={close}>{t("Done")}</button>
+        {editing ? (
+          <>
+            <button type="button" className="ui-btn modal-btn" onClick={() => setEditing(null)}>{t("Cancel")}</button>
+            <button type="button" className="ui-btn modal-btn primary" onClick={save}>{t("Save")}</button>
+          </>
+        ) : (
+          <>
+            <button type="button" className="ui-btn modal-btn" onClick={() => setEditing({ old: null, name: "", text: "", every: false })}>{t("New macro")}</button>
+            <button type="button" className="ui-btn modal-btn primary" onClick={close}>{t("Done")}</button>
+          </>
+        )}
       </div>
     </ModalCard>
   );
