@@ -72,4 +72,47 @@ describe("macros in the window", { timeout: 120000 }, () => {
     });
     assert.deepEqual(names, ["\\R", "\\N"]);
   });
+
+  it("in the macro editor, swapped blanks rewrite every use; removing a used macro draws it as an error with Undo; Control+Z stops where the dialog opened", async () => {
+    const file = path.join(dir, "Pairs.tsrl");
+    const m = (tex) => ({ type: "math_inline", attrs: { tex } });
+    writeFileSync(file, tsrl([macrosBlock, { type: "paragraph", content: [{ type: "text", text: "See " }, m("\\pair{a}{b}"), { type: "text", text: " and " }, m("\\pair{c}{d}"), m("x\\in\\R")] }]));
+    app = await startApp({ args: [file] });
+    const { driver } = app;
+    const texs = () => driver.executeScript("return [...document.querySelectorAll('.document:not([hidden]) .math-inline')].map((f) => f.getAttribute('aria-label'))");
+    await waitFor("the formulas drawn", async () => (await formulas(driver))?.length === 3 && (await formulas(driver)).every((f) => !f.error), 30000);
+    // A change before the dialog opens, which its Control+Z must not undo.
+    const text = await driver.findElement(By.css(".document:not([hidden]) .ProseMirror p"));
+    await text.click();
+    await driver.actions().keyDown(Key.CONTROL).sendKeys(Key.END).keyUp(Key.CONTROL).sendKeys(" kept").perform();
+    await waitFor("the word typed", async () => (await driver.executeScript("return document.querySelector('.document:not([hidden]) .ProseMirror p').textContent")).endsWith(" kept"));
+    await driver.executeScript("window.dispatchEvent(new CustomEvent('tessarel-macros', { detail: {} }))");
+    const row = (name) => waitFor(`the row of ${name}`, async () => (await driver.findElements(By.css(`.macros-card .macros-row[data-macro="${name}"]`)))[0] ?? false);
+
+    await (await (await row("pair")).findElement(By.xpath(".//button[.='Edit']"))).click();
+    const body = await waitFor("the body field", async () => (await driver.findElements(By.css(".macros-card .macro-form textarea")))[0] ?? false);
+    await body.click();
+    await driver.actions().keyDown(Key.CONTROL).sendKeys("a").keyUp(Key.CONTROL).sendKeys("\\langle \\macroarg{b}, \\macroarg{a}\\rangle").perform();
+    await (await driver.findElement(By.xpath("//div[contains(@class,'macros-card')]//button[.='Save']"))).click();
+    assert.deepEqual(await waitFor("the uses rewritten", async () => {
+      const now = await texs();
+      return now[0] === "\\pair{b}{a}" ? now : false;
+    }), ["\\pair{b}{a}", "\\pair{d}{c}", "x\\in\\R"]);
+
+    await (await (await row("pair")).findElement(By.xpath(".//button[.='Remove']"))).click();
+    const confirm = await waitFor("the question", async () => (await driver.findElements(By.xpath("//div[contains(@class,'modal-card')][.//div[contains(@class,'modal-title')][contains(.,'Remove')]]//button[.='Remove']")))[0] ?? false);
+    await confirm.click();
+    const notice = await waitFor("the removal's notice", async () => {
+      const list = await driver.executeScript(`return Array.from(document.querySelectorAll(".notices .notice:not(.opening)"), (n) => [n.querySelector(".notice-text").textContent, Array.from(n.querySelectorAll("button"), (b) => b.textContent)])`);
+      return list.find(([t]) => t.startsWith("Removed")) ?? false;
+    });
+    assert.deepEqual(notice, ["Removed \\pair. 2 formulas here now draw it in red.", ["Undo"]]);
+    await waitFor("the uses drawn as errors", async () => (await formulas(driver)).map((f) => f.error).join() === "true,true,false");
+
+    // Control+Z outside the fields: the removal, then the edit, and no further.
+    await (await driver.findElement(By.css(".macros-card .modal-title"))).click();
+    for (let i = 0; i < 4; i++) await driver.actions().keyDown(Key.CONTROL).sendKeys("z").keyUp(Key.CONTROL).perform();
+    await waitFor("the edits undone", async () => (await texs())[0] === "\\pair{a}{b}" && (await formulas(driver)).every((f) => !f.error));
+    assert.ok((await driver.executeScript("return document.querySelector('.document:not([hidden]) .ProseMirror p').textContent")).endsWith(" kept"));
+  });
 });
