@@ -8,7 +8,8 @@ import { useFileHost } from "./fileOps";
 import { OpeningBoard } from "./progress";
 import { RecentFiles } from "./recent";
 import { nativeFrom } from "../native/bridge";
-import { DocumentFiles, type FileNotice, type ForeignReaders, type Question } from "./documentFiles";
+import { DocumentFiles, type DocumentFilesEnv, type FileNotice, type ForeignReaders, type Question } from "./documentFiles";
+import { MacroLibraryStore } from "../macros/library";
 import { EditorCore } from "../editing/editorCore";
 import { doc as docOf, p } from "../document/testDocuments";
 
@@ -359,5 +360,39 @@ describe("importing macros from a file into the document", () => {
     expect(blockText(a.core)).toBe("\\newcommand{\\foo}{a}");
     expect(await files.importMacros()).toBe(false);
     expect(a.texts()).toEqual(["No \\newcommand definitions in none.tex"]);
+  });
+});
+
+describe("importing macros for every document", () => {
+  const libraryWith = (source: string) => {
+    const lib = new MacroLibraryStore(() => null);
+    lib.write({ source, from: "old.sty" });
+    return lib;
+  };
+  const withLibrary = (lib: MacroLibraryStore, askMerge?: DocumentFilesEnv["askMerge"]) => {
+    const notices: FileNotice[] = [];
+    const files = new DocumentFiles(new EditorCore({ doc: docOf(p("")) }), { docId: "d1", notify: (n) => notices.push(n), recent: new RecentFiles(memoryStorage(), () => 1000), macroLibrary: lib, askMerge });
+    return { files, texts: () => notices.map((n) => n.text) };
+  };
+
+  it("asks about a \\foo that differs; Keep both adds \\footwo, and the file joins from", async () => {
+    const lib = libraryWith("\\newcommand{\\foo}{a}");
+    const targets: string[] = [];
+    const a = withLibrary(lib, async (_plan, _file, target) => { targets.push(target); return { clashes: ["both"], twins: [] }; });
+    desk.put("/w/theirs.sty", "\\newcommand{\\foo}{b}");
+    desk.dialogAnswers.push("/w/theirs.sty");
+    expect(await a.files.importMacros("every")).toBe(true);
+    expect(targets).toEqual(["every"]);
+    expect(lib.read()).toEqual({ source: "\\newcommand{\\foo}{a}\n\\newcommand{\\footwo}{b}", from: "old.sty, theirs.sty" });
+    expect(a.texts()).toEqual(["1 macros from theirs.sty can be used in every document"]);
+  });
+
+  it("nothing new says the list already has them", async () => {
+    const lib = libraryWith("\\newcommand{\\foo}{a}");
+    const a = withLibrary(lib);
+    desk.put("/w/same.tex", "\\newcommand{\\foo}{ a }");
+    desk.dialogAnswers.push("/w/same.tex");
+    expect(await a.files.importMacros("every")).toBe(false);
+    expect(a.texts()).toEqual(["Those macros are already in the list for every document"]);
   });
 });

@@ -21,7 +21,7 @@ import {
 } from "../import/foreign";
 import { macroDefinitions } from "../import/macroText";
 import { parseMacroDefinitions } from "../macros/definitions";
-import { applyMerge, defaultChoices, needsQuestion, planMerge, withFrom, type MergeChoices, type MergePlan } from "../macros/library";
+import { applyMerge, defaultChoices, macroLibrary, needsQuestion, planMerge, withFrom, type MacroLibraryStore, type MergeChoices, type MergePlan } from "../macros/library";
 import { macroBlockOf, macrosEvent } from "../macros/macroCommands";
 import { ask } from "../ui/askStore";
 import { schema } from "../document/schema";
@@ -71,7 +71,9 @@ export interface DocumentFilesEnv {
   ask?(question: Question): Promise<0 | 1 | null>;
   /// Asks how a file's macros that meet the document's come in; null when
   /// cancelled. The ask card with the defaults when absent.
-  askMerge?(plan: MergePlan, file: string): Promise<MergeChoices | null>;
+  askMerge?(plan: MergePlan, file: string, target: "document" | "every"): Promise<MergeChoices | null>;
+  /// The macros kept for every document; the page's when absent.
+  macroLibrary?: MacroLibraryStore;
 }
 
 /** A question with two answers. */
@@ -95,10 +97,12 @@ function exportHouseDefinitions(): Set<string> {
 
 // The merge question on the ask card: bringing them in takes the defaults
 // (clashes keep the document's, twins come in).
-async function askMergeOnCard(plan: MergePlan, file: string): Promise<MergeChoices | null> {
+async function askMergeOnCard(plan: MergePlan, file: string, target: "document" | "every"): Promise<MergeChoices | null> {
   const answer = await ask({
     title: t("Macros that meet yours"),
-    message: t("{file} has macros this document already has, or has under another name. Choose for each; nothing changes until you bring them in.", { file }),
+    message: target === "every"
+      ? t("{file} has macros the list for every document already has, or has under another name. Choose for each; nothing changes until you bring them in.", { file })
+      : t("{file} has macros this document already has, or has under another name. Choose for each; nothing changes until you bring them in.", { file }),
     confirm: t("Bring them in"),
     tone: "offer",
   });
@@ -483,13 +487,14 @@ export class DocumentFiles {
   /// definitions into the document's `macros` block, asking when some meet
   /// the document's own (same name, or the same body under another name).
   /// Answers whether something came in.
-  async importMacros(): Promise<boolean> {
+  /// With `target` "every", they go into the macros kept for every document.
+  async importMacros(target: "document" | "every" = "document"): Promise<boolean> {
     try {
       const picked = await this.pickMacroFile("");
       if (!picked) return false;
       const lyxMacros = isLyx(picked.text) ? readLyx(picked.text).doc.firstChild : null;
       const source = lyxMacros ? (lyxMacros.type.name === "macros" ? lyxMacros.textContent : "") : macroDefinitions(picked.text);
-      return await this.importMacroText(picked.file, source);
+      return await this.importMacroText(picked.file, source, target);
     } catch (e) {
       this.env.notify({ kind: "error", text: t("Could not read that file — {error}", { error: shownError(e) }) });
       return false;
@@ -498,7 +503,7 @@ export class DocumentFiles {
 
   /// Brings the definitions of `source` (read from `file`) into the
   /// document's `macros` block; see `importMacros`.
-  async importMacroText(file: string, source: string): Promise<boolean> {
+  async importMacroText(file: string, source: string, target: "document" | "every" = "document"): Promise<boolean> {
     const read = parseMacroDefinitions(source);
     // What the export writes for itself into every preamble is no macro of the user's.
     const house = exportHouseDefinitions();
@@ -510,11 +515,21 @@ export class DocumentFiles {
       this.env.notify({ kind: "error", text: t("No {command} definitions in {file}", { command: "\\newcommand", file }) });
       return false;
     }
-    const block = macroBlockOf(this.core.state.doc);
+    const library = this.env.macroLibrary ?? macroLibrary;
+    const block = target === "every" ? { text: library.read().source, from: library.read().from } : macroBlockOf(this.core.state.doc);
     const plan = planMerge(parseMacroDefinitions(block.text).definitions, theirs.definitions);
-    const choices = needsQuestion(plan) ? await (this.env.askMerge ?? askMergeOnCard)(plan, file) : defaultChoices(plan);
+    const choices = needsQuestion(plan) ? await (this.env.askMerge ?? askMergeOnCard)(plan, file, target) : defaultChoices(plan);
     if (!choices) return false;
     const merged = applyMerge(block.text, plan, choices);
+    if (target === "every") {
+      if (merged.added === 0) {
+        this.env.notify({ kind: "info", text: t("Those macros are already in the list for every document") });
+        return false;
+      }
+      library.write({ source: merged.source, from: withFrom(library.read().from, file) });
+      this.env.notify({ kind: "success", text: t("{n} macros from {file} can be used in every document", { n: merged.added, file }) });
+      return true;
+    }
     if (merged.added === 0) {
       this.env.notify({ kind: "info", text: t("Those macros are already defined here") });
       return false;

@@ -11,7 +11,7 @@ import { toast } from "../notices/notices";
 import { ModalCard } from "../ui/ModalCard";
 import { Segmented } from "../ui/Segmented";
 import { useCard } from "../ui/useCard";
-import { ask } from "../ui/askStore";
+import { ask, askWithAlternative } from "../ui/askStore";
 import { staticFormula } from "../mathcore/surface/renderFormula";
 import { documentMacroText, rendererMacrosOf } from "../macros/macrosPlugin";
 import { filterRows, macroBlockOf, macroRows, macrosEvent, setMacroBlock, unreadLines, withoutDefinitions, type MacroFilter, type MacroRow } from "../macros/macroCommands";
@@ -191,6 +191,16 @@ export function MacrosDialog({ active }: MacrosDialogProps) {
     toast(text, "success", { label: t("Undo"), onChoose: undoRemove });
   };
 
+  // "Import…" asks where the file's macros go before the file is chosen.
+  const importFile = async () => {
+    const answer = await askWithAlternative(
+      { title: t("Import…"), message: t("Bring the file's macros into this document, or into the list every document has?"), confirm: t("This document"), tone: "offer" },
+      t("Every document"),
+    );
+    if (!answer) return;
+    await live.current.files.importMacros(answer.choice === "confirm" ? "document" : "every");
+  };
+
   const save = () => {
     if (!editing) return;
     const e = editing;
@@ -309,6 +319,7 @@ export function MacrosDialog({ active }: MacrosDialogProps) {
           </>
         ) : (
           <>
+            <button type="button" className="ui-btn modal-btn" onClick={() => void importFile()}>{t("Import…")}</button>
             <button type="button" className="ui-btn modal-btn" onClick={() => setEditing({ old: null, name: "", text: "", every: false })}>{t("New macro")}</button>
             <button type="button" className="ui-btn modal-btn primary" onClick={close}>{t("Done")}</button>
           </>
