@@ -1,6 +1,6 @@
 import katex from "katex";
 import { describe, expect, it } from "vitest";
-import { rendersAsFormula } from "../mathcore/surface/renderFormula";
+import { bracedScripts, rendersAsFormula } from "../mathcore/surface/renderFormula";
 import { katexMacros, parseMacroDefinitions } from "./definitions";
 
 const trust = (c: { command: string }) => c.command === "\\htmlData" || c.command === "\\htmlClass";
@@ -76,5 +76,24 @@ describe("katexMacros", () => {
     const macros = katexMacros(set, true);
     expect(rendersAsFormula("x + \\loop", { macros })).toBe(false);
     expect(rendersAsFormula("\\R + \\pair{a}{b}", { macros })).toBe(true);
+  });
+});
+
+describe("scripts holding a macro with arguments", () => {
+  const macros = katexMacros(parseMacroDefinitions("\\newcommand{\\pair}[2]{\\langle #1, #2\\rangle}\n\\newcommand{\\R}{\\mathbb{R}}"), false);
+  it.each([
+    ["a subscript takes the macro and its arguments", "x_\\pair{a}{b}", "x_{\\pair{a}{b}}"],
+    ["a superscript after a space", "x^ \\pair{a} {b}+1", "x^{\\pair{a} {b}}+1"],
+    ["a macro without arguments is left", "x_\\R", "x_\\R"],
+    ["a longer name is another command", "x_\\pairs{a}", "x_\\pairs{a}"],
+    ["arguments missing are left", "x_\\pair{a}", "x_\\pair{a}"],
+  ])("%s", (_n, tex, expected) => {
+    expect(bracedScripts(tex, macros)).toBe(expected);
+  });
+  it("draws a folded macro's arguments inside the script", () => {
+    const html = draw(bracedScripts("x_\\pair{a}{b}", macros), macros);
+    const sub = html.slice(html.indexOf("msupsub"));
+    expect(sub).toContain("pair");
+    expect(sub).toContain(">a<");
   });
 });
