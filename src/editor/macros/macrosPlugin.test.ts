@@ -92,3 +92,16 @@ describe("library macros used in a formula", () => {
     expect(firstBlockText(s)).toBe("\\newcommand{\\ping}{\\pong}\n\\newcommand{\\pong}{\\ping}");
   });
 });
+
+describe("the macros block is not lost", () => {
+  it("a deletion reaching into it from after it puts it back; replacing the whole document may drop it", () => {
+    const d = doc(block("\\newcommand{\\a}{1}"), p("text"));
+    let s = stateOf(d);
+    const after = d.firstChild!.nodeSize + 2;
+    s = s.apply(s.tr.setSelection(TextSelection.create(s.doc, after)));
+    const cut = s.applyTransaction(s.tr.delete(0, after)).state;
+    expect(firstBlockText(cut)).toBe("\\newcommand{\\a}{1}");
+    const whole = s.applyTransaction(s.tr.replaceWith(0, s.doc.content.size, p("new"))).state;
+    expect(firstBlockText(whole)).toBeNull();
+  });
+});

@@ -205,6 +205,23 @@ export function blockInPlace(state: EditorState): Transaction | null {
   return tr.docChanged ? tr : null;
 }
 
+/// A transaction putting back the `macros` block a change deleted while the
+/// selection did not cover it (a deletion reaching into it from after it);
+/// null otherwise. A change replacing the whole document may drop it.
+export function blockPutBack(trs: readonly Transaction[], old: EditorState, state: EditorState): Transaction | null {
+  const block = old.doc.firstChild;
+  if (!block || block.type.name !== "macros" || old.selection.from < block.nodeSize) return null;
+  let kept = false;
+  state.doc.forEach((n) => { if (n.type.name === "macros") kept = true; });
+  if (kept) return null;
+  const whole = trs.some((t) => t.steps.some((step) => {
+    const json = step.toJSON() as { from?: number; to?: number };
+    return json.from === 0 && json.to !== undefined && json.to >= t.before.content.size;
+  }));
+  if (whole) return null;
+  return state.tr.insert(0, block).setMeta("addToHistory", false);
+}
+
 // Backspace at the start of the first block after the `macros` block would
 // join text into it: it does nothing.
 function backspaceAfterBlock(view: EditorView, e: KeyboardEvent): boolean {
@@ -233,7 +250,10 @@ function withoutBlock(slice: Slice): Slice {
 export function macrosBlockPlugin(): Plugin {
   return new Plugin({
     key: new PluginKey("macros block"),
-    appendTransaction: (trs, _old, state) => (trs.some((t) => t.docChanged) ? blockInPlace(state) : null),
+    appendTransaction: (trs, old, state) => {
+      if (!trs.some((t) => t.docChanged)) return null;
+      return blockPutBack(trs, old, state) ?? blockInPlace(state);
+    },
     props: { handleKeyDown: backspaceAfterBlock, transformCopied: withoutBlock },
   });
 }
