@@ -30,6 +30,7 @@
 #include "window/lock_watch.h"
 #include "window/window_commands.h"
 #include "window/permissions.h"
+#include "window/request_guard.h"
 #include "window/shell.h"
 #include "stall/clock.h"
 #include "stall/session_end.h"
@@ -164,6 +165,16 @@ int main(int argc, char** argv) {
 
   AgentMailboxPoller mailbox;
   Shell shell(context, state, commands, automated);
+  // The account service's address is a setting of the run; a bad one is
+  // said and left out, so the page can reach nothing but the bridge.
+  if (const char* address = std::getenv(kAccountAddressVariable); address && *address) {
+    if (auto origin = service_origin(address)) {
+      shell.set_page_policy(page_policy(origin.value()));
+      commands.set_account_origin(std::move(origin).value());
+    } else {
+      std::fprintf(stderr, "tessarel: %s\n", origin.error().c_str());
+    }
+  }
   GtkFileClipboard clipboard;
   commands.attach(make_command_table(state, shell, shell, clipboard), &shell);
   // Ending the run when the main window goes; a test may close the window

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <random>
+#include <string>
 
 namespace tessarel {
 
@@ -34,6 +35,78 @@ Status check_bridge_request(std::optional<std::string_view> origin,
   if (!token || expected_token.empty() || !same_secret(*token, expected_token))
     return fail("The request did not come from the application's window.");
   return ok_status();
+}
+
+Result<std::string> service_origin(std::string_view address) {
+  const auto refuse = [&](std::string_view why) {
+    return fail("The account service's address \"" + std::string(address) + "\" " + std::string(why) + ".");
+  };
+  std::string lower;
+  for (char c : address) lower += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  std::string_view rest = lower;
+  std::string_view scheme;
+  for (std::string_view s : {std::string_view("https://"), std::string_view("http://")})
+    if (rest.substr(0, s.size()) == s) scheme = s;
+  if (scheme.empty()) return refuse("is not an http or https address");
+  rest.remove_prefix(scheme.size());
+  const std::size_t end = rest.find_first_of("/?#");
+  if (end != std::string_view::npos && rest[end] != '/') return refuse("has a query or a fragment");
+  const std::string_view tail = end == std::string_view::npos ? std::string_view() : rest.substr(end);
+  if (tail.find_first_of("?#") != std::string_view::npos) return refuse("has a query or a fragment");
+  // Whatever goes into the page's policy is one source: no space, quote,
+  // semicolon or comma can pass.
+  for (char c : tail)
+    if (static_cast<unsigned char>(c) <= ' ' || c == ';' || c == ',' || c == '\'' || c == '"' || c == 0x7f)
+      return refuse("has characters an address cannot have");
+  std::string_view authority = rest.substr(0, end);
+  if (authority.find('@') != std::string_view::npos) return refuse("carries a user name or a password");
+  std::string_view host = authority;
+  std::string_view port;
+  if (!authority.empty() && authority.front() == '[') {
+    const std::size_t close = authority.find(']');
+    if (close == std::string_view::npos) return refuse("has no host");
+    host = authority.substr(0, close + 1);
+    const std::string_view after = authority.substr(close + 1);
+    if (!after.empty()) {
+      if (after.front() != ':') return refuse("has no host");
+      port = after.substr(1);
+      if (port.empty()) return refuse("has a bad port");
+    }
+    if (host.size() < 3) return refuse("has no host");
+    for (char c : host.substr(1, host.size() - 2))
+      if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || c == ':' || c == '.')) return refuse("has no host");
+  } else {
+    if (const std::size_t colon = authority.find(':'); colon != std::string_view::npos) {
+      host = authority.substr(0, colon);
+      port = authority.substr(colon + 1);
+      if (port.empty()) return refuse("has a bad port");
+    }
+    if (host.empty() || host.front() == '.' || host.front() == '-') return refuse("has no host");
+    for (char c : host)
+      if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || c == '.' || c == '-')) return refuse("has no host");
+  }
+  if (!port.empty()) {
+    if (port.size() > 5) return refuse("has a bad port");
+    unsigned value = 0;
+    for (char c : port) {
+      if (c < '0' || c > '9') return refuse("has a bad port");
+      value = value * 10 + static_cast<unsigned>(c - '0');
+    }
+    if (value == 0 || value > 65535) return refuse("has a bad port");
+  }
+  std::string origin(scheme);
+  origin += host;
+  if (!port.empty()) origin += ":" + std::to_string(std::stoul(std::string(port)));
+  return origin;
+}
+
+std::string page_policy(std::string_view extra_origin) {
+  std::string policy(kPagePolicy);
+  if (extra_origin.empty()) return policy;
+  const std::string own = "connect-src tessarel://app/ipc/";
+  const std::size_t at = policy.find(own);
+  policy.insert(at + own.size(), " " + std::string(extra_origin));
+  return policy;
 }
 
 bool navigation_allowed(std::string_view uri) {

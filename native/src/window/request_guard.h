@@ -35,6 +35,22 @@ inline constexpr std::string_view kPagePolicy =
     "worker-src 'self' blob:; connect-src tessarel://app/ipc/; object-src 'none'; base-uri 'none'; "
     "form-action 'none'";
 
+/// The environment variable that holds the account service's address. It
+/// is a setting, never built in: a test run points it at its own server on
+/// the loopback address.
+inline constexpr const char* kAccountAddressVariable = "TESSAREL_ACCOUNT_ADDRESS";
+
+/// The origin ("scheme://host" or "scheme://host:port", lower case) of a
+/// service address, or an error when it is not an http or https address
+/// with a host, or carries a user name, a password, a query, a fragment,
+/// a bad port or characters a policy could be bent by. A path after the
+/// origin is allowed and dropped.
+Result<std::string> service_origin(std::string_view address);
+
+/// `kPagePolicy`, with `extra_origin` (an answer of `service_origin`, or
+/// empty for none) also allowed for connections.
+std::string page_policy(std::string_view extra_origin);
+
 /// Refuses a command request whose Origin header is present and not the
 /// application's own (WebKit sends none for the page's own requests), or whose token is absent or wrong (the token is
 /// given only to the top frame of the application's own page).

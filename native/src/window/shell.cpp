@@ -19,8 +19,9 @@ using Json = nlohmann::json;
 
 constexpr std::string_view kServicePrefix = "plugin:";
 
+// `policy`: the Content-Security-Policy of a page; empty for other answers.
 void finish(WebKitURISchemeRequest* request, int status, const std::string& type, const std::string& body,
-            bool page = false) {
+            const std::string& policy = std::string()) {
   GBytesPtr bytes(g_bytes_new(body.data(), body.size()));
   auto stream = g_ref_adopt(g_memory_input_stream_new_from_bytes(bytes.get()));
   auto response = g_ref_adopt(webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(body.size())));
@@ -31,7 +32,7 @@ void finish(WebKitURISchemeRequest* request, int status, const std::string& type
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   soup_message_headers_append(headers, "Content-Type", type.c_str());
   soup_message_headers_append(headers, "Cache-Control", "no-store");
-  if (page) soup_message_headers_append(headers, "Content-Security-Policy", std::string(kPagePolicy).c_str());
+  if (!policy.empty()) soup_message_headers_append(headers, "Content-Security-Policy", policy.c_str());
   webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes ownership
   webkit_uri_scheme_request_finish_with_response(request, response.get());
 }
@@ -97,6 +98,7 @@ Shell::Shell(const BuiltInContext& context, AppState& state, CommandDispatcher& 
       commands_(commands),
       automated_(automated),
       token_(new_bridge_token()),
+      page_policy_(kPagePolicy),
       close_guard_(state.close_requests, state.close_acknowledged, *this),
       alive_(std::make_shared<std::atomic<bool>>(true)) {
   GRef<WebKitWebsiteDataManager> data;
@@ -380,7 +382,7 @@ void Shell::serve(WebKitURISchemeRequest* request) {
     finish(request, 404, "text/plain; charset=utf-8", "Not found.");
     return;
   }
-  finish(request, 200, asset->mime_type, asset->bytes, true);
+  finish(request, 200, asset->mime_type, asset->bytes, page_policy_);
 }
 
 void Shell::handle_command(WebKitURISchemeRequest* request, std::string name) {

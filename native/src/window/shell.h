@@ -78,6 +78,9 @@ public:
   void feed_pinch(const std::vector<double>& scales, bool as_events);
   /// The token this run's top frame carries (for the test commands).
   const std::string& bridge_token() const { return token_; }
+  /// The Content-Security-Policy the pages are served with from now on
+  /// (`kPagePolicy` until this is called). Before the page loads.
+  void set_page_policy(std::string policy) { page_policy_ = std::move(policy); }
 
   bool emit(std::string_view event, std::string json_payload,
             std::optional<std::string> window_label = std::nullopt) override;
@@ -126,6 +129,7 @@ private:
   CommandDispatcher& commands_;
   const bool automated_;
   const std::string token_;
+  std::string page_policy_;
 
   GRef<WebKitWebContext> web_context_;
   GtkWindow* window_ = nullptr;     // owned by GTK while shown

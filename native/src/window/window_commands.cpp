@@ -65,6 +65,12 @@ bool WindowCommands::dispatch(CommandRequest request, Resolver resolve) {
     return true;
   }
 #endif
+  // The page's policy lets it reach this origin and no other, so the page
+  // takes the address from here rather than from its own storage.
+  if (request.name == "account_address") {
+    resolve(CommandAnswer::json(nlohmann::json(account_origin_).dump()));
+    return true;
+  }
   return table_ && table_->dispatch(std::move(request), std::move(resolve));
 }
 

@@ -8,7 +8,9 @@
 // which answers the addresses the window has refused to open so far, and
 // `test_pinch` {scales, as_events}, which plays a touchpad pinch
 // in the window (no touchpad exists under a virtual display), and
-// `test_bridge_token`, which answers the top frame's token.
+// `test_bridge_token`, which answers the top frame's token. In every build
+// `account_address` answers the account service's origin the page may
+// connect to ("" when none is set).
 
 #include <functional>
 #include <memory>
@@ -39,6 +41,9 @@ public:
   /// The top frame's token, for `test_bridge_token`, so that a test can
   /// show that even the right token is refused from another origin.
   void set_bridge_token(std::string token) { token_ = std::move(token); }
+  /// The account service's origin `account_address` answers; before the
+  /// first page request.
+  void set_account_origin(std::string origin) { account_origin_ = std::move(origin); }
 
 private:
   std::unique_ptr<CommandDispatcher> table_;
@@ -48,6 +53,7 @@ private:
   std::mutex refused_mutex_;
   std::vector<std::string> refused_;
   std::string token_;
+  std::string account_origin_;
 };
 
 }  // namespace tessarel

@@ -270,6 +270,29 @@ describe("sending", () => {
     server.listen(0, "127.0.0.1");
   });
 
+  it("takes the address from the native side on the desktop and from the page's storage in the browser", async () => {
+    const report = await buildReport({ kind: "asked", detail: "x" });
+    // On the desktop the page's own setting is not heard: the window lets
+    // the page reach only the origin the native side names.
+    localStorage.setItem("tessarel.account.address", "http://127.0.0.1:9");
+    try {
+      const mem = memory();
+      resetReports({ storage: () => mem.storage, native: desktop({ account_address: address }).native, fetch: globalThis.fetch });
+      await expect(sendReport(report)).resolves.toBe(true);
+      resetReports({ storage: () => mem.storage, native: desktop({ account_address: "" }).native, fetch: globalThis.fetch });
+      await expect(sendReport(report)).resolves.toBe(false);
+      resetReports({ storage: () => mem.storage, native: desktop().native, fetch: globalThis.fetch });
+      await expect(sendReport(report)).resolves.toBe(false);
+      expect(received).toHaveLength(1);
+      localStorage.setItem("tessarel.account.address", address);
+      resetReports({ storage: () => mem.storage, native: { isDesktop: false } as unknown as Native, fetch: globalThis.fetch });
+      await expect(sendReport(report)).resolves.toBe(true);
+      expect(received).toHaveLength(2);
+    } finally {
+      localStorage.removeItem("tessarel.account.address");
+    }
+  });
+
   it("sends without asking when chosen, and offers the card when that fails", async () => {
     env(() => address, { [reports.AUTO_KEY]: "1" });
     const heard: unknown[] = [];

@@ -58,7 +58,7 @@ export interface ReportsEnvironment {
   storage(): Pick<Storage, "getItem" | "setItem" | "removeItem"> | null;
   fetch: typeof fetch;
   /** The account service's base address; empty when none is set. */
-  address(): string;
+  address(): string | Promise<string>;
   now(): Date;
 }
 
@@ -74,7 +74,7 @@ const defaults = (): ReportsEnvironment => ({
   native: pageNative,
   storage: pageStorage,
   fetch: (...args) => fetch(...args),
-  address: accountAddress,
+  address: () => accountAddress(env.native),
   now: () => new Date(),
 });
 
@@ -299,7 +299,12 @@ export function withNote(report: Report, said: string, contact: string): Report 
 
 /** Posts the report to the account service; true when it was taken. */
 export async function sendReport(report: Report): Promise<boolean> {
-  const base = env.address().trim().replace(/\/+$/, "");
+  let base: string;
+  try {
+    base = (await env.address()).trim().replace(/\/+$/, "");
+  } catch {
+    return false;
+  }
   if (!base) return false;
   const abort = new AbortController();
   const timer = setTimeout(() => abort.abort(), SEND_TIMEOUT_MS);

@@ -37,6 +37,50 @@ TEST(BridgeRequest, OnlyTheOwnPagesTopFrameIsHeard) {
   EXPECT_FALSE(check_bridge_request(std::nullopt, std::string(), std::string()).ok());
 }
 
+TEST(PagePolicy, AllowsTheAccountServiceOnlyWhenItsAddressIsSet) {
+  struct Case {
+    const char* address;
+    const char* origin;  // null: refused
+  };
+  const Case cases[] = {
+      {"http://127.0.0.1:8123", "http://127.0.0.1:8123"},
+      {"HTTPS://Accounts.Example.org/", "https://accounts.example.org"},
+      {"https://accounts.example.org:0443/v1", "https://accounts.example.org:443"},
+      {"http://[::1]:9000", "http://[::1]:9000"},
+      {"ftp://127.0.0.1:21", nullptr},
+      {"javascript:alert(1)", nullptr},
+      {"127.0.0.1:8123", nullptr},
+      {"http://", nullptr},
+      {"http://:80", nullptr},
+      {"http://ann:secret@example.org", nullptr},
+      {"http://example.org:99999", nullptr},
+      {"http://example.org:", nullptr},
+      {"http://example.org:8a", nullptr},
+      {"http://example.org?x=1", nullptr},
+      {"http://example.org/#x", nullptr},
+      {"http://example.org; script-src *", nullptr},
+      {"http://example.org/ *", nullptr},
+      {"http://example.org/'unsafe-eval'", nullptr},
+      {"http://exa mple.org", nullptr},
+      {"http://[::1", nullptr},
+  };
+  for (const Case& c : cases) {
+    const auto origin = service_origin(c.address);
+    ASSERT_EQ(origin.ok(), c.origin != nullptr) << c.address;
+    if (c.origin) EXPECT_EQ(origin.value(), c.origin) << c.address;
+  }
+
+  // Without an address the policy is the fixed one; with one, exactly that
+  // origin joins the bridge in `connect-src` and nothing else changes.
+  EXPECT_EQ(page_policy(""), std::string(kPagePolicy));
+  const std::string with = page_policy(service_origin("http://127.0.0.1:8123/").value());
+  EXPECT_NE(with.find("; connect-src tessarel://app/ipc/ http://127.0.0.1:8123; object-src 'none';"), std::string::npos)
+      << with;
+  std::string back = with;
+  back.erase(back.find(" http://127.0.0.1:8123"), std::string_view(" http://127.0.0.1:8123").size());
+  EXPECT_EQ(back, std::string(kPagePolicy));
+}
+
 TEST(Navigation, StaysOnTheOwnOrigin) {
   struct Case {
     const char* uri;
