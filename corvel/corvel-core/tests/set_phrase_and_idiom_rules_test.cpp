@@ -263,10 +263,14 @@ TEST(SetPhraseAndIdiomRules, TheOffByDefaultRulesSayNothingInTheCuratedGroup) {
   // The curated group as the proofing service builds it: the older form of
   // the idiom and the two other circle variants stay quiet until asked for.
   LintGroup group = LintGroup::build_curated(MutableDictionary::shared_curated(), Dialect::American);
-  for (const auto& [rule, text] : std::vector<std::pair<std::string, std::string>>{
+  for (const auto& row : std::vector<std::pair<std::string, std::string>>{
            {"AnotherThinkComing", "Had another thing coming"},
            {"ViciousCycle", "a vicious circle"},
            {"ViciousCircleOrCycle", "Viscous Cycle"}}) {
+    // Named copies, not structured bindings: a lambda cannot capture those
+    // in every compiler the project builds with.
+    const std::string& rule = row.first;
+    const std::string& text = row.second;
     SCOPED_TRACE(rule);
     const testing::TaggedDocument tagged(text, kMetadata);
     auto found = [&] {
