@@ -333,3 +333,15 @@ export const shownCard = (driver, selector = ".modal-card") =>
 /** Clicks the button of the shown card that reads `label`, as a user does. */
 export const chooseInCard = (driver, label) =>
   driver.executeScript(`Array.from(document.querySelectorAll(".modal-card button")).find((b) => b.textContent === arguments[0]).click()`, label);
+
+/**
+ * Waits for the card titled `title` and presses its button `label` with a
+ * real click, as a user answers it.
+ */
+export async function answerCard(driver, title, label, ms = 30000) {
+  const button = await waitFor(`the question "${title}" with "${label}"`, async () => {
+    const cards = await driver.findElements(By.xpath(`//div[contains(@class,'modal-card')][.//div[contains(@class,'modal-title')][.="${title}"]]`));
+    return (await cards[0]?.findElements(By.xpath(`.//button[.="${label}"]`)))?.[0] ?? false;
+  }, ms);
+  await button.click();
+}

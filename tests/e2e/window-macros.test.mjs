@@ -8,7 +8,7 @@ import { tmpdir } from "node:os";
 import path from "node:path";
 import { after, afterEach, before, describe, it } from "./limits.mjs";
 import { By, Key } from "selenium-webdriver";
-import { startApp, waitFor } from "./window-harness.mjs";
+import { answerCard, startApp, waitFor } from "./window-harness.mjs";
 
 const macrosBlock = { type: "macros", attrs: { open: false, from: "" }, content: [{ type: "text", text: "\\newcommand{\\R}{\\mathbb{R}}\n\\newcommand{\\pair}[2]{\\langle #1, #2\\rangle}" }] };
 const tsrl = (blocks) => JSON.stringify({ tessarel: 1, doc: { type: "doc", content: blocks }, versions: [], blobs: {} }, null, 2);
@@ -61,6 +61,7 @@ describe("macros in the window", { timeout: 120000 }, () => {
     writeFileSync(file, lyx("\\newcommand{\\R}{\\mathbb{R}}\n\\newcommand{\\N}{\\mathbb{N}}"));
     app = await startApp({ args: [file] });
     const { driver } = app;
+    await answerCard(driver, "Open it as the classic editor set it?", "Tessarel's look");
     const button = await waitFor("the notice of the macros", async () => {
       const buttons = await driver.findElements(By.xpath("//li[contains(@class,'notice')][.//span[contains(.,'Macro definitions in this file: 2.')]]//button[.='Open Macros']"));
       return buttons[0] ?? false;

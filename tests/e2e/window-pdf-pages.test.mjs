@@ -11,7 +11,7 @@ import { tmpdir } from "node:os";
 import path from "node:path";
 import { after, afterEach, before, describe, it } from "./limits.mjs";
 import { By, Key } from "selenium-webdriver";
-import { programsOf, runGroup, startApp, waitFor, x11 } from "./window-harness.mjs";
+import { answerCard, programsOf, runGroup, startApp, waitFor, x11 } from "./window-harness.mjs";
 
 const mathManual = "/usr/share/lyx/doc/Math.lyx";
 
@@ -257,6 +257,8 @@ describe("the PDF is the pages in the window", { timeout: 600000 }, () => {
     it(`prints ${name} on as many pages as it has sheets, each page beginning and ending as its sheet does`, { timeout: 290000 }, async () => {
       if (args.length) assert.ok(existsSync(mathManual), `${mathManual} is installed (lyx-common)`);
       app = await startApp({ args, cwd: dir });
+      // The manual keeps the look it is read with.
+      if (args.length) await answerCard(app.driver, "Open it as the classic editor set it?", "Tessarel's look", 60000);
       const sheets = await settledSheets(app.driver, limit);
       const shown = await sheetTexts(app.driver);
       assert.equal(shown.length, sheets, "the text has a page end between every two sheets");

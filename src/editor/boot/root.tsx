@@ -23,6 +23,7 @@ import { pickOpenPath as pickWithDialog } from "../files/fileOps";
 import { figureOperations } from "../figures/figureOperations";
 import { macroOperations } from "../window/macroOperations";
 import { MacrosDialog } from "../window/MacrosDialog";
+import type { Question } from "../files/documentFiles";
 import { pageOpenings } from "../files/progress";
 import { pageRecoveryStore, watchUnsavedForRecovery, type Kept, type RecoveryStore } from "../files/recoveryStore";
 import { language, onLanguageChange } from "../language/uiLanguage";
@@ -154,13 +155,24 @@ function OpenDocumentView({ native, id, shown, active, list, apis, store, restor
     [native],
   );
   return (
-    <EditorProvider docId={id} sample={sample} createState={createEditorState} onApi={onOps} onState={onState} restore={restore} recoveryStore={store} extend={extend}>
+    <EditorProvider docId={id} sample={sample} createState={createEditorState} onApi={onOps} onState={onState} restore={restore} recoveryStore={store} extend={extend} ask={askTwoWays}>
       <DocumentView shown={shown} />
       <LineSpacingDialog active={active} />
       <BlockSpaceDialog active={active} />
       <MacrosDialog active={active} />
     </EditorProvider>
   );
+}
+
+/// A question of the file side on the ask card: its first answer is the
+/// primary button, its second the quiet one beside it; "Cancel" dismisses.
+async function askTwoWays(question: Question): Promise<0 | 1 | null> {
+  const answer = await askWithAlternative(
+    { title: question.title, message: question.message, confirm: question.choices[0], tone: "offer" },
+    question.choices[1],
+    { quiet: true },
+  );
+  return answer === null ? null : answer.choice === "confirm" ? 0 : 1;
 }
 
 /// The unsaved-changes prompt on the ask card: "Cancel", "Discard", "Save".

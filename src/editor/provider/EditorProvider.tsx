@@ -15,7 +15,7 @@ import { matrixEnvironments } from "../mathcore/styles";
 import { matrixLatex } from "../mathcore/matrixLatex";
 import { activeFormula } from "../mathcore/surface/MathCore";
 import type { StatusSnapshot } from "../editing/snapshot";
-import { DocumentFiles, type FileNotice, type ForeignReaders, type GivenFile } from "../files/documentFiles";
+import { DocumentFiles, type DocumentFilesEnv, type FileNotice, type ForeignReaders, type GivenFile } from "../files/documentFiles";
 import type { RecentFile } from "../files/recent";
 import type { VersionEntry } from "../document/tsrlFile";
 import { toast } from "../notices/notices";
@@ -201,6 +201,10 @@ export interface EditorProviderProps {
   openAsTemplate?: boolean;
   /// The readers of documents of other formats.
   readers?: ForeignReaders;
+  /// Asks the user to choose between two answers while a file opens (a
+  /// LyX document's look, a PDF's source beside it); where absent, nothing
+  /// is asked and the file opens as it is.
+  ask?: DocumentFilesEnv["ask"];
   /// Where copies of unsaved work are kept; none are kept when absent.
   recoveryStore?: RecoveryStore;
   /// The autosave setting the timer follows; the page's when absent.
@@ -249,13 +253,16 @@ export function EditorProvider(props: EditorProviderProps) {
   const readOnlyRef = useRef(readOnly);
   const restored = useRef(false);
   // The latest props the file side reads, so it is made once.
-  const live = useRef({ onNotice, readers: props.readers });
-  live.current = { onNotice, readers: props.readers };
+  const live = useRef({ onNotice, readers: props.readers, ask: props.ask });
+  live.current = { onNotice, readers: props.readers, ask: props.ask };
   const [files] = useState(() => new DocumentFiles(core, {
     docId,
     notify: (n) => (live.current.onNotice ?? pageNotice)(n),
     get readers() {
       return live.current.readers;
+    },
+    get ask() {
+      return live.current.ask;
     },
     focusEditor: () => {
       const v = focused.current ?? views.current[0];
