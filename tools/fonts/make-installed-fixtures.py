@@ -11,9 +11,9 @@ import importlib.util
 import sys
 from pathlib import Path
 
-spec = importlib.util.spec_from_file_location("fixtures", Path(__file__).with_name("make-fixtures.py"))
-fixtures = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(fixtures)
+module_found = importlib.util.spec_from_file_location("fixtures", Path(__file__).with_name("make-fixtures.py"))
+fixtures = importlib.util.module_from_spec(module_found)
+module_found.loader.exec_module(fixtures)
 build, mark_feature, styled, write = fixtures.build, fixtures.mark_feature, fixtures.styled, fixtures.write
 LATIN, LETTERS, POINTS = fixtures.LATIN, fixtures.HEBREW_LETTERS, fixtures.HEBREW_POINTS
 ARABIC = list(range(0x627, 0x63B)) + list(range(0x641, 0x64B))

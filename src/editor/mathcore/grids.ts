@@ -143,15 +143,15 @@ export function table(ed: EditorCore, command: string, rule?: "on" | "off"): boo
     }
     case "vlineLeft": case "vlineRight": case "alignLeft": case "alignCenter": case "alignRight": {
       if (a.env !== "array" && a.env !== "subarray") return false;
-      const spec = cols();
-      while (spec.letters.length < n) { spec.letters.push("c"); spec.rules.push(0); }
+      const columns = cols();
+      while (columns.letters.length < n) { columns.letters.push("c"); columns.rules.push(0); }
       const boundary = command === "vlineLeft" ? k : k + 1;
       if (command === "vlineLeft" || command === "vlineRight") {
-        if (rule !== undefined && !!spec.rules[boundary] === (rule === "on")) return false;
-        spec.rules[boundary] = spec.rules[boundary] ? 0 : 1;
+        if (rule !== undefined && !!columns.rules[boundary] === (rule === "on")) return false;
+        columns.rules[boundary] = columns.rules[boundary] ? 0 : 1;
       }
-      else spec.letters[k] = command === "alignLeft" ? "l" : command === "alignCenter" ? "c" : "r";
-      a.arg = writeColumnSpec(spec);
+      else columns.letters[k] = command === "alignLeft" ? "l" : command === "alignCenter" ? "c" : "r";
+      a.arg = writeColumnSpec(columns);
       return true;
     }
   }
