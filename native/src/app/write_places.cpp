@@ -16,10 +16,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The record holds one place per entry: "F" (a file) or "D" (a folder), a
-// NUL, the path, a NUL. A path can hold any byte but NUL.
+// The record holds one place per entry: "F" (a file chosen), "D" (a folder
+// chosen) or "M" (a place the page made), a NUL, the path, a NUL. A path
+// can hold any byte but NUL. The made places come last, so a reader that
+// knows only the chosen ones still reads all of those.
 constexpr char kFile = 'F';
 constexpr char kFolder = 'D';
+constexpr char kMade = 'M';
 
 // `path` made absolute, `..` and `.` taken out, without a trailing "/".
 fs::path normal(const fs::path& path) {
@@ -55,6 +58,7 @@ void WritePlaces::use_data_folder(const fs::path& data_dir) {
 
 void WritePlaces::keep_in(fs::path record) {
   std::vector<Place> read;
+  std::vector<fs::path> read_made;
   std::ifstream in(record, std::ios::binary);
   if (in) {
     const std::string text((std::istreambuf_iterator<char>(in)), {});
@@ -62,20 +66,33 @@ void WritePlaces::keep_in(fs::path record) {
     while (at + 2 < text.size()) {
       const char kind = text[at];
       const std::size_t end = text.find('\0', at + 2);
-      if (text[at + 1] != '\0' || end == std::string::npos || (kind != kFile && kind != kFolder)) break;
+      if (text[at + 1] != '\0' || end == std::string::npos || (kind != kFile && kind != kFolder && kind != kMade))
+        break;
       const fs::path path(text.substr(at + 2, end - at - 2));
-      if (path.is_absolute()) read.push_back({normal(path), kind == kFolder});
+      if (path.is_absolute()) {
+        if (kind == kMade)
+          read_made.push_back(normal(path));
+        else
+          read.push_back({normal(path), kind == kFolder});
+      }
       at = end + 1;
     }
   }
   std::lock_guard lock(mutex_);
-  // Choices made before the record was named come after the kept ones.
+  // Places named before the record was come after the kept ones.
   for (const Place& place : chosen_) {
     std::erase_if(read, [&](const Place& kept) { return kept.path == place.path; });
     read.push_back(place);
   }
   if (read.size() > kMostKept) read.erase(read.begin(), read.end() - static_cast<std::ptrdiff_t>(kMostKept));
+  for (const fs::path& place : made_) {
+    std::erase(read_made, place);
+    read_made.push_back(place);
+  }
+  if (read_made.size() > kMostMadeKept)
+    read_made.erase(read_made.begin(), read_made.end() - static_cast<std::ptrdiff_t>(kMostMadeKept));
   chosen_ = std::move(read);
+  made_ = std::move(read_made);
   record_ = std::move(record);
 }
 
@@ -108,8 +125,21 @@ void WritePlaces::add_chosen(const fs::path& path, bool folder) {
 
 void WritePlaces::note_made(const fs::path& path) {
   if (path.empty()) return;
+  const fs::path place = normal(path);
   std::lock_guard lock(mutex_);
-  made_.insert(normal(path));
+  // A chosen place, or one made before, is kept already: a save of the
+  // open document writes no record.
+  if (std::find(made_.begin(), made_.end(), place) != made_.end()) return;
+  for (const Place& chosen : chosen_)
+    if (chosen.path == place) return;
+  add_made(place);
+  save_record();
+}
+
+void WritePlaces::add_made(const fs::path& place) {
+  std::erase(made_, place);
+  made_.push_back(place);
+  if (made_.size() > kMostMadeKept) made_.erase(made_.begin());
 }
 
 void WritePlaces::note_renamed(const fs::path& from, const fs::path& to) {
@@ -118,7 +148,9 @@ void WritePlaces::note_renamed(const fs::path& from, const fs::path& to) {
   std::lock_guard lock(mutex_);
   auto found = std::find_if(chosen_.begin(), chosen_.end(), [&](const Place& p) { return p.path == old_place; });
   if (found == chosen_.end()) {
-    made_.insert(new_place);
+    std::erase(made_, old_place);
+    add_made(new_place);
+    save_record();
     return;
   }
   const bool folder = found->folder;
@@ -140,6 +172,12 @@ void WritePlaces::save_record() const {
     text += place.folder ? kFolder : kFile;
     text += '\0';
     text += place.path.string();
+    text += '\0';
+  }
+  for (const fs::path& place : made_) {
+    text += kMade;
+    text += '\0';
+    text += place.string();
     text += '\0';
   }
   const fs::path temporary = record_->string() + ".part";
@@ -164,7 +202,7 @@ Status WritePlaces::check(std::string_view asked) const {
   const fs::path path = normal(fs::path(std::string(asked)));
 
   std::vector<Place> chosen;
-  std::set<fs::path> made;
+  std::vector<fs::path> made;
   std::vector<fs::path> beneath;
   {
     std::lock_guard lock(mutex_);
@@ -174,7 +212,7 @@ Status WritePlaces::check(std::string_view asked) const {
   }
 
   // The very place chosen or made, as written.
-  if (made.contains(path)) return ok_status();
+  if (std::find(made.begin(), made.end(), path) != made.end()) return ok_status();
   for (const Place& place : chosen)
     if (place.path == path) return ok_status();
 

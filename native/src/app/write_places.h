@@ -10,8 +10,9 @@
 //   document reopened from the recent list in a later run stays writable;
 // - beside such a document (in its folder; inside a chosen folder) the page
 //   may make something new: a file or folder of a visible name that does
-//   not exist yet, never one that does (that the page made itself this run
-//   it may change again), and nothing deeper down;
+//   not exist yet, never one that does (that the page made itself it may
+//   change again, in later runs too: an export written again after a
+//   restart replaces its own pictures), and nothing deeper down;
 // - anything beneath the application's own folders the page keeps files in
 //   (its templates and fonts).
 //
@@ -23,7 +24,6 @@
 #include <filesystem>
 #include <mutex>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +36,8 @@ class WritePlaces {
 public:
   /// The most chosen places kept; the oldest go first.
   static constexpr std::size_t kMostKept = 200;
+  /// The most places the page made that are kept; the oldest go first.
+  static constexpr std::size_t kMostMadeKept = 500;
 
   /// The application's data folder: the chosen places are kept in its
   /// "chosen-places", and the page may change what lies in its "templates"
@@ -44,8 +46,9 @@ public:
   /// program's own records stay out of the page's reach.
   void use_data_folder(const std::filesystem::path& data_dir);
 
-  /// Reads the places chosen in earlier runs from `record` and keeps every
-  /// later choice there. A record that cannot be read counts as empty.
+  /// Reads the places chosen, and those the page made, in earlier runs from
+  /// `record` and keeps every later one there. A record that cannot be read
+  /// counts as empty.
   void keep_in(std::filesystem::path record);
 
   /// Lets the page change anything beneath `folder` (made or not).
@@ -58,7 +61,7 @@ public:
   void choose_all(const std::vector<std::string>& paths);
 
   /// The page made `path` through one of its permissions; it may change it
-  /// again during this run.
+  /// again, in this run and (with a record) in later ones.
   void note_made(const std::filesystem::path& path);
 
   /// The page renamed `from` to `to`: a chosen place keeps its choice
@@ -75,11 +78,12 @@ private:
     bool folder = false;
   };
   void add_chosen(const std::filesystem::path& path, bool folder);
+  void add_made(const std::filesystem::path& place);
   void save_record() const;
 
   mutable std::mutex mutex_;
   std::vector<Place> chosen_;  // oldest first
-  std::set<std::filesystem::path> made_;
+  std::vector<std::filesystem::path> made_;  // oldest first
   std::vector<std::filesystem::path> beneath_;
   std::optional<std::filesystem::path> record_;
 };

@@ -126,17 +126,37 @@ TEST_F(WritePlacesTest, ARenamedDocumentStaysChosenUnderItsNewName) {
   EXPECT_FALSE(places_.check(old_name.string()).ok()) << "the old name is no longer the document";
 }
 
-TEST_F(WritePlacesTest, ChoicesOutliveTheRunInTheDataFolderButTheMadeOnesDoNot) {
+TEST_F(WritePlacesTest, ChoicesAndWhatThePageMadeOutliveTheRunInTheDataFolder) {
+  // An export made its picture beside the document; the same export run
+  // again after a restart must be able to replace it.
   const fs::path figure = root_ / "docs/figure.png";
   std::ofstream(figure) << "png";
   places_.note_made(figure);
+  const fs::path drawing = root_ / "docs/drawing.svg";
+  std::ofstream(drawing) << "svg";
+  places_.note_made(drawing);
+  const fs::path renamed = root_ / "docs/drawing-1.svg";
+  fs::rename(drawing, renamed);
+  places_.note_renamed(drawing, renamed);
+  std::ofstream(drawing) << "someone else's";
 
   WritePlaces next_run;
   next_run.use_data_folder(root_ / "data");
   EXPECT_TRUE(next_run.check((root_ / "docs/paper.tsrl").string()).ok());
   EXPECT_TRUE(next_run.check((root_ / "exports/paper.pdf").string()).ok());
   EXPECT_TRUE(next_run.check((root_ / "chosen-folder/new.tex").string()).ok()) << "still a folder";
-  EXPECT_FALSE(next_run.check(figure.string()).ok());
+  EXPECT_TRUE(next_run.check(figure.string()).ok()) << "made in the earlier run";
+  EXPECT_TRUE(next_run.check(renamed.string()).ok()) << "made, then renamed";
+  EXPECT_FALSE(next_run.check(drawing.string()).ok()) << "a made file's old name is no longer the page's";
+  EXPECT_FALSE(next_run.check((root_ / "docs/notes.txt").string()).ok()) << "never made by the page";
+
+  // A record of an earlier version (chosen places only) still reads.
+  const std::string old_record = std::string("F\0", 2) + (root_ / "docs/paper.tsrl").string() + std::string(1, '\0');
+  std::ofstream(root_ / "data/chosen-places", std::ios::trunc | std::ios::binary) << old_record;
+  WritePlaces older;
+  older.use_data_folder(root_ / "data");
+  EXPECT_TRUE(older.check((root_ / "docs/paper.tsrl").string()).ok());
+  EXPECT_FALSE(older.check(figure.string()).ok());
 
   // A record that does not read as one counts as empty, and a run without
   // a record keeps its own choices.
@@ -160,6 +180,20 @@ TEST_F(WritePlacesTest, TheRecordKeepsTheLatestChoices) {
   EXPECT_TRUE(next_run.check((root_ / "outside/1").string()).ok());
   EXPECT_FALSE(next_run.check((root_ / "outside/0").string()).ok()) << "the oldest went";
   EXPECT_FALSE(next_run.check((root_ / "docs/paper.tsrl").string()).ok());
+}
+
+TEST_F(WritePlacesTest, TheRecordKeepsTheLatestMadePlaces) {
+  for (std::size_t i = 0; i <= WritePlaces::kMostMadeKept; ++i) {
+    const fs::path made = root_ / ("docs/figure-" + std::to_string(i) + ".png");
+    places_.note_made(made);
+  }
+  std::ofstream(root_ / "docs/figure-0.png") << "x";
+  std::ofstream(root_ / "docs/figure-1.png") << "x";
+  WritePlaces next_run;
+  next_run.use_data_folder(root_ / "data");
+  EXPECT_TRUE(next_run.check((root_ / "docs/figure-1.png").string()).ok());
+  EXPECT_FALSE(next_run.check((root_ / "docs/figure-0.png").string()).ok()) << "the oldest went";
+  EXPECT_TRUE(next_run.check((root_ / "docs/paper.tsrl").string()).ok()) << "made places do not push out chosen ones";
 }
 
 }  // namespace
