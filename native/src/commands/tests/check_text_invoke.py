@@ -33,81 +33,58 @@ def check(invoke, text, home):
     return json.loads(answers[0][len("json "):])
 
 
+# One slip a row: the text, the complaint the page must get, and whether it
+# must be the only one ("only") or one among others ("among": lower case at
+# a text's start, say, may draw a capitalisation complaint too).
+SLIPS = [
+    ("I saw the the cat.", "among",
+     {"from": 6, "to": 13, "message": "Did you mean to repeat this word?", "kind": "Repetition",
+      "suggestions": ["the"]}),
+    ("We left despite of the rain.", "only",
+     {"from": 8, "to": 18,
+      "message": "The phrase “despite of” is incorrect. Please use either “despite” or “in spite of” instead.",
+      "kind": "WordChoice", "suggestions": ["despite", "in spite of"]}),
+    ("I like it more then you.", "only",
+     {"from": 15, "to": 19, "message": "Did you mean `than`?", "kind": "Miscellaneous", "suggestions": ["than"]}),
+    ("This is an mule.", "only",
+     {"from": 8, "to": 10, "message": "Incorrect indefinite article.", "kind": "Miscellaneous",
+      "suggestions": ["a"]}),
+    ("We filled the car with petrol.", "among",
+     {"from": 23, "to": 29, "message": "`petrol` isn't used in American English.", "kind": "Regionalism",
+      "suggestions": ["gas", "gasoline"]}),
+    ("I will through away the box.", "only",
+     {"from": 7, "to": 14, "message": "Use `throw away` or `threw away`, depending on the tense you need.",
+      "kind": "Typo", "suggestions": ["throw", "threw"]}),
+    ("a vicious cycle", "among",
+     {"from": 10, "to": 15, "message": "This idiom originally used `circle`, not `cycle`", "kind": "Usage",
+      "suggestions": ["circle"]}),
+    ("Have you every been there?", "only",
+     {"from": 9, "to": 14, "message": "Is this `every` a typo that should be `ever`?", "kind": "Typo",
+      "suggestions": ["ever"]}),
+    ("She was jealous from her sister.", "only",
+     {"from": 16, "to": 20, "message": "Use `of` after `jealous`.", "kind": "Usage", "suggestions": ["of"]}),
+    ("Without further adieu, we began.", "only",
+     {"from": 8, "to": 21,
+      "message": "Don't confuse the French/German `adieu`, meaning `farewell`, with the English `ado`, "
+                 "meaning `fuss`.",
+      "kind": "Eggcorn", "suggestions": ["further ado"]}),
+]
+
+
 def main():
     invoke = sys.argv[1]
     failures = []
     with tempfile.TemporaryDirectory(prefix="tessarel-check-") as home:
-        doubled = check(invoke, "I saw the the cat.", home)
-        want = {"from": 6, "to": 13, "message": "Did you mean to repeat this word?", "kind": "Repetition",
-                "suggestions": ["the"]}
-        if want not in doubled:
-            failures.append(f"no repetition complaint over 'the the': {doubled!r}")
+        for text, how, want in SLIPS:
+            got = check(invoke, text, home)
+            if (how == "only" and got != [want]) or (how == "among" and want not in got):
+                failures.append(f"{text!r} does not get {'only ' if how == 'only' else ''}{want['message']!r}: {got!r}")
 
-        phrase = check(invoke, "We left despite of the rain.", home)
-        want = {"from": 8, "to": 18,
-                "message": "The phrase “despite of” is incorrect. Please use either “despite” or “in spite of” instead.",
-                "kind": "WordChoice", "suggestions": ["despite", "in spite of"]}
-        if phrase != [want]:
-            failures.append(f"'despite of' is not the one complaint it should be: {phrase!r}")
-
-        compared = check(invoke, "I like it more then you.", home)
-        want = {"from": 15, "to": 19, "message": "Did you mean `than`?", "kind": "Miscellaneous",
-                "suggestions": ["than"]}
-        if compared != [want]:
-            failures.append(f"'more then you' does not get the one then/than complaint: {compared!r}")
-
-        article = check(invoke, "This is an mule.", home)
-        want = {"from": 8, "to": 10, "message": "Incorrect indefinite article.", "kind": "Miscellaneous",
-                "suggestions": ["a"]}
-        if article != [want]:
-            failures.append(f"'an mule' is not one article complaint: {article!r}")
-
-        regional = check(invoke, "We filled the car with petrol.", home)
-        want = {"from": 23, "to": 29, "message": "`petrol` isn't used in American English.", "kind": "Regionalism",
-                "suggestions": ["gas", "gasoline"]}
-        if want not in regional:
-            failures.append(f"no regional complaint over 'petrol': {regional!r}")
-
-        thrown = check(invoke, "I will through away the box.", home)
-        want = {"from": 7, "to": 14,
-                "message": "Use `throw away` or `threw away`, depending on the tense you need.",
-                "kind": "Typo", "suggestions": ["throw", "threw"]}
-        if thrown != [want]:
-            failures.append(f"'through away' is not the one complaint it should be: {thrown!r}")
-
-        # Lower case at the start of the text may draw a capitalisation
-        # complaint too; only the idiom's is asked for here.
-        cycle = check(invoke, "a vicious cycle", home)
-        want = {"from": 10, "to": 15, "message": "This idiom originally used `circle`, not `cycle`",
-                "kind": "Usage", "suggestions": ["circle"]}
-        if want not in cycle:
-            failures.append(f"no circle complaint over 'vicious cycle': {cycle!r}")
-
+        # The serial comma is the writer's choice: the service asks for it
+        # nowhere, and a plain list draws nothing else either.
         listed = check(invoke, "We bought apples, pears and plums.", home)
-        asked = [c for c in listed if c.get("message") == "An Oxford comma is necessary here."]
-        if asked:
-            failures.append(f"the serial comma is asked for: {asked!r}")
         if listed:
             failures.append(f"a list without a serial comma gets complaints: {listed!r}")
-
-        every = check(invoke, "Have you every been there?", home)
-        want = {"from": 9, "to": 14, "message": "Is this `every` a typo that should be `ever`?", "kind": "Typo",
-                "suggestions": ["ever"]}
-        if every != [want]:
-            failures.append(f"'every' for 'ever' is not the one complaint: {every!r}")
-
-        jealous = check(invoke, "She was jealous from her sister.", home)
-        want = {"from": 16, "to": 20, "message": "Use `of` after `jealous`.", "kind": "Usage", "suggestions": ["of"]}
-        if jealous != [want]:
-            failures.append(f"'jealous from' is not the one complaint: {jealous!r}")
-
-        adieu = check(invoke, "Without further adieu, we began.", home)
-        want = {"from": 8, "to": 21,
-                "message": "Don't confuse the French/German `adieu`, meaning `farewell`, with the English `ado`, "
-                           "meaning `fuss`.",
-                "kind": "Eggcorn", "suggestions": ["further ado"]}
-        if adieu != [want]:
-            failures.append(f"'further adieu' is not the one complaint: {adieu!r}")
 
     for failure in failures:
         print("FAIL:", failure)
