@@ -19,7 +19,7 @@ import { caretToFormulaStart } from "../formulas/formulaTarget";
 import { runInViewState } from "./inView";
 import { delimiterPair } from "./formulaFunctions";
 import { mutateTargets } from "./commandSets";
-import { specialCharacters, textSpaces } from "./specialCharacters";
+import { specialCharacters, textSpaces } from "../formatting/specialCharacters";
 import { moveParagraph, moveSectionAtHeading, moveTableRow, shiftSection } from "./structureMoves";
 import { matrixLatex, matrixLimit } from "../mathcore/matrixLatex";
 

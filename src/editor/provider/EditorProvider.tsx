@@ -4,7 +4,7 @@ import {
   changeCase, clearFormatting, colorInFormula, markInFormula, setFontSize, setMarkAttrs, setTextColor, toggleMarkCommand, type CaseChange,
 } from "../formatting";
 import { clearBookmarks, goToBookmark, linkAt, removeLink, revealPosition, setBookmark, setLink, askForLink, type LinkSpan } from "../navigation";
-import { specialCharacters } from "../commands/specialCharacters";
+import { specialCharacters } from "../formatting/specialCharacters";
 import { TextSelection, type Command, type EditorState } from "prosemirror-state";
 import { EditorView } from "prosemirror-view";
 import { schema } from "../document/schema";
