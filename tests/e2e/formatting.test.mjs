@@ -169,13 +169,12 @@ describe("the link bar", { timeout: 60000 }, () => {
     });
   const href = () => page.evaluate((sel) => document.querySelector(`${sel} a.doc-link`)?.getAttribute("href") ?? null, editor);
 
+  // The caret goes into the link by the keys: "go to " and three letters on.
   async function linkAndCaretIn() {
     await page.keyboard.type("go to www.example.org now");
     await page.waitForFunction((sel) => document.querySelector(`${sel} a.doc-link`), editor);
-    // The lines settle (the page lays them out in frames) before the click.
-    await page.waitForTimeout(500);
-    const box = await page.locator(`${editor} a.doc-link`).boundingBox();
-    await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+    await page.keyboard.press("Home");
+    for (let i = 0; i < 9; i++) await page.keyboard.press("ArrowRight");
     await page.waitForFunction(() => document.querySelector(".link-bar:not(.closing) .link-bar-address"));
   }
 

@@ -26,23 +26,22 @@ export function LinkBar({ view, subscribe, open }: LinkBarProps) {
   const bar = useRef<HTMLDivElement>(null);
   const field = useRef<HTMLInputElement>(null);
   const [place, setPlace] = useState<{ left: number; top: number } | null>(null);
-  const [focusIn, setFocusIn] = useState(false);
   const [fading, setFading] = useState(false);
   const [draft, setDraft] = useState("");
 
   useEffect(() => subscribe(redraw), [subscribe]);
+  // Focus moving in or out shows or hides the bar; whether the editor or the
+  // bar has it is read at each drawing, so no focus event can be missed.
   useEffect(() => {
-    if (!view) return;
-    const follow = () => setFocusIn(view.hasFocus() || !!bar.current?.contains(document.activeElement));
-    follow();
-    const later = () => setTimeout(follow, 0);
-    document.addEventListener("focusin", follow);
+    const later = () => setTimeout(redraw, 0);
+    document.addEventListener("focusin", redraw);
     document.addEventListener("focusout", later);
     return () => {
-      document.removeEventListener("focusin", follow);
+      document.removeEventListener("focusin", redraw);
       document.removeEventListener("focusout", later);
     };
-  }, [view]);
+  }, []);
+  const focusIn = !!view && (view.hasFocus() || !!bar.current?.contains(document.activeElement));
 
   const state = view?.state ?? null;
   const asking = state ? linkBarKey.getState(state)?.asking === true : false;
@@ -51,14 +50,24 @@ export function LinkBar({ view, subscribe, open }: LinkBarProps) {
   const shown = !!view && (asking || (caretInLink && focusIn));
   const anchor = state ? (link ? link.from : state.selection.from) : 0;
 
+  // When the asking begins, the field takes the current address, then the
+  // focus with its whole text selected.
   const wasAsking = useRef(false);
+  const toSelect = useRef<string | null>(null);
   useEffect(() => {
-    if (asking && !wasAsking.current) setDraft(link?.href ?? "");
+    if (asking && !wasAsking.current) {
+      toSelect.current = link?.href ?? "";
+      setDraft(toSelect.current);
+    }
     wasAsking.current = asking;
   }, [asking, link?.href]);
-  useEffect(() => {
-    if (asking) requestAnimationFrame(() => field.current?.select());
-  }, [asking]);
+  useLayoutEffect(() => {
+    const input = field.current;
+    if (!input || toSelect.current === null || input.value !== toSelect.current) return;
+    toSelect.current = null;
+    input.focus();
+    input.select();
+  });
 
   const measure = useCallback(() => {
     if (!view || !shown) return;
