@@ -40,6 +40,7 @@ describe("links in the real window", { timeout: 120000 }, () => {
     writeFileSync(path.join(config, "mimeapps.list"),
       "[Default Applications]\nx-scheme-handler/https=test-browser.desktop\nx-scheme-handler/http=test-browser.desktop\n");
     app = await startApp({ home, env: { XDG_CONFIG_HOME: config } });
+    await waitFor("the tour", () => app.driver.executeScript(`return !!document.querySelector("${editor} > h2, ${editor} > p")`));
     await newDocument(app.driver);
   });
 
