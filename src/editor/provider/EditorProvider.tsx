@@ -3,7 +3,7 @@ import type { MarkType, Node as PMNode } from "prosemirror-model";
 import {
   changeCase, clearFormatting, colorInFormula, markInFormula, setFontSize, setMarkAttrs, setTextColor, toggleMarkCommand, type CaseChange,
 } from "../formatting";
-import { clearBookmarks, goToBookmark, linkAt, removeLink, revealPosition, setBookmark, setLink, askForLink, type LinkSpan } from "../navigation";
+import { clearBookmarks, goToBookmark, linkAt, removeLink, revealPosition, scrollerOf, setBookmark, setLink, askForLink, type LinkSpan } from "../navigation";
 import { specialCharacters } from "../formatting/specialCharacters";
 import { TextSelection, type Command, type EditorState } from "prosemirror-state";
 import { EditorView } from "prosemirror-view";
@@ -462,7 +462,7 @@ export function EditorProvider(props: EditorProviderProps) {
         const size = core.state.doc.content.size;
         const clamp = (n: number) => Math.max(0, Math.min(size, n));
         const view = current();
-        const scrollTop = view ? scrollTopOf(view) : undefined;
+        const scrollTop = view ? scrollerOf(view).scrollTop : undefined;
         const tr = core.state.tr.setSelection(TextSelection.create(core.state.doc, clamp(from), clamp(to)));
         core.apply(tr);
         if (!keepFocus) view?.focus();
@@ -612,15 +612,6 @@ export function EditorProvider(props: EditorProviderProps) {
   }, [filePath, fileName, dirty, onState]);
 
   return <EditorContext.Provider value={ops}>{children}</EditorContext.Provider>;
-}
-
-// The scroll position of the area that scrolls a view.
-function scrollTopOf(view: EditorView): number {
-  for (let el = view.dom.parentElement; el; el = el.parentElement) {
-    const overflow = getComputedStyle(el).overflowY;
-    if ((overflow === "auto" || overflow === "scroll") && el.scrollHeight > el.clientHeight) return el.scrollTop;
-  }
-  return (document.scrollingElement ?? document.documentElement).scrollTop;
 }
 
 // A stable number per snapshot object, so React re-renders only when the
