@@ -89,8 +89,10 @@ export interface ContextOperations {
   clearBookmarks(): boolean;
   /// To bookmark n, revealed; false when it is not set.
   goToBookmark(n: number): boolean;
-  /// Inserts a special character by name (into the open formula in its own form when it has one).
+  /// Inserts a special character by name.
   insertSpecialChar(name: string): boolean;
+  /// Inserts a text at the caret (after a selected whole formula).
+  insertCharacter(text: string): boolean;
   selectedText(): string;
   toggleMark(mark: ToggleableMark): boolean;
   /// Replaces the document with a new blank one and forgets the path and name.
@@ -431,6 +433,12 @@ export function EditorProvider(props: EditorProviderProps) {
       if (move) core.apply(move);
       return run(command);
     };
+    const insertText = (text: string) =>
+      insert((state, dispatch) => {
+        if (!state.selection.$from.parent.inlineContent) return false;
+        if (dispatch) dispatch(state.tr.insertText(text).scrollIntoView());
+        return true;
+      });
     return {
       core,
       docId,
@@ -495,12 +503,9 @@ export function EditorProvider(props: EditorProviderProps) {
       },
       insertSpecialChar(name) {
         const ch = specialCharacters.get(name);
-        if (ch === undefined) return false;
-        return insert((state, dispatch) => {
-          if (dispatch) dispatch(state.tr.insertText(ch).scrollIntoView());
-          return true;
-        });
+        return ch === undefined ? false : insertText(ch);
       },
+      insertCharacter: (text) => text !== "" && insertText(text),
       selectedText() {
         const { from, to } = core.state.selection;
         return core.state.doc.textBetween(from, to, "\n");
