@@ -16,6 +16,8 @@
 //   import   readers of other formats
 //   export   the LaTeX export
 //   writingChecks proofing as the user writes: checks, issues, underlines
+//   formatting character formatting, sizes, colours, case, quotes and brackets
+//   navigation bookmarks, links, the link bar and revealing a position
 //   editing  the editor's core and its plugins and keys
 //   files    the page's way to files, the recent files, openings, one document's file life cycle
 //   figures  figures on the page: their view, the picture editor, drawings compiled from TikZ
@@ -38,7 +40,7 @@ import { dirname, join, relative, resolve, sep } from "node:path";
 import ts from "typescript";
 import { describe, expect, it } from "vitest";
 
-const ORDER = ["native", "responsiveness", "language", "styles", "notices", "ui", "reports", "theme", "fonts", "algebra", "mathcore", "document", "formulas", "import", "export", "writingChecks", "editing", "files", "figures", "provider", "commands", "pageInput", "zoom", "layout", "window", "view", "speed", "boot"];
+const ORDER = ["native", "responsiveness", "language", "styles", "notices", "ui", "reports", "theme", "fonts", "algebra", "mathcore", "document", "formulas", "import", "export", "writingChecks", "formatting", "navigation", "editing", "files", "figures", "provider", "commands", "pageInput", "zoom", "layout", "window", "view", "speed", "boot"];
 
 // Circles that are being taken apart. This list is only ever emptied: a
 // circle gone from the code must leave it too.

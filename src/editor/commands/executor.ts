@@ -12,7 +12,7 @@ import { editingFunction, type Ran } from "./editingFunctions";
 import { formulaBeingEdited, type FormulaTarget } from "../formulas/formulaTarget";
 import { formulaFunctions } from "./formulaFunctions";
 import { translateLyxFunction, type LyxTranslation } from "./lyxFunctions";
-import { specialCharacters, textSpaces } from "./specialCharacters";
+import { specialCharacters, textSpaces } from "../formatting/specialCharacters";
 import { modelLayout, textFunctions } from "./textFunctions";
 
 export type { Ran } from "./editingFunctions";

@@ -1,6 +1,6 @@
 /// The functions of the command table inside the formula being edited.
 import { formulaFontCommands } from "./commandSets";
-import { specialCharacters } from "./specialCharacters";
+import { specialCharacters } from "../formatting/specialCharacters";
 import type { FormulaTarget } from "../formulas/formulaTarget";
 
 /// LyX's delimiter names and the LaTeX each stands for; a name not listed

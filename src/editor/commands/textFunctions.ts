@@ -1,15 +1,15 @@
 /// The functions of the command table in the text (no formula being edited):
 /// marks, paragraph settings, structure moves, insertions and new formulas.
 import type { MarkType, Node as PMNode } from "prosemirror-model";
-import { toggleMark } from "prosemirror-commands";
 import { addColumnAfter, addColumnBefore, addRowAfter, addRowBefore, deleteColumn, deleteRow } from "prosemirror-tables";
 import { NodeSelection, TextSelection, type Command, type EditorState } from "prosemirror-state";
 import type { EditorView } from "prosemirror-view";
 import { applyLayout } from "../document/applyLayout";
 import { toggleEquationNumber } from "../formulas/equationCommands";
 import { indentBlocks, liftNestedItem, sinkItem } from "../document/lists";
-import { isFontSize, schema } from "../document/schema";
-import { layoutGroups, paragraphLayouts, sizeNames } from "../document/tables";
+import { schema } from "../document/schema";
+import { layoutGroups, paragraphLayouts } from "../document/tables";
+import { clearFormatting, insertQuote, setFontSize, setMarkAttrs, toggleMarkCommand } from "../formatting";
 import { argCount } from "../mathcore/argCounts";
 import { t } from "../language/uiLanguage";
 import { toast } from "../notices/notices";
@@ -19,7 +19,7 @@ import { caretToFormulaStart } from "../formulas/formulaTarget";
 import { runInViewState } from "./inView";
 import { delimiterPair } from "./formulaFunctions";
 import { mutateTargets } from "./commandSets";
-import { specialCharacters, textSpaces } from "./specialCharacters";
+import { specialCharacters, textSpaces } from "../formatting/specialCharacters";
 import { moveParagraph, moveSectionAtHeading, moveTableRow, shiftSection } from "./structureMoves";
 import { matrixLatex, matrixLimit } from "../mathcore/matrixLatex";
 
@@ -30,62 +30,10 @@ type TextFunction = (args: readonly string[], view: EditorView) => boolean;
 
 const marks = schema.marks;
 const run = (view: EditorView, command: Command) => runInViewState(view, command);
-const markToggle = (type: MarkType): TextFunction => (_a, view) => run(view, toggleMark(type));
+const markToggle = (type: MarkType): TextFunction => (_a, view) => run(view, toggleMarkCommand(type));
+const setMark = (type: MarkType, attrs: Record<string, unknown> | null): Command => setMarkAttrs(type, attrs);
 
-/// Sets a mark with attributes over the selection, or as a stored mark at an empty caret.
-const setMark = (type: MarkType, attrs: Record<string, unknown> | null): Command => (state, dispatch) => {
-  if (dispatch) {
-    const tr = state.tr;
-    const { empty, ranges } = state.selection;
-    if (empty) {
-      tr.removeStoredMark(type);
-      if (attrs) tr.addStoredMark(type.create(attrs));
-    } else {
-      for (const { $from, $to } of ranges) {
-        tr.removeMark($from.pos, $to.pos, type);
-        if (attrs) tr.addMark($from.pos, $to.pos, type.create(attrs));
-      }
-    }
-    dispatch(tr);
-  }
-  return true;
-};
-
-const formattingMarks = ["strong", "em", "underline", "strikeout", "noun", "family", "fontsize", "highlight", "textcolor"];
-
-/// Clears the formatting marks from the selection, or the stored marks at an empty caret.
-const clearFormatting: Command = (state, dispatch) => {
-  if (dispatch) {
-    const tr = state.tr;
-    if (state.selection.empty) tr.setStoredMarks([]);
-    else {
-      for (const { $from, $to } of state.selection.ranges) {
-        for (const name of formattingMarks) if (marks[name]) tr.removeMark($from.pos, $to.pos, marks[name]);
-      }
-    }
-    dispatch(tr);
-  }
-  return true;
-};
-
-/// The named size at the caret (the fontsize mark's, else normal).
-function sizeAtCaret(state: EditorState): string {
-  const found = (state.storedMarks ?? state.selection.$from.marks()).find((m) => m.type === marks.fontsize);
-  return (found?.attrs.size as string | undefined) ?? "normal";
-}
-
-const fontSize: TextFunction = (args, view) => {
-  const value = args[0] ?? "";
-  if (value === "default" || value === "normal") return run(view, setMark(marks.fontsize, null));
-  if (value === "increase" || value === "decrease") {
-    const at = (sizeNames as readonly string[]).indexOf(sizeAtCaret(view.state));
-    const next = at < 0 ? -1 : at + (value === "increase" ? 1 : -1);
-    if (next < 0 || next >= sizeNames.length) return false;
-    const size = sizeNames[next];
-    return run(view, setMark(marks.fontsize, size === "normal" ? null : { size }));
-  }
-  return isFontSize(value) ? run(view, setMark(marks.fontsize, { size: value })) : false;
-};
+const fontSize: TextFunction = (args, view) => run(view, setFontSize(args[0] ?? ""));
 
 const alignments: Readonly<Record<string, string>> = { left: "left", right: "right", center: "center", block: "justify", justify: "justify", default: "default" };
 
@@ -207,25 +155,6 @@ function withEmptyArguments(tex: string): string {
   return tex + "{}".repeat(Math.max(0, argCount(m[1])));
 }
 
-
-/// The character before the caret counts as an opening position for a quote.
-const opening = (before: string) => before === "" || /[\s([{]/.test(before);
-
-/// A quotation mark for the caret's place and block language.
-const insertQuote = (single: boolean): Command => (state, dispatch) => {
-  const { $from } = state.selection;
-  if (!$from.parent.inlineContent) return false;
-  const text = $from.parent.textContent;
-  const before = $from.parent.textBetween(Math.max(0, $from.parentOffset - 1), $from.parentOffset, undefined, "\ufffc");
-  const open = opening(before);
-  const firstStrong = /[A-Za-z\u0590-\u05FF\u0600-\u06FF]/.exec(text)?.[0] ?? "";
-  let mark: string;
-  if (/[\u0600-\u06FF]/.test(firstStrong)) mark = single ? "'" : open ? "«" : "»";
-  else if (/[\u0590-\u05FF]/.test(text)) mark = single ? "'" : '"';
-  else mark = single ? (open ? "‘" : "’") : open ? "“" : "”";
-  if (dispatch) dispatch(state.tr.insertText(mark).scrollIntoView());
-  return true;
-};
 
 /// The layouts of the document model, by name.
 const modelLayouts: ReadonlySet<string> = new Set([...paragraphLayouts, ...layoutGroups.flatMap((g) => g.layouts)]);

@@ -7,7 +7,7 @@
 /// next to formulas, which sit at their own places in the editor's plugins.
 import {
   chainCommands, createParagraphNear, deleteSelection, joinBackward, joinForward, liftEmptyBlock, newlineInCode,
-  selectNodeBackward, selectNodeForward, splitBlock, toggleMark,
+  selectNodeBackward, selectNodeForward, splitBlock,
 } from "prosemirror-commands";
 import { redo, undo } from "prosemirror-history";
 import { keydownHandler } from "prosemirror-keymap";
@@ -27,6 +27,18 @@ import { formulaLeftKey, withEntry } from "../formulas/formulaEntry";
 import { codeBackspace, codeNewline, codeTab, codeUntab } from "./codeKeys";
 import { caretOffSelectedFormula } from "../formulas/insertAtCaret";
 import { undoBlankRule, undoTypingRule } from "./inputRules";
+import { deleteEmptyPair, toggleMarkCommand } from "../formatting";
+import { askForLink, goToBookmark, revealPosition, setBookmark } from "../navigation";
+
+// Mod-n: to bookmark n, brought into view; not handled when it is not set,
+// so the window's own key (the nth tab) takes it.
+const jumpToBookmark = (n: number): Command => (state, dispatch, view) => {
+  if (!goToBookmark(n)(state)) return false;
+  if (!dispatch) return true;
+  goToBookmark(n)(state, dispatch, view);
+  if (view) revealPosition(view, view.state.selection.head);
+  return true;
+};
 
 const notice = (message: string) => {
   toast(message, "info");
@@ -367,7 +379,7 @@ export const pullNextBlock: Command = (state, dispatch) => {
 const mac = typeof navigator !== "undefined" && /Mac|iP(hone|[oa]d)/.test(navigator.platform);
 
 const backspace = chainCommands(
-  undoBlankRule, outdentAtStart, standardAgain, liftEmptyItem, deleteBesideFormula(-1), codeBackspace, selectInlineBeside(-1),
+  undoBlankRule, outdentAtStart, deleteEmptyPair, standardAgain, liftEmptyItem, deleteBesideFormula(-1), codeBackspace, selectInlineBeside(-1),
   deleteSelection, joinBackward, selectNodeBackward,
 );
 const del = chainCommands(pullNextBlock, deleteBesideFormula(1), selectInlineBeside(1), deleteSelection, joinForward, selectNodeForward);
@@ -375,9 +387,10 @@ const del = chainCommands(pullNextBlock, deleteBesideFormula(1), selectInlineBes
 /// The base key map, in ProseMirror's key notation.
 export function baseKeyBindings(): Record<string, Command> {
   const keys: Record<string, Command> = {
-    "Mod-b": toggleMark(schema.marks.strong),
-    "Mod-i": toggleMark(schema.marks.em),
-    "Mod-u": toggleMark(schema.marks.underline),
+    "Mod-b": toggleMarkCommand(schema.marks.strong),
+    "Mod-i": toggleMarkCommand(schema.marks.em),
+    "Mod-u": toggleMarkCommand(schema.marks.underline),
+    "Shift-Mod-k": askForLink,
     "Mod-m": besideFormula(insertInlineFormula(notice)),
     "Shift-Mod-m": besideFormula(insertDisplayFormula()),
     "Mod-z": chainCommands(undoTypingRule, undo),
@@ -400,6 +413,10 @@ export function baseKeyBindings(): Record<string, Command> {
     ArrowUp: upInFirstBlock,
     ArrowDown: downAtDocumentEnd,
   };
+  for (let n = 1; n <= 9; n++) {
+    keys[`Shift-Mod-${n}`] = setBookmark(n);
+    keys[`Mod-${n}`] = jumpToBookmark(n);
+  }
   const word = mac ? "Alt" : "Mod";
   keys[`${word}-Backspace`] = chainCommands(standardAgain, liftEmptyItem, deleteWord(false));
   keys[`${word}-Delete`] = deleteWord(true);

@@ -1,5 +1,6 @@
 /// The rules that turn typed text into something else as it is typed:
 /// addresses into links, "#" markers into headings, ">" into a quotation,
+/// straight quotes into the quotation marks of the text's language,
 /// "...", "--" and "–-" into their typographic marks, "$…$" into an inline
 /// formula, and list markers into lists. Backspace right after a rule that
 /// fired on a blank puts the typed text back. Pure: no DOM.
@@ -8,6 +9,7 @@ import { TextSelection, type Command, type EditorState, type Plugin, type Transa
 import { findWrapping } from "prosemirror-transform";
 import { headingLayoutLevel, schema } from "../document/schema";
 import { numberedMarker, numberedMarkerStep } from "../document/lists";
+import { smartQuoteRules } from "../formatting";
 
 /// The layouts the "#", "##" and "###" markers make, by the number of signs.
 export const headingMarkerLayouts: readonly string[] = Object.freeze(["Section", "Subsection", "Subsubsection"]);
@@ -74,6 +76,7 @@ export function typingRules(): InputRule[] {
       const wrapping = range && findWrapping(range, schema.nodes.blockquote);
       return range && wrapping ? tr.wrap(range, wrapping) : null;
     }),
+    ...smartQuoteRules(),
     new InputRule(/\.\.\.$/, "…"),
     new InputRule(/(?:^|[^-])(--)$/, "–"),
     new InputRule(/–-$/, "—"),

@@ -1,4 +1,6 @@
 import type { Mark, MarkType, Node as PMNode } from "prosemirror-model";
+import { formatState, type FormatState } from "../formatting";
+import { bookmarkNumbers } from "../navigation";
 import type { EditorState } from "prosemirror-state";
 import { NodeSelection } from "prosemirror-state";
 import { readSettings, bulletSymbols, shareIds, type DocSettings } from "../document/settings";
@@ -61,8 +63,10 @@ export interface ActiveMarks {
 }
 
 /// The status of the document and the selection, the interface's only view of them.
-export interface StatusSnapshot extends SettingsSnapshot, WholeDocumentSnapshot {
+export interface StatusSnapshot extends SettingsSnapshot, WholeDocumentSnapshot, FormatState {
   active: ActiveMarks;
+  /// The bookmark numbers in use, ascending.
+  bookmarks: number[];
   blockStyle: string | null;
   inTable: boolean;
   words: number;
@@ -192,6 +196,8 @@ export function computeSnapshot(state: EditorState): StatusSnapshot {
       strikeout: markOn(state, marks.strikeout),
       noun: markOn(state, marks.noun),
     },
+    ...formatState(state),
+    bookmarks: bookmarkNumbers(state),
     blockStyle,
     inTable,
     words: stats.words,

@@ -12,6 +12,10 @@ describe("the fixtures for the compile test", () => {
     expect(sources[name].endsWith("\\end{document}\n")).toBe(true);
   });
 
+  it("colour a formula by xcolor's HTML model, which the compile test sets", () => {
+    expect(sources.everything).toContain("\\textcolor[HTML]{336699}{x+1}");
+  });
+
   it("define every named macro the macro fixture uses", () => {
     for (const [name] of namedMacros) expect(sources.macros).toContain(`\\providecommand{\\${name}}`);
   });

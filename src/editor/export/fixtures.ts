@@ -83,6 +83,7 @@ export function compileFixtures(): Record<string, PMNode> {
           text(" phonetic ʃəˈɹɛt "), text("faced").mark([schema.marks.family.create({ family: "face", face: "DejaVu Sans" })]),
           text(" marked").mark([schema.marks.highlight.create()]),
           text(" coloured").mark([schema.marks.textcolor.create({ color: "#336699" })]),
+          text(" "), n.math_inline.create({ tex: "\\textcolor{#336699}{x+1}" }),
           n.hspace.create({ size: "negthin" }), n.hspace.create({ size: "dotfill" }),
           footnote("A note."), text(" "), n.field.create({ kind: "date" }),
           // TeX's logos, raw TeX in a line and a shortcut, as LyX files hold them.

@@ -358,3 +358,11 @@ describe("aligned formulas that must stay themselves", () => {
     ["a label on each line", "\\begin{align}a&=b\\label{x}\\\\c&=d\\label{y}\\end{align}", "\\begin{align}\na&=b\\label{x}\\\\c&=d\\label{y}\n\\end{align}"],
   ])("%s", (_n, tex, expected) => expect(displayToLatex({ ...f, tex }, false)).toBe(expected));
 });
+
+describe("a formula coloured by a hexadecimal colour", () => {
+  it("writes the colour in xcolor's HTML model", async () => {
+    const { mathToLatex } = await import("./math");
+    expect(mathToLatex("\\textcolor{#336699}{x+1}", false)).toBe("\\textcolor[HTML]{336699}{x+1}");
+    expect(mathToLatex("\\textcolor{red}{x}", false)).toBe("\\textcolor{red}{x}");
+  });
+});

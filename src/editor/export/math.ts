@@ -45,6 +45,8 @@ function replaceCommand(tex: string, name: string, wrap: (inner: string) => stri
 /// its own script (Latin text marked English in a right-to-left document).
 export function mathToLatex(source: string, rtlDocument: boolean): string {
   let tex = source.replace(bidiControls, "").replace(/\\placeholder(\[[^\]]*\])?\{\}/g, "");
+  // The screen takes a colour as "#336699"; LaTeX's xcolor takes it only in its HTML model.
+  tex = tex.replace(/\\(textcolor|color)\s*\{\s*#([0-9a-fA-F]{6})\s*\}/g, (_m, name: string, hex: string) => `\\${name}[HTML]{${hex.toUpperCase()}}`);
   tex = replaceCommand(tex, "displaylines", (inner) => `\\begin{gathered}${inner}\\end{gathered}`);
   let out = "";
   let i = 0;

@@ -1,7 +1,11 @@
 import { createContext, useCallback, useContext, useEffect, useMemo, useRef, useState, useSyncExternalStore, type ReactNode } from "react";
 import type { MarkType, Node as PMNode } from "prosemirror-model";
+import {
+  changeCase, clearFormatting, colorInFormula, markInFormula, setFontSize, setMarkAttrs, setTextColor, toggleMarkCommand, type CaseChange,
+} from "../formatting";
+import { clearBookmarks, goToBookmark, linkAt, removeLink, revealPosition, scrollerOf, setBookmark, setLink, askForLink, type LinkSpan } from "../navigation";
+import { specialCharacters } from "../formatting/specialCharacters";
 import { TextSelection, type Command, type EditorState } from "prosemirror-state";
-import { toggleMark as toggleMarkCommand } from "prosemirror-commands";
 import { EditorView } from "prosemirror-view";
 import { schema } from "../document/schema";
 import { newBlankDocument, readStoredDocument } from "../document/storedDocument";
@@ -55,8 +59,40 @@ export interface ContextOperations {
   /// Returns a function that later puts the selection back, only while the
   /// document is unchanged and the selection has moved.
   holdSelection(): () => void;
-  /// Clamps both ends to the document, selects the range, and focuses the editor unless asked not to.
-  revealRange(from: number, to: number, keepFocus?: boolean): void;
+  /// Clamps both ends to the document, selects the range, focuses the
+  /// editor unless asked not to, and reveals `at` (the range's start when
+  /// absent) from the scroll position it has.
+  revealRange(from: number, to: number, keepFocus?: boolean, at?: number): void;
+  /// Brings a position into view smoothly, as every jump does.
+  revealPosition(pos: number, scrollTop?: number): void;
+  /// Changes the case of the selection or of the word at the caret.
+  changeCase(how: CaseChange): boolean;
+  /// Clears the formatting marks of the selection (the stored marks at a caret).
+  clearFormatting(): boolean;
+  /// Sets the size: a name or points, "increase", "decrease", "default" or "normal".
+  setFontSize(size: string): boolean;
+  /// Sets the family: roman (no mark), sans or typewriter.
+  setFontFamily(family: "roman" | "sans" | "typewriter"): boolean;
+  /// Sets the text colour word-aware, or takes it off; in an open formula, wraps its selection.
+  setTextColor(color: string | null): boolean;
+  /// Asks for a link's address in the link bar.
+  insertLink(): boolean;
+  /// The link at the caret or across the selection.
+  linkAt(): LinkSpan | null;
+  /// Links the caret's link or the selection to an address (inserting it when there is nothing to link).
+  setLink(address: string): boolean;
+  /// Removes the link at the caret or the selection.
+  removeLink(): boolean;
+  /// Sets bookmark n at the selection, or removes it when it is in the same block.
+  setBookmark(n: number): boolean;
+  /// Empties the bookmarks; false when none of 1–9 is set.
+  clearBookmarks(): boolean;
+  /// To bookmark n, revealed; false when it is not set.
+  goToBookmark(n: number): boolean;
+  /// Inserts a special character by name.
+  insertSpecialChar(name: string): boolean;
+  /// Inserts a text at the caret (after a selected whole formula).
+  insertCharacter(text: string): boolean;
   selectedText(): string;
   toggleMark(mark: ToggleableMark): boolean;
   /// Replaces the document with a new blank one and forgets the path and name.
@@ -386,12 +422,23 @@ export function EditorProvider(props: EditorProviderProps) {
   const own = useMemo<ContextOperations>(() => {
     const current = () => focused.current ?? views.current[0] ?? null;
     const run = (command: Command) => runInView(core, current(), command);
+    // The formula being edited in one of this context's views, if any.
+    const openFormula = () => {
+      const active = activeFormula();
+      return active && views.current.some((v) => v.dom.contains(active.element)) ? active : null;
+    };
     const insert = (command: Command) => {
       const move = caretOffSelectedFormula(core.state);
       if (move === "blocked") return false;
       if (move) core.apply(move);
       return run(command);
     };
+    const insertText = (text: string) =>
+      insert((state, dispatch) => {
+        if (!state.selection.$from.parent.inlineContent) return false;
+        if (dispatch) dispatch(state.tr.insertText(text).scrollIntoView());
+        return true;
+      });
     return {
       core,
       docId,
@@ -419,18 +466,53 @@ export function EditorProvider(props: EditorProviderProps) {
           if (core.state.doc === doc && !core.state.selection.eq(sel)) core.apply(core.state.tr.setSelection(sel));
         };
       },
-      revealRange(from, to, keepFocus = false) {
+      revealRange(from, to, keepFocus = false, at) {
         const size = core.state.doc.content.size;
         const clamp = (n: number) => Math.max(0, Math.min(size, n));
-        const tr = core.state.tr.setSelection(TextSelection.create(core.state.doc, clamp(from), clamp(to))).scrollIntoView();
+        const view = current();
+        const scrollTop = view ? scrollerOf(view).scrollTop : undefined;
+        const tr = core.state.tr.setSelection(TextSelection.create(core.state.doc, clamp(from), clamp(to)));
         core.apply(tr);
-        if (!keepFocus) current()?.focus();
+        if (!keepFocus) view?.focus();
+        if (view) revealPosition(view, clamp(at ?? from), scrollTop);
       },
+      revealPosition(pos, scrollTop) {
+        const view = current();
+        if (view) revealPosition(view, pos, scrollTop);
+      },
+      changeCase: (how) => run(changeCase(how)),
+      clearFormatting: () => run(clearFormatting),
+      setFontSize: (size) => run(setFontSize(size)),
+      setFontFamily: (family) => run(setMarkAttrs(schema.marks.family, family === "roman" ? null : { family })),
+      setTextColor(color) {
+        const formula = openFormula();
+        if (formula) return colorInFormula(formula, color);
+        return run(setTextColor(color));
+      },
+      insertLink: () => run(askForLink),
+      linkAt: () => linkAt(core.state),
+      setLink: (address) => run(setLink(address)),
+      removeLink: () => run(removeLink),
+      setBookmark: (n) => run(setBookmark(n)),
+      clearBookmarks: () => run(clearBookmarks),
+      goToBookmark(n) {
+        if (!run(goToBookmark(n))) return false;
+        const view = current();
+        if (view) revealPosition(view, core.state.selection.head);
+        return true;
+      },
+      insertSpecialChar(name) {
+        const ch = specialCharacters.get(name);
+        return ch === undefined ? false : insertText(ch);
+      },
+      insertCharacter: (text) => text !== "" && insertText(text),
       selectedText() {
         const { from, to } = core.state.selection;
         return core.state.doc.textBetween(from, to, "\n");
       },
       toggleMark(mark) {
+        const formula = openFormula();
+        if (formula && markInFormula(formula, mark)) return true;
         const type: MarkType | undefined = schema.marks[mark];
         return type ? run(toggleMarkCommand(type)) : false;
       },

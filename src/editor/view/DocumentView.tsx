@@ -3,11 +3,13 @@
 /// drawn by the editor context's own view (whose direction follows the
 /// document's language); this component gives it its scroller, its page
 /// frame, its pages, its zoom and its editing keys.
-import { useEffect, useRef } from "react";
+import { useCallback, useEffect, useRef } from "react";
 import type { EditorView } from "prosemirror-view";
 import { useEditor } from "../provider/EditorProvider";
 import { t } from "../language/uiLanguage";
 import { pageZoom } from "../zoom/pageZoom";
+import { LinkBar } from "../navigation";
+import { openLinkAddress } from "./editorState";
 
 /// The pane the documents' main views lie in.
 export const mainPane = "main";
@@ -48,7 +50,8 @@ export interface DocumentViewProps {
 
 export function DocumentView({ shown }: DocumentViewProps) {
   const ops = useEditor();
-  const { mount, view, fileName, dirty } = ops;
+  const { mount, view, fileName, dirty, core } = ops;
+  const everyState = useCallback((listener: () => void) => core.subscribe((e) => e === "state" && listener()), [core]);
 
   // Mounted from an effect rather than a ref callback: under strict mode
   // the context's views are taken down and set up again with the effects,
@@ -95,6 +98,7 @@ export function DocumentView({ shown }: DocumentViewProps) {
       <div className="document-text editor-wrap" ref={wrap}>
         <div className="page-frame" ref={place} />
       </div>
+      {shown ? <LinkBar view={view} subscribe={everyState} open={openLinkAddress} /> : null}
     </section>
   );
 }

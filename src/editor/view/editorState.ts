@@ -36,6 +36,15 @@ import { tourDocument } from "../window/tourDocument";
 import { shortcutKeysPlugin } from "./shortcutKeys";
 import { macrosOffPagePlugin } from "./macrosOffPage";
 import { figurePlugin } from "../figures/figurePlugin";
+import { bookmarksPlugin, linkBarPlugin, linkClicksPlugin, openedAddress } from "../navigation";
+import { openWebAddress } from "../pageInput/webAddress";
+import { native } from "../native/bridge";
+
+/// Opens a link's address in the user's browser: through the native side
+/// on the desktop, in a new tab in a plain browser; a "doi:" name at doi.org.
+export function openLinkAddress(href: string): void {
+  void openWebAddress(openedAddress(href), { native });
+}
 
 /// A key press as the key-sequence plugin hands it on: first to the key
 /// maps' sequences, then to the Hebrew typing mode.
@@ -71,6 +80,8 @@ export function editorPluginPlaces(): PluginPlace[] {
     { place: 49, role: "visual arrows", plugins: [visualArrowsPlugin()] },
     { place: 52, role: "open on entry", plugins: [openOnEntryPlugin()] },
     { place: 53, role: "tessarel-citations", plugins: [citationsPlugin()] },
+    { place: 55, role: "bookmarks", plugins: [bookmarksPlugin()] },
+    { place: 56, role: "tessarel-link-bar", plugins: [linkBarPlugin(), linkClicksPlugin(openLinkAddress)] },
     { place: 57, role: "history", plugins: [history({ depth: 100, newGroupDelay: 500 })] },
     { place: 58, role: "input rules", plugins: [typingRulesPlugin()] },
     { place: 59, role: "formula keys", plugins: [formulaKeysPlugin()] },

@@ -97,6 +97,10 @@ function actions(host: StepHost): Readonly<Record<string, (ops: EditorOperations
       const rename = ops?.renameCaption as (() => Promise<boolean>) | undefined;
       return rename ? (quietly(() => rename()), true) : undefined;
     },
+    ...Object.fromEntries((["upper", "lower", "capitalize", "invert"] as const).map((how) => [
+      `case.${how}`,
+      (ops: EditorOperations | null): Answer => (ops && !ops.readOnly ? (ops.changeCase(how), true) : undefined),
+    ])),
     "doc.readOnly": (ops) => (ops ? (ops.setReadOnly(!ops.readOnly), true) : undefined),
     "doc.blockSpace": (ops) => (ops && !ops.readOnly ? (window.dispatchEvent(new CustomEvent(blockSpaceEvent)), true) : undefined),
   };

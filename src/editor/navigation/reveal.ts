@@ -1,0 +1,99 @@
+/// Bringing a position into view smoothly (`revealPosition`): used by every
+/// jump of the caret. The scroll eases out over a time that grows with the
+/// distance, and stops at once when the user turns the wheel, presses the
+/// pointer or touches the area.
+import type { EditorView } from "prosemirror-view";
+import { rememberJumpStart } from "./bookmarks";
+
+/// The room kept clear below the area's top, beyond its header.
+export const revealTopRoom = 16;
+/// The room kept clear above the area's bottom.
+export const revealBottomRoom = 48;
+/// Where the position lands: this share of the visible height below the top margin.
+export const revealShare = 0.3;
+
+/// How long a scroll of `distance` pixels takes, in ms.
+export const revealDuration = (distance: number): number => Math.min(820, 300 + 0.22 * distance);
+
+/// The easing of the scroll.
+export const revealEasing = (t: number): number => 1 - (1 - t) ** 4;
+
+/// The element that scrolls the editor: its nearest scrolling ancestor.
+export function scrollerOf(view: EditorView): HTMLElement {
+  const doc = view.dom.ownerDocument;
+  for (let el: HTMLElement | null = view.dom as HTMLElement; el; el = el.parentElement) {
+    const overflow = doc.defaultView?.getComputedStyle(el).overflowY ?? "";
+    if ((overflow === "auto" || overflow === "scroll") && el.scrollHeight > el.clientHeight) return el;
+  }
+  return (doc.scrollingElement as HTMLElement | null) ?? doc.documentElement;
+}
+
+// The header the reveal keeps clear: the height the area names in its
+// `--reveal-header` property (the window's layout sets it), else none.
+function headerHeight(scroller: HTMLElement): number {
+  const value = scroller.ownerDocument.defaultView?.getComputedStyle(scroller).getPropertyValue("--reveal-header") ?? "";
+  const n = parseFloat(value);
+  return Number.isFinite(n) && n > 0 ? n : 0;
+}
+
+const running = new WeakMap<HTMLElement, () => void>();
+
+const prefersReducedMotion = (win: Window | null): boolean =>
+  !!win?.matchMedia?.("(prefers-reduced-motion: reduce)").matches;
+
+/// The scroll target that puts a box at its place in the area, or null when
+/// the box is in view already or the move would be under 2 px.
+export function revealTarget(
+  box: { top: number; bottom: number },
+  area: { top: number; height: number; scrollTop: number; scrollHeight: number },
+  header: number,
+): number | null {
+  const margin = header + revealTopRoom;
+  if (box.top >= area.top + margin && box.bottom <= area.top + area.height - revealBottomRoom) return null;
+  const visible = Math.max(0, area.height - margin);
+  const wanted = area.scrollTop + (box.top - (area.top + margin + revealShare * visible));
+  const target = Math.max(0, Math.min(area.scrollHeight - area.height, wanted));
+  return Math.abs(target - area.scrollTop) < 2 ? null : target;
+}
+
+/// Reveals `pos`: slot 0 takes the last caret place; with `scrollTop` the
+/// area is first set to it; a position in view stays; else the area scrolls
+/// (animated, or at once when the user prefers reduced motion) to put it
+/// 30 % of the visible height below the top margin.
+export function revealPosition(view: EditorView, pos: number, scrollTop?: number): void {
+  rememberJumpStart(view);
+  const scroller = scrollerOf(view);
+  const win = scroller.ownerDocument.defaultView;
+  running.get(scroller)?.();
+  if (scrollTop !== undefined) scroller.scrollTop = scrollTop;
+  const at = Math.max(0, Math.min(view.state.doc.content.size, pos));
+  const box = view.coordsAtPos(at);
+  const whole = scroller === scroller.ownerDocument.scrollingElement || scroller === scroller.ownerDocument.documentElement;
+  const rect = whole ? { top: 0, height: win?.innerHeight ?? scroller.clientHeight } : { top: scroller.getBoundingClientRect().top, height: scroller.clientHeight };
+  const start = scroller.scrollTop;
+  const target = revealTarget(box, { ...rect, scrollTop: start, scrollHeight: scroller.scrollHeight }, headerHeight(scroller));
+  if (target === null) return;
+  if (prefersReducedMotion(win) || !win) {
+    scroller.scrollTop = target;
+    return;
+  }
+  const distance = target - start;
+  const duration = revealDuration(Math.abs(distance));
+  let began: number | null = null;
+  let frame = 0;
+  const stop = () => {
+    win.cancelAnimationFrame(frame);
+    for (const type of ["wheel", "pointerdown", "touchstart"]) scroller.removeEventListener(type, stop);
+    if (running.get(scroller) === stop) running.delete(scroller);
+  };
+  const step = (now: number) => {
+    began ??= now;
+    const t = Math.min(1, (now - began) / duration);
+    scroller.scrollTop = start + distance * revealEasing(t);
+    if (t < 1) frame = win.requestAnimationFrame(step);
+    else stop();
+  };
+  for (const type of ["wheel", "pointerdown", "touchstart"]) scroller.addEventListener(type, stop, { passive: true });
+  running.set(scroller, stop);
+  frame = win.requestAnimationFrame(step);
+}
