@@ -134,7 +134,8 @@ describe("the window's frame", { timeout: 240000 }, () => {
       return driver.executeScript("return getSelection().toString().trim()");
     };
     const picks = {
-      tab: await tripleClickSelects(".document-tab"),
+      // The shown document's own tab, so the clicks leave it shown.
+      tab: await tripleClickSelects('.document-tab[aria-pressed="true"]'),
       name: await tripleClickSelects(".document:not([hidden]) .document-name"),
       zoom: await tripleClickSelects(".zoom-level"),
       page: await tripleClickSelects(".document:not([hidden]) .ProseMirror > p"),
