@@ -3,6 +3,7 @@ import "./styles/interface.css";
 import "prosemirror-view/style/prosemirror.css";
 import "./view/view.css";
 import "./view/sheet.css";
+import "./styles/window.css";
 import "./view/print.css";
 import "./figures/figures.css";
 import { bootSteps, browserPage } from "./boot/boot";

@@ -4,6 +4,7 @@
 import assert from "node:assert/strict";
 import { after, before, describe, it } from "./limits.mjs";
 import { serveScriptPage } from "./script-page.mjs";
+import { readPng } from "./png.mjs";
 import { CONTROL_CLASSES, repeatedBaseRules } from "../../tools/css/sheet-rules.mjs";
 
 const PAGE = `<!doctype html>
@@ -232,5 +233,216 @@ describe("style gallery", { timeout: 60000 }, () => {
     for (const l of looks) assert.equal(l.color, l.want);
     assert.notEqual(looks[0].color, looks[1].color);
     assert.deepEqual(looks.map((l) => l.dir), ["ltr", "rtl"]);
+  });
+});
+
+// The window's frame on the gallery's window markup (?window).
+async function openWindow(width, query = "") {
+  const page = await browser.newPage({ viewport: { width, height: 820 } });
+  page.setDefaultTimeout(10000);
+  await page.goto(`${origin}/?window${query}`);
+  await page.waitForSelector("#win #status-bar");
+  return page;
+}
+
+describe("the window's frame", { timeout: 90000 }, () => {
+  // What each width hides, and that nothing else is hidden there.
+  const parts = {
+    primaryLabel: "#primary-label",
+    primaryIcon: "#primary > svg",
+    fileName: "#file-name",
+    brandName: "#brand-name",
+    alignGroup: "#align-group",
+    menuWords: "#menu-file .ui-menu-button-label",
+    menuGlyph: "#menu-file > svg:not(.ui-chevron)",
+    menuChevron: "#menu-file > .ui-chevron",
+    drop1: "#drop-1",
+    drop2: "#drop-2",
+    drop3: "#drop-3",
+  };
+  const widths = [
+    [1500, []],
+    [1300, ["primaryLabel", "fileName"]],
+    [1000, ["primaryLabel", "fileName", "brandName", "alignGroup"]],
+    [700, ["primaryLabel", "fileName", "brandName", "alignGroup", "menuWords", "drop1", "drop2"]],
+  ];
+  for (const [width, hidden] of widths) {
+    it(`at ${width} px hides ${hidden.length ? hidden.join(", ") : "nothing"}`, async () => {
+      const page = await openWindow(width);
+      try {
+        const seen = await page.evaluate(
+          (ps) => Object.fromEntries(Object.entries(ps).map(([k, s]) => [k, document.querySelector(s).checkVisibility()])),
+          parts,
+        );
+        const want = Object.fromEntries(Object.keys(parts).map((k) => [k, !hidden.includes(k)]));
+        assert.deepEqual(seen, want);
+        // The bars stay the window's width and height, whatever it gives way to.
+        const bars = await page.evaluate(() => {
+          const box = (s) => document.querySelector(s).getBoundingClientRect();
+          return { toolbar: [box("#tb").top, box("#tb").height, box("#tb").width], status: [box("#status-bar").bottom, box("#status-bar").height] };
+        });
+        assert.deepEqual(bars, { toolbar: [0, 96, width], status: [820, 28] });
+      } finally {
+        await page.close();
+      }
+    });
+  }
+
+  // Screenshots of `sel` with what lies behind it in two very different
+  // looks: the same picture twice means nothing shows through. (A stray
+  // pixel or two at the edge of a translucent control's own layer is the
+  // rasteriser's, not the bar's; glass changes a large share of them.)
+  const seesThrough = (page, sel) =>
+    page.evaluate(async (s) => {
+      const el = document.querySelector(s);
+      await Promise.all(el.getAnimations().map((a) => a.finished));
+      return true;
+    }, sel).then(async () => {
+      const box = await page.locator(sel).boundingBox();
+      const clip = { x: Math.ceil(box.x), y: Math.ceil(box.y), width: Math.floor(box.width) - 1, height: Math.floor(box.height) - 1 };
+      const back = (on) =>
+        page.evaluate((dark) => {
+          document.documentElement.style.background = dark ? "#000" : "#fff";
+          document.querySelector("#win").style.background = dark ? "#000" : "#fff";
+          document.querySelector("#scroller").style.background = dark ? "#000" : "#f0f";
+          document.querySelector("#doc-text").style.visibility = dark ? "hidden" : "visible";
+        }, on);
+      await back(false);
+      const a = await page.screenshot({ clip, animations: "disabled" });
+      await back(true);
+      const b = await page.screenshot({ clip, animations: "disabled" });
+      await back(false);
+      const [p, q] = [readPng(a), readPng(b)];
+      let changed = 0;
+      for (let y = 0; y < p.height; y++)
+        for (let x = 0; x < p.width; x++) {
+          const [u, v] = [p.at(x, y), q.at(x, y)];
+          if (u.some((c, i) => c !== v[i])) changed++;
+        }
+      return changed / (p.width * p.height) > 0.001;
+    });
+
+  it("turns the toolbar, status bar and rail solid with solid-chrome and behind a card, and they are glass otherwise", async () => {
+    const page = await openWindow(1300);
+    try {
+      const surfaces = { toolbar: "#tb", status: "#status-bar", rail: "#rail" };
+      const rows = [];
+      for (const hook of [null, "solid-chrome", "behind-card"]) {
+        await page.evaluate((h) => {
+          document.body.classList.remove("solid-chrome", "behind-card");
+          if (h) document.body.classList.add(h);
+          return new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+        }, hook);
+        for (const [name, sel] of Object.entries(surfaces)) {
+          const filter = await page.$eval(sel, (el) => getComputedStyle(el).backdropFilter);
+          rows.push([hook, name, filter === "none", await seesThrough(page, sel)]);
+        }
+      }
+      assert.deepEqual(rows, [
+        [null, "toolbar", false, true],
+        [null, "status", false, true],
+        [null, "rail", false, true],
+        ["solid-chrome", "toolbar", true, false],
+        ["solid-chrome", "status", true, false],
+        ["solid-chrome", "rail", true, false],
+        ["behind-card", "toolbar", true, false],
+        ["behind-card", "status", true, false],
+        ["behind-card", "rail", true, false],
+      ]);
+    } finally {
+      await page.close();
+    }
+  });
+
+  it("at rest the named surfaces have no animation and no backdrop filter; the document's element keeps its own", async () => {
+    const page = await openWindow(1300);
+    try {
+      const looks = {
+        toolbar: "#tb", status: "#status-bar", rail: "#rail", panel: "#side-panel", find: "#find-bar", hints: "#key-hint",
+        menu: "#window-menu", spinner: "#spinner", saveDot: "#save-dot", sheen: "#load-sheen", documentText: "#doc-text",
+      };
+      const read = () =>
+        page.evaluate(
+          (ls) => Object.fromEntries(Object.entries(ls).map(([k, s]) => {
+            const st = getComputedStyle(document.querySelector(s));
+            return [k, { animation: st.animationName, filter: st.backdropFilter }];
+          })),
+          looks,
+        );
+      const awake = await read();
+      await page.evaluate(() => document.documentElement.classList.add("resting"));
+      const resting = await read();
+      await page.evaluate(() => document.documentElement.classList.remove("resting"));
+      const woken = await read();
+      const still = { animation: "none", filter: "none" };
+      for (const k of Object.keys(looks)) {
+        // Every one of them moves or frosts while the window is in use.
+        assert.ok(awake[k].animation !== "none" || awake[k].filter !== "none", `${k}: ${JSON.stringify(awake[k])}`);
+        assert.deepEqual(resting[k], k === "documentText" ? awake[k] : still, k);
+        assert.deepEqual(woken[k], awake[k], k);
+      }
+    } finally {
+      await page.close();
+    }
+  });
+
+  it("with two documents open the rail's first button, the side panel's heading and the find dock stand below the tab strip", async () => {
+    const page = await openWindow(1300);
+    try {
+      const tops = () =>
+        page.evaluate(() => {
+          const r = (s) => document.querySelector(s).getBoundingClientRect();
+          return { strip: r("#tab-bar").bottom, rail: r("#rail-first").top, head: r("#side-panel-head").top, dock: r("#find-dock").top, bar: r("#find-bar").top };
+        });
+      const alone = await tops();
+      assert.ok(alone.rail < alone.strip && alone.head < alone.strip && alone.dock < alone.strip, JSON.stringify(alone));
+      await page.evaluate(() => document.body.classList.add("tabbed"));
+      const tabbed = await tops();
+      assert.equal(tabbed.strip, 96 + 33);
+      for (const k of ["rail", "head", "dock", "bar"]) assert.ok(tabbed[k] >= tabbed.strip, `${k} at ${tabbed[k]}, the strip ends at ${tabbed.strip}`);
+      const padding = await page.$eval("#scroller", (el) => getComputedStyle(el).paddingTop);
+      assert.equal(padding, `${96 + 33 + 40}px`);
+    } finally {
+      await page.close();
+    }
+  });
+
+  for (const dir of ["ltr", "rtl"]) {
+    it(`${dir}: the rail's indicator stands at the start edge and the side panel slides towards the start`, async () => {
+      const page = await openWindow(1300, `&dir=${dir}`);
+      try {
+        const seen = await page.evaluate(async () => {
+          const rail = document.querySelector("#rail").getBoundingClientRect();
+          const mark = document.querySelector("#rail-indicator").getBoundingClientRect();
+          document.querySelector("#side-panel").classList.add("collapsed");
+          const content = document.querySelector("#side-panel-content");
+          await Promise.all(content.getAnimations().map((a) => a.finished));
+          return {
+            edge: Math.abs(mark.left - rail.left) < 0.5 ? "left" : Math.abs(mark.right - rail.right) < 0.5 ? "right" : "neither",
+            slide: new DOMMatrix(getComputedStyle(content).transform).m41,
+          };
+        });
+        assert.deepEqual(seen, dir === "rtl" ? { edge: "right", slide: 14 } : { edge: "left", slide: -14 });
+      } finally {
+        await page.close();
+      }
+    });
+  }
+
+  it("keeps the chrome from being selected and the page selectable", async () => {
+    const page = await openWindow(1500);
+    try {
+      const selected = async (sel) => {
+        await page.evaluate(() => getSelection().removeAllRanges());
+        await page.click(sel, { clickCount: 3, force: true });
+        return page.evaluate(() => getSelection().toString().trim().length > 0);
+      };
+      assert.deepEqual(
+        [await selected("#file-name"), await selected("#drop-3"), await selected("#side-panel-head"), await selected("#doc-text p:nth-child(8)")],
+        [false, false, false, true],
+      );
+    } finally {
+      await page.close();
+    }
   });
 });

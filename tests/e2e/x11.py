@@ -10,6 +10,9 @@ and window manager would, on $DISPLAY:
                              whatever window has the keyboard; "\\n" is Enter
   x11.py point PID X Y      moves the pointer (XTEST) to X, Y inside the
                              program's first shown window, in its pixels
+  x11.py click PID X Y N    presses and lets go of the first button N
+                             times (XTEST) at X, Y inside that window, fast
+                             enough to count as one double or triple click
   x11.py leave PID          moves the pointer (XTEST) off that window, to
                              a point of the screen outside it
   x11.py chord KEYS [AS]     presses KEYS ("F5", "ctrl+r", "ctrl+shift+i") as
@@ -137,6 +140,18 @@ def point(d, x, y):
     d.sync()
 
 
+def click(d, x, y, count):
+    """Presses and lets go of the first button `count` times at (x, y), as
+    fast as a hand does, so the toolkit counts one double or triple click."""
+    point(d, x, y)
+    for _ in range(count):
+        xtest.fake_input(d, X.ButtonPress, 1)
+        d.sync()
+        xtest.fake_input(d, X.ButtonRelease, 1)
+        d.sync()
+        time.sleep(0.03)
+
+
 def leave(d, pid):
     x, y, w, h = window_box(d, pid)
     screen = d.screen()
@@ -205,6 +220,9 @@ def main(args):
     elif args[0] == "point":
         x, y, _w, _h = window_box(d, int(args[1]))
         point(d, x + int(args[2]), y + int(args[3]))
+    elif args[0] == "click":
+        x, y, _w, _h = window_box(d, int(args[1]))
+        click(d, x + int(args[2]), y + int(args[3]), int(args[4]))
     elif args[0] == "leave":
         leave(d, int(args[1]))
     elif args[0] == "chord":

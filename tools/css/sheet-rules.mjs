@@ -31,11 +31,29 @@ export function topLevelSelectors(css) {
   return out;
 }
 
+/** The selectors of a selector list, split only at its own commas (never at
+ *  those inside :is(), :where() or :not()). */
+function topLevelParts(list) {
+  const parts = [];
+  let depth = 0;
+  let start = 0;
+  for (let i = 0; i < list.length; i++) {
+    if (list[i] === "(") depth++;
+    else if (list[i] === ")") depth--;
+    else if (list[i] === "," && depth === 0) {
+      parts.push(list.slice(start, i).trim());
+      start = i + 1;
+    }
+  }
+  parts.push(list.slice(start).trim());
+  return parts;
+}
+
 /** {className: count} for each class of `classes` whose bare selector heads more than one rule. */
 export function repeatedBaseRules(css, classes) {
   const counts = new Map(classes.map((c) => [c, 0]));
   for (const head of topLevelSelectors(css)) {
-    for (const sel of head.split(",").map((s) => s.trim())) {
+    for (const sel of topLevelParts(head)) {
       const m = /^\.([A-Za-z0-9_-]+)$/.exec(sel);
       if (m && counts.has(m[1])) counts.set(m[1], counts.get(m[1]) + 1);
     }

@@ -451,9 +451,29 @@ export function AppRoot({ native, watchLaunchFiles, pickOpenPath = pickWithDialo
   // part that fails to draw takes only itself down.
   return (
     <ErrorBoundary part="Tessarel" whole>
-      <main id="tessarel-app">
+      {/* The frame: the chrome is positioned against `.app` and lies over
+          the row of the rail, the side panel and the document panes. */}
+      <main id="tessarel-app" className="app">
         <ErrorBoundary part={t("The toolbar")}>{regions.toolbar}</ErrorBoundary>
-        <ErrorBoundary part={t("The side panel")}>{regions.sidePanel}</ErrorBoundary>
+        <div className="body">
+          <ErrorBoundary part={t("The side panel")}>{regions.sidePanel}</ErrorBoundary>
+          <div className="document-area" data-split={shown.pair ? "pair" : undefined}>
+            {shown.documents.map((d) => (
+              <OpenDocumentView
+                key={d.id}
+                native={native}
+                id={d.id}
+                shown={d.id === shown.activeId || (!!shown.pair?.includes(shown.activeId) && shown.pair.includes(d.id))}
+                active={d.id === shown.activeId}
+                list={list}
+                apis={apis}
+                store={store}
+                restored={d.restored}
+                sample={d.sample === true}
+              />
+            ))}
+          </div>
+        </div>
         {/* Shown for a single document too: its tab carries its name and its
             unsaved mark, and there is no start panel that would stand alone. */}
         <TabBar
@@ -464,26 +484,12 @@ export function AppRoot({ native, watchLaunchFiles, pickOpenPath = pickWithDialo
           onClose={closeTab}
           onReorder={(id, index) => list.reorder(id, index)}
         />
-        <div className="document-area" data-split={shown.pair ? "pair" : undefined}>
-          {shown.documents.map((d) => (
-            <OpenDocumentView
-              key={d.id}
-              native={native}
-              id={d.id}
-              shown={d.id === shown.activeId || (!!shown.pair?.includes(shown.activeId) && shown.pair.includes(d.id))}
-              active={d.id === shown.activeId}
-              list={list}
-              apis={apis}
-              store={store}
-              restored={d.restored}
-              sample={d.sample === true}
-            />
-          ))}
-        </div>
-        <ErrorBoundary part={t("The status bar")}>
-          <ZoomBar panes={zoom.panes} rtl={interfaceLanguage !== "en"} />
-          {regions.statusBar}
-        </ErrorBoundary>
+        <footer className="status-bar">
+          <ErrorBoundary part={t("The status bar")}>
+            {regions.statusBar}
+            <ZoomBar panes={zoom.panes} rtl={interfaceLanguage !== "en"} />
+          </ErrorBoundary>
+        </footer>
         <NoticeStack openings={pageOpenings()} />
         <ReportCard />
         <RecoveryDialog store={store} onBringBack={bringBack} />

@@ -42,4 +42,24 @@ describe("the tab bar", () => {
       ["Paper.tsrl •", "/old/Paper.tsrl"],
     ]);
   });
+
+  it("marks the body tabbed only while more than one document is open, and takes the mark away when unmounted", () => {
+    const doc = (id: string): OpenDocument => ({ id, path: null, name: id, dirty: false, excerpt: "" });
+    const host = document.createElement("div");
+    document.body.append(host);
+    root = createRoot(host);
+    const draw = (documents: OpenDocument[]) =>
+      act(() =>
+        root!.render(<TabBar documents={documents} activeId={documents[0].id} pair={null} onActivate={() => {}} onClose={() => {}} onReorder={() => {}} />),
+      );
+    const seen: boolean[] = [];
+    for (const n of [1, 2, 3, 1]) {
+      draw(Array.from({ length: n }, (_, i) => doc(`d${i}`)));
+      seen.push(document.body.classList.contains("tabbed"));
+    }
+    draw([doc("a"), doc("b")]);
+    act(() => root!.unmount());
+    root = null;
+    expect([...seen, document.body.classList.contains("tabbed")]).toEqual([false, true, true, false, false]);
+  });
 });

@@ -5,8 +5,10 @@
 /// go; a click leaves the keyboard with the documents. Its close button
 /// closes it. Keys on a focused tab: Enter shows it, Delete closes it, the
 /// arrows move to the neighbour (mirrored right to left), Home and End to
-/// the ends.
-import { useRef, type KeyboardEvent, type PointerEvent } from "react";
+/// the ends. With more than one document open the body carries `tabbed`
+/// and the strip's lower edge as `--tab-bar-bottom`, which move the rail,
+/// the side panel, the find dock and the load line below it.
+import { useLayoutEffect, useRef, type KeyboardEvent, type PointerEvent } from "react";
 import { t } from "../language/uiLanguage";
 import type { OpenDocument } from "./openDocuments";
 import { DIRTY_NAME_MARK } from "./windowTitle";
@@ -32,6 +34,20 @@ interface Drag {
 export function TabBar({ documents, activeId, pair, onActivate, onClose, onReorder }: TabBarProps) {
   const bar = useRef<HTMLElement>(null);
   const drag = useRef<Drag | null>(null);
+
+  // Before the first paint, so nothing is drawn once under the strip.
+  const tabbed = documents.length > 1;
+  useLayoutEffect(() => {
+    const body = bar.current?.ownerDocument.body;
+    if (!body || !tabbed) return;
+    body.classList.add("tabbed");
+    const bottom = bar.current?.getBoundingClientRect().bottom ?? 0;
+    if (bottom > 0) body.style.setProperty("--tab-bar-bottom", `${bottom}px`);
+    return () => {
+      body.classList.remove("tabbed");
+      body.style.removeProperty("--tab-bar-bottom");
+    };
+  }, [tabbed]);
 
   const tabs = () => Array.from(bar.current?.querySelectorAll<HTMLElement>(".document-tab-slot") ?? []);
 

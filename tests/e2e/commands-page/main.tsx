@@ -6,6 +6,7 @@ import "../../../src/editor/styles/interface.css";
 import "prosemirror-view/style/prosemirror.css";
 import "../../../src/editor/view/view.css";
 import "../../../src/editor/view/sheet.css";
+import "../../../src/editor/styles/window.css";
 import { createElement, StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import { AppRoot } from "../../../src/editor/boot/root";

@@ -1,15 +1,17 @@
 // The style gallery: every primitive and control class drawn with the real
 // sheets, in the face and direction the address asks for (?face=dark,
 // ?dir=rtl); built only by the end-to-end tests. Later sheets add their
-// surfaces here.
+// surfaces here. With ?window the page is the window's frame instead.
 import "../../../src/editor/styles/tokens.css";
 import "../../../src/editor/styles/interface.css";
+import "../../../src/editor/styles/window.css";
 import { useEffect, useState } from "react";
 import { flushSync } from "react-dom";
 import { createRoot } from "react-dom/client";
 import { Deck } from "../../../src/editor/ui/Deck";
 import { setReveal, startReveal } from "../../../src/editor/ui/reveal";
 import { MenuChoice, Segmented } from "../../../src/editor/ui/Segmented";
+import { WindowGallery } from "./window";
 
 const params = new URLSearchParams(location.search);
 document.body.dataset.theme = params.get("face") === "dark" ? "dark" : "light";
@@ -117,4 +119,8 @@ function Gallery() {
 startReveal();
 const mount = document.createElement("div");
 document.body.append(mount);
-createRoot(mount).render(<Gallery />);
+if (params.has("window")) {
+  // The frame fills the window, as the application's root does.
+  mount.style.height = "100%";
+}
+createRoot(mount).render(params.has("window") ? <WindowGallery /> : <Gallery />);

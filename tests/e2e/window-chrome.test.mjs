@@ -1,0 +1,174 @@
+// The window's frame in the real window (WebKitGTK) at its own size: with
+// two documents open the tab strip sits at the chrome's top, solid, over
+// the document and under the notices; the document's scroller runs under
+// the chrome; nothing in the chrome can be selected by a real triple click,
+// and the page's text can. Screenshots in light, dark and Hebrew are kept.
+import assert from "node:assert/strict";
+import { mkdirSync, writeFileSync } from "node:fs";
+import path from "node:path";
+import { afterEach, describe, it } from "./limits.mjs";
+import { By, Key } from "selenium-webdriver";
+import { endApp, programsOf, repoRoot, sessionHome, startApp, waitFor, x11 } from "./window-harness.mjs";
+
+const output = path.resolve(repoRoot, process.env.TESSAREL_BUILD_DIR ?? "build", "e2e-output", "window-chrome");
+
+const tabCount = (driver) => driver.executeScript(`return document.querySelectorAll(".document-tab").length`);
+
+/** Waits for a document, then opens new ones with Ctrl+N until two tabs are open. */
+async function twoDocuments(driver) {
+  await waitFor("the first document", async () => (await driver.findElements(By.css(".document:not([hidden]) .ProseMirror"))).length === 1);
+  while ((await tabCount(driver)) < 2) {
+    const before = await tabCount(driver);
+    await driver.findElement(By.css(".document:not([hidden]) .ProseMirror")).click();
+    await driver.actions().keyDown(Key.CONTROL).sendKeys("n").keyUp(Key.CONTROL).perform();
+    await waitFor("a new tab", async () => (await tabCount(driver)) === before + 1);
+  }
+  await waitFor("the new document has the keys", () =>
+    driver.executeScript("return !!document.activeElement?.matches('.document:not([hidden]) .ProseMirror')"));
+}
+
+async function keepShot(driver, name) {
+  mkdirSync(output, { recursive: true });
+  // The strip and the page settle (arrivals, the paginator's sheets) first.
+  await driver.sleep(600);
+  writeFileSync(path.join(output, `${name}.png`), Buffer.from(await driver.takeScreenshot(), "base64"));
+}
+
+// Where the frame's parts stand, and what stands in front at a point.
+const frame = (driver) =>
+  driver.executeScript(`
+    const root = getComputedStyle(document.body);
+    const px = (name) => parseFloat(root.getPropertyValue(name));
+    const strip = document.querySelector(".tab-bar");
+    const s = getComputedStyle(strip);
+    const r = strip.getBoundingClientRect();
+    const scroller = document.querySelector(".document:not([hidden]) .editor-wrap");
+    const w = scroller.getBoundingClientRect();
+    const probe = document.createElement("span");
+    probe.style.color = "var(--surface)";
+    document.body.append(probe);
+    const surface = getComputedStyle(probe).color;
+    probe.remove();
+    // A point of the strip between its tabs' ends and its own end.
+    const last = strip.querySelector(".document-tab-slot:last-child").getBoundingClientRect();
+    const x = document.documentElement.dir === "rtl" ? Math.round((r.left + last.left) / 2) : Math.round((last.right + r.right) / 2);
+    const y = Math.round(r.top + r.height / 2);
+    const under = document.elementsFromPoint(x, y);
+    return {
+      window: [innerWidth, innerHeight],
+      chromeTop: px("--chrome-top"),
+      tabBarH: px("--tab-bar-h"),
+      tabbed: document.body.classList.contains("tabbed"),
+      strip: { top: r.top, height: r.height, width: r.width, z: s.zIndex, position: s.position },
+      filter: [s.backdropFilter ?? "none", s.webkitBackdropFilter ?? "none"],
+      background: s.backgroundColor,
+      surface,
+      front: under[0]?.closest(".tab-bar") === strip,
+      documentBehind: under.includes(scroller),
+      notices: getComputedStyle(document.querySelector(".notices")).zIndex,
+      scroller: { top: w.top, bottom: w.bottom, paddingTop: getComputedStyle(scroller).paddingTop },
+      pageTop: document.querySelector(".document:not([hidden]) .page").getBoundingClientRect().top,
+      direction: getComputedStyle(strip).direction,
+    };`);
+
+// A notice laid over the strip stands in front of it.
+const noticeInFront = (driver) =>
+  driver.executeScript(`
+    const strip = document.querySelector(".tab-bar").getBoundingClientRect();
+    const stack = document.querySelector(".notices");
+    const kept = stack.getAttribute("style");
+    stack.style.top = strip.top + "px";
+    stack.style.bottom = "auto";
+    const notice = document.createElement("li");
+    notice.className = "notice";
+    notice.textContent = "In front";
+    stack.append(notice);
+    const n = notice.getBoundingClientRect();
+    const hit = document.elementFromPoint(n.left + n.width / 2, n.top + n.height / 2);
+    notice.remove();
+    if (kept === null) stack.removeAttribute("style");
+    else stack.setAttribute("style", kept);
+    return hit === notice || notice.contains(hit);`);
+
+describe("the window's frame", { timeout: 240000 }, () => {
+  let home;
+  let app;
+  afterEach(async () => {
+    await endApp(app, home);
+    app = home = null;
+  });
+
+  it("lays the solid tab strip at the chrome's top over the document and under the notices; the chrome cannot be selected, the page can", async () => {
+    home = sessionHome();
+    app = await startApp({ home });
+    const { driver } = app;
+    await twoDocuments(driver);
+    await driver.findElement(By.css(".document:not([hidden]) .ProseMirror")).sendKeys("Words of the page to select");
+    const seen = await frame(driver);
+    assert.deepEqual(seen.window, [1280, 820]);
+    assert.equal(seen.tabbed, true);
+    assert.deepEqual(seen.strip, { top: seen.chromeTop, height: seen.tabBarH, width: 1280, z: "29", position: "absolute" });
+    assert.deepEqual(seen.filter.map((f) => f || "none"), ["none", "none"]);
+    assert.equal(seen.background, seen.surface);
+    assert.match(seen.surface, /^rgb\(/, "an opaque surface colour");
+    assert.deepEqual([seen.front, seen.documentBehind], [true, true]);
+    assert.ok(Number(seen.notices) > Number(seen.strip.z), `notices at ${seen.notices}`);
+    assert.equal(await noticeInFront(driver), true);
+    // The scroller runs the window's whole height; its padding holds the page below the chrome.
+    assert.deepEqual(seen.scroller, { top: 0, bottom: 820, paddingTop: `${seen.chromeTop + seen.tabBarH + 40}px` });
+    assert.ok(seen.pageTop >= seen.chromeTop + seen.tabBarH, `the page starts at ${seen.pageTop}`);
+
+    // Real triple clicks, through the X server.
+    const [pid] = programsOf(home);
+    const centre = (selector) =>
+      driver.executeScript(
+        `const r = document.querySelector(arguments[0]).getBoundingClientRect();
+         return [Math.round(r.left + Math.min(r.width / 2, 30)), Math.round(r.top + r.height / 2) + (window.outerHeight - window.innerHeight)];`,
+        selector,
+      );
+    const tripleClickSelects = async (selector) => {
+      await driver.executeScript("getSelection().removeAllRanges()");
+      const [x, y] = await centre(selector);
+      await x11(["click", String(pid), String(x), String(y), "3"]);
+      await driver.sleep(300);
+      return driver.executeScript("return getSelection().toString().trim()");
+    };
+    const picks = {
+      // The shown document's own tab, so the clicks leave it shown.
+      tab: await tripleClickSelects('.document-tab[aria-pressed="true"]'),
+      name: await tripleClickSelects(".document:not([hidden]) .document-name"),
+      zoom: await tripleClickSelects(".zoom-level"),
+      page: await tripleClickSelects(".document:not([hidden]) .ProseMirror > p"),
+    };
+    assert.deepEqual(picks, { tab: "", name: "", zoom: "", page: "Words of the page to select" });
+    await keepShot(driver, "light");
+  });
+
+  it("keeps the frame in the dark face and in a Hebrew interface", async () => {
+    home = sessionHome();
+    const looks = [
+      ["dark", { "tessarel.theme": JSON.stringify({ base: "dark", light: {}, dark: {}, manual: { light: [], dark: [] }, from: null, followSystem: false }) }],
+      ["hebrew", { "tessarel.theme": null, tessarelLanguage: "he" }],
+    ];
+    for (const [name, stored] of looks) {
+      app = await startApp({ home });
+      const { driver } = app;
+      await waitFor("the page", () => driver.executeScript("return !!document.querySelector('.document .ProseMirror')"));
+      await driver.executeScript(
+        `for (const [k, v] of Object.entries(arguments[0])) v === null ? localStorage.removeItem(k) : localStorage.setItem(k, v);`,
+        stored,
+      );
+      await app.close();
+      app = await startApp({ home });
+      await twoDocuments(app.driver);
+      const seen = await frame(app.driver);
+      const face = await app.driver.executeScript("return [document.body.dataset.theme, document.documentElement.lang, document.documentElement.dir]");
+      assert.deepEqual(face, name === "dark" ? ["dark", "en", "ltr"] : ["light", "he", "rtl"]);
+      assert.equal(seen.direction, name === "hebrew" ? "rtl" : "ltr");
+      assert.deepEqual([seen.strip.top, seen.strip.width, seen.front, seen.background], [seen.chromeTop, 1280, true, seen.surface]);
+      await keepShot(app.driver, name);
+      await app.close();
+      app = null;
+    }
+  });
+});
