@@ -37,16 +37,28 @@ std::vector<Lint> ClosedCompoundLinter::lint(const Document& document) {
   // crosses a clause edge (the phrase holds only words and white space), so
   // none is missed.
   const TokenSlice tokens = document.tokens();
-  const CharSlice source = document.source();
   for (std::size_t i = 0; i < tokens.size(); ++i) {
-    const Span span = tokens[i].span;
-    if (span.len() != first_word_.size() || ascii_fold(source[span.start]) != first_word_[0]) continue;
-    if (!tokens[i].kind.is_word()) continue;
-    if (match_.expr().run(i, tokens, source)) {
-      return run_expr_linter(match_, document, ExprScope::Clause, MatchContextUse::Run);
-    }
+    if (opens_match(document, i)) return run_expr_linter(match_, document, ExprScope::Clause, MatchContextUse::Run);
   }
   return {};
+}
+
+std::vector<Lint> ClosedCompoundLinter::lint_from(const Document& document, std::span<const std::uint32_t> starts) {
+  // A match at a token proves its start set lets that token through, so
+  // the tokens it lets through are the only ones worth a try.
+  for (std::uint32_t i : starts) {
+    if (opens_match(document, i)) return run_expr_linter(match_, document, ExprScope::Clause, MatchContextUse::Run);
+  }
+  return {};
+}
+
+bool ClosedCompoundLinter::opens_match(const Document& document, std::size_t i) const {
+  const TokenSlice tokens = document.tokens();
+  const CharSlice source = document.source();
+  const Span span = tokens[i].span;
+  if (span.len() != first_word_.size() || ascii_fold(source[span.start]) != first_word_[0]) return false;
+  if (!tokens[i].kind.is_word()) return false;
+  return match_.expr().run(i, tokens, source).has_value();
 }
 
 namespace ClosedCompounds {

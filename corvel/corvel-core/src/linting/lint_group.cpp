@@ -81,10 +81,11 @@ std::uint64_t LintGroupSettings::digest(std::uint64_t seed) const {
 }
 
 std::size_t ChunkCache::KeyHash::operator()(const ChunkKey& key) const {
-  Hasher h{0xcbf29ce484222325ULL ^ key.settings_digest};
-  const CharSlice chars = key.chars.content();
-  h.bytes(chars.data(), chars.size() * sizeof(Char));
-  return static_cast<std::size_t>(h.state);
+  // A char at a time, not a byte: every chunk of a check is hashed as it
+  // is looked up, stored and pushed out again.
+  std::uint64_t h = 0xcbf29ce484222325ULL ^ key.settings_digest;
+  for (Char c : key.chars.content()) h = (((h << 5) | (h >> 59)) ^ c) * 0x9e3779b97f4a7c15ULL;
+  return static_cast<std::size_t>(h ^ (h >> 31));
 }
 
 const RuleResults* ChunkCache::get(const ChunkKey& key) {
@@ -155,10 +156,45 @@ const RuleStartIndex& LintGroup::index_over(std::vector<const ExprLinter*> rules
   return *start_index_;
 }
 
+const RuleStartIndex& LintGroup::linter_gate(std::vector<const Linter*> rules) {
+  if (!linter_gate_ || rules != linter_gate_rules_) {
+    std::vector<StartSet> starts;
+    starts.reserve(rules.size());
+    for (const Linter* rule : rules) starts.push_back(rule->start_set());
+    linter_gate_ = std::make_unique<RuleStartIndex>(RuleStartIndex::of_start_sets(starts));
+    linter_gate_rules_ = std::move(rules);
+  }
+  return *linter_gate_;
+}
+
 RuleResults LintGroup::lints_by_rule(const Document& document) {
   RuleResults results;
+  std::vector<std::pair<const std::string*, Linter*>> whole;
   for (const auto& [name, rule] : linters) {
-    if (settings.is_enabled(name)) results[name] = rule->lint(document);
+    if (settings.is_enabled(name)) whole.emplace_back(&name, rule.get());
+  }
+  // Whole-text rules that say where their matches start (the closed
+  // compounds, one rule per rare phrase) run only over a document holding
+  // such a token: one walk over the tokens finds which do, instead of a
+  // walk of each rule's own.
+  const RuleStartIndex* gate = nullptr;
+  if (expr_search == ExprSearch::Indexed && !whole.empty()) {
+    std::vector<const Linter*> rules;
+    rules.reserve(whole.size());
+    for (const auto& [name, rule] : whole) rules.push_back(rule);
+    gate = &linter_gate(std::move(rules));
+    for (auto& list : gate_cursors_) list.clear();
+    gate_touched_.clear();
+    gate->collect(document.tokens(), document.source(), gate_cursors_, gate_touched_);
+  }
+  for (std::size_t n = 0; n < whole.size(); ++n) {
+    const auto& [name, rule] = whole[n];
+    if (gate && gate->selective(n)) {
+      // No token it can start at: nothing to find.
+      results[*name] = gate_cursors_[n].empty() ? std::vector<Lint>{} : rule->lint_from(document, gate_cursors_[n]);
+      continue;
+    }
+    results[*name] = rule->lint(document);
   }
   // The settings cannot change during a run: one digest serves every chunk,
   // and the enabled expression rules are found once, not once per chunk.
@@ -177,6 +213,15 @@ RuleResults LintGroup::lints_by_rule(const Document& document) {
   }
   const RuleStartIndex* index =
       expr_search == ExprSearch::Indexed && !enabled.empty() ? &index_over(std::move(enabled_rules)) : nullptr;
+  std::vector<const Enabled*> every, unindexed, chosen;
+  for (const Enabled& e : enabled) {
+    every.push_back(&e);
+    if (!index || (!index->selective(e.position) && !index->filtered(e.position))) unindexed.push_back(&e);
+  }
+  // The lists are kept from chunk to chunk and run to run; a run starts
+  // with all of them empty, whatever index the last one used.
+  for (auto& list : cursors_) list.clear();
+  touched_.clear();
   bool any_chunk = false;
   ClauseIter chunks(document.tokens());
   while (auto chunk = chunks.next()) {
@@ -192,8 +237,24 @@ RuleResults LintGroup::lints_by_rule(const Document& document) {
       // The stored lists stay relative to their chunk; only the copy moves.
       found = *cached;
     } else {
-      if (index) index->collect(*chunk, document.source(), cursors_);
-      for (const Enabled& e : enabled) {
+      // Only the rules some token of the chunk can start (or, for a rule
+      // whose start cannot be known, that the chunk holds a token it
+      // needs) and those the index knows nothing of are run.
+      const std::vector<const Enabled*>* to_run = &every;
+      if (index) {
+        index->collect(*chunk, document.source(), cursors_, touched_);
+        std::sort(touched_.begin(), touched_.end());
+        chosen.clear();
+        std::size_t t = 0;
+        for (const Enabled* e : unindexed) {
+          for (; t < touched_.size() && touched_[t] < e->position; ++t) chosen.push_back(&enabled[touched_[t]]);
+          chosen.push_back(e);
+        }
+        for (; t < touched_.size(); ++t) chosen.push_back(&enabled[touched_[t]]);
+        to_run = &chosen;
+      }
+      for (const Enabled* ep : *to_run) {
+        const Enabled& e = *ep;
         std::unique_ptr<MatchIter> matches;
         if (index && index->selective(e.position)) {
           std::vector<std::uint32_t>& cursors = cursors_[e.position];

@@ -18,18 +18,38 @@ std::uint64_t RuleStartIndex::digest(CharSlice word) {
   return h;
 }
 
-RuleStartIndex::RuleStartIndex(std::span<const ExprLinter* const> rules)
-    : selective_(rules.size(), false), filtered_(rules.size(), false) {
+RuleStartIndex::RuleStartIndex(std::span<const ExprLinter* const> rules) {
+  std::vector<StartSet> starts, needs;
+  starts.reserve(rules.size());
+  needs.reserve(rules.size());
+  for (const ExprLinter* rule : rules) {
+    starts.push_back(rule->expr().start_set());
+    needs.push_back(starts.back().is_selective() ? StartSet::anything() : rule->expr().needs_set());
+  }
+  build(starts, needs);
+}
+
+RuleStartIndex RuleStartIndex::of_start_sets(std::span<const StartSet> starts) {
+  RuleStartIndex index;
+  const std::vector<StartSet> needs(starts.size(), StartSet::anything());
+  index.build(starts, needs);
+  return index;
+}
+
+void RuleStartIndex::build(std::span<const StartSet> starts, std::span<const StartSet> needs) {
+  selective_.assign(starts.size(), false);
+  filtered_.assign(starts.size(), false);
   std::vector<std::pair<std::uint64_t, std::uint32_t>> words;
-  for (std::size_t n = 0; n < rules.size(); ++n) {
-    StartSet set = rules[n]->expr().start_set();
-    if (set.is_selective()) {
+  for (std::size_t n = 0; n < starts.size(); ++n) {
+    const StartSet* chosen = &starts[n];
+    if (chosen->is_selective()) {
       selective_[n] = true;
     } else {
-      set = rules[n]->expr().needs_set();
-      if (set.any) continue;
+      chosen = &needs[n];
+      if (chosen->any) continue;
       filtered_[n] = true;
     }
+    const StartSet& set = *chosen;
     const auto rule = static_cast<std::uint32_t>(n);
     for (const std::u32string& word : set.words) words.emplace_back(digest(CharSlice(word.data(), word.size())), rule);
     for (std::size_t tag = 0; tag < kTags; ++tag) {
@@ -75,29 +95,42 @@ void RuleStartIndex::collect(TokenSlice chunk, CharSlice source,
                              std::vector<std::vector<std::uint32_t>>& cursors) const {
   cursors.resize(selective_.size());
   for (auto& list : cursors) list.clear();
+  std::vector<std::uint32_t> touched;
+  collect(chunk, source, cursors, touched);
+}
+
+void RuleStartIndex::collect(TokenSlice chunk, CharSlice source, std::vector<std::vector<std::uint32_t>>& cursors,
+                             std::vector<std::uint32_t>& touched) const {
+  cursors.resize(selective_.size());
+  // Only the lists the last call filled can hold anything: clearing them
+  // alone keeps a chunk's cost to its own tokens, not to every rule.
+  for (std::uint32_t rule : touched) cursors[rule].clear();
+  touched.clear();
   // A rule may be reached from one token by its word, its tag and its kind
   // at once: it takes the cursor once.
-  auto add = [&](const std::vector<std::uint32_t>& rules, std::uint32_t cursor) {
-    for (std::uint32_t rule : rules) {
-      std::vector<std::uint32_t>& list = cursors[rule];
-      if (list.empty() || list.back() != cursor) list.push_back(cursor);
+  auto take = [&](std::uint32_t rule, std::uint32_t cursor) {
+    std::vector<std::uint32_t>& list = cursors[rule];
+    if (list.empty()) {
+      touched.push_back(rule);
+    } else if (list.back() == cursor) {
+      return;
     }
+    list.push_back(cursor);
   };
   for (std::size_t i = 0; i < chunk.size(); ++i) {
     const Token& token = chunk[i];
     const auto cursor = static_cast<std::uint32_t>(i);
-    add(by_kind_[static_cast<std::size_t>(token.kind.tag)], cursor);
+    for (std::uint32_t rule : by_kind_[static_cast<std::size_t>(token.kind.tag)]) take(rule, cursor);
     if (!token.kind.is_word()) continue;
-    if (const std::optional<UPOS> tag = token.kind.pos_tag()) add(by_tag_[static_cast<std::size_t>(*tag)], cursor);
+    if (const std::optional<UPOS> tag = token.kind.pos_tag()) {
+      for (std::uint32_t rule : by_tag_[static_cast<std::size_t>(*tag)]) take(rule, cursor);
+    }
     if (word_digests_.empty()) continue;
     const std::uint64_t d = digest(span_content(token.span, source));
     const auto found = std::lower_bound(word_digests_.begin(), word_digests_.end(), d);
     if (found == word_digests_.end() || *found != d) continue;
     const auto at = static_cast<std::size_t>(found - word_digests_.begin());
-    for (std::uint32_t n = word_begin_[at]; n < word_begin_[at + 1]; ++n) {
-      std::vector<std::uint32_t>& list = cursors[word_rules_[n]];
-      if (list.empty() || list.back() != cursor) list.push_back(cursor);
-    }
+    for (std::uint32_t n = word_begin_[at]; n < word_begin_[at + 1]; ++n) take(word_rules_[n], cursor);
   }
 }
 

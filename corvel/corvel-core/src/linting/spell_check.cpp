@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <string_view>
+#include <unordered_map>
 
 #include "corvel/core/spell/suggestions.h"
 #include "corvel/core/spell/word_hash.h"
@@ -116,11 +118,31 @@ std::vector<Lint> SpellCheck::lint(const Document& document) {
   std::vector<Lint> out;
   std::size_t searches_left = kMaxSearchesPerCheck;
   const TokenSlice tokens = document.tokens();
+  // Most words of a text recur, and whether a word is acceptable depends
+  // only on its chars and the record the document gave it: each distinct
+  // pair is looked up in the dictionary once per text.
+  struct Known {
+    const DictWordMetadata* record;
+    bool acceptable;
+  };
+  std::unordered_map<std::u32string_view, Known> known;
+  known.reserve(1024);
+  auto is_acceptable = [&](const Token& token, CharSlice word) {
+    const std::u32string_view key(word.data(), word.size());
+    const DictWordMetadata* record = token.kind.word_metadata();
+    auto [at, fresh] = known.try_emplace(key, Known{record, false});
+    if (fresh) {
+      at->second.acceptable = acceptable(token, word);
+    } else if (at->second.record != record) {
+      return acceptable(token, word);
+    }
+    return at->second.acceptable;
+  };
   for (std::size_t i = 0; i < tokens.size(); ++i) {
     const Token& token = tokens[i];
     if (!token.kind.is_word()) continue;
     const CharSlice word = document.token_chars(token);
-    if (acceptable(token, word) || is_initial(document, tokens, i)) continue;
+    if (is_acceptable(token, word) || is_initial(document, tokens, i)) continue;
 
     std::vector<std::u32string> suggestions = suggestions_for(word, searches_left).value_or(std::vector<std::u32string>{});
     if (!word.empty() && is_upper_start(word[0])) {

@@ -211,18 +211,19 @@ std::vector<SimilarWord> IndexedSimilarWordSearch::similar_words(CharSlice word,
 std::vector<SimilarWord> IndexedSimilarWordSearch::search(CharSlice word, std::span<const std::uint8_t> distances,
                                                           std::size_t max_count, const CandidateFilter& accept) const {
   if (distances.empty() || max_count == 0) return {};
-  // Most misspellings are answered at the first distance, whose walk is
-  // the cheapest; when it is not, one walk at the widest distance serves
-  // every later one, since each list is a prefix of the widest (closest
-  // first, then by spelling).
-  std::vector<Kept> kept = walk(word, distances.front());
-  std::vector<SimilarWord> found = to_similar(kept, distances.front(), max_count);
-  if (std::any_of(found.begin(), found.end(), accept)) return found;
-  if (distances.size() == 1) return {};
-  const std::uint8_t widest = *std::max_element(distances.begin() + 1, distances.end());
-  kept = walk(word, widest);
-  for (std::uint8_t distance : distances.subspan(1)) {
-    found = to_similar(kept, distance, max_count);
+  // Each distance is walked on its own, the nearest first: a walk's cost
+  // grows steeply with its distance, and most misspellings are answered
+  // before the widest. A walk keeps every word within its distance with
+  // its exact distance, closest first and then by spelling, so its list is
+  // the one a wider walk would give up to that distance.
+  std::vector<Kept> kept;
+  std::uint8_t walked = 0;
+  for (std::uint8_t distance : distances) {
+    if (walked == 0 || distance > walked) {
+      kept = walk(word, distance);
+      walked = distance;
+    }
+    std::vector<SimilarWord> found = to_similar(kept, distance, max_count);
     if (std::any_of(found.begin(), found.end(), accept)) return found;
   }
   return {};

@@ -34,9 +34,11 @@
 //   of the rules' time with every rule on.
 // - "hunspell -l": the whole text through one Hunspell run, one sentence a
 //   line.
-// - "lint group", "its start index": the memory one worker's lint group
-//   takes (its resident growth as it is built, and the heap it holds), and
-//   the heap its start index adds to that when it is first made.
+// - "lint group", "its start index", "its first check's gate": the memory
+//   one worker's lint group takes (its resident growth as it is built, and
+//   the heap it holds), the heap its start index adds to that when it is
+//   first made, and what its first check keeps besides (the start sets of
+//   the whole-text rules, a chunk's entry, the lists of cursors).
 // - "without": given `--without NAME...`, the whole check (document and
 //   rules) on a checker of its own with cold caches, once as built and once
 //   with the named rules off, in alternating rounds of the same run; the
@@ -320,9 +322,16 @@ int main(int argc, char** argv) {
     const double before_index = heap_bytes();
     const std::size_t indexed = measured.group.start_index().selective_count();
     const double index_heap = heap_bytes() - before_index;
+    // The first check makes the gate of the whole-text rules (and keeps a
+    // chunk's entry and the lists of cursors): all of it counts here.
+    const double before_gate = heap_bytes();
+    measured.group.lint(corvel::new_document("Any body.", *measured.dictionary));
+    const double gate_heap = heap_bytes() - before_gate;
     std::printf("%-24s %9.1f MB resident, %.1f MB heap\n", "lint group", group_resident, group_heap / 1e6);
     std::printf("%-24s %9.1f kB heap (%zu rules), %.2f %% of the group's heap\n", "  its start index",
                 index_heap / 1e3, indexed, 100.0 * index_heap / group_heap);
+    std::printf("%-24s %9.1f kB heap, %.2f %% of the group's heap\n", "  its first check's gate",
+                gate_heap / 1e3, 100.0 * gate_heap / group_heap);
   }
 
   if (!without.empty()) {

@@ -31,6 +31,10 @@ public:
 
   std::vector<Lint> lint(const Document& document) override;
   std::string description() const override { return description_; }
+  /// The open form's first word, as its phrase reads it: no match starts
+  /// anywhere else.
+  StartSet start_set() const override { return match_.expr().start_set(); }
+  std::vector<Lint> lint_from(const Document& document, std::span<const std::uint32_t> starts) override;
 
 private:
   class Match final : public ExprLinter {
@@ -45,6 +49,9 @@ private:
     std::string message_;
     ExprSequence expr_;
   };
+
+  // Whether the phrase matches from token i on (the cheap tests first).
+  bool opens_match(const Document& document, std::size_t i) const;
 
   std::string description_;
   Match match_;

@@ -132,6 +132,13 @@ private:
   std::unique_ptr<RuleStartIndex> start_index_;
   std::vector<const ExprLinter*> start_index_rules_;
   std::vector<std::vector<std::uint32_t>> cursors_;
+  std::vector<std::uint32_t> touched_;
+  // Which enabled whole-text rules can find anything in a document.
+  const RuleStartIndex& linter_gate(std::vector<const Linter*> rules);
+  std::unique_ptr<RuleStartIndex> linter_gate_;
+  std::vector<const Linter*> linter_gate_rules_;
+  std::vector<std::vector<std::uint32_t>> gate_cursors_;
+  std::vector<std::uint32_t> gate_touched_;
 };
 
 }  // namespace corvel

@@ -19,6 +19,10 @@ class RuleStartIndex {
 public:
   /// Rule n of the index is `rules[n]`; the rules must outlive the index.
   explicit RuleStartIndex(std::span<const ExprLinter* const> rules);
+  /// An index over bare start sets (rule n: `starts[n]`), each selective
+  /// one indexed, none filtered: for whole-text rules that say where their
+  /// matches start.
+  static RuleStartIndex of_start_sets(std::span<const StartSet> starts);
 
   /// Whether rule n is searched through the index; a rule whose start
   /// cannot be known from its expression is searched at every cursor.
@@ -37,8 +41,16 @@ public:
   /// chunk cannot match); the lists of the other rules are left empty.
   /// `cursors` is resized to the number of rules.
   void collect(TokenSlice chunk, CharSlice source, std::vector<std::vector<std::uint32_t>>& cursors) const;
+  /// The same, for a caller that keeps `cursors` from chunk to chunk:
+  /// on entry every list is empty but those named in `touched` (as the
+  /// last call left it, or moved from); on return `touched` names the
+  /// rules whose lists are not empty, in the order they were first met.
+  void collect(TokenSlice chunk, CharSlice source, std::vector<std::vector<std::uint32_t>>& cursors,
+               std::vector<std::uint32_t>& touched) const;
 
 private:
+  RuleStartIndex() = default;
+  void build(std::span<const StartSet> starts, std::span<const StartSet> needs);
   static constexpr std::size_t kTags = 16;
   static constexpr std::size_t kKinds = 32;
   /// A word's place in the index: a 64-bit digest of its start key. Two
