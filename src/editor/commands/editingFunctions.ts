@@ -12,6 +12,15 @@ import { runInViewState } from "./inView";
 import { requestBindStep } from "./bindStep";
 import type { FormulaTarget } from "../formulas/formulaTarget";
 import { typingModeFunctions } from "./typingMode";
+import { goToBookmark, revealPosition, setBookmark } from "../navigation";
+import { t, textKey } from "../language/uiLanguage";
+import { toast } from "../notices/notices";
+
+/// The texts the bookmark functions show.
+export const bookmarkTexts = Object.freeze({
+  nowhereBack: textKey("There is nowhere to go back to yet."),
+  notSet: textKey("Bookmark {n} is not set."),
+});
 
 /// What running a function gives: whether it did something, or a pending
 /// operation (a clipboard read) that counts as handled once it settles.
@@ -158,6 +167,30 @@ const handedOn = (name: string, accepts?: (args: readonly string[]) => boolean):
   { accepts, run: (args) => requestBindStep(name, { args }) },
 ];
 const firstIs = (...allowed: string[]) => (args: readonly string[]) => args.length > 0 && allowed.includes(args[0]);
+const oneDigit = (args: readonly string[]) => args.length === 1 && /^[0-9]$/.test(args[0]);
+
+/// bookmark-save n: sets bookmark n, or clears it in its own block; slot 0
+/// is where the last jump started, which only a jump sets.
+const saveBookmark: EditingFunction = {
+  accepts: oneDigit,
+  run: ([n], view) => Number(n) !== 0 && inText(setBookmark(Number(n)))(view),
+};
+
+/// bookmark-goto n: to bookmark n, brought into view; 0 goes back to where
+/// the last jump started. A slot that is not set is told, not skipped.
+const goToSavedBookmark: EditingFunction = {
+  accepts: oneDigit,
+  run: ([n], view) => {
+    if (!view) return false;
+    const slot = Number(n);
+    if (!runInViewState(view, goToBookmark(slot))) {
+      toast(slot === 0 ? t(bookmarkTexts.nowhereBack) : t(bookmarkTexts.notSet, { n: slot }), "info");
+      return false;
+    }
+    revealPosition(view, view.state.selection.head);
+    return true;
+  },
+};
 
 /// The editing functions built so far, by name.
 export const editingFunctions: ReadonlyMap<string, EditingFunction> = new Map<string, EditingFunction>([
@@ -180,6 +213,8 @@ export const editingFunctions: ReadonlyMap<string, EditingFunction> = new Map<st
   ["paste", { run: pasteText }],
   ["clipboard-paste", { run: pasteText }],
   ["clipboard-paste-simple", { run: pasteText }],
+  ["bookmark-save", saveBookmark],
+  ["bookmark-goto", goToSavedBookmark],
   handedOn("label-insert"),
   handedOn("float-insert", firstIs("figure")),
   handedOn("href-insert"),

@@ -11,6 +11,7 @@ import { useClipboardReader } from "./editingFunctions";
 import { isCommandSupported, runCommand } from "./executor";
 import { useFormulaSource, type FormulaTarget } from "../formulas/formulaTarget";
 import { matrixLatex } from "../mathcore/matrixLatex";
+import { bookmarkNumbers, bookmarksOf, bookmarksPlugin } from "../navigation";
 import { doc as docOf, heading as h, p } from "../document/testDocuments";
 
 const cell = (text: string) => schema.node("table_cell", null, [p(text)]);
@@ -429,6 +430,8 @@ describe("inside a formula", () => {
     ["tabular-feature toggle-line-top", []],
     ["font-bold", [["insertAround", "\\mathbf{#?}"]]],
     ["specialchar-insert normal", [["insert", "\\ "]]],
+    ["specialchar-insert dots", [["insert", "\\ldots"]]],
+    ["specialchar-insert nobreakdash", [["insert", "\u2011"]]],
     ["newline-insert", ["addRow"]],
     ["char-right", ["moveToNextChar"]],
     ["math-limits", ["limits"]],
@@ -495,5 +498,60 @@ describe("the hand-over to the interface", () => {
     expect(runCommand("tab-group-next", null)).toBe(true);
     expect(infoTexts()).toEqual(["There is one pane. Split the view to have a second."]);
     expect(runCommand("buffer-chktex", null)).toBe(false);
+  });
+});
+
+describe("bookmarks through the command table", () => {
+  const bookmarked = () => {
+    const doc = docOf(p("first line"), p("second line"), p("third line"));
+    const state = EditorState.create({ schema, doc, plugins: [history(), bookmarksPlugin()] });
+    const view = new EditorView(document.body.appendChild(document.createElement("div")), { state });
+    // The page lays out nothing here; the reveal only needs a place.
+    view.coordsAtPos = () => ({ left: 0, right: 0, top: 0, bottom: 0 });
+    views.push(view);
+    return view;
+  };
+  const caretAt = (view: EditorView, text: string) => {
+    let at = -1;
+    view.state.doc.descendants((node, pos) => {
+      if (node.isText && node.text!.startsWith(text)) at = pos;
+    });
+    view.dispatch(view.state.tr.setSelection(TextSelection.create(view.state.doc, at)));
+  };
+  const blockOfCaret = (view: EditorView) => view.state.selection.$head.parent.textContent;
+
+  it("saves a bookmark, goes to it, and goes back with 0", () => {
+    const view = bookmarked();
+    caretAt(view, "second");
+    expect(runCommand("bookmark-save 2", view)).toBe(true);
+    caretAt(view, "third");
+    expect(runCommand("bookmark-goto 2", view)).toBe(true);
+    expect(blockOfCaret(view)).toBe("second line");
+    expect(runCommand("bookmark-goto 0", view)).toBe(true);
+    expect(blockOfCaret(view)).toBe("third line");
+    // Saved again in its own block, the bookmark is cleared.
+    caretAt(view, "second");
+    expect(runCommand("bookmark-save 2", view)).toBe(true);
+    expect(bookmarkNumbers(view.state)).toEqual([]);
+  });
+
+  it("tells what is not set, and never saves slot 0", () => {
+    const view = bookmarked();
+    expect(runCommand("bookmark-goto 0", view)).toBe(false);
+    expect(toasts.map((n) => n.text)).toContain("There is nowhere to go back to yet.");
+    expect(runCommand("bookmark-goto 3", view)).toBe(false);
+    expect(toasts.map((n) => n.text)).toContain("Bookmark 3 is not set.");
+    expect(runCommand("bookmark-save 0", view)).toBe(false);
+    expect(bookmarksOf(view.state).has(0)).toBe(false);
+  });
+
+  it.each([
+    ["bookmark-goto 1", true],
+    ["bookmark-save 9", true],
+    ["bookmark-goto 12", false],
+    ["bookmark-save", false],
+    ["bookmark-goto x", false],
+  ])("%s is supported: %s", (text, supported) => {
+    expect(isCommandSupported(text)).toBe(supported);
   });
 });

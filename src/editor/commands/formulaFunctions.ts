@@ -1,6 +1,6 @@
 /// The functions of the command table inside the formula being edited.
 import { formulaFontCommands } from "./commandSets";
-import { specialCharacters } from "../formatting/specialCharacters";
+import { formulaCharacters, specialCharacters } from "../formatting/specialCharacters";
 import type { FormulaTarget } from "../formulas/formulaTarget";
 
 /// LyX's delimiter names and the LaTeX each stands for; a name not listed
@@ -48,19 +48,14 @@ const formulaSpaces: Readonly<Record<string, string>> = {
 };
 
 /// The formula form of the special characters and spaces that have one.
-const formulaCharacters: Readonly<Record<string, string>> = {
-  thin: "\\,", protected: "\\ ", normal: "\\ ", dots: "\\ldots",
-};
-
 type FormulaFunction = (args: readonly string[], formula: FormulaTarget) => boolean;
 
 const insert = (formula: FormulaTarget, tex: string) => formula.run(["insert", tex]);
 const around = (formula: FormulaTarget, tex: string) => formula.run(["insertAround", tex]);
 
 const specialInFormula: FormulaFunction = (args, f) => {
-  const name = args[0] === "normal" ? "protected" : args[0] ?? "";
-  if (Object.hasOwn(formulaCharacters, name)) return insert(f, formulaCharacters[name]);
-  const ch = specialCharacters.get(name);
+  const name = args[0] ?? "";
+  const ch = formulaCharacters.get(name) ?? specialCharacters.get(name);
   return ch === undefined ? false : insert(f, ch);
 };
 

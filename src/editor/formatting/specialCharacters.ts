@@ -11,3 +11,12 @@ export const specialCharacters: ReadonlyMap<string, string> = new Map([
 
 /// The spaces `space-insert` accepts in the text.
 export const textSpaces: ReadonlySet<string> = new Set(["protected", "thin", "normal"]);
+
+/// What a special character is inside a formula, where it has a form of
+/// its own: a formula drops plain blanks, so its spaces are commands.
+export const formulaCharacters: ReadonlyMap<string, string> = new Map([
+  ["thin", "\\,"],
+  ["protected", "\\ "],
+  ["normal", "\\ "],
+  ["dots", "\\ldots"],
+]);

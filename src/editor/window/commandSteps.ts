@@ -127,6 +127,7 @@ function calls(host: StepHost): Readonly<Record<string, (args: readonly string[]
     index: (_a, ops) => (selected(ops) === "" ? stepTexts.indexFirst : stepTexts.notHere),
     nomenclature: (_a, ops) => (selected(ops) === "" ? stepTexts.symbolFirst : stepTexts.notHere),
     revert: (_a, ops) => revert(ops),
+    "bookmarks-clear": (_a, ops) => (ops ? (ops.clearBookmarks(), true) : undefined),
     split: () => {
       const { pair, activeId, documents } = host.list.current;
       if (pair) {
@@ -175,7 +176,7 @@ const tabCalls = new Set(["tab-next", "tab-previous", "tab-close", "tab-close-al
 
 /// The calls and names the palette serves that the window cannot serve yet.
 const paletteOnly = new Set([
-  "palette", "label-goto", "bookmarks-clear", "branch-insert", "branch-toggle", "branch-rename", "layout-toggle",
+  "palette", "label-goto", "branch-insert", "branch-toggle", "branch-rename", "layout-toggle",
   "section-select", "inset-select-all", "cell-split", "table", "dialog-show-new-inset", "label-insert", "inset-toggle",
   "inset-dissolve", "layout",
 ]);
