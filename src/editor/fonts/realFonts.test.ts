@@ -143,7 +143,9 @@ describe("the catalogue agrees with the files it ships", () => {
       }
     }
     expect(wrong).toEqual([]);
-  });
+    // Every shipped file is read whole here: on a busy machine that takes
+    // well over the default half minute.
+  }, 180_000);
 
   it("the digits face holds the ten digits alone, in four faces", () => {
     for (const file of DIGITS_FACE.files) {
