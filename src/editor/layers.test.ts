@@ -12,6 +12,7 @@
 //   algebra  the computer algebra
 //   mathcore the formula editor's core
 //   document the schema, the settings, the `.tsrl` format and the caret's motion by sight
+//   macros   the document's and every document's macros: reading, drawing, merging
 //   formulas formulas in the document: their node views, plugins, entry, numbers, cuts, spacing and commands
 //   import   readers of other formats
 //   export   the LaTeX export
@@ -40,7 +41,7 @@ import { dirname, join, relative, resolve, sep } from "node:path";
 import ts from "typescript";
 import { describe, expect, it } from "vitest";
 
-const ORDER = ["native", "responsiveness", "language", "styles", "notices", "ui", "reports", "theme", "fonts", "algebra", "mathcore", "document", "formulas", "import", "export", "writingChecks", "formatting", "navigation", "editing", "files", "figures", "provider", "commands", "pageInput", "zoom", "layout", "window", "view", "speed", "boot"];
+const ORDER = ["native", "responsiveness", "language", "styles", "notices", "ui", "reports", "theme", "fonts", "algebra", "mathcore", "document", "macros", "formulas", "import", "export", "writingChecks", "formatting", "navigation", "editing", "files", "figures", "provider", "commands", "pageInput", "zoom", "layout", "window", "view", "speed", "boot"];
 
 // Circles that are being taken apart. This list is only ever emptied: a
 // circle gone from the code must leave it too.

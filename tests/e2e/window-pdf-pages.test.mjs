@@ -60,7 +60,8 @@ async function settledSheets(driver, limit) {
 // A page whose last line holds a formula (a fraction in the sentence, a
 // displayed formula's number) is marked `formulaEnd`: the PDF's text gives
 // that line's words in the order of their heights on the paper, so the
-// formula's letters may come after the line's last word.
+// formula's letters may come after the line's last word. A page whose
+// first letters are a formula's is marked `formulaStart`.
 const sheetTexts = (driver) =>
   driver.executeScript(`
     const view = document.querySelector(".document:not([hidden]) .ProseMirror");
@@ -68,6 +69,7 @@ const sheetTexts = (driver) =>
       ".inset-bibliography, .page-note-end, .figure-grip, .column-grip";
     const formulas = ".math-inline, .math-block, .katex";
     const last = [];
+    const startsInFormula = [];
     const pages = [{ text: "", cutStart: false, cutEnd: false, formulaEnd: false }];
     const tops = Array.from(document.querySelectorAll(".document:not([hidden]) .page-sheet:not(.leaving)"), (s) => s.getBoundingClientRect().top);
     const walker = document.createTreeWalker(view, NodeFilter.SHOW_ELEMENT | NodeFilter.SHOW_TEXT, {
@@ -117,6 +119,7 @@ const sheetTexts = (driver) =>
       } else if (/[\\p{L}\\p{N}]/u.test(n.data)) {
         pages[pages.length - 1].text += n.data;
         pages[pages.length - 1].formulaEnd = n.parentElement.closest(formulas) !== null;
+        startsInFormula[pages.length - 1] ??= pages[pages.length - 1].formulaEnd;
         last[pages.length - 1] = n;
       } else pages[pages.length - 1].text += n.data;
     }
@@ -135,6 +138,7 @@ const sheetTexts = (driver) =>
         return r.height > 0 && r.top < line.bottom - 1 && r.bottom > line.top + 1;
       });
     });
+    pages.forEach((p, i) => { p.formulaStart = startsInFormula[i] === true; });
     return pages;`);
 
 // The PDF's pages as pdftotext reads them, each without its folio: in the
@@ -175,6 +179,21 @@ async function exportWithCtrlP(app, pdf) {
   );
 }
 
+// A sheet that begins with a formula begins with the same letters as its
+// page, but the PDF's text runs together the glyphs of a formula that
+// touch on one line (a base and its exponent: the sheet's "4x" and "2"
+// come out "4x2"): the page's first word is then the sheet's first words
+// joined.
+const runsTogether = (sheetWords, word) => {
+  let joined = "";
+  for (const part of sheetWords.slice(0, 4)) {
+    joined += part;
+    if (joined === word) return true;
+    if (!word.startsWith(joined)) return false;
+  }
+  return false;
+};
+
 // Where the sheets and the PDF's pages part: the pages whose first or last
 // word differ, as "page N: sheet a…b, PDF c…d". A sheet that ends inside a
 // formula, or in a line that holds one, has its end told by the next
@@ -182,12 +201,13 @@ async function exportWithCtrlP(app, pdf) {
 // the PDF's text is the layout's (a matrix reads row by row there, column
 // by column in the drawing; a fraction's numerator can come after the
 // line's words).
+// A sheet that begins with a formula may begin its page with its first words run together (`runsTogether`).
 function partings(sheets, printed) {
   const out = [];
   for (let i = 0; i < Math.min(sheets.length, printed.length); i++) {
     const s = words(sheets[i].text);
     const p = printed[i];
-    const first = sheets[i].cutStart || s.length === 0 || s[0] === p[0];
+    const first = sheets[i].cutStart || s.length === 0 || s[0] === p[0] || (sheets[i].formulaStart && p.length > 0 && runsTogether(s, p[0]));
     const last = sheets[i].cutEnd || (sheets[i].formulaEnd && i + 1 < sheets.length) || s.length === 0 || s.at(-1) === p.at(-1);
     if (!first || !last) out.push(`page ${i + 1}: sheet ${s[0]}…${s.at(-1)}, PDF ${p[0]}…${p.at(-1)}`);
   }

@@ -21,6 +21,8 @@ import { t } from "../language/uiLanguage";
 import { EditorProvider, type ContextOperations, type EditorOperations, type RestoredDocument } from "../provider/EditorProvider";
 import { pickOpenPath as pickWithDialog } from "../files/fileOps";
 import { figureOperations } from "../figures/figureOperations";
+import { macroOperations } from "../window/macroOperations";
+import { MacrosDialog } from "../window/MacrosDialog";
 import type { Question } from "../files/documentFiles";
 import { pageOpenings } from "../files/progress";
 import { pageRecoveryStore, watchUnsavedForRecovery, type Kept, type RecoveryStore } from "../files/recoveryStore";
@@ -146,6 +148,7 @@ function OpenDocumentView({ native, id, shown, active, list, apis, store, restor
   const extend = useCallback(
     (own: ContextOperations) => ({
       ...figureOperations(own),
+      ...macroOperations(own),
       exportPdf: (pages?: string | null) =>
         own.view ? exportPdf({ view: own.view, fileName: own.fileName, filePath: own.filePath, pages }, pagePdfServices(native)) : Promise.resolve(false),
     }),
@@ -156,6 +159,7 @@ function OpenDocumentView({ native, id, shown, active, list, apis, store, restor
       <DocumentView shown={shown} />
       <LineSpacingDialog active={active} />
       <BlockSpaceDialog active={active} />
+      <MacrosDialog active={active} />
     </EditorProvider>
   );
 }

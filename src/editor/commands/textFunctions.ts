@@ -6,6 +6,7 @@ import { NodeSelection, TextSelection, type Command, type EditorState } from "pr
 import type { EditorView } from "prosemirror-view";
 import { applyLayout } from "../document/applyLayout";
 import { toggleEquationNumber } from "../formulas/equationCommands";
+import { toggleMacroFold } from "../macros/macrosPlugin";
 import { indentBlocks, liftNestedItem, sinkItem } from "../document/lists";
 import { schema } from "../document/schema";
 import { layoutGroups, paragraphLayouts } from "../document/tables";
@@ -320,6 +321,7 @@ export const textFunctions: ReadonlyMap<string, TextFunction> = new Map<string, 
     },
   ],
   ["math-number-toggle", (_a, view) => run(view, toggleEquationNumber)],
+  ["math-macro-fold", () => (toggleMacroFold(), true)],
   ["reference-next", (_a, view) => run(view, nextReference)],
   [
     "layout",

@@ -218,7 +218,14 @@ export function paperRules(settings: DocSettings, o: { pageNumbers: boolean; tit
     `.export-continued { text-indent: 0 !important; }`,
     `pre.doc-code { orphans: 1; widows: 1; }`,
     `.page h1, .page h2, .page h3, .page h4, .page h5, .page h6, .page dt { break-inside: avoid; break-after: avoid; }`,
-    `.page .math-display, .page figure, .page tr, .page .footnote, .export-cut-formula { break-inside: avoid; }`,
+    `.page .math-block, .page figure, .page tr, .page .footnote, .export-cut-formula { break-inside: avoid; }`,
+    // A displayed formula's drawing is painted within its own box. The
+    // renderer lays some parts out beyond it (the boxes of a row's scripts
+    // reach a few pixels above a drawing whose rows are lapped, as in a
+    // multline): where such a formula begins a page, the printing browser
+    // would paint what lies above the page end at the foot of the page
+    // before, a row of stray script tops the sheet never shows there.
+    `.page .math-block .math-core-render { contain: paint; }`,
     `.export-cut-formula { display: block; overflow: hidden; }`,
     `.math-core [data-hole] { box-shadow: none !important; }`,
     `.math-edit-input, .figure-grip, .column-grip, .inset-note, .inset-ert, .inset-macros, .inset-bibliography, .page-note-end { display: none !important; }`,

@@ -9,6 +9,9 @@ import { countNumbers, referenceView } from "../document/numbering";
 import { citationLabel, citationState, formatEntry } from "../document/citations";
 import { readLyx } from "../import/lyx";
 import { equationStyles, styleFormula } from "../mathcore/styles";
+import { EditorState } from "prosemirror-state";
+import { MacroLibraryStore } from "../macros/library";
+import { macrosBlockPlugin, macrosPlugin } from "../macros/macrosPlugin";
 
 type Attrs = Record<string, unknown>;
 const n = schema.nodes;
@@ -294,6 +297,29 @@ export function equationStyleFixture(key: string): PMNode {
   ]);
 }
 
+/// The macros of the user-macros fixture: its own block's, and the library's
+/// that one of them uses.
+export const userMacroBlock = [
+  "\\newcommand{\\R}{\\mathbb{R}}",
+  "\\newcommand{\\norm}[1]{\\left\\lVert #1\\right\\rVert}",
+  "\\newcommand{\\pair}[2]{\\langle #1, #2\\rangle}",
+  "\\DeclareMathOperator{\\tr}{tr}",
+].join("\n");
+export const userMacroLibrary = "\\newcommand{\\vecs}{\\R^{n}}\n\\newcommand{\\unusedlib}{u}";
+
+/// A document with macros of 0, 1 and 2 arguments and an operator in its
+/// block, whose formula also uses a library macro (itself using \R): the
+/// library macro is copied in by the macros plugin, as in the editor.
+export function userMacrosFixture(): PMNode {
+  const library = new MacroLibraryStore(() => null);
+  library.write({ source: userMacroLibrary, from: "" });
+  const start = doc([n.macros.create({ open: false }, schema.text(userMacroBlock)), h(2, "Macros"), p("See ")]);
+  let state = EditorState.create({ schema, doc: start, plugins: [macrosBlockPlugin(), macrosPlugin(library)] });
+  const at = start.content.size - 1;
+  state = state.applyTransaction(state.tr.insert(at, math("x \\in \\vecs,\\ \\norm{x} = \\tr \\pair{a}{b}"))).state;
+  return state.doc;
+}
+
 const styleFixtureName = (key: string) => `style${key[0].toUpperCase()}${key.slice(1)}`;
 
 export function compileFixtureSources(): Record<string, string> {
@@ -301,6 +327,7 @@ export function compileFixtureSources(): Record<string, string> {
   for (const { key } of equationStyles) sources[styleFixtureName(key)] = documentToLatex(equationStyleFixture(key));
   for (const [name, fixture] of Object.entries(compileFixtures())) sources[name] = documentToLatex(fixture);
   sources.macros = documentToLatex(everyMacroFixture(namedMacros));
+  sources.userMacros = documentToLatex(userMacrosFixture());
   sources.references = documentToLatex(referencesFixture());
   sources.equations = documentToLatex(equationsFixture());
   sources.lyxEquations = documentToLatex(lyxEquationsFixture());

@@ -8,7 +8,8 @@ import { useFileHost } from "./fileOps";
 import { OpeningBoard } from "./progress";
 import { RecentFiles } from "./recent";
 import { nativeFrom } from "../native/bridge";
-import { DocumentFiles, inLatexLook, type FileNotice, type ForeignReaders, type Question } from "./documentFiles";
+import { DocumentFiles, inLatexLook, type DocumentFilesEnv, type FileNotice, type ForeignReaders, type Question } from "./documentFiles";
+import { MacroLibraryStore } from "../macros/library";
 import { EditorCore } from "../editing/editorCore";
 import { doc as docOf, p } from "../document/testDocuments";
 
@@ -275,17 +276,24 @@ describe("documents of other formats", () => {
   const para = (text: string) => `\\begin_layout Standard\n${text}\n\\end_layout\n`;
   const include = (name: string) => `\\begin_layout Standard\n\\begin_inset CommandInset include\nLatexCommand input\nfilename "${name}"\n\n\\end_inset\n\n\\end_layout\n`;
 
-  it("a file of macros alone says where they are; Open Macros answers that the card is not there yet", async () => {
+  it("a file of macros alone says where they are; Open Macros opens the macro editor", async () => {
     desk.put("/w/defs.lyx", lyx("", "\\newcommand{\\R}{\\mathbb{R}}\n\\newcommand{\\N}{\\mathbb{N}}"));
     const a = open();
     expect(await a.files.openFile("/w/defs.lyx")).toBe(true);
     const told = a.notices.find((n) => n.action?.label === "Open Macros");
     expect(told?.text).toBe("Macro definitions in this file: 2. They are in the Macros card.");
     const before = a.notices.length;
-    told!.action!.onChoose();
-    expect(a.notices.slice(before)).toEqual([
-      { kind: "error", text: "Opening the Macros card is not available yet in this version of Tessarel." },
-    ]);
+    const opened: unknown[] = [];
+    const page = new EventTarget();
+    page.addEventListener("tessarel-macros", (e) => opened.push((e as CustomEvent).detail));
+    vi.stubGlobal("window", page);
+    try {
+      told!.action!.onChoose();
+    } finally {
+      vi.unstubAllGlobals();
+    }
+    expect(opened).toEqual([{}]);
+    expect(a.notices.length).toBe(before);
   });
 
   it("brings in only the macros of included files, the first definition of a name winning, and finds a misplaced one", async () => {
@@ -338,5 +346,84 @@ describe("renaming", () => {
     expect(await a.files.renameDocument("Draft")).toBe(true);
     expect(desk.calls[0].args).toMatchObject({ options: { defaultPath: "Draft.tsrl" } });
     expect(a.files.filePath).toBe("/d/Draft.tsrl");
+  });
+});
+
+describe("importing macros from a file into the document", () => {
+  const withBlock = (text: string) => docOf(schema.nodes.macros.create({ open: false }, schema.text(text)), p("x"));
+  const blockText = (core: EditorCore) => core.state.doc.firstChild!.textContent;
+
+  it("reads the document's own LaTeX export back as the same definitions", async () => {
+    const { documentToLatex } = await import("../export/latex");
+    const { userMacrosFixture } = await import("../export/fixtures");
+    const fixture = userMacrosFixture();
+    desk.put("/w/paper.tex", documentToLatex(fixture));
+    const a = open(docOf(fixture.firstChild!, p("x")));
+    desk.dialogAnswers.push("/w/paper.tex");
+    expect(await a.files.importMacros()).toBe(false);
+    expect(a.texts()).toEqual(["Those macros are already defined here"]);
+  });
+
+  it("asks about a differing name; Keep both adds the file's under a second name, with the file in from", async () => {
+    desk.put("/w/defs.sty", "\\newcommand{\\foo}{b}\n\\newcommand{\\bar}{c}");
+    const asked: string[] = [];
+    const a = open(withBlock("\\newcommand{\\foo}{a}"));
+    Object.assign(a.files, {});
+    const files = new DocumentFiles(a.core, {
+      docId: "d1", notify: (n) => a.notices.push(n), recent: new RecentFiles(memoryStorage(), () => 1000),
+      askMerge: async (plan, file) => { asked.push(`${file}: ${plan.clashes.map((c) => c.mine.name).join()}`); return { clashes: ["both"], twins: [] }; },
+    });
+    desk.dialogAnswers.push("/w/defs.sty");
+    expect(await files.importMacros()).toBe(true);
+    expect(asked).toEqual(["defs.sty: foo"]);
+    expect(blockText(a.core).split("\n")).toEqual(["\\newcommand{\\foo}{a}", "\\newcommand{\\bar}{c}", "\\newcommand{\\footwo}{b}"]);
+    expect(a.core.state.doc.firstChild!.attrs.from).toBe("defs.sty");
+    expect(a.texts()).toEqual(["Imported 2 macros from defs.sty"]);
+  });
+
+  it("cancelling the question changes nothing; a file without definitions says so", async () => {
+    desk.put("/w/defs.sty", "\\newcommand{\\foo}{b}");
+    desk.put("/w/none.tex", "no macros % \\newcommand{\\x}{y}");
+    const a = open(withBlock("\\newcommand{\\foo}{a}"));
+    const files = new DocumentFiles(a.core, { docId: "d1", notify: (n) => a.notices.push(n), recent: new RecentFiles(memoryStorage(), () => 1000), askMerge: async () => null });
+    desk.dialogAnswers.push("/w/defs.sty", "/w/none.tex");
+    expect(await files.importMacros()).toBe(false);
+    expect(blockText(a.core)).toBe("\\newcommand{\\foo}{a}");
+    expect(await files.importMacros()).toBe(false);
+    expect(a.texts()).toEqual(["No \\newcommand definitions in none.tex"]);
+  });
+});
+
+describe("importing macros for every document", () => {
+  const libraryWith = (source: string) => {
+    const lib = new MacroLibraryStore(() => null);
+    lib.write({ source, from: "old.sty" });
+    return lib;
+  };
+  const withLibrary = (lib: MacroLibraryStore, askMerge?: DocumentFilesEnv["askMerge"]) => {
+    const notices: FileNotice[] = [];
+    const files = new DocumentFiles(new EditorCore({ doc: docOf(p("")) }), { docId: "d1", notify: (n) => notices.push(n), recent: new RecentFiles(memoryStorage(), () => 1000), macroLibrary: lib, askMerge });
+    return { files, texts: () => notices.map((n) => n.text) };
+  };
+
+  it("asks about a \\foo that differs; Keep both adds \\footwo, and the file joins from", async () => {
+    const lib = libraryWith("\\newcommand{\\foo}{a}");
+    const targets: string[] = [];
+    const a = withLibrary(lib, async (_plan, _file, target) => { targets.push(target); return { clashes: ["both"], twins: [] }; });
+    desk.put("/w/theirs.sty", "\\newcommand{\\foo}{b}");
+    desk.dialogAnswers.push("/w/theirs.sty");
+    expect(await a.files.importMacros("every")).toBe(true);
+    expect(targets).toEqual(["every"]);
+    expect(lib.read()).toEqual({ source: "\\newcommand{\\foo}{a}\n\\newcommand{\\footwo}{b}", from: "old.sty, theirs.sty" });
+    expect(a.texts()).toEqual(["1 macros from theirs.sty can be used in every document"]);
+  });
+
+  it("nothing new says the list already has them", async () => {
+    const lib = libraryWith("\\newcommand{\\foo}{a}");
+    const a = withLibrary(lib);
+    desk.put("/w/same.tex", "\\newcommand{\\foo}{ a }");
+    desk.dialogAnswers.push("/w/same.tex");
+    expect(await a.files.importMacros("every")).toBe(false);
+    expect(a.texts()).toEqual(["Those macros are already in the list for every document"]);
   });
 });

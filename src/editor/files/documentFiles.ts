@@ -21,6 +21,13 @@ import {
   type ForeignServices,
 } from "../import/foreign";
 import { macroDefinitions } from "../import/macroText";
+import { parseMacroDefinitions } from "../macros/definitions";
+import { applyMerge, defaultChoices, macroLibrary, needsQuestion, planMerge, withFrom, type MacroLibraryStore, type MergeChoices, type MergePlan } from "../macros/library";
+import { macroBlockOf, macrosEvent } from "../macros/macroCommands";
+import { ask } from "../ui/askStore";
+import { schema } from "../document/schema";
+import { newBlankDocument } from "../document/storedDocument";
+import { documentToLatex } from "../export/latex";
 import * as files from "./fileOps";
 import { chaptersNotice, hasChildren, loadChildren } from "./chapters";
 import { gatherIncludes, splitDefinitions, withIncludedMacros } from "./includes";
@@ -63,6 +70,11 @@ export interface DocumentFilesEnv {
   /// Asks the user to choose between two buttons; null when the question is
   /// dismissed. Where nothing can ask, a PDF opens as it is.
   ask?(question: Question): Promise<0 | 1 | null>;
+  /// Asks how a file's macros that meet the document's come in; null when
+  /// cancelled. The ask card with the defaults when absent.
+  askMerge?(plan: MergePlan, file: string, target: "document" | "every"): Promise<MergeChoices | null>;
+  /// The macros kept for every document; the page's when absent.
+  macroLibrary?: MacroLibraryStore;
 }
 
 /** A question with two answers. */
@@ -70,6 +82,32 @@ export interface Question {
   title: string;
   message: string;
   choices: [string, string];
+}
+
+let houseDefinitions: Set<string> | null = null;
+
+// The definitions the LaTeX export writes into the preamble of every
+// document (read off a blank document's export), by their source.
+function exportHouseDefinitions(): Set<string> {
+  if (!houseDefinitions) {
+    const tex = documentToLatex(newBlankDocument());
+    houseDefinitions = new Set(parseMacroDefinitions(macroDefinitions(tex.slice(0, tex.indexOf("\\begin{document}")))).definitions.map((d) => d.source));
+  }
+  return houseDefinitions;
+}
+
+// The merge question on the ask card: bringing them in takes the defaults
+// (clashes keep the document's, twins come in).
+async function askMergeOnCard(plan: MergePlan, file: string, target: "document" | "every"): Promise<MergeChoices | null> {
+  const answer = await ask({
+    title: t("Macros that meet yours"),
+    message: target === "every"
+      ? t("{file} has macros the list for every document already has, or has under another name. Choose for each; nothing changes until you bring them in.", { file })
+      : t("{file} has macros this document already has, or has under another name. Choose for each; nothing changes until you bring them in.", { file }),
+    confirm: t("Bring them in"),
+    tone: "offer",
+  });
+  return answer === null ? null : defaultChoices(plan);
 }
 
 const UNTITLED = textKey("Untitled");
@@ -431,10 +469,9 @@ export class DocumentFiles {
       this.env.notify({
         kind: "info",
         text: t("Macro definitions in this file: {n}. They are in the Macros card.", { n: definitions }),
-        // The Macros card is not in the page yet; the button says so.
         action: {
           label: t("Open Macros"),
-          onChoose: () => this.env.notify({ kind: "error", text: t("Opening the Macros card is not available yet in this version of Tessarel.") }),
+          onChoose: () => window.dispatchEvent(new CustomEvent(macrosEvent, { detail: {} })),
         },
       });
     }
@@ -454,21 +491,88 @@ export class DocumentFiles {
     });
   }
 
+  // Asks for a file of macros and reads it: its name and text, or null when none was chosen.
+  private async pickMacroFile(name: string): Promise<{ file: string; text: string } | null> {
+    if (files.canReachFiles()) {
+      const path = await files.pickMacrosPath();
+      if (!path) return null;
+      return { text: await files.readTextFile(path), file: files.baseName(path) };
+    }
+    const chosen = await (this.env.chooseFile ?? files.chooseBrowserFile)(".tex,.sty,.def,.txt,.lyx,text/plain");
+    if (!chosen) return null;
+    return { text: utf8Text(chosen.name, new Uint8Array(await chosen.arrayBuffer())), file: chosen.name || name };
+  }
+
+  /// "Import macros from a file…": asks for a file and brings its
+  /// definitions into the document's `macros` block, asking when some meet
+  /// the document's own (same name, or the same body under another name).
+  /// Answers whether something came in.
+  /// With `target` "every", they go into the macros kept for every document.
+  async importMacros(target: "document" | "every" = "document"): Promise<boolean> {
+    try {
+      const picked = await this.pickMacroFile("");
+      if (!picked) return false;
+      const lyxMacros = isLyx(picked.text) ? readLyx(picked.text).doc.firstChild : null;
+      const source = lyxMacros ? (lyxMacros.type.name === "macros" ? lyxMacros.textContent : "") : macroDefinitions(picked.text);
+      return await this.importMacroText(picked.file, source, target);
+    } catch (e) {
+      this.env.notify({ kind: "error", text: t("Could not read that file — {error}", { error: shownError(e) }) });
+      return false;
+    }
+  }
+
+  /// Brings the definitions of `source` (read from `file`) into the
+  /// document's `macros` block; see `importMacros`.
+  async importMacroText(file: string, source: string, target: "document" | "every" = "document"): Promise<boolean> {
+    const read = parseMacroDefinitions(source);
+    // What the export writes for itself into every preamble is no macro of the user's.
+    const house = exportHouseDefinitions();
+    const theirs = { ...read, definitions: read.definitions.filter((d) => !house.has(d.source)) };
+    if (theirs.unclosed) {
+      this.env.notify({ kind: "error", text: t("Left out of {file}: {names} — a brace that never closes", { file, names: theirs.unclosed.join(", ") }) });
+    }
+    if (!theirs.definitions.length) {
+      this.env.notify({ kind: "error", text: t("No {command} definitions in {file}", { command: "\\newcommand", file }) });
+      return false;
+    }
+    const library = this.env.macroLibrary ?? macroLibrary;
+    const block = target === "every" ? { text: library.read().source, from: library.read().from } : macroBlockOf(this.core.state.doc);
+    const plan = planMerge(parseMacroDefinitions(block.text).definitions, theirs.definitions);
+    const choices = needsQuestion(plan) ? await (this.env.askMerge ?? askMergeOnCard)(plan, file, target) : defaultChoices(plan);
+    if (!choices) return false;
+    const merged = applyMerge(block.text, plan, choices);
+    if (target === "every") {
+      if (merged.added === 0) {
+        this.env.notify({ kind: "info", text: t("Those macros are already in the list for every document") });
+        return false;
+      }
+      library.write({ source: merged.source, from: withFrom(library.read().from, file) });
+      this.env.notify({ kind: "success", text: t("{n} macros from {file} can be used in every document", { n: merged.added, file }) });
+      return true;
+    }
+    if (merged.added === 0) {
+      this.env.notify({ kind: "info", text: t("Those macros are already defined here") });
+      return false;
+    }
+    const now = macroBlockOf(this.core.state.doc);
+    const tr = this.core.state.tr;
+    const node = schema.nodes.macros.create({ open: false, from: withFrom(now.from, file) }, schema.text(merged.source));
+    const first = this.core.state.doc.firstChild;
+    if (first?.type.name === "macros") tr.replaceWith(0, first.nodeSize, node);
+    else tr.insert(0, node);
+    this.core.apply(tr);
+    this.env.notify({
+      kind: "success",
+      text: merged.added === 1 ? t("Imported one macro from {file}", { file }) : t("Imported {n} macros from {file}", { n: merged.added, file }),
+    });
+    return true;
+  }
+
   private async chooseMacros(name: string): Promise<void> {
     try {
-      let text: string | null = null;
-      let file = name;
-      if (files.canReachFiles()) {
-        const path = await files.pickMacrosPath();
-        if (!path) return;
-        text = await files.readTextFile(path);
-        file = files.baseName(path);
-      } else {
-        const chosen = await (this.env.chooseFile ?? files.chooseBrowserFile)(".tex,.sty,.def,.txt,.lyx");
-        if (!chosen) return;
-        text = utf8Text(chosen.name, new Uint8Array(await chosen.arrayBuffer()));
-        file = chosen.name;
-      }
+      const picked = await this.pickMacroFile(name);
+      if (!picked) return;
+      const { text, file } = picked;
       const lyxMacros = isLyx(text) ? readLyx(text).doc.firstChild : null;
       const definitions = lyxMacros
         ? splitDefinitions(lyxMacros.type.name === "macros" ? lyxMacros.textContent : "")

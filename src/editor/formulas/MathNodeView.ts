@@ -19,6 +19,7 @@ import { entryRequest, formulaChosenKey, formulaLeftKey, withEntry } from "./for
 import { registerFormulaCut, unregisterFormulaCut } from "./formulaCuts";
 import { FormulaNumbers } from "./formulaNumbers";
 import { formulaLinesMeta } from "../document/formulaSource";
+import { parserMacrosOfState, rendererMacrosOf } from "../macros/macrosPlugin";
 
 /// The edits of every formula of the page, for the caret after undo and redo.
 const editLog = new FormulaEditLog();
@@ -91,6 +92,8 @@ export class MathNodeView implements NodeView {
     this.display = node.type === schema.nodes.math_display;
     const tex = node.attrs.tex as string;
     this.core = new MathCore(tex, this.display, {
+      macros: rendererMacrosOf(view.state),
+      parserMacros: parserMacrosOfState(view.state),
       onChange: (latex) => this.commit(latex),
       onFocus: () => this.#focused(),
       onFirstDraw: () => this.#fitSoon(),

@@ -10,7 +10,8 @@ import { continuesFormula } from "../mathcore/resume";
 import { formulaChosenKey, formulaEntryPlugins } from "./formulaEntry";
 import { isFormula } from "./formulaCommands";
 import { caretOffSelectedFormula } from "./insertAtCaret";
-import { MathNodeView, type LeftBySpace } from "./MathNodeView";
+import { MathNodeView, formulaViewOfElement, type LeftBySpace } from "./MathNodeView";
+import { rendererMacrosOf, watchMacroFold } from "../macros/macrosPlugin";
 
 const modifierKeys = new Set(["Shift", "Control", "Alt", "Meta", "AltGraph", "CapsLock"]);
 
@@ -54,6 +55,28 @@ export function formulaSelectionDecorations(state: EditorState): DecorationSet {
   return marks.length ? DecorationSet.create(state.doc, marks) : DecorationSet.empty;
 }
 
+/// Draws every formula of the view again when the document's macros or the
+/// page's fold switch change (in a microtask, after the state settled).
+function macroDrawingPlugin(): Plugin {
+  return new Plugin({
+    view: (view) => {
+      let drawnWith = rendererMacrosOf(view.state);
+      let queued = false;
+      const redraw = () => {
+        queued = false;
+        if (view.isDestroyed) return;
+        const now = rendererMacrosOf(view.state);
+        if (now === drawnWith) return;
+        drawnWith = now;
+        for (const el of view.dom.querySelectorAll(".math-inline, .math-block")) formulaViewOfElement(el)?.core.setMacros(now);
+      };
+      const soon = () => { if (!queued) { queued = true; queueMicrotask(redraw); } };
+      const stop = watchMacroFold(soon);
+      return { update: soon, destroy: () => void stop() };
+    },
+  });
+}
+
 /// The plugins that draw a document's formulas and move between them and
 /// the text (with the state fields their commands use).
 export function formulaPlugins(): Plugin[] {
@@ -86,5 +109,5 @@ export function formulaPlugins(): Plugin[] {
       },
     },
   });
-  return [...formulaEntryPlugins(), plugin];
+  return [...formulaEntryPlugins(), plugin, macroDrawingPlugin()];
 }

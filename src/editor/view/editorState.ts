@@ -36,6 +36,7 @@ import { tourDocument } from "../window/tourDocument";
 import { shortcutKeysPlugin } from "./shortcutKeys";
 import { macrosOffPagePlugin } from "./macrosOffPage";
 import { figurePlugin } from "../figures/figurePlugin";
+import { macrosBlockPlugin, macrosPlugin } from "../macros/macrosPlugin";
 import { bookmarksPlugin, linkBarPlugin, linkClicksPlugin, openedAddress } from "../navigation";
 import { openWebAddress } from "../pageInput/webAddress";
 import { native } from "../native/bridge";
@@ -62,12 +63,14 @@ export interface PluginPlace {
 /// The editor's plugins by place, in order.
 export function editorPluginPlaces(): PluginPlace[] {
   return [
+    { place: 7, role: "macros block", plugins: [macrosBlockPlugin()] },
     { place: 10, role: "key sequences", plugins: [keySequencePlugin(sequenceThenHebrew)] },
     { place: 11, role: "text input and paste", plugins: [pastePlugin()] },
     { place: 12, role: "after paste", plugins: [afterPastePlugin()] },
     { place: 13, role: "formulaChosen", plugins: formulaPlugins() },
     { place: 14, role: "tessarel-counters", plugins: [countersPlugin()] },
     { place: 15, role: "row spacing", plugins: [formulaSpacingPlugin()] },
+    { place: 20, role: "tessarel-macros", plugins: [macrosPlugin()] },
     { place: 21, role: "typing direction", plugins: [directionPlugin()] },
     { place: 24, role: "tessarel-writing", plugins: [writingPlugin()] },
     { place: 29, role: "caption hints and figures", plugins: [figurePlugin()] },
@@ -106,5 +109,5 @@ export function createEditorState(doc?: PMNode): EditorState {
 
 /// A read-only preview's state: only the numbering and citation plugins.
 export function createPreviewState(doc: PMNode): EditorState {
-  return EditorState.create({ schema, doc, plugins: [countersPlugin(), citationsPlugin()] });
+  return EditorState.create({ schema, doc, plugins: [countersPlugin(), macrosPlugin(undefined, { copyIn: false }), citationsPlugin()] });
 }

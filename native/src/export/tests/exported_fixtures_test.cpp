@@ -127,6 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Fixture{"twocolumn", {"Columns"}},
                       Fixture{"hebrewtwocolumn", {"עמודות"}},
                       Fixture{"macros", {}},
+                      Fixture{"userMacros", {"Macros"}},
                       Fixture{"everything", {"Chapter one"}},
                       Fixture{"references", {"References"}},
                       Fixture{"equations", {"Equations"}},

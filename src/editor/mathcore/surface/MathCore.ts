@@ -2,6 +2,7 @@
 // tree with markers, measures where each atom landed, places the caret and
 // the selection from those measurements, and turns keys, text and clicks
 // into editor operations. Owners hear of it through callbacks and events.
+import type { ParserMacros } from "../argCounts";
 import { type Atom, type Cell, type Point, comparePoints, samePoint } from "../atoms";
 import { executeCommand } from "../namedCommands";
 import { FormulaEditor, type OpResult, type Selection } from "../editor";
@@ -18,6 +19,8 @@ import { type BreakHost, fitDisplay, hasUserLines, rescale } from "../breaking";
 export interface MathCoreOptions {
   /// The document's macros, in the renderer's form.
   macros?: Record<string, string>;
+  /// The document's macros as the formula reader needs them (argument counts, aliases).
+  parserMacros?: ParserMacros;
   /// The formula's LaTeX changed through an edit.
   onChange?(latex: string): void;
   onFocus?(): void;
@@ -122,6 +125,7 @@ export class MathCore {
     this.#opts = opts;
     this.editor = new FormulaEditor(latex, {
       display,
+      macros: opts.parserMacros,
       hooks: {
         caretY: (p) => { const c = this.#place(p); return c ? (c.top + c.bottom) / 2 : undefined; },
         nearestIndex: (cell, x) => { const d = this.#fresh(); return d ? nearestIndex(d, cell, x) : undefined; },
@@ -224,6 +228,14 @@ export class MathCore {
     if (spec === this.#spacing) return;
     this.#spacing = spec;
     if (!this.#waiting) this.#draw();
+  }
+
+  /// Draws the formula with other macros (the document's changed, or the
+  /// page switched between drawing their bodies and their names).
+  setMacros(macros: Record<string, string>): void {
+    if (macros === this.#opts.macros) return;
+    this.#opts.macros = macros;
+    this.redraw();
   }
 
   /// Draws the formula again (when its macros or its room changed).

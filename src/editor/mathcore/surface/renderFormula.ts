@@ -35,7 +35,7 @@ export const trustMarkers = (c: { command: string }) => c.command === "\\htmlDat
 /// renderer's own red rendering of a fault is never shown, since it would
 /// print as if it were the text. Returns whether the renderer failed.
 export function renderFormula(into: HTMLElement, latex: string, opts: RenderOptions): boolean {
-  const tex = rewriteStackrel(latex);
+  const tex = bracedScripts(rewriteStackrel(latex), opts.macros);
   if (!opts.display || !hasFullWidth(tex)) return renderOnce(into, tex, opts);
   const width = roomEm(opts.room ?? into);
   const lines = emulateMultline(tex, width);
@@ -91,6 +91,63 @@ function renderOnce(into: HTMLElement, latex: string, opts: RenderOptions): bool
   }
 }
 
+const countsOf = new WeakMap<Record<string, string>, Map<string, number>>();
+
+// The argument counts of the macros of a map (the highest `#n` of each body).
+function macroCounts(macros: Record<string, string>): Map<string, number> {
+  let counts = countsOf.get(macros);
+  if (!counts) {
+    counts = new Map();
+    for (const [name, body] of Object.entries(macros)) {
+      let n = 0;
+      for (const m of body.matchAll(/#([1-9])/g)) n = Math.max(n, Number(m[1]));
+      if (n > 0) counts.set(name.slice(1), n);
+    }
+    countsOf.set(macros, counts);
+  }
+  return counts;
+}
+
+/// `latex` with every script whose argument is a macro with arguments
+/// braced around the macro and its arguments (`_\pair{a}{b}` is drawn as
+/// `_{\pair{a}{b}}`), since the renderer's script takes one token and
+/// would leave the arguments, or a folded macro's drawn arguments, outside
+/// it. A multi-letter name directly followed by a letter is left alone.
+/// @internal
+export function bracedScripts(latex: string, macros: Record<string, string> | undefined): string {
+  if (!macros || !/[_^]\s*\\/.test(latex)) return latex;
+  const counts = macroCounts(macros);
+  if (!counts.size) return latex;
+  let out = "";
+  let last = 0;
+  const script = /([_^])(\s*)\\([A-Za-z]+)/g;
+  for (let m = script.exec(latex); m; m = script.exec(latex)) {
+    if (m.index > 0 && latex[m.index - 1] === "\\") continue;
+    const count = counts.get(m[3]);
+    if (!count) continue;
+    let end = m.index + m[0].length;
+    let whole = true;
+    for (let k = 0; k < count; k++) {
+      while (latex[end] === " ") end++;
+      if (latex[end] !== "{") { whole = false; break; }
+      let depth = 0;
+      let j = end;
+      for (; j < latex.length; j++) {
+        if (latex[j] === "\\") { j++; continue; }
+        if (latex[j] === "{") depth++;
+        else if (latex[j] === "}" && --depth === 0) break;
+      }
+      if (j >= latex.length) { whole = false; break; }
+      end = j + 1;
+    }
+    if (!whole) continue;
+    out += latex.slice(last, m.index) + m[1] + "{" + latex.slice(m.index + 1 + m[2].length, end) + "}";
+    last = end;
+    script.lastIndex = end;
+  }
+  return out + latex.slice(last);
+}
+
 /// A static drawing (previews, lists, chips): display or inline, in a
 /// left-to-right isolated span; on failure, the LaTeX text itself.
 export function staticFormula(latex: string, opts: { display: boolean; macros?: Record<string, string> }): HTMLSpanElement {
@@ -105,7 +162,7 @@ export function staticFormula(latex: string, opts: { display: boolean; macros?: 
 /// same settings as a drawing, with the document's macros when given).
 export function rendersAsFormula(latex: string, opts: { display?: boolean; macros?: Record<string, string> } = {}): boolean {
   try {
-    katex.renderToString(latex, {
+    katex.renderToString(bracedScripts(latex, opts.macros), {
       throwOnError: true, displayMode: opts.display ?? false, strict: false, output: "html",
       trust: trustMarkers, macros: { ...editorMacros, ...opts.macros },
     });
