@@ -12,7 +12,7 @@ import { measureDrawing, zoomOf } from "./measure";
 import { renderFormula } from "./renderFormula";
 import { RowCut } from "./rowCut";
 import { emGap, readSpacing, withRowGap } from "../rowSpacing";
-import { type BreakHost, fitDisplay, hasUserLines, rescale } from "../breaking";
+import { type BreakHost, deepestPass, fitDisplay, hasUserLines, rescale } from "../breaking";
 
 /// How a formula's owner is told what happened.
 export interface MathCoreOptions {
@@ -106,6 +106,9 @@ export class MathCore {
   #breakWaits = false;
   #typedHere = false;
   #fitFrame = 0;
+  // What the last fit that changed the lines left: its lines, its width and
+  // the passes still allowed to the fits its own redraw sets off.
+  #lastFit: { latex: string; width: number; left: number } | null = null;
   readonly #natural = new Map<string, number>();
   readonly #box = span("math-core-box");
   readonly #scopes = span("math-scopes");
@@ -676,7 +679,13 @@ export class MathCore {
     const before = ed.latex, planned = this.plannedFor;
     let scale = 1;
     if (this.display) {
-      const out = fitDisplay(this.#breakHost(), width);
+      // Committing new lines redraws the node and fits it again: that fit
+      // continues this one's count, so lines that breaking and joining
+      // disagree on stop changing once 40 passes in all have run.
+      const last = this.#lastFit;
+      const left = last && last.latex === before && last.width === width ? last.left : deepestPass;
+      const out = fitDisplay(this.#breakHost(), width, left);
+      this.#lastFit = out.passes > 0 || left < deepestPass ? { latex: ed.latex, width, left: left - out.passes } : null;
       this.#breakWaits = out.waiting;
       scale = out.scale;
     } else {
