@@ -13,6 +13,7 @@ import { renderFormula } from "./renderFormula";
 import { RowCut } from "./rowCut";
 import { emGap, readSpacing, withRowGap } from "../rowSpacing";
 import { type BreakHost, deepestPass, fitDisplay, hasUserLines, rescale } from "../breaking";
+import { drawInline } from "../inlineWrap";
 
 /// How a formula's owner is told what happened.
 export interface MathCoreOptions {
@@ -110,6 +111,9 @@ export class MathCore {
   // the passes still allowed to the fits its own redraw sets off.
   #lastFit: { latex: string; width: number; left: number } | null = null;
   readonly #natural = new Map<string, number>();
+  // An inline formula's wrapping room (0 for none) and its unwrapped width.
+  #wrapRoom = 0;
+  #inlineWidth = 0;
   readonly #box = span("math-core-box");
   readonly #scopes = span("math-scopes");
   readonly #cells = span("math-cells");
@@ -175,9 +179,23 @@ export class MathCore {
     const ed = this.editor;
     const name = ed.typing();
     const gap = this.#rowGap();
-    const key = JSON.stringify([ed.latex, name, name === null ? null : ed.offsetOf(ed.focus), this.display, this.#opts.macros ?? null, gap]);
+    // A command being typed is drawn where the caret is, so its formula is drawn unwrapped.
+    const room = this.display || name !== null ? 0 : this.#wrapRoom;
+    const key = JSON.stringify([ed.latex, name, name === null ? null : ed.offsetOf(ed.focus), this.display, this.#opts.macros ?? null, gap, room]);
     const first = this.#painted === null;
-    if (key !== this.#painted || ed.root !== this.#drawnRoot) {
+    if ((key !== this.#painted || ed.root !== this.#drawnRoot) && room) {
+      // Wrapped for drawing only: the markers stand for the stored tree's atoms.
+      const zoom = zoomOf(this.element);
+      const drawn = drawInline(ed, room, (m) => {
+        renderFormula(this.#render, m.latex, { display: false, macros: this.#opts.macros, plain: ed.latex });
+        return this.element.isConnected ? measureDrawing(this.#render, this.element, m, zoom) : null;
+      });
+      this.#marked = drawn.marked;
+      this.#inlineWidth = drawn.natural;
+      this.#painted = key;
+      this.#drawnRoot = ed.root;
+      this.#measured = false;
+    } else if (key !== this.#painted || ed.root !== this.#drawnRoot) {
       this.#marked = writeMarked(ed.root, { display: this.display, pending: name === null ? null : { name, at: ed.focus } });
       // The gap goes into what is drawn, never into the formula's LaTeX.
       renderFormula(this.#render, withRowGap(this.#marked.latex, gap), { display: this.display, macros: this.#opts.macros, plain: ed.latex, room: this.element });
@@ -673,6 +691,8 @@ export class MathCore {
     if (this.#render.style.fontSize) {
       this.#render.style.fontSize = "";
       this.#measured = false;
+      // A wrapped drawing was wrapped at that size: wrap it again at the full one.
+      if (!this.display && this.#wrapRoom && this.element.isConnected) this.redraw();
     }
     if (!width || !this.element.isConnected) return false;
     const ed = this.editor;
@@ -689,8 +709,16 @@ export class MathCore {
       this.#breakWaits = out.waiting;
       scale = out.scale;
     } else {
-      const f = this.#fresh()?.frame;
-      const w = f ? f.right - f.left : 0;
+      // Wrapped when its unwrapped drawing is wider than the line; what
+      // still does not fit is scaled.
+      const frameWidth = () => { const f = this.#fresh()?.frame; return f ? f.right - f.left : 0; };
+      const natural = this.#wrapRoom ? this.#inlineWidth : frameWidth();
+      const room = natural > width + 0.5 ? width : 0;
+      if (room !== this.#wrapRoom) {
+        this.#wrapRoom = room;
+        this.redraw();
+      }
+      const w = frameWidth();
       if (w > width) scale = Math.max(0.55, width / w);
       if (scale >= 0.995) scale = 1;
     }
