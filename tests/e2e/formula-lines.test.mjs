@@ -115,7 +115,7 @@ describe("a displayed formula wider than its column", () => {
     await frames(2);
   });
 
-  it("breaks nothing while \\frac is half typed, and breaking while typing adds no undo step", async () => {
+  it("breaks nothing while \\frac is half typed", async () => {
     await load([para(""), display("x=1")]);
     await page.evaluate(() => window.sheetTest.ops.revealRange(1, 1));
     await frames(2);
@@ -134,6 +134,36 @@ describe("a displayed formula wider than its column", () => {
     await page.keyboard.type("c");
     await frames(4);
     assert.equal((await formula()).tex.split("\\\\").length, half.tex.split("\\\\").length);
+  });
+});
+
+describe("breaking while the user types", () => {
+  it("adds no undo step: the lines belong to the keys that made them", async () => {
+    await load([para(""), display("x=1")]);
+    // A narrow column, so that a few keys make several lines (and each key is quick).
+    await page.evaluate(() => {
+      const col = document.querySelector(".math-block").parentElement;
+      col.style.boxSizing = "content-box";
+      col.style.maxWidth = "none";
+      col.style.width = "170px";
+    });
+    await frames(4);
+    await page.evaluate(() => window.sheetTest.ops.revealRange(1, 1));
+    await frames(2);
+    await page.keyboard.press("ArrowRight");
+    await page.waitForFunction(() => document.activeElement?.classList.contains("math-core-input"));
+    await page.keyboard.press("End");
+    await page.keyboard.type("+a+b=c+d+e=f+g+h=k+m");
+    await frames(4);
+    const typed = await formula();
+    assert.equal(typed.autoBroken, true, typed.tex);
+    assert.ok(typed.tex.split("\\\\").length >= 3, typed.tex);
+    await page.keyboard.press("Control+z");
+    await frames(4);
+    assert.equal((await formula()).tex, "x=1");
+    await page.keyboard.press("Control+y");
+    await frames(4);
+    assert.equal((await formula()).tex, typed.tex);
   });
 });
 
