@@ -114,6 +114,8 @@ export class MathCore {
   // An inline formula's wrapping room (0 for none) and its unwrapped width.
   #wrapRoom = 0;
   #inlineWidth = 0;
+  // Drawings made so far, so that a fit that drew nothing leaves the marks alone.
+  #renders = 0;
   readonly #box = span("math-core-box");
   readonly #scopes = span("math-scopes");
   readonly #cells = span("math-cells");
@@ -188,6 +190,7 @@ export class MathCore {
       const zoom = zoomOf(this.element);
       const drawn = drawInline(ed, room, (m) => {
         renderFormula(this.#render, m.latex, { display: false, macros: this.#opts.macros, plain: ed.latex });
+        this.#renders++;
         return this.element.isConnected ? measureDrawing(this.#render, this.element, m, zoom) : null;
       });
       this.#marked = drawn.marked;
@@ -199,6 +202,7 @@ export class MathCore {
       this.#marked = writeMarked(ed.root, { display: this.display, pending: name === null ? null : { name, at: ed.focus } });
       // The gap goes into what is drawn, never into the formula's LaTeX.
       renderFormula(this.#render, withRowGap(this.#marked.latex, gap), { display: this.display, macros: this.#opts.macros, plain: ed.latex, room: this.element });
+      this.#renders++;
       this.#painted = key;
       this.#drawnRoot = ed.root;
       // Measured at the first need: a batch of drawings is laid out once,
@@ -688,7 +692,9 @@ export class MathCore {
       if (width !== was) this.redraw();
       return false;
     }
-    if (this.#render.style.fontSize) {
+    const renders = this.#renders;
+    const wasScaled = this.#render.style.fontSize !== "";
+    if (wasScaled) {
       this.#render.style.fontSize = "";
       this.#measured = false;
       // A wrapped drawing was wrapped at that size: wrap it again at the full one.
@@ -723,7 +729,9 @@ export class MathCore {
       if (scale >= 0.995) scale = 1;
     }
     if (scale < 1) this.#scale(width, scale);
-    this.#draw();
+    // The marks are placed again only over a drawing that changed: placing
+    // them costs a layout of the whole formula, on every key of a long one.
+    if (wasScaled || scale < 1 || this.#renders !== renders) this.#draw();
     if (ed.latex === before && (this.plannedFor === planned || !ed.madeLines)) return false;
     this.#opts.onLines?.(ed.latex, !(this.hasFocus() && this.#typedHere));
     return true;
@@ -762,7 +770,8 @@ export class MathCore {
       measure: () => { this.#drawBare(); return this.#fresh(); },
       naturalWidth: (latex) => this.#naturalWidth(latex),
       padding: this.#padding(),
-      fontPx: this.#drawnFontPx(),
+      // Read only when asked: reading a style costs a layout after a drawing.
+      get fontPx() { return core.#drawnFontPx(); },
       focused: this.hasFocus(),
       typedHere: this.#typedHere,
       selectedWhole: this.#selectedWhole,
