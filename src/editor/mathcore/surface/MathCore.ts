@@ -694,6 +694,9 @@ export class MathCore {
     }
     const renders = this.#renders;
     const wasScaled = this.#render.style.fontSize !== "";
+    // The drawing as measured at its scale, good again if the fit draws
+    // nothing new and sets the same scale.
+    const scaled = wasScaled ? { font: this.#render.style.fontSize, drawn: this.#drawn, measured: this.#measured } : null;
     if (wasScaled) {
       this.#render.style.fontSize = "";
       this.#measured = false;
@@ -731,7 +734,11 @@ export class MathCore {
     if (scale < 1) this.#scale(width, scale);
     // The marks are placed again only over a drawing that changed: placing
     // them costs a layout of the whole formula, on every key of a long one.
-    if (wasScaled || scale < 1 || this.#renders !== renders) this.#draw();
+    const sameAsBefore = this.#renders === renders && (scaled ? scaled.font === this.#render.style.fontSize : scale === 1);
+    if (sameAsBefore && scaled) {
+      this.#drawn = scaled.drawn;
+      this.#measured = scaled.measured;
+    } else if (!sameAsBefore) this.#draw();
     if (ed.latex === before && (this.plannedFor === planned || !ed.madeLines)) return false;
     this.#opts.onLines?.(ed.latex, !(this.hasFocus() && this.#typedHere));
     return true;
