@@ -64,6 +64,22 @@ describe("wrapping an inline formula wider than its line", () => {
     for (const a of out.marked.ids.values()) expect(stored_.has(a)).toBe(true);
   });
 
+  it("sets the lines of a formula with a relation flush left in one column", () => {
+    // "abcdefghij=" then twelve letters: the right side breaks at its plus signs.
+    const ed = new FormulaEditor("abcdefghij=" + "klmnopqrstuv".split("").join("+"), { display: false });
+    const s = fakeSurface();
+    const out = drawInline(ed, 120, s.draw);
+    expect(out.lines).toBeGreaterThanOrEqual(3);
+    expect(out.marked.latex).not.toMatch(/&[^\\]*&/);
+    const d = s.measured(out.marked);
+    expect(d.frame!.right - d.frame!.left).toBeLessThanOrEqual(120);
+    // Every line starts at the same left edge or a quad in from it.
+    const lefts = new Map<number, number>();
+    for (const r of d.boxes.values()) lefts.set(r.top, Math.min(lefts.get(r.top) ?? Infinity, r.left));
+    for (const left of lefts.values()) expect(left).toBeLessThanOrEqual(10);
+    expect(ed.latex).toBe("abcdefghij=" + "klmnopqrstuv".split("").join("+"));
+  });
+
   it("puts a click on the second drawn line before or after the stored atom drawn there", () => {
     const ed = new FormulaEditor(sum, { display: false });
     const s = fakeSurface();

@@ -57,8 +57,8 @@ function translated(m: MarkedFormula, atoms: Map<Atom, Atom>, cells: Map<Cell, C
 /// Draws the formula of `stored` inline with `draw`, and, when its drawing
 /// is wider than `room` pixels (0 for no limit), wraps a copy of it: up to
 /// 24 steps while the copy is still too wide, a chain break before
-/// relations on the first line that gives one, else one point break; a
-/// step that changes nothing ends it. The stored formula is not changed.
+/// relations on the first line that gives one, else one point break, the
+/// lines then set in one column flush left; a step that changes nothing ends it. The stored formula is not changed.
 /// A formula whose copy does not read back to the same shape is drawn unwrapped.
 export function drawInline(stored: FormulaEditor, room: number, draw: DrawMarked): WrappedDrawing {
   const plain = writeMarked(stored.root, { display: false });
@@ -92,6 +92,8 @@ export function drawInline(stored: FormulaEditor, room: number, draw: DrawMarked
       });
     }
     if (copy.latex === before) break;
+    // One column, flush left: a wrapped line of text has no column of relations.
+    if (lineRoot(copy)?.rows.some((r) => r.length === 2 && r[0].atoms.length > 0)) copy.toFullWidth();
     marked = writeMarked(copy.root, { display: false });
     d = draw(marked);
   }
