@@ -115,7 +115,7 @@ describe("a displayed formula wider than its column", () => {
     await frames(2);
   });
 
-  it("breaks nothing while \\frac is half typed, and breaking while typing adds no undo step", async () => {
+  it("breaks nothing while \\frac is half typed", async () => {
     await load([para(""), display("x=1")]);
     await page.evaluate(() => window.sheetTest.ops.revealRange(1, 1));
     await frames(2);
@@ -134,6 +134,82 @@ describe("a displayed formula wider than its column", () => {
     await page.keyboard.type("c");
     await frames(4);
     assert.equal((await formula()).tex.split("\\\\").length, half.tex.split("\\\\").length);
+  });
+});
+
+describe("breaking while the user types", () => {
+  it("adds no undo step: the lines belong to the keys that made them", async () => {
+    await load([para(""), display("x=1")]);
+    // A narrow column, so that a few keys make several lines (and each key is quick).
+    await page.evaluate(() => {
+      const col = document.querySelector(".math-block").parentElement;
+      col.style.boxSizing = "content-box";
+      col.style.maxWidth = "none";
+      col.style.width = "170px";
+    });
+    await frames(4);
+    await page.evaluate(() => window.sheetTest.ops.revealRange(1, 1));
+    await frames(2);
+    await page.keyboard.press("ArrowRight");
+    await page.waitForFunction(() => document.activeElement?.classList.contains("math-core-input"));
+    await page.keyboard.press("End");
+    await page.keyboard.type("+a+b=c+d+e=f+g+h=k+m");
+    await frames(4);
+    const typed = await formula();
+    assert.equal(typed.autoBroken, true, typed.tex);
+    assert.ok(typed.tex.split("\\\\").length >= 3, typed.tex);
+    await page.keyboard.press("Control+z");
+    await frames(4);
+    assert.equal((await formula()).tex, "x=1");
+    await page.keyboard.press("Control+y");
+    await frames(4);
+    assert.equal((await formula()).tex, typed.tex);
+  });
+});
+
+describe("an inline formula wider than its line", () => {
+  it("is drawn wrapped inside its paragraph while its tex stays one line, and a click on its second line puts the caret after the atom clicked", async () => {
+    const letters = [..."abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"];
+    const tex = letters.join("+");
+    await load([{ type: "paragraph", content: [{ type: "text", text: "Sum " }, { type: "math_inline", attrs: { tex } }, { type: "text", text: " end." }] }]);
+    const drawn = () => page.evaluate(() => {
+      const el = document.querySelector(".math-inline");
+      const p = el.closest(".doc-p");
+      const cs = getComputedStyle(p);
+      const z = p.getBoundingClientRect().width / p.offsetWidth;
+      const box = p.getBoundingClientRect();
+      const left = box.left + parseFloat(cs.paddingLeft) * z, right = box.right - parseFloat(cs.paddingRight) * z;
+      const lines = [];
+      for (const a of el.querySelectorAll(".math-core-render [data-a]")) {
+        const r = a.getBoundingClientRect();
+        if (r.width <= 0) continue;
+        const mid = (r.top + r.bottom) / 2;
+        let line = lines.find((l) => Math.abs(l.mid - mid) < 4);
+        if (!line) lines.push((line = { mid, atoms: [] }));
+        line.atoms.push({ text: a.textContent, left: r.left, right: r.right, top: r.top, bottom: r.bottom });
+      }
+      lines.sort((a, b) => a.mid - b.mid);
+      let stored = null;
+      window.sheetTest.ops.core.state.doc.descendants((n) => { if (n.type.name === "math_inline") stored = n.attrs.tex; });
+      return { left, right, lines, stored, label: el.getAttribute("aria-label") };
+    });
+    await page.waitForFunction(() => {
+      const tops = new Set([...document.querySelectorAll(".math-inline .math-core-render [data-a]")].map((a) => Math.round(a.getBoundingClientRect().top / 8)));
+      return tops.size > 1;
+    });
+    const f = await drawn();
+    assert.ok(f.lines.length >= 2, `${f.lines.length} lines`);
+    assert.equal(f.stored, tex);
+    assert.equal(f.label, tex);
+    for (const l of f.lines) for (const a of l.atoms) assert.ok(a.left >= f.left - 0.5 && a.right <= f.right + 0.5, `${a.text} at ${a.left}..${a.right} outside ${f.left}..${f.right}`);
+    // The first letter of the second drawn line, clicked on its right half, then a digit typed.
+    const target = f.lines[1].atoms.filter((a) => /^[a-zA-Z]$/.test(a.text)).sort((a, b) => a.left - b.left)[0];
+    await page.mouse.click(target.right - 1.5, (target.top + target.bottom) / 2);
+    await page.waitForFunction(() => document.activeElement?.classList.contains("math-core-input"));
+    await page.keyboard.type("7");
+    await frames(4);
+    const after = await drawn();
+    assert.equal(after.stored, tex.replace(`${target.text}+`, `${target.text}7+`));
   });
 });
 

@@ -6,6 +6,7 @@ import { undo, undoDepth } from "prosemirror-history";
 import { schema } from "../document/schema";
 import { EditorCore } from "./editorCore";
 import { doc as docOf, p } from "../document/testDocuments";
+import { formulaLinesMeta } from "../document/formulaSource";
 
 
 /// A core with a listener counting snapshot refreshes and when they came.
@@ -135,6 +136,42 @@ describe("dirtiness and history", () => {
     const core = new EditorCore({ doc: docOf(p("ab")) });
     putCaret(core, 2);
     expect(core.dirty).toBe(false);
+  });
+
+  describe("the lines the program makes in a displayed formula", () => {
+    const long = "a=b+c=d+e";
+    const broken = "\\begin{aligned}a & =b+c=\\\\ & =d+e\\end{aligned}";
+    const withFormula = () => docOf(p("x"), schema.nodes.math_display.create({ tex: long }));
+    const posOf = (core: EditorCore) => { let at = -1; core.state.doc.forEach((n, off) => { if (n.type.name === "math_display") at = off; }); return at; };
+    // What the node view commits when fitting a formula it is not being typed in.
+    const fitLines = (core: EditorCore, tex: string) => {
+      const pos = posOf(core);
+      const node = core.state.doc.nodeAt(pos)!;
+      core.apply(core.state.tr.setNodeMarkup(pos, undefined, { ...node.attrs, tex, autoBroken: true, brokenFor: 300 })
+        .setMeta("addToHistory", false).setMeta(formulaLinesMeta, true));
+    };
+
+    it("leave a saved document saved, add no undo step, and are what the next save writes", () => {
+      const core = new EditorCore({ doc: withFormula() });
+      fitLines(core, broken);
+      expect(core.dirty).toBe(false);
+      expect(undoDepth(core.state)).toBe(0);
+      expect(core.state.doc.nodeAt(posOf(core))!.attrs.tex).toBe(broken);
+      // A later edit that is undone comes back to the document with its lines: saved.
+      putCaret(core, 2);
+      typeChar(core);
+      expect(core.dirty).toBe(true);
+      core.runCommand(undo);
+      expect(core.dirty).toBe(false);
+    });
+
+    it("keep an unsaved document unsaved", () => {
+      const core = new EditorCore({ doc: withFormula() });
+      putCaret(core, 2);
+      typeChar(core);
+      fitLines(core, broken);
+      expect(core.dirty).toBe(true);
+    });
   });
 
   it("a change made while saving keeps the document dirty", () => {

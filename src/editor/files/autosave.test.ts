@@ -1,5 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { EditorCore } from "../editing/editorCore";
+import { formulaLinesMeta } from "../document/formulaSource";
+import { schema } from "../document/schema";
 import { startAutosave, type Autosave } from "./autosave";
 import type { AutosaveSetting, AutosaveSource } from "./autosaveSetting";
 import type { Kept, RecoveryStore } from "./recoveryStore";
@@ -75,6 +77,20 @@ describe("the autosave timer", () => {
     running?.timer.stop();
     running = null;
     vi.useRealTimers();
+  });
+
+  it("neither saves nor keeps a copy for the lines the program made in a formula of a saved document", async () => {
+    const c = (running = start({ path: "/home/u/a.tsrl" }));
+    c.core.apply(c.core.state.tr.insert(c.core.state.doc.content.size, schema.nodes.math_display.create({ tex: "a=b" })));
+    c.core.markSaved();
+    const pos = c.core.state.doc.content.size - 1;
+    const node = c.core.state.doc.nodeAt(pos)!;
+    expect(node.type.name).toBe("math_display");
+    c.core.apply(c.core.state.tr.setNodeMarkup(pos, undefined, { ...node.attrs, tex: "\\begin{aligned}a & =b\\end{aligned}", autoBroken: true, brokenFor: 90 })
+      .setMeta("addToHistory", false).setMeta(formulaLinesMeta, true));
+    await vi.advanceTimersByTimeAsync(30000);
+    expect(c.files.save).not.toHaveBeenCalled();
+    expect(c.recorded.calls).toEqual([]);
   });
 
   it("keeps a copy of an unsaved untitled document at the eager pace, once per state", async () => {

@@ -237,6 +237,11 @@ export class MathNodeView implements NodeView {
       // Lines made while typing belong to the key that made them.
       editLog.add({ before: tex, after: latex, from: this.core.caretOffset(), to: this.core.caretOffset() });
       tr.setMeta("composition", this.#run);
+      // The lines moved the caret's offset in the text, not the caret, and
+      // the time they took is no pause of the user's: the next key goes on
+      // with the same undo step.
+      this.#lastEditTo = this.core.caretOffset();
+      this.#lastEditAt = Date.now();
     } else if (quiet || latex === this.#readAs) tr.setMeta("addToHistory", false);
     else {
       const from = this.#caretBefore;

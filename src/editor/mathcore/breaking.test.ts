@@ -20,29 +20,70 @@ function host(tex: string, opts: Partial<BreakHost> & { made?: boolean } = {}): 
 
 const terms = (n: number, op = "+") => Array.from({ length: n }, (_, i) => `x_{${i}}`).join(op);
 
+// The LaTeX a break makes, from the drawing the fake layout gives.
+function chainBroken(tex: string, w: number) {
+  const h = host(tex);
+  const d = h.measure()!;
+  const got = chainBreaks(h.editor, d, h.editor.root, w, originOf(d), true);
+  if (got.breaks.length) h.editor.breakChain(got.breaks, got.fullWidth);
+  return { latex: h.editor.latex, fullWidth: got.fullWidth };
+}
+
+function pointBroken(tex: string, w: number) {
+  const h = host(tex);
+  const p = pointBreak(h.editor, h.measure()!, h.editor.root, w, 0);
+  if (p) h.editor.breakStepAt(p);
+  return p ? h.editor.latex : null;
+}
+
 describe("choosing where a chain of relations breaks", () => {
   it.each([
-    // a=b+c=d+e=f: every segment is 40 px (relation, two terms, operator).
-    ["a=b+c=d+e=f", 55, ["=", "="]],
-    ["a=b+c=d+e=f", 75, ["="]],
-    ["a=b+c=d+e=f", 200, []],
+    // a=b+c=d+e=f: the relations stand at 10, 50 and 90 px, the last atom ends at 110.
+    // The first line takes 75 px, each continuation 75 less the left side's 10.
+    ["a=b+c=d+e=f", 75, "\\begin{aligned}a & =b+c=\\\\ & =d+e=f\\end{aligned}"],
+    ["a=b+c=d+e=f", 55, "\\begin{aligned}a & =b+c=\\\\ & =d+e=\\\\ & =f\\end{aligned}"],
+    // Any relation: each is carried to the end of the row before.
+    ["a\\le b+c\\approx d+e\\to f", 55, "\\begin{aligned}a & \\le b+c\\approx\\\\ & \\approx d+e\\to\\\\ & \\to f\\end{aligned}"],
+    // A relation under a limit is carried as its base.
+    ["a=\\underset{n}{=}b+c=d", 60, "\\begin{aligned}a & =\\\\ & \\underset{n}{=}b+c=\\\\ & =d\\end{aligned}"],
+    // Fits: nothing.
+    ["a=b+c=d+e=f", 200, "a=b+c=d+e=f"],
     // No relation between the first and the last atom: nothing to break before.
-    ["=a+b+c+d+e", 30, []],
-  ])("%s at %i px breaks before %j", (tex, w, want) => {
-    const h = host(tex);
-    const d = h.measure()!;
-    const got = chainBreaks(h.editor, d, h.editor.root, w, originOf(d), true);
-    expect(got.breaks.map((a) => writeAtoms([a]))).toEqual(want);
+    ["=a+b+c+d+e", 30, "=a+b+c+d+e"],
+  ])("%s at %i px", (tex, w, want) => {
+    const got = chainBroken(tex, w);
+    expect(got.latex).toBe(want);
     expect(got.fullWidth).toBe(false);
   });
 
-  it("sets a wide left side apart: full width, the first relation broken too", () => {
+  it("sets a wide left side apart: full width, the left side alone, each segment on its own line after a quad", () => {
     // The left side is 70 px; each segment of 40 px fits 90 alone but not after it.
-    const h = host("abcdefg=x+y=z+w");
-    const d = h.measure()!;
-    const got = chainBreaks(h.editor, d, h.editor.root, 90, originOf(d), true);
+    const got = chainBroken("abcdefg=x+y=z+w", 90);
     expect(got.fullWidth).toBe(true);
-    expect(got.breaks.length).toBe(2);
+    expect(got.latex).toBe("\\begin{aligned} & abcdefg=\\\\ & \\quad=x+y=\\\\ & \\quad=z+w\\end{aligned}");
+  });
+});
+
+describe("choosing one point to break a line", () => {
+  it.each([
+    // The last operator break before the overflow; the new line starts with a quad.
+    ["a+b+c+d+e+f", 45, "\\begin{aligned}a+b+\\\\\\quad c+d+e+f\\end{aligned}"],
+    // A relation far enough along (50 px of 75 is beyond 0.55) wins over a later operator.
+    ["a+b+c=d+e+f", 75, "\\begin{aligned}a+b+c & =\\\\ & \\quad d+e+f\\end{aligned}"],
+    // A relation too near the start loses to the operator.
+    ["a=b+c+d+e+f", 75, "\\begin{aligned}a & =b+c+\\\\ & \\quad d+e+f\\end{aligned}"],
+    // Neither: before the atom that overflows.
+    ["abcdefgh", 40, "\\begin{aligned}abcd\\\\\\quad efgh\\end{aligned}"],
+    // Inside a text wider than the line, after the last space that fits; the space is dropped.
+    ["\\text{one two three four}", 100, "\\begin{aligned}\\text{one two}\\\\\\quad\\text{three four}\\end{aligned}"],
+    // Inside a delimiter wider than the line: it is cut in two with empty sides.
+    ["\\left(a+b+c+d+e+f+g\\right)", 60, "\\begin{aligned}\\left(a+b+\\right.\\\\\\quad\\left.c+d+e+f+g\\right)\\end{aligned}"],
+    // A delimiter carrying a script: the script stays on the second half.
+    ["x=\\left(a+b+c+d+e+f+g\\right)^{2}", 70, "\\begin{aligned}x & =\\left(a+b+\\right.\\\\ & \\quad\\left.c+d+e+f+g\\right)^{2}\\end{aligned}"],
+    // Only relations and spacing on one side: no break.
+    ["==\\quad abcdefgh", 25, null],
+  ])("%s at %i px", (tex, w, want) => {
+    expect(pointBroken(tex, w)).toBe(want);
   });
 });
 
@@ -130,6 +171,30 @@ describe("fitting a displayed formula to its column", () => {
     expect(h.editor.latex).toBe(before);
   });
 
+  it("where breaking and joining disagree, keeps the last lines instead of trading them for ever", () => {
+    // The joined width is misjudged as fitting: each pass would join what the one before broke.
+    const tex = "a=b+c+d=e+f+g=h+i+j+k+l+m";
+    const h = host(tex, { naturalWidth: () => 0 });
+    let draws = 0;
+    const measure = h.measure;
+    h.measure = () => { draws++; return measure(); };
+    const first = fitDisplay(h, 90);
+    expect(first.passes).toBeLessThan(5);
+    expect(draws).toBeLessThan(12);
+    // The fits the redraw sets off change nothing more.
+    const lines = h.editor.latex;
+    for (let frame = 0; frame < 3; frame++) {
+      fitDisplay(h, 90);
+      expect(h.editor.latex).toBe(lines);
+    }
+    // Once the nested passes are spent, no pass runs: only the scale is said.
+    const spent = host(tex);
+    const out = fitDisplay(spent, 90, 0);
+    expect(out).toMatchObject({ changed: false, passes: 0 });
+    expect(spent.editor.latex).toBe(tex);
+    expect(out.scale).toBeLessThan(1);
+  });
+
   it("joins automatic lines when the column widens by more than 2 px and breaks them again; 2 px keeps them", () => {
     const h = host("a=b+c+d=e+f+g=h+i+j+k+l+m");
     fitDisplay(h, 90);
@@ -144,38 +209,6 @@ describe("fitting a displayed formula to its column", () => {
     fitDisplay(h, 1000);
     expect(h.editor.latex).toBe("a=b+c+d=e+f+g=h+i+j+k+l+m");
     expect(h.editor.madeLines).toBe(false);
-  });
-});
-
-describe("choosing one point to break a line", () => {
-  it.each([
-    // The last operator break before the overflow.
-    ["a+b+c+d+e+f", 45, 4],
-    // A relation far enough along wins over a later operator.
-    ["a+b+c=d+e+f", 75, 6],
-    // A relation too near the start loses to the operator.
-    ["a=b+c+d+e+f", 75, 6],
-  ])("%s at %i px breaks at gap %i", (tex, w, at) => {
-    const h = host(tex);
-    const d = h.measure()!;
-    const p = pointBreak(h.editor, d, h.editor.root, w, 0);
-    expect(p?.cell).toBe(h.editor.root);
-    expect(p?.index).toBe(at);
-  });
-
-  it("breaks inside a text command after the last space that fits", () => {
-    const h = host("\\text{one two three four}");
-    const d = h.measure()!;
-    const p = pointBreak(h.editor, d, h.editor.root, 100, 0);
-    expect(p?.cell.owner?.kind).toBe("macro");
-    expect(p?.index).toBe(8);
-  });
-
-  it("breaks inside a wide delimiter, not before it", () => {
-    const h = host("\\left(a+b+c+d+e+f+g\\right)");
-    const d = h.measure()!;
-    const p = pointBreak(h.editor, d, h.editor.root, 60, 0);
-    expect(p?.cell.owner?.kind).toBe("delim");
   });
 });
 

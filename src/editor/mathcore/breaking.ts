@@ -418,16 +418,23 @@ export interface FitOutcome {
   waiting: boolean;
   /// The scale to draw it at (1 for none).
   scale: number;
+  /// How many breaking passes changed the formula.
+  passes: number;
 }
 
 /// Fits a displayed formula to the column width `w`: joins automatic lines
-/// that are no longer needed, breaks it while it is too wide (at most 40
-/// passes, keeping the last result), then says how far what is still too
-/// wide must be scaled down.
-export function fitDisplay(host: BreakHost, w: number): FitOutcome {
+/// that are no longer needed, breaks it while it is too wide, then says how
+/// far what is still too wide must be scaled down. At most `passesLeft`
+/// passes run (40 by default; a fit that the redraw of an earlier one set
+/// off hands in what that one left), and a pass that brings back lines seen
+/// earlier in this fit ends it: where breaking and joining disagree, the
+/// last result is kept instead of trading one for the other for ever.
+export function fitDisplay(host: BreakHost, w: number, passesLeft = deepestPass): FitOutcome {
   let changed = false;
   let waiting = false;
-  for (let pass = 0; pass < deepestPass; pass++) {
+  let passes = 0;
+  const seen = new Set([host.editor.latex]);
+  while (passes < passesLeft) {
     const d = host.measure();
     if (!d?.frame) break;
     const width = d.frame.right - d.frame.left + host.padding;
@@ -435,12 +442,16 @@ export function fitDisplay(host: BreakHost, w: number): FitOutcome {
     if (r === "waiting") { waiting = true; break; }
     if (r === "none") break;
     changed = true;
+    passes++;
+    const now = host.editor.latex;
+    if (seen.has(now)) break;
+    seen.add(now);
   }
   const d = host.measure();
   const width = d?.frame ? d.frame.right - d.frame.left + host.padding : 0;
   const ed = host.editor;
   const exact = hasUserLines(ed) || (ed.root.atoms.length === 1 && ed.root.atoms[0].kind === "array");
-  return { changed, waiting, scale: waiting ? 1 : scaleFor(w, width, host.padding, exact) };
+  return { changed, waiting, passes, scale: waiting ? 1 : scaleFor(w, width, host.padding, exact) };
 }
 
 /// The scale that brings a drawing `width` pixels wide into `w`: 1 when it

@@ -13,7 +13,8 @@ import { measureDrawing, zoomOf } from "./measure";
 import { renderFormula } from "./renderFormula";
 import { RowCut } from "./rowCut";
 import { emGap, readSpacing, withRowGap } from "../rowSpacing";
-import { type BreakHost, fitDisplay, hasUserLines, rescale } from "../breaking";
+import { type BreakHost, deepestPass, fitDisplay, hasUserLines, rescale } from "../breaking";
+import { drawInline } from "../inlineWrap";
 
 /// How a formula's owner is told what happened.
 export interface MathCoreOptions {
@@ -109,7 +110,15 @@ export class MathCore {
   #breakWaits = false;
   #typedHere = false;
   #fitFrame = 0;
+  // What the last fit that changed the lines left: its lines, its width and
+  // the passes still allowed to the fits its own redraw sets off.
+  #lastFit: { latex: string; width: number; left: number } | null = null;
   readonly #natural = new Map<string, number>();
+  // An inline formula's wrapping room (0 for none) and its unwrapped width.
+  #wrapRoom = 0;
+  #inlineWidth = 0;
+  // Drawings made so far, so that a fit that drew nothing leaves the marks alone.
+  #renders = 0;
   readonly #box = span("math-core-box");
   readonly #scopes = span("math-scopes");
   readonly #cells = span("math-cells");
@@ -176,12 +185,28 @@ export class MathCore {
     const ed = this.editor;
     const name = ed.typing();
     const gap = this.#rowGap();
-    const key = JSON.stringify([ed.latex, name, name === null ? null : ed.offsetOf(ed.focus), this.display, this.#opts.macros ?? null, gap]);
+    // A command being typed is drawn where the caret is, so its formula is drawn unwrapped.
+    const room = this.display || name !== null ? 0 : this.#wrapRoom;
+    const key = JSON.stringify([ed.latex, name, name === null ? null : ed.offsetOf(ed.focus), this.display, this.#opts.macros ?? null, gap, room]);
     const first = this.#painted === null;
-    if (key !== this.#painted || ed.root !== this.#drawnRoot) {
+    if ((key !== this.#painted || ed.root !== this.#drawnRoot) && room) {
+      // Wrapped for drawing only: the markers stand for the stored tree's atoms.
+      const zoom = zoomOf(this.element);
+      const drawn = drawInline(ed, room, (m) => {
+        renderFormula(this.#render, m.latex, { display: false, macros: this.#opts.macros, plain: ed.latex });
+        this.#renders++;
+        return this.element.isConnected ? measureDrawing(this.#render, this.element, m, zoom) : null;
+      });
+      this.#marked = drawn.marked;
+      this.#inlineWidth = drawn.natural;
+      this.#painted = key;
+      this.#drawnRoot = ed.root;
+      this.#measured = false;
+    } else if (key !== this.#painted || ed.root !== this.#drawnRoot) {
       this.#marked = writeMarked(ed.root, { display: this.display, pending: name === null ? null : { name, at: ed.focus } });
       // The gap goes into what is drawn, never into the formula's LaTeX.
       renderFormula(this.#render, withRowGap(this.#marked.latex, gap), { display: this.display, macros: this.#opts.macros, plain: ed.latex, room: this.element });
+      this.#renders++;
       this.#painted = key;
       this.#drawnRoot = ed.root;
       // Measured at the first need: a batch of drawings is laid out once,
@@ -679,26 +704,53 @@ export class MathCore {
       if (width !== was) this.redraw();
       return false;
     }
-    if (this.#render.style.fontSize) {
+    const renders = this.#renders;
+    const wasScaled = this.#render.style.fontSize !== "";
+    // The drawing as measured at its scale, good again if the fit draws
+    // nothing new and sets the same scale.
+    const scaled = wasScaled ? { font: this.#render.style.fontSize, drawn: this.#drawn, measured: this.#measured } : null;
+    if (wasScaled) {
       this.#render.style.fontSize = "";
       this.#measured = false;
+      // A wrapped drawing was wrapped at that size: wrap it again at the full one.
+      if (!this.display && this.#wrapRoom && this.element.isConnected) this.redraw();
     }
     if (!width || !this.element.isConnected) return false;
     const ed = this.editor;
     const before = ed.latex, planned = this.plannedFor;
     let scale = 1;
     if (this.display) {
-      const out = fitDisplay(this.#breakHost(), width);
+      // Committing new lines redraws the node and fits it again: that fit
+      // continues this one's count, so lines that breaking and joining
+      // disagree on stop changing once 40 passes in all have run.
+      const last = this.#lastFit;
+      const left = last && last.latex === before && last.width === width ? last.left : deepestPass;
+      const out = fitDisplay(this.#breakHost(), width, left);
+      this.#lastFit = out.passes > 0 || left < deepestPass ? { latex: ed.latex, width, left: left - out.passes } : null;
       this.#breakWaits = out.waiting;
       scale = out.scale;
     } else {
-      const f = this.#fresh()?.frame;
-      const w = f ? f.right - f.left : 0;
+      // Wrapped when its unwrapped drawing is wider than the line; what
+      // still does not fit is scaled.
+      const frameWidth = () => { const f = this.#fresh()?.frame; return f ? f.right - f.left : 0; };
+      const natural = this.#wrapRoom ? this.#inlineWidth : frameWidth();
+      const room = natural > width + 0.5 ? width : 0;
+      if (room !== this.#wrapRoom) {
+        this.#wrapRoom = room;
+        this.redraw();
+      }
+      const w = frameWidth();
       if (w > width) scale = Math.max(0.55, width / w);
       if (scale >= 0.995) scale = 1;
     }
     if (scale < 1) this.#scale(width, scale);
-    this.#draw();
+    // The marks are placed again only over a drawing that changed: placing
+    // them costs a layout of the whole formula, on every key of a long one.
+    const sameAsBefore = this.#renders === renders && (scaled ? scaled.font === this.#render.style.fontSize : scale === 1);
+    if (sameAsBefore && scaled) {
+      this.#drawn = scaled.drawn;
+      this.#measured = scaled.measured;
+    } else if (!sameAsBefore) this.#draw();
     if (ed.latex === before && (this.plannedFor === planned || !ed.madeLines)) return false;
     this.#opts.onLines?.(ed.latex, !(this.hasFocus() && this.#typedHere));
     return true;
@@ -737,7 +789,8 @@ export class MathCore {
       measure: () => { this.#drawBare(); return this.#fresh(); },
       naturalWidth: (latex) => this.#naturalWidth(latex),
       padding: this.#padding(),
-      fontPx: this.#drawnFontPx(),
+      // Read only when asked: reading a style costs a layout after a drawing.
+      get fontPx() { return core.#drawnFontPx(); },
       focused: this.hasFocus(),
       typedHere: this.#typedHere,
       selectedWhole: this.#selectedWhole,
