@@ -140,7 +140,10 @@ describe("the Hebrew typing mode", { timeout: 120000 }, () => {
     ["S, H, L, O and M type דיךםצ", ["s", "h", "l", "o", "m"], "דיךםצ"],
     ["Shift with A types A", ["Shift+A"], "A"],
     ["Quote types a comma and Comma types ת", ["'", ","], ",ת"],
-    ["keys outside the table type what the keyboard types", ["1", "["], "1["],
+    ["keys outside the table type what the keyboard types", ["1", "="], "1="],
+    // The typed character is offered to the editor's own typing rules
+    // first: a bracket closes itself.
+    ["a bracket outside the table closes itself", ["1", "["], "1[]"],
   ];
   for (const [name, presses, expected] of cases) {
     it(name, async () => {

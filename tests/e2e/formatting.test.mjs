@@ -219,13 +219,15 @@ describe("the link bar", { timeout: 60000 }, () => {
       await page.waitForFunction((sel) => document.querySelectorAll(`${sel} a.doc-link`).length === 1, editor);
       await page.waitForTimeout(500);
       const link = page.locator(`${editor} a.doc-link`);
-      // Scroll the link down to the window's foot.
+      // Scroll the link down to the window's foot: just above the status
+      // bar, which lies over the document there.
       await page.evaluate((sel) => {
         const a = document.querySelector(`${sel} a.doc-link`);
         let s = a.parentElement;
         while (s && !(s.scrollHeight > s.clientHeight && /auto|scroll/.test(getComputedStyle(s).overflowY))) s = s.parentElement;
         const scroller = s ?? document.scrollingElement;
-        const foot = Math.min(s ? s.getBoundingClientRect().bottom : innerHeight, innerHeight) - 6;
+        const status = document.querySelector(".status-bar");
+        const foot = Math.min(s ? s.getBoundingClientRect().bottom : innerHeight, innerHeight, status ? status.getBoundingClientRect().top : innerHeight) - 6;
         scroller.scrollTop -= foot - a.getBoundingClientRect().bottom;
       }, editor);
       await frame();

@@ -19,7 +19,7 @@ function Controlled() {
 
 const fields = document.createElement("div");
 fields.id = "fields";
-fields.style.cssText = "position:fixed;left:8px;bottom:8px;z-index:10;display:flex;gap:6px;background:#fff;padding:4px";
+fields.style.cssText = "position:fixed;left:8px;bottom:calc(var(--chrome-bottom, 28px) + 8px);z-index:10;display:flex;gap:6px;background:#fff;padding:4px";
 fields.innerHTML = `
   <input id="plain" type="text">
   <textarea id="area" rows="1"></textarea>
