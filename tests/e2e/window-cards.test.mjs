@@ -89,6 +89,8 @@ describe("cards in the window", { timeout: 120000 }, () => {
     const [bg, paint, tint, ring] = await read();
     assert.deepEqual([bg, paint], ["#f5f4f1", "rgb(245, 244, 241)"]);
     await driver.executeScript("document.body.setAttribute('data-theme', 'dark')");
+    // The window's background eases to the new theme's.
+    await waitFor("the dark desk", async () => (await read())[1] === "rgb(20, 23, 27)", 10000);
     assert.deepEqual((await read()).slice(0, 2), ["#14171b", "rgb(20, 23, 27)"]);
     await driver.executeScript("document.body.setAttribute('data-theme', 'light'); document.body.style.setProperty('--accent', '#aa3300')");
     const [, , themedTint, themedRing] = await read();
