@@ -22,6 +22,11 @@ const documentShown = (driver) =>
   waitFor("the page to draw its document", () => driver.executeScript("return !!document.querySelector('#tessarel-app .document:not([hidden]) .ProseMirror')"));
 
 // A loopback port nobody listens on: the account service, unreachable.
+// The report's text once the card shows it: the card arrives again with
+// its text, and text under a card still fading in is not yet shown.
+const shownReport = async (driver) =>
+  JSON.parse(await waitFor("the report's text", () => driver.findElement(By.css(".report-card .report-json")).getText(), 10000));
+
 const closedPort = await new Promise((resolve) => {
   const probe = createServer();
   probe.listen(0, "127.0.0.1", () => {
@@ -51,7 +56,7 @@ describe("problem reports in the window", { timeout: 120000 }, () => {
       driver.executeScript("const b = Array.from(document.querySelectorAll('.report-card button')).find((b) => b.textContent === 'Send it'); return !!b && !b.disabled"),
     );
     assert.equal(await clickText(driver, "Look at it first"), true);
-    const shown = JSON.parse(await driver.findElement(By.css(".report-card .report-json")).getText());
+    const shown = await shownReport(driver);
     assert.equal(shown.kind, "error");
     assert.equal(shown.detail, "cannot open <path> for <email>");
     assert.equal(shown.desktop, true);
@@ -72,7 +77,7 @@ describe("problem reports in the window", { timeout: 120000 }, () => {
     await waitFor("the stored offer", async () => (await cardTitle(app.driver)) === "Tessarel kept adding pages, over and over.", 15000);
     assert.ok(Date.now() - started >= 2500, "the offer waited after the start");
     await clickText(app.driver, "Look at it first");
-    const shown = JSON.parse(await app.driver.findElement(By.css(".report-card .report-json")).getText());
+    const shown = await shownReport(app.driver);
     assert.equal(shown.detail, "Last time: pages kept coming");
   });
 
