@@ -389,8 +389,11 @@ describe("the window's frame", { timeout: 90000 }, () => {
   it("with two documents open the rail's first button, the side panel's heading and the find dock stand below the tab strip", async () => {
     const page = await openWindow(1300);
     try {
+      // Read once the find bar has slid out of the chrome: its arrival
+      // moves it by its own height.
       const tops = () =>
-        page.evaluate(() => {
+        page.evaluate(async () => {
+          await Promise.all(document.querySelector("#find-bar").getAnimations().map((a) => a.finished));
           const r = (s) => document.querySelector(s).getBoundingClientRect();
           return { strip: r("#tab-bar").bottom, rail: r("#rail-first").top, head: r("#side-panel-head").top, dock: r("#find-dock").top, bar: r("#find-bar").top };
         });
