@@ -1,6 +1,6 @@
 /// The functions of the command table inside the formula being edited.
 import { formulaFontCommands } from "./commandSets";
-import { formulaCharacters, specialCharacters } from "../formatting/specialCharacters";
+import { characterInFormula } from "../formatting/specialCharacters";
 import type { FormulaTarget } from "../formulas/formulaTarget";
 
 /// LyX's delimiter names and the LaTeX each stands for; a name not listed
@@ -54,8 +54,7 @@ const insert = (formula: FormulaTarget, tex: string) => formula.run(["insert", t
 const around = (formula: FormulaTarget, tex: string) => formula.run(["insertAround", tex]);
 
 const specialInFormula: FormulaFunction = (args, f) => {
-  const name = args[0] ?? "";
-  const ch = formulaCharacters.get(name) ?? specialCharacters.get(name);
+  const ch = characterInFormula(args[0] ?? "");
   return ch === undefined ? false : insert(f, ch);
 };
 

@@ -12,11 +12,17 @@ export const specialCharacters: ReadonlyMap<string, string> = new Map([
 /// The spaces `space-insert` accepts in the text.
 export const textSpaces: ReadonlySet<string> = new Set(["protected", "thin", "normal"]);
 
-/// What a special character is inside a formula, where it has a form of
-/// its own: a formula drops plain blanks, so its spaces are commands.
-export const formulaCharacters: ReadonlyMap<string, string> = new Map([
+// How LaTeX writes some special characters inside a formula: a formula
+// drops plain blanks, so its spaces are commands.
+const formulaCharacters: ReadonlyMap<string, string> = new Map([
   ["thin", "\\,"],
   ["protected", "\\ "],
   ["normal", "\\ "],
   ["dots", "\\ldots"],
 ]);
+
+/// The special character of this name as it goes into a formula: its
+/// command where LaTeX has one, else the character itself.
+export function characterInFormula(name: string): string | undefined {
+  return formulaCharacters.get(name) ?? specialCharacters.get(name);
+}

@@ -4,7 +4,7 @@ import {
   changeCase, clearFormatting, colorInFormula, markInFormula, setFontSize, setMarkAttrs, setTextColor, toggleMarkCommand, type CaseChange,
 } from "../formatting";
 import { clearBookmarks, goToBookmark, linkAt, removeLink, revealPosition, scrollerOf, setBookmark, setLink, askForLink, type LinkSpan } from "../navigation";
-import { formulaCharacters, specialCharacters } from "../formatting/specialCharacters";
+import { characterInFormula, specialCharacters } from "../formatting/specialCharacters";
 import { TextSelection, type Command, type EditorState } from "prosemirror-state";
 import { EditorView } from "prosemirror-view";
 import { schema } from "../document/schema";
@@ -503,7 +503,7 @@ export function EditorProvider(props: EditorProviderProps) {
       },
       insertSpecialChar(name) {
         const formula = openFormula();
-        const ch = (formula && formulaCharacters.get(name)) ?? specialCharacters.get(name);
+        const ch = formula ? characterInFormula(name) : specialCharacters.get(name);
         if (ch === undefined) return false;
         return formula ? formula.executeCommand(["insert", ch]) !== false : insertText(ch);
       },
