@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <algorithm>
 #include <system_error>
@@ -130,8 +131,13 @@ bool SandboxStatus::made() const { return report_.find("\"child-pid\"") != std::
 
 bool SandboxStatus::program_ran() const { return report_.find("\"exit-code\"") != std::string::npos; }
 
-void SandboxStatus::wait_until_empty(std::chrono::milliseconds limit) const {
+void SandboxStatus::end_and_wait(std::chrono::milliseconds limit) {
+  follow();
   if (!first_process_.valid()) return;
+  // The first process is the sandbox's own first in its process numbers:
+  // when it ends, the system ends everything else in the sandbox. Held by
+  // its descriptor, it cannot be another process by now.
+  ::syscall(SYS_pidfd_send_signal, first_process_.get(), SIGKILL, nullptr, 0);
   const auto deadline = std::chrono::steady_clock::now() + limit;
   for (;;) {
     const auto left =
@@ -250,8 +256,7 @@ Result<RunOutput> Confinement::run(const fs::path& program, std::span<const std:
   // A sandbox named only after the last look is held now: its first
   // process is either still there or gone, since the system does not hand
   // a process number out again until it has gone round all the others.
-  status.follow();
-  status.wait_until_empty();
+  status.end_and_wait();
 
   if (!run) {
     if (status.made() || stopped) return run;  // the time limit or a stop, with its own sentence

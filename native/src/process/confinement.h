@@ -97,8 +97,11 @@ public:
   /// The program ran in it to its end: its exit code was reported.
   bool program_ran() const;
 
-  /// Waits, at most `limit`, until nothing of the sandbox is left.
-  void wait_until_empty(std::chrono::milliseconds limit = std::chrono::seconds(10)) const;
+  /// Ends what is left of the sandbox and waits, at most `limit`, until
+  /// nothing of it is left. Ending bubblewrap alone is not enough: its
+  /// sandbox ends with it only once the sandbox's first process has been
+  /// told to die with its parent, and a run stopped early may come before.
+  void end_and_wait(std::chrono::milliseconds limit = std::chrono::seconds(10));
 
 private:
   void read_available();

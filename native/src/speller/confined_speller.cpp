@@ -44,7 +44,7 @@ public:
   // removed only once nothing in the sandbox can write to it.
   ~ConfinedSpeller() override {
     child_.end();
-    status_.wait_until_empty();
+    status_.end_and_wait();
   }
 
   Status write_all(std::string_view bytes, Deadline deadline) override {
