@@ -329,8 +329,10 @@ TEST_F(Sandboxed, AWatchThatAnswersASentenceStopsTheRunAtOnce) {
     if (++asked < 5) return std::nullopt;
     return std::string("The export was cancelled.");
   };
-  // The length names this run alone: other runs of this test may be going on.
-  const std::string marker = "654." + std::to_string(::getpid());
+  // The length names this run alone: other runs of this test may be going
+  // on, and an earlier run's process number may have been handed out again.
+  const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+  const std::string marker = "654." + std::to_string(::getpid()) + std::to_string(now % 1'000'000);
   Result<RunOutput> run = shell("sleep " + marker + " & sleep " + marker, options);
   ASSERT_FALSE(run.ok());
   EXPECT_EQ(run.error(), "The export was cancelled.");
