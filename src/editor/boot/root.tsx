@@ -265,9 +265,14 @@ export function AppRoot({ native, watchLaunchFiles, pickOpenPath = pickWithDialo
   // (Ctrl+F and the command table's find functions); keys typed while it
   // is on its way go into its field.
   useEffect(() => {
+    // One key press may reach both the key maps and the window's keys, and
+    // each asks for the bar: within one task the bar toggles once.
+    let toggled = false;
     const onFind = () => {
       const ops = apis.get(list.current.activeId);
-      if (!ops) return;
+      if (!ops || toggled) return;
+      toggled = true;
+      setTimeout(() => (toggled = false), 0);
       if (!ops.findOpen) holdKeysForFind(window);
       ops.openFind();
     };
