@@ -29,7 +29,7 @@ function documentFile(name, blocks) {
 
 // The document's own text by paragraph, and each formula's LaTeX.
 const documentText = () =>
-  page.evaluate((sel) => Array.from(document.querySelector(sel).children, (b) => {
+  page.evaluate((sel) => Array.from(document.querySelectorAll(`${sel} > p`), (b) => {
     const copy = b.cloneNode(true);
     copy.querySelectorAll(".math-inline").forEach((f) => f.replaceWith(`[${f.getAttribute("aria-label") ?? ""}]`));
     copy.querySelectorAll('[contenteditable="false"]').forEach((w) => w.remove());
@@ -157,7 +157,7 @@ describe("the find bar", { timeout: 90000 }, () => {
     await countIs("1/1");
     await page.keyboard.press("Escape");
     await page.waitForSelector(".find-bar", { state: "detached" });
-    await until("the editor to have the focus", () => page.evaluate((sel) => !!document.activeElement?.closest(sel)));
+    await until("the editor to have the focus", () => page.evaluate((sel) => !!document.activeElement?.closest(sel) || document.activeElement?.outerHTML.slice(0, 120), editor));
     // The caret is on the match, so typing goes there.
     await page.keyboard.type("!");
     await until("the typing in the text", async () => (await documentText())[1] === "gamma x !" || (await documentText()));

@@ -32,8 +32,9 @@ export interface FindOperations {
   findOpen: boolean;
   /// Grows with every opening of the bar.
   findOpening: number;
-  /// Opens the bar, or closes it when it is open; opened over a non-empty
-  /// selection, that selection is offered as the search's scope.
+  /// Opens the bar, or closes it as `closeFind` does when it is open;
+  /// opened over a non-empty selection, that selection is offered as the
+  /// search's scope.
   openFind(): void;
   /// Closes the bar, clears the query (keeping the options, dropping the
   /// scope) and focuses the editor unless asked not to.
@@ -86,19 +87,21 @@ export function findOperations(s: FindServices): FindOperations {
     const m = st.matches[st.index];
     if (view && m) revealPosition(view, m.from, scrollerOf(view).scrollTop);
   };
+  const closeFind = (focus = true) => {
+    s.setBar((bar) => ({ ...bar, open: false, scope: null }));
+    s.run(clearSearch, false);
+    if (focus) s.view()?.focus();
+  };
   return {
     findOpen: s.bar.open,
     findOpening: s.bar.opening,
     searchScope: s.bar.scope,
     openFind() {
+      if (s.bar.open) return closeFind(true);
       const { from, to, empty } = s.state().selection;
-      s.setBar((bar) => (bar.open ? { ...bar, open: false, scope: null } : { open: true, scope: empty ? null : { from, to }, opening: bar.opening + 1 }));
+      s.setBar((bar) => ({ open: true, scope: empty ? null : { from, to }, opening: bar.opening + 1 }));
     },
-    closeFind(focus = true) {
-      s.setBar((bar) => ({ ...bar, open: false, scope: null }));
-      s.run(clearSearch, false);
-      if (focus) s.view()?.focus();
-    },
+    closeFind,
     search(query, options) {
       s.run(setSearch(query, options, query !== ""), false);
       if (query !== "") reveal();
