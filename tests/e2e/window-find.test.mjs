@@ -56,9 +56,8 @@ describe("find and replace in the real window", { timeout: 150000 }, () => {
     const { driver } = app;
     const before = await shown(driver);
     assert.deepEqual(before, ["Let x be [x^2+1] here", "and x again"]);
-    const body = await driver.findElement(By.css(editor));
-    await body.click();
-    await body.sendKeys(Key.chord(Key.CONTROL, Key.HOME));
+    await driver.findElement(By.css(`${editor} > p:last-of-type`)).click();
+    await driver.actions().keyDown(Key.CONTROL).sendKeys(Key.HOME).keyUp(Key.CONTROL).perform();
     await driver.actions().keyDown(Key.CONTROL).sendKeys("f").keyUp(Key.CONTROL).perform();
     await driver.actions().sendKeys("x").perform();
     await waitFor("the first of three matches", async () => (await count(driver)) === "1/3");
@@ -67,6 +66,8 @@ describe("find and replace in the real window", { timeout: 150000 }, () => {
     await waitFor("the formula's x to be current", async () => (await count(driver)) === "2/3");
     assert.equal(await driver.executeScript(`return document.querySelectorAll("${editor} .math-inline.search-match.current").length`), 1);
 
+    // The bar slides out of the chrome; it is pressed once it is in place.
+    await waitFor("the bar to be in place", () => driver.executeScript("return document.querySelector('.find-bar').getAnimations().length === 0"));
     await driver.findElement(By.css(".find-bar .find-expander")).click();
     const replacement = await driver.findElement(By.css(".find-bar .find-replace-input"));
     await replacement.sendKeys("y");

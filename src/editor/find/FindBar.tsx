@@ -3,6 +3,7 @@
 /// a replace row it discloses. It drives the search plugin through the
 /// editor context's operations and reads the plugin's state to draw.
 import { useCallback, useEffect, useLayoutEffect, useRef, useState, useSyncExternalStore, type KeyboardEvent, type MouseEvent } from "react";
+import { createPortal } from "react-dom";
 import { t, textKey } from "../language/uiLanguage";
 import { ChevronDownIcon, CloseIcon, SearchIcon } from "../ui/icons";
 import { motionAllowed } from "../ui/motion";
@@ -176,7 +177,10 @@ export function FindBar({ ops, active }: { ops: FindBarOperations; active: boole
     ops.closeFind(true);
   };
 
-  return (
+  // The dock stands in the window's frame, over every pane, not inside the
+  // document's own box, which clips and scrolls.
+  const frame = typeof document === "undefined" ? null : document.getElementById("tessarel-app");
+  const dock = (
     <div className="find-dock">
       <div className={open ? "find-bar" : "find-bar leaving"} role="search" aria-label={t(findBarTexts.find)} onKeyDown={onBarKey}>
         <div className="find-row">
@@ -266,4 +270,5 @@ export function FindBar({ ops, active }: { ops: FindBarOperations; active: boole
       </div>
     </div>
   );
+  return frame ? createPortal(dock, frame) : dock;
 }
