@@ -172,12 +172,15 @@ describe("the find bar", { timeout: 90000 }, () => {
     await field().focus();
     await page.keyboard.type("(a+)+$");
     await countIs("…");
-    // While the pattern runs, the page answers: the caret moves in the field.
-    const moved = Date.now();
+    // While the pattern runs, the page answers: the caret moves in the
+    // field before the search is given up (a search on the page would
+    // hold every key until it ended, and this one never ends).
     await page.keyboard.press("Home");
-    assert.equal(await field().evaluate((f) => f.selectionStart), 0);
-    assert.ok(Date.now() - moved < 900, `the page took ${Date.now() - moved} ms to answer a key`);
-    assert.equal(await count(), "…");
+    const during = await page.evaluate(() => ({
+      caret: document.querySelector(".find-bar .find-input").selectionStart,
+      count: document.querySelector(".find-bar .find-count").textContent,
+    }));
+    assert.deepEqual(during, { caret: 0, count: "…" });
     await page.waitForSelector(".find-bar .find-note", { timeout: 5000 });
     assert.equal(await page.locator(".find-bar .find-note").textContent(), "This pattern takes too long to search.");
     assert.equal(await count(), "0/0");
