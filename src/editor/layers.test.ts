@@ -22,6 +22,7 @@
 //   editing  the editor's core and its plugins and keys
 //   files    the page's way to files, the recent files, openings, one document's file life cycle
 //   figures  figures on the page: their view, the picture editor, drawings compiled from TikZ
+//   find     find and replace: the search plugin, its matching, its pattern worker and the find bar
 //   provider one open document's editor state, shared with the window's components
 //   commands the command table: command texts, their translation and the executor
 //   pageInput the page's input as an application's: field menus and undo, browser keys, drops, web addresses
@@ -41,7 +42,7 @@ import { dirname, join, relative, resolve, sep } from "node:path";
 import ts from "typescript";
 import { describe, expect, it } from "vitest";
 
-const ORDER = ["native", "responsiveness", "language", "styles", "notices", "ui", "reports", "theme", "fonts", "algebra", "mathcore", "document", "macros", "formulas", "import", "export", "writingChecks", "formatting", "navigation", "editing", "files", "figures", "provider", "commands", "pageInput", "zoom", "layout", "window", "view", "speed", "boot"];
+const ORDER = ["native", "responsiveness", "language", "styles", "notices", "ui", "reports", "theme", "fonts", "algebra", "mathcore", "document", "macros", "formulas", "import", "export", "writingChecks", "formatting", "navigation", "editing", "files", "figures", "find", "provider", "commands", "pageInput", "zoom", "layout", "window", "view", "speed", "boot"];
 
 // Circles that are being taken apart. This list is only ever emptied: a
 // circle gone from the code must leave it too.

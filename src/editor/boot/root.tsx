@@ -18,7 +18,7 @@ import { useCallback, useEffect, useMemo, useRef, useState, useSyncExternalStore
 import { ErrorBoundary } from "../reports/ErrorBoundary";
 import { ReportCard } from "../reports/ReportCard";
 import { t } from "../language/uiLanguage";
-import { EditorProvider, type ContextOperations, type EditorOperations, type RestoredDocument } from "../provider/EditorProvider";
+import { EditorProvider, useEditor, type ContextOperations, type EditorOperations, type RestoredDocument } from "../provider/EditorProvider";
 import { pickOpenPath as pickWithDialog } from "../files/fileOps";
 import { figureOperations } from "../figures/figureOperations";
 import { macroOperations } from "../window/macroOperations";
@@ -59,6 +59,8 @@ import { dropPath, fileNameOf, setDropPath } from "../pageInput/dropPath";
 import { watchWindowDrops } from "../pageInput/windowDrop";
 import { dropTarget } from "./dropTarget";
 import { documentDropPath } from "./dropOpening";
+import { FindBar, holdKeysForFind } from "../find";
+import { FIND_EVENT } from "../commands/windowEvents";
 
 /// What other parts of the window draw, each inside the root's boundary of
 /// its name; a region not given is left empty.
@@ -160,8 +162,14 @@ function OpenDocumentView({ native, id, shown, active, list, apis, store, restor
       <LineSpacingDialog active={active} />
       <BlockSpaceDialog active={active} />
       <MacrosDialog active={active} />
+      <DocumentFindBar active={active} />
     </EditorProvider>
   );
+}
+
+/// The find bar over the document of the context it is drawn in.
+function DocumentFindBar({ active }: { active: boolean }) {
+  return <FindBar ops={useEditor()} active={active} />;
 }
 
 /// A question of the file side on the ask card: its first answer is the
@@ -253,6 +261,24 @@ export function AppRoot({ native, watchLaunchFiles, pickOpenPath = pickWithDialo
       window.removeEventListener(PALETTE_EVENT, onPalette);
     };
   }, []);
+  // The find bar of the shown document opens and closes by a window event
+  // (Ctrl+F and the command table's find functions); keys typed while it
+  // is on its way go into its field.
+  useEffect(() => {
+    // One key press may reach both the key maps and the window's keys, and
+    // each asks for the bar: within one task the bar toggles once.
+    let toggled = false;
+    const onFind = () => {
+      const ops = apis.get(list.current.activeId);
+      if (!ops || toggled) return;
+      toggled = true;
+      setTimeout(() => (toggled = false), 0);
+      if (!ops.findOpen) holdKeysForFind(window);
+      ops.openFind();
+    };
+    window.addEventListener(FIND_EVENT, onFind);
+    return () => window.removeEventListener(FIND_EVENT, onFind);
+  }, [apis, list]);
   const closeSettings = useCallback(() => setSettings(null), []);
   const closePalette = useCallback(() => setPalette(null), []);
   // The focus goes back where the palette was asked from, or to the editor.

@@ -36,12 +36,13 @@ import { startAutosave, type Autosave } from "../files/autosave";
 import { fitFormulaLines } from "../formulas/formulaLines";
 import { displayAtCaret, goToLabel, setLabel, toggleEquationLineNumber, toggleEquationNumber } from "../formulas/equationCommands";
 import { formulaSpacingEvent, newDocumentSpacing } from "../formulas/lineSpacingDialog";
+import { closedFindBar, findOperations, selectionText, type FindBarState, type FindOperations } from "../find";
 
 /// The marks `toggleMark` switches.
 export type ToggleableMark = "strong" | "em" | "underline" | "highlight" | "strikeout" | "noun";
 
 /// The operations the editor context itself owns, with the status snapshot.
-export interface ContextOperations {
+export interface ContextOperations extends FindOperations {
   docId: string;
   docNonce: number;
   snapshot: StatusSnapshot;
@@ -347,6 +348,7 @@ export function EditorProvider(props: EditorProviderProps) {
     files.place(restore.path ?? null, restore.name && restore.name !== untitled ? restore.name : null);
   }, [restore, core, files]);
   const [mounted, setMounted] = useState(0);
+  const [findBar, setFindBar] = useState<FindBarState>(closedFindBar);
   // The operations carry texts in the interface language (the name of a
   // document without one), so they are made again when it changes.
   const interfaceLanguage = useSyncExternalStore(onLanguageChange, language);
@@ -439,7 +441,16 @@ export function EditorProvider(props: EditorProviderProps) {
         if (dispatch) dispatch(state.tr.insertText(text).scrollIntoView());
         return true;
       });
+    const find = findOperations({
+      state: () => core.state,
+      view: current,
+      run: (command, focus) => (focus ? run(command) : core.runCommand(command, current() ?? undefined)),
+      readOnly: () => readOnlyRef.current,
+      bar: findBar,
+      setBar: setFindBar,
+    });
     return {
+      ...find,
       core,
       docId,
       docNonce: core.docNonce,
@@ -510,7 +521,7 @@ export function EditorProvider(props: EditorProviderProps) {
       insertCharacter: (text) => text !== "" && insertText(text),
       selectedText() {
         const { from, to } = core.state.selection;
-        return core.state.doc.textBetween(from, to, "\n");
+        return selectionText(core.state.doc, from, to);
       },
       toggleMark(mark) {
         const formula = openFormula();
@@ -604,7 +615,7 @@ export function EditorProvider(props: EditorProviderProps) {
     };
     // `version` and `mounted` stand for the core's changes and the views'.
     // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [core, files, docId, filesVersion, readOnly, version, mounted, mount, mountSplit, interfaceLanguage]);
+  }, [core, files, docId, filesVersion, readOnly, version, mounted, mount, mountSplit, interfaceLanguage, findBar]);
 
   const ops = useMemo<EditorOperations>(() => ({ ...own, ...(extend?.(own) ?? {}) }) as EditorOperations, [own, extend]);
 

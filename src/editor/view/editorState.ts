@@ -38,6 +38,7 @@ import { macrosOffPagePlugin } from "./macrosOffPage";
 import { figurePlugin } from "../figures/figurePlugin";
 import { macrosBlockPlugin, macrosPlugin } from "../macros/macrosPlugin";
 import { bookmarksPlugin, linkBarPlugin, linkClicksPlugin, openedAddress } from "../navigation";
+import { searchPlugin } from "../find";
 import { openWebAddress } from "../pageInput/webAddress";
 import { native } from "../native/bridge";
 
@@ -72,6 +73,7 @@ export function editorPluginPlaces(): PluginPlace[] {
     { place: 15, role: "row spacing", plugins: [formulaSpacingPlugin()] },
     { place: 20, role: "tessarel-macros", plugins: [macrosPlugin()] },
     { place: 21, role: "typing direction", plugins: [directionPlugin()] },
+    { place: 23, role: "tessarel-search", plugins: [searchPlugin()] },
     { place: 24, role: "tessarel-writing", plugins: [writingPlugin()] },
     { place: 29, role: "caption hints and figures", plugins: [figurePlugin()] },
     { place: 32, role: "displaySkips", plugins: [displaySkipsPlugin()] },

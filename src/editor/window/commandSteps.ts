@@ -4,6 +4,7 @@
 /// ignores what is not its own; a step that only a part of the interface
 /// not yet in the window could serve is answered with why, never dropped.
 import { blockSpaceEvent } from "./BlockSpaceDialog";
+import { FIND_EVENT } from "../commands/windowEvents";
 import type { EditorOperations } from "../provider/EditorProvider";
 import { serveBindSteps } from "../commands/bindStep";
 import { usePaletteLabels } from "../commands/describe";
@@ -102,6 +103,7 @@ function actions(host: StepHost): Readonly<Record<string, (ops: EditorOperations
       (ops: EditorOperations | null): Answer => (ops && !ops.readOnly ? (ops.changeCase(how), true) : undefined),
     ])),
     "doc.readOnly": (ops) => (ops ? (ops.setReadOnly(!ops.readOnly), true) : undefined),
+    "edit.find": (ops) => (ops ? (window.dispatchEvent(new CustomEvent(FIND_EVENT)), true) : undefined),
     "doc.blockSpace": (ops) => (ops && !ops.readOnly ? (window.dispatchEvent(new CustomEvent(blockSpaceEvent)), true) : undefined),
   };
 }
