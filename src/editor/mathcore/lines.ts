@@ -87,8 +87,26 @@ function besideItsAtom(ed: EditorCore, edit: () => void): void {
   }
 }
 
-function rowsOf(ed: EditorCore): Cell[][] { return lineRoot(ed)?.rows ?? []; }
+function rowsOf(ed: Pick<EditorCore, "root">): Cell[][] { return lineRoot(ed)?.rows ?? []; }
 const lastCell = (row: Cell[]) => row[row.length - 1];
+
+/// Where the text of a line starts in `cell`: after the quad that indents
+/// a continuation line (joining drops it, so a caret after it stands at
+/// the line's start), else at 0.
+export function lineTextStart(ed: Pick<EditorCore, "root">, cell: Cell): number {
+  const r = rowsOf(ed).findIndex((row) => lastCell(row) === cell);
+  return r > 0 && isQuad(cell.atoms[0]) ? 1 : 0;
+}
+
+/// The last atom of the line before the continuation line whose last cell
+/// is `cell`, or undefined.
+export function endOfLineBefore(ed: Pick<EditorCore, "root">, cell: Cell): Atom | undefined {
+  const rows = rowsOf(ed);
+  const r = rows.findIndex((row) => lastCell(row) === cell);
+  if (r <= 0) return undefined;
+  const prev = lastCell(rows[r - 1]);
+  return prev.atoms[prev.atoms.length - 1];
+}
 const startsWithRelation = (c: Cell, macros: ParserMacros) => {
   const first = isQuad(c.atoms[0]) ? c.atoms[1] : c.atoms[0];
   return !!first && isRelationAtom(first, macros);
