@@ -1,8 +1,10 @@
 /// The zoom control: zoom out and in, a slider over the level's logarithm,
 /// the level button with its menu of set sizes and fits, and, with two
-/// panes, the button linking their zoom. It stands in a small bar of its own
-/// at the foot of the window.
-import { useCallback, useEffect, useRef, useState, useSyncExternalStore, type KeyboardEvent } from "react";
+/// panes, the button linking their zoom. It stands in the status bar; its
+/// menu is drawn onto the window (a menu inside the bar's glass would have
+/// only the bar to blur) and opens upwards from the level button.
+import { useCallback, useEffect, useLayoutEffect, useRef, useState, useSyncExternalStore, type CSSProperties, type KeyboardEvent } from "react";
+import { createPortal } from "react-dom";
 import { sliderLevel, sliderPosition, stepIn, stepOut, type ZoomState } from "./zoomLevels";
 import type { ZoomPanes } from "./zoomPanes";
 import { t } from "../language/uiLanguage";
@@ -62,6 +64,20 @@ export function ZoomBar({ panes, twoPanes = false, rtl = false }: ZoomBarProps) 
     if (menuOpen) itemRefs.current[menuFocus]?.focus();
   }, [menuOpen, menuFocus]);
 
+  // The menu stands on the level button, its end edge on the button's.
+  const [menuAt, setMenuAt] = useState<CSSProperties>({});
+  useLayoutEffect(() => {
+    const button = levelButton.current;
+    if (!menuOpen || !button) return;
+    const r = button.getBoundingClientRect();
+    const view = button.ownerDocument.documentElement;
+    setMenuAt(
+      rtl
+        ? { bottom: view.clientHeight - r.top + 4, left: r.left, transformOrigin: "bottom left" }
+        : { bottom: view.clientHeight - r.top + 4, right: view.clientWidth - r.right, transformOrigin: "bottom right" },
+    );
+  }, [menuOpen, rtl]);
+
   const openMenu = (at: number) => {
     setMenuFocus(at);
     setMenuOpen(true);
@@ -120,7 +136,7 @@ export function ZoomBar({ panes, twoPanes = false, rtl = false }: ZoomBarProps) 
           {linked ? "⛓" : "⫶"}
         </button>
       ) : null}
-      <button type="button" className="zoom-out" title={`${t(zoomTexts.zoomOut)} (Ctrl+−)`} aria-label={t(zoomTexts.zoomOut)} onClick={() => panes.stepOut()}>
+      <button type="button" className="zoom-step zoom-out" title={`${t(zoomTexts.zoomOut)} (Ctrl+−)`} aria-label={t(zoomTexts.zoomOut)} onClick={() => panes.stepOut()}>
         −
       </button>
       <input
@@ -136,7 +152,7 @@ export function ZoomBar({ panes, twoPanes = false, rtl = false }: ZoomBarProps) 
         onKeyDown={onSliderKey}
         onDoubleClick={() => panes.reset()}
       />
-      <button type="button" className="zoom-in" title={`${t(zoomTexts.zoomIn)} (Ctrl+=)`} aria-label={t(zoomTexts.zoomIn)} onClick={() => panes.stepIn()}>
+      <button type="button" className="zoom-step zoom-in" title={`${t(zoomTexts.zoomIn)} (Ctrl+=)`} aria-label={t(zoomTexts.zoomIn)} onClick={() => panes.stepIn()}>
         +
       </button>
       <span className="zoom-level-wrap">
@@ -153,12 +169,14 @@ export function ZoomBar({ panes, twoPanes = false, rtl = false }: ZoomBarProps) 
         >
           {percent}%
         </button>
-        {menuOpen ? (
-          <div className="zoom-menu" role="menu" onKeyDown={onMenuKey}>
+        {menuOpen
+          ? createPortal(
+          <div className="ui-menu status-menu zoom-menu" role="menu" dir={rtl ? "rtl" : "ltr"} style={menuAt} onKeyDown={onMenuKey}>
             {menuItems.map((m, i) => (
               <button
                 key={i}
                 type="button"
+                className={m.on(state) ? "ui-menu-item status-menu-row on" : "ui-menu-item status-menu-row"}
                 role="menuitemradio"
                 aria-checked={m.on(state)}
                 ref={(el) => {
@@ -171,11 +189,13 @@ export function ZoomBar({ panes, twoPanes = false, rtl = false }: ZoomBarProps) 
                 }}
               >
                 <span className="zoom-menu-label">{typeof m.label === "function" ? m.label() : m.label}</span>
-                {m.keys ? <kbd>{m.keys}</kbd> : null}
+                {m.keys ? <kbd className="ui-menu-keys">{m.keys}</kbd> : null}
               </button>
             ))}
-          </div>
-        ) : null}
+          </div>,
+          document.body,
+        )
+          : null}
       </span>
     </div>
   );
