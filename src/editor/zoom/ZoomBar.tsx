@@ -64,17 +64,20 @@ export function ZoomBar({ panes, twoPanes = false, rtl = false }: ZoomBarProps) 
     if (menuOpen) itemRefs.current[menuFocus]?.focus();
   }, [menuOpen, menuFocus]);
 
-  // The menu stands on the level button, its end edge on the button's.
+  // The menu stands 4px above the bar that holds the level button (the
+  // button itself when it stands alone), its end edge on the button's.
   const [menuAt, setMenuAt] = useState<CSSProperties>({});
   useLayoutEffect(() => {
     const button = levelButton.current;
     if (!menuOpen || !button) return;
     const r = button.getBoundingClientRect();
+    const top = (button.closest(".status-bar") ?? button).getBoundingClientRect().top;
     const view = button.ownerDocument.documentElement;
+    const bottom = view.clientHeight - top + 4;
     setMenuAt(
       rtl
-        ? { bottom: view.clientHeight - r.top + 4, left: r.left, transformOrigin: "bottom left" }
-        : { bottom: view.clientHeight - r.top + 4, right: view.clientWidth - r.right, transformOrigin: "bottom right" },
+        ? { bottom, left: r.left, transformOrigin: "bottom left" }
+        : { bottom, right: view.clientWidth - r.right, transformOrigin: "bottom right" },
     );
   }, [menuOpen, rtl]);
 
