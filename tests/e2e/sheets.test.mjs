@@ -177,14 +177,14 @@ describe("the notices, cards, tabs and zoom control of the page", { timeout: 120
     const line = () =>
       page.evaluate(() => {
         const strip = document.querySelector(".tab-bar");
-        const after = getComputedStyle(strip, "::after");
+        const after = getComputedStyle(strip.querySelector(".tab-line"));
         const m = new DOMMatrix(after.transform);
         const shown = document.querySelector('.document-tab[aria-pressed="true"]').parentElement;
         return {
           left: after.left, width: after.width, height: after.height, drawn: after.opacity,
           x: Math.round(m.m41), span: Math.round(m.a * parseFloat(after.width)),
           under: [shown.offsetLeft, shown.offsetWidth],
-          lines: [...strip.querySelectorAll("*")].filter((el) => el.classList.contains("tab-line")).length,
+          lines: strip.querySelectorAll(".tab-line").length,
         };
       });
     const first = await line();
@@ -202,13 +202,13 @@ describe("the notices, cards, tabs and zoom control of the page", { timeout: 120
     // Showing the other tab moves the same line by a transform transition; its left stays.
     await page.click(".document-tab[aria-pressed='false']");
     const moving = await page.evaluate(() =>
-      document.getAnimations().filter((a) => a.effect?.pseudoElement === "::after" && a.effect.target?.classList.contains("tab-bar")).map((a) => a.transitionProperty));
+      document.getAnimations().filter((a) => a.effect?.target?.classList.contains("tab-line")).map((a) => a.transitionProperty));
     assert.deepEqual(moving, ["transform"]);
     await settle();
     const second = await line();
     assert.deepEqual([second.x, second.span], second.under, JSON.stringify(second));
     assert.notEqual(second.x, first.x);
-    assert.deepEqual([second.left, second.width, second.lines], [first.left, first.width, 0]);
+    assert.deepEqual([second.left, second.width, second.lines], [first.left, first.width, 1]);
   });
 
   it("the zoom control: 19 px steps, the level in figures, an 84 px slider, and its menu opening upwards out of the bar", async () => {
@@ -228,13 +228,13 @@ describe("the notices, cards, tabs and zoom control of the page", { timeout: 120
       const status = document.querySelector(".status-bar").getBoundingClientRect();
       const s = getComputedStyle(m);
       return {
-        onWindow: m.parentElement === document.body, above: r.bottom <= status.top, arrival: s.animationName, z: s.zIndex,
+        above: r.bottom <= status.top, arrival: s.animationName, z: s.zIndex,
         rows: getComputedStyle(m.querySelector("[role=menuitemradio]")).animationName,
         level: getComputedStyle(document.querySelector(".zoom-level")).backgroundColor,
         glass: s.backdropFilter !== "none",
       };
     });
-    assert.deepEqual(menu, { onWindow: true, above: true, arrival: "zoom-menu-in", z: "50", rows: "item-in-up", level: await token("--accent-soft", "backgroundColor"), glass: true });
+    assert.deepEqual(menu, { above: true, arrival: "zoom-menu-in", z: "50", rows: "item-in-up", level: await token("--accent-soft", "backgroundColor"), glass: true });
     await page.click(".zoom-menu >> text=150%");
     await page.waitForFunction(() => document.querySelector(".zoom-level").textContent === "150%");
     assert.equal(await page.locator(".zoom-menu").count(), 0);

@@ -50,7 +50,7 @@ const frame = (driver) =>
     const surface = getComputedStyle(probe).color;
     probe.remove();
     // A point of the strip between its tabs' ends and its own end.
-    const last = strip.querySelector(".document-tab-slot:last-child").getBoundingClientRect();
+    const last = strip.querySelector(".document-tab-slot:last-of-type").getBoundingClientRect();
     const x = document.documentElement.dir === "rtl" ? Math.round((r.left + last.left) / 2) : Math.round((last.right + r.right) / 2);
     const y = Math.round(r.top + r.height / 2);
     const under = document.elementsFromPoint(x, y);
@@ -69,10 +69,12 @@ const frame = (driver) =>
       scroller: { top: w.top, bottom: w.bottom, paddingTop: getComputedStyle(scroller).paddingTop },
       pageTop: document.querySelector(".document:not([hidden]) .page").getBoundingClientRect().top,
       direction: getComputedStyle(strip).direction,
-      // The one line under the shown tab, placed by its transform.
+      // The one line under the shown tab, placed by its transform (the
+      // one it travels to: a window out of sight need not run transitions).
       line: (() => {
-        const after = getComputedStyle(strip, "::after");
-        const m = new DOMMatrix(after.transform);
+        const el = strip.querySelector(".tab-line");
+        const after = getComputedStyle(el);
+        const m = new DOMMatrix(el.style.transform);
         const shown = strip.querySelector('.document-tab[aria-pressed="true"]').parentElement;
         return { at: [Math.round(m.m41), Math.round(m.a * parseFloat(after.width))], under: [shown.offsetLeft, shown.offsetWidth], left: after.left, drawn: after.opacity };
       })(),

@@ -55,27 +55,27 @@ export function TabBar({ documents, activeId, pair, onActivate, onClose, onReord
 
   const tabs = () => Array.from(bar.current?.querySelectorAll<HTMLElement>(".document-tab-slot") ?? []);
 
-  // The line under the shown tab (the strip's after-element): placed where
-  // it first appears, then carried by a transform (never its left or
-  // width), so moving it costs no layout. Placed again when the strip's
+  // The line under the shown tab, one element for the whole strip: placed
+  // where it first appears, then carried by its transform (never its left
+  // or width), so moving it costs no layout. Placed again when the strip's
   // tabs change size.
+  const line = useRef<HTMLDivElement>(null);
   const linePlaced = useRef(false);
   const placeLine = () => {
-    const strip = bar.current;
-    if (!strip) return;
+    const el = line.current;
+    if (!el) return;
     const slot = tabs().find((s) => s.dataset.id === activeId);
     if (!slot) {
-      strip.classList.remove("tab-lined");
+      el.hidden = true;
       linePlaced.current = false;
       return;
     }
-    strip.classList.toggle("tab-line-placed", !linePlaced.current);
-    strip.classList.add("tab-lined");
-    strip.style.setProperty("--tab-line-x", `${slot.offsetLeft}px`);
-    strip.style.setProperty("--tab-line-scale", String(slot.offsetWidth / LINE_PX));
+    el.hidden = false;
+    el.classList.toggle("placed", !linePlaced.current);
+    el.style.transform = `translateX(${slot.offsetLeft}px) scaleX(${slot.offsetWidth / LINE_PX})`;
     // A first place is taken at once: the style is brought up to date
     // here, before the class that holds the line still is taken away.
-    if (!linePlaced.current) void strip.offsetHeight;
+    if (!linePlaced.current) void el.offsetHeight;
     linePlaced.current = true;
   };
   useLayoutEffect(placeLine);
@@ -180,6 +180,9 @@ export function TabBar({ documents, activeId, pair, onActivate, onClose, onReord
           </button>
         </span>
       ))}
+      {/* After the tabs and not a span, so the tabs are the strip's first
+          children and its last of their kind. */}
+      <div className="tab-line" ref={line} aria-hidden="true" hidden />
     </nav>
   );
 }

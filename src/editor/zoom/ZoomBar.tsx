@@ -1,10 +1,8 @@
 /// The zoom control: zoom out and in, a slider over the level's logarithm,
 /// the level button with its menu of set sizes and fits, and, with two
-/// panes, the button linking their zoom. It stands in the status bar; its
-/// menu is drawn onto the window (a menu inside the bar's glass would have
-/// only the bar to blur) and opens upwards from the level button.
-import { useCallback, useEffect, useLayoutEffect, useRef, useState, useSyncExternalStore, type CSSProperties, type KeyboardEvent } from "react";
-import { createPortal } from "react-dom";
+/// panes, the button linking their zoom. It stands in a small bar of its own
+/// at the foot of the window.
+import { useCallback, useEffect, useRef, useState, useSyncExternalStore, type KeyboardEvent } from "react";
 import { sliderLevel, sliderPosition, stepIn, stepOut, type ZoomState } from "./zoomLevels";
 import type { ZoomPanes } from "./zoomPanes";
 import { t } from "../language/uiLanguage";
@@ -63,23 +61,6 @@ export function ZoomBar({ panes, twoPanes = false, rtl = false }: ZoomBarProps) 
   useEffect(() => {
     if (menuOpen) itemRefs.current[menuFocus]?.focus();
   }, [menuOpen, menuFocus]);
-
-  // The menu stands 4px above the bar that holds the level button (the
-  // button itself when it stands alone), its end edge on the button's.
-  const [menuAt, setMenuAt] = useState<CSSProperties>({});
-  useLayoutEffect(() => {
-    const button = levelButton.current;
-    if (!menuOpen || !button) return;
-    const r = button.getBoundingClientRect();
-    const top = (button.closest(".status-bar") ?? button).getBoundingClientRect().top;
-    const view = button.ownerDocument.documentElement;
-    const bottom = view.clientHeight - top + 4;
-    setMenuAt(
-      rtl
-        ? { bottom, left: r.left, transformOrigin: "bottom left" }
-        : { bottom, right: view.clientWidth - r.right, transformOrigin: "bottom right" },
-    );
-  }, [menuOpen, rtl]);
 
   const openMenu = (at: number) => {
     setMenuFocus(at);
@@ -172,14 +153,13 @@ export function ZoomBar({ panes, twoPanes = false, rtl = false }: ZoomBarProps) 
         >
           {percent}%
         </button>
-        {menuOpen
-          ? createPortal(
-          <div className="ui-menu status-menu zoom-menu" role="menu" dir={rtl ? "rtl" : "ltr"} style={menuAt} onKeyDown={onMenuKey}>
+        {menuOpen ? (
+          <div className="status-menu zoom-menu" role="menu" onKeyDown={onMenuKey}>
             {menuItems.map((m, i) => (
               <button
                 key={i}
                 type="button"
-                className={m.on(state) ? "ui-menu-item status-menu-row on" : "ui-menu-item status-menu-row"}
+                className={m.on(state) ? "zoom-menu-row status-menu-row on" : "zoom-menu-row status-menu-row"}
                 role="menuitemradio"
                 aria-checked={m.on(state)}
                 ref={(el) => {
@@ -192,13 +172,11 @@ export function ZoomBar({ panes, twoPanes = false, rtl = false }: ZoomBarProps) 
                 }}
               >
                 <span className="zoom-menu-label">{typeof m.label === "function" ? m.label() : m.label}</span>
-                {m.keys ? <kbd className="ui-menu-keys">{m.keys}</kbd> : null}
+                {m.keys ? <kbd className="zoom-menu-keys">{m.keys}</kbd> : null}
               </button>
             ))}
-          </div>,
-          document.body,
-        )
-          : null}
+          </div>
+        ) : null}
       </span>
     </div>
   );
