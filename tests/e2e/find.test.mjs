@@ -37,7 +37,7 @@ const documentText = () =>
   }), editor);
 
 const count = () => page.locator(".find-bar .find-count").textContent();
-const field = () => page.locator(".find-bar .find-input");
+const field = () => page.locator(".find-bar .find-field");
 const focusedClass = () => page.evaluate(() => document.activeElement?.className ?? "");
 
 async function until(what, check, ms = 10000) {
@@ -103,12 +103,12 @@ describe("the find bar", { timeout: 90000 }, () => {
     }, editor);
     await page.waitForTimeout(50);
     await page.keyboard.press("Control+f");
-    await page.waitForSelector(".find-bar .find-input");
+    await page.waitForSelector(".find-bar .find-field");
     assert.equal(await field().inputValue(), "beta");
     await countIs("1/1");
-    assert.match(await focusedClass(), /find-input/);
+    assert.match(await focusedClass(), /find-field/);
     // Only the bar's own scope toggle appears over a selection.
-    assert.equal(await page.locator(".find-bar .find-toggle").count(), 4);
+    assert.equal(await page.locator(".find-bar .find-option").count(), 4);
   });
 
   it("keys typed just after Ctrl+F land in the field, not in the text, and Enter and Shift+Enter walk the matches", async () => {
@@ -116,7 +116,7 @@ describe("the find bar", { timeout: 90000 }, () => {
     const before = await documentText();
     await page.keyboard.press("Control+f");
     await page.keyboard.type("x");
-    await page.waitForSelector(".find-bar .find-input");
+    await page.waitForSelector(".find-bar .find-field");
     assert.equal(await field().inputValue(), "x");
     assert.deepEqual(await documentText(), before);
     await countIs("1/4");
@@ -133,7 +133,7 @@ describe("the find bar", { timeout: 90000 }, () => {
     assert.equal(await page.locator(`${editor} .math-inline.search-match.current`).count(), 1);
     await page.keyboard.type("zzz");
     await countIs("0/0");
-    assert.match(await page.locator(".find-bar .find-count").getAttribute("class"), /is-error/);
+    assert.match(await page.locator(".find-bar .find-count").getAttribute("class"), /\bnone\b/);
   });
 
   it("the replace row opens by keyboard with the focus in its field, and Enter there replaces the current match", async () => {
@@ -142,7 +142,7 @@ describe("the find bar", { timeout: 90000 }, () => {
     await page.keyboard.type("gamma");
     await countIs("1/1");
     await page.keyboard.press("Shift+Tab");
-    assert.match(await focusedClass(), /find-expander/);
+    assert.match(await focusedClass(), /find-disclose/);
     await page.keyboard.press("Enter");
     await until("the replace field to have the focus", async () => /find-replace-input/.test(await focusedClass()) || (await focusedClass()));
     await page.keyboard.type("omega");
@@ -167,8 +167,8 @@ describe("the find bar", { timeout: 90000 }, () => {
     await openOn([para(text("alpha")), para(text("a".repeat(48) + "b"))]);
     const before = await documentText();
     await page.keyboard.press("Control+f");
-    await page.waitForSelector(".find-bar .find-input");
-    await page.locator(".find-bar .find-toggle[aria-label='Regular expression']").click();
+    await page.waitForSelector(".find-bar .find-field");
+    await page.locator(".find-bar .find-option[aria-label='Regular expression']").click();
     await field().focus();
     await page.keyboard.type("(a+)+$");
     await countIs("…");
@@ -177,7 +177,7 @@ describe("the find bar", { timeout: 90000 }, () => {
     // hold every key until it ended, and this one never ends).
     await page.keyboard.press("Home");
     const during = await page.evaluate(() => ({
-      caret: document.querySelector(".find-bar .find-input").selectionStart,
+      caret: document.querySelector(".find-bar .find-field").selectionStart,
       count: document.querySelector(".find-bar .find-count").textContent,
     }));
     assert.deepEqual(during, { caret: 0, count: "…" });

@@ -68,7 +68,7 @@ describe("find and replace in the real window", { timeout: 150000 }, () => {
 
     // The bar slides out of the chrome; it is pressed once it is in place.
     await waitFor("the bar to be in place", () => driver.executeScript("return document.querySelector('.find-bar').getAnimations().length === 0"));
-    await driver.findElement(By.css(".find-bar .find-expander")).click();
+    await driver.findElement(By.css(".find-bar .find-disclose")).click();
     const replacement = await driver.findElement(By.css(".find-bar .find-replace-input"));
     await replacement.sendKeys("y");
     await driver.findElement(By.css(".find-bar .find-replace-all")).click();

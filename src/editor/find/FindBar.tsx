@@ -52,8 +52,8 @@ export function countText(st: SearchState): string {
   return `${st.index + 1}/${st.matches.length}`;
 }
 
-const Arrow = ({ className }: { className?: string }) => (
-  <svg width={16} height={16} viewBox="0 0 20 20" fill="none" stroke="currentColor" strokeWidth={1.7} strokeLinecap="round" strokeLinejoin="round" aria-hidden="true" focusable="false" className={className}>
+const Arrow = () => (
+  <svg width={16} height={16} viewBox="0 0 20 20" fill="none" stroke="currentColor" strokeWidth={1.7} strokeLinecap="round" strokeLinejoin="round" aria-hidden="true" focusable="false">
     <path d="M10 4v12M5.5 11.5L10 16l4.5-4.5" />
   </svg>
 );
@@ -182,23 +182,23 @@ export function FindBar({ ops, active }: { ops: FindBarOperations; active: boole
   const frame = typeof document === "undefined" ? null : document.getElementById("tessarel-app");
   const dock = (
     <div className="find-dock">
-      <div className={open ? "find-bar" : "find-bar leaving"} role="search" aria-label={t(findBarTexts.find)} onKeyDown={onBarKey}>
+      <div className={["find-bar", replaceShown ? "replacing" : "", open ? "" : "leaving"].filter(Boolean).join(" ")} role="search" aria-label={t(findBarTexts.find)} onKeyDown={onBarKey}>
         <div className="find-row">
           <button
             type="button"
-            className={replaceShown ? "find-expander open" : "find-expander"}
+            className="ui-btn find-disclose"
             aria-expanded={replaceShown}
             title={t(replaceShown ? findBarTexts.hideReplace : findBarTexts.replace)}
             aria-label={t(replaceShown ? findBarTexts.hideReplace : findBarTexts.replace)}
             onClick={onExpander}
           >
-            <ChevronDownIcon size={14} className="find-chevron" />
+            <ChevronDownIcon size={14} />
           </button>
-          <div className={st.error !== null || nothingFound || gaveUp ? "find-field has-error" : "find-field"}>
-            <SearchIcon size={14} className="find-icon" />
+          <div className="find-box">
+            <SearchIcon size={14} />
             <input
               ref={input}
-              className="find-input"
+              className="find-field"
               type="text"
               placeholder={t(findBarTexts.find)}
               aria-label={t(findBarTexts.find)}
@@ -209,39 +209,39 @@ export function FindBar({ ops, active }: { ops: FindBarOperations; active: boole
               onKeyDown={onFindKey}
             />
             <span
-              className={st.error !== null || nothingFound || gaveUp ? "find-count is-error" : "find-count"}
+              className={st.error !== null || nothingFound || gaveUp ? "find-count none" : "find-count"}
               title={st.error ?? undefined}
               aria-live="polite"
             >
               {countText(st)}
             </span>
-            <button type="button" className="find-toggle" aria-pressed={options.caseSensitive} title={t(findBarTexts.matchCase)} aria-label={t(findBarTexts.matchCase)} onClick={toggle({ caseSensitive: !options.caseSensitive })}>
+            <button type="button" className="find-option" aria-pressed={options.caseSensitive} title={t(findBarTexts.matchCase)} aria-label={t(findBarTexts.matchCase)} onClick={toggle({ caseSensitive: !options.caseSensitive })}>
               Aa
             </button>
-            <button type="button" className="find-toggle" aria-pressed={options.wholeWord && !options.regex} disabled={options.regex} title={t(findBarTexts.wholeWords)} aria-label={t(findBarTexts.wholeWords)} onClick={toggle({ wholeWord: !options.wholeWord })}>
+            <button type="button" className="find-option" aria-pressed={options.wholeWord && !options.regex} disabled={options.regex} title={t(findBarTexts.wholeWords)} aria-label={t(findBarTexts.wholeWords)} onClick={toggle({ wholeWord: !options.wholeWord })}>
               ab|
             </button>
-            <button type="button" className="find-toggle" aria-pressed={options.regex} title={t(findBarTexts.pattern)} aria-label={t(findBarTexts.pattern)} onClick={toggle({ regex: !options.regex })}>
+            <button type="button" className="find-option" aria-pressed={options.regex} title={t(findBarTexts.pattern)} aria-label={t(findBarTexts.pattern)} onClick={toggle({ regex: !options.regex })}>
               .*
             </button>
             {ops.searchScope && (
-              <button type="button" className="find-toggle" aria-pressed={!!options.within} title={t(findBarTexts.scope)} aria-label={t(findBarTexts.scope)} onClick={toggle({ within: options.within ? undefined : ops.searchScope })}>
+              <button type="button" className="find-option" aria-pressed={!!options.within} title={t(findBarTexts.scope)} aria-label={t(findBarTexts.scope)} onClick={toggle({ within: options.within ? undefined : ops.searchScope })}>
                 ⌗
               </button>
             )}
           </div>
-          <button type="button" className="find-step find-previous" title={t(findBarTexts.previous)} aria-label={t(findBarTexts.previous)} disabled={st.matches.length === 0} onClick={() => ops.findNext(true)}>
-            <Arrow className="find-arrow" />
+          <button type="button" className="ui-btn find-step previous" title={t(findBarTexts.previous)} aria-label={t(findBarTexts.previous)} disabled={st.matches.length === 0} onClick={() => ops.findNext(true)}>
+            <Arrow />
           </button>
-          <button type="button" className="find-step find-next" title={t(findBarTexts.next)} aria-label={t(findBarTexts.next)} disabled={st.matches.length === 0} onClick={() => ops.findNext(false)}>
-            <Arrow className="find-arrow" />
+          <button type="button" className="ui-btn find-step" title={t(findBarTexts.next)} aria-label={t(findBarTexts.next)} disabled={st.matches.length === 0} onClick={() => ops.findNext(false)}>
+            <Arrow />
           </button>
-          <button type="button" className="find-close" title={t(findBarTexts.close)} aria-label={t(findBarTexts.close)} onClick={() => ops.closeFind(true)}>
+          <button type="button" className="ui-btn find-close" title={t(findBarTexts.close)} aria-label={t(findBarTexts.close)} onClick={() => ops.closeFind(true)}>
             <CloseIcon size={14} />
           </button>
         </div>
         {replaceShown && (
-          <div className="find-replace-row" ref={replaceRow}>
+          <div className="find-replace" ref={replaceRow}>
             <input
               ref={replaceInput}
               className="find-replace-input ui-field"
