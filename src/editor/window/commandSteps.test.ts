@@ -45,6 +45,7 @@ beforeEach(() => {
     apis,
     zoom,
     pickOpenPath: async () => null,
+    keyAction: () => false,
     closeTab: async (id) => {
       closed.push(id);
       list.remove(id);
@@ -118,7 +119,7 @@ describe("the window's actions and calls", () => {
   });
 
   it.each([
-    ["buffer-chktex", "That is not available here."],
+    ["buffer-chktex", "The LaTeX check is not part of Tessarel yet."],
     ["command-execute", "That is not available here."],
     ["tab-group-next", "There is one pane. Split the view to have a second."],
     ["buffer-reload", "This document has never been saved."],
