@@ -10,7 +10,6 @@ import {
 import { textKey } from "../language/uiLanguage";
 import { toast } from "../notices/notices";
 import { t } from "../language/uiLanguage";
-import { blockSpaceEvent } from "../window/BlockSpaceDialog";
 import { macrosEvent } from "../macros/macroCommands";
 import { askPictureSize, restorePictureProportions } from "../figures/figureOperations";
 import { toggleKeepHere } from "../figures/captionCommands";
@@ -20,6 +19,8 @@ import type { ItemRun, PaletteKind, RunContext } from "./item";
 import { waitTexts } from "./waits";
 import { bookmarkNumbers } from "../navigation/bookmarks";
 
+/// The window event that opens the vertical spacing form.
+const BLOCK_SPACE_EVENT = "tessarel-block-space";
 /// The window event asking for the side-by-side view (its detail's `how`).
 const SIDE_BY_SIDE_EVENT = "tessarel-side-by-side";
 
@@ -100,7 +101,7 @@ export const fixedItems: readonly FixedItem[] = Object.freeze([
   { id: "doc.spacing.own", label: textKey("A line spacing of your own"), where: Document, opens: true, waits: waitTexts.form },
   { id: "doc.textLook.latex", label: textKey("Set the page as LaTeX does"), where: Document, menuItem: textKey("Look"), run: edit(setTextLook("latex")) },
   { id: "doc.textLook.tessarel", label: textKey("Set the page in Tessarel's own look"), where: Document, menuItem: textKey("Look"), run: edit(setTextLook("tessarel")) },
-  { id: "doc.blockSpace", label: textKey("Vertical spacing…"), where: Document, opens: true, run: writing(() => announce(blockSpaceEvent)) },
+  { id: "doc.blockSpace", label: textKey("Vertical spacing…"), where: Document, opens: true, run: writing(() => announce(BLOCK_SPACE_EVENT)) },
   { id: "doc.headingColor", label: textKey("Heading color…"), where: Document, opens: true, waits: waitTexts.form },
   { id: "doc.tableColor", label: textKey("Table line color…"), where: Document, opens: true, waits: waitTexts.form },
   { id: "doc.noteColor", label: textKey("Note color…"), where: Document, opens: true, waits: waitTexts.form },

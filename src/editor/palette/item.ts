@@ -1,7 +1,6 @@
 /// The palette's items: one named action of the interface each, with the
 /// words it is found by and the function that runs it.
 import type { EditorOperations } from "../provider/EditorProvider";
-import type { GlobalKeyAction } from "../window/globalKeys";
 
 /// The kinds of item, in the order the palette shows their groups.
 export const paletteKinds = Object.freeze(["guess", "find", "command", "heading", "symbol", "layout", "ref", "file", "setting"] as const);
@@ -40,6 +39,10 @@ export interface PaletteItem {
   readonly run?: () => boolean;
 }
 
+/// The window's own actions that items run: full screen, copying the
+/// selection as LaTeX, going to the notices.
+export type WindowAction = { readonly do: "fullscreen" } | { readonly do: "copyLatex" } | { readonly do: "notices" };
+
 /// What the registry reads of the window: the editor context of the active
 /// document and the services that are not a document's.
 export interface RegistryHost {
@@ -50,8 +53,8 @@ export interface RegistryHost {
   openPath(): void;
   readonly recent: readonly { readonly path: string; readonly name: string }[];
   openRecent(path: string): void;
-  /// Carries out one of the window's own key actions (fullscreen, copy as LaTeX, the notices…).
-  keyAction(action: GlobalKeyAction): boolean;
+  /// Carries out one of the window's own key actions; answers whether it acted.
+  keyAction(action: WindowAction): boolean;
   /// Zooms the panes: one of the zoom commands' ids.
   zoom(how: string): void;
 }

@@ -1,11 +1,10 @@
 // @vitest-environment jsdom
 import { afterEach, describe, expect, it } from "vitest";
 import type { Node as PMNode } from "prosemirror-model";
-import { TextSelection, type Command, type EditorState } from "prosemirror-state";
+import { EditorState, TextSelection, type Command } from "prosemirror-state";
 import { schema } from "../document/schema";
 import { doc, heading, p } from "../document/testDocuments";
-import { setBookmark } from "../navigation/bookmarks";
-import { createEditorState } from "../view/editorState";
+import { bookmarksPlugin, setBookmark } from "../navigation/bookmarks";
 import { toggleEquationLineNumber } from "../formulas/equationCommands";
 import { setUserBindsStorage, writeUserBinds } from "../commands/userBinds";
 import { dismissToast, onToasts, type Toast } from "../notices/notices";
@@ -36,7 +35,7 @@ const hostOf = (editor: EditorOperations | null): RegistryHost => ({
 
 /// A state of `d` with the caret at the first place `text` begins, when given.
 function stateOf(d: PMNode, text?: string): EditorState {
-  const state = createEditorState(d);
+  const state = EditorState.create({ schema, doc: d, plugins: [bookmarksPlugin()] });
   if (text === undefined) return state;
   let at = -1;
   d.descendants((node, pos) => {
