@@ -137,3 +137,16 @@ export function runPaletteItem(host: RegistryHost, id: string): "missing" | "tol
   if (!item?.run) return "missing";
   return item.run() || item.needs ? "told" : "nothing";
 }
+
+/// The row of the fixed items or the generated families with `id`, as the
+/// tables hold it (its run not yet bound to a context), or null.
+export function rowOfId(id: string, c: RunContext): FixedItem | FamilyRow | null {
+  const fixed = fixedItems.find((r) => r.id === id);
+  if (fixed) return fixed;
+  for (const family of families) {
+    if (!id.startsWith(family.prefix)) continue;
+    const row = family.rows(c).find((r) => r.id === id);
+    if (row) return row;
+  }
+  return null;
+}
