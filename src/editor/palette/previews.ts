@@ -86,7 +86,7 @@ const scenes: readonly (readonly [string, SceneMaker])[] = [
   ["layout.", (id) => {
     const s = sentence(id);
     // A paragraph shows another layout before Standard is applied.
-    const first = id === "layout.Standard" ? { type: "blockquote", content: [para(s.first)] } : para(s.first);
+    const first = id === "layout.Standard" ? para(s.first, { layout: "Abstract" }) : para(s.first);
     return { kind: "document", doc: docOf(first, para(s.second)), caret: s.word };
   }],
   ["insert.lineBreak", (id) => {
