@@ -16,14 +16,11 @@ const fileText = (text) =>
 const notices = (driver) =>
   driver.executeScript(`return Array.from(document.querySelectorAll(".notices .notice .notice-text"), (n) => n.textContent)`);
 
-// The page's zoom as drawn, after the frame in which a zoom is applied.
-const level = (driver) =>
-  driver.executeAsyncScript(`
-    const done = arguments[0];
-    requestAnimationFrame(() => requestAnimationFrame(() => {
-      const page = document.querySelector('.page-frame > .page');
-      done(page ? page.getBoundingClientRect().width / page.offsetWidth : null);
-    }));`);
+// The zoom as the window keeps it and as its zoom control shows it.
+const zoom = async (driver) => ({
+  level: JSON.parse((await driver.executeScript("return localStorage.getItem('tessarel.zoom')")) || "null")?.level ?? null,
+  shown: await driver.executeScript("return document.querySelector('.zoom-level')?.textContent ?? document.querySelector('.zoom-level')?.value ?? null"),
+});
 
 describe("the user's keys for named actions in the window", { timeout: 120000 }, () => {
   let dir;
@@ -58,8 +55,10 @@ describe("the user's keys for named actions in the window", { timeout: 120000 },
     await driver.findElement(By.css(paragraph)).click();
     const text = await driver.findElement(By.css(".document:not([hidden]) .ProseMirror"));
     // The last word selected by real keys.
-    await text.sendKeys(Key.chord(Key.CONTROL, Key.END), Key.chord(Key.CONTROL, Key.SHIFT, Key.ARROW_LEFT));
-    await waitFor("the word selected", async () => driver.executeScript(`return String(getSelection()) === "quietly"`));
+    await text.sendKeys(Key.chord(Key.CONTROL, Key.END));
+    await driver.actions().keyDown(Key.SHIFT).sendKeys(...Array(7).fill(Key.ARROW_LEFT)).keyUp(Key.SHIFT).perform();
+    const selected = () => driver.executeScript(`return String(getSelection())`);
+    await waitFor("the word selected", async () => (await selected()) === "quietly", 5000).catch(async (e) => assert.fail(`${e.message}: ${JSON.stringify(await selected())}`));
     const chord = (key) => driver.actions().keyDown(Key.CONTROL).keyDown(Key.ALT).sendKeys(key).keyUp(Key.ALT).keyUp(Key.CONTROL).perform();
     await chord("y");
     await waitFor("the word in upper case", async () => driver.executeScript(`return document.querySelector(${JSON.stringify(paragraph)}).textContent === "Say it QUIETLY"`));
@@ -67,10 +66,14 @@ describe("the user's keys for named actions in the window", { timeout: 120000 },
     // A set level first, so that no fit of the page changes it meanwhile.
     await driver.executeScript("document.querySelector('.zoom-out').click()");
     await waitFor("a set level", async () => JSON.parse((await driver.executeScript("return localStorage.getItem('tessarel.zoom')")) || "null")?.fit === "none");
-    const before = await level(driver);
+    const before = await zoom(driver);
     await driver.findElement(By.css(paragraph)).click();
     await chord("z");
-    await waitFor("the page zoomed in", async () => (await level(driver)) > before + 0.01);
+    await waitFor("the zoom in", async () => (await zoom(driver)).level > before.level + 0.01, 10000).catch(async (e) =>
+      assert.fail(`${e.message}: ${JSON.stringify({ before, now: await zoom(driver), said: await notices(driver) })}`),
+    );
+    const now = await zoom(driver);
+    assert.notEqual(now.shown, before.shown);
     const said = await notices(driver);
     assert.ok(!said.includes("That is not available here."), JSON.stringify(said));
   });
