@@ -1,14 +1,21 @@
 /// The generated families of the registry: each is a provider that makes
 /// its rows from one of the document model's tables (or from the document
 /// itself), with ids of the family's prefix. The registry asks each in turn.
+import type { Node as PMNode } from "prosemirror-model";
 import type { Command, EditorState } from "prosemirror-state";
 import { addColumnAfter, addColumnBefore, addRowAfter, addRowBefore, deleteColumn, deleteRow, deleteTable, isInTable, mergeCells, splitCell, toggleHeaderRow } from "prosemirror-tables";
 import { runCommand } from "../commands/executor";
 import { applyLayout } from "../document/applyLayout";
 import { setBlockDir, type BlockDir } from "../document/blockDir";
 import { schema } from "../document/schema";
-import { readSettings } from "../document/settings";
-import { setCiteStyle, setColumns, setDocClass, setDocFontSize, setDocLanguage, setLineSpacing, setMargins, setPaper, setSettings, toggleModule } from "../document/settingCommands";
+import { listDepths, numberDepths, paraSepKinds, readSettings } from "../document/settings";
+import { shippedFaces } from "../fonts/catalogue";
+import { keysForCommand } from "../commands/pageKeys";
+import { specialCharacters } from "../formatting/specialCharacters";
+import {
+  setCiteStyle, setColumns, setDocClass, setDocFace, setDocFontSize, setDocLanguage, setLineSpacing, setListDepth, setMargins, setNumberDepth, setPaper,
+  setParaSep, setSettings, toggleModule,
+} from "../document/settingCommands";
 import { documentClasses, documentModules, masterLayouts, paperSizes } from "../document/tables";
 import { codeLanguages } from "../import/codeLanguages";
 import { textKey } from "../language/uiLanguage";
@@ -26,6 +33,8 @@ export interface FamilyRow {
   readonly where: string;
   readonly kind?: PaletteKind;
   readonly keys?: string;
+  /// Keys already in the platform's notation (those of the key maps).
+  readonly shownKeys?: string;
   readonly names?: readonly string[];
   readonly note?: string;
   readonly mono?: string;
@@ -152,6 +161,32 @@ export interface MathFontRow {
   readonly tex: string;
 }
 
+const paraSepLabels: Readonly<Record<(typeof paraSepKinds)[number], string>> = {
+  skip: textKey("A space between paragraphs"), indent: textKey("Paragraphs with an indented first line"),
+};
+const specialLabels: Readonly<Record<string, string>> = {
+  normal: textKey("Ordinary space"), protected: textKey("Non-breaking space"), thin: textKey("Thin space"), dots: textKey("Ellipsis"),
+  hyphenation: textKey("Hyphenation point"), "ligature-break": textKey("Ligature break"), nobreakdash: textKey("Non-breaking hyphen"),
+};
+/// What a contents block lists, as the schema knows them.
+const contentsLabels = [
+  { of: "sections", label: textKey("Table of contents") }, { of: "figures", label: textKey("List of figures") },
+  { of: "tables", label: textKey("List of tables") }, { of: "listings", label: textKey("List of programs") },
+] as const;
+
+/// Puts a block in at the caret: after the block the caret is in.
+const insertBlock = (make: () => PMNode): Command => (state, dispatch) => {
+  const { $from } = state.selection;
+  const node = make();
+  for (let d = $from.depth; d > 0; d--) {
+    const index = $from.index(d - 1) + 1;
+    if (!$from.node(d - 1).canReplaceWith(index, index, node.type)) continue;
+    dispatch?.(state.tr.insert($from.after(d), node).scrollIntoView());
+    return true;
+  }
+  return false;
+};
+
 /// The tables that other parts of the editor own, given to the registry by
 /// those parts: the symbols and formula alphabets come with the symbol tables.
 export interface FamilyTables {
@@ -198,11 +233,44 @@ export const families: readonly Family[] = Object.freeze<Family[]>([
   },
   { prefix: "doc.language.", rows: () => languageLabels.map((l) => ({ id: `doc.language.${l.id}`, label: l.label, where: Document, run: edit(setDocLanguage(l.id)) })) },
   {
+    prefix: "doc.face.",
+    rows: () => [
+      ...shippedFaces().filter((f) => f.latin).map((f) => ({
+        id: `doc.face.${f.family}`, label: textKey("Set in {face}"), labelValues: { face: f.family }, where: Document, run: edit(setDocFace(f.family, "latin")),
+      })),
+      { id: "font.choose", label: textKey("All typefaces…"), where: Document, waits: waitTexts.fonts },
+      { id: "font.forNew", label: textKey("Typeface for new documents…"), where: Document, waits: waitTexts.fonts },
+      { id: "font.hebrew", label: textKey("Typeface of Hebrew text…"), where: Document, waits: waitTexts.fonts },
+      { id: "font.arabic", label: textKey("Typeface of Arabic text…"), where: Document, waits: waitTexts.fonts },
+      { id: "font.selection", label: textKey("All typefaces for the selection…"), where: Format, waits: waitTexts.fonts },
+    ],
+  },
+  {
     prefix: "doc.fontsize.",
     rows: () => ([10, 11, 12] as const).map((n) => ({ id: `doc.fontsize.${n}`, label: textKey("Type size: {size} pt"), labelValues: { size: String(n) }, where: Document, run: edit(setDocFontSize(n)) })),
   },
   { prefix: "doc.spacing.", rows: () => spacings.map((s) => ({ id: `doc.spacing.${s.id}`, label: s.label, where: Document, run: edit(setLineSpacing(s.id)) })) },
+  { prefix: "doc.parasep.", rows: () => paraSepKinds.map((k) => ({ id: `doc.parasep.${k}`, label: paraSepLabels[k], where: Document, run: edit(setParaSep(k)) })) },
+  {
+    prefix: "doc.listdepth.",
+    rows: () => listDepths.map((n) => ({ id: `doc.listdepth.${n}`, label: textKey("Contents down to level {n}"), labelValues: { n: String(n) }, where: Document, run: edit(setListDepth(n)) })),
+  },
+  {
+    prefix: "doc.numberdepth.",
+    rows: () => numberDepths.map((n) => ({ id: `doc.numberdepth.${n}`, label: textKey("Numbers down to level {n}"), labelValues: { n: String(n) }, where: Document, run: edit(setNumberDepth(n)) })),
+  },
   { prefix: "doc.margins.", rows: () => margins.map((m) => ({ id: `doc.margins.${m.id}`, label: m.label, where: Document, run: edit(setMargins(m.id)) })) },
+  {
+    prefix: "insert.code.",
+    rows: () => [
+      ...codeLanguages.map((l) => ({
+        id: `insert.code.${l.id}`, label: textKey("Program in {language}"), labelValues: { language: l.id }, where: Insert, names: l.names, demote: true, waits: waitTexts.programs,
+      })),
+      { id: "code.title", label: textKey("Program title…"), where: Insert, needs: inProgram, waits: waitTexts.programs },
+      { id: "code.beside", label: textKey("A program beside it"), where: Insert, needs: inProgram, waits: waitTexts.programs },
+      { id: "code.note", label: textKey("Program note…"), where: Insert, needs: inProgram, waits: waitTexts.programs },
+    ],
+  },
   {
     prefix: "code.lang.",
     rows: (c) => {
@@ -235,6 +303,10 @@ export const families: readonly Family[] = Object.freeze<Family[]>([
     },
   },
   {
+    prefix: "insert.contents.",
+    rows: () => contentsLabels.map((k) => ({ id: `insert.contents.${k.of}`, label: k.label, where: Insert, run: edit(insertBlock(() => schema.nodes.contents.create({ of: k.of }))) })),
+  },
+  {
     prefix: "nav.bookmark.",
     rows: (c) => {
       const state = stateOf(c);
@@ -244,6 +316,17 @@ export const families: readonly Family[] = Object.freeze<Family[]>([
         run: withOps((ops) => ops.goToBookmark(n)),
       }));
     },
+  },
+  {
+    prefix: "insert.special.",
+    rows: () =>
+      [...specialCharacters.keys()].map((name) => {
+        const keys = keysForCommand(`specialchar-insert ${name}`);
+        return {
+          id: `insert.special.${name}`, label: specialLabels[name] ?? name, where: Insert, ...(keys ? { shownKeys: keys } : {}),
+          run: writing((ops) => ops.insertSpecialChar(name)),
+        };
+      }),
   },
   {
     prefix: "doc.class.",

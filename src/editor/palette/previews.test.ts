@@ -1,5 +1,6 @@
 // @vitest-environment jsdom
 import { afterEach, describe, expect, it } from "vitest";
+import type { Node as PMNode } from "prosemirror-model";
 import { EditorView } from "prosemirror-view";
 import { createPreviewState } from "../view/editorState";
 import { setLanguage } from "../language/uiLanguage";
@@ -23,9 +24,9 @@ function played(id: string) {
 describe("command previews", () => {
   afterEach(() => setLanguage("en"));
 
-  it.each([
+  const cases: [id: string, on: string, shows: (after: PMNode) => boolean][] = [
     // id, what the caret or selection is on, what the result must show
-    ["mark.bold", "convergent", (a: ReturnType<typeof played>["after"]) => JSON.stringify(a.toJSON()).includes('"strong"')],
+    ["mark.bold", "convergent", (a) => JSON.stringify(a.toJSON()).includes('"strong"')],
     ["mark.italic", "convergent", (a) => JSON.stringify(a.toJSON()).includes('"em"')],
     ["case.upper", "convergent", (a) => a.textContent.includes("CONVERGENT")],
     ["case.lower", "CONVERGENT", (a) => a.textContent.includes("Every convergent")],
@@ -39,7 +40,8 @@ describe("command previews", () => {
     ["layout.Standard", "", (a) => a.firstChild!.type.name === "paragraph" && a.firstChild!.attrs.layout === "Standard"],
     ["layout.Section", "", (a) => a.firstChild!.type.name === "heading"],
     ["insert.lineBreak", "", (a) => JSON.stringify(a.toJSON()).includes("hard_break")],
-  ] as const)("%s runs its own command on its sample", (id, selected, shows) => {
+  ];
+  it.each(cases)("%s runs its own command on its sample", (id, selected, shows) => {
     const p = played(id);
     expect(p.selected).toBe(selected);
     expect(p.ran).toBe(true);

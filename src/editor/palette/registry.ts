@@ -69,7 +69,7 @@ export function addItem(row: FixedItem | FamilyRow, c: RunContext, userKeys: Rea
     for (const n of entry.names) add(n);
     add(entry.what);
   }
-  const keys = userKeys.get(row.id) ?? (row.keys ? shownKeys(row.keys) : undefined);
+  const keys = userKeys.get(row.id) ?? ("shownKeys" in row && row.shownKeys ? row.shownKeys : row.keys ? shownKeys(row.keys) : undefined);
   const { run, waits, needs } = row;
   let ran: (() => boolean) | undefined;
   if (waits) {
@@ -84,7 +84,7 @@ export function addItem(row: FixedItem | FamilyRow, c: RunContext, userKeys: Rea
       return done;
     };
   }
-  const { when: _when, readOnlyLabel: _r, run: _run, ...rest } = row as FixedItem;
+  const { when: _when, readOnlyLabel: _r, run: _run, shownKeys: _s, ...rest } = row as FixedItem & FamilyRow;
   return {
     ...rest,
     kind: row.kind ?? "command",
@@ -144,7 +144,6 @@ export function rowOfId(id: string, c: RunContext): FixedItem | FamilyRow | null
   const fixed = fixedItems.find((r) => r.id === id);
   if (fixed) return fixed;
   for (const family of families) {
-    if (!id.startsWith(family.prefix)) continue;
     const row = family.rows(c).find((r) => r.id === id);
     if (row) return row;
   }

@@ -25,6 +25,6 @@ export const waitTexts = Object.freeze({
   speed: textKey("Measuring the speed from the palette is not part of Tessarel yet."),
   suggest: textKey("The feature-request form is not part of Tessarel yet."),
   symbols: textKey("The symbol tables are not part of Tessarel yet."),
-  fonts: textKey("The font catalogue is not part of Tessarel yet."),
+  fonts: textKey("The typeface chooser is not part of Tessarel yet."),
   tableCommands: textKey("This table command is not part of Tessarel yet."),
 });

@@ -1,0 +1,82 @@
+// @vitest-environment jsdom
+import { describe, expect, it } from "vitest";
+import { EditorState, TextSelection, type Command } from "prosemirror-state";
+import { schema } from "../document/schema";
+import { doc, p } from "../document/testDocuments";
+import { listDepths, numberDepths, paraSepKinds, readSettings } from "../document/settings";
+import { shippedFaces } from "../fonts/catalogue";
+import { builtinKeyMaps } from "../commands/keyMaps";
+import { globalKeyAction } from "../window/globalKeys";
+import { specialCharacters } from "../formatting/specialCharacters";
+import type { EditorOperations } from "../provider/EditorProvider";
+import type { RegistryHost } from "./item";
+import { buildRegistry } from "./registry";
+
+/// A document's operations over a real editor state, the caret after "bounded".
+function opsOver() {
+  let state = EditorState.create({ schema, doc: doc(p("Every convergent sequence is bounded."), p("The converse is false.")) });
+  state = state.apply(state.tr.setSelection(TextSelection.create(state.doc, 37)));
+  const inserted: string[] = [];
+  const run = (command: Command) => command(state, (tr) => (state = state.apply(tr)));
+  const ops = { get core() { return { state }; }, readOnly: false, view: null, recent: [], run, insertSpecialChar: (name: string) => (inserted.push(name), true) };
+  return { ops: ops as unknown as EditorOperations, state: () => state, inserted };
+}
+
+const hostOf = (editor: EditorOperations | null): RegistryHost => ({
+  editor, newDoc: () => {}, openPath: () => {}, recent: [], openRecent: () => {}, keyAction: () => false, zoom: () => {},
+});
+
+describe("the families from the document model's tables", () => {
+  const ids = (prefix: string, withWaiting = false) =>
+    buildRegistry(hostOf(opsOver().ops), { withWaiting }).filter((i) => i.id.startsWith(prefix)).map((i) => i.id);
+
+  it("have one row per value of their table", () => {
+    expect(ids("doc.parasep.")).toEqual(paraSepKinds.map((k) => `doc.parasep.${k}`));
+    expect(ids("doc.listdepth.")).toEqual(listDepths.map((n) => `doc.listdepth.${n}`));
+    expect(ids("doc.numberdepth.")).toEqual(numberDepths.map((n) => `doc.numberdepth.${n}`));
+    expect(ids("doc.face.")).toEqual(shippedFaces().filter((f) => f.latin).map((f) => `doc.face.${f.family}`));
+    expect(ids("insert.special.")).toEqual([...specialCharacters.keys()].map((n) => `insert.special.${n}`));
+    expect(ids("insert.contents.")).toEqual(["sections", "figures", "tables", "listings"].map((k) => `insert.contents.${k}`));
+    // The typeface forms and the program commands are not offered yet, but listed for shortcuts.
+    expect(ids("font.")).toEqual([]);
+    expect(ids("font.", true)).toEqual(["font.choose", "font.forNew", "font.hebrew", "font.arabic", "font.selection"]);
+    expect(ids("insert.code.")).toEqual([]);
+    expect(ids("insert.code.", true)).toContain("insert.code.python");
+  });
+
+  it("run their commands on the document", () => {
+    const o = opsOver();
+    const run = (id: string) => buildRegistry(hostOf(o.ops)).find((i) => i.id === id)!.run!();
+    expect(run("doc.parasep.indent")).toBe(true);
+    expect(run("doc.numberdepth.2")).toBe(true);
+    expect(run("doc.listdepth.3")).toBe(true);
+    expect(run("doc.face.Latin Modern Roman")).toBe(true);
+    const s = readSettings(o.state().doc.attrs);
+    expect([s.paraSep, s.numberDepth, s.listDepth, s.docFace]).toEqual(["indent", 2, 3, "modern"]);
+    expect(run("insert.contents.figures")).toBe(true);
+    // The list comes after the paragraph the caret is in.
+    expect(o.state().doc.child(1).type.name).toBe("contents");
+    expect(o.state().doc.child(1).attrs.of).toBe("figures");
+    expect(run("insert.special.thin")).toBe(true);
+    expect(o.inserted).toEqual(["thin"]);
+  });
+
+  it("show the keys the key maps give the special characters", () => {
+    const items = buildRegistry(hostOf(opsOver().ops));
+    const dots = items.find((i) => i.id === "insert.special.dots")!;
+    expect(dots.keys).toBeTruthy();
+    expect(items.find((i) => i.id === "insert.special.ligature-break")!.keys).toBe("Ctrl+Shift+L");
+  });
+});
+
+describe("the keys of Put a bookmark here", () => {
+  it("are free in the key maps and the window's own keys, so the editor's Ctrl+Shift+digit sets the bookmark", () => {
+    const taken = builtinKeyMaps.cua.filter((b) => /^C-S-[1-9]$|^S-C-[1-9]$/.test(b.key));
+    expect(taken).toEqual([]);
+    const ctx = { mac: false, documents: 2, hasActive: true, focusOnBody: false, noticesShowing: false, startsUserBinding: false };
+    for (let n = 1; n <= 9; n++) {
+      const press = { key: "!@#$%^&*("[n - 1], code: `Digit${n}`, ctrlKey: true, shiftKey: true, altKey: false, metaKey: false };
+      expect(globalKeyAction(press, ctx), `Ctrl+Shift+${n}`).toBeNull();
+    }
+  });
+});
