@@ -22,12 +22,20 @@ const fixedActions: Readonly<Record<string, string>> = {
   "buffer-zoom-out": "view.zoomOut",
 };
 
+/// The palette id a named step with its arguments stands for, or null for a call.
+export function actionOfStep(name: string, args: readonly string[]): string | null {
+  if (Object.hasOwn(fixedActions, name)) return fixedActions[name];
+  if (name === "float-insert" && args[0] === "figure") return "insert.image";
+  if (name === "dialog-toggle" && args[0] === "toc") return "panel.outline";
+  return name.includes(".") ? name : null;
+}
+
 /// Installs the palette host's listener over the window's current host
 /// (asked at each step); answers the function that stops it.
 export function servePaletteSteps(hostNow: () => RegistryHost): () => void {
   return serveBindSteps((name, args) => {
     const host = hostNow();
-    const id = Object.hasOwn(fixedActions, name) ? fixedActions[name] : name.includes(".") ? name : null;
+    const id = actionOfStep(name, args);
     if (id !== null) {
       // An item that found nothing to act on and has a sentence for it has said so itself.
       return runPaletteItem(host, id) === "told" ? true : paletteStepTexts.notHere;
