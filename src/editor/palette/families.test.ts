@@ -1,7 +1,8 @@
 // @vitest-environment jsdom
 import { describe, expect, it } from "vitest";
+import type { Node as PMNode } from "prosemirror-model";
 import { EditorState, TextSelection, type Command } from "prosemirror-state";
-import { schema } from "../document/schema";
+import { boxKindLabels, fieldLabels, hspaceLabels, schema, vspaceLabels } from "../document/schema";
 import { doc, p } from "../document/testDocuments";
 import { listDepths, numberDepths, paraSepKinds, readSettings } from "../document/settings";
 import { shippedFaces } from "../fonts/catalogue";
@@ -66,6 +67,62 @@ describe("the families from the document model's tables", () => {
     const dots = items.find((i) => i.id === "insert.special.dots")!;
     expect(dots.keys).toBeTruthy();
     expect(items.find((i) => i.id === "insert.special.ligature-break")!.keys).toBe("Ctrl+Shift+L");
+  });
+});
+
+/// Operations over `d` with the caret at the start of the first text block holding `text`.
+function opsAt(d: PMNode, text: string) {
+  let at = -1;
+  d.descendants((node, pos) => {
+    if (at < 0 && node.isTextblock && node.textContent.includes(text)) at = pos + 1;
+    return at < 0;
+  });
+  let state = EditorState.create({ schema, doc: d });
+  state = state.apply(state.tr.setSelection(TextSelection.create(state.doc, at)));
+  const run = (command: Command) => command(state, (tr) => (state = state.apply(tr)));
+  const ops = { get core() { return { state }; }, readOnly: false, view: null, recent: [], run } as unknown as EditorOperations;
+  const item = (id: string) => buildRegistry(hostOf(ops), { withWaiting: true }).find((i) => i.id === id);
+  return { item, state: () => state };
+}
+
+describe("the families that act on the block at the caret", () => {
+  const n = schema.nodes;
+  const figure = n.figure.create({ src: "a.png" }, n.caption.create(null, schema.text("The first few terms.")));
+  const list = n.ordered_list.create(null, n.list_item.create(null, p("First")));
+  const macros = n.macros.create(null, schema.text("\\newtheorem{guess}{Guess}"));
+
+  it.each([
+    ["figure.wrap.left wraps the figure", doc(figure, p("After.")), "The first", (d: PMNode) => d.child(0).attrs.wrap === "l"],
+    ["list.label.roman numbers the list in Roman numerals", doc(list), "First", (d: PMNode) => d.child(0).attrs.label === "roman"],
+  ] as const)("%s", (_what, d, at, holds) => {
+    const id = _what.split(" ")[0];
+    const o = opsAt(d, at);
+    expect(o.item(id)!.run!()).toBe(true);
+    expect(holds(o.state().doc)).toBe(true);
+  });
+
+  it("need their block, and say so", () => {
+    const o = opsAt(doc(p("Plain.")), "Plain");
+    for (const id of ["figure.wrap.left", "list.label.roman"]) expect(o.item(id)!.run!(), id).toBe(false);
+    expect(o.item("figure.wrap.none")!.needs).toBe("Put the caret on a figure or a table with a caption first.");
+  });
+
+  it("offer the document's own layouts, which apply them", () => {
+    const o = opsAt(doc(macros, p("Every bounded sequence has a convergent subsequence.")), "Every");
+    const own = o.item("layout.Guess")!;
+    expect([own.kind, own.label]).toEqual(["layout", "Guess"]);
+    expect(own.run!()).toBe(true);
+    expect(o.state().doc.child(1).attrs.layout).toBe("Guess");
+  });
+
+  it("list the insertions still to come from the schema's tables, each saying why", () => {
+    const o = opsAt(doc(p("Plain.")), "Plain");
+    for (const [prefix, table] of [["insert.hspace.", hspaceLabels], ["insert.vspace.", vspaceLabels], ["insert.box.", boxKindLabels], ["insert.field.", fieldLabels]] as const) {
+      for (const [kind, label] of Object.entries(table)) {
+        const item = o.item(prefix + kind)!;
+        expect([item.label, !!item.waits], prefix + kind).toEqual([label, true]);
+      }
+    }
   });
 });
 

@@ -7,7 +7,9 @@ import { addColumnAfter, addColumnBefore, addRowAfter, addRowBefore, deleteColum
 import { runCommand } from "../commands/executor";
 import { applyLayout } from "../document/applyLayout";
 import { setBlockDir, type BlockDir } from "../document/blockDir";
-import { schema } from "../document/schema";
+import { boxKindLabels, fieldLabels, hspaceLabels, listLabelStyles, schema, vspaceLabels, wrapSides } from "../document/schema";
+import { ownTheoremKinds } from "../document/derived";
+import { setFigureAttr } from "../figures/figureCommands";
 import { listDepths, numberDepths, paraSepKinds, readSettings } from "../document/settings";
 import { shippedFaces } from "../fonts/catalogue";
 import { keysForCommand } from "../commands/pageKeys";
@@ -187,6 +189,42 @@ const insertBlock = (make: () => PMNode): Command => (state, dispatch) => {
   return false;
 };
 
+const wrapLabels: Readonly<Record<(typeof wrapSides)[number] | "", { id: string; label: string }>> = {
+  l: { id: "left", label: textKey("On the left, with text beside it") },
+  r: { id: "right", label: textKey("On the right, with text beside it") },
+  "": { id: "none", label: textKey("No text beside it") },
+};
+const atFloat = textKey("Put the caret on a figure or a table with a caption first.");
+/// Lets text run beside the figure or captioned table at the caret, or not.
+const setWrap = (side: string): Command => (state, dispatch, view) => {
+  if (setFigureAttr("wrap", side)(state, dispatch, view)) return true;
+  const { $from } = state.selection;
+  for (let d = $from.depth; d > 0; d--) {
+    const node = $from.node(d);
+    if (node.type !== schema.nodes.table_float) continue;
+    if (node.attrs.wrap !== side) dispatch?.(state.tr.setNodeAttribute($from.before(d), "wrap", side));
+    return true;
+  }
+  return false;
+};
+const listLabelNames: Readonly<Record<string, string>> = {
+  decimal: textKey("Numbered 1, 2, 3"), alpha: textKey("Numbered a, b, c"), Alpha: textKey("Numbered A, B, C"),
+  hebrew: textKey("Numbered א, ב, ג"), roman: textKey("Numbered i, ii, iii"), Roman: textKey("Numbered I, II, III"),
+};
+/// Numbers the numbered list the caret is in in `label`'s style.
+const setListLabel = (label: string): Command => (state, dispatch) => {
+  const { $from } = state.selection;
+  for (let d = $from.depth; d > 0; d--) {
+    if ($from.node(d).type !== schema.nodes.ordered_list) continue;
+    dispatch?.(state.tr.setNodeAttribute($from.before(d), "label", label));
+    return true;
+  }
+  return false;
+};
+/// Rows of a table of the schema's that wait for what would put them in.
+const waitingRows = (prefix: string, labels: Readonly<Record<string, string>>, where: string) =>
+  Object.entries(labels).map(([kind, label]) => ({ id: `${prefix}${kind}`, label, where, waits: waitTexts.insets }));
+
 /// The tables that other parts of the editor own, given to the registry by
 /// those parts: the symbols and formula alphabets come with the symbol tables.
 export interface FamilyTables {
@@ -261,6 +299,13 @@ export const families: readonly Family[] = Object.freeze<Family[]>([
   },
   { prefix: "doc.margins.", rows: () => margins.map((m) => ({ id: `doc.margins.${m.id}`, label: m.label, where: Document, run: edit(setMargins(m.id)) })) },
   {
+    prefix: "figure.wrap.",
+    rows: () =>
+      (["l", "r", ""] as const).map((side) => ({
+        id: `figure.wrap.${wrapLabels[side].id}`, label: wrapLabels[side].label, where: Format, needs: atFloat, run: edit(setWrap(side)),
+      })),
+  },
+  {
     prefix: "insert.code.",
     rows: () => [
       ...codeLanguages.map((l) => ({
@@ -306,6 +351,7 @@ export const families: readonly Family[] = Object.freeze<Family[]>([
     prefix: "insert.contents.",
     rows: () => contentsLabels.map((k) => ({ id: `insert.contents.${k.of}`, label: k.label, where: Insert, run: edit(insertBlock(() => schema.nodes.contents.create({ of: k.of }))) })),
   },
+  { prefix: "insert.hspace.", rows: () => waitingRows("insert.hspace.", hspaceLabels, Insert) },
   {
     prefix: "nav.bookmark.",
     rows: (c) => {
@@ -317,6 +363,7 @@ export const families: readonly Family[] = Object.freeze<Family[]>([
       }));
     },
   },
+  { prefix: "insert.box.", rows: () => waitingRows("insert.box.", boxKindLabels, Insert) },
   {
     prefix: "insert.special.",
     rows: () =>
@@ -328,6 +375,8 @@ export const families: readonly Family[] = Object.freeze<Family[]>([
         };
       }),
   },
+  { prefix: "insert.field.", rows: () => waitingRows("insert.field.", fieldLabels, Insert) },
+  { prefix: "insert.vspace.", rows: () => waitingRows("insert.vspace.", vspaceLabels, Insert) },
   {
     prefix: "doc.class.",
     rows: () => documentClasses.map((k) => ({ id: `doc.class.${k.id}`, label: classLabels[k.id], where: Document, run: edit(setDocClass(k.id)) })),
@@ -368,6 +417,13 @@ export const families: readonly Family[] = Object.freeze<Family[]>([
       }),
   },
   {
+    prefix: "list.label.",
+    rows: () =>
+      Object.keys(listLabelStyles).map((label) => ({
+        id: `list.label.${label}`, label: listLabelNames[label] ?? label, where: Layout, needs: textKey("Put the caret in a numbered list first."), run: edit(setListLabel(label)),
+      })),
+  },
+  {
     prefix: "macro.",
     rows: (c) => {
       const ops = c.ops;
@@ -376,6 +432,16 @@ export const families: readonly Family[] = Object.freeze<Family[]>([
         id: `macro.${m.name}`, kind: "symbol" as const, label: `\\${m.name}`, where: textKey("Your macros"), mono: `\\${m.name}`,
         run: text(`math-insert \\${m.name}`),
       }));
+    },
+  },
+  {
+    // The document's own layouts, declared in its macros.
+    prefix: "layout.",
+    rows: (c) => {
+      const state = stateOf(c);
+      return state
+        ? ownTheoremKinds(state.doc).map((k) => ({ id: `layout.${k.label}`, kind: "layout" as const, label: k.label, where: Layout, names: [k.tex, k.he, k.ar].filter(Boolean), run: edit(applyLayout(k.label)) }))
+        : [];
     },
   },
   {
