@@ -5,3 +5,7 @@ export { labelOfId, serveShortcutLabels, shortcutCommands } from "./shortcutComm
 export { useFamilyTables, type FamilyTables, type MathFontRow, type SymbolRow } from "./families";
 export { missingFeatureSynonyms, type OtherProgramName } from "./otherProgramNames";
 export { paletteKinds, type PaletteItem, type PaletteKind, type RegistryHost } from "./item";
+export { commandPreview, previewTimings, type DocumentScene } from "./previews";
+export { PreviewPlayer, PREVIEW_SCALE } from "./PreviewPlayer";
+export { commandRoutes, type CommandRoute } from "./routes";
+export { CommandRoutes, ROUTE_INTERVAL } from "./CommandRoutes";
