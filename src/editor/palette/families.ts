@@ -18,7 +18,7 @@ import {
   setCiteStyle, setColumns, setDocClass, setDocFace, setDocFontSize, setDocLanguage, setLineSpacing, setListDepth, setMargins, setNumberDepth, setPaper,
   setParaSep, setSettings, toggleModule,
 } from "../document/settingCommands";
-import { documentClasses, documentModules, masterLayouts, paperSizes } from "../document/tables";
+import { documentClasses, documentModules, marginPresets, masterLayouts, paperSizes, sizePoints } from "../document/tables";
 import { codeLanguages } from "../import/codeLanguages";
 import { textKey } from "../language/uiLanguage";
 import { equationStyles } from "../mathcore/styles";
@@ -112,11 +112,6 @@ const spacings = [
   { id: "single", label: textKey("Single line spacing") },
   { id: "onehalf", label: textKey("One-and-a-half line spacing") },
   { id: "double", label: textKey("Double line spacing") },
-] as const;
-const margins = [
-  { id: "normal", label: textKey("Normal margins") },
-  { id: "narrow", label: textKey("Narrow margins") },
-  { id: "wide", label: textKey("Wide margins") },
 ] as const;
 const classLabels: Readonly<Record<string, string>> = {
   auto: textKey("Class: decide from the document"), article: textKey("Class: article"), report: textKey("Class: report"),
@@ -285,7 +280,7 @@ export const families: readonly Family[] = Object.freeze<Family[]>([
   },
   {
     prefix: "doc.fontsize.",
-    rows: () => ([10, 11, 12] as const).map((n) => ({ id: `doc.fontsize.${n}`, label: textKey("Type size: {size} pt"), labelValues: { size: String(n) }, where: Document, run: edit(setDocFontSize(n)) })),
+    rows: () => (Object.keys(sizePoints).map(Number) as (keyof typeof sizePoints)[]).map((n) => ({ id: `doc.fontsize.${n}`, label: textKey("Type size: {size} pt"), labelValues: { size: String(n) }, where: Document, run: edit(setDocFontSize(n)) })),
   },
   { prefix: "doc.spacing.", rows: () => spacings.map((s) => ({ id: `doc.spacing.${s.id}`, label: s.label, where: Document, run: edit(setLineSpacing(s.id)) })) },
   { prefix: "doc.parasep.", rows: () => paraSepKinds.map((k) => ({ id: `doc.parasep.${k}`, label: paraSepLabels[k], where: Document, run: edit(setParaSep(k)) })) },
@@ -297,7 +292,7 @@ export const families: readonly Family[] = Object.freeze<Family[]>([
     prefix: "doc.numberdepth.",
     rows: () => numberDepths.map((n) => ({ id: `doc.numberdepth.${n}`, label: textKey("Numbers down to level {n}"), labelValues: { n: String(n) }, where: Document, run: edit(setNumberDepth(n)) })),
   },
-  { prefix: "doc.margins.", rows: () => margins.map((m) => ({ id: `doc.margins.${m.id}`, label: m.label, where: Document, run: edit(setMargins(m.id)) })) },
+  { prefix: "doc.margins.", rows: () => marginPresets.map((m) => ({ id: `doc.margins.${m.id}`, label: m.label, where: Document, run: edit(setMargins(m.id)) })) },
   {
     prefix: "figure.wrap.",
     rows: () =>
