@@ -39,6 +39,12 @@ describe("a command's preview", { timeout: 60000 }, () => {
     assert.deepEqual(result.bold, ["convergent"]);
     // And back to the sample as it was.
     assert.deepEqual([again.bold, again.selected], [[], ""]);
+    // Drawn at 0.74 of the document's size, and never taller than 150 px.
+    const size = await page.evaluate(() => {
+      const sample = document.querySelector(".command-preview-sample");
+      return { scale: sample.getBoundingClientRect().width / sample.offsetWidth, height: document.querySelector(".command-preview").getBoundingClientRect().height };
+    });
+    assert.ok(Math.abs(size.scale - 0.74) < 0.01 && size.height <= 150, JSON.stringify(size));
     // Each phase lasts its time (timers only ever run late, and a little).
     const lasted = [caret.at - rest.at, press.at - caret.at, result.at - press.at, again.at - result.at];
     for (const [got, want] of lasted.map((d, i) => [d, [420, 460, 300, 1700][i]])) {

@@ -3,13 +3,15 @@
 /// run by its own registry row on the sample. While motion is reduced the
 /// result is shown once, without the loop.
 import { useEffect, useRef, useState } from "react";
-import { Plugin, PluginKey, type Command, type EditorState } from "prosemirror-state";
+import type { Node as PMNode } from "prosemirror-model";
+import { EditorState, Plugin, PluginKey, type Command } from "prosemirror-state";
 import { Decoration, DecorationSet, EditorView } from "prosemirror-view";
 import { schema } from "../document/schema";
 import { changeCase, clearFormatting, toggleMarkCommand } from "../formatting";
 import type { EditorOperations } from "../provider/EditorProvider";
 import { motionAllowed } from "../ui/motion";
-import { createPreviewState } from "../view/editorState";
+import { citationsPlugin, countersPlugin } from "../editing/numberingPlugins";
+import { macrosPlugin } from "../macros/macrosPlugin";
 import type { RegistryHost, RunContext } from "./item";
 import { commandPreview, previewTimings, sceneSelection, type DocumentScene } from "./previews";
 import { rowOfId } from "./registry";
@@ -89,9 +91,15 @@ export function runInPreview(id: string, view: EditorView): boolean {
   }
 }
 
+/// A read-only preview's state of `doc`: only the numbering, macros and
+/// citation plugins, so that numbers and references read as in a document.
+export function previewState(doc: PMNode): EditorState {
+  return EditorState.create({ schema, doc, plugins: [countersPlugin(), macrosPlugin(undefined, { copyIn: false }), citationsPlugin()] });
+}
+
 /// The scene's sample as a fresh state, with its caret and selection drawn.
 function sceneState(scene: DocumentScene): EditorState {
-  const state = createPreviewState(scene.doc);
+  const state = previewState(scene.doc);
   return state.reconfigure({ plugins: [...state.plugins, shownSelection] });
 }
 
@@ -150,7 +158,8 @@ export function PreviewPlayer({ id, scale = 1 }: { id: string; scale?: number })
   if (!scene) return null;
   return (
     <div className="command-preview" data-phase={phase} aria-hidden="true">
-      <div className="command-preview-sample" ref={holder} style={{ transform: `scale(${PREVIEW_SCALE * scale})` }} />
+      {/* Laid out wider by as much as it is scaled down, so it fills the pane's width. */}
+      <div className="command-preview-sample" ref={holder} style={{ transform: `scale(${PREVIEW_SCALE * scale})`, width: `${100 / (PREVIEW_SCALE * scale)}%` }} />
     </div>
   );
 }

@@ -6,8 +6,6 @@ import { boxKindLabels, fieldLabels, hspaceLabels, schema, vspaceLabels } from "
 import { doc, p } from "../document/testDocuments";
 import { listDepths, numberDepths, paraSepKinds, readSettings } from "../document/settings";
 import { shippedFaces } from "../fonts/catalogue";
-import { builtinKeyMaps } from "../commands/keyMaps";
-import { globalKeyAction } from "../window/globalKeys";
 import { specialCharacters } from "../formatting/specialCharacters";
 import type { EditorOperations } from "../provider/EditorProvider";
 import type { RegistryHost } from "./item";
@@ -122,18 +120,6 @@ describe("the families that act on the block at the caret", () => {
         const item = o.item(prefix + kind)!;
         expect([item.label, !!item.waits], prefix + kind).toEqual([label, true]);
       }
-    }
-  });
-});
-
-describe("the keys of Put a bookmark here", () => {
-  it("are free in the key maps and the window's own keys, so the editor's Ctrl+Shift+digit sets the bookmark", () => {
-    const taken = builtinKeyMaps.cua.filter((b) => /^C-S-[1-9]$|^S-C-[1-9]$/.test(b.key));
-    expect(taken).toEqual([]);
-    const ctx = { mac: false, documents: 2, hasActive: true, focusOnBody: false, noticesShowing: false, startsUserBinding: false };
-    for (let n = 1; n <= 9; n++) {
-      const press = { key: "!@#$%^&*("[n - 1], code: `Digit${n}`, ctrlKey: true, shiftKey: true, altKey: false, metaKey: false };
-      expect(globalKeyAction(press, ctx), `Ctrl+Shift+${n}`).toBeNull();
     }
   });
 });

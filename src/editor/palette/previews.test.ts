@@ -2,17 +2,16 @@
 import { afterEach, describe, expect, it } from "vitest";
 import type { Node as PMNode } from "prosemirror-model";
 import { EditorView } from "prosemirror-view";
-import { createPreviewState } from "../view/editorState";
 import { setLanguage } from "../language/uiLanguage";
 import { commandPreview, sceneSelection } from "./previews";
-import { runInPreview } from "./PreviewPlayer";
+import { previewState, runInPreview } from "./PreviewPlayer";
 
 /// The sample of `id` with its caret or selection put, in a view, and the
 /// command run on it by its own registry row.
 function played(id: string) {
   const scene = commandPreview(id);
   if (!scene) throw new Error(`no scene for ${id}`);
-  const view = new EditorView(document.createElement("div"), { state: createPreviewState(scene.doc), editable: () => false });
+  const view = new EditorView(document.createElement("div"), { state: previewState(scene.doc), editable: () => false });
   view.updateState(sceneSelection(view.state, scene));
   const selected = view.state.doc.textBetween(view.state.selection.from, view.state.selection.to);
   const ran = runInPreview(id, view);
@@ -40,6 +39,9 @@ describe("command previews", () => {
     ["layout.Standard", "", (a) => a.firstChild!.type.name === "paragraph" && a.firstChild!.attrs.layout === "Standard"],
     ["layout.Section", "", (a) => a.firstChild!.type.name === "heading"],
     ["insert.lineBreak", "", (a) => JSON.stringify(a.toJSON()).includes("hard_break")],
+    ["table.rowBelow", "", (a) => a.firstChild!.childCount === 4],
+    ["table.deleteColumn", "", (a) => a.firstChild!.firstChild!.childCount === 1],
+    ["list.label.Alpha", "", (a) => a.firstChild!.attrs.label === "Alpha"],
   ];
   it.each(cases)("%s runs its own command on its sample", (id, selected, shows) => {
     const p = played(id);

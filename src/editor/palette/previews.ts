@@ -89,6 +89,20 @@ const scenes: readonly (readonly [string, SceneMaker])[] = [
     const first = id === "layout.Standard" ? para(s.first, { layout: "Abstract" }) : para(s.first);
     return { kind: "document", doc: docOf(first, para(s.second)), caret: s.word };
   }],
+  ["table.", () => {
+    // A table of the sequence's first terms, the caret in its first term.
+    const cell = (text: string, header = false) => ({ type: header ? "table_header" : "table_cell", content: [para(text)] });
+    const row = (...cells: unknown[]) => ({ type: "table_row", content: cells });
+    const table = { type: "table", content: [row(cell("n", true), cell("aₙ", true)), row(cell("1"), cell("−1")), row(cell("2"), cell("1"))] };
+    return { kind: "document", doc: docOf(table as Block), caret: "−1" };
+  }],
+  ["list.label.", (id) => {
+    const s = sentence(id);
+    // From another numbering than the one applied.
+    const from = id === "list.label.decimal" ? "roman" : "decimal";
+    const item = (text: string) => ({ type: "list_item", content: [para(text)] });
+    return { kind: "document", doc: docOf({ type: "ordered_list", attrs: { label: from }, content: [item(s.first), item(s.second)] }), caret: s.word };
+  }],
   ["insert.lineBreak", (id) => {
     const s = sentence(id);
     return { kind: "document", doc: docOf(para(`${s.first} ${s.second}`)), caret: s.first };
