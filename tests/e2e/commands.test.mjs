@@ -82,11 +82,12 @@ describe("the command table's steps on the page", { timeout: 60000 }, () => {
     const { after: seen } = await steps();
     assert.deepEqual(seen, [
       { name: "other-pane", args: [], done: false, why: "There is one pane. Split the view to have a second." },
-      { name: "tools.chktex", args: [], done: false, why: "That is not available here." },
+      { name: "tools.chktex", args: [], done: true, why: "" },
     ]);
     await page.waitForFunction(() => document.querySelectorAll(".notice-text").length >= 2);
     const shown = await page.$$eval(".notice-text", (els) => els.map((e) => e.textContent));
     assert.ok(shown.includes("There is one pane. Split the view to have a second."), shown.join(" | "));
-    assert.ok(shown.includes("That is not available here."), shown.join(" | "));
+    // A command whose part of the window is still to come says what it waits for.
+    assert.ok(shown.includes("The LaTeX check is not part of Tessarel yet."), shown.join(" | "));
   });
 });

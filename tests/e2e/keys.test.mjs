@@ -166,14 +166,14 @@ describe("keys in the page", { timeout: 120000 }, () => {
     await page.keyboard.press("Control+b");
     await page.keyboard.type("w");
     assert.deepEqual(await shown(), [["em", "w"]]);
-    const told = "Ctrl+B is your shortcut now, so it no longer does font boldsymbol.";
+    const told = "Ctrl+B is your shortcut now, so it no longer does Bold.";
     await page.waitForFunction((text) => Array.from(document.querySelectorAll(".notice-text"), (n) => n.textContent).includes(text), told);
     await page.keyboard.press("Control+b");
     await page.keyboard.press("Control+b");
     assert.deepEqual((await notices()).filter(([text]) => text === told), [[told, ["Give it back"]]]);
 
     await page.locator(".notices .notice", { hasText: told }).getByRole("button", { name: "Give it back" }).click();
-    await page.waitForFunction(() => Array.from(document.querySelectorAll(".notice-text"), (n) => n.textContent).includes("Ctrl+B does font boldsymbol again."));
+    await page.waitForFunction(() => Array.from(document.querySelectorAll(".notice-text"), (n) => n.textContent).includes("Ctrl+B does Bold again."));
     await page.locator(editor).click();
     await page.keyboard.press("End");
     await page.keyboard.press("Control+b");

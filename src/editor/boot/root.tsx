@@ -32,7 +32,7 @@ import { AskCard } from "../ui/AskCard";
 import { askWithAlternative, useAsked } from "../ui/askStore";
 import { DocumentView } from "../view/DocumentView";
 import { createEditorState } from "../view/editorState";
-import { installGlobalKeys } from "../window/globalKeys";
+import { installGlobalKeys, type GlobalKeyAction } from "../window/globalKeys";
 import { KeyHintBox } from "../window/KeyHintBox";
 import { keyPlatform } from "../commands/keyPlatform";
 import { startsUserBinding } from "../commands/pageKeys";
@@ -394,7 +394,10 @@ export function AppRoot({ native, watchLaunchFiles, pickOpenPath = pickWithDialo
   // the palette's place, then the tab calls of the documents side, and last
   // the answer to a step nobody served.
   useEffect(() => {
-    const host = { list, apis, zoom: zoom.panes, pickOpenPath: () => pick.current(), closeTab };
+    const keys = windowKeyHost({
+      list, apis, zoom: zoom.panes, closeTab, pickOpenPath: () => pick.current(), mac: keyPlatform() === "mac", startsUserBinding,
+    });
+    const host = { list, apis, zoom: zoom.panes, pickOpenPath: () => pick.current(), closeTab, keyAction: (a: GlobalKeyAction) => keys.act(a) };
     const stopActions = serveActionSteps(host);
     const stopDocuments = serveDocumentSteps(host);
     const stopUnserved = serveUnservedSteps();

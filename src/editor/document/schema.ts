@@ -232,6 +232,9 @@ export const vspaceLabels: Readonly<Record<string, string>> = Object.freeze({
   line: "A whole line", vfill: "Fill the page", custom: "Space of your own",
 });
 
+/// The sides text may run beside a figure or a captioned table on ("" is neither).
+export const wrapSides = Object.freeze(["l", "r"] as const);
+
 /// List style type written for each known ordered-list label.
 export const listLabelStyles: Readonly<Record<string, string>> = Object.freeze({
   decimal: "decimal", alpha: "lower-alpha", Alpha: "upper-alpha", hebrew: "hebrew", roman: "lower-roman", Roman: "upper-roman",
@@ -890,7 +893,7 @@ const nodes: Record<string, NodeSpec> = {
           alt: img?.getAttribute("alt") ?? "",
           width: Number.isFinite(width) && width !== 0 ? width : 60,
           label: attr(dom, "data-label"),
-          wrap: wrap === "l" || wrap === "r" ? wrap : "",
+          wrap: (wrapSides as readonly (string | null)[]).includes(wrap) ? wrap : "",
           placement: attr(dom, "data-placement") === "here" ? "here" : "",
           name: attr(dom, "data-name") ?? "",
           tikz,
@@ -1254,7 +1257,7 @@ const nodes: Record<string, NodeSpec> = {
         ...captionFloatAttrs(dom),
         captioned: !has(dom, "data-uncaptioned"),
         placement: attr(dom, "data-placement") === "here" ? "here" : "",
-        wrap: wrap === "l" || wrap === "r" ? wrap : "",
+        wrap: (wrapSides as readonly (string | null)[]).includes(wrap) ? wrap : "",
         wrapWidth: clampWrapWidth(attr(dom, "data-wrap-width")),
       };
     } }],

@@ -13,6 +13,12 @@ export type CaptionKind = "figure" | "table" | "listing" | "algorithm";
 export type KindColorSetting = "headingColor" | "tableColor" | "noteColor";
 
 /// The typed settings of a document.
+/// How paragraphs are set apart: by a blank space, or by indenting their first line.
+export const paraSepKinds = Object.freeze(["skip", "indent"] as const);
+/// The deepest heading level that is numbered, and that is listed in the contents.
+export const numberDepths = Object.freeze([1, 2, 3, 4] as const);
+export const listDepths = Object.freeze([2, 3, 4, 5] as const);
+
 export interface DocSettings {
   columns: Columns;
   functions: string;
@@ -45,7 +51,7 @@ export interface DocSettings {
   bullets: string[];
   fontSize: 10 | 11 | 12;
   lineSpacing: LineSpacing;
-  paraSep: "skip" | "indent";
+  paraSep: (typeof paraSepKinds)[number];
   docAlign: "default" | "left" | "center" | "right" | "justify";
   formulaColor: string | null;
   headingColor: string | null;
@@ -54,8 +60,8 @@ export interface DocSettings {
   blockSpace: BlockSpace | null;
   textLook: "tessarel" | "latex";
   lookFace: boolean;
-  numberDepth: 1 | 2 | 3 | 4;
-  listDepth: 2 | 3 | 4 | 5;
+  numberDepth: (typeof numberDepths)[number];
+  listDepth: (typeof listDepths)[number];
   paper: string;
   paperWidth: number;
   paperHeight: number;
@@ -222,7 +228,7 @@ const readers: { [K in SettingName]: (v: unknown) => DocSettings[K] | undefined 
   bullets: strings,
   fontSize: oneOf([10, 11, 12] as const),
   lineSpacing: readLineSpacing,
-  paraSep: oneOf(["skip", "indent"] as const),
+  paraSep: oneOf(paraSepKinds),
   docAlign: oneOf(["default", "left", "center", "right", "justify"] as const),
   formulaColor: colorWord,
   headingColor: colorWord,
@@ -231,8 +237,8 @@ const readers: { [K in SettingName]: (v: unknown) => DocSettings[K] | undefined 
   blockSpace: readBlockSpace,
   textLook: oneOf(["tessarel", "latex"] as const),
   lookFace: bool,
-  numberDepth: oneOf([1, 2, 3, 4] as const),
-  listDepth: oneOf([2, 3, 4, 5] as const),
+  numberDepth: oneOf(numberDepths),
+  listDepth: oneOf(listDepths),
   paper: (v) => (typeof v === "string" && v !== "" ? v : undefined),
   paperWidth: finite,
   paperHeight: finite,

@@ -109,7 +109,3 @@ export function createEditorState(doc?: PMNode): EditorState {
   return EditorState.create({ schema, doc: doc ?? tourDocument(), plugins: editorPlugins() });
 }
 
-/// A read-only preview's state: only the numbering and citation plugins.
-export function createPreviewState(doc: PMNode): EditorState {
-  return EditorState.create({ schema, doc, plugins: [countersPlugin(), macrosPlugin(undefined, { copyIn: false }), citationsPlugin()] });
-}

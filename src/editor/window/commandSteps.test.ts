@@ -45,6 +45,7 @@ beforeEach(() => {
     apis,
     zoom,
     pickOpenPath: async () => null,
+    keyAction: () => false,
     closeTab: async (id) => {
       closed.push(id);
       list.remove(id);
@@ -118,7 +119,7 @@ describe("the window's actions and calls", () => {
   });
 
   it.each([
-    ["buffer-chktex", "That is not available here."],
+    ["buffer-chktex", "The LaTeX check is not part of Tessarel yet."],
     ["command-execute", "That is not available here."],
     ["tab-group-next", "There is one pane. Split the view to have a second."],
     ["buffer-reload", "This document has never been saved."],
@@ -126,12 +127,19 @@ describe("the window's actions and calls", () => {
     ["change-reject", "A change is put back from the side-by-side comparison in the versions panel."],
     ["index-insert", "Select the words to index first."],
     ["nomencl-insert", "Select the symbol first."],
-    ["href-insert", "That is not available here."],
   ])("answers %s with why: %s", (text, why) => {
     const id = list.current.activeId;
     (host.apis as Map<string, EditorOperations>).set(id, opsFor(id));
     expect(runCommand(text, null)).toBe(true);
     expect(info()).toEqual([why]);
+  });
+
+  it("asks for a link on href-insert, through the palette's Hyperlink", () => {
+    const id = list.current.activeId;
+    let asked = 0;
+    (host.apis as Map<string, EditorOperations>).set(id, opsFor(id, { insertLink: () => (asked++, true) } as Partial<EditorOperations>));
+    expect(runCommand("href-insert", null)).toBe(true);
+    expect([asked, info()]).toEqual([1, []]);
   });
 
   it("shows a message as it is, and splits and joins the view", () => {

@@ -3,19 +3,17 @@
 /// serve today, and the tab calls of the open documents. Each listener
 /// ignores what is not its own; a step that only a part of the interface
 /// not yet in the window could serve is answered with why, never dropped.
-import { blockSpaceEvent } from "./BlockSpaceDialog";
-import { FIND_EVENT } from "../commands/windowEvents";
 import type { EditorOperations } from "../provider/EditorProvider";
 import { serveBindSteps } from "../commands/bindStep";
-import { usePaletteLabels } from "../commands/describe";
+import { servePaletteSteps } from "../palette/paletteSteps";
+import { serveShortcutLabels } from "../palette/shortcutCommands";
+import type { RegistryHost } from "../palette/item";
+import type { GlobalKeyAction } from "./globalKeys";
 import { t, textKey } from "../language/uiLanguage";
 import { toast } from "../notices/notices";
 import { ask } from "../ui/askStore";
 import type { OpenDocuments } from "./openDocuments";
 import { zoomCommands } from "../zoom/zoomCommands";
-import { askPictureSize, restorePictureProportions } from "../figures/figureOperations";
-import { toggleKeepHere } from "../figures/captionCommands";
-import { EDIT_PICTURE_EVENT } from "../figures/figureView";
 import type { ZoomPanes } from "../zoom/zoomPanes";
 
 /// The sentences the steps answer with, as keys of the interface language.
@@ -43,22 +41,8 @@ export interface StepHost {
   /// Closes a tab, asking about its unsaved changes first; settles when
   /// the tab is closed or kept.
   closeTab(id: string): Promise<void>;
-}
-
-/// Names the command table hands on that stand for a palette command.
-const fixedActions: Readonly<Record<string, string>> = {
-  "href-insert": "insert.link",
-  "listing-insert": "insert.code",
-  "buffer-zoom-in": "view.zoomIn",
-  "buffer-zoom-out": "view.zoomOut",
-};
-
-/// The palette id an action step stands for, or null for a call.
-function actionOf(name: string, args: readonly string[]): string | null {
-  if (Object.hasOwn(fixedActions, name)) return fixedActions[name];
-  if (name === "float-insert" && args[0] === "figure") return "insert.image";
-  if (name === "dialog-toggle" && args[0] === "toc") return "panel.outline";
-  return name.includes(".") ? name : null;
+  /// Carries out one of the window's key actions.
+  keyAction(action: GlobalKeyAction): boolean;
 }
 
 // A failed save or export tells the user itself.
@@ -67,46 +51,6 @@ const quietly = (run: () => Promise<unknown> | undefined) => {
 };
 
 type Answer = true | string | undefined;
-
-/// The palette commands the window runs directly, by id.
-function actions(host: StepHost): Readonly<Record<string, (ops: EditorOperations | null) => Answer>> {
-  const zoomById = Object.fromEntries(zoomCommands.map((c) => [c.id, () => (c.run(host.zoom), true as const)]));
-  return {
-    ...zoomById,
-    "file.new": () => (host.list.openNew(), true),
-    "file.open": () => (quietly(() => host.list.openChosen(() => host.pickOpenPath())), true),
-    "file.save": (ops) => (ops ? (quietly(() => ops.save()), true) : undefined),
-    "file.saveAs": (ops) => (ops ? (quietly(() => ops.saveAs()), true) : undefined),
-    "file.exportPdf": (ops) => {
-      const run = ops?.exportPdf as ((pages?: string | null) => Promise<boolean>) | undefined;
-      return run ? (quietly(() => run()), true) : undefined;
-    },
-    "insert.image": (ops) => {
-      const insert = ops?.insertImage as (() => Promise<boolean>) | undefined;
-      return insert && !ops!.readOnly ? (quietly(() => insert()), true) : undefined;
-    },
-    "figure.proportions": (ops) => (ops ? (restorePictureProportions(ops), true) : undefined),
-    "figure.width": (ops) => (ops && !ops.readOnly ? (askPictureSize(ops, "width"), true) : undefined),
-    "figure.height": (ops) => (ops && !ops.readOnly ? (askPictureSize(ops, "height"), true) : undefined),
-    "figure.here": (ops) => (ops && !ops.readOnly && ops.run(toggleKeepHere) ? true : undefined),
-    "figure.edit": (ops) => (ops?.view ? (ops.view.dom.ownerDocument.defaultView?.dispatchEvent(new CustomEvent(EDIT_PICTURE_EVENT, { detail: { view: ops.view } })), true) : undefined),
-    "caption.number": (ops) => {
-      const toggle = ops?.toggleCaptionNumber as (() => boolean) | undefined;
-      return toggle ? (toggle(), true) : undefined;
-    },
-    "caption.rename": (ops) => {
-      const rename = ops?.renameCaption as (() => Promise<boolean>) | undefined;
-      return rename ? (quietly(() => rename()), true) : undefined;
-    },
-    ...Object.fromEntries((["upper", "lower", "capitalize", "invert"] as const).map((how) => [
-      `case.${how}`,
-      (ops: EditorOperations | null): Answer => (ops && !ops.readOnly ? (ops.changeCase(how), true) : undefined),
-    ])),
-    "doc.readOnly": (ops) => (ops ? (ops.setReadOnly(!ops.readOnly), true) : undefined),
-    "edit.find": (ops) => (ops ? (window.dispatchEvent(new CustomEvent(FIND_EVENT)), true) : undefined),
-    "doc.blockSpace": (ops) => (ops && !ops.readOnly ? (window.dispatchEvent(new CustomEvent(blockSpaceEvent)), true) : undefined),
-  };
-}
 
 /// The selected text of the active document, trimmed.
 const selected = (ops: EditorOperations | null) => (ops ? ops.selectedText().trim() : "");
@@ -179,32 +123,47 @@ const tabCalls = new Set(["tab-next", "tab-previous", "tab-close", "tab-close-al
 /// The calls and names the palette serves that the window cannot serve yet.
 const paletteOnly = new Set([
   "palette", "label-goto", "branch-insert", "branch-toggle", "branch-rename", "layout-toggle",
-  "section-select", "inset-select-all", "cell-split", "table", "dialog-show-new-inset", "label-insert", "inset-toggle",
-  "inset-dissolve", "layout",
+  "section-select", "inset-select-all", "table", "dialog-show-new-inset", "label-insert", "inset-toggle",
+  "inset-dissolve",
 ]);
 
-/// Installs the window's answer to the actions and calls it can serve, in
-/// the place of the palette host: an action the window cannot run, and a
-/// call only the palette serves, are answered "That is not available
-/// here.". Steps of the toolbar and the tab calls are left to their
-/// listeners. Also gives the command table the zoom's labels. Answers the
-/// function taking both away.
+/// The palette registry's view of the window.
+export function registryHostOf(host: StepHost): RegistryHost {
+  const ops = () => host.apis.get(host.list.current.activeId) ?? null;
+  return {
+    get editor() {
+      return ops();
+    },
+    newDoc: () => host.list.openNew(),
+    openPath: () => quietly(() => host.list.openChosen(() => host.pickOpenPath())),
+    get recent() {
+      return (ops()?.recent ?? []).map((r) => ({ path: r.path, name: r.name }));
+    },
+    openRecent: (path) => host.list.open(path),
+    keyAction: (action) => host.keyAction(action),
+    zoom: (how) => zoomCommands.find((c) => c.id === how)?.run(host.zoom),
+  };
+}
+
+/// Installs the palette host, the first listener: an action id runs the
+/// registry's item, and the calls only the palette serves are served or
+/// answered "That is not available here.". Then the window's own calls.
+/// Steps of the toolbar and the tab calls are left to their listeners.
+/// Also gives the command table the registry's labels. Answers the
+/// function taking all this away.
 export function serveActionSteps(host: StepHost): () => void {
-  const byAction = actions(host);
   const byCall = calls(host);
-  const stopLabels = usePaletteLabels((id) => {
-    const zoom = zoomCommands.find((c) => c.id === id);
-    return zoom ? t(zoom.label) : null;
-  });
+  const stopLabels = serveShortcutLabels();
+  const registry = registryHostOf(host);
+  const stopPalette = servePaletteSteps(() => registry);
   const stopSteps = serveBindSteps((name, args) => {
     const ops = host.apis.get(host.list.current.activeId) ?? null;
-    const id = actionOf(name, args);
-    if (id !== null) return (Object.hasOwn(byAction, id) ? byAction[id](ops) : undefined) ?? stepTexts.notHere;
     if (Object.hasOwn(byCall, name)) return byCall[name](args, ops) ?? stepTexts.notHere;
     return paletteOnly.has(name) ? stepTexts.notHere : undefined;
   });
   return () => {
     stopSteps();
+    stopPalette();
     stopLabels();
   };
 }

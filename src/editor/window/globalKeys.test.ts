@@ -1,4 +1,5 @@
 import { describe, expect, it } from "vitest";
+import { builtinKeyMaps } from "../commands/keyMaps";
 import type { KeyPress } from "../commands/keyEvents";
 import { globalKeyAction, type GlobalKeyContext } from "./globalKeys";
 
@@ -60,5 +61,17 @@ describe("the window's keys", () => {
     ["Ctrl+F6", press("F6", "F6"), {}, null],
   ])("%s", (_name, e, ctx, action) => {
     expect(globalKeyAction(e, { ...window, ...ctx })).toEqual(action);
+  });
+});
+
+describe("the keys of Put a bookmark here (Ctrl+Shift+digit)", () => {
+  it("are taken neither by the key maps nor by the window's own keys, which would come before the editor's", () => {
+    const taken = builtinKeyMaps.cua.filter((b) => /^C-S-[1-9]$|^S-C-[1-9]$/.test(b.key));
+    expect(taken).toEqual([]);
+    const ctx = { ...window, documents: 2 };
+    for (let n = 1; n <= 9; n++) {
+      const press = { key: "!@#$%^&*("[n - 1], code: `Digit${n}`, ctrlKey: true, shiftKey: true, altKey: false, metaKey: false };
+      expect(globalKeyAction(press, ctx), `Ctrl+Shift+${n}`).toBeNull();
+    }
   });
 });
