@@ -398,7 +398,10 @@ describe("the window's frame", { timeout: 90000 }, () => {
           return { strip: r("#tab-bar").bottom, rail: r("#rail-first").top, head: r("#side-panel-head").top, dock: r("#find-dock").top, bar: r("#find-bar").top };
         });
       const alone = await tops();
-      assert.ok(alone.rail < alone.strip && alone.head < alone.strip && alone.dock < alone.strip, JSON.stringify(alone));
+      assert.ok(alone.rail < alone.strip && alone.head < alone.strip, JSON.stringify(alone));
+      // The strip shows with one document too, and a find bar under it
+      // could not be pressed: the dock stands below it either way.
+      assert.equal(alone.dock, alone.strip, JSON.stringify(alone));
       await page.evaluate(() => document.body.classList.add("tabbed"));
       const tabbed = await tops();
       assert.equal(tabbed.strip, 96 + 33);
