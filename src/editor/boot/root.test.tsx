@@ -289,10 +289,12 @@ describe("application root", () => {
   });
 
   describe("unsaved work left behind", () => {
-    const left = { id: "doc4-oldrun", name: "Notes", path: null, at: Date.now() - 120_000 };
     const doc = { type: "doc", content: [{ type: "paragraph", content: [{ type: "text", text: "kept words" }] }] };
 
     it("is offered at start and comes back as an unsaved document under its id", async () => {
+      // Two minutes before the test itself: the suite's earlier tests can
+      // take a minute on a loaded machine.
+      const left = { id: "doc4-oldrun", name: "Notes", path: null, at: Date.now() - 120_000 };
       const { host, shell } = await show([], undefined, { recovery_pending: [left], recovery_read: { ...left, doc }, recovery_forget_all: null });
       await until(() => document.querySelector(".recovery-card") !== null);
       expect(document.querySelector(".recovery-card .recovery-row")?.textContent).toBe("Notes2 minutes ago");
