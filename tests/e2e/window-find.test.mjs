@@ -68,10 +68,16 @@ describe("find and replace in the real window", { timeout: 150000 }, () => {
 
     // The bar slides out of the chrome; it is pressed once it is in place.
     await waitFor("the bar to be in place", () => driver.executeScript("return document.querySelector('.find-bar').getAnimations().length === 0"));
-    await driver.findElement(By.css(".find-bar .find-disclose")).click();
+    // Pressed by the pointer at the button's middle, as a user does: the
+    // driver's own check of a button that holds only a drawing reads its
+    // drawing as covering it.
+    const press = async (selector) => driver.actions().move({ origin: await driver.findElement(By.css(selector)) }).click().perform();
+    await press(".find-bar .find-disclose");
+    await waitFor("the replace row to have eased open", () =>
+      driver.executeScript("const row = document.querySelector('.find-replace'); return !!row && row.getAnimations().length === 0"));
     const replacement = await driver.findElement(By.css(".find-bar .find-replace-input"));
     await replacement.sendKeys("y");
-    await driver.findElement(By.css(".find-bar .find-replace-all")).click();
+    await press(".find-bar .find-replace-all");
     await waitFor("every x replaced", async () => JSON.stringify(await shown(driver)) === JSON.stringify(["Let y be [y^2+1] here", "and y again"]));
     await waitFor("no match left", async () => (await count(driver)) === "0/0");
 

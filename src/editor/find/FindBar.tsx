@@ -130,6 +130,14 @@ export function FindBar({ ops, active }: { ops: FindBarOperations; active: boole
 
   if (!active || (!open && !present)) return null;
 
+  // A replacement can leave nothing to replace, which disables the button
+  // just pressed and would drop the focus out of the bar (and Escape with
+  // it): the focus goes back to the replacement's field.
+  const replaceBy = (run: (replacement: string) => unknown) => {
+    run(replacement);
+    replaceInput.current?.focus();
+  };
+
   const options = st.options;
   const runSearch = (query: string, change?: Parameters<typeof ops.search>[1]) => {
     lastQueries.set(core, query);
@@ -254,10 +262,10 @@ export function FindBar({ ops, active }: { ops: FindBarOperations; active: boole
               onChange={(e) => setReplacement(e.target.value)}
               onKeyDown={onReplaceKey}
             />
-            <button type="button" className="find-replace-one ui-btn" disabled={st.matches.length === 0} onClick={() => ops.replaceCurrent(replacement)}>
+            <button type="button" className="find-replace-one ui-btn" disabled={st.matches.length === 0} onClick={() => replaceBy((r) => ops.replaceCurrent(r))}>
               {t(findBarTexts.replace)}
             </button>
-            <button type="button" className="find-replace-all ui-btn" disabled={st.matches.length === 0} onClick={() => ops.replaceAll(replacement)}>
+            <button type="button" className="find-replace-all ui-btn" disabled={st.matches.length === 0} onClick={() => replaceBy((r) => ops.replaceAll(r))}>
               {t(findBarTexts.all)}
             </button>
           </div>
