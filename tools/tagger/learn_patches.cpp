@@ -1,12 +1,17 @@
 // Learns the tagger's lexicon and transformation patches from a tagged
-// corpus, then writes the tagger JSON and the corpus as tagged by it.
+// corpus and an external word lexicon, then writes the tagger JSON and the
+// corpus as tagged by it.
 //
-//   corvel_brill_learn TRAIN.tsv HELDOUT.tsv OUT_TAGGER.json OUT_TRAIN_TAGGED.tsv OUT_HELDOUT_TAGGED.tsv
+//   corvel_brill_learn TRAIN.tsv HELDOUT.tsv LEXICON.tsv OUT_TAGGER.json OUT_TRAIN_TAGGED.tsv
+//                      OUT_HELDOUT_TAGGED.tsv OUT_CHANGES.tsv
 //
-// Input lines are "word<TAB>tag<TAB>np" with a blank line after each
-// sentence. The lexicon gives every training word (lower-cased) its most
-// frequent tag. Patches are learned greedily: each round proposes, at every
-// word still tagged wrongly, the patches of a fixed set of templates that
+// Corpus lines are "word<TAB>tag<TAB>np" with a blank line after each
+// sentence; lexicon lines are "word<TAB>tag", the external lexicon's first
+// tag of the word. The lexicon gives every training word (lower-cased) its
+// most frequent tag, seeded from the external lexicon for rare, ambiguous
+// and unseen words (seed_lexicon.h). Patches are learned greedily: each
+// round proposes, at every word still tagged wrongly, the patches of a
+// fixed set of templates that
 // would correct it, scores the most promising by the words they would correct
 // minus the words they would spoil, and keeps the best one. Scoring and
 // application use the tagger's own condition evaluation and patch
@@ -26,6 +31,7 @@
 #include <vector>
 
 #include "corvel/brill/brill_tagger.h"
+#include "seed_lexicon.h"
 
 using namespace corvel;
 
@@ -59,6 +65,24 @@ std::vector<Sentence> read_tsv(const std::string& path) {
   }
   if (!cur.words.empty()) out.push_back(std::move(cur));
   return out;
+}
+
+// The external lexicon's lines, "word<TAB>tag", lower-cased as the tagger
+// looks words up.
+std::unordered_map<std::string, UPOS> read_lexicon(const std::string& path) {
+  std::ifstream in(path);
+  if (!in) {
+    std::cerr << "cannot read " << path << "\n";
+    std::exit(1);
+  }
+  std::vector<std::pair<std::string, UPOS>> entries;
+  std::string line;
+  while (std::getline(in, line)) {
+    auto tab = line.find('\t');
+    if (tab == std::string::npos) continue;
+    entries.emplace_back(line.substr(0, tab), *upos_from_name(line.substr(tab + 1)));
+  }
+  return training::lower_case_lexicon(entries);
 }
 
 std::string ascii_lower(std::string s) {
@@ -187,15 +211,30 @@ void propose(const Corpus& c, std::size_t s, std::size_t i, Add add) {
   }
 }
 
-double accuracy(const std::vector<Sentence>& sentences, const BrillTagger& tagger, bool with_patches) {
-  std::size_t right = 0, total = 0;
+// Accuracy over every word, and over the words that `known` lacks.
+struct Accuracy {
+  double all, unseen;
+  std::size_t unseen_words;
+};
+
+template <typename Known>
+Accuracy accuracy(const std::vector<Sentence>& sentences, const BrillTagger& tagger, bool with_patches,
+                  const Known& known) {
+  std::size_t right = 0, total = 0, unseen_right = 0, unseen = 0;
   for (const auto& s : sentences) {
     auto tags = tagger.base.tag_words(s.words);
     if (with_patches) tagger.apply_patches(s.words, tags);
-    for (std::size_t i = 0; i < tags.size(); ++i) right += tags[i].is(s.gold[i]);
+    for (std::size_t i = 0; i < tags.size(); ++i) {
+      right += tags[i].is(s.gold[i]);
+      if (!known.contains(lower_case_word(s.words[i]))) {
+        ++unseen;
+        unseen_right += tags[i].is(s.gold[i]);
+      }
+    }
     total += tags.size();
   }
-  return 100.0 * double(right) / double(total);
+  return {100.0 * double(right) / double(total), 100.0 * double(unseen_right) / double(std::max<std::size_t>(unseen, 1)),
+          unseen};
 }
 
 nlohmann::ordered_json criteria_json(const PatchCriteria& c) {
@@ -231,8 +270,9 @@ void write_tagged(const std::string& path, const std::vector<Sentence>& sentence
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 6) {
-    std::cerr << "usage: corvel_brill_learn TRAIN.tsv HELDOUT.tsv OUT.json TRAIN_TAGGED.tsv HELDOUT_TAGGED.tsv\n";
+  if (argc != 8) {
+    std::cerr << "usage: corvel_brill_learn TRAIN.tsv HELDOUT.tsv LEXICON.tsv OUT.json TRAIN_TAGGED.tsv "
+                 "HELDOUT_TAGGED.tsv CHANGES.tsv\n";
     return 2;
   }
   // Later patches still gain on the training words but add little held
@@ -242,18 +282,38 @@ int main(int argc, char** argv) {
   constexpr std::size_t kScored = 6000;
   constexpr std::size_t kThreads = 4;
   constexpr std::size_t kBlock = 64;
+  // The lexicon's seeding from the external one (see seed_lexicon.h): a
+  // word seen fewer than 3 times, or whose most frequent tag has less than
+  // half of its occurrences.
+  constexpr std::uint32_t kRare = 3;
+  constexpr double kAmbiguous = 0.5;
 
   Corpus c;
   c.sentences = read_tsv(argv[1]);
   auto heldout = read_tsv(argv[2]);
+  const auto external = read_lexicon(argv[3]);
 
-  // Lexicon: most frequent tag per lower-cased word; ties go to the lower tag.
-  std::unordered_map<std::string, std::array<std::uint32_t, kUposCount>> counts;
+  // Lexicon: most frequent tag per lower-cased word, seeded from the
+  // external lexicon.
+  std::unordered_map<std::string, training::TagCounts> counts;
   for (const auto& s : c.sentences)
     for (std::size_t i = 0; i < s.words.size(); ++i) counts[lower_case_word(s.words[i])][std::size_t(s.gold[i])]++;
   BrillTagger tagger;
-  for (const auto& [w, n] : counts)
-    tagger.base.mapping[w] = static_cast<UPOS>(std::max_element(n.begin(), n.end()) - n.begin());
+  const training::SeededLexicon seeded = training::seed_lexicon(counts, external, kRare, kAmbiguous);
+  for (const auto& [w, tag] : seeded.mapping) tagger.base.mapping[w] = tag;
+  {
+    std::ofstream out(argv[7]);
+    out << "word\tcorpus count\tcorpus tag\tlexicon tag\n";
+    std::map<std::pair<std::string, std::string>, std::size_t> by_pair;
+    for (const auto& ch : seeded.changes) {
+      const std::string old_name = ch.corpus_tag ? std::string(upos_name(*ch.corpus_tag)) : "-";
+      out << ch.word << '\t' << ch.corpus_count << '\t' << old_name << '\t' << upos_name(ch.tag) << '\n';
+      ++by_pair[{old_name, std::string(upos_name(ch.tag))}];
+    }
+    std::printf("lexicon: %zu words, %zu of them changed or added by the external lexicon\n",
+                tagger.base.mapping.size(), seeded.changes.size());
+    for (const auto& [pair, k] : by_pair) std::printf("  %s -> %s: %zu\n", pair.first.c_str(), pair.second.c_str(), k);
+  }
 
   for (const auto& s : c.sentences) {
     c.tags.push_back(tagger.base.tag_words(s.words));
@@ -335,8 +395,11 @@ int main(int argc, char** argv) {
                  upos_name(UPOS(best->to)).data(), best_net);
   }
 
-  std::printf("held-out accuracy: lexicon only %.2f %%, with %zu patches %.2f %%\n", accuracy(heldout, tagger, false),
-              tagger.patches.size(), accuracy(heldout, tagger, true));
+  const Accuracy bare = accuracy(heldout, tagger, false, counts), patched = accuracy(heldout, tagger, true, counts);
+  std::printf("held-out accuracy: lexicon only %.2f %%, with %zu patches %.2f %%\n", bare.all, tagger.patches.size(),
+              patched.all);
+  std::printf("held-out words the training corpus lacks (%zu): lexicon only %.2f %%, with the patches %.2f %%\n",
+              patched.unseen_words, bare.unseen, patched.unseen);
 
   nlohmann::ordered_json mapping = nlohmann::ordered_json::object();
   std::vector<std::string> keys;
@@ -347,9 +410,9 @@ int main(int argc, char** argv) {
   for (const auto& p : tagger.patches)
     patches.push_back({{"from", upos_name(p.from)}, {"to", upos_name(p.to)}, {"criteria", criteria_json(p.criteria)}});
   nlohmann::ordered_json top = {{"base", {{"mapping", mapping}}}, {"patches", patches}};
-  std::ofstream(argv[3]) << top.dump(1, '\t') << '\n';
+  std::ofstream(argv[4]) << top.dump(1, '\t') << '\n';
 
-  write_tagged(argv[4], c.sentences, tagger);
-  write_tagged(argv[5], heldout, tagger);
+  write_tagged(argv[5], c.sentences, tagger);
+  write_tagged(argv[6], heldout, tagger);
   return 0;
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The tag mapping of prepare.py on hand-tagged Brown fragments: which
-participles become adjectives, and the words of names."""
+participles become adjectives, and the words of names; and the mapping of
+the external lexicon's first tags."""
 import os
 import sys
 import unittest
@@ -54,6 +55,39 @@ class ParticipleMapping(unittest.TestCase):
         for fragment, expected in self.CASES:
             with self.subTest(fragment=fragment):
                 self.assertEqual(tags_of(fragment), expected)
+
+
+class LexiconMapping(unittest.TestCase):
+    # (word, its Penn Treebank tags, most likely first; the mapped tag)
+    CASES = [
+        ("shimmered", ["VBD"], "VERB"),
+        ("colored", ["JJ", "VBN"], "ADJ"),
+        ("broken", ["VBN", "JJ"], "VERB"),
+        ("leaves", ["VBZ", "JJ", "NNS"], "VERB"),
+        ("rainbows", ["NNS"], "NOUN"),
+        ("Eric", ["NNP"], "PROPN"),
+        # every form of "be" is AUX; modals too
+        ("were", ["VBD"], "AUX"),
+        ("Being", ["VBG", "NNP"], "AUX"),
+        ("shall", ["MD"], "AUX"),
+        # particles are ADP, as prepositions are
+        ("up", ["RP", "IN"], "ADP"),
+        ("whilst", ["IN"], "ADP"),
+        ("whose", ["WP$"], "PRON"),
+        ("hundred", ["CD"], "NUM"),
+        ("$", ["$"], "SYM"),
+        ("...", [":"], "PUNCT"),
+        # no tag of its own here: left out
+        ("etc", ["FW"], None),
+        ("'s", ["POS"], None),
+        ("most-contentious", ["RB|VBG"], None),
+        ("nothing", [], None),
+    ]
+
+    def test_cases(self):
+        for word, penn, expected in self.CASES:
+            with self.subTest(word=word):
+                self.assertEqual(prepare.lexicon_tag(word, penn), expected)
 
 
 if __name__ == "__main__":

@@ -100,12 +100,12 @@ const Row kRows[] = {
     // trigger does not clear it: flagged here, unlike with hand-set tags.
     {"MissingTo", "“Fine,” want Mark home.", {"want/VERB/-", "Mark/NOUN/np"}, Span(8, 12)},
     {"MissingTo", "Fine, want Mark home.", {"want/VERB/-", "Mark/NOUN/np"}, Span(6, 10)},
-    {"MissingTo", "I want cook.", {"want/VERB/-", "cook/PROPN/np"}, Span(2, 6)},
-    {"MissingTo", "The chefs they want cook.", {"want/VERB/-", "cook/PROPN/np"}, std::nullopt},
-    {"MissingTo", "to want cook.", {"want/VERB/-", "cook/PROPN/np"}, std::nullopt},
-    {"MissingTo", "The chefs, they want cook.", {"want/VERB/-", "cook/PROPN/np"}, Span(16, 20)},
-    {"MissingTo", "the Kim’s want cook.", {"want/VERB/-", "cook/PROPN/np"}, Span(10, 14)},
-    {"MissingTo", "the Kim's want cook.", {"want/VERB/-", "cook/PROPN/np"}, std::nullopt},
+    {"MissingTo", "I want cook.", {"want/VERB/-", "cook/NOUN/np"}, Span(2, 6)},
+    {"MissingTo", "The chefs they want cook.", {"want/VERB/-", "cook/NOUN/np"}, std::nullopt},
+    {"MissingTo", "to want cook.", {"want/VERB/-", "cook/NOUN/np"}, std::nullopt},
+    {"MissingTo", "The chefs, they want cook.", {"want/VERB/-", "cook/NOUN/np"}, Span(16, 20)},
+    {"MissingTo", "the Kim’s want cook.", {"want/VERB/-", "cook/NOUN/np"}, Span(10, 14)},
+    {"MissingTo", "the Kim's want cook.", {"want/VERB/-", "cook/NOUN/np"}, std::nullopt},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, MissingWordsTagged, ::testing::ValuesIn(kRows),

@@ -24,10 +24,10 @@ namespace {
 
 // Examples that the trained tagger does not tag as the rule expects: the
 // check is run and must still fail, so the entry goes as soon as the
-// tagger agrees. "leaves" is a verb in the lexicon, and the word after it,
-// "shimmered", is not in the lexicon at all, so no patch sees the verb that
-// would make "leaves" a noun after the adjective "colored": the rule's noun
-// after the colour pair is missing.
+// tagger agrees. "leaves" is a verb in the lexicon (Brown has it 25 times a
+// verb, 23 a noun), and of the learned patches none rewrites a verb between
+// an adjective and a verb ("colored leaves shimmered"): the rule's noun after
+// the colour pair is missing.
 const std::set<std::pair<std::string, std::string>> kTaggerDisagreements = {
     {"RainbowColoredHyphen", "The rainbow colored leaves shimmered in the morning light."},
 };
