@@ -72,10 +72,13 @@ describe("problem reports in the window", { timeout: 120000 }, () => {
     await app.close();
     app = await startApp({ home });
     await documentShown(app.driver);
-    const started = Date.now();
+    // Judged on the page's own clock: the offer is made 4 s after the page
+    // took it up, which is after the page began, so no card may be there
+    // before 4 s since the page began, however slowly the window came up.
+    const early = await app.driver.executeScript("return { now: performance.now(), card: !!document.querySelector('.report-card') }");
+    assert.ok(!early.card || early.now >= 4000, `the offer was there ${Math.round(early.now)} ms after the page began`);
     assert.equal(await app.driver.executeScript("return localStorage.getItem('tessarel.reportPending')"), null);
     await waitFor("the stored offer", async () => (await cardTitle(app.driver)) === "Tessarel kept adding pages, over and over.", 15000);
-    assert.ok(Date.now() - started >= 2500, "the offer waited after the start");
     await clickText(app.driver, "Look at it first");
     const shown = await shownReport(app.driver);
     assert.equal(shown.detail, "Last time: pages kept coming");
