@@ -4,6 +4,7 @@
 // first drawings, and a displayed formula split at a page end.
 import { after, before, beforeEach, describe, it } from "./limits.mjs";
 import assert from "node:assert/strict";
+import { readFileSync } from "node:fs";
 import { openBuiltPage } from "./built-page.mjs";
 
 let site;
@@ -165,5 +166,16 @@ describe("a displayed formula at a page end", () => {
     assert.equal(await page.evaluate(() => window.formulaTest.uncut(0)), false);
     const back = await page.evaluate(() => window.formulaTest.rowRects(0));
     back.forEach((cells, i) => cells.forEach((c, k) => assert.ok(Math.abs(c.top - before[i][k].top) <= 0.5)));
+  });
+});
+
+describe("a scaled formula measured at its natural size", () => {
+  it("is measured on its unscaled copy where the unscaled drawing puts every atom, its ink and its frame", async () => {
+    // Real formulas: those of the LyX fixture without macros of their own, and a long chain in lines.
+    const fixture = JSON.parse(readFileSync(new URL("../../src/editor/mathcore/fixtures/lyx-display-formulas.json", import.meta.url), "utf8"));
+    const lines = `\\begin{aligned} & ${Array.from({ length: 6 }, (_, k) => Array.from({ length: 8 }, (_, i) => `a_{${8 * k + i}}`).join("+")).join("=\\\\ & \\quad=")}\\end{aligned}`;
+    const latexes = [lines, ...fixture.filter((f) => !f.macros).slice(0, 120).map((f) => f.tex)];
+    const differs = await page.evaluate(([l, s]) => window.formulaTest.naturalCopyDiffers(l, s), [latexes, [0.992, 0.8, 0.55]]);
+    assert.deepEqual(differs, []);
   });
 });

@@ -1,6 +1,6 @@
 import fs from "node:fs";
 import { describe, expect, it } from "vitest";
-import { type BreakHost, bareRows, chainBreaks, fitDisplay, joinAutomatic, originOf, pointBreak, scaleFor } from "./breaking";
+import { type BreakHost, bareRows, breakPass, chainBreaks, deepestPass, fitDisplay, joinAutomatic, originOf, pointBreak, scaleFor } from "./breaking";
 import { FormulaEditor } from "./editor";
 import { fakeDrawing } from "./fakeDrawing";
 import { writeAtoms } from "./write";
@@ -241,5 +241,51 @@ describe("breaking and joining the displayed formulas of real documents", () => 
     expect(wrong).toEqual([]);
     // The fixtures hold long formulas: many of them are broken.
     expect(broken).toBeGreaterThan(300);
+  });
+});
+
+describe("a fit measures the drawing only when a pass needs it", () => {
+  // The fit as it ran with the drawing measured before every pass.
+  function measuringEveryPass(h: BreakHost, w: number): void {
+    const seen = new Set([h.editor.latex]);
+    for (let passes = 0; passes < deepestPass; passes++) {
+      const d = h.measure();
+      if (!d?.frame) break;
+      const r = breakPass(h, w, d.frame.right - d.frame.left + h.padding <= w);
+      if (r !== "changed" || seen.has(h.editor.latex)) break;
+      seen.add(h.editor.latex);
+    }
+  }
+  const samples = [...fixture("tex-display-formulas.json"), ...fixture("lyx-display-formulas.json")];
+
+  it("makes the same lines as measuring before every pass: the formulas of real documents, fitted and fitted again narrower and wider", () => {
+    const differ: string[] = [];
+    for (const s of samples) {
+      const natural = fakeDrawing(new FormulaEditor(s.tex).root).frame;
+      if (!natural) continue;
+      for (const share of [0.8, 0.55, 0.3]) {
+        const w = Math.max(40, Math.round(share * (natural.right - natural.left)));
+        const lazy = host(s.tex), eager = host(s.tex);
+        for (const width of [w, w - 30, w + 3, w + 60]) {
+          fitDisplay(lazy, width);
+          measuringEveryPass(eager, width);
+          const got = [lazy.editor.latex, lazy.editor.madeLines, lazy.plannedFor];
+          const want = [eager.editor.latex, eager.editor.madeLines, eager.plannedFor];
+          if (JSON.stringify(got) !== JSON.stringify(want)) differ.push(`${s.tex} @${width}: ${JSON.stringify(got)} != ${JSON.stringify(want)}`);
+        }
+      }
+    }
+    expect(differ).toEqual([]);
+  });
+
+  it("joins lines made for another width without measuring them first", () => {
+    const h = host("a=b+c+d=e+f+g=h+i+j+k+l+m");
+    fitDisplay(h, 90);
+    const measured: string[] = [];
+    const measure = h.measure;
+    h.measure = () => { measured.push(h.editor.latex); return measure(); };
+    fitDisplay(h, 150);
+    expect(h.plannedFor).toBe(150);
+    expect(measured[0]).toBe("a=b+c+d=e+f+g=h+i+j+k+l+m");
   });
 });

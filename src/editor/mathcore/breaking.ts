@@ -300,8 +300,11 @@ function caretLineCell(ed: FormulaEditor, cells: Cell[]): Cell | null {
 const joinedFirst = (ed: FormulaEditor) => { if (!ed.unbreakChain()) ed.joinLines(true); };
 
 /// One breaking pass at the column width `w` (only joining automatic lines
-/// when `joinOnly`).
-export function breakPass(host: BreakHost, w: number, joinOnly: boolean): PassResult {
+/// when `joinOnly`). `joinOnly` may be a function, asked only once the
+/// pass needs to know (it measures the drawing; null when nothing is drawn,
+/// and the pass then does nothing more): lines joined for a new width
+/// need no measurement of the lines they were.
+export function breakPass(host: BreakHost, w: number, joinOnlyWhen: boolean | (() => boolean | null)): PassResult {
   const ed = host.editor;
   const typing = host.focused && host.typedHere;
   if (typing && ed.halfTyped()) return "waiting";
@@ -326,6 +329,8 @@ export function breakPass(host: BreakHost, w: number, joinOnly: boolean): PassRe
     host.plannedFor = w;
     return "changed";
   }
+  const joinOnly = typeof joinOnlyWhen === "function" ? joinOnlyWhen() : joinOnlyWhen;
+  if (joinOnly === null) return "none";
   if (joinOnly && !ed.madeLines) return "none";
   const candidates = userLines ? (typing ? [caretLineCell(ed, cells)].filter((c): c is Cell => !!c) : []) : lineCells(ed);
   if (!candidates.length) return "none";
@@ -420,6 +425,9 @@ export interface FitOutcome {
   scale: number;
   /// How many breaking passes changed the formula.
   passes: number;
+  /// The last pass changed nothing: fitting the same formula to the same
+  /// width again would change nothing either.
+  settled: boolean;
 }
 
 /// Fits a displayed formula to the column width `w`: joins automatic lines
@@ -433,14 +441,16 @@ export function fitDisplay(host: BreakHost, w: number, passesLeft = deepestPass)
   let changed = false;
   let waiting = false;
   let passes = 0;
+  let settled = false;
   const seen = new Set([host.editor.latex]);
-  while (passes < passesLeft) {
+  const fits = () => {
     const d = host.measure();
-    if (!d?.frame) break;
-    const width = d.frame.right - d.frame.left + host.padding;
-    const r = breakPass(host, w, width <= w);
+    return d?.frame ? d.frame.right - d.frame.left + host.padding <= w : null;
+  };
+  while (passes < passesLeft) {
+    const r = breakPass(host, w, fits);
     if (r === "waiting") { waiting = true; break; }
-    if (r === "none") break;
+    if (r === "none") { settled = true; break; }
     changed = true;
     passes++;
     const now = host.editor.latex;
@@ -451,7 +461,7 @@ export function fitDisplay(host: BreakHost, w: number, passesLeft = deepestPass)
   const width = d?.frame ? d.frame.right - d.frame.left + host.padding : 0;
   const ed = host.editor;
   const exact = hasUserLines(ed) || (ed.root.atoms.length === 1 && ed.root.atoms[0].kind === "array");
-  return { changed, waiting, passes, scale: waiting ? 1 : scaleFor(w, width, host.padding, exact) };
+  return { changed, waiting, passes, settled, scale: waiting ? 1 : scaleFor(w, width, host.padding, exact) };
 }
 
 /// The scale that brings a drawing `width` pixels wide into `w`: 1 when it

@@ -448,3 +448,29 @@ describe("user macros", () => {
     expect(writeFormula(parseFormula("\\pair ab"))).toBe("\\pair ab");
   });
 });
+
+describe("the caret while lines are made", () => {
+  // The point before the first atom written `text` at the top of the line.
+  const at = (ed: FormulaEditor, text: string): Point => {
+    const p = allPoints(ed.root).find((q) => writeFormula({ ...q.cell, atoms: q.cell.atoms.slice(q.index, q.index + 1) } as Cell) === text);
+    if (!p) throw new Error("no " + text);
+    return p;
+  };
+  it.each([
+    // A quad put in front of the new line goes before the caret's atom, not after it.
+    ["a+b+c‸", (ed: FormulaEditor) => ed.breakStepAt(at(ed, "c")), "\\begin{aligned}a+b+\\\\\\quad c‸\\end{aligned}"],
+    ["a=b+c‸", (ed: FormulaEditor) => ed.breakStepAt(at(ed, "+")), "\\begin{aligned}a & =b\\\\ & \\quad+c‸\\end{aligned}"],
+    ["a=b+‸c", (ed: FormulaEditor) => ed.breakStepAt(at(ed, "+")), "\\begin{aligned}a & =b\\\\ & \\quad+‸c\\end{aligned}"],
+    // A relation typed at the end of the last line starts the next one; typing goes on after it.
+    ["\\begin{aligned} & a=b\\\\ & \\quad=c=‸\\end{aligned}", (ed: FormulaEditor) => ed.stepOnNewLine(),
+      "\\begin{aligned} & a=b\\\\ & \\quad=c=\\\\ & \\quad=‸\\end{aligned}"],
+    // Every line after the first starts with a quad before its relation.
+    ["=b+c=d‸", (ed: FormulaEditor) => ed.breakChain([ed.root.atoms[4]], false), "\\begin{aligned} & =b+c=\\\\ & \\quad=d‸\\end{aligned}"],
+    // Full width: the left side moves in front of the first line's atoms.
+    ["\\begin{aligned}x‸y & =b\\\\ & =c\\end{aligned}", (ed: FormulaEditor) => ed.toFullWidth(), "\\begin{aligned} & x‸y=b\\\\ & \\quad=c\\end{aligned}"],
+  ])("%s", (tex, op, want) => {
+    const ed = editorAt(tex);
+    op(ed);
+    expect(shown(ed)).toBe(want);
+  });
+});

@@ -125,8 +125,12 @@ export class FormulaEditor implements EditorCore {
   halfTyped(): boolean { return this.#typing.pendingCommand !== null || this.#typing.argFor !== null; }
   /// True when the caret cell is the root or a cell of a top-level array.
   atLineLevel(): boolean { return reading.atLineLevel(this); }
-  /// At the start of a line (root or top-level array cell).
-  atLineStart(): boolean { return this.atLineLevel() && this.focus.index === 0; }
+  /// At the start of a line (root or top-level array cell; in automatic
+  /// lines, also just after a continuation line's indent).
+  atLineStart(): boolean {
+    // After an automatic line's indent the line's text starts.
+    return this.atLineLevel() && this.focus.index <= (this.madeLines ? lines.lineTextStart(this, this.focus.cell) : 0);
+  }
   /// At the end of a line (root or top-level array cell).
   atLineEnd(): boolean { return this.atLineLevel() && this.focus.index === this.focus.cell.atoms.length; }
   /// Whether Tab (Shift+Tab with `back`) has somewhere to go.

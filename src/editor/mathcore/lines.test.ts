@@ -85,4 +85,23 @@ describe("deleting across automatic lines", () => {
     expect(ed.latex).toBe("a=b+=d");
     expect(ed.madeLines).toBe(false);
   });
+
+  it.each([
+    // After the quad that indents the line: the quad is the break's, Backspace takes the atom before the break.
+    ["\\begin{aligned} & a+b+\\\\ & \\quad x\\end{aligned}", 1, "a+bx"],
+    ["\\begin{aligned} & a+b+\\\\ & \\quad\\end{aligned}", 1, "a+b"],
+    // Before the quad, the same.
+    ["\\begin{aligned} & a+b+\\\\ & \\quad x\\end{aligned}", 0, "a+bx"],
+    // After the line's first atom: an ordinary Backspace in the line.
+    ["\\begin{aligned} & a+b+\\\\ & \\quad xy\\end{aligned}", 2, "\\begin{aligned} & a+b+\\\\ & \\quad y\\end{aligned}"],
+  ])("Backspace in the automatic line of %s at %i gives %s", async (tex, index, want) => {
+    const { executeCommand } = await import("./namedCommands");
+    const ed = new FormulaEditor(tex);
+    ed.setMadeLines(true);
+    const m = ed.root.atoms[0];
+    if (m.kind !== "array") throw new Error("no array");
+    ed.collapse({ cell: m.rows[1][1], index });
+    executeCommand(ed, "deleteBackward");
+    expect(ed.latex).toBe(want);
+  });
 });

@@ -59,17 +59,27 @@ function splitDelim(p: Point): Point {
 /// Breaks the line at `point`: text commands and delimiters around it are cut
 /// in two, then a new row starts there; the caret stays beside its atom.
 export function breakLineAt(ed: EditorCore, point: Point): void {
+  besideItsAtom(ed, () => {
+    let p = point;
+    for (;;) {
+      const o = p.cell.owner;
+      if (o?.kind === "macro" && textCommands.has(o.name) && o.args.length === 1) p = splitText(p, ed.macros);
+      else if (o?.kind === "delim") p = splitDelim(p);
+      else break;
+    }
+    ed.setPoints(p);
+    addRow(ed, false);
+  });
+}
+
+// Runs an edit that moves atoms around the caret (new rows, quads put in
+// front of a line), then puts the caret back beside the atom it stood
+// before, else after: an index alone would leave it on the wrong side of
+// an atom put in front of it.
+function besideItsAtom(ed: EditorCore, edit: () => void): void {
   const keep = ed.focus.cell.atoms[ed.focus.index] ?? null;
   const keepBefore = ed.focus.index > 0 ? ed.focus.cell.atoms[ed.focus.index - 1] : null;
-  let p = point;
-  for (;;) {
-    const o = p.cell.owner;
-    if (o?.kind === "macro" && textCommands.has(o.name) && o.args.length === 1) p = splitText(p, ed.macros);
-    else if (o?.kind === "delim") p = splitDelim(p);
-    else break;
-  }
-  ed.setPoints(p);
-  addRow(ed, false);
+  edit();
   const back = keep ?? keepBefore;
   if (back?.parent) {
     const i = indexOfAtom(back);
@@ -77,8 +87,26 @@ export function breakLineAt(ed: EditorCore, point: Point): void {
   }
 }
 
-function rowsOf(ed: EditorCore): Cell[][] { return lineRoot(ed)?.rows ?? []; }
+function rowsOf(ed: Pick<EditorCore, "root">): Cell[][] { return lineRoot(ed)?.rows ?? []; }
 const lastCell = (row: Cell[]) => row[row.length - 1];
+
+/// Where the text of a line starts in `cell`: after the quad that indents
+/// a continuation line (joining drops it, so a caret after it stands at
+/// the line's start), else at 0.
+export function lineTextStart(ed: Pick<EditorCore, "root">, cell: Cell): number {
+  const r = rowsOf(ed).findIndex((row) => lastCell(row) === cell);
+  return r > 0 && isQuad(cell.atoms[0]) ? 1 : 0;
+}
+
+/// The last atom of the line before the continuation line whose last cell
+/// is `cell`, or undefined.
+export function endOfLineBefore(ed: Pick<EditorCore, "root">, cell: Cell): Atom | undefined {
+  const rows = rowsOf(ed);
+  const r = rows.findIndex((row) => lastCell(row) === cell);
+  if (r <= 0) return undefined;
+  const prev = lastCell(rows[r - 1]);
+  return prev.atoms[prev.atoms.length - 1];
+}
 const startsWithRelation = (c: Cell, macros: ParserMacros) => {
   const first = isQuad(c.atoms[0]) ? c.atoms[1] : c.atoms[0];
   return !!first && isRelationAtom(first, macros);
@@ -88,10 +116,10 @@ const startsWithRelation = (c: Cell, macros: ParserMacros) => {
 /// last cell begins with neither a quad nor a relation.
 export function breakStepAt(ed: EditorCore, point: Point): void {
   breakLineAt(ed, point);
-  rowsOf(ed).forEach((row, r) => {
+  besideItsAtom(ed, () => rowsOf(ed).forEach((row, r) => {
     const c = lastCell(row);
     if (r > 0 && !isQuad(c.atoms[0]) && !(c.atoms[0] && isRelationAtom(c.atoms[0], ed.macros))) insertAtoms(c, 0, [cmdAtom("quad")]);
-  });
+  }));
 }
 
 // The relation a carried copy repeats: the atom itself, the base of a
@@ -130,8 +158,10 @@ function continuationRules(ed: EditorCore, quadRelations: boolean, old: Set<Cell
 export function breakChain(ed: EditorCore, atoms: Atom[], fullWidth: boolean): void {
   const old = new Set(rowsOf(ed));
   for (const a of [...atoms].reverse()) if (a.parent) breakLineAt(ed, { cell: a.parent, index: indexOfAtom(a) });
-  if (fullWidth) toFullWidth(ed, true);
-  continuationRules(ed, !fullWidth, old);
+  besideItsAtom(ed, () => {
+    if (fullWidth) toFullWidth(ed, true);
+    continuationRules(ed, !fullWidth, old);
+  });
 }
 
 /// A relation typed at the end of the last line starts the next line.
@@ -143,13 +173,17 @@ export function stepOnNewLine(ed: EditorCore): boolean {
   if (n < 2 || !isRelationAtom(c.atoms[n - 1], ed.macros) || isRelationAtom(c.atoms[n - 2], ed.macros)) return false;
   const old = new Set(a.rows);
   breakLineAt(ed, { cell: c, index: n - 1 });
-  continuationRules(ed, true, old);
+  besideItsAtom(ed, () => continuationRules(ed, true, old));
   return true;
 }
 
 /// One column: every left cell moves to the front of its row's right cell,
 /// and continuation rows beginning with a relation are indented by a quad.
 export function toFullWidth(ed: EditorCore, chain = false): void {
+  besideItsAtom(ed, () => fullWidthRows(ed, chain));
+}
+
+function fullWidthRows(ed: EditorCore, chain: boolean): void {
   const rows = rowsOf(ed);
   const swapFirst = chain && !rows.every((row) => !row[0].atoms.length);
   rows.forEach((row, r) => {

@@ -8,7 +8,7 @@ import {
 import { selectAtom } from "./caret";
 import { type EditorCore, type OpResult, putAtoms, select } from "./formulaCore";
 import { fixColumnArg, gridEdge, splitGrid, splitsIntoGrid } from "./grids";
-import { joinLines, unbreakChain } from "./lines";
+import { endOfLineBefore, joinLines, lineTextStart, unbreakChain } from "./lines";
 import { delimText, parseAtoms } from "./parse";
 import { enclosingArrayCell, selection } from "./selection";
 import { isProse } from "./tidy";
@@ -61,7 +61,11 @@ function takeOrErase(ed: EditorCore, keep: boolean): Cell | null {
 /// as statements.
 export function joinMadeLines(ed: EditorCore): void {
   const { cell, index } = ed.focus;
-  const after = cell.atoms[index], before = cell.atoms[index - 1];
+  // Before or after a continuation line's own quad, the caret stands at
+  // the line's start: between the line before and the line's text.
+  const start = lineTextStart(ed, cell);
+  const atStart = start > 0 && index <= start;
+  const after = cell.atoms[atStart ? start : index], before = atStart ? endOfLineBefore(ed, cell) : cell.atoms[index - 1];
   if (ed.hooks.rejoinLines) ed.hooks.rejoinLines();
   else if (!unbreakChain(ed)) joinLines(ed, true);
   ed.setMadeLines(false);

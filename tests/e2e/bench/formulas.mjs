@@ -82,25 +82,36 @@ try {
   // same formula left on one line; and 50 such formulas broken again after
   // the column narrows by 40 pixels.
   const long = Array.from({ length: 20 }, (_, k) => Array.from({ length: 10 }, (_, i) => `a_{${10 * k + i}}`).join("+")).join("=");
-  const keyIn = async (broken, tex = long) => {
-    const handledMs = [];
-    const frameMs = [];
-    for (let r = 0; r < rounds; r++) {
-      await page.evaluate(() => window.formulaTest.clear());
-      await page.evaluate((t) => window.formulaTest.add([t]), tex);
-      if (broken) await page.evaluate(() => window.formulaTest.fitOnKeys(0, 600));
-      await page.evaluate(() => { window.keyWatch = window.formulaTest.watchKeys(0); window.formulaTest.focus(0); });
-      for (const k of ["+", "x", "Backspace", "Backspace"]) {
-        await page.keyboard.press(k);
-        await page.evaluate(() => new Promise((res) => requestAnimationFrame(() => requestAnimationFrame(res))));
-      }
-      const times = await page.evaluate(() => window.keyWatch.times());
-      for (const t of times) { handledMs.push(t.handled); frameMs.push(t.frame); }
+  // One round of the four keys: their handling times and frames, and the lines the formula ends with.
+  const keyRound = async (broken, tex) => {
+    await page.evaluate(() => window.formulaTest.clear());
+    await page.evaluate((t) => window.formulaTest.add([t]), tex);
+    if (broken) await page.evaluate(() => window.formulaTest.fitOnKeys(0, 600));
+    await page.evaluate(() => { window.keyWatch = window.formulaTest.watchKeys(0); window.formulaTest.focus(0); });
+    for (const k of ["+", "x", "Backspace", "Backspace"]) {
+      await page.keyboard.press(k);
+      await page.evaluate(() => new Promise((res) => requestAnimationFrame(() => requestAnimationFrame(res))));
     }
-    return { handled: median(handledMs), frame: median(frameMs), lines: (await page.evaluate(() => window.formulaTest.latexOf(0))).split("\\\\").length };
+    const times = await page.evaluate(() => window.keyWatch.times());
+    return { handled: times.map((t) => t.handled), frame: times.map((t) => t.frame), lines: (await page.evaluate(() => window.formulaTest.latexOf(0))).split("\\\\").length };
   };
-  const unbrokenKey = await keyIn(false);
-  const brokenKey = await keyIn(true);
+  const summary = (rs) => ({ handled: median(rs.flatMap((r) => r.handled)), frame: median(rs.flatMap((r) => r.frame)), lines: rs[rs.length - 1].lines });
+  const keyIn = async (broken, tex = long) => {
+    const rs = [];
+    for (let r = 0; r < rounds; r++) rs.push(await keyRound(broken, tex));
+    return summary(rs);
+  };
+  // The rounds with breaking on and off take turns, so that a machine
+  // whose speed drifts slows both alike; the ratio is also given round by round.
+  const unbrokenRounds = [];
+  const brokenRounds = [];
+  for (let r = 0; r < rounds; r++) {
+    unbrokenRounds.push(await keyRound(false, long));
+    brokenRounds.push(await keyRound(true, long));
+  }
+  const unbrokenKey = summary(unbrokenRounds);
+  const brokenKey = summary(brokenRounds);
+  const pairRatio = median(brokenRounds.map((b, i) => median(b.handled) / median(unbrokenRounds[i].handled)));
   // The same lines drawn without fitting: what the drawing of lines costs by itself.
   await page.evaluate(() => window.formulaTest.clear());
   await page.evaluate((t) => window.formulaTest.add([t]), long);
@@ -113,7 +124,7 @@ try {
     await page.evaluate(() => window.formulaTest.fitAll(600));
     rebreak.push(await page.evaluate(() => window.formulaTest.fitAll(560)));
   }
-  console.log(`formulas: a key at the end of a displayed formula of 200 terms broken into ${brokenKey.lines} lines: handled and fitted in ${brokenKey.handled.toFixed(2)} ms, next frame after ${brokenKey.frame.toFixed(2)} ms; the same key with breaking off (one line): ${unbrokenKey.handled.toFixed(2)} ms, ${unbrokenKey.frame.toFixed(2)} ms (${(brokenKey.handled / unbrokenKey.handled).toFixed(2)} ×; goal at most 1.5 × and within one frame); the same key in the same lines not fitted: ${linesKey.handled.toFixed(2)} ms`);
+  console.log(`formulas: a key at the end of a displayed formula of 200 terms broken into ${brokenKey.lines} lines: handled and fitted in ${brokenKey.handled.toFixed(2)} ms, next frame after ${brokenKey.frame.toFixed(2)} ms; the same key with breaking off (one line): ${unbrokenKey.handled.toFixed(2)} ms, ${unbrokenKey.frame.toFixed(2)} ms (${(brokenKey.handled / unbrokenKey.handled).toFixed(2)} ×, round by round ${pairRatio.toFixed(2)} ×; goal at most 1.5 × and within one frame); the same key in the same lines not fitted: ${linesKey.handled.toFixed(2)} ms`);
   console.log(`formulas: breaking 50 such formulas again after the column narrows from 600 to 560 px: ${median(rebreak).toFixed(1)} ms (median of ${rounds})`);
   console.log(`formulas: drawing 500 displayed formulas of the LyX fixture (${fixture.length} distinct), laid out: ${median(draw).toFixed(1)} ms (${(median(draw) / 500).toFixed(2)} ms each); measuring their atoms afterwards: ${median(measure).toFixed(1)} ms; median of ${rounds}`);
   console.log(`formulas: a key in "${target.tex.slice(0, 60)}${target.tex.length > 60 ? "…" : ""}": handled and drawn again in ${median(handled).toFixed(2)} ms, next frame after ${median(frame).toFixed(2)} ms (median of ${handled.length} keys; max ${Math.max(...handled).toFixed(2)} / ${Math.max(...frame).toFixed(2)} ms)`);

@@ -8,6 +8,11 @@ import { allCells, type Atom, type Cell } from "../../../src/editor/mathcore/ato
 import { MathCore } from "../../../src/editor/mathcore/surface/MathCore";
 import { whenFormulasDrawn } from "../../../src/editor/mathcore/surface/drawQueue";
 import { flowBlocks } from "../../../src/editor/layout/pageFlow";
+import { FormulaEditor } from "../../../src/editor/mathcore/editor";
+import { writeMarked } from "../../../src/editor/mathcore/markers";
+import { renderFormula } from "../../../src/editor/mathcore/surface/renderFormula";
+import { measureAtNaturalSize, measureDrawing } from "../../../src/editor/mathcore/surface/measure";
+import type { Drawn, Rect } from "../../../src/editor/mathcore/surface/drawnGeometry";
 
 // A place in the tree, told by the path of cell roles and indices from the
 // root ("num/0" is the gap before the numerator's first atom), so that the
@@ -125,6 +130,45 @@ function api() {
     },
     ends: (i: number) => surfaces[i].cuts.ends(),
     uncut(i: number) { surfaces[i].cuts.set(null, 0); return surfaces[i].element.classList.contains("page-split-formula"); },
+    /// Each formula drawn (displayed, with its markers) in a formula element
+    /// of the page, measured unscaled, then drawn at each of `scales` and
+    /// measured unscaled on a copy: the cases where an atom's box, its ink or
+    /// the frame stands elsewhere in the copy, measured from the frame's left edge.
+    naturalCopyDiffers(latexes: string[], scales: number[]): string[] {
+      const out: string[] = [];
+      const holder = document.createElement("span");
+      holder.className = "math-core math-core-display";
+      // Narrower than most of them, as a column of a scaled formula is, and padded.
+      holder.style.width = "360px";
+      holder.style.padding = "0 7px";
+      const drawing = document.createElement("span");
+      drawing.className = "math-core-render";
+      holder.append(drawing);
+      root.append(holder);
+      const from = (d: Drawn, r: Rect) => [r.left - d.frame!.left, r.right - d.frame!.left];
+      for (const latex of latexes) {
+        const ed = new FormulaEditor(latex, { display: true });
+        const marked = writeMarked(ed.root, { display: true, pending: null });
+        drawing.style.fontSize = "";
+        renderFormula(drawing, marked.latex, { display: true, plain: ed.latex });
+        const plain = measureDrawing(drawing, holder, marked, 1);
+        if (!plain.frame) continue;
+        for (const scale of scales) {
+          drawing.style.fontSize = `${scale}em`;
+          const copy = measureAtNaturalSize(drawing, holder, marked, 1);
+          const same = (a: Rect | undefined, b: Rect | undefined) => !!a && !!b && from(plain, a).every((x, i) => x === from(copy, b)[i]);
+          if (!copy.frame || copy.frame.right - copy.frame.left !== plain.frame.right - plain.frame.left) out.push(`${latex} at ${scale}: frame`);
+          for (const [atom, box] of plain.boxes) {
+            if (!same(box, copy.boxes.get(atom)) || (plain.ink.has(atom) && !same(plain.ink.get(atom), copy.ink.get(atom)))) {
+              out.push(`${latex} at ${scale}: ${atom.kind}`);
+              break;
+            }
+          }
+        }
+      }
+      holder.remove();
+      return out;
+    },
     /// For the benchmark: the time to make and draw n formulas, in milliseconds.
     drawMany(formulas: { tex: string; macros?: Record<string, string> }[], display = true): { drawn: number; measured: number } {
       const t0 = performance.now();

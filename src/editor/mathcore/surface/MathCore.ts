@@ -9,7 +9,7 @@ import { FormulaEditor, type OpResult, type Selection } from "../editor";
 import { type MarkedFormula, writeMarked } from "../markers";
 import { askFirstDraw, leaveQueue } from "./drawQueue";
 import { type CaretPlace, type Drawn, type Rect, clampedCaret, hitTest, nearestIndex } from "./drawnGeometry";
-import { measureDrawing, zoomOf } from "./measure";
+import { measureAtNaturalSize, measureDrawing, zoomOf } from "./measure";
 import { renderFormula } from "./renderFormula";
 import { RowCut } from "./rowCut";
 import { emGap, readSpacing, withRowGap } from "../rowSpacing";
@@ -114,6 +114,10 @@ export class MathCore {
   // the passes still allowed to the fits its own redraw sets off.
   #lastFit: { latex: string; width: number; left: number } | null = null;
   readonly #natural = new Map<string, number>();
+  // A scaled drawing measured at the natural size (good while no drawing
+  // is made), and the state a fit last left with nothing more to change.
+  #naturalDrawn: { renders: number; drawn: Drawn | null } | null = null;
+  #settledAt: string | null = null;
   // An inline formula's wrapping room (0 for none) and its unwrapped width.
   #wrapRoom = 0;
   #inlineWidth = 0;
@@ -180,14 +184,21 @@ export class MathCore {
     if (this.#waiting && leaveQueue(this)) { this.#waiting = false; this.#draw(); }
   }
 
-  #draw(): void {
-    if (this.#destroyed) return;
+  // What a drawing is made of: when it changed, the formula is drawn again.
+  #paint(): { key: string; name: string | null; gap: string | null; room: number } {
     const ed = this.editor;
     const name = ed.typing();
     const gap = this.#rowGap();
     // A command being typed is drawn where the caret is, so its formula is drawn unwrapped.
     const room = this.display || name !== null ? 0 : this.#wrapRoom;
     const key = JSON.stringify([ed.latex, name, name === null ? null : ed.offsetOf(ed.focus), this.display, this.#opts.macros ?? null, gap, room]);
+    return { key, name, gap, room };
+  }
+
+  #draw(): void {
+    if (this.#destroyed) return;
+    const ed = this.editor;
+    const { key, name, gap, room } = this.#paint();
     const first = this.#painted === null;
     if ((key !== this.#painted || ed.root !== this.#drawnRoot) && room) {
       // Wrapped for drawing only: the markers stand for the stored tree's atoms.
@@ -705,19 +716,27 @@ export class MathCore {
       return false;
     }
     const renders = this.#renders;
-    const wasScaled = this.#render.style.fontSize !== "";
+    const font = this.#render.style.fontSize;
+    // A scaled displayed formula keeps its size while it is fitted: where
+    // its atoms would stand unscaled is measured on a copy, so that a fit
+    // that ends at the same scale lays the drawing out no second time.
+    // (A gap set in points follows the drawn size, so such a formula is
+    // drawn again unscaled.)
+    const keepScale = this.display && font !== "" && this.#spacing === null;
     // The drawing as measured at its scale, good again if the fit draws
     // nothing new and sets the same scale.
-    const scaled = wasScaled ? { font: this.#render.style.fontSize, drawn: this.#drawn, measured: this.#measured } : null;
-    if (wasScaled) {
-      this.#render.style.fontSize = "";
-      this.#measured = false;
-      // A wrapped drawing was wrapped at that size: wrap it again at the full one.
-      if (!this.display && this.#wrapRoom && this.element.isConnected) this.redraw();
+    const scaled = font !== "" && !keepScale ? { font, drawn: this.#drawn, measured: this.#measured } : null;
+    if (!keepScale) this.#unscale();
+    if (!width || !this.element.isConnected) {
+      this.#unscale();
+      return false;
     }
-    if (!width || !this.element.isConnected) return false;
     const ed = this.editor;
+    // Fitted again in the state the last fit left settled, it would come to the same.
+    const state = this.display ? this.#fitState(width) : null;
+    if (state !== null && state === this.#settledAt) return false;
     const before = ed.latex, planned = this.plannedFor;
+    const pad = this.#padding();
     let scale = 1;
     if (this.display) {
       // Committing new lines redraws the node and fits it again: that fit
@@ -725,10 +744,13 @@ export class MathCore {
       // disagree on stop changing once 40 passes in all have run.
       const last = this.#lastFit;
       const left = last && last.latex === before && last.width === width ? last.left : deepestPass;
-      const out = fitDisplay(this.#breakHost(), width, left);
+      const out = fitDisplay(this.#breakHost(pad), width, left);
       this.#lastFit = out.passes > 0 || left < deepestPass ? { latex: ed.latex, width, left: left - out.passes } : null;
       this.#breakWaits = out.waiting;
       scale = out.scale;
+      if (scale < 1) this.#scale(width, scale, pad);
+      else this.#unscale();
+      this.#settledAt = out.settled && !out.waiting ? this.#fitState(width) : null;
     } else {
       // Wrapped when its unwrapped drawing is wider than the line; what
       // still does not fit is scaled.
@@ -742,11 +764,11 @@ export class MathCore {
       const w = frameWidth();
       if (w > width) scale = Math.max(0.55, width / w);
       if (scale >= 0.995) scale = 1;
+      if (scale < 1) this.#scale(width, scale, pad);
     }
-    if (scale < 1) this.#scale(width, scale);
     // The marks are placed again only over a drawing that changed: placing
     // them costs a layout of the whole formula, on every key of a long one.
-    const sameAsBefore = this.#renders === renders && (scaled ? scaled.font === this.#render.style.fontSize : scale === 1);
+    const sameAsBefore = this.#renders === renders && this.#render.style.fontSize === font;
     if (sameAsBefore && scaled) {
       this.#drawn = scaled.drawn;
       this.#measured = scaled.measured;
@@ -756,23 +778,58 @@ export class MathCore {
     return true;
   }
 
+  // Everything a displayed formula's fit depends on: its drawing (counted
+  // by the drawings made), its lines and their plan, the caret, the focus,
+  // the page's zoom and the scale it stands at.
+  #fitState(width: number): string {
+    const ed = this.editor;
+    return JSON.stringify([this.#renders, ed.latex, width, this.plannedFor, ed.madeLines, this.hasFocus(), this.#typedHere, this.#selectedWhole,
+      ed.halfTyped(), ed.caretOffset(), ed.atLineLevel(), zoomOf(this.element), this.#render.style.fontSize]);
+  }
+
+  // Draws at the natural size from now on.
+  #unscale(): void {
+    if (this.#render.style.fontSize === "") return;
+    this.#render.style.fontSize = "";
+    this.#measured = false;
+    // A wrapped drawing was wrapped at that size: wrap it again at the full one.
+    if (!this.display && this.#wrapRoom && this.element.isConnected) this.redraw();
+  }
+
   // Sets the drawing's size; a formula of user lines or an array is scaled
   // exactly, measuring again up to three times.
-  #scale(width: number, factor: number): void {
-    const pad = this.#padding();
+  #scale(width: number, factor: number, pad: number): void {
     const exact = hasUserLines(this.editor) || (this.editor.root.atoms.length === 1 && this.editor.root.atoms[0].kind === "array");
     let f = factor;
-    this.#render.style.fontSize = `${f.toFixed(3)}em`;
-    this.#measured = false;
+    this.#setFont(f);
     // Only the drawing's width is needed here, not where each atom went.
     const z = zoomOf(this.element);
     for (let i = 0; exact && i < 3; i++) {
       const w = this.#render.getBoundingClientRect().width / z + pad;
       if (w <= width || w <= pad) break;
       f = rescale(f, width, w, pad);
-      this.#render.style.fontSize = `${f.toFixed(3)}em`;
-      this.#measured = false;
+      this.#setFont(f);
     }
+  }
+
+  // A size the drawing already has is not set again: setting it lays the
+  // whole drawing out anew.
+  #setFont(f: number): void {
+    const size = `${f.toFixed(3)}em`;
+    if (this.#render.style.fontSize === size) return;
+    this.#render.style.fontSize = size;
+    this.#measured = false;
+  }
+
+  // Where the atoms of the scaled drawing would stand at the natural size:
+  // a hidden copy of it, unscaled, is laid out beside it and measured. Its
+  // boxes are the drawing's own moved by one distance, as the breaker only
+  // compares distances.
+  #measureUnscaled(): Drawn | null {
+    if (this.#naturalDrawn?.renders === this.#renders) return this.#naturalDrawn.drawn;
+    const drawn = this.#marked ? measureAtNaturalSize(this.#render, this.element, this.#marked, zoomOf(this.element)) : null;
+    this.#naturalDrawn = { renders: this.#renders, drawn };
+    return drawn;
   }
 
   #padding(): number {
@@ -781,14 +838,23 @@ export class MathCore {
     return Number.isFinite(p) ? p : 0;
   }
 
-  #breakHost(): BreakHost {
+  #breakHost(padding: number): BreakHost {
     const core = this;
     return {
       editor: this.editor,
-      // Trials draw without placing the marks: they are placed once, on the lines kept.
-      measure: () => { this.#drawBare(); return this.#fresh(); },
+      // Trials draw without placing the marks: they are placed once, on the
+      // lines kept. A scaled drawing is measured unscaled on a copy until
+      // the tree changes; it is then drawn again at the natural size.
+      measure: () => {
+        if (this.#render.style.fontSize !== "") {
+          if (this.#paint().key === this.#painted && this.editor.root === this.#drawnRoot) return this.#measureUnscaled();
+          this.#unscale();
+        }
+        this.#drawBare();
+        return this.#fresh();
+      },
       naturalWidth: (latex) => this.#naturalWidth(latex),
-      padding: this.#padding(),
+      padding,
       // Read only when asked: reading a style costs a layout after a drawing.
       get fontPx() { return core.#drawnFontPx(); },
       focused: this.hasFocus(),

@@ -63,3 +63,26 @@ export function zoomOf(el: HTMLElement): number {
   const z = w > 0 ? el.getBoundingClientRect().width / w : 1;
   return z > 0 && Number.isFinite(z) ? z : 1;
 }
+
+/// Measures `drawing` as it would be drawn at the natural size, without
+/// laying the drawing itself out again: a hidden copy without its font
+/// size is laid out beside it in `origin`, with the room the drawing has
+/// (`origin`'s content box: a drawing wider than that, or a failed one
+/// shown as its text, is laid out as it would be there), and measured as
+/// `measureDrawing` would measure the drawing (relative to `origin`,
+/// divided by `zoom`). The boxes stand where the drawing's own would, all
+/// moved sideways by one distance, so the distances between them are the same.
+export function measureAtNaturalSize(drawing: HTMLElement, origin: HTMLElement, marked: MarkedFormula, zoom: number): Drawn {
+  const copy = drawing.cloneNode(true) as HTMLElement;
+  const cs = getComputedStyle(origin);
+  Object.assign(copy.style, {
+    fontSize: "", position: "absolute", top: "0", left: cs.paddingLeft, right: cs.paddingRight, width: "fit-content",
+    visibility: "hidden", pointerEvents: "none",
+  });
+  origin.append(copy);
+  try {
+    return measureDrawing(copy, origin, marked, zoom);
+  } finally {
+    copy.remove();
+  }
+}
