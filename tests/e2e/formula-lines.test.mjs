@@ -115,6 +115,28 @@ describe("a displayed formula wider than its column", () => {
     await frames(2);
   });
 
+  it("breaks again when its drawing widens with nothing drawn anew, as when a typeface arrives after the first layout", async () => {
+    await load([para("before"), display(long), para("after")]);
+    await page.waitForFunction(() => /aligned/.test(document.querySelector(".math-block")?.getAttribute("aria-label") ?? ""));
+    const first = await formula();
+    // The same drawing, its glyphs set wider: no column, key or formula changed.
+    await page.evaluate(() => {
+      const s = document.createElement("style");
+      s.id = "wider-glyphs";
+      s.textContent = ".math-core-render .katex { letter-spacing: 0.12em; }";
+      document.head.append(s);
+    });
+    try {
+      await frames(6);
+      const wider = await formula();
+      assert.ok(wider.lines.length > first.lines.length, `${first.lines.length} lines, then ${wider.lines.length}`);
+      for (const l of wider.lines) assert.ok(l.left >= wider.left - 0.5 && l.right <= wider.right + 0.5, `line ${l.left}..${l.right} outside ${wider.left}..${wider.right}`);
+      assert.equal(wider.dirty, false);
+    } finally {
+      await page.evaluate(() => document.getElementById("wider-glyphs")?.remove());
+    }
+  });
+
   it("breaks nothing while \\frac is half typed", async () => {
     await load([para(""), display("x=1")]);
     await page.evaluate(() => window.sheetTest.ops.revealRange(1, 1));

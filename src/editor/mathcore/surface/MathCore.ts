@@ -114,10 +114,13 @@ export class MathCore {
   // the passes still allowed to the fits its own redraw sets off.
   #lastFit: { latex: string; width: number; left: number } | null = null;
   readonly #natural = new Map<string, number>();
-  // A scaled drawing measured at the natural size (good while no drawing
-  // is made), and the state a fit last left with nothing more to change.
-  #naturalDrawn: { renders: number; drawn: Drawn | null } | null = null;
+  // A scaled drawing measured at the natural size (good while the drawing
+  // is neither made again nor laid out at another width), and the state a
+  // fit last left with nothing more to change, with the drawing it was
+  // made on and that drawing's width.
+  #naturalDrawn: { renders: number; width: number; drawn: Drawn | null } | null = null;
   #settledAt: string | null = null;
+  #settledOn: { renders: number; width: number } | null = null;
   // An inline formula's wrapping room (0 for none) and its unwrapped width.
   #wrapRoom = 0;
   #inlineWidth = 0;
@@ -574,6 +577,7 @@ export class MathCore {
         }
         this.#measured = false;
         this.#placeMarks();
+        this.#refitIfResized();
       });
       this.#observer.observe(this.#render);
     }
@@ -750,7 +754,9 @@ export class MathCore {
       scale = out.scale;
       if (scale < 1) this.#scale(width, scale, pad);
       else this.#unscale();
-      this.#settledAt = out.settled && !out.waiting ? this.#fitState(width) : null;
+      const settled = out.settled && !out.waiting;
+      this.#settledAt = settled ? this.#fitState(width) : null;
+      this.#settledOn = settled ? { renders: this.#renders, width: this.#drawnWidth() } : null;
     } else {
       // Wrapped when its unwrapped drawing is wider than the line; what
       // still does not fit is scaled.
@@ -779,12 +785,36 @@ export class MathCore {
   }
 
   // Everything a displayed formula's fit depends on: its drawing (counted
-  // by the drawings made), its lines and their plan, the caret, the focus,
-  // the page's zoom and the scale it stands at.
+  // by the drawings made) and the width it is laid out at, its lines and
+  // their plan, the caret, the focus, the page's zoom and the scale it
+  // stands at. The same drawing widens with nothing drawn again when a
+  // typeface it uses arrives after it was laid out, or the page's text
+  // grows: lines that fitted the narrower drawing are fitted again.
   #fitState(width: number): string {
     const ed = this.editor;
-    return JSON.stringify([this.#renders, ed.latex, width, this.plannedFor, ed.madeLines, this.hasFocus(), this.#typedHere, this.#selectedWhole,
-      ed.halfTyped(), ed.caretOffset(), ed.atLineLevel(), zoomOf(this.element), this.#render.style.fontSize]);
+    return JSON.stringify([this.#renders, this.#drawnWidth(), ed.latex, width, this.plannedFor, ed.madeLines, this.hasFocus(), this.#typedHere,
+      this.#selectedWhole, ed.halfTyped(), ed.caretOffset(), ed.atLineLevel(), zoomOf(this.element), this.#render.style.fontSize]);
+  }
+
+  // The drawing's width as laid out now, to a hundredth of a pixel.
+  #drawnWidth(): number {
+    return Math.round(this.#render.getBoundingClientRect().width * 100) / 100;
+  }
+
+  // A displayed formula whose last fit settled, and whose drawing since
+  // came out at another width with nothing drawn again, is fitted again in
+  // the next frame: no change of the column would ask for it. The natural
+  // widths remembered were measured with what the drawing then looked like.
+  #refitIfResized(): void {
+    const on = this.#settledOn;
+    if (!this.display || !on || on.renders !== this.#renders || !this.#room || this.#fitFrame) return;
+    if (this.#drawnWidth() === on.width) return;
+    this.#settledOn = null;
+    this.#natural.clear();
+    this.#fitFrame = requestAnimationFrame(() => {
+      this.#fitFrame = 0;
+      if (this.#room) this.fitToColumn(this.#room);
+    });
   }
 
   // Draws at the natural size from now on.
@@ -826,9 +856,11 @@ export class MathCore {
   // boxes are the drawing's own moved by one distance, as the breaker only
   // compares distances.
   #measureUnscaled(): Drawn | null {
-    if (this.#naturalDrawn?.renders === this.#renders) return this.#naturalDrawn.drawn;
+    const width = this.#drawnWidth();
+    const known = this.#naturalDrawn;
+    if (known && known.renders === this.#renders && known.width === width) return known.drawn;
     const drawn = this.#marked ? measureAtNaturalSize(this.#render, this.element, this.#marked, zoomOf(this.element)) : null;
-    this.#naturalDrawn = { renders: this.#renders, drawn };
+    this.#naturalDrawn = { renders: this.#renders, width, drawn };
     return drawn;
   }
 
