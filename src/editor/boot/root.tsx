@@ -38,6 +38,7 @@ import { keyPlatform } from "../commands/keyPlatform";
 import { startsUserBinding } from "../commands/pageKeys";
 import { windowKeyHost } from "./windowKeys";
 import { exportPdf, pagePdfServices } from "../view/exportPdf";
+import { exportTex, exportTexPdf, pageTexServices } from "../export/texExport";
 import { NoticeStack } from "../window/NoticeStack";
 import { RecoveryDialog } from "../window/RecoveryDialog";
 import { LineSpacingDialog } from "../window/LineSpacingDialog";
@@ -153,6 +154,8 @@ function OpenDocumentView({ native, id, shown, active, list, apis, store, restor
       ...macroOperations(own),
       exportPdf: (pages?: string | null) =>
         own.view ? exportPdf({ view: own.view, fileName: own.fileName, filePath: own.filePath, pages }, pagePdfServices(native)) : Promise.resolve(false),
+      exportTex: () => (own.view ? exportTex(own.view.state.doc, own.fileName, pageTexServices(native)) : Promise.resolve()),
+      exportTexPdf: () => (own.view ? exportTexPdf(own.view.state.doc, own.fileName, pageTexServices(native)) : Promise.resolve()),
     }),
     [native],
   );

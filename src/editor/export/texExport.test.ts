@@ -151,10 +151,13 @@ describe("pictures in the LaTeX", () => {
     expect(calls[2][1].contents).toContain("\\includegraphics{Notes-picture-2.jpg}");
   });
 
-  it("tells a browser's download that its pictures' files stay out", async () => {
+  it("tells a browser's download that its pictures stay behind", async () => {
     const { s, notices } = services({ desktop: false });
     await exportTex(pictured, "Notes.tsrl", s);
-    expect(notices.at(-1)).toEqual(["info", "The LaTeX leaves out what this version cannot write yet: 2 figures and 2 pictures' files."]);
+    expect(notices).toEqual([
+      ["info", "Downloaded Notes.tex without its 2 pictures — a page can hand out only one file."],
+      ["info", "The LaTeX leaves out what this version cannot write yet: 2 figures."],
+    ]);
   });
 
   it("says what stopped a picture from being written, and writes no source then", async () => {

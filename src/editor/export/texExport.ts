@@ -6,6 +6,9 @@ import type { Node as PMNode } from "prosemirror-model";
 import type { Native } from "../native/bridge";
 import { shownError } from "../language/shownError";
 import { t, textKey } from "../language/uiLanguage";
+import { browserDownload } from "../files/documentFiles";
+import { pickSavePath } from "../files/fileOps";
+import { toast } from "../notices/notices";
 import { tellIfProgramMissing } from "../notices/programNotices";
 import { documentToLatex, exportLatex, sliceToLatex, type LeftOut } from "./latex";
 
@@ -141,9 +144,6 @@ export async function exportTexPdf(doc: PMNode, fileName: string | null, service
   tellLeftOut(leftOut, services);
 }
 
-/// What a downloaded source leaves out: its pictures' files.
-const PICTURE_FILES = Object.freeze({ one: textKey("a picture's file"), many: textKey("pictures' files") });
-
 /// "Export LaTeX": the source saved as a file, with its pictures beside it,
 /// each named after the source ("Notes-picture-1.png" beside "Notes.tex"),
 /// so no file of another export is written over. A page downloads the
@@ -152,9 +152,10 @@ export async function exportTex(doc: PMNode, fileName: string | null, services: 
   const name = withoutExtension(fileName ?? "untitled") + ".tex";
   if (!services.native.isDesktop) {
     const { files: [source, ...pictures], leftOut } = texFiles(doc);
-    if (pictures.length > 0) leftOut.push({ node: "picture", ...PICTURE_FILES, count: pictures.length });
     services.download(name, source.text!, "application/x-tex");
-    services.notify("success", t("Downloaded {name}", { name }));
+    if (pictures.length === 0) services.notify("success", t("Downloaded {file}", { file: name }));
+    else if (pictures.length === 1) services.notify("info", t("Downloaded {file} without its picture — a page can hand out only one file.", { file: name }));
+    else services.notify("info", t("Downloaded {file} without its {count} pictures — a page can hand out only one file.", { file: name, count: pictures.length }));
     tellLeftOut(leftOut, services);
     return;
   }
@@ -169,6 +170,23 @@ export async function exportTex(doc: PMNode, fileName: string | null, services: 
     services.notify("error", t("Could not export — {error}", { error: shownError(e) }));
     return;
   }
-  services.notify("success", t("Exported {file}", { file: baseName(path) }));
+  const file = baseName(path);
+  if (pictures.length === 0) services.notify("success", t("Exported {file}", { file }));
+  else if (pictures.length === 1) services.notify("success", t("Exported {file} and one image", { file }));
+  else services.notify("success", t("Exported {file} and {n} images", { file, n: pictures.length }));
   tellLeftOut(leftOut, services);
+}
+
+/// The services of both exports in the window: its notices, the shell's
+/// save dialog, the clipboard and the browser's downloads.
+export function pageTexServices(native: ExportServices["native"]): ExportServices {
+  return {
+    native,
+    notify: (kind, text, action) => void toast(text, kind, action && { label: action.label, onChoose: action.run }),
+    saveDialog: ({ defaultPath, filters: [filter] }) => pickSavePath(defaultPath, filter.extensions[0], filter.name),
+    // A page outside the desktop app has nowhere else to say it.
+    offerDesktop: (text) => void toast(text, "info"),
+    writeClipboard: (text) => navigator.clipboard.writeText(text),
+    download: browserDownload,
+  };
 }

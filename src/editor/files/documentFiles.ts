@@ -688,8 +688,9 @@ export class DocumentFiles {
   }
 }
 
-function browserDownload(name: string, text: string): void {
-  const url = URL.createObjectURL(new Blob([text], { type: "application/json" }));
+/// Hands a text to the browser's downloads under a name.
+export function browserDownload(name: string, text: string, type = "application/json"): void {
+  const url = URL.createObjectURL(new Blob([text], { type }));
   const link = document.createElement("a");
   link.href = url;
   link.download = name;

@@ -7,7 +7,6 @@ export const waitTexts = Object.freeze({
   templates: textKey("Templates are not part of Tessarel yet."),
   notebooks: textKey("Notebooks are not part of Tessarel yet."),
   account: textKey("This needs the account, which is not part of Tessarel yet."),
-  texFiles: textKey("Writing LaTeX files from the page is not part of Tessarel yet."),
   sidePanel: textKey("The side panel is not part of Tessarel yet."),
   whatsNew: textKey("What's new and the feature tour are not part of Tessarel yet."),
   chktex: textKey("The LaTeX check is not part of Tessarel yet."),

@@ -1,0 +1,104 @@
+// The real window: "Export LaTeX" and "Export PDF through LaTeX", each run
+// by the user's own key for its action, the path typed into the shell's
+// save dialog. The source lands where it was asked for; the PDF is set by
+// the real XeLaTeX and holds the document's words.
+import assert from "node:assert/strict";
+import { existsSync, mkdtempSync, readFileSync, realpathSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import path from "node:path";
+import { after, afterEach, before, describe, it } from "./limits.mjs";
+import { By, Key } from "selenium-webdriver";
+import { programsOf, runGroup, sessionHome, startApp, waitFor, x11 } from "./window-harness.mjs";
+
+const fileText = JSON.stringify(
+  {
+    tessarel: 1,
+    doc: {
+      type: "doc",
+      content: [
+        { type: "paragraph", content: [{ type: "text", text: "Quadratic forms in the plane " }, { type: "math_inline", attrs: { tex: "x^2+y^2" } }] },
+      ],
+    },
+    versions: [],
+    blobs: {},
+  },
+  null,
+  2,
+);
+
+const titles = async (pid) => JSON.parse(await x11(["windows", String(pid)])).map((w) => w.title);
+const notices = (driver) =>
+  driver.executeScript(`return Array.from(document.querySelectorAll(".notices .notice .notice-text"), (n) => n.textContent)`);
+
+describe("LaTeX files from the window", { timeout: 240000 }, () => {
+  let dir;
+  let home;
+  let app;
+  before(() => {
+    dir = realpathSync(mkdtempSync(path.join(tmpdir(), "tessarel-texexport-")));
+    home = sessionHome();
+  });
+  afterEach(async () => {
+    await app?.close();
+    app = null;
+  });
+  after(() => {
+    rmSync(dir, { recursive: true, force: true });
+    rmSync(home, { recursive: true, force: true });
+  });
+
+  it("writes the source and sets the PDF where the user chose", async () => {
+    const file = path.join(dir, "Forms.tsrl");
+    writeFileSync(file, fileText);
+    app = await startApp({ home });
+    await app.driver.executeScript(
+      `localStorage.setItem("tessarel.userBinds", JSON.stringify({ binds: [{ key: "C-M-y", command: "tessarel-action file.exportTex" }, { key: "C-M-u", command: "tessarel-action file.exportTexPdf" }], unbinds: [], from: "" }));`,
+    );
+    await app.close();
+
+    app = await startApp({ args: [file], home });
+    const { driver } = app;
+    const [pid] = programsOf(home);
+    const paragraph = ".document:not([hidden]) .ProseMirror p";
+    // Until the opening has ended, the window's actions still reach the
+    // document as it was before the file came in.
+    let quiet = 0;
+    await waitFor("the opening to end", async () => {
+      const open = await driver.executeScript(`return !document.querySelector(".notices .notice.opening") && !!document.querySelector(".document:not([hidden]) .ProseMirror .katex")`);
+      quiet = open ? quiet + 1 : 0;
+      return quiet >= 3;
+    }, 90000);
+    const chord = async (key) => {
+      // The first moments after opening may still move the page under the pointer.
+      await waitFor("the paragraph to take a click", () => driver.findElement(By.css(paragraph)).click().then(() => true, () => false), 10000);
+      await driver.actions().keyDown(Key.CONTROL).keyDown(Key.ALT).sendKeys(key).keyUp(Key.ALT).keyUp(Key.CONTROL).perform();
+    };
+
+    const tex = path.join(dir, "out", "Forms.tex");
+    await runGroup("mkdir", ["-p", path.dirname(tex)]);
+    await chord("y");
+    await waitFor("the LaTeX save dialog", async () => (await titles(pid)).includes("Save"));
+    // The dialog selects the suggested name's stem, and keeps its extension.
+    await x11(["type", `${tex.replace(/\.tex$/, "")}\n`]);
+    let told = [];
+    await waitFor("the source written and told", async () => {
+      told = told.concat(await notices(driver));
+      return existsSync(tex) && told.includes("Exported Forms.tex");
+    }, 30000).catch(async (e) =>
+      assert.fail(`${e.message}: ${JSON.stringify({ told, files: await runGroup("ls", ["-R", dir]) })}`),
+    );
+    const source = readFileSync(tex, "utf8");
+    assert.match(source, /\\documentclass/);
+    assert.match(source, /Quadratic forms in the plane \$x\^2\+y\^2\$/, JSON.stringify(told));
+
+    const pdf = path.join(dir, "out", "Forms.pdf");
+    await chord("u");
+    await waitFor("the PDF save dialog", async () => (await titles(pid)).includes("Save"));
+    await x11(["type", `${pdf.replace(/\.pdf$/, "")}\n`]);
+    await waitFor("the PDF set by LaTeX", async () => (await notices(driver)).some((n) => n === "Saved Forms.pdf, set by LaTeX" || n.startsWith("LaTeX could not set it")), 180000);
+    const said = await notices(driver);
+    assert.ok(said.includes("Saved Forms.pdf, set by LaTeX"), JSON.stringify(said));
+    const text = await runGroup("pdftotext", ["-enc", "UTF-8", pdf, "-"], 60000);
+    assert.match(text, /Quadratic forms in the plane/);
+  });
+});
