@@ -19,6 +19,7 @@ import { pageZoom } from "../zoom/pageZoom";
 import { SettleWaiters, settleTimeoutMs } from "./settleWaiters";
 import { SkippedDrawing, type FarBlock } from "./skippedDrawing";
 import { maySkipDrawing } from "../editing/skipPermits";
+import { keepDrawnBlocks } from "./keepDrawnBlocks";
 
 export const paginationKey = new PluginKey<DecorationSet>("tessarel-pagination");
 
@@ -292,6 +293,7 @@ class PaginationView {
   };
 
   constructor(private readonly view: EditorView) {
+    keepDrawnBlocks(view);
     this.skipped.beforeSkipping = (els) => this.readLinesAhead(els);
     this.skipped.reread = (els) => this.reread(els);
     // Every block read anew: the pages are laid out again from them.
@@ -308,6 +310,7 @@ class PaginationView {
   }
 
   update(view: EditorView, prev: EditorState): void {
+    keepDrawnBlocks(view);
     if (view.state.doc === prev.doc) {
       this.later();
       return;
@@ -515,7 +518,6 @@ class PaginationView {
     page.style.minHeight = `${layout.pages * area.height + (layout.pages - 1) * sheetGap}px`;
     const ms = performance.now() - started;
     if (ms > 300) console.info(`pagination pass (${reason}) ${Math.round(ms)}ms over ${blocks.length} blocks`);
-    (globalThis as any).__skipLog?.push({ k: "pass", reason, t: started, ms: performance.now() - started, n: blocks.length });
     if (!this.partlyDrawn && sameSignature(this.last, signature)) {
       this.lastStable = true;
       if (!settings.lineNumbers) this.skipFar(blocks, gaps, area, zoom);

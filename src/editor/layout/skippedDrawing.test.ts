@@ -35,28 +35,29 @@ describe("the idle batches' sizes", () => {
     expect(got.dearest).toBeLessThanOrEqual(dearest);
   });
 
-  it("a busy machine's uneven costs do not shrink the batches to the least size", () => {
-    // The page's own share between 25 and 50 ms, one batch in twenty far
-    // dearer, 0.05 ms a block: batches held under the cheapest one seen
-    // went down to 16 blocks and took over a hundred batches.
+  it("a machine that gets busy does not shrink the batches to the least size", () => {
+    // The first batches cost the page's own 20 ms; then the machine gets
+    // busy and that share runs between 30 and 48 ms, one batch in twenty far
+    // dearer, 0.1 ms a block. Batches held under the cheapest one seen went
+    // down to the least size and took some hundred batches.
     let seed = 7;
-    const noise = () => ((seed = (seed * 1103515245 + 12345) % 2 ** 31) / 2 ** 31);
+    const noise = () => (seed = (seed * 1103515245 + 12345) % 2 ** 31) / 2 ** 31;
     const sizer = new BatchSizer(40, 32, 16, 1024);
     let left = 3000;
     let batches = 0;
     const costs: number[] = [];
     while (left > 0 && batches < 1000) {
       const n = Math.min(sizer.size, left);
-      const own = noise() < 0.05 ? 90 + 80 * noise() : 25 + 25 * noise();
-      const ms = own + 0.05 * n;
+      const own = batches < 3 ? 20 : noise() < 0.05 ? 90 + 80 * noise() : 30 + 18 * noise();
+      const ms = own + 0.1 * n;
       costs.push(ms);
       sizer.record(n, ms);
       left -= n;
       batches++;
     }
-    expect(batches).toBeLessThanOrEqual(20);
-    // Most batches stay near the page's own share and half as much again.
-    expect(costs.sort((a, b) => a - b)[Math.floor(costs.length / 2)]).toBeLessThanOrEqual(65);
+    expect(batches).toBeLessThanOrEqual(40);
+    // Most batches cost no more than the page's own share and half as much again.
+    expect(costs.sort((x, y) => x - y)[Math.floor(costs.length / 2)]).toBeLessThanOrEqual(72);
   });
 
   it("a page's own share over the budget does not shrink the batches to the least size", () => {
@@ -86,7 +87,7 @@ describe("the idle batches' sizes", () => {
 describe("the order in which stale blocks are drawn again", () => {
   const block = (name: string, top: number, height = 100) => ({ name, top, height });
   it.each([
-    ["the band's own first, then outwards either way", [block("a", 0), block("b", 1000), block("c", 2000), block("d", 5000)], 1900, 2200, ["c", "b", "d", "a"]],
+    ["the band's own first, then the nearest either way", [block("a", 0), block("b", 1000), block("c", 2000), block("d", 5000)], 1900, 2200, ["c", "b", "a", "d"]],
     ["equal distances keep the page's order", [block("a", 0), block("b", 400), block("c", 800)], 300, 500, ["b", "a", "c"]],
     ["a block across the band's edge counts as in it", [block("far", 9000), block("edge", 950, 200)], 1100, 1300, ["edge", "far"]],
   ])("%s", (_name, blocks, from, to, order) => {

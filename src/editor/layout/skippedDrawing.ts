@@ -42,10 +42,11 @@ export const batchBudgetMs = 40;
 /// it may cost that share and half as much again: shrinking a batch whose
 /// cost is nearly all the page's own share only makes more batches, each
 /// paying that share again, and keeps a long page busy for many seconds.
-/// Until the shares are told apart, batches grow while they cost well within
-/// the budget and shrink when they cost more; a batch grows at most by half
-/// at a time, so that a wrong reading costs one batch at most, and one far
-/// dearer than allowed halves the next at least.
+/// A batch that cost well within that makes the next grow (by half at most,
+/// so that a wrong reading costs one batch at most), which also tells the
+/// shares apart better; one dearer than allowed makes the next no larger,
+/// and one far dearer cuts the next in proportion. Until the shares are
+/// told apart, batches shrink in proportion when they cost more.
 export class BatchSizer {
   // The last batches: their sizes and costs.
   private readonly seen: { blocks: number; ms: number }[] = [];
@@ -74,25 +75,29 @@ export class BatchSizer {
     this.seen.push({ blocks, ms });
     if (this.seen.length > remembered) this.seen.shift();
     this.tell();
+    const allowed = this.allowedMs;
+    // What the shares say fits, once they are told apart.
+    const fits = this.perBlock !== null ? Math.floor((allowed - this.own) / this.perBlock) : null;
     let next: number;
-    if (this.perBlock !== null && this.perBlock > 0) {
-      next = Math.floor((this.allowedMs - this.own) / this.perBlock);
-    } else {
-      // Nothing told apart yet: the last batch alone says how it went.
-      const allowed = Math.max(this.budgetMs, 1.5 * this.own);
-      next = ms > allowed ? Math.floor(blocks * Math.max(0.5, allowed / ms)) : ms < 0.8 * allowed ? Math.ceil(blocks * 1.5) : blocks;
-    }
-    // A batch far dearer than allowed halves the next at least, whatever the
-    // shares say: the page may have grown dearer, and the shares follow only
-    // after several batches.
-    if (ms > 2 * this.allowedMs) next = Math.min(next, Math.floor(blocks * Math.max(0.25, this.allowedMs / ms)));
+    // A batch far dearer than allowed cuts the next, whatever the shares
+    // say: the page may have grown dearer, and the shares follow only after
+    // several batches.
+    if (ms > 2 * allowed) next = Math.floor(blocks * Math.max(0.25, allowed / ms));
+    // A batch dearer than allowed: no larger next time, smaller in
+    // proportion unless the shares tell that this many fit (the page's own
+    // share was a dear one this time).
+    else if (ms > allowed) next = fits !== null && fits >= blocks ? blocks : Math.floor(blocks * Math.max(0.5, allowed / ms));
+    // A batch well within: the next grows, which also tells the shares apart better.
+    else if (ms < 0.8 * allowed) next = Math.ceil(Math.max(this.size, blocks) * 1.5);
+    // Near what is allowed: as many as fit, when the shares tell more.
+    else next = Math.max(blocks, fits ?? blocks);
     next = Math.min(next, Math.ceil(Math.max(this.size, blocks) * 1.5));
     this.size = Math.max(this.least, Math.min(this.most, next));
   }
 
   // Tells the page's own share from the share a block: the slope is the
-  // median of the slopes between pairs of batches whose sizes differ by a
-  // fifth or more; the page's own share the median of what each batch cost
+  // median of the slopes between pairs of batches whose sizes differ by
+  // two fifths or more; the page's own share the median of what each batch cost
   // beyond its blocks' share.
   private tell(): void {
     const slopes: number[] = [];
@@ -100,7 +105,7 @@ export class BatchSizer {
       for (let j = i + 1; j < this.seen.length; j++) {
         const a = this.seen[i];
         const b = this.seen[j];
-        if (Math.max(a.blocks, b.blocks) < 1.2 * Math.min(a.blocks, b.blocks)) continue;
+        if (Math.max(a.blocks, b.blocks) < 1.4 * Math.min(a.blocks, b.blocks)) continue;
         slopes.push((b.ms - a.ms) / (b.blocks - a.blocks));
       }
     }
@@ -139,9 +144,9 @@ export class SkippedDrawing {
   // batch to draw them again and read them.
   private stale = new Map<HTMLElement, FarBlock>();
   private scheduled = false;
-  private askedAt = 0;
   private readonly sizer = new BatchSizer();
-  private readonly redrawSizer = new BatchSizer();
+  // Drawing a block again lays out its text and reads its lines: batches start small.
+  private readonly redrawSizer = new BatchSizer(batchBudgetMs, 8, 4, 256);
   private stopped = false;
 
   /// Called with the blocks of a batch before their drawing is skipped,
@@ -253,7 +258,6 @@ export class SkippedDrawing {
   private schedule(): void {
     if (this.scheduled || this.stopped || (this.pending.size === 0 && this.stale.size === 0)) return;
     this.scheduled = true;
-    this.askedAt = performance.now();
     this.idle(() => {
       this.scheduled = false;
       this.runBatch();
@@ -287,7 +291,6 @@ export class SkippedDrawing {
     // The browser's share is taken here, where it can be timed, rather than in the next frame.
     void batch[0].el.ownerDocument.documentElement.offsetHeight;
     this.sizer.record(batch.length, performance.now() - started);
-    (globalThis as any).__skipLog?.push({ k: "skip", t: started, n: batch.length, ms: performance.now() - started, next: this.sizer.size, asked: this.askedAt });
   }
 
   private skipAt(b: FarBlock, inner: number): void {
