@@ -162,6 +162,10 @@ std::vector<IndexedSimilarWordSearch::Kept> IndexedSimilarWordSearch::walk(CharS
     stack.pop_back();
     if (depth > kMaxDepth) continue;
     const Node& node = nodes_[index];
+    // The walk waits mostly on the trie's memory: a node's children lie
+    // side by side, but away from it, so they are asked for now and
+    // arrive while this node's row is filled.
+    if (node.child_count > 0) __builtin_prefetch(&nodes_[node.first_child]);
     path[depth] = node.c;
     // At depth 1 the row two levels up is never read; any row will do.
     const std::size_t up2 = depth > 1 ? depth - 2 : 0;
