@@ -151,7 +151,6 @@ void BrillTagger::apply_patches(std::span<const std::string> words, std::span<Op
   // only when the patch itself visits it, so the positions holding `from`
   // when the patch starts are exactly those it would find holding `from`
   // on its way, and every rewrite is seen at once by the conditions after it.
-  static const std::vector<bool> no_np_flags;
   std::uint64_t at[kUposCount] = {};
   for (std::size_t i = 0; i < n; ++i)
     if (tags[i].has_value()) at[tags[i].byte()] |= std::uint64_t{1} << i;
@@ -160,7 +159,7 @@ void BrillTagger::apply_patches(std::span<const std::string> words, std::span<Op
     const auto to = static_cast<std::size_t>(patch.to);
     for (std::uint64_t left = at[from]; left != 0; left &= left - 1) {
       const auto i = static_cast<std::size_t>(std::countr_zero(left));
-      if (!patch.criteria.eval(words, tags, no_np_flags, i)) continue;
+      if (!patch.criteria.eval_tagging(words, tags, i)) continue;
       tags[i] = patch.to;
       const std::uint64_t bit = std::uint64_t{1} << i;
       at[from] &= ~bit;

@@ -38,6 +38,66 @@ bool agrees_over_shorter(std::string_view x, std::string_view y) {
 
 }  // namespace
 
+PatchCriteria::PatchCriteria(Variant v) : v_(std::move(v)) { add_leaves(*this); }
+
+void PatchCriteria::add_leaves(const PatchCriteria& c) {
+  struct Visitor {
+    PatchCriteria& into;
+    void operator()(const WordIsTaggedWith& w) const {
+      into.leaves_.push_back(Leaf{Leaf::Kind::TagAt, w.is_tagged, UPOS::NOUN, w.relative, {}});
+    }
+    void operator()(const AnyWordIsTaggedWith& w) const {
+      into.leaves_.push_back(Leaf{Leaf::Kind::AnyTagUpTo, w.is_tagged, UPOS::NOUN, w.max_relative, {}});
+    }
+    void operator()(const SandwichTaggedWith& w) const {
+      into.leaves_.push_back(Leaf{Leaf::Kind::Sandwich, w.prev_word_tagged, w.post_word_tagged, 0, {}});
+    }
+    void operator()(const WordIs& w) const {
+      into.leaves_.push_back(Leaf{Leaf::Kind::WordAt, UPOS::NOUN, UPOS::NOUN, w.relative, w.word});
+    }
+    // No flags while tagging: the test never holds.
+    void operator()(const NounPhraseAt&) const { into.leaves_.push_back(Leaf{}); }
+    void operator()(const Combined& w) const {
+      into.add_leaves(*w.a);
+      into.add_leaves(*w.b);
+    }
+  };
+  std::visit(Visitor{*this}, c.v_);
+}
+
+bool PatchCriteria::eval_tagging(std::span<const std::string> words, std::span<const OptionalUpos> tags,
+                                 std::size_t i) const {
+  for (const Leaf& leaf : leaves_) {
+    switch (leaf.kind) {
+      case Leaf::Kind::TagAt: {
+        const auto j = offset_position(i, leaf.relative);
+        if (!j || !tagged_at(tags, *j, leaf.tag)) return false;
+        break;
+      }
+      case Leaf::Kind::AnyTagUpTo: {
+        const auto e = offset_position(i, leaf.relative);
+        if (!e) return false;
+        const std::size_t hi = std::min(std::max(i, *e), tags.size());
+        bool any = false;
+        for (std::size_t j = std::min(i, *e); j < hi && !any; ++j) any = tags[j].is(leaf.tag);
+        if (!any) return false;
+        break;
+      }
+      case Leaf::Kind::Sandwich:
+        if (!(i >= 1 && i + 1 < tags.size() && tags[i - 1].is(leaf.tag) && tags[i + 1].is(leaf.after))) return false;
+        break;
+      case Leaf::Kind::WordAt: {
+        const auto j = offset_position(i, leaf.relative);
+        if (!j || *j >= words.size() || !agrees_over_shorter(words[*j], leaf.word)) return false;
+        break;
+      }
+      case Leaf::Kind::Never:
+        return false;
+    }
+  }
+  return true;
+}
+
 bool PatchCriteria::eval(std::span<const std::string> words, std::span<const OptionalUpos> tags,
                          const std::vector<bool>& np_flags, std::size_t i) const {
   struct Visitor {

@@ -120,6 +120,8 @@ TEST_P(CriteriaEval, HoldsExactlyWhereExpected) {
   const auto& c = GetParam();
   Words words(c.tags.size(), "w");
   EXPECT_EQ(c.criteria.eval(words, c.tags, kNoFlags, c.position), c.holds);
+  // The tagger's flat form of the same condition answers alike.
+  EXPECT_EQ(c.criteria.eval_tagging(words, c.tags, c.position), c.holds);
 }
 
 const OptionalUpos D = UPOS::DET, N = UPOS::NOUN, V = UPOS::VERB;
@@ -153,7 +155,13 @@ INSTANTIATE_TEST_SUITE_P(
         EvalCase{"TaggedSmallestOffset", at(INT64_MIN), {D, D}, 1, false},
         EvalCase{"TaggedUntaggedWord", at(1), {N, OptionalUpos()}, 0, false},
         EvalCase{"CombinedFailingAIsFalse", combine(at(-1), at(1)), {N, N, D}, 1, false},
-        EvalCase{"CombinedBothHold", combine(at(-1), at(1)), {D, N, D}, 1, true}),
+        EvalCase{"CombinedBothHold", combine(at(-1), at(1)), {D, N, D}, 1, true},
+        EvalCase{"CombinedNestedAllHold", combine(combine(at(-1), any(2)), sandwich()), {D, N, D}, 1, true},
+        EvalCase{"CombinedNestedLastFails", combine(combine(at(-1), any(2)), sandwich()), {D, N, N}, 1, false},
+        EvalCase{"CombinedWithWord", combine(PatchCriteria(WordIs{0, "w"}), at(1)), {N, D}, 0, true},
+        EvalCase{"CombinedWithOtherWord", combine(PatchCriteria(WordIs{0, "x"}), at(1)), {N, D}, 0, false},
+        EvalCase{"CombinedWithNounPhraseWithoutFlags", combine(at(-1), PatchCriteria(NounPhraseAt{false, 0})),
+                 {D, N}, 1, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WordIs, ComparesOverTheShorterLengthFoldingOnlyAscii) {
@@ -167,11 +175,13 @@ TEST(WordIs, ComparesOverTheShorterLengthFoldingOnlyAscii) {
     Words w{c.word};
     Tags t{N};
     EXPECT_EQ(to.eval(w, t, kNoFlags, 0), c.holds) << c.word;
+    EXPECT_EQ(to.eval_tagging(w, t, 0), c.holds) << c.word;
   }
   PatchCriteria accented(WordIs{0, "émile"});
   Words upper{"ÉMILE"};
   Tags t{N};
   EXPECT_FALSE(accented.eval(upper, t, kNoFlags, 0));  // É is not ASCII: it must match exactly
+  EXPECT_FALSE(accented.eval_tagging(upper, t, 0));
 }
 
 TEST(WordIs, LooksAtTheOffsetWordAndNotPastTheEnd) {
@@ -180,6 +190,8 @@ TEST(WordIs, LooksAtTheOffsetWordAndNotPastTheEnd) {
   Tags t{V, N};
   EXPECT_TRUE(next.eval(w, t, kNoFlags, 0));
   EXPECT_FALSE(next.eval(w, t, kNoFlags, 1));
+  EXPECT_TRUE(next.eval_tagging(w, t, 0));
+  EXPECT_FALSE(next.eval_tagging(w, t, 1));
 }
 
 TEST(NounPhraseAt, ReadsTheFlagsAndNeverFiresWhileTagging) {
@@ -188,6 +200,7 @@ TEST(NounPhraseAt, ReadsTheFlagsAndNeverFiresWhileTagging) {
   Tags t{N};
   EXPECT_TRUE(np.eval(w, t, std::vector<bool>{true}, 0));
   EXPECT_FALSE(np.eval(w, t, std::vector<bool>{false}, 0));
+  EXPECT_FALSE(np.eval_tagging(w, t, 0));
   BrillTagger tagger;
   tagger.base.mapping = {{"dog", UPOS::NOUN}};
   tagger.patches.push_back({UPOS::NOUN, UPOS::VERB, PatchCriteria(NounPhraseAt{true, 0})});

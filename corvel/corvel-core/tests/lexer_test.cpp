@@ -184,6 +184,48 @@ TEST(LexerProperty, RandomUnicodeIsCoveredExactly) {
   }
 }
 
+// The whole-text pass takes plain runs of letters as words without running
+// the chain; it must cut every text as the chain does, step by step, with
+// the same kinds. Texts where a run of letters is no plain word (an address,
+// a URL, a host or file name, a letter plural) stand beside random ones.
+TEST(LexerProperty, TheWholeTextPassCutsAsTheChainDoes) {
+  auto by_chain = [](const CharVec& chars, LexMode mode) {
+    std::vector<Token> tokens;
+    LexCache cache;
+    for (std::size_t pos = 0; pos < chars.size();) {
+      LexedToken t = lex_at(chars, pos, mode, cache);
+      tokens.push_back(Token{Span(pos, pos + t.len), t.kind});
+      pos += t.len;
+    }
+    return tokens;
+  };
+  std::vector<std::string> texts = {
+      "the cat sat, on; the (mat) \"here\"\nend",
+      "what?me@example.com and me,you@example.com and me;you@x.org",
+      "mail\"x y\"@example.com now \"quoted\"@example.com",
+      "see http://example.com/a, or ftp: not one, or www.example.com) too",
+      "As, Bs; the As and Xs) and 1990s so",
+      "read syntax.c and README.TXT or .bashrc, fine",
+      "word)x@y.co word\tx@y.co end",
+      "ends with a word"};
+  std::mt19937 rng(20261217);
+  const std::string pieces[] = {"ab", "Xs", "s", " ", "\n", ",", ";", ")", "\"", "@", ".", ":", "//", "-", "'", "com", "1"};
+  std::uniform_int_distribution<std::size_t> pick(0, std::size(pieces) - 1), len(1, 40);
+  for (int round = 0; round < 3000; ++round) {
+    std::string text;
+    for (std::size_t k = len(rng); k > 0; --k) text += pieces[pick(rng)];
+    texts.push_back(text);
+  }
+  for (const std::string& text : texts) {
+    const CharVec chars = chars_from_str(text);
+    for (LexMode mode : {LexMode::Document, LexMode::Plain}) {
+      const std::vector<Token> whole = lex_all(chars, mode), stepped = by_chain(chars, mode);
+      ASSERT_EQ(describe_tokens(whole, chars), describe_tokens(stepped, chars)) << text;
+      ASSERT_EQ(whole, stepped) << text;
+    }
+  }
+}
+
 // The work of lexing grows with the text, not with its square: the chars
 // the run scans examine for a long hyphen- or dot-joined run that is no
 // file name and for one

@@ -190,32 +190,58 @@ CORVEL_AVX2 void avx2_inputs(const float* w, const float (&tag_in)[kRow], const 
   }
 }
 
-CORVEL_AVX2 void avx2_direction(const float* xs, const float (&wh)[kNpHidden][kRow], std::size_t n, bool backwards,
-                                float* out) {
-  alignas(32) float h[kLane] = {}, c[kLane] = {};
+// One direction's running state.
+struct Avx2Lane {
+  alignas(32) float h[kLane] = {};
+  alignas(32) float c[kLane] = {};
   alignas(32) float z[kRow + 8] = {};  // the cell gate's last vector reads past its 14 units
+};
+
+// The hidden state multiplied into one position's gate inputs `x`.
+CORVEL_AVX2 inline __attribute__((always_inline)) void avx2_gate_sums(const float* x,
+                                                                     const float (&wh)[kNpHidden][kRow], Avx2Lane& d) {
   constexpr int kEights = kRow / 8;
+  __m256 acc[kEights];
+  for (int v = 0; v < kEights; ++v) acc[v] = _mm256_loadu_ps(x + 8 * v);
+  for (int k = 0; k < kNpHidden; ++k) {
+    const __m256 hk = _mm256_set1_ps(d.h[k]);
+    for (int v = 0; v < kEights; ++v) acc[v] = _mm256_fmadd_ps(hk, _mm256_loadu_ps(&wh[k][8 * v]), acc[v]);
+  }
+  for (int v = 0; v < kEights; ++v) _mm256_store_ps(d.z + 8 * v, acc[v]);
+}
+
+// The gates over the sums, giving the new cell and hidden state; the
+// hidden state is written to `out`.
+CORVEL_AVX2 inline __attribute__((always_inline)) void avx2_gates(Avx2Lane& d, float* out) {
+  for (int u = 0; u < kLane; u += 8) {
+    const __m256 i = sigmoid8(_mm256_loadu_ps(d.z + u));
+    const __m256 f = sigmoid8(_mm256_loadu_ps(d.z + kNpHidden + u));
+    const __m256 o = sigmoid8(_mm256_loadu_ps(d.z + 2 * kNpHidden + u));
+    const __m256 g = tanh8(_mm256_loadu_ps(d.z + 3 * kNpHidden + u));
+    const __m256 cu = _mm256_fmadd_ps(f, _mm256_load_ps(d.c + u), _mm256_mul_ps(i, g));
+    _mm256_store_ps(d.c + u, cu);
+    _mm256_store_ps(d.h + u, _mm256_mul_ps(o, tanh8(cu)));
+  }
+  // Units 14 and 15 read the next gate's sums: they are never used.
+  std::memcpy(out, d.h, sizeof d.h);
+}
+
+// Both directions over the gate inputs (n rows of kRow each), writing the
+// hidden states after each position into `out_fwd` and `out_rev` (n rows of
+// kLane). Each step of a direction waits on the one before it, so the
+// forward step at s and the backward step at n - 1 - s are taken together:
+// the processor overlaps the two chains. Each direction does the same
+// operations in the same order as alone, so the sums are the same.
+CORVEL_AVX2 void avx2_directions(const float* xf, const float* xr, const float (&wh_fwd)[kNpHidden][kRow],
+                                 const float (&wh_rev)[kNpHidden][kRow], std::size_t n, float* out_fwd,
+                                 float* out_rev) {
+  Avx2Lane fwd, rev;
   for (std::size_t s = 0; s < n; ++s) {
-    const std::size_t t = backwards ? n - 1 - s : s;
-    const float* x = xs + t * kRow;
-    __m256 acc[kEights];
-    for (int v = 0; v < kEights; ++v) acc[v] = _mm256_loadu_ps(x + 8 * v);
-    for (int k = 0; k < kNpHidden; ++k) {
-      const __m256 hk = _mm256_set1_ps(h[k]);
-      for (int v = 0; v < kEights; ++v) acc[v] = _mm256_fmadd_ps(hk, _mm256_loadu_ps(&wh[k][8 * v]), acc[v]);
-    }
-    for (int v = 0; v < kEights; ++v) _mm256_store_ps(z + 8 * v, acc[v]);
-    for (int u = 0; u < kLane; u += 8) {
-      const __m256 i = sigmoid8(_mm256_loadu_ps(z + u));
-      const __m256 f = sigmoid8(_mm256_loadu_ps(z + kNpHidden + u));
-      const __m256 o = sigmoid8(_mm256_loadu_ps(z + 2 * kNpHidden + u));
-      const __m256 g = tanh8(_mm256_loadu_ps(z + 3 * kNpHidden + u));
-      const __m256 cu = _mm256_fmadd_ps(f, _mm256_load_ps(c + u), _mm256_mul_ps(i, g));
-      _mm256_store_ps(c + u, cu);
-      _mm256_store_ps(h + u, _mm256_mul_ps(o, tanh8(cu)));
-    }
-    // Units 14 and 15 read the next gate's sums: they are never used.
-    std::memcpy(out + t * kLane, h, sizeof h);
+    const std::size_t t = n - 1 - s;
+    avx2_gate_sums(xf + s * kRow, wh_fwd, fwd);
+    avx2_gate_sums(xr + t * kRow, wh_rev, rev);
+    avx2_gates(fwd, out_fwd + s * kLane);
+    avx2_gates(rev, out_rev + t * kLane);
   }
 }
 
@@ -272,8 +298,7 @@ void NpChunker::fast_scores_into(std::span<const std::uint32_t> word_ids, std::s
       avx2_inputs(w, fast_fwd_.tag_in[tag], fast_fwd_.word_in, xf.data() + t * kRow);
       avx2_inputs(w, fast_rev_.tag_in[tag], fast_rev_.word_in, xr.data() + t * kRow);
     }
-    avx2_direction(xf.data(), fast_fwd_.hidden, n, false, hf.data());
-    avx2_direction(xr.data(), fast_rev_.hidden, n, true, hr.data());
+    avx2_directions(xf.data(), xr.data(), fast_fwd_.hidden, fast_rev_.hidden, n, hf.data(), hr.data());
   } else
 #endif
   {

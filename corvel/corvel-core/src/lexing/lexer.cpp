@@ -208,6 +208,26 @@ Lexed lex_file_name(CharSlice s, std::size_t pos, LexCache& cache) {
   return LexedToken{TokenKind::of(TokenTag::FileName), i - pos};
 }
 
+// The length of a run of ASCII letters at `pos` that ends the text or
+// stands before a space, a line feed, a comma, a semicolon, a closing
+// parenthesis or a double quote, or 0. Such a run is a word, as `lex_at`
+// finds it: no URL scheme ends there (no colon), no e-mail address either
+// (the stop ends its search or may not stand in its local part), no host or
+// file name (no dot), and a letter plural ends where the word does. Most
+// words of prose are such runs.
+std::size_t plain_word_at(CharSlice s, std::size_t pos) {
+  if (!is_ascii_letter(s[pos])) return 0;
+  std::size_t i = pos + 1;
+  while (i < s.size() && is_ascii_letter(s[i])) ++i;
+  if (i == s.size()) return i - pos;
+  switch (s[i]) {
+    case ' ': case '\n': case ',': case ';': case ')': case '"':
+      return i - pos;
+    default:
+      return 0;
+  }
+}
+
 }  // namespace
 
 LexedToken lex_at(CharSlice s, std::size_t pos, LexMode mode, LexCache& cache) {
@@ -268,6 +288,11 @@ std::vector<Token> lex_all(CharSlice chars, LexMode mode, LexCache& cache) {
   tokens.reserve(chars.size() / 2 + 1);
   std::size_t pos = 0;
   while (pos < chars.size()) {
+    if (const std::size_t n = plain_word_at(chars, pos)) {
+      tokens.push_back(Token{Span(pos, pos + n), TokenKind::word()});
+      pos += n;
+      continue;
+    }
     LexedToken t = lex_at(chars, pos, mode, cache);
     tokens.push_back(Token{Span(pos, pos + t.len), std::move(t.kind)});
     pos += t.len;

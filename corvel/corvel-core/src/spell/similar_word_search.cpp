@@ -162,6 +162,10 @@ std::vector<IndexedSimilarWordSearch::Kept> IndexedSimilarWordSearch::walk(CharS
     stack.pop_back();
     if (depth > kMaxDepth) continue;
     const Node& node = nodes_[index];
+    // The walk waits mostly on the trie's memory: a node's children lie
+    // side by side, but away from it, so they are asked for now and
+    // arrive while this node's row is filled.
+    if (node.child_count > 0) __builtin_prefetch(&nodes_[node.first_child]);
     path[depth] = node.c;
     // At depth 1 the row two levels up is never read; any row will do.
     const std::size_t up2 = depth > 1 ? depth - 2 : 0;
@@ -216,12 +220,19 @@ std::vector<SimilarWord> IndexedSimilarWordSearch::search(CharSlice word, std::s
   // before the widest. A walk keeps every word within its distance with
   // its exact distance, closest first and then by spelling, so its list is
   // the one a wider walk would give up to that distance.
+  // A word with no stored word at all within a walked distance is mostly
+  // noise (a paste of gibberish), which no nearer distance answers either:
+  // then the widest distance is walked at once and the nearer ones are read
+  // from its list, sparing the walks between.
   std::vector<Kept> kept;
   std::uint8_t walked = 0;
-  for (std::uint8_t distance : distances) {
+  for (std::size_t k = 0; k < distances.size(); ++k) {
+    const std::uint8_t distance = distances[k];
     if (walked == 0 || distance > walked) {
-      kept = walk(word, distance);
-      walked = distance;
+      std::uint8_t reach = distance;
+      if (walked != 0 && kept.empty()) reach = *std::max_element(distances.begin() + k, distances.end());
+      kept = walk(word, reach);
+      walked = reach;
     }
     std::vector<SimilarWord> found = to_similar(kept, distance, max_count);
     if (std::any_of(found.begin(), found.end(), accept)) return found;

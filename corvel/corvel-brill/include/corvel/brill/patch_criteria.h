@@ -61,7 +61,7 @@ public:
   using Variant = std::variant<WordIsTaggedWith, AnyWordIsTaggedWith, SandwichTaggedWith, WordIs, NounPhraseAt, Combined>;
 
   /// A condition of one variant.
-  PatchCriteria(Variant v) : v_(std::move(v)) {}
+  PatchCriteria(Variant v);
 
   /// The variant with its fields.
   const Variant& variant() const { return v_; }
@@ -73,8 +73,26 @@ public:
   bool eval(std::span<const std::string> words, std::span<const OptionalUpos> tags, const std::vector<bool>& np_flags,
             std::size_t i) const;
 
+  /// `eval` with no noun-phrase flags (as while tagging), through the
+  /// condition's tests laid out flat: a combination is the conjunction of
+  /// its leaves, and each leaf is a pure test, so their order does not
+  /// change the answer.
+  bool eval_tagging(std::span<const std::string> words, std::span<const OptionalUpos> tags, std::size_t i) const;
+
 private:
+  // One leaf of the condition, the combinations taken apart.
+  struct Leaf {
+    enum class Kind : std::uint8_t { TagAt, AnyTagUpTo, Sandwich, WordAt, Never };
+    Kind kind = Kind::Never;
+    UPOS tag = UPOS::NOUN;    // TagAt, AnyTagUpTo; Sandwich: the word before
+    UPOS after = UPOS::NOUN;  // Sandwich: the word after
+    std::int64_t relative = 0;
+    std::string word;  // WordAt
+  };
+  void add_leaves(const PatchCriteria& c);
+
   Variant v_;
+  std::vector<Leaf> leaves_;
 };
 
 /// Combines two conditions into one that needs both.
