@@ -7,13 +7,17 @@
 /// arrows move to the neighbour (mirrored right to left), Home and End to
 /// the ends. With more than one document open the body carries `tabbed`
 /// and the strip's lower edge as `--tab-bar-bottom`, which move the rail,
-/// the side panel, the find dock and the load line below it.
+/// the side panel, the find dock and the load line below it. One line under
+/// the shown tab travels to the next one shown, moved by transform alone.
 import { useLayoutEffect, useRef, type KeyboardEvent, type PointerEvent } from "react";
 import { t } from "../language/uiLanguage";
 import type { OpenDocument } from "./openDocuments";
 import { DIRTY_NAME_MARK } from "./windowTitle";
 /// How far a tab must be dragged before it counts as moving.
 const DRAG_START_PX = 4;
+/// The travelling line's own width, which its horizontal scale stretches
+/// to the tab's.
+const LINE_PX = 100;
 
 export interface TabBarProps {
   documents: readonly OpenDocument[];
@@ -50,6 +54,38 @@ export function TabBar({ documents, activeId, pair, onActivate, onClose, onReord
   }, [tabbed]);
 
   const tabs = () => Array.from(bar.current?.querySelectorAll<HTMLElement>(".document-tab-slot") ?? []);
+
+  // The line under the shown tab, one element for the whole strip: placed
+  // where it first appears, then carried by its transform (never its left
+  // or width), so moving it costs no layout. Placed again when the strip's
+  // tabs change size.
+  const line = useRef<HTMLDivElement>(null);
+  const linePlaced = useRef(false);
+  const placeLine = () => {
+    const el = line.current;
+    if (!el) return;
+    const slot = tabs().find((s) => s.dataset.id === activeId);
+    if (!slot) {
+      el.hidden = true;
+      linePlaced.current = false;
+      return;
+    }
+    el.hidden = false;
+    el.classList.toggle("placed", !linePlaced.current);
+    el.style.transform = `translateX(${slot.offsetLeft}px) scaleX(${slot.offsetWidth / LINE_PX})`;
+    // A first place is taken at once: the style is brought up to date
+    // here, before the class that holds the line still is taken away.
+    if (!linePlaced.current) void el.offsetHeight;
+    linePlaced.current = true;
+  };
+  useLayoutEffect(placeLine);
+  useLayoutEffect(() => {
+    const strip = bar.current;
+    if (!strip || typeof ResizeObserver === "undefined") return;
+    const observer = new ResizeObserver(() => placeLine());
+    for (const slot of tabs()) observer.observe(slot);
+    return () => observer.disconnect();
+  });
 
   // Where a tab let go at `x` lands: after every other tab whose middle is
   // before `x` in reading order.
@@ -132,13 +168,21 @@ export function TabBar({ documents, activeId, pair, onActivate, onClose, onReord
             onKeyDown={onKeyDown(d.id, i)}
           >
             {d.name}
-            {d.dirty ? ` ${DIRTY_NAME_MARK}` : ""}
+            {d.dirty ? (
+              <>
+                {" "}
+                <span className="document-tab-dirty">{DIRTY_NAME_MARK}</span>
+              </>
+            ) : null}
           </button>
           <button type="button" className="document-tab-close" aria-label={t("Close")} title={t("Close")} onClick={() => onClose(d.id)}>
             ×
           </button>
         </span>
       ))}
+      {/* After the tabs and not a span, so the tabs are the strip's first
+          children and its last of their kind. */}
+      <div className="tab-line" ref={line} aria-hidden="true" hidden />
     </nav>
   );
 }
