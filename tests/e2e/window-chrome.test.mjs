@@ -125,6 +125,11 @@ describe("the window's frame", { timeout: 240000 }, () => {
     assert.ok(Number(seen.notices) > Number(seen.strip.z), `notices at ${seen.notices}`);
     assert.deepEqual([seen.line.at, seen.line.left, seen.line.drawn], [seen.line.under, "0px", "1"]);
     assert.equal(await noticeInFront(driver), true);
+    // Each tab's name is drawn where the window's driver reads it as shown.
+    const names = await driver.executeScript(`return Array.from(document.querySelectorAll(".document-tab-name"), (n) => n.textContent)`);
+    const read = [];
+    for (const tab of await driver.findElements(By.css(".document-tab"))) read.push(await tab.getText());
+    assert.deepEqual(read, names);
     // The scroller runs the window's whole height; its padding holds the page below the chrome.
     assert.deepEqual(seen.scroller, { top: 0, bottom: 820, paddingTop: `${seen.chromeTop + seen.tabBarH + 40}px` });
     assert.ok(seen.pageTop >= seen.chromeTop + seen.tabBarH, `the page starts at ${seen.pageTop}`);
