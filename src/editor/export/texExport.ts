@@ -6,9 +6,6 @@ import type { Node as PMNode } from "prosemirror-model";
 import type { Native } from "../native/bridge";
 import { shownError } from "../language/shownError";
 import { t, textKey } from "../language/uiLanguage";
-import { browserDownload } from "../files/documentFiles";
-import { pickSavePath } from "../files/fileOps";
-import { toast } from "../notices/notices";
 import { tellIfProgramMissing } from "../notices/programNotices";
 import { documentToLatex, exportLatex, sliceToLatex, type LeftOut } from "./latex";
 
@@ -175,18 +172,4 @@ export async function exportTex(doc: PMNode, fileName: string | null, services: 
   else if (pictures.length === 1) services.notify("success", t("Exported {file} and one image", { file }));
   else services.notify("success", t("Exported {file} and {n} images", { file, n: pictures.length }));
   tellLeftOut(leftOut, services);
-}
-
-/// The services of both exports in the window: its notices, the shell's
-/// save dialog, the clipboard and the browser's downloads.
-export function pageTexServices(native: ExportServices["native"]): ExportServices {
-  return {
-    native,
-    notify: (kind, text, action) => void toast(text, kind, action && { label: action.label, onChoose: action.run }),
-    saveDialog: ({ defaultPath, filters: [filter] }) => pickSavePath(defaultPath, filter.extensions[0], filter.name),
-    // A page outside the desktop app has nowhere else to say it.
-    offerDesktop: (text) => void toast(text, "info"),
-    writeClipboard: (text) => navigator.clipboard.writeText(text),
-    download: browserDownload,
-  };
 }
