@@ -29,6 +29,19 @@ export function deleteAtInset(dir: -1 | 1): Command {
         return true;
       }
       if ((dir < 0 && $h.pos === $h.start(d)) || (dir > 0 && $h.pos === $h.end(d))) return true;
+      // A character of the note goes by the editor's own change, not the
+      // browser's, which would take the caret out of a note it empties.
+      const beside = dir < 0 ? $h.nodeBefore : $h.nodeAfter;
+      if (beside?.isText) {
+        const text = beside.text!;
+        const ch = dir < 0 ? Array.from(text.slice(-2)).pop()! : Array.from(text.slice(0, 2))[0];
+        if (dispatch) {
+          const from = dir < 0 ? $h.pos - ch.length : $h.pos;
+          const tr = state.tr.delete(from, from + ch.length);
+          dispatch(tr.setSelection(TextSelection.create(tr.doc, from)).scrollIntoView());
+        }
+        return true;
+      }
     }
     const beside = dir < 0 ? $h.nodeBefore : $h.nodeAfter;
     if (isInset(beside)) {
