@@ -1,8 +1,6 @@
 /// Fields: the date, the time or the file's name shown in the text. What a
 /// field shows, the file name the document's view tells them, and the clock
 /// that redraws the date and time while the page is shown and awake.
-import { Plugin, PluginKey, type EditorState } from "prosemirror-state";
-import type { EditorView } from "prosemirror-view";
 import { fieldLabels } from "../document/schema";
 import { isResting } from "../responsiveness/resting";
 
@@ -92,26 +90,31 @@ export class FieldClock {
   }
 }
 
-export const fieldsKey = new PluginKey<{ fileName: string | null }>("tessarel-fields");
+/// The file name each view's fields show (none while the document has never
+/// been saved as a file). Kept beside the view, not in its state: telling
+/// it is no change of the document and no transaction.
+const fileNames = new WeakMap<object, string | null>();
+/// What each view does when its fields' file name changes.
+const fileNameListeners = new WeakMap<object, () => void>();
 
-/// The file name the document's fields show (null while it is unsaved).
-export function fieldFileName(state: EditorState): string | null {
-  return fieldsKey.getState(state)?.fileName ?? null;
+/// The file name the fields of `view` show, or null while unsaved.
+export function fieldFileName(view: object): string | null {
+  return fileNames.get(view) ?? null;
 }
 
-/// Tells the fields of `view` the document's file name, when it changed.
-export function tellFieldsFileName(view: EditorView, fileName: string | null): void {
-  if (fieldFileName(view.state) === fileName) return;
-  view.dispatch(view.state.tr.setMeta(fieldsKey, { fileName }).setMeta("addToHistory", false));
+/// Tells the fields of `view` the document's file name; those showing it
+/// are redrawn when it changed.
+export function tellFieldsFileName(view: object, fileName: string | null): void {
+  if (fieldFileName(view) === fileName) return;
+  fileNames.set(view, fileName);
+  fileNameListeners.get(view)?.();
 }
 
-/// The plugin that keeps the file name for the fields.
-export function fieldsPlugin(): Plugin<{ fileName: string | null }> {
-  return new Plugin<{ fileName: string | null }>({
-    key: fieldsKey,
-    state: {
-      init: (): { fileName: string | null } => ({ fileName: null }),
-      apply: (tr, old) => (tr.getMeta(fieldsKey) as { fileName: string | null } | undefined) ?? old,
-    },
-  });
+/// Calls `f` whenever the file name of `view`'s fields changes; answers the
+/// function that stops it.
+export function onFieldsFileName(view: object, f: () => void): () => void {
+  fileNameListeners.set(view, f);
+  return () => {
+    if (fileNameListeners.get(view) === f) fileNameListeners.delete(view);
+  };
 }

@@ -169,7 +169,7 @@ export class FieldView implements NodeView {
     this.dom.dataset.kind = kind;
     this.dom.dataset.value = value;
     this.dom.title = fieldTitle(kind);
-    const text = fieldText(kind, value, { now: this.now(), fileName: fieldFileName(this.view.state) });
+    const text = fieldText(kind, value, { now: this.now(), fileName: fieldFileName(this.view) });
     if (this.dom.textContent !== text) this.dom.textContent = text;
   }
 

@@ -4,7 +4,7 @@ import { schema } from "../document/schema";
 import { readSettings } from "../document/settings";
 import { doc, docWith, node, p } from "../document/testDocuments";
 import { branchDecorations, branchNames, renameBranch, toggleBranch } from "./branches";
-import { FieldClock, fieldFileName, fieldsPlugin, fieldsKey, fieldText, type FieldClockHost } from "./fields";
+import { FieldClock, fieldFileName, fieldText, onFieldsFileName, tellFieldsFileName, type FieldClockHost } from "./fields";
 import { deleteAtInset, deleteWordAtInset } from "./insetKeys";
 import { selectWholeInset } from "./insetCommands";
 
@@ -49,11 +49,16 @@ describe("fields", () => {
   afterEach(() => vi.useRealTimers());
 
   it("a filename field shows unsaved until the document is saved as a file", () => {
-    let state = EditorState.create({ schema, plugins: [fieldsPlugin()] });
+    const view = {};
+    const told: string[] = [];
+    const stop = onFieldsFileName(view, () => told.push(String(fieldFileName(view))));
     const now = new Date(2026, 2, 4, 9, 5);
-    expect(fieldText("filename", "", { now, fileName: fieldFileName(state) })).toBe("unsaved");
-    state = state.apply(state.tr.setMeta(fieldsKey, { fileName: "paper.tsrl" }));
-    expect(fieldText("filename", "", { now, fileName: fieldFileName(state) })).toBe("paper.tsrl");
+    expect(fieldText("filename", "", { now, fileName: fieldFileName(view) })).toBe("unsaved");
+    tellFieldsFileName(view, "paper.tsrl");
+    tellFieldsFileName(view, "paper.tsrl");
+    expect(fieldText("filename", "", { now, fileName: fieldFileName(view) })).toBe("paper.tsrl");
+    expect(told).toEqual(["paper.tsrl"]);
+    stop();
   });
 
   it.each([

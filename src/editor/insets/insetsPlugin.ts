@@ -2,7 +2,7 @@
 /// keeps the fields' clock running while the view lives.
 import { Plugin, PluginKey } from "prosemirror-state";
 import type { EditorView, NodeView, NodeViewConstructor } from "prosemirror-view";
-import { FieldClock, fieldFileName, pageClockHost, type FieldClockHost } from "./fields";
+import { FieldClock, onFieldsFileName, pageClockHost, type FieldClockHost } from "./fields";
 import { FieldView, InsetView } from "./insetView";
 
 export const insetsKey = new PluginKey("tessarel-insets");
@@ -42,16 +42,10 @@ export function insetsPlugin(clock?: (win: Window) => FieldClockHost): Plugin {
       };
       const ticker = win ? new FieldClock((clock ?? pageClockHost)(win), redraw) : null;
       ticker?.start();
-      let fileName = fieldFileName(view.state);
+      const stopNames = onFieldsFileName(view, () => redraw(new Set(["filename"])));
       return {
-        update(v) {
-          const now = fieldFileName(v.state);
-          if (now !== fileName) {
-            fileName = now;
-            redraw(new Set(["filename"]));
-          }
-        },
         destroy() {
+          stopNames();
           ticker?.stop();
           fieldViews.delete(view);
         },

@@ -42,7 +42,6 @@ import { searchPlugin } from "../find";
 import { openWebAddress } from "../pageInput/webAddress";
 import { native } from "../native/bridge";
 import { branchesPlugin } from "../insets/branches";
-import { fieldsPlugin } from "../insets/fields";
 import { insetKeysPlugin, marginCaretPlugin } from "../insets/insetKeys";
 import { insetsPlugin } from "../insets/insetsPlugin";
 
@@ -91,7 +90,7 @@ export function editorPluginPlaces(): PluginPlace[] {
     { place: 49, role: "visual arrows", plugins: [visualArrowsPlugin()] },
     { place: 52, role: "open on entry", plugins: [openOnEntryPlugin()] },
     { place: 53, role: "tessarel-citations", plugins: [citationsPlugin()] },
-    { place: 54, role: "tessarel-branches", plugins: [branchesPlugin(), insetsPlugin(), fieldsPlugin()] },
+    { place: 54, role: "tessarel-branches", plugins: [branchesPlugin(), insetsPlugin()] },
     { place: 55, role: "bookmarks", plugins: [bookmarksPlugin()] },
     { place: 56, role: "tessarel-link-bar", plugins: [linkBarPlugin(), linkClicksPlugin(openLinkAddress)] },
     { place: 57, role: "history", plugins: [history({ depth: 100, newGroupDelay: 500 })] },
