@@ -8,12 +8,11 @@ import { schema } from "../document/schema";
 /// Nodes that hold text inside a container without being one themselves.
 const passedThrough: ReadonlySet<string> = new Set([
   "list_item", "table_row", "table_cell", "table_header", "caption", "description_item", "description_term", "description_body", "footnote", "marginal",
-  "bullet_list", "ordered_list",
 ]);
 const floats: ReadonlySet<string> = new Set(["table_float", "code_float", "figure"]);
 
 /// The container of the caret: its innermost ancestor that is no text block
-/// (a program is one), no list, list item, row, cell, caption, part of a
+/// (a program is one), no list item, row, cell, caption, part of a
 /// description, footnote or margin note; a table or program inside a float
 /// counts as the float. Answers its depth, or null at the top level.
 export function containerDepth($pos: ResolvedPos): number | null {
