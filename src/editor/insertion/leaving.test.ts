@@ -15,7 +15,7 @@ const list = (text: string) => n.bullet_list.create(null, n.list_item.create(nul
 function escape(d: PMNode, at: string | number): { blocks: string[]; caretIn: string } | "refused" {
   let pos = typeof at === "number" ? at : -1;
   d.descendants((child, p) => {
-    if (pos < 0 && child.isTextblock && child.textContent.includes(at)) pos = p + 1 + child.content.size;
+    if (pos < 0 && child.isTextblock && child.textContent.includes(String(at))) pos = p + 1 + child.content.size;
     return pos < 0;
   });
   const state = EditorState.create({ doc: d, selection: TextSelection.create(d, pos) });
