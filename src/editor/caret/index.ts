@@ -1,0 +1,7 @@
+/// The caret, clicks and scrolling, offered to `view/` (the editor's plugin
+/// list) and to whatever moves text under the caret (`CARET_MOVED_EVENT`).
+export { CARET_MOVED_EVENT, drawnCaretBox, drawnCaretKey, drawnCaretPlugin, noteCaretHint } from "./drawnCaret";
+export { caretHeight, caretWidth, chooseSide, type CaretBox, type CaretHint, type CaretSide } from "./caretRules";
+export {
+  SelectionAutoScroll, edgeBand, edgeScrollStep, overflowScroll, pageStep, scrollMargins, selectionScrollSpeed, smoothScrollMs,
+} from "./scrollRules";
