@@ -20,9 +20,12 @@ after(async () => {
 
 const para = (text, attrs = {}) => ({ type: "paragraph", attrs, content: text ? [{ type: "text", text }] : [] });
 
+// A new page at zoom 1, whatever zoom an earlier test stored.
 async function fresh() {
   await page.goto(`${origin}/`);
   await page.waitForFunction(() => window.sheetTest?.ops?.view != null && document.querySelector(".page-frame > .page"));
+  await page.evaluate(() => window.sheetTest.zoom.panes.setLevel(1));
+  await page.waitForFunction(() => Math.abs(window.sheetTest.ops.view.dom.getBoundingClientRect().width - window.sheetTest.ops.view.dom.offsetWidth) < 0.5);
 }
 
 // Loads blocks, lets the pages settle, focuses the editor and puts the caret at `at`.
@@ -88,8 +91,6 @@ describe("the drawn caret in Chromium", { timeout: 60000 }, () => {
 
   it("has the font's height for a line of text, and 1.5 × max(1, zoom) pixels of width", async () => {
     await fresh();
-    await page.evaluate(() => window.sheetTest.zoom.panes.setLevel(1));
-    await page.waitForFunction(() => Math.abs(window.sheetTest.ops.view.dom.getBoundingClientRect().width - window.sheetTest.ops.view.dom.offsetWidth) < 0.5);
     await loadAt([para("A line of plain text")], 3);
     // The browser's own box for "Hg" in the paragraph's font, at actual size.
     const font = await page.evaluate(() => {
