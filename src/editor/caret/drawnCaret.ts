@@ -103,6 +103,10 @@ class DrawnCaretView {
     on(win, "blur");
     on(win, "resize");
     on(win, CARET_MOVED_EVENT);
+    // What moved the caret: a press, seen before any node view takes it.
+    const press = (e: MouseEvent) => noteCaretHint(view, { kind: "pointer", x: e.clientX, y: e.clientY });
+    view.dom.addEventListener("pointerdown", press, true);
+    this.stops.push(() => view.dom.removeEventListener("pointerdown", press, true));
     on(view.dom, "focus");
     on(view.dom, "blur");
     on(view.dom, "compositionstart");
@@ -213,12 +217,6 @@ export function drawnCaretPlugin(): Plugin {
         if (modifierKeys.has(e.key)) return false;
         noteCaretHint(view, e.key === "Home" ? { kind: "home" } : e.key === "End" ? { kind: "end" } : { kind: "none" });
         return false;
-      },
-      handleDOMEvents: {
-        mousedown(view, e) {
-          noteCaretHint(view, { kind: "pointer", x: e.clientX, y: e.clientY });
-          return false;
-        },
       },
     },
   });

@@ -5,3 +5,5 @@ export { caretHeight, caretWidth, chooseSide, type CaretBox, type CaretHint, typ
 export {
   SelectionAutoScroll, edgeBand, edgeScrollStep, overflowScroll, pageStep, scrollMargins, selectionScrollSpeed, smoothScrollMs,
 } from "./scrollRules";
+export { editorClicksKey, editorClicksPlugin, wordOrBlockAt } from "./clicksPlugin";
+export { blockLines, landingOf, landingTransaction, type Landing } from "./clickRules";
