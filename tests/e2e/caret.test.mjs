@@ -205,4 +205,18 @@ describe("the drawn caret in Chromium", { timeout: 60000 }, () => {
     await page.waitForFunction(() => document.querySelector(".doc-caret").hidden);
     assert.deepEqual(await caretShown(), { shown: false, editorClass: false });
   });
+
+  it("notes in the trail, with detailed recording on, a Backspace at the document's start that changed nothing", async () => {
+    await page.goto(`${origin}/`);
+    await page.evaluate(() => localStorage.setItem("tessarel.detailedRecording", "on"));
+    try {
+      await fresh();
+      await loadAt([para("First"), para("Second")], 1);
+      await page.keyboard.press("Backspace");
+      const line = await page.waitForFunction(() => window.sheetTest.trail().find((l) => l.includes("Backspace changed nothing: ")));
+      assert.match(await line.jsonValue(), /\d\d:\d\d:\d\d Backspace changed nothing: caret in paragraph; the page's caret in p\.doc-p › div\.ProseMirror; the keys on div\.ProseMirror$/);
+    } finally {
+      await page.evaluate(() => localStorage.removeItem("tessarel.detailedRecording"));
+    }
+  });
 });

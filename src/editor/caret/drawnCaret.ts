@@ -5,7 +5,7 @@
 /// `drawn-caret`, which hides the browser's caret.
 import { Plugin, PluginKey, TextSelection } from "prosemirror-state";
 import type { EditorView } from "prosemirror-view";
-import { pageTypingDirection } from "../editing/typingDirection";
+import { pageTypingDirection, typedDirectionMs } from "../editing/typingDirection";
 import { zoomOf } from "../mathcore/surface/measure";
 import { caretHeight, caretWidth, chooseSide, type CaretBox, type CaretHint } from "./caretRules";
 import { measureCaret } from "./measureCaret";
@@ -85,6 +85,7 @@ function wanted(view: EditorView): boolean {
 class DrawnCaretView {
   private readonly el: HTMLElement;
   private frame = 0;
+  private expiry: ReturnType<typeof setTimeout> | undefined;
   private readonly stops: Array<() => void> = [];
 
   constructor(private readonly view: EditorView) {
@@ -179,6 +180,12 @@ class DrawnCaretView {
   private measure(t: Tracker): CaretBox | null {
     const view = this.view;
     const typed = pageTypingDirection.current(Date.now());
+    // A typed direction counts for a while only: the caret is placed again
+    // once it no longer does (at a block's end it may move to the line's end).
+    if (typed !== null) {
+      clearTimeout(this.expiry);
+      this.expiry = setTimeout(() => this.schedule(), typedDirectionMs + 20);
+    }
     const m = measureCaret(view, view.state.selection.head, typed === null ? null : typed === "rtl");
     if (!m) return null;
     const chosen = chooseSide({ ...m, hint: t.hint, lastX: t.lastX });
@@ -198,6 +205,7 @@ class DrawnCaretView {
 
   destroy(): void {
     if (this.frame) this.view.dom.ownerDocument.defaultView?.cancelAnimationFrame(this.frame);
+    clearTimeout(this.expiry);
     for (const stop of this.stops) stop();
     this.el.remove();
     this.view.dom.classList.remove("drawn-caret");

@@ -7,3 +7,4 @@ export {
 } from "./scrollRules";
 export { editorClicksKey, editorClicksPlugin, wordOrBlockAt } from "./clicksPlugin";
 export { blockLines, landingOf, landingTransaction, type Landing } from "./clickRules";
+export { editorPlace, elementName, emptyDeleteTrailKey, emptyDeleteTrailPlugin, pagePlace } from "./emptyDeleteTrail";

@@ -23,6 +23,7 @@ import { NodeSelection, TextSelection } from "prosemirror-state";
 import { declareTextFaces } from "../../../src/editor/styles/textFaces";
 import { readLyx } from "../../../src/editor/import/lyx";
 import { onToasts } from "../../../src/editor/notices/notices";
+import { copyTrail } from "../../../src/editor/responsiveness/trail";
 
 declare global {
   interface Window {
@@ -44,6 +45,8 @@ declare global {
       pm: { NodeSelection: typeof NodeSelection; TextSelection: typeof TextSelection };
       /// The text of every notice shown since the page opened, in order.
       notices: string[];
+      /// The diagnostic trail's entries, oldest first.
+      trail(): string[];
     };
   }
 }
@@ -67,6 +70,7 @@ window.sheetTest = {
   settled: (timeoutMs) => new Promise((resolve) => whenPagesSettle(window.sheetTest.ops!.view!, resolve, timeoutMs)),
   pm: { NodeSelection, TextSelection },
   notices: [],
+  trail: copyTrail,
 };
 const seenToasts = new Set<number>();
 onToasts((list) => {
