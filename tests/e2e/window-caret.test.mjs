@@ -64,16 +64,22 @@ describe("the drawn caret in the window", { timeout: 120000 }, () => {
       const view = document.querySelector(".document:not([hidden]) .ProseMirror");
       const g = view.querySelector(".page-gap");
       if (!g) return null;
-      g.scrollIntoView({ block: "center" });
-      const r = g.getBoundingClientRect();
+      g.scrollIntoView({ block: "center", behavior: "instant" });
+      return true;`));
+    // Measured once the scroll has come to rest.
+    await driver.sleep(400);
+    const at = await driver.executeScript(`
+      const view = document.querySelector(".document:not([hidden]) .ProseMirror");
+      const r = view.querySelector(".page-gap").getBoundingClientRect();
       const pr = view.getBoundingClientRect();
-      return { x: Math.round((pr.left + pr.right) / 2), y: Math.round(r.top + 5) };`));
+      return { x: Math.round((pr.left + pr.right) / 2), y: Math.round(r.top + 5) };`);
     const expected = await driver.executeScript(`
       const view = document.querySelector(".document:not([hidden]) .ProseMirror");
       const g = view.querySelector(".page-gap");
       const prev = g.previousElementSibling;
       return prev ? prev.textContent : null;`);
-    await driver.actions({ async: true }).move({ x: gap.x, y: gap.y }).press().release().perform();
+    assert.ok(gap);
+    await driver.actions({ async: true }).move({ x: at.x, y: at.y }).press().release().perform();
     const where = await waitFor("the caret at the end of the page above", async () => {
       const w = await driver.executeScript(`
         const sel = getSelection();

@@ -151,7 +151,7 @@ export function landingOf(view: EditorView, e: { clientX: number; clientY: numbe
     const r = rectOf(g);
     return r !== null && y >= r.top && y <= r.bottom;
   });
-  if (gap) return inGap(view, gap, x, y);
+  if (gap) return inGap(view, gap, y);
 
   // Shift-click on a figure or another atom block: the selection extends over it.
   if (e.shiftKey) {
@@ -248,24 +248,35 @@ function listFormulas(view: EditorView, pos: number, list: PMNode): Array<{ pos:
   return out;
 }
 
-function inGap(view: EditorView, gap: Element, x: number, y: number): Landing | null {
+function inGap(view: EditorView, gap: Element, y: number): Landing | null {
   const g = rectOf(gap);
   if (!g) return null;
+  const doc = view.state.doc;
+  // Where the gap stands in the document: between two blocks, or inside a
+  // block that the page breaks. Found from the gap itself, not from a point
+  // in the blank around it, which engines answer differently.
+  let at: number;
+  try {
+    at = view.posAtDOM(gap, 0);
+  } catch {
+    return null;
+  }
+  const $at = doc.resolve(at);
   // The next sheet begins where a drawn sheet's top lies inside the gap.
   const sheets = Array.from(view.dom.querySelectorAll(".page-sheets > .page-sheet")).map((s) => rectOf(s)).filter((s): s is Box => !!s);
   const next = sheets.find((s) => s.top > g.top && s.top < g.bottom);
   if (next && y >= next.top) {
-    const hit = view.posAtCoords({ left: x, top: g.bottom + 6 });
-    if (!hit) return null;
-    const $pos = view.state.doc.resolve(hit.pos);
-    if ($pos.parent.isTextblock) return { kind: "caret", pos: hit.pos };
-    const atom = hit.inside >= 0 ? view.state.doc.resolve(hit.inside) : $pos;
-    return paragraphBefore(view.state.doc, atom.depth > 0 ? atom.before(1) : hit.pos);
+    if ($at.parent.isTextblock) return { kind: "caret", pos: at };
+    const after = $at.nodeAfter;
+    if (after && !after.isTextblock && after.isAtom) return paragraphBefore(doc, at);
+    const found = Selection.findFrom($at, 1, true);
+    return found ? { kind: "caret", pos: found.head } : null;
   }
-  const hit = view.posAtCoords({ left: x, top: g.top - 6 });
-  if (!hit) return null;
-  const $pos = view.state.doc.resolve(hit.pos);
-  const end = endOfTextBlock($pos);
+  if ($at.parent.isTextblock) return { kind: "caret", pos: at };
+  // The end of the text block just above the gap.
+  const found = Selection.findFrom($at, -1, true);
+  if (!found) return null;
+  const end = endOfTextBlock(found.$head);
   return end === null ? null : { kind: "caret", pos: end };
 }
 
