@@ -173,7 +173,12 @@ export function landingOf(view: EditorView, e: { clientX: number; clientY: numbe
       if (y < f.box.top || y > f.box.bottom) continue;
       const drawn = rectOf((view.nodeDOM(f.pos) as HTMLElement | null)?.querySelector(".katex, .math-render, .math-core-render") ?? null) ?? f.box;
       if (x >= drawn.left - onContent && x <= drawn.right + onContent) continue;
-      return paragraphAfter(doc, f.pos + f.node.nodeSize);
+      // On its end side the place after it; on its start side the place
+      // before it, as a press there means (the formula's own rule).
+      const el = view.nodeDOM(f.pos);
+      const rtl = el instanceof HTMLElement && getComputedStyle(el).direction === "rtl";
+      const startSide = rtl ? x > drawn.right : x < drawn.left;
+      return startSide ? paragraphBefore(doc, f.pos) : paragraphAfter(doc, f.pos + f.node.nodeSize);
     }
   }
 

@@ -59,6 +59,7 @@ export function wordOrBlockAt(view: EditorView, pos: number, clicks: number): { 
   return { from: start + a, to: start + b };
 }
 
+const blockControls = "button, input, select, textarea, a[href], [role='button'], [role='menu'], [role='menuitem'], [role='slider'], .ui-btn, .figure-sizes, .figure-handle, .figure-code";
 const controls = "button, input, select, textarea, a[href], [role='button'], [role='slider'], .ui-btn, [contenteditable='true']";
 
 // Presses in a row, counted here: a pointer event's own count is not
@@ -89,6 +90,8 @@ function claimsPress(view: EditorView, pe: MouseEvent): boolean {
 
 function pressOnEditor(view: EditorView, pe: MouseEvent, act: boolean): boolean {
   if (pe.button !== 0 || pe.ctrlKey || pe.metaKey || pe.altKey) return false;
+  // A press on a control inside a block (a figure's sizes, its handles) is the control's.
+  if (pe.target instanceof Element && pe.target.closest(blockControls)) return false;
   const detail = act ? (presses.get(view)?.count ?? 1) : pressCount(view, pe);
   const e = { clientX: pe.clientX, clientY: pe.clientY, target: pe.target, shiftKey: pe.shiftKey, detail };
   const last = made.get(view);
