@@ -3,7 +3,7 @@
 // save dialog. The source lands where it was asked for; the PDF is set by
 // the real XeLaTeX and holds the document's words.
 import assert from "node:assert/strict";
-import { existsSync, mkdtempSync, readFileSync, realpathSync, rmSync, writeFileSync } from "node:fs";
+import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, realpathSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { after, afterEach, before, describe, it } from "./limits.mjs";
@@ -75,7 +75,7 @@ describe("LaTeX files from the window", { timeout: 240000 }, () => {
     };
 
     const tex = path.join(dir, "out", "Forms.tex");
-    await runGroup("mkdir", ["-p", path.dirname(tex)]);
+    mkdirSync(path.dirname(tex), { recursive: true });
     await chord("y");
     await waitFor("the LaTeX save dialog", async () => (await titles(pid)).includes("Save"));
     // The dialog selects the suggested name's stem, and keeps its extension.
@@ -85,7 +85,7 @@ describe("LaTeX files from the window", { timeout: 240000 }, () => {
       told = told.concat(await notices(driver));
       return existsSync(tex) && told.includes("Exported Forms.tex");
     }, 30000).catch(async (e) =>
-      assert.fail(`${e.message}: ${JSON.stringify({ told, files: await runGroup("ls", ["-R", dir]) })}`),
+      assert.fail(`${e.message}: ${JSON.stringify({ told, files: readdirSync(dir, { recursive: true }) })}`),
     );
     const source = readFileSync(tex, "utf8");
     assert.match(source, /\\documentclass/);

@@ -19,7 +19,7 @@ import { ErrorBoundary } from "../reports/ErrorBoundary";
 import { ReportCard } from "../reports/ReportCard";
 import { t } from "../language/uiLanguage";
 import { EditorProvider, useEditor, type ContextOperations, type EditorOperations, type RestoredDocument } from "../provider/EditorProvider";
-import { pickOpenPath as pickWithDialog, pickSavePath } from "../files/fileOps";
+import { pickOpenPath as pickWithDialog } from "../files/fileOps";
 import { figureOperations } from "../figures/figureOperations";
 import { macroOperations } from "../window/macroOperations";
 import { MacrosDialog } from "../window/MacrosDialog";
@@ -38,9 +38,8 @@ import { keyPlatform } from "../commands/keyPlatform";
 import { startsUserBinding } from "../commands/pageKeys";
 import { windowKeyHost } from "./windowKeys";
 import { exportPdf, pagePdfServices } from "../view/exportPdf";
-import { exportTex, exportTexPdf, type ExportServices } from "../export/texExport";
-import { browserDownload } from "../files/documentFiles";
-import { toast } from "../notices/notices";
+import { exportTex, exportTexPdf } from "../export/texExport";
+import { pageTexServices } from "./texServices";
 import { NoticeStack } from "../window/NoticeStack";
 import { RecoveryDialog } from "../window/RecoveryDialog";
 import { LineSpacingDialog } from "../window/LineSpacingDialog";
@@ -543,18 +542,4 @@ export function AppRoot({ native, watchLaunchFiles, pickOpenPath = pickWithDialo
       </main>
     </ErrorBoundary>
   );
-}
-
-/// The services of both exports in the window: its notices, the shell's
-/// save dialog, the clipboard and the browser's downloads.
-function pageTexServices(native: ExportServices["native"]): ExportServices {
-  return {
-    native,
-    notify: (kind, text, action) => void toast(text, kind, action && { label: action.label, onChoose: action.run }),
-    saveDialog: ({ defaultPath, filters: [filter] }) => pickSavePath(defaultPath, filter.extensions[0], filter.name),
-    // A page outside the desktop app has nowhere else to say it.
-    offerDesktop: (text) => void toast(text, "info"),
-    writeClipboard: (text) => navigator.clipboard.writeText(text),
-    download: browserDownload,
-  };
 }

@@ -6,7 +6,8 @@ import { redo, undo } from "prosemirror-history";
 import { FIND_EVENT, GOTO_PAGE_EVENT, PALETTE_EVENT, SETTINGS_EVENT } from "../commands/windowEvents";
 import type { EditorOperations } from "../provider/EditorProvider";
 import { copyAsLatex } from "../export/texExport";
-import { enterNotices, toast } from "../notices/notices";
+import { pageClipboardServices } from "./texServices";
+import { enterNotices } from "../notices/notices";
 import type { GlobalKeyAction, GlobalKeyHost } from "../window/globalKeys";
 import type { OpenDocuments } from "../window/openDocuments";
 import type { ZoomPanes } from "../zoom/zoomPanes";
@@ -89,10 +90,7 @@ export function windowKeyHost(s: WindowKeyServices): GlobalKeyHost {
         if (!view) return false;
         const { from, to } = view.state.selection;
         // The copy tells the user how it went itself.
-        void copyAsLatex(view.state.doc, from, to, {
-          notify: (kind, text) => toast(text, kind),
-          writeClipboard: (text) => navigator.clipboard.writeText(text),
-        }).catch(() => {});
+        void copyAsLatex(view.state.doc, from, to, pageClipboardServices).catch(() => {});
         return true;
       }
       case "new":
