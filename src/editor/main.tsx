@@ -4,6 +4,8 @@ import "prosemirror-view/style/prosemirror.css";
 import "./view/view.css";
 import "./view/sheet.css";
 import "./styles/window.css";
+import "./styles/panels.css";
+import "./styles/bars.css";
 import "./view/print.css";
 import "./figures/figures.css";
 import { bootSteps, browserPage } from "./boot/boot";

@@ -452,3 +452,244 @@ describe("the window's frame", { timeout: 90000 }, () => {
     }
   });
 });
+
+// The surfaces over, beside and under the document on the gallery's
+// markup (?sheets=GROUP), at a set window size, in both faces.
+async function openSheets(group, face, size = { width: 1200, height: 800 }) {
+  const page = await browser.newPage({ viewport: size });
+  page.setDefaultTimeout(10000);
+  await page.goto(`${origin}/?sheets=${group}&face=${face}`);
+  await page.waitForSelector("#win #status-bar");
+  // Every arrival has ended, so boxes are where they rest.
+  await page.evaluate(() => Promise.all(document.getAnimations().filter((a) => a.effect?.getComputedTiming().iterations !== Infinity).map((a) => a.finished)));
+  return page;
+}
+
+// Helpers defined in the page: a box, a token's colour, and a computed style.
+const inPage = () => {
+  window.box = (s) => document.querySelector(s).getBoundingClientRect();
+  window.css = (s, pseudo) => getComputedStyle(document.querySelector(s), pseudo);
+  window.token = (name) => {
+    const probe = document.createElement("span");
+    probe.style.color = `var(${name})`;
+    document.body.append(probe);
+    const c = getComputedStyle(probe).color;
+    probe.remove();
+    return c;
+  };
+};
+
+describe("the surfaces over and beside the document", { timeout: 90000 }, () => {
+  const rows = [
+    {
+      name: "a modal card is 400 px wide with the card's title, message and button metrics",
+      group: "cards",
+      read: () => {
+        const c = css("#card");
+        const t = css("#card .modal-title");
+        const m = css("#card .modal-msg");
+        const b = css("#card-confirm");
+        return {
+          width: box("#card").width, padding: c.padding, radius: c.borderRadius, filter: c.backdropFilter,
+          title: [t.fontSize, t.fontWeight, t.marginBottom], message: [m.fontSize, m.lineHeight, m.marginBottom, m.color === token("--text-muted")],
+          button: [box("#card-confirm").height, b.paddingLeft, b.fontSize, b.fontWeight],
+        };
+      },
+      want: () => ({
+        width: 400, padding: "22px 22px 18px", radius: "10px", filter: "none",
+        title: ["15px", "700", "8px"], message: ["13px", "20.15px", "20px", true], button: [32, "15px", "12.5px", "600"],
+      }),
+    },
+    {
+      name: "a modal card is at most 90 % of a narrow window",
+      group: "cards",
+      size: { width: 380, height: 700 },
+      read: () => box("#card").width,
+      want: () => 342,
+    },
+    {
+      name: "a card taller than the window scrolls inside itself and its buttons stay reachable",
+      group: "tall",
+      read: () => {
+        const card = document.querySelector("#tall-card");
+        const scrolls = card.scrollHeight > card.clientHeight;
+        card.scrollTop = card.scrollHeight;
+        const b = box("#tall-card-confirm");
+        const hit = document.elementFromPoint(b.left + b.width / 2, b.top + b.height / 2);
+        return { height: box("#tall-card").height, scrolls, overscroll: css("#tall-card").overscrollBehaviorY, reachable: hit?.id === "tall-card-confirm" && b.bottom <= innerHeight };
+      },
+      want: () => ({ height: 800 - 48, scrolls: true, overscroll: "contain", reachable: true }),
+    },
+    ...[
+      [{ width: 1200, height: 800 }, 820, 580],
+      [{ width: 700, height: 500 }, 658, 430],
+    ].map(([size, width, height]) => ({
+      name: `the settings panel is min(820px, 94 %) by min(580px, 86 %) at ${size.width} × ${size.height}, on a stage at 95 that lets presses through`,
+      group: "settings",
+      size,
+      read: () => {
+        const p = box("#settings-panel");
+        return {
+          size: [p.width, p.height], centred: Math.abs(p.left + p.width / 2 - innerWidth / 2) < 1 && Math.abs(p.top + p.height / 2 - innerHeight / 2) < 1,
+          stage: [css("#settings-stage").zIndex, css("#settings-stage").pointerEvents], panel: css("#settings-panel").pointerEvents,
+          head: css("#settings-panel .settings-head").borderBottomColor === token("--border-soft"),
+          rail: [box("#settings-panel .settings-rail").width, css("#settings-panel .settings-rail-row[aria-current]").fontWeight],
+          reading: css("#settings-panel").backdropFilter !== "none",
+        };
+      },
+      want: () => ({ size: [width, height], centred: true, stage: ["95", "none"], panel: "auto", head: true, rail: [180, "550"], reading: true }),
+      then: async (page) => {
+        // The document under the stage takes the press and the keys.
+        await page.mouse.click(20, 20);
+        await page.keyboard.type("ab");
+        assert.deepEqual(await page.evaluate(() => [sheetsTest.log.pressed, sheetsTest.log.typed]), [1, "ab"]);
+      },
+    })),
+    ...[
+      [{ width: 1200, height: 800 }, 760],
+      [{ width: 700, height: 600 }, 652],
+    ].map(([size, width]) => ({
+      name: `the palette panel stands 76 px from the top at min(760px, window − 48px) at ${size.width} px, above the cards`,
+      group: "palette",
+      size,
+      read: () => {
+        const p = box("#palette");
+        return { top: p.top, width: p.width, centred: Math.abs(p.left + p.width / 2 - innerWidth / 2) < 1, z: css("#palette-stage").zIndex, radius: css("#palette").borderRadius, head: box("#palette .palette-head").height, row: box("#palette .palette-row").height };
+      },
+      want: () => ({ top: 76, width, centred: true, z: "104", radius: "14px", head: 58, row: 36 }),
+    })),
+    {
+      name: "what's new keeps one height between its list and an opened change",
+      group: "news",
+      read: async () => {
+        const look = () => ({ height: box("#whats-new").height, head: box("#news-head").top });
+        const list = look();
+        sheetsTest.openChange(true);
+        const change = look();
+        return { list, change, z: [css("#news-wash").zIndex, css("#news-wash").backdropFilter] };
+      },
+      want: () => ({ list: { height: 704, head: 49 }, change: { height: 704, head: 49 }, z: ["96", "blur(2px)"] }),
+    },
+    {
+      name: "the setup dialog's card is solid --surface-raised on a stage that catches nothing, over its wash",
+      group: "setup",
+      read: () => {
+        const probe = document.createElement("span");
+        probe.style.backgroundColor = "var(--surface-raised)";
+        document.body.append(probe);
+        const raised = getComputedStyle(probe).backgroundColor;
+        probe.remove();
+        const c = css("#setup-card");
+        return {
+          background: [c.backgroundColor === raised, c.backgroundImage, c.backdropFilter, /^rgb\(/.test(raised)],
+          radius: c.borderRadius, width: box("#setup-card").width,
+          stage: [css("#setup-stage").zIndex, css("#setup-stage").pointerEvents], wash: [css("#setup-wash").zIndex, css("#setup-wash").backdropFilter],
+        };
+      },
+      want: () => ({ background: [true, "none", "none", true], radius: "14px", width: 660, stage: ["98", "none"], wash: ["97", "blur(2px)"] }),
+    },
+    {
+      name: "proofing cards form a deck of at most three drawn, opaque, each behind a shade deeper",
+      group: "proofing",
+      read: () => {
+        const cards = [...document.querySelectorAll("#proofing-deck .deck-card")];
+        const drawn = cards.filter((c) => c.checkVisibility({ visibilityProperty: true }));
+        const fills = drawn.map((c) => getComputedStyle(c.firstElementChild).backgroundColor);
+        const light = (rgb) => rgb.match(/\d+(\.\d+)?/g).slice(0, 3).reduce((a, v) => a + Number(v), 0);
+        return {
+          cards: cards.length, drawn: drawn.length, opaque: fills.every((f) => !/rgba|\/\s*0?\.\d/.test(f)),
+          deeper: light(fills[0]) > light(fills[1]) === (document.body.dataset.theme === "light"),
+          stripe: css("#proofing-deck .proofing-card", "::after").backgroundColor === token("--danger"),
+        };
+      },
+      want: () => ({ cards: 5, drawn: 3, opaque: true, deeper: true, stripe: true }),
+    },
+    {
+      name: "the find field is 30 px with its count in --danger when nothing is found",
+      group: "find",
+      read: () => ({
+        field: box("#find-box").height, input: box("#find-field").width, count: [css("#find-count").color === token("--danger"), css("#find-count").fontSize],
+        options: [box("#find-box .find-option").width, css("#find-box .find-option[aria-pressed]").color === token("--accent"), css("#find-box .find-option:disabled").opacity],
+      }),
+      want: () => ({ field: 30, input: 168, count: [true, "11px"], options: [22, true, "0.4"] }),
+    },
+    {
+      name: "the word count and page menus open upward from the status bar, rows rising into place",
+      group: "status",
+      read: () => {
+        const bar = box("#status-bar");
+        return ["#word-count-menu", "#page-menu"].map((s) => {
+          const m = box(s);
+          const origin = css(s).transformOrigin.split(" ").map(parseFloat);
+          return {
+            above: m.bottom <= bar.top && m.bottom > bar.top - 8, grows: Math.abs(origin[1] - m.height) < 0.5, arrival: css(s).animationName,
+            rows: css(`${s} .status-menu-row, ${s} .page-menu-row`).animationName, z: css(s).zIndex,
+          };
+        });
+      },
+      want: () => [
+        { above: true, grows: true, arrival: "zoom-menu-in", rows: "item-in-up", z: "50" },
+        { above: true, grows: true, arrival: "zoom-menu-in", rows: "item-in-up", z: "50" },
+      ],
+    },
+    {
+      name: "a context menu opened from inside the settings panel or a card stands in front of both",
+      group: "stack",
+      read: () => {
+        const m = box("#context-menu");
+        const at = document.elementsFromPoint(m.left + m.width * 0.75, m.top + 8);
+        const first = (s) => at.findIndex((el) => el.closest(s));
+        return { z: [css("#context-menu").zIndex, css("#settings-stage").zIndex, css("#card-overlay").zIndex], order: [first("#context-menu"), first("#card") > first("#context-menu"), first("#settings-panel") > first("#card")] };
+      },
+      want: () => ({ z: ["130", "95", "100"], order: [0, true, true] }),
+    },
+    {
+      name: "a side panel's heading and outline rows",
+      group: "lists",
+      read: () => {
+        const h = css("#panel-heading");
+        const c = css("#outline-current");
+        return {
+          heading: [h.padding, h.fontSize, h.fontWeight, h.textTransform, h.color === token("--text-faint")],
+          current: [c.color === token("--accent"), c.fontWeight, c.padding], deep: css("#outline-deep").paddingInlineStart,
+        };
+      },
+      want: () => ({ heading: ["12px 14px 6px", "10.5px", "650", "uppercase", true], current: [true, "600", "6px 8px"], deep: "20px" }),
+    },
+  ];
+
+  for (const row of rows) {
+    it(row.name, async () => {
+      for (const face of ["light", "dark"]) {
+        const page = await openSheets(row.group, face, row.size);
+        try {
+          await page.evaluate(inPage);
+          assert.deepEqual(await page.evaluate(row.read), row.want(), face);
+          if (row.then) await row.then(page);
+        } finally {
+          await page.close();
+        }
+      }
+    });
+  }
+
+  it("the sheets of these surfaces name no control class, and each class of theirs has one rule", async () => {
+    const { readFileSync } = await import("node:fs");
+    const { topLevelSelectors } = await import("../../tools/css/sheet-rules.mjs");
+    const own = new Set();
+    const naming = [];
+    for (const file of ["panels.css", "bars.css"]) {
+      const text = readFileSync(new URL(`../../src/editor/styles/${file}`, import.meta.url), "utf8");
+      for (const head of topLevelSelectors(text)) {
+        for (const c of CONTROL_CLASSES) if (new RegExp(`\\.${c}(?![\\w-])`).test(head)) naming.push(`${file}: ${head}`);
+        for (const sel of head.split(",")) {
+          const m = /^\s*\.([\w-]+)\s*$/.exec(sel);
+          if (m) own.add(m[1]);
+        }
+      }
+    }
+    assert.deepEqual(naming, []);
+    assert.ok(["settings-panel", "palette-panel", "notice", "document-tab", "find-box"].every((c) => own.has(c)), [...own].join(" "));
+    assert.deepEqual(repeatedBaseRules(served.sheet, [...own]), {});
+  });
+});

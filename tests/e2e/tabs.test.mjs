@@ -257,6 +257,78 @@ test('a tab dragged between the two of a pair lands outside it', async () => {
   assert.deepEqual((await storedSession()).paths.map((p) => p.slice(-6, -5)), ['Z', 'X', 'Y', 'W']);
 });
 
+test('a carried tab follows the pointer while the tabs it passes slide aside, and a closed tab narrows away', async () => {
+  const paths = ['P', 'Q', 'R'].map((n) => file(`${n}.tsrl`));
+  await startWith({ paths, active: 0 });
+  await until((s) => s.tabs.length === 3 && s.visible.join() === 'P.tsrl', 'three tabs');
+  const boxes = () => page.evaluate(() =>
+    Array.from(document.querySelectorAll('.document-tab-slot'), (s) => {
+      const r = s.getBoundingClientRect();
+      const shift = /^translateX\((-?[\d.]+)px\)$/.exec(s.style.transform);
+      return { label: s.textContent[0], x: r.x, width: r.width, shift: s.style.transform ? shift && Math.round(Number(shift[1]) * 10) / 10 : 0, carried: s.classList.contains('carried'), lift: getComputedStyle(s).boxShadow };
+    }));
+  const [p, q, r] = await boxes();
+  const y = (await page.locator('.document-tab-slot').first().boundingBox()).y + 10;
+
+  // P carried past Q's middle: it is drawn exactly where the pointer took
+  // it, lifted, and Q has slid by P's width and the gap into P's place; R stays.
+  await page.mouse.move(p.x + 10, y);
+  await page.mouse.down();
+  await page.mouse.move(p.x + 20, y);
+  await page.mouse.move(q.x + q.width * 0.75, y, { steps: 4 });
+  const moved = q.x + q.width * 0.75 - (p.x + 10);
+  const carrying = await boxes();
+  const tenth = (n) => Math.round(n * 10) / 10;
+  assert.deepEqual(carrying.map((b) => [b.label, b.shift, b.carried]), [
+    ['P', tenth(moved), true],
+    ['Q', tenth(p.x - q.x), false],
+    ['R', 0, false],
+  ]);
+  assert.notEqual(carrying[0].lift, 'none');
+  await page.mouse.up();
+  const after = await until((s) => s.tabs.map((t) => t.label[0]).join('') === 'QPR', 'P after Q');
+  assert.equal(after.visible.join(), 'P.tsrl');
+  // Let go, the slides are over and every tab stands in its place.
+  const placed = await boxes();
+  assert.deepEqual(placed.map((b) => [b.label, b.shift, b.carried]), [['Q', 0, false], ['P', 0, false], ['R', 0, false]]);
+  assert.equal(placed[0].x, p.x);
+
+  // Closing Q: it stays a moment, narrowing from its width to nothing, so
+  // the tabs after it move up as it goes; then it is gone.
+  await page.evaluate(() => {
+    // Each animation that starts is held at its middle, to be measured there.
+    const seen = (window.__tabOut = []);
+    new MutationObserver(() => {
+      for (const a of document.getAnimations()) {
+        if (a.animationName === 'tab-out' && !seen.includes(a)) {
+          a.pause();
+          a.currentTime = a.effect.getComputedTiming().duration / 2;
+          seen.push(a);
+        }
+      }
+    }).observe(document.querySelector('.tab-bar'), { childList: true, subtree: true });
+  });
+  await page.click('.document-tab-slot:nth-child(1) .document-tab-close');
+  await page.waitForFunction(() => window.__tabOut.length === 1);
+  const halfway = await page.evaluate(() => {
+    const leaving = document.querySelector('.document-tab-slot.closing');
+    return {
+      leaving: [leaving.textContent, leaving.getAttribute('aria-hidden'), leaving.querySelectorAll('button').length],
+      width: leaving.getBoundingClientRect().width,
+      next: document.querySelector('.document-tab-slot:not(.closing)').getBoundingClientRect().x,
+      open: Array.from(document.querySelectorAll('button.document-tab'), (b) => b.textContent),
+    };
+  });
+  assert.deepEqual(halfway.leaving, ['Q.tsrl', 'true', 0]);
+  assert.deepEqual(halfway.open, ['P.tsrl', 'R.tsrl']);
+  assert.ok(halfway.width > 2 && halfway.width < q.width - 2, `halfway it is narrower: ${halfway.width} of ${q.width}`);
+  assert.ok(halfway.next > p.x && halfway.next < p.x + q.width, `the next tab has moved up part of the way: ${halfway.next}`);
+  await page.evaluate(() => window.__tabOut[0].finish());
+  const closed = await until((s) => s.tabs.length === 2, 'the closed tab gone');
+  assert.deepEqual(closed.tabs.map((t) => t.label), ['P.tsrl', 'R.tsrl']);
+  assert.equal((await boxes())[0].x, p.x);
+});
+
 test('a tab whose Save fails is kept', async () => {
   const folder = join(work, 'gone-later');
   mkdirSync(folder);

@@ -50,7 +50,7 @@ const frame = (driver) =>
     const surface = getComputedStyle(probe).color;
     probe.remove();
     // A point of the strip between its tabs' ends and its own end.
-    const last = strip.querySelector(".document-tab-slot:last-child").getBoundingClientRect();
+    const last = strip.querySelector(".document-tab-slot:last-of-type").getBoundingClientRect();
     const x = document.documentElement.dir === "rtl" ? Math.round((r.left + last.left) / 2) : Math.round((last.right + r.right) / 2);
     const y = Math.round(r.top + r.height / 2);
     const under = document.elementsFromPoint(x, y);
@@ -69,6 +69,15 @@ const frame = (driver) =>
       scroller: { top: w.top, bottom: w.bottom, paddingTop: getComputedStyle(scroller).paddingTop },
       pageTop: document.querySelector(".document:not([hidden]) .page").getBoundingClientRect().top,
       direction: getComputedStyle(strip).direction,
+      // The one line under the shown tab, placed by its transform (the
+      // one it travels to: a window out of sight need not run transitions).
+      line: (() => {
+        const el = strip.querySelector(".tab-line");
+        const after = getComputedStyle(el);
+        const m = new DOMMatrix(el.style.transform);
+        const shown = strip.querySelector('.document-tab[aria-pressed="true"]').parentElement;
+        return { at: [Math.round(m.m41), Math.round(m.a * parseFloat(after.width))], under: [shown.offsetLeft, shown.offsetWidth], left: after.left, drawn: after.opacity };
+      })(),
     };`);
 
 // A notice laid over the strip stands in front of it.
@@ -104,6 +113,7 @@ describe("the window's frame", { timeout: 240000 }, () => {
     const { driver } = app;
     await twoDocuments(driver);
     await driver.findElement(By.css(".document:not([hidden]) .ProseMirror")).sendKeys("Words of the page to select");
+    await driver.sleep(400);
     const seen = await frame(driver);
     assert.deepEqual(seen.window, [1280, 820]);
     assert.equal(seen.tabbed, true);
@@ -113,7 +123,13 @@ describe("the window's frame", { timeout: 240000 }, () => {
     assert.match(seen.surface, /^rgb\(/, "an opaque surface colour");
     assert.deepEqual([seen.front, seen.documentBehind], [true, true]);
     assert.ok(Number(seen.notices) > Number(seen.strip.z), `notices at ${seen.notices}`);
+    assert.deepEqual([seen.line.at, seen.line.left, seen.line.drawn], [seen.line.under, "0px", "1"]);
     assert.equal(await noticeInFront(driver), true);
+    // Each tab's name is drawn where the window's driver reads it as shown.
+    const names = await driver.executeScript(`return Array.from(document.querySelectorAll(".document-tab-name"), (n) => n.textContent)`);
+    const read = [];
+    for (const tab of await driver.findElements(By.css(".document-tab"))) read.push(await tab.getText());
+    assert.deepEqual(read, names);
     // The scroller runs the window's whole height; its padding holds the page below the chrome.
     assert.deepEqual(seen.scroller, { top: 0, bottom: 820, paddingTop: `${seen.chromeTop + seen.tabBarH + 40}px` });
     assert.ok(seen.pageTop >= seen.chromeTop + seen.tabBarH, `the page starts at ${seen.pageTop}`);
@@ -161,11 +177,14 @@ describe("the window's frame", { timeout: 240000 }, () => {
       await app.close();
       app = await startApp({ home });
       await twoDocuments(app.driver);
+      // The tab line's travel to the new tab ends first.
+      await app.driver.sleep(400);
       const seen = await frame(app.driver);
       const face = await app.driver.executeScript("return [document.body.dataset.theme, document.documentElement.lang, document.documentElement.dir]");
       assert.deepEqual(face, name === "dark" ? ["dark", "en", "ltr"] : ["light", "he", "rtl"]);
       assert.equal(seen.direction, name === "hebrew" ? "rtl" : "ltr");
       assert.deepEqual([seen.strip.top, seen.strip.width, seen.front, seen.background], [seen.chromeTop, 1280, true, seen.surface]);
+      assert.deepEqual(seen.line.at, seen.line.under, name);
       await keepShot(app.driver, name);
       await app.close();
       app = null;

@@ -277,6 +277,28 @@ describe("the editor as a user meets it", { timeout: 600000 }, () => {
       rows: ["Untitled"],
       buttons: ["Not now", "Discard", "Bring it back"],
     });
+    // The offer is a card of the stack: its width (as laid out, whatever
+    // its arrival's scale) within the card's 400 px and the recovery card's
+    // 460 px, and the card's own title, message and button metrics.
+    const card = await restarted.executeScript(`
+      const c = document.querySelector(".modal-card");
+      const s = getComputedStyle(c);
+      const t = getComputedStyle(c.querySelector(".modal-title"));
+      const m = getComputedStyle(c.querySelector(".modal-msg"));
+      const buttons = Array.from(c.querySelectorAll(".modal-actions button"));
+      const b = getComputedStyle(buttons[0]);
+      return {
+        width: c.offsetWidth, padding: s.padding,
+        title: [t.fontSize, t.fontWeight, t.marginBottom], message: [m.fontSize, m.lineHeight, m.marginBottom],
+        buttons: buttons.map((el) => el.offsetHeight), button: [b.paddingLeft, b.fontSize, b.fontWeight],
+        gap: buttons[1].offsetLeft - buttons[0].offsetLeft - buttons[0].offsetWidth,
+      };`);
+    assert.ok(card.width >= 400 && card.width <= 460, `the offer is ${card.width} px wide`);
+    assert.deepEqual({ ...card, width: undefined }, {
+      width: undefined, padding: "22px 22px 18px",
+      title: ["15px", "700", "8px"], message: ["13px", "20.15px", "20px"],
+      buttons: [32, 32, 32], button: ["15px", "12.5px", "600"], gap: 8,
+    });
     await shot(restarted, "4b-offer");
     await chooseInCard(restarted, "Bring it back");
     const back = await waitFor("the copy to come back", async () => {

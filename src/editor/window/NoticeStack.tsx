@@ -54,16 +54,21 @@ function NoticeItem({ notice }: { notice: Toast }) {
       tabIndex={-1}
       onClick={() => dismissToast(notice.id)}
     >
+      <span className="notice-dot" aria-hidden="true" />
       <span className="notice-text">{notice.text}</span>
-      {notice.action ? (
-        <button type="button" aria-label={notice.action.name} onClick={choose(notice.action.onChoose)}>
-          {notice.action.label}
-        </button>
-      ) : null}
-      {notice.also ? (
-        <button type="button" onClick={choose(notice.also.onChoose)}>
-          {notice.also.label}
-        </button>
+      {notice.action || notice.also ? (
+        <span className="notice-actions">
+          {notice.action ? (
+            <button type="button" className="notice-action" aria-label={notice.action.name} onClick={choose(notice.action.onChoose)}>
+              {notice.action.label}
+            </button>
+          ) : null}
+          {notice.also ? (
+            <button type="button" className="notice-action" onClick={choose(notice.also.onChoose)}>
+              {notice.also.label}
+            </button>
+          ) : null}
+        </span>
       ) : null}
     </li>
   );
@@ -72,6 +77,7 @@ function NoticeItem({ notice }: { notice: Toast }) {
 function OpeningItem({ opening }: { opening: OpeningProgress }) {
   return (
     <li className={`notice opening${opening.error ? " notice-error" : ""}`}>
+      <span className="notice-dot" aria-hidden="true" />
       <span className="notice-text">{opening.name}</span>
       <progress max={1} value={opening.finished ? 1 : opening.fraction} />
     </li>

@@ -120,7 +120,7 @@ export function ZoomBar({ panes, twoPanes = false, rtl = false }: ZoomBarProps) 
           {linked ? "⛓" : "⫶"}
         </button>
       ) : null}
-      <button type="button" className="zoom-out" title={`${t(zoomTexts.zoomOut)} (Ctrl+−)`} aria-label={t(zoomTexts.zoomOut)} onClick={() => panes.stepOut()}>
+      <button type="button" className="zoom-step zoom-out" title={`${t(zoomTexts.zoomOut)} (Ctrl+−)`} aria-label={t(zoomTexts.zoomOut)} onClick={() => panes.stepOut()}>
         −
       </button>
       <input
@@ -136,7 +136,7 @@ export function ZoomBar({ panes, twoPanes = false, rtl = false }: ZoomBarProps) 
         onKeyDown={onSliderKey}
         onDoubleClick={() => panes.reset()}
       />
-      <button type="button" className="zoom-in" title={`${t(zoomTexts.zoomIn)} (Ctrl+=)`} aria-label={t(zoomTexts.zoomIn)} onClick={() => panes.stepIn()}>
+      <button type="button" className="zoom-step zoom-in" title={`${t(zoomTexts.zoomIn)} (Ctrl+=)`} aria-label={t(zoomTexts.zoomIn)} onClick={() => panes.stepIn()}>
         +
       </button>
       <span className="zoom-level-wrap">
@@ -154,11 +154,12 @@ export function ZoomBar({ panes, twoPanes = false, rtl = false }: ZoomBarProps) 
           {percent}%
         </button>
         {menuOpen ? (
-          <div className="zoom-menu" role="menu" onKeyDown={onMenuKey}>
+          <div className="status-menu zoom-menu" role="menu" onKeyDown={onMenuKey}>
             {menuItems.map((m, i) => (
               <button
                 key={i}
                 type="button"
+                className={m.on(state) ? "zoom-menu-row status-menu-row on" : "zoom-menu-row status-menu-row"}
                 role="menuitemradio"
                 aria-checked={m.on(state)}
                 ref={(el) => {
@@ -171,7 +172,7 @@ export function ZoomBar({ panes, twoPanes = false, rtl = false }: ZoomBarProps) 
                 }}
               >
                 <span className="zoom-menu-label">{typeof m.label === "function" ? m.label() : m.label}</span>
-                {m.keys ? <kbd>{m.keys}</kbd> : null}
+                {m.keys ? <kbd className="zoom-menu-keys">{m.keys}</kbd> : null}
               </button>
             ))}
           </div>

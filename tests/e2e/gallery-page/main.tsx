@@ -1,16 +1,20 @@
 // The style gallery: every primitive and control class drawn with the real
 // sheets, in the face and direction the address asks for (?face=dark,
 // ?dir=rtl); built only by the end-to-end tests. Later sheets add their
-// surfaces here. With ?window the page is the window's frame instead.
+// surfaces here. With ?window the page is the window's frame instead, and
+// with ?sheets=GROUP one group of the surfaces over and beside it.
 import "../../../src/editor/styles/tokens.css";
 import "../../../src/editor/styles/interface.css";
 import "../../../src/editor/styles/window.css";
+import "../../../src/editor/styles/panels.css";
+import "../../../src/editor/styles/bars.css";
 import { useEffect, useState } from "react";
 import { flushSync } from "react-dom";
 import { createRoot } from "react-dom/client";
 import { Deck } from "../../../src/editor/ui/Deck";
 import { setReveal, startReveal } from "../../../src/editor/ui/reveal";
 import { MenuChoice, Segmented } from "../../../src/editor/ui/Segmented";
+import { SheetsGallery } from "./sheets";
 import { WindowGallery } from "./window";
 
 const params = new URLSearchParams(location.search);
@@ -119,8 +123,10 @@ function Gallery() {
 startReveal();
 const mount = document.createElement("div");
 document.body.append(mount);
-if (params.has("window")) {
+if (params.has("window") || params.has("sheets")) {
   // The frame fills the window, as the application's root does.
   mount.style.height = "100%";
 }
-createRoot(mount).render(params.has("window") ? <WindowGallery /> : <Gallery />);
+createRoot(mount).render(
+  params.has("sheets") ? <SheetsGallery group={params.get("sheets") ?? ""} /> : params.has("window") ? <WindowGallery /> : <Gallery />,
+);

@@ -5,6 +5,7 @@
 import "../../../src/editor/styles/tokens.css";
 import "../../../src/editor/styles/interface.css";
 import "../../../src/editor/view/view.css";
+import "../../../src/editor/styles/bars.css";
 import { useRef, useState, useSyncExternalStore } from "react";
 import { flushSync } from "react-dom";
 import { createRoot } from "react-dom/client";
