@@ -2,7 +2,8 @@
 // two documents open the tab strip sits at the chrome's top, solid, over
 // the document and under the notices; the document's scroller runs under
 // the chrome; nothing in the chrome can be selected by a real triple click,
-// and the page's text can. Screenshots in light, dark and Hebrew are kept.
+// and the page's text can, also when the page is busy between the presses.
+// Screenshots in light, dark and Hebrew are kept.
 import assert from "node:assert/strict";
 import { mkdirSync, writeFileSync } from "node:fs";
 import path from "node:path";
@@ -136,18 +137,64 @@ describe("the window's frame", { timeout: 240000 }, () => {
 
     // Real triple clicks, through the X server.
     const [pid] = programsOf(home);
+    // Where to press on `selector`, once it has stood still for five frames:
+    // a press before it settles (the zoom's double click resets the level,
+    // and the page is laid out again) would land beside it.
     const centre = (selector) =>
-      driver.executeScript(
-        `const r = document.querySelector(arguments[0]).getBoundingClientRect();
-         return [Math.round(r.left + Math.min(r.width / 2, 30)), Math.round(r.top + r.height / 2) + (window.outerHeight - window.innerHeight)];`,
+      driver.executeAsyncScript(
+        `const [selector, done] = arguments;
+         let last = "", still = 0;
+         const look = () => {
+           const r = document.querySelector(selector).getBoundingClientRect();
+           const at = [Math.round(r.left + Math.min(r.width / 2, 30)), Math.round(r.top + r.height / 2) + (window.outerHeight - window.innerHeight)];
+           still = String(at) === last ? still + 1 : 0;
+           last = String(at);
+           if (still >= 5) done(at);
+           else requestAnimationFrame(look);
+         };
+         look();`,
         selector,
       );
-    const tripleClickSelects = async (selector) => {
-      await driver.executeScript("getSelection().removeAllRanges()");
+    // The presses are counted as they reach the page: the X server has them
+    // when x11.py ends, but a busy window hands them on later, and a read
+    // before the third one would say nothing about what it selects.
+    const tripleClickSelects = async (selector, busyMs = 0) => {
+      await driver.executeScript(
+        `getSelection().removeAllRanges();
+         const seen = (window.__presses = []);
+         const busy = arguments[0];
+         addEventListener("mousedown", function stall(e) {
+           if (seen !== window.__presses) return removeEventListener("mousedown", stall, true);
+           // The page is busy just before the third press is handled, as
+           // when a loaded machine holds it up between the presses.
+           if (busy && e.detail === 3) for (const end = performance.now() + busy; performance.now() < end; );
+         }, true);
+         addEventListener("mouseup", (e) => seen === window.__presses && seen.push(e.detail), true);
+         window.__pressedOn = [];
+         addEventListener("mousedown", (e) => seen === window.__presses && window.__pressedOn.push(!!document.querySelector(arguments[1])?.contains(e.target)), true);`,
+        busyMs,
+        selector,
+      );
       const [x, y] = await centre(selector);
       await x11(["click", String(pid), String(x), String(y), "3"]);
-      await driver.sleep(300);
-      return driver.executeScript("return getSelection().toString().trim()");
+      const counts = await waitFor("the three presses to reach the page", async () => {
+        const seen = await driver.executeScript("return window.__presses");
+        return seen.length >= 3 && seen;
+      });
+      assert.deepEqual(counts, [1, 2, 3], `the presses on ${selector} counted as one triple click`);
+      const on = await driver.executeScript("return window.__pressedOn");
+      // What the last press selects is in place once the editor has had the
+      // selection's own events and a frame has been drawn.
+      await driver.executeAsyncScript(
+        `const done = arguments[arguments.length - 1];
+         requestAnimationFrame(() => requestAnimationFrame(done));
+         setTimeout(done, 200);`,
+      );
+      const selected = await driver.executeScript("return getSelection().toString().trim()");
+      // The page's presses landed on the paragraph (the chrome's may pass
+      // through to what lies under it).
+      if (selector.endsWith("> p")) assert.deepEqual(on, [true, true, true], `the presses landed on ${selector}`);
+      return selected;
     };
     const picks = {
       // The shown document's own tab, so the clicks leave it shown.
@@ -155,8 +202,10 @@ describe("the window's frame", { timeout: 240000 }, () => {
       name: await tripleClickSelects(".document:not([hidden]) .document-name"),
       zoom: await tripleClickSelects(".zoom-level"),
       page: await tripleClickSelects(".document:not([hidden]) .ProseMirror > p"),
+      busyPage: await tripleClickSelects(".document:not([hidden]) .ProseMirror > p", 700),
     };
-    assert.deepEqual(picks, { tab: "", name: "", zoom: "", page: "Words of the page to select" });
+    const words = "Words of the page to select";
+    assert.deepEqual(picks, { tab: "", name: "", zoom: "", page: words, busyPage: words });
     await keepShot(driver, "light");
   });
 

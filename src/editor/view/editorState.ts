@@ -17,6 +17,7 @@ import { formulaSpacingPlugin } from "../formulas/formulaSpacingPlugin";
 import { writingPlugin } from "../writingChecks";
 import { directionPlugin } from "../editing/directionPlugin";
 import { indentPlugin } from "../editing/indentPlugin";
+import { tripleClickPlugin } from "../editing/tripleClick";
 import { typingRulesPlugin } from "../editing/inputRules";
 import { baseKeysPlugin, formulaKeysPlugin, unidentifiedTabPlugin, visualArrowsPlugin } from "../editing/baseKeys";
 import { pastePlugin } from "../editing/pastePlugin";
@@ -83,6 +84,7 @@ export function editorPluginPlaces(): PluginPlace[] {
     { place: 42, role: "tessarel-pagination", plugins: [paginationPlugin(), referencePagesPlugin()] },
     { place: 47, role: "texLines", plugins: [texLinesPlugin()] },
     { place: 49, role: "visual arrows", plugins: [visualArrowsPlugin()] },
+    { place: 51, role: "triple clicks", plugins: [tripleClickPlugin()] },
     { place: 52, role: "open on entry", plugins: [openOnEntryPlugin()] },
     { place: 53, role: "tessarel-citations", plugins: [citationsPlugin()] },
     { place: 55, role: "bookmarks", plugins: [bookmarksPlugin()] },
