@@ -1,0 +1,222 @@
+// The drawn caret in Debian's Chromium with real layout: where it stands in
+// mixed-direction lines, which side it takes after Home, End and a click,
+// its size, and when it hides.
+import { after, before, describe, it } from "./limits.mjs";
+import assert from "node:assert/strict";
+import { openBuiltPage } from "./built-page.mjs";
+
+let site;
+let origin;
+let page;
+
+before(async () => {
+  site = await openBuiltPage("sheet-page");
+  ({ origin, page } = site);
+});
+
+after(async () => {
+  await site?.close();
+});
+
+const para = (text, attrs = {}) => ({ type: "paragraph", attrs, content: text ? [{ type: "text", text }] : [] });
+
+// A new page at zoom 1, whatever zoom an earlier test stored.
+async function fresh() {
+  await page.goto(`${origin}/`);
+  await page.waitForFunction(() => window.sheetTest?.ops?.view != null && document.querySelector(".page-frame > .page"));
+  await page.evaluate(() => window.sheetTest.zoom.panes.setLevel(1));
+  await page.waitForFunction(() => Math.abs(window.sheetTest.ops.view.dom.getBoundingClientRect().width - window.sheetTest.ops.view.dom.offsetWidth) < 0.5);
+}
+
+// Loads blocks, lets the pages settle, focuses the editor and puts the caret at `at`.
+async function loadAt(content, at, attrs) {
+  await page.evaluate(([c, a]) => window.sheetTest.load(c, a), [content, attrs ?? {}]);
+  await page.evaluate(() => window.sheetTest.settled(5000));
+  await page.evaluate((pos) => {
+    const { view } = window.sheetTest.ops;
+    view.focus();
+    const { TextSelection } = window.sheetTest.pm;
+    view.dispatch(view.state.tr.setSelection(TextSelection.create(view.state.doc, pos)));
+  }, at);
+  await drawnCaret();
+}
+
+// The drawn caret's box once it is shown and placed (two frames after a change).
+async function drawnCaret() {
+  await page.waitForFunction(() => {
+    const c = document.querySelector(".doc-caret");
+    return c && !c.hidden;
+  });
+  await page.evaluate(async () => {
+    await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+    // A caret gliding to its place is measured once it is there.
+    const c = document.querySelector(".doc-caret");
+    await Promise.all(c.getAnimations().filter((a) => a.transitionProperty).map((a) => a.finished.catch(() => {})));
+  });
+  return page.evaluate(() => {
+    const r = document.querySelector(".doc-caret").getBoundingClientRect();
+    return { left: r.left, right: r.right, top: r.top, bottom: r.bottom, width: r.width, height: r.height, mid: (r.left + r.right) / 2 };
+  });
+}
+
+const caretShown = () => page.evaluate(() => {
+  const c = document.querySelector(".doc-caret");
+  return { shown: !!c && !c.hidden, editorClass: window.sheetTest.ops.view.dom.classList.contains("drawn-caret") };
+});
+
+// The leftmost and rightmost drawn text edges of the first paragraph's
+// last line, measured with a DOM range.
+const lineEdges = () => page.evaluate(() => {
+  const p = window.sheetTest.ops.view.dom.querySelector("p");
+  const r = document.createRange();
+  r.selectNodeContents(p);
+  const rects = [...r.getClientRects()].filter((x) => x.width > 0);
+  const bottom = Math.max(...rects.map((x) => x.bottom));
+  const last = rects.filter((x) => x.bottom > bottom - 4);
+  return { left: Math.min(...last.map((x) => x.left)), right: Math.max(...last.map((x) => x.right)) };
+});
+
+describe("the drawn caret in Chromium", { timeout: 60000 }, () => {
+  it("stands at the left visual end of a right-to-left paragraph ending in an English word", async () => {
+    await fresh();
+    const text = "שלום לכל החברים world";
+    await loadAt([para(text, { dir: "rtl" })], 1 + text.length);
+    const caret = await drawnCaret();
+    const edges = await lineEdges();
+    assert.ok(Math.abs(caret.mid - edges.left) <= 2, `caret at ${caret.mid}, line's left end at ${edges.left}`);
+    // The browser's own caret is hidden while the drawn one is shown.
+    const color = await page.evaluate(() => getComputedStyle(window.sheetTest.ops.view.dom).caretColor);
+    assert.match(color, /rgba\(0, 0, 0, 0\)|transparent/);
+  });
+
+  it("has the font's height for a line of text, and 1.5 × max(1, zoom) pixels of width", async () => {
+    await fresh();
+    await loadAt([para("A line of plain text")], 3);
+    // The browser's own box for "Hg" in the paragraph's font, at actual size.
+    const font = await page.evaluate(() => {
+      const s = getComputedStyle(window.sheetTest.ops.view.dom.querySelector("p"));
+      const probe = document.createElement("span");
+      probe.textContent = "Hg";
+      Object.assign(probe.style, { position: "absolute", lineHeight: "normal", fontFamily: s.fontFamily, fontSize: s.fontSize });
+      document.body.appendChild(probe);
+      const h = probe.getBoundingClientRect().height;
+      probe.remove();
+      return h;
+    });
+    const at1 = await drawnCaret();
+    assert.ok(Math.abs(at1.height - font) < 0.6, `height ${at1.height}, font ${font}`);
+    assert.ok(Math.abs(at1.width - 1.5) < 0.05, `width ${at1.width}`);
+    // Beside a formula much taller than the text the measured box stands
+    // (the caret spans the formula); beside a short one, the font's height.
+    for (const tex of ["\\frac{\\frac{a}{b}}{\\frac{c}{d}}", "x"]) {
+      await loadAt([{ type: "paragraph", content: [{ type: "text", text: "so " }, { type: "math_inline", attrs: { tex } }, { type: "text", text: " holds" }] }], 5);
+      const formula = await page.evaluate(() => document.querySelector(".math-inline").getBoundingClientRect().height);
+      const beside = await drawnCaret();
+      const want = formula / font > 1.4 ? formula : font;
+      if (tex !== "x") assert.ok(formula / font > 1.4, `a tall formula (${formula})`);
+      assert.ok(Math.abs(beside.height - want) < 0.6, `beside ${tex}: ${beside.height}, font ${font}, formula ${formula}`);
+    }
+    await loadAt([para("A line of plain text")], 3);
+    // At half size the caret keeps its width; at twice, it doubles.
+    for (const [level, width] of [[0.5, 1.5], [2, 3]]) {
+      await page.evaluate((l) => window.sheetTest.zoom.panes.setLevel(l), level);
+      await page.waitForFunction((l) => Math.abs(window.sheetTest.ops.view.dom.getBoundingClientRect().width / window.sheetTest.ops.view.dom.offsetWidth - l) < 0.01, level);
+      await page.waitForFunction((w) => Math.abs(document.querySelector(".doc-caret").getBoundingClientRect().width - w) < 0.05, width);
+      const c = await drawnCaret();
+      assert.ok(Math.abs(c.height - font * level) < 1, `height ${c.height} at zoom ${level}`);
+    }
+  });
+
+  it("takes the next line's start after Home and the line's end after End where a line wraps", async () => {
+    await fresh();
+    const words = Array.from({ length: 40 }, (_, i) => `word${i}`).join(" ");
+    await loadAt([para(words)], 1);
+    // The first visual line's end, where the second begins.
+    const lines = await page.evaluate(() => {
+      const t = window.sheetTest.ops.view.dom.querySelector("p").firstChild;
+      const r = document.createRange();
+      const tops = [];
+      for (let i = 0; i < t.length; i++) {
+        r.setStart(t, i); r.setEnd(t, i + 1);
+        const b = r.getBoundingClientRect();
+        if (!tops.length || b.top > tops[tops.length - 1].top + 2) tops.push({ i, top: b.top, left: b.left });
+      }
+      return tops;
+    });
+    assert.ok(lines.length >= 2, "the paragraph wraps");
+    await page.keyboard.press("End");
+    const end = await drawnCaret();
+    assert.ok(Math.abs(end.top - lines[0].top) < Math.abs(end.top - lines[1].top), `End stays on the first line (${end.top})`);
+    // Down to the second line, then Home: its start, not the first line's end.
+    await page.keyboard.press("ArrowDown");
+    await page.keyboard.press("Home");
+    const home = await drawnCaret();
+    assert.ok(Math.abs(home.top - lines[1].top) < Math.abs(home.top - lines[0].top), `Home is on the second line (${home.top})`);
+    assert.ok(Math.abs(home.mid - lines[1].left) <= 2, `at its start (${home.mid} vs ${lines[1].left})`);
+  });
+
+  it("after a click takes the side nearer the pointer where the sides stand apart", async () => {
+    await fresh();
+    const text = "שלום abc עולם";
+    const at = 1 + "שלום abc".length;
+    await loadAt([para(text, { dir: "rtl" })], at);
+    const sides = await page.evaluate((n) => {
+      const t = window.sheetTest.ops.view.dom.querySelector("p").firstChild;
+      const r = document.createRange();
+      r.setStart(t, n - 1); r.setEnd(t, n);
+      const c = r.getBoundingClientRect();
+      r.setStart(t, n); r.setEnd(t, n + 1);
+      const space = r.getBoundingClientRect();
+      return { beforeX: c.right, afterX: space.right, y: (c.top + c.bottom) / 2 };
+    }, "שלום abc".length);
+    assert.ok(Math.abs(sides.beforeX - sides.afterX) > 4, "the sides stand apart");
+    // Without a hint, the side nearer the caret drawn last: the "before" side here.
+    const plain = await drawnCaret();
+    assert.ok(Math.abs(plain.mid - sides.beforeX) <= 1.5, `plain ${plain.mid} vs ${sides.beforeX}`);
+    // A press just beside the space's right edge lands at the same position, drawn there.
+    await page.mouse.click(sides.afterX + 1, sides.y);
+    await page.waitForFunction((w) => window.sheetTest.ops.view.state.selection.head === w, at);
+    await page.waitForFunction((x) => {
+      const r = document.querySelector(".doc-caret").getBoundingClientRect();
+      return Math.abs((r.left + r.right) / 2 - x) <= 1.5;
+    }, sides.afterX);
+  });
+
+  it("hides during composition, without focus and when read-only, and the editor loses drawn-caret", async () => {
+    await fresh();
+    await loadAt([para("Some text")], 3);
+    assert.deepEqual(await caretShown(), { shown: true, editorClass: true });
+    await page.evaluate(() => window.sheetTest.ops.view.dom.blur());
+    await page.waitForFunction(() => document.querySelector(".doc-caret").hidden);
+    assert.deepEqual(await caretShown(), { shown: false, editorClass: false });
+    await page.evaluate(() => window.sheetTest.ops.view.focus());
+    await drawnCaret();
+    const cdp = await page.context().newCDPSession(page);
+    try {
+      await cdp.send("Input.imeSetComposition", { text: "ש", selectionStart: 1, selectionEnd: 1 });
+      await page.waitForFunction(() => document.querySelector(".doc-caret").hidden);
+      assert.deepEqual(await caretShown(), { shown: false, editorClass: false });
+      await cdp.send("Input.insertText", { text: "ש" });
+    } finally {
+      await cdp.detach();
+    }
+    await drawnCaret();
+    await page.evaluate(() => window.sheetTest.ops.setReadOnly(true));
+    await page.waitForFunction(() => document.querySelector(".doc-caret").hidden);
+    assert.deepEqual(await caretShown(), { shown: false, editorClass: false });
+  });
+
+  it("notes in the trail, with detailed recording on, a Backspace at the document's start that changed nothing", async () => {
+    await page.goto(`${origin}/`);
+    await page.evaluate(() => localStorage.setItem("tessarel.detailedRecording", "on"));
+    try {
+      await fresh();
+      await loadAt([para("First"), para("Second")], 1);
+      await page.keyboard.press("Backspace");
+      const line = await page.waitForFunction(() => window.sheetTest.trail().find((l) => l.includes("Backspace changed nothing: ")));
+      assert.match(await line.jsonValue(), /\d\d:\d\d:\d\d Backspace changed nothing: caret in paragraph; the page's caret in p\.doc-p › div\.ProseMirror; the keys on div\.ProseMirror$/);
+    } finally {
+      await page.evaluate(() => localStorage.removeItem("tessarel.detailedRecording"));
+    }
+  });
+});
