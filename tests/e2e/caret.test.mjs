@@ -220,3 +220,105 @@ describe("the drawn caret in Chromium", { timeout: 60000 }, () => {
     }
   });
 });
+
+const square = "data:image/svg+xml;base64," + Buffer.from('<svg xmlns="http://www.w3.org/2000/svg" width="200" height="200"><rect width="200" height="200" fill="#48c"/></svg>').toString("base64");
+
+// The selection, the drawn caret's middle (null while hidden) and the text
+// block the caret is in.
+const where = () => page.evaluate(() => {
+  const sel = window.sheetTest.ops.view.state.selection;
+  const c = document.querySelector(".doc-caret");
+  const r = c.getBoundingClientRect();
+  return { head: sel.head, anchor: sel.anchor, empty: sel.empty, block: sel.$head.parent.type.name, x: c.hidden ? null : (r.left + r.right) / 2, top: r.top };
+});
+
+// Presses a key and waits until the selection moved and the caret stands still.
+async function press(key) {
+  const before = await page.evaluate(() => window.sheetTest.ops.view.state.selection.toJSON());
+  await page.keyboard.press(key);
+  await page.waitForFunction((b) => JSON.stringify(window.sheetTest.ops.view.state.selection.toJSON()) !== JSON.stringify(b), before).catch(() => {});
+  await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(() => requestAnimationFrame(r)))));
+  const c = await page.$(".doc-caret");
+  if (c && !(await c.evaluate((e) => e.hidden))) await drawnCaret();
+  return where();
+}
+
+describe("keys that move the caret by lines, screens and blocks", { timeout: 90000 }, () => {
+  it("repeated Down keeps the first column through short lines, a displayed formula and a figure, and Up comes back", async () => {
+    await fresh();
+    const long = (t) => para(`${t} runs on long enough to reach the column far inside it`);
+    const content = [
+      long("The first line"), para("Short"), long("Another line"),
+      { type: "math_display", attrs: { tex: "E = mc^2" } },
+      long("After the formula it"),
+      { type: "figure", attrs: { src: square, width: 30 }, content: [{ type: "caption", content: [{ type: "text", text: "Cap" }] }] },
+      long("Past the figure it"),
+    ];
+    await loadAt(content, 31);
+    const start = await where();
+    const seen = [];
+    for (let i = 0; i < 8 && seen.filter((s) => s.block === "paragraph").length < 5; i++) seen.push(await press("ArrowDown"));
+    const landed = seen.filter((s) => s.x !== null);
+    const lines = landed.map((s) => s.block);
+    assert.deepEqual(lines.filter((b, i) => b !== lines[i - 1]), ["paragraph", "caption", "paragraph"], JSON.stringify(seen));
+    // The long lines reach the column: the caret stands there, within half a letter.
+    const blocks = await page.evaluate(() => [...window.sheetTest.ops.view.dom.querySelectorAll("p")].map((p) => p.textContent));
+    for (const s of landed) {
+      const text = await page.evaluate((h) => window.sheetTest.ops.view.state.doc.resolve(h).parent.textContent, s.head);
+      if (text.length > 40) assert.ok(Math.abs(s.x - start.x) <= 5, `on "${text.slice(0, 20)}…" at ${s.x}, the column at ${start.x}`);
+      else {
+        // A line too short for the column: its end.
+        const end = await page.evaluate((h) => window.sheetTest.ops.view.state.doc.resolve(h).end(), s.head);
+        assert.equal(s.head, end, `on the short line "${text}"`);
+      }
+    }
+    assert.ok(blocks.length >= 5);
+    // Back up to the first line: the very place the first press left.
+    let back = await where();
+    for (let i = 0; i < 12 && back.head !== start.head; i++) back = await press("ArrowUp");
+    assert.equal(back.head, start.head);
+    assert.ok(Math.abs(back.x - start.x) <= 1.5);
+  });
+
+  it("Page Down moves the pane by its height less two lines and keeps the caret's place on the screen", async () => {
+    await fresh();
+    const content = Array.from({ length: 120 }, (_, i) => para(`Line ${i + 1} of a long document, with enough words to fill a fair part of the line`));
+    await loadAt(content, 5);
+    const pane = () => page.evaluate(() => {
+      const { view } = window.sheetTest.ops;
+      let el = view.dom;
+      while (el && !(getComputedStyle(el).overflowY.match(/auto|scroll/) && el.scrollHeight > el.clientHeight)) el = el.parentElement;
+      el = el ?? document.scrollingElement;
+      return { top: el.scrollTop, height: el.clientHeight, line: parseFloat(getComputedStyle(view.dom.querySelector("p")).lineHeight) * (view.dom.getBoundingClientRect().height / view.dom.offsetHeight) };
+    });
+    const before = await pane();
+    const from = await where();
+    const after = await press("PageDown");
+    const moved = await pane();
+    const want = before.height - 2 * before.line;
+    assert.ok(Math.abs(moved.top - before.top - want) <= 3, `moved ${moved.top - before.top}, the pane ${before.height} less two lines of ${before.line}`);
+    // The caret stands on the line now at its old height on the screen, at its column.
+    assert.ok(after.head > from.head);
+    assert.ok(Math.abs(after.top - from.top) <= before.line, `caret at ${after.top}, was at ${from.top}`);
+    assert.ok(Math.abs(after.x - from.x) <= 5, `caret x ${after.x}, was ${from.x}`);
+  });
+
+  it("Ctrl+Up and Ctrl+Down go to block starts, with Shift extending", async () => {
+    await fresh();
+    const content = [para("First block of text"), { type: "heading", attrs: { level: 2 }, content: [{ type: "text", text: "A heading" }] }, para("Third block"), para("Fourth")];
+    // Block starts: 1, 22, 33, 46.
+    const starts = await page.evaluate((c) => { window.sheetTest.load(c, {}); const d = window.sheetTest.ops.view.state.doc; const s = []; d.forEach((n, off) => s.push(off + 1)); return s; }, content);
+    const cases = [
+      { at: starts[1] + 4, key: "Control+ArrowDown", head: starts[2], anchor: starts[2] },
+      { at: starts[1] + 4, key: "Control+ArrowUp", head: starts[1], anchor: starts[1] },
+      { at: starts[1], key: "Control+ArrowUp", head: starts[0], anchor: starts[0] },
+      { at: starts[0] + 3, key: "Shift+Control+ArrowDown", head: starts[1], anchor: starts[0] + 3 },
+      { at: starts[3] + 2, key: "Shift+Control+ArrowUp", head: starts[3], anchor: starts[3] + 2 },
+    ];
+    for (const c of cases) {
+      await loadAt(content, c.at);
+      const s = await press(c.key);
+      assert.deepEqual({ head: s.head, anchor: s.anchor }, { head: c.head, anchor: c.anchor }, `${c.key} from ${c.at}`);
+    }
+  });
+});

@@ -8,3 +8,4 @@ export {
 export { editorClicksKey, editorClicksPlugin, wordOrBlockAt } from "./clicksPlugin";
 export { blockLines, landingOf, landingTransaction, type Landing } from "./clickRules";
 export { editorPlace, elementName, emptyDeleteTrailKey, emptyDeleteTrailPlugin, pagePlace } from "./emptyDeleteTrail";
+export { goalColumnKey, goalColumnPlugin } from "./goalColumn";
