@@ -322,3 +322,90 @@ describe("keys that move the caret by lines, screens and blocks", { timeout: 900
     }
   });
 });
+
+// The pane the document scrolls in, its scroll margins, and the drawn caret's box.
+const paneNow = () => page.evaluate(() => {
+  const { view } = window.sheetTest.ops;
+  const pane = view.dom.closest(".editor-wrap");
+  const px = (n) => parseFloat(getComputedStyle(pane).getPropertyValue(n)) || 0;
+  const r = pane.getBoundingClientRect();
+  const c = document.querySelector(".doc-caret").getBoundingClientRect();
+  return {
+    scrollTop: pane.scrollTop,
+    bandTop: r.top + pane.clientTop + px("--chrome-top") + 24,
+    bandBottom: r.top + pane.clientTop + pane.clientHeight - px("--chrome-bottom") - 0.25 * pane.clientHeight,
+    caret: { top: c.top, bottom: c.bottom },
+  };
+});
+
+describe("scrolling the pane", { timeout: 90000 }, () => {
+  it("keeps the caret inside the scroll margins while typing at the pane's foot", async () => {
+    await fresh();
+    const content = Array.from({ length: 60 }, (_, i) => para(`Paragraph ${i + 1} of words`));
+    await loadAt(content, 1);
+    // The caret on a line a little above the pane's very foot, below the margin.
+    const at = await page.evaluate(() => {
+      const { view } = window.sheetTest.ops;
+      const pane = view.dom.closest(".editor-wrap");
+      const r = pane.getBoundingClientRect();
+      const foot = r.top + pane.clientTop + pane.clientHeight - 40;
+      const hit = view.posAtCoords({ left: view.dom.getBoundingClientRect().left + 80, top: foot });
+      const end = view.state.doc.resolve(hit.pos).end();
+      view.dispatch(view.state.tr.setSelection(window.sheetTest.pm.TextSelection.create(view.state.doc, end)));
+      return end;
+    });
+    await drawnCaret();
+    const start = await paneNow();
+    assert.ok(start.caret.bottom > start.bandBottom, `the caret starts below the margin (${start.caret.bottom} > ${start.bandBottom})`);
+    for (const key of ["a", "b", "Enter", "c", "Enter", "d"]) {
+      await page.keyboard.press(key);
+      // The smooth scroll ends within 420 ms; the caret must then be inside the band.
+      await page.waitForFunction(() => {
+        const pane = window.sheetTest.ops.view.dom.closest(".editor-wrap");
+        const px = (n) => parseFloat(getComputedStyle(pane).getPropertyValue(n)) || 0;
+        const r = pane.getBoundingClientRect();
+        const c = document.querySelector(".doc-caret");
+        if (c.hidden) return false;
+        const b = c.getBoundingClientRect();
+        const bandTop = r.top + pane.clientTop + px("--chrome-top") + 24;
+        const bandBottom = r.top + pane.clientTop + pane.clientHeight - px("--chrome-bottom") - 0.25 * pane.clientHeight;
+        return b.top >= bandTop - 1 && b.bottom <= bandBottom + 1;
+      }, null, { timeout: 3000 }).catch(async () => assert.fail(`after ${key}: ${JSON.stringify(await paneNow())}`));
+    }
+    const end = await paneNow();
+    assert.ok(end.scrollTop > start.scrollTop, "the pane scrolled");
+    assert.ok(await page.evaluate((a) => window.sheetTest.ops.view.state.selection.head > a, at));
+  });
+
+  it("a change from outside above the view leaves the first visible block where it was", async () => {
+    await fresh();
+    const content = Array.from({ length: 80 }, (_, i) => para(`Block ${i + 1} with some words in it`));
+    await loadAt(content, 1);
+    const read = () => page.evaluate(() => {
+      const { view } = window.sheetTest.ops;
+      const pane = view.dom.closest(".editor-wrap");
+      const top = pane.getBoundingClientRect().top;
+      const p = [...view.dom.querySelectorAll("p")].find((el) => el.getBoundingClientRect().bottom > top);
+      return { text: p.textContent, top: p.getBoundingClientRect().top };
+    });
+    await page.evaluate(() => {
+      const pane = window.sheetTest.ops.view.dom.closest(".editor-wrap");
+      pane.scrollTop = 1500;
+    });
+    await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+    const before = await read();
+    // Three paragraphs put in at the document's start, as another writer's change arrives.
+    await page.evaluate(() => {
+      const { view } = window.sheetTest.ops;
+      const { schema } = view.state;
+      const blocks = ["One", "Two", "Three"].map((t) => schema.nodes.paragraph.create(null, schema.text(`${t} arrived from elsewhere`)));
+      view.dispatch(view.state.tr.insert(0, blocks).setMeta("tessarel-remote", true));
+    });
+    await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(() => requestAnimationFrame(r)))));
+    const after = await page.evaluate((text) => {
+      const p = [...window.sheetTest.ops.view.dom.querySelectorAll("p")].find((el) => el.textContent === text);
+      return p.getBoundingClientRect().top;
+    }, before.text);
+    assert.ok(Math.abs(after - before.top) <= 1, `"${before.text}" at ${after}, was at ${before.top}`);
+  });
+});

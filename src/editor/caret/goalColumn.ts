@@ -62,11 +62,14 @@ class GoalColumn {
   }
 
   // The caret's drawn x, or where the browser puts the selection's head.
+  // None while a formula or a node is selected: a formula's field keeps its
+  // own column, and the drawn caret may not yet be hidden from the text
+  // selection before it.
   private caretX(): number | null {
-    const drawn = drawnCaretBox(this.view);
-    if (drawn) return drawn.x;
     const sel = this.view.state.selection;
     if (!(sel instanceof TextSelection)) return null;
+    const drawn = sel.empty ? drawnCaretBox(this.view) : null;
+    if (drawn) return drawn.x;
     return this.view.coordsAtPos(sel.head).left;
   }
 

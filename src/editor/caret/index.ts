@@ -9,3 +9,4 @@ export { editorClicksKey, editorClicksPlugin, wordOrBlockAt } from "./clicksPlug
 export { blockLines, landingOf, landingTransaction, type Landing } from "./clickRules";
 export { editorPlace, elementName, emptyDeleteTrailKey, emptyDeleteTrailPlugin, pagePlace } from "./emptyDeleteTrail";
 export { goalColumnKey, goalColumnPlugin } from "./goalColumn";
+export { keepInViewKey, keepInViewPlugin, keepSelectionInView, paneOf } from "./keepInView";
