@@ -181,6 +181,20 @@ const cases = [
     point: at(`const r = box(".math-inline"); return { x: r.right + 3, y: mid(r) };`),
     check: (s) => assert.equal(s.head, 5),
   },
+  ...[
+    // Two formulas a space apart: at the facing edges, on either side of
+    // the space, the caret goes between them (after the first), in both
+    // directions; at the far edge the press is the formula's own.
+    ["ltr", "the first's right edge", "r0.right - 1", 5],
+    ["ltr", "the second's left edge", "r1.left + 1", 5],
+    ["rtl", "the first's left edge", "r0.left + 1", 5],
+  ].map(([dir, where, x, head]) => ({
+    name: `between two neighbouring inline formulas (${dir}), at ${where}: between them`,
+    content: [{ type: "paragraph", attrs: { dir }, content: [text(dir === "rtl" ? "אב " : "ab "), inline("\\alpha"), text(" "), inline("\\beta"), text(dir === "rtl" ? " גד" : " cd")] }],
+    point: at(`const r0 = box(".math-inline", 0), r1 = box(".math-inline", 1); return { x: ${x}, y: mid(r0) };`),
+    // A caret, not the formula chosen (whose selection also ends there).
+    check: (s) => assert.deepEqual({ from: s.from, to: s.to, parent: s.parent }, { from: head, to: head, parent: "paragraph" }),
+  })),
   {
     name: "a figure's number label puts the caret into its caption",
     content: [para("Text"), figure("A caption"), para("After")],

@@ -182,6 +182,11 @@ export function landingOf(view: EditorView, e: { clientX: number; clientY: numbe
     }
   }
 
+  // At the edge of an inline formula facing a close neighbouring formula:
+  // between the two, where a press on either would open that formula.
+  const between = betweenInlineFormulas(view, x, y);
+  if (between) return between;
+
   // Within 4 pixels outside an inline formula: before or after it, visually.
   const inline = inlineFormulaNear(view, x, y);
   if (inline) return inline;
@@ -287,6 +292,30 @@ function inGap(view: EditorView, gap: Element, y: number): Landing | null {
 
 function endOfTextBlock($pos: ResolvedPos): number | null {
   for (let d = $pos.depth; d > 0; d--) if ($pos.node(d).isTextblock) return $pos.end(d);
+  return null;
+}
+
+// Within 3 pixels of an inline formula's left or right edge, when another
+// inline formula stands within 12 pixels on that side on the same line:
+// the caret after the one that comes first, which is between the two.
+function betweenInlineFormulas(view: EditorView, x: number, y: number): Landing | null {
+  const drawn: Array<{ pos: number; size: number; box: Box }> = [];
+  for (const el of Array.from(view.dom.querySelectorAll(".math-inline"))) {
+    const r = rectOf(el);
+    if (!r || y < r.top || y > r.bottom) continue;
+    const pos = view.posAtDOM(el, 0);
+    const node = view.state.doc.nodeAt(pos);
+    if (node?.type.name === "math_inline") drawn.push({ pos, size: node.nodeSize, box: r });
+  }
+  for (const f of drawn) {
+    const atLeft = Math.abs(x - f.box.left) <= 3;
+    const atRight = Math.abs(x - f.box.right) <= 3;
+    if (!atLeft && !atRight) continue;
+    const other = drawn.find((g) => g !== f && (atRight ? g.box.left >= f.box.right - 1 && g.box.left - f.box.right <= 12 : g.box.right <= f.box.left + 1 && f.box.left - g.box.right <= 12));
+    if (!other) continue;
+    const first = f.pos < other.pos ? f : other;
+    return { kind: "caret", pos: first.pos + first.size };
+  }
   return null;
 }
 
