@@ -202,9 +202,15 @@ class KeepInView {
     });
   }
 
-  /// Reads the block at the pane's top before a change is drawn.
+  /// Reads the block at the pane's top before a change is drawn. A pane
+  /// at its very top has nothing above the view to keep in place: nothing
+  /// is read there, which spares such changes the reading of blocks' places.
   read(): void {
     const pane = paneOf(this.view);
+    if (pane.scrollTop < 0.5) {
+      this.anchor = null;
+      return;
+    }
     const at = firstVisibleBlock(this.view, pane);
     this.anchor = at ? { ...at, mapping: null } : null;
   }
