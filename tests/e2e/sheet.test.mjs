@@ -172,6 +172,9 @@ describe("the document sheet", { timeout: 60000 }, () => {
       { type: "ordered_list", attrs: { order: 1, label: "" }, content: [item("Ctrl+K opens it")] },
       { type: "ordered_list", attrs: { order: 1, label: "hebrew" }, content: [item(`${hebrew} מקשים`)] },
     ]);
+    // The drawn caret is ink of its own beside the text: out of the pictures.
+    await page.evaluate(() => window.sheetTest.ops.view.dom.blur());
+    await page.waitForFunction(() => document.querySelector(".doc-caret")?.hidden !== false);
     const items = await page.evaluate(() =>
       [...document.querySelectorAll(".page li > p")].map((p) => {
         const range = document.createRange();
@@ -330,7 +333,7 @@ describe("zoom", { timeout: 60000 }, () => {
         });
       // The document's arrival slide moves the page by a fraction of its
       // 6 px until it ends: the word is read with the page at rest.
-      await page.waitForFunction(() => document.getAnimations().every((a) => a.playState !== "running"));
+      await page.waitForFunction(() => document.getAnimations().every((a) => a.playState !== "running" || a.effect?.target?.classList?.contains("doc-caret")));
       const word = await rectOf();
       await page.mouse.move(word.cx, word.cy);
       await page.keyboard.down("Control");

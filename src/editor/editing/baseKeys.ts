@@ -175,7 +175,7 @@ function scrollerOf(view: EditorView): HTMLElement {
 }
 
 /// PageDown (1) or PageUp (−1): scrolls the editor by its height less two
-/// caret heights (at least one; a caret at least 16 px high), then puts the
+/// lines (at least one line of 16 px), then puts the
 /// caret at the same horizontal place on the line now at the caret's old
 /// height, probing one caret height further at a time, up to the screen's
 /// edge, for a place in the direction of the key; when the scroll did not
@@ -197,7 +197,8 @@ export function pageStep(dir: -1 | 1, select: boolean): Command {
     const caret = view.coordsAtPos(head);
     const caretHeight = Math.max(16, caret.bottom - caret.top);
     const scroller = scrollerOf(view);
-    const step = Math.max(caretHeight, scroller.clientHeight - 2 * caretHeight);
+    const line = Math.max(16, linePitch(view, head) ?? caretHeight);
+    const step = Math.max(line, scroller.clientHeight - 2 * line);
     const before = scroller.scrollTop;
     scroller.scrollTop = before + dir * step;
     const moved = scroller.scrollTop !== before;
@@ -242,6 +243,20 @@ export function pageStep(dir: -1 | 1, select: boolean): Command {
     dispatch(state.tr.setSelection(sel));
     return true;
   };
+}
+
+// The distance from one line to the next in the block at `pos`, in screen
+// pixels: its line height, scaled by the page's zoom; null for "normal".
+// The caret's own box is only the font's height, shorter than a line.
+function linePitch(view: EditorView, pos: number): number | null {
+  const dom = view.domAtPos(pos).node;
+  const el = dom instanceof Element ? dom : dom.parentElement;
+  if (!el) return null;
+  const pitch = parseFloat(getComputedStyle(el).lineHeight);
+  if (!Number.isFinite(pitch)) return null;
+  const root = view.dom as HTMLElement;
+  const zoom = root.offsetHeight > 0 ? root.getBoundingClientRect().height / root.offsetHeight : 1;
+  return pitch * zoom;
 }
 
 // The part of the window the editor's scroller shows, in client pixels.

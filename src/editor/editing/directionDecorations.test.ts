@@ -67,3 +67,16 @@ describe("drawn directions", () => {
     expect(shown).toEqual(dirs);
   });
 });
+
+describe("a document replaced under the view", () => {
+  // Opening a file into a tab gives the view a new state with the same
+  // plugins; blocks of the same kind are kept and only their text changes.
+  it.each([
+    { name: "a Hebrew paragraph where an English one stood", before: docOf(p("hello")), after: docOf(p("שלום עולם"), p("1")) },
+    { name: "an English paragraph where a Hebrew one stood", before: docOf(p("שלום"), p("2")), after: docOf(p("hello"), p("2")) },
+  ])("is drawn as afresh: $name", ({ before, after }) => {
+    const view = drawn(before);
+    view.updateState(EditorState.create({ doc: after, plugins: [...view.state.plugins] }));
+    expect(view.dom.innerHTML).toBe(drawn(after).dom.innerHTML);
+  });
+});

@@ -171,13 +171,16 @@ function changedBlocks(before: PMNode, doc: PMNode): { from: number; to: number;
 /// views: on every block of the changed top-level blocks, and elsewhere on
 /// the blocks whose direction turned (a letterless block follows the text
 /// before it). Elements that already show their direction are not touched.
-function writeDirections(view: EditorView, prev: EditorState): void {
+/// Without `prev` every block is written: a view given a new state with the
+/// same plugins (a file opened into a tab) keeps the elements of blocks of
+/// the same kind, with the directions their old text had.
+function writeDirections(view: EditorView, prev: EditorState | null): void {
   const doc = view.state.doc;
-  if (doc === prev.doc) return;
+  if (prev && doc === prev.doc) return;
   const map = directionMap(doc);
-  const before = directionMap(prev.doc);
-  if (map === before) return;
-  const whole = doc.attrs !== prev.doc.attrs || map.base !== before.base;
+  const before = prev ? directionMap(prev.doc) : map;
+  if (prev && map === before) return;
+  const whole = !prev || doc.attrs !== prev.doc.attrs || map.base !== before.base;
   const span = whole ? { from: 0, to: doc.content.size, shift: 0 } : changedBlocks(prev.doc, doc);
   const from = span ? span.from : -1;
   const to = span ? span.to : -1;
@@ -276,6 +279,7 @@ export function directionPlugin(options: DirectionPluginOptions = {}): Plugin {
         typing.note(e, now());
       };
       win?.addEventListener("keydown", onKey, true);
+      writeDirections(view, null);
       return {
         update: (v: EditorView, prev: EditorState) => writeDirections(v, prev),
         destroy: () => win?.removeEventListener("keydown", onKey, true),

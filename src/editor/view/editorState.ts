@@ -40,6 +40,7 @@ import { figurePlugin } from "../figures/figurePlugin";
 import { macrosBlockPlugin, macrosPlugin } from "../macros/macrosPlugin";
 import { bookmarksPlugin, linkBarPlugin, linkClicksPlugin, openedAddress } from "../navigation";
 import { searchPlugin } from "../find";
+import { drawnCaretPlugin, editorClicksPlugin, emptyDeleteTrailPlugin, goalColumnPlugin, keepInViewPlugin } from "../caret";
 import { openWebAddress } from "../pageInput/webAddress";
 import { native } from "../native/bridge";
 
@@ -72,6 +73,7 @@ export function editorPluginPlaces(): PluginPlace[] {
     { place: 13, role: "formulaChosen", plugins: formulaPlugins() },
     { place: 14, role: "tessarel-counters", plugins: [countersPlugin()] },
     { place: 15, role: "row spacing", plugins: [formulaSpacingPlugin()] },
+    { place: 19, role: "empty-delete trail", plugins: [emptyDeleteTrailPlugin()] },
     { place: 20, role: "tessarel-macros", plugins: [macrosPlugin()] },
     { place: 21, role: "typing direction", plugins: [directionPlugin()] },
     { place: 23, role: "tessarel-search", plugins: [searchPlugin()] },
@@ -82,6 +84,7 @@ export function editorPluginPlaces(): PluginPlace[] {
     { place: 41, role: "shortcut keys and macros off the page", plugins: [shortcutKeysPlugin(), macrosOffPagePlugin()] },
     { place: 41, role: "tessarel-fill-count", plugins: [fillsPlugin()] },
     { place: 42, role: "tessarel-pagination", plugins: [paginationPlugin(), referencePagesPlugin()] },
+    { place: 46, role: "editor clicks and the drawn caret", plugins: [editorClicksPlugin(), drawnCaretPlugin(), goalColumnPlugin(), keepInViewPlugin()] },
     { place: 47, role: "texLines", plugins: [texLinesPlugin()] },
     { place: 49, role: "visual arrows", plugins: [visualArrowsPlugin()] },
     { place: 51, role: "triple clicks", plugins: [tripleClickPlugin()] },

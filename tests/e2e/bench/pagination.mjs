@@ -208,8 +208,8 @@ window.untilIdle = () => new Promise((resolve) => {
 
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
-async function fresh(free = false) {
-  await engine.goto(`${origin()}/`);
+async function fresh(free = false, search = "") {
+  await engine.goto(`${origin()}/${search}`);
   // The page stores its own zoom once its view is up; the settings for the next load come after.
   await until(() => !!(window.sheetTest?.ops?.view && document.querySelector(".page-frame > .page")), "The sheet page did not start");
   await engine.run(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
@@ -317,8 +317,8 @@ async function keys(key, ready) {
 }
 
 // The editor's page with `content` loaded, its pages settled, and the caret at `caret(doc)`.
-async function editorReady({ free = false, content, lyx, caret }) {
-  await fresh(free);
+async function editorReady({ free = false, content, lyx, caret, search = "" }) {
+  await fresh(free, search);
   await engine.run(async ({ content, lyx }) => {
     const done = window.lastPagesChange();
     if (lyx !== undefined) window.sheetTest.loadLyx(lyx);
@@ -507,6 +507,10 @@ try {
     row("Enter while typing, every page right after", enter.typing.settled);
     const free = await keys("x", () => editorReady({ free: true, content: fixture(100), caret: pageOneCaret }));
     row("letter in free writing (no pages), while typing, its work", free.typing.work, bareLetter.typing.work);
+    // The same letter with the browser's own caret in place of the drawn one.
+    const browserCaret = await keys("x", () => editorReady({ content: fixture(100), caret: pageOneCaret, search: "?caret=browser" }));
+    row("letter while typing, its work, with the browser's caret", browserCaret.typing.work, bareLetter.typing.work);
+    row("letter while typing, its frame, with the browser's caret", browserCaret.typing.frame, bareLetter.typing.frame);
     printRows();
   }
 

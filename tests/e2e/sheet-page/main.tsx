@@ -8,7 +8,10 @@ import "../../../src/editor/view/view.css";
 import "../../../src/editor/view/sheet.css";
 import { useCallback, useEffect } from "react";
 import { createRoot } from "react-dom/client";
-import { createEditorState } from "../../../src/editor/view/editorState";
+import { createEditorState, editorPlugins } from "../../../src/editor/view/editorState";
+import { drawnCaretKey } from "../../../src/editor/caret";
+import { EditorState } from "prosemirror-state";
+import { tourDocument } from "../../../src/editor/window/tourDocument";
 import { EditorProvider, type EditorOperations } from "../../../src/editor/provider/EditorProvider";
 import { schema } from "../../../src/editor/document/schema";
 import { DocumentView } from "../../../src/editor/view/DocumentView";
@@ -23,6 +26,7 @@ import { NodeSelection, TextSelection } from "prosemirror-state";
 import { declareTextFaces } from "../../../src/editor/styles/textFaces";
 import { readLyx } from "../../../src/editor/import/lyx";
 import { onToasts } from "../../../src/editor/notices/notices";
+import { copyTrail } from "../../../src/editor/responsiveness/trail";
 
 declare global {
   interface Window {
@@ -44,6 +48,8 @@ declare global {
       pm: { NodeSelection: typeof NodeSelection; TextSelection: typeof TextSelection };
       /// The text of every notice shown since the page opened, in order.
       notices: string[];
+      /// The diagnostic trail's entries, oldest first.
+      trail(): string[];
     };
   }
 }
@@ -67,11 +73,20 @@ window.sheetTest = {
   settled: (timeoutMs) => new Promise((resolve) => whenPagesSettle(window.sheetTest.ops!.view!, resolve, timeoutMs)),
   pm: { NodeSelection, TextSelection },
   notices: [],
+  trail: copyTrail,
 };
 const seenToasts = new Set<number>();
 onToasts((list) => {
   for (const n of list) if (!seenToasts.has(n.id)) { seenToasts.add(n.id); window.sheetTest.notices.push(n.text); }
 });
+
+// With "?caret=browser" the page runs without the drawn caret, for the
+// benchmark that compares the two.
+const browserCaret = new URLSearchParams(location.search).get("caret") === "browser";
+const createState = browserCaret
+  ? (doc?: Parameters<typeof createEditorState>[0]) =>
+      EditorState.create({ schema, doc: doc ?? tourDocument(), plugins: editorPlugins().filter((p) => (p.spec.key as unknown) !== drawnCaretKey) })
+  : createEditorState;
 
 function Page() {
   const onApi = useCallback((ops: EditorOperations | null) => {
@@ -93,7 +108,7 @@ function Page() {
   );
   return (
     <main id="tessarel-app">
-      <EditorProvider docId="sheet" createState={createEditorState} onApi={onApi}>
+      <EditorProvider docId="sheet" createState={createState} onApi={onApi}>
         <DocumentView shown />
       </EditorProvider>
       <ZoomBar panes={zoom.panes} />

@@ -1,0 +1,231 @@
+/// The drawn caret: one element (`doc-caret`) in the page frame, placed
+/// from the line box and the direction of the characters at the caret,
+/// since the browser's own caret stands wrong in mixed-direction lines,
+/// between pages and around formulas. While it is shown the editor carries
+/// `drawn-caret`, which hides the browser's caret.
+import { Plugin, PluginKey, TextSelection } from "prosemirror-state";
+import type { EditorView } from "prosemirror-view";
+import { pageTypingDirection, typedDirectionMs } from "../editing/typingDirection";
+import { zoomOf } from "../mathcore/surface/measure";
+import { caretHeight, caretWidth, chooseSide, type CaretBox, type CaretHint } from "./caretRules";
+import { measureCaret } from "./measureCaret";
+import "./caret.css";
+
+/// The drawn caret's plugin key.
+export const drawnCaretKey = new PluginKey("tessarel-drawn-caret");
+
+/// Sent on the window by whatever moves the text under the caret without
+/// the editor knowing (an overlay laid over the page); the caret follows.
+export const CARET_MOVED_EVENT = "tessarel-caret-moved";
+
+// A caret hidden less than this long ago reappears without gliding.
+const reappearMs = 400;
+
+/// The view's caret state: what moved it last and where it was drawn.
+interface Tracker {
+  hint: CaretHint;
+  lastX: number | null;
+  last: CaretBox | null;
+  hiddenAt: number;
+}
+const trackers = new WeakMap<EditorView, Tracker>();
+
+function tracker(view: EditorView): Tracker {
+  let t = trackers.get(view);
+  if (!t) trackers.set(view, (t = { hint: { kind: "none" }, lastX: null, last: null, hiddenAt: -Infinity }));
+  return t;
+}
+
+/// Notes what moved the caret last (a press, Home, End or nothing), for
+/// choosing its side where the two sides of a position stand apart.
+export function noteCaretHint(view: EditorView, hint: CaretHint): void {
+  tracker(view).hint = hint;
+}
+
+/// The caret as drawn last (screen pixels), or null while it is hidden.
+/// @internal Also read by the vertical moves, which keep its x.
+export function drawnCaretBox(view: EditorView): CaretBox | null {
+  return tracker(view).last;
+}
+
+// The height of "Hg" in an element's font (the box the browser gives that
+// text), at zoom 1; cached by font. Measured in a probe beside the page,
+// not inside the editor, whose content only the editor may change.
+const fontHeights = new Map<string, number>();
+function fontHeight(el: HTMLElement, host: HTMLElement): number {
+  const style = getComputedStyle(el);
+  const font = `${style.fontStyle}|${style.fontWeight}|${style.fontSize}|${style.fontFamily}`;
+  let h = fontHeights.get(font);
+  if (h === undefined) {
+    const probe = host.ownerDocument.createElement("span");
+    probe.textContent = "Hg";
+    probe.setAttribute("aria-hidden", "true");
+    Object.assign(probe.style, {
+      position: "absolute", visibility: "hidden", whiteSpace: "pre", lineHeight: "normal", left: "0", top: "0",
+      fontStyle: style.fontStyle, fontWeight: style.fontWeight, fontSize: style.fontSize, fontFamily: style.fontFamily,
+    });
+    host.appendChild(probe);
+    h = probe.getBoundingClientRect().height || parseFloat(style.fontSize) || 16;
+    probe.remove();
+    // A face still loading measures by its fallback: measured again later.
+    if (host.ownerDocument.fonts?.status !== "loading") fontHeights.set(font, h);
+  }
+  return h;
+}
+
+/// Whether the drawn caret is to be shown for the view now.
+function wanted(view: EditorView): boolean {
+  const sel = view.state.selection;
+  const doc = view.dom.ownerDocument;
+  return (
+    sel instanceof TextSelection && sel.empty && !view.composing && view.editable && doc.hasFocus() && doc.activeElement === view.dom
+  );
+}
+
+class DrawnCaretView {
+  private readonly el: HTMLElement;
+  private frame = 0;
+  private expiry: ReturnType<typeof setTimeout> | undefined;
+  private readonly stops: Array<() => void> = [];
+
+  constructor(private readonly view: EditorView) {
+    const doc = view.dom.ownerDocument;
+    this.el = doc.createElement("div");
+    this.el.className = "doc-caret";
+    this.el.setAttribute("aria-hidden", "true");
+    this.el.hidden = true;
+    const win = doc.defaultView!;
+    const soon = () => this.schedule();
+    const on = (target: EventTarget, name: string, capture = false) => {
+      target.addEventListener(name, soon, capture);
+      this.stops.push(() => target.removeEventListener(name, soon, capture));
+    };
+    on(win, "focus");
+    on(win, "blur");
+    on(win, "resize");
+    on(win, CARET_MOVED_EVENT);
+    // What moved the caret: a press, seen before any node view takes it.
+    const press = (e: MouseEvent) => noteCaretHint(view, { kind: "pointer", x: e.clientX, y: e.clientY });
+    view.dom.addEventListener("pointerdown", press, true);
+    this.stops.push(() => view.dom.removeEventListener("pointerdown", press, true));
+    on(view.dom, "focus");
+    on(view.dom, "blur");
+    on(view.dom, "compositionstart");
+    on(view.dom, "compositionend");
+    // Pictures loading move the text after them.
+    on(view.dom, "load", true);
+    on(doc, "selectionchange");
+    if (doc.fonts) on(doc.fonts, "loadingdone");
+    if (typeof ResizeObserver !== "undefined") {
+      const ro = new ResizeObserver(soon);
+      ro.observe(view.dom);
+      if (view.dom.parentElement) ro.observe(view.dom.parentElement);
+      this.stops.push(() => ro.disconnect());
+    }
+    this.schedule();
+  }
+
+  update(): void {
+    this.schedule();
+  }
+
+  private schedule(): void {
+    if (this.frame) return;
+    const win = this.view.dom.ownerDocument.defaultView;
+    if (!win) return;
+    this.frame = win.requestAnimationFrame(() => {
+      this.frame = 0;
+      this.place();
+    });
+  }
+
+  /// Places (or hides) the caret now.
+  place(): void {
+    const view = this.view;
+    const t = tracker(view);
+    const frame = view.dom.parentElement;
+    if (frame && this.el.parentElement !== frame) frame.appendChild(this.el);
+    const box = frame && wanted(view) ? this.measure(t) : null;
+    if (!box || !frame) {
+      this.hide(t);
+      return;
+    }
+    const zoom = zoomOf(view.dom);
+    const width = caretWidth(zoom);
+    const fr = frame.getBoundingClientRect();
+    const left = box.x - fr.left - width / 2;
+    const top = box.top - fr.top;
+    const wasShown = !this.el.hidden;
+    const old = t.last;
+    const win = view.dom.ownerDocument.defaultView!;
+    const oldOnScreen = old !== null && old.top + old.height > 0 && old.top < win.innerHeight;
+    const glide = wasShown && oldOnScreen && performance.now() - t.hiddenAt >= reappearMs;
+    this.el.classList.toggle("gliding", glide);
+    this.el.style.transform = `translate(${left}px, ${top}px)`;
+    this.el.style.width = `${width}px`;
+    this.el.style.height = `${box.height}px`;
+    const moved = !old || old.x !== box.x || old.top !== box.top || !wasShown;
+    this.el.hidden = false;
+    view.dom.classList.add("drawn-caret");
+    if (moved) {
+      // Every move starts the blinking again, fully visible.
+      this.el.classList.remove("blinking");
+      void this.el.offsetWidth;
+      this.el.classList.add("blinking");
+    }
+    t.last = box;
+    t.lastX = box.x;
+  }
+
+  private measure(t: Tracker): CaretBox | null {
+    const view = this.view;
+    const typed = pageTypingDirection.current(Date.now());
+    // A typed direction counts for a while only: the caret is placed again
+    // once it no longer does (at a block's end it may move to the line's end).
+    if (typed !== null) {
+      clearTimeout(this.expiry);
+      this.expiry = setTimeout(() => this.schedule(), typedDirectionMs + 20);
+    }
+    const m = measureCaret(view, view.state.selection.head, typed === null ? null : typed === "rtl");
+    if (!m) return null;
+    const chosen = chooseSide({ ...m, hint: t.hint, lastX: t.lastX });
+    if (!chosen) return null;
+    const host = view.dom.parentElement ?? view.dom.ownerDocument.body;
+    const h = caretHeight(chosen, fontHeight(m.fontElement, host) * zoomOf(view.dom));
+    return { x: chosen.x, top: h.top, height: h.height };
+  }
+
+  private hide(t: Tracker): void {
+    if (!this.el.hidden) t.hiddenAt = performance.now();
+    this.el.hidden = true;
+    this.el.classList.remove("gliding", "blinking");
+    this.view.dom.classList.remove("drawn-caret");
+    t.last = null;
+  }
+
+  destroy(): void {
+    if (this.frame) this.view.dom.ownerDocument.defaultView?.cancelAnimationFrame(this.frame);
+    clearTimeout(this.expiry);
+    for (const stop of this.stops) stop();
+    this.el.remove();
+    this.view.dom.classList.remove("drawn-caret");
+  }
+}
+
+const modifierKeys = new Set(["Shift", "Control", "Alt", "Meta", "AltGraph", "CapsLock"]);
+
+/// The drawn caret's plugin: notes what moved the caret (Home, End, a
+/// press) and keeps the `doc-caret` element placed.
+export function drawnCaretPlugin(): Plugin {
+  return new Plugin({
+    key: drawnCaretKey,
+    view: (view) => new DrawnCaretView(view),
+    props: {
+      handleKeyDown(view, e) {
+        if (modifierKeys.has(e.key)) return false;
+        noteCaretHint(view, e.key === "Home" ? { kind: "home" } : e.key === "End" ? { kind: "end" } : { kind: "none" });
+        return false;
+      },
+    },
+  });
+}

@@ -1,0 +1,271 @@
+// Where a press lands beside the text, in Debian's Chromium with real
+// layout: one table of cases, each a document, a point found from what the
+// page drew, and what the press must leave.
+import { after, before, describe, it } from "./limits.mjs";
+import assert from "node:assert/strict";
+import { openBuiltPage } from "./built-page.mjs";
+
+let site;
+let origin;
+let page;
+
+before(async () => {
+  site = await openBuiltPage("sheet-page");
+  ({ origin, page } = site);
+});
+
+after(async () => {
+  await site?.close();
+});
+
+const text = (t) => ({ type: "text", text: t });
+const para = (t, attrs = {}) => ({ type: "paragraph", attrs, content: t ? [text(t)] : [] });
+const heading = (t) => ({ type: "heading", attrs: { level: 2 }, content: [text(t)] });
+const display = (tex) => ({ type: "math_display", attrs: { tex } });
+const inline = (tex) => ({ type: "math_inline", attrs: { tex } });
+// A small square picture of the document's own.
+const square = "data:image/svg+xml;base64," + Buffer.from('<svg xmlns="http://www.w3.org/2000/svg" width="200" height="200"><rect width="200" height="200" fill="#48c"/></svg>').toString("base64");
+const figure = (caption, attrs = {}) => ({ type: "figure", attrs: { src: square, width: 30, ...attrs }, content: [{ type: "caption", content: caption ? [text(caption)] : [] }] });
+
+async function fresh() {
+  await page.goto(`${origin}/`);
+  await page.waitForFunction(() => window.sheetTest?.ops?.view != null && document.querySelector(".page-frame > .page"));
+  await page.evaluate(() => window.sheetTest.zoom.panes.setLevel(1));
+}
+
+async function load(content) {
+  await page.evaluate((c) => window.sheetTest.load(c), content);
+  await page.evaluate(() => window.sheetTest.settled(5000));
+  await page.evaluate(() => Promise.all([...document.images].map((i) => i.decode().catch(() => {}))));
+  await page.evaluate(() => window.sheetTest.settled(3000));
+}
+
+// What the page's editor holds after the press.
+const summary = () => page.evaluate(() => {
+  const s = window.sheetTest.ops.view.state;
+  const $h = s.selection.$head;
+  return {
+    anchor: s.selection.anchor, head: s.selection.head, from: s.selection.from, to: s.selection.to,
+    blocks: s.doc.content.content.map((n) => n.type.name),
+    parent: $h.parent.type.name, path: Array.from({ length: $h.depth + 1 }, (_, d) => $h.node(d).type.name).join(">"),
+    offset: $h.parentOffset, parentSize: $h.parent.content.size, selected: s.doc.textBetween(s.selection.from, s.selection.to),
+    json: s.doc.toJSON().content,
+  };
+});
+
+// Helpers the cases' point finders use in the page.
+const helpers = `
+  const view = window.sheetTest.ops.view;
+  const page = view.dom, pr = page.getBoundingClientRect(), ps = getComputedStyle(page);
+  const area = { left: pr.left + parseFloat(ps.paddingLeft), right: pr.right - parseFloat(ps.paddingRight) };
+  const box = (sel, i = 0) => page.querySelectorAll(sel)[i].getBoundingClientRect();
+  const mid = (r) => (r.top + r.bottom) / 2;
+`;
+const at = (body) => new Function(`${helpers} ${body}`);
+
+const words = "Some words on a line";
+const many = Array.from({ length: 70 }, (_, i) => para(`Paragraph number ${i + 1} of a long document.`));
+
+const cases = [
+  {
+    name: "the left margin goes to the line's visual start, the right margin to its end",
+    content: [para(words)],
+    point: at(`const r = box("p"); return { x: area.left - 40, y: mid(r) };`),
+    check: (s) => assert.equal(s.offset, 0),
+  },
+  {
+    name: "the right margin goes to the line's visual end",
+    content: [para(words)],
+    point: at(`const r = box("p"); return { x: area.right + 40, y: mid(r) };`),
+    check: (s) => assert.equal(s.offset, words.length),
+  },
+  {
+    name: "the left margin of a right-to-left line goes to its end, the left end on the screen",
+    content: [para("שלום לכל החברים", { dir: "rtl" })],
+    point: at(`const r = box("p"); return { x: area.left - 40, y: mid(r) };`),
+    check: (s) => assert.equal(s.offset, "שלום לכל החברים".length),
+  },
+  {
+    name: "the upper part of a page gap goes to the end of the page above",
+    content: many,
+    point: at(`page.querySelector(".page-gap").scrollIntoView({ block: "center" }); const g = box(".page-gap"); return { x: (area.left + area.right) / 2, y: g.top + 4 };`),
+    check: (s, before) => {
+      assert.equal(s.parent, "paragraph");
+      assert.equal(s.offset, s.parentSize);
+      assert.equal(s.head, before.lastAboveGap);
+    },
+    prepare: () => page.evaluate(() => {
+      const view = window.sheetTest.ops.view;
+      const gap = view.dom.querySelector(".page-gap");
+      // The last text block that ends above the gap.
+      const pos = view.posAtDOM(gap, 0);
+      const $p = view.state.doc.resolve(pos);
+      return { lastAboveGap: $p.nodeBefore ? pos - 1 : null };
+    }),
+  },
+  {
+    name: "the lower part of a page gap goes to the first text of the next sheet",
+    content: many,
+    point: at(`page.querySelector(".page-gap").scrollIntoView({ block: "center" }); const g = box(".page-gap"); const next = [...page.querySelectorAll(".page-sheet")].map((s) => s.getBoundingClientRect()).find((s) => s.top > g.top && s.top < g.bottom); return { x: (area.left + area.right) / 2, y: next.top + 3 };`),
+    prepare: () => page.evaluate(() => {
+      const view = window.sheetTest.ops.view;
+      const gap = view.dom.querySelector(".page-gap");
+      const pos = view.posAtDOM(gap, 0);
+      return { firstAfterGap: pos + 1 };
+    }),
+    check: (s, before) => {
+      assert.equal(s.parent, "paragraph");
+      assert.ok(Math.abs(s.head - before.firstAfterGap) <= 60, `head ${s.head} near ${before.firstAfterGap}`);
+      assert.ok(s.head >= before.firstAfterGap - 1, "on the next sheet");
+    },
+  },
+  {
+    name: "beside a displayed formula a double click makes one new paragraph after it",
+    content: [para("Before"), display("E = mc^2"), display("a^2 + b^2 = c^2")],
+    point: at(`const r = box(".math-block"); return { x: area.right - 4, y: mid(r), clicks: 2 };`),
+    check: (s) => {
+      assert.deepEqual(s.blocks, ["paragraph", "math_display", "paragraph", "math_display"]);
+      assert.equal(s.parent, "paragraph");
+      assert.equal(s.head, 1 + "Before".length + 1 + 1 + 1);
+    },
+  },
+  {
+    name: "beside a displayed formula that ends a list item the new paragraph goes into the item",
+    content: [{ type: "bullet_list", content: [{ type: "list_item", content: [para("An item"), display("x + y")] }] }, para("After")],
+    point: at(`const r = box(".math-block"); return { x: area.right - 4, y: mid(r) };`),
+    check: (s) => {
+      assert.equal(s.path, "doc>bullet_list>list_item>paragraph");
+      assert.deepEqual(s.json[0].content[0].content.map((n) => n.type), ["paragraph", "math_display", "paragraph"]);
+    },
+  },
+  {
+    name: "between two close blocks, the nearer block's facing line",
+    content: [heading("A heading"), para(words)],
+    point: at(`const a = box("h2"), b = box("p"); if (b.top - a.bottom < 3) throw new Error("no room between blocks"); return { x: (area.left + area.right) / 2, y: b.top - 1 };`),
+    check: (s) => assert.equal(s.parent, "paragraph"),
+  },
+  {
+    name: "below a last block that is no text, an appended paragraph",
+    content: [para("Text"), display("\\int_0^1 x\\,dx")],
+    point: at(`const r = box(".math-block"); return { x: (area.left + area.right) / 2, y: r.bottom + 20 };`),
+    check: (s) => {
+      assert.deepEqual(s.blocks, ["paragraph", "math_display", "paragraph"]);
+      assert.equal(s.parent, "paragraph");
+      assert.equal(s.parentSize, 0);
+    },
+  },
+  {
+    name: "a new paragraph takes the layout of the text block before it",
+    content: [para("Quoted", { layout: "Quote" }), display("x")],
+    point: at(`const r = box(".math-block"); return { x: (area.left + area.right) / 2, y: r.bottom + 20 };`),
+    check: (s) => assert.equal(s.json[2].attrs.layout, "Quote"),
+  },
+  {
+    name: "no paragraph is made where a text block already stands after the formula",
+    content: [para("Text"), display("x = 1"), para("Following")],
+    point: at(`const r = box(".math-block"); return { x: area.right - 4, y: mid(r) };`),
+    check: (s) => {
+      assert.deepEqual(s.blocks, ["paragraph", "math_display", "paragraph"]);
+      assert.equal(s.head, 1 + 4 + 1 + 1 + 1);
+    },
+  },
+  {
+    name: "4 pixels left of an inline formula in a left-to-right line: before it",
+    content: [{ type: "paragraph", content: [text("ab "), inline("\\alpha"), text(" cd")] }],
+    point: at(`const r = box(".math-inline"); return { x: r.left - 3, y: mid(r) };`),
+    check: (s) => assert.equal(s.head, 4),
+  },
+  {
+    name: "4 pixels right of an inline formula: after it",
+    content: [{ type: "paragraph", content: [text("ab "), inline("\\alpha"), text(" cd")] }],
+    point: at(`const r = box(".math-inline"); return { x: r.right + 3, y: mid(r) };`),
+    check: (s) => assert.equal(s.head, 5),
+  },
+  ...[
+    // Two formulas a space apart: at the facing edges, on either side of
+    // the space, the caret goes between them (after the first), in both
+    // directions; at the far edge the press is the formula's own.
+    ["ltr", "the first's right edge", "r0.right - 1", 5],
+    ["ltr", "the second's left edge", "r1.left + 1", 5],
+    ["rtl", "the first's left edge", "r0.left + 1", 5],
+  ].map(([dir, where, x, head]) => ({
+    name: `between two neighbouring inline formulas (${dir}), at ${where}: between them`,
+    content: [{ type: "paragraph", attrs: { dir }, content: [text(dir === "rtl" ? "אב " : "ab "), inline("\\alpha"), text(" "), inline("\\beta"), text(dir === "rtl" ? " גד" : " cd")] }],
+    point: at(`const r0 = box(".math-inline", 0), r1 = box(".math-inline", 1); return { x: ${x}, y: mid(r0) };`),
+    // A caret, not the formula chosen (whose selection also ends there).
+    check: (s) => assert.deepEqual({ from: s.from, to: s.to, parent: s.parent }, { from: head, to: head, parent: "paragraph" }),
+  })),
+  {
+    name: "a figure's number label puts the caret into its caption",
+    content: [para("Text"), figure("A caption"), para("After")],
+    point: at(`const r = box(".figure-label"); return { x: (r.left + r.right) / 2, y: mid(r) };`),
+    check: (s) => assert.equal(s.parent, "caption"),
+  },
+  {
+    name: "30 pixels right of a centred picture makes a new paragraph after it",
+    content: [para("Text"), figure("")],
+    point: at(`const r = box(".figure-frame"); return { x: r.right + 30, y: mid(r) };`),
+    check: (s) => {
+      assert.deepEqual(s.blocks, ["paragraph", "figure", "paragraph"]);
+      assert.equal(s.parent, "paragraph");
+    },
+  },
+  {
+    name: "10 pixels right of a centred picture makes none",
+    content: [para("Text"), figure("")],
+    point: at(`const r = box(".figure-frame"); return { x: r.right + 10, y: mid(r) };`),
+    check: (s) => assert.deepEqual(s.blocks, ["paragraph", "figure"]),
+  },
+  {
+    name: "Shift-click on a figure extends the selection over the whole figure",
+    content: [para("Text"), figure("Cap"), para("After")],
+    prepare: () => page.evaluate(() => {
+      const { view } = window.sheetTest.ops;
+      view.focus();
+      view.dispatch(view.state.tr.setSelection(window.sheetTest.pm.TextSelection.create(view.state.doc, 3)));
+      return { figEnd: 6 + view.state.doc.child(1).nodeSize };
+    }),
+    point: at(`const r = box(".figure-frame"); return { x: (r.left + r.right) / 2, y: mid(r), shift: true };`),
+    check: (s, before) => {
+      assert.equal(s.anchor, 3);
+      assert.ok(s.head >= before.figEnd, `head ${s.head} past the figure's end ${before.figEnd}`);
+    },
+  },
+  {
+    name: "a double click on a Hebrew word selects the word",
+    content: [para("שלום עולם ומלואו", { dir: "rtl" })],
+    point: at(`const t = page.querySelector("p").firstChild; const r = document.createRange(); r.setStart(t, 6); r.setEnd(t, 7); const b = r.getBoundingClientRect(); return { x: (b.left + b.right) / 2, y: mid(b), clicks: 2 };`),
+    check: (s) => assert.equal(s.selected, "עולם"),
+  },
+  {
+    name: "a triple click selects the text block",
+    content: [para("שלום עולם ומלואו", { dir: "rtl" }), para("next")],
+    point: at(`const t = page.querySelector("p").firstChild; const r = document.createRange(); r.setStart(t, 6); r.setEnd(t, 7); const b = r.getBoundingClientRect(); return { x: (b.left + b.right) / 2, y: mid(b), clicks: 3 };`),
+    check: (s) => assert.equal(s.selected, "שלום עולם ומלואו"),
+  },
+  {
+    name: "a press outside the page, left of a line, goes to that line's visual start",
+    content: [para("First line"), para(words)],
+    point: at(`const r = box("p", 1); return { x: pr.left - 12, y: mid(r) };`),
+    check: (s) => {
+      assert.equal(s.head, 1 + "First line".length + 2);
+    },
+  },
+];
+
+describe("click rules in Chromium", { timeout: 60000 }, () => {
+  for (const c of cases) {
+    it(c.name, async () => {
+      await fresh();
+      await load(c.content);
+      const before = c.prepare ? await c.prepare() : {};
+      const p = await page.evaluate(c.point);
+      if (p.x < 0) throw new Error(`the point lies off the screen (${p.x})`);
+      if (p.shift) await page.keyboard.down("Shift");
+      await page.mouse.click(p.x, p.y, { clickCount: p.clicks ?? 1 });
+      if (p.shift) await page.keyboard.up("Shift");
+      await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+      c.check(await summary(), before);
+    });
+  }
+});
