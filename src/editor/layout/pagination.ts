@@ -265,6 +265,11 @@ class PaginationView {
   private inRow = 0;
   private last: Signature | null = null;
   private lastStable = false;
+  // A pass waited for blocks to be read anew: once they are, every block is
+  // laid out again, whatever the request that runs the next pass asks for
+  // (an unforced one, asked for before the last block was read, would find
+  // the heights of the layout before and do nothing).
+  private wholePassOwed = false;
   private heights = new Map<Element, number>();
   // The natural tops of the blocks in the layout whose gaps were last drawn
   // whole: the later pages keep that layout's gaps until the next whole pass.
@@ -473,10 +478,15 @@ class PaginationView {
     // Blocks still skipped at the sizes of the drawing before would be read
     // wrong or drawn again all at once: the pass waits until they are read
     // anew, which asks for it.
-    if (this.skipped.redrawing) return;
+    if (this.skipped.redrawing) {
+      this.wholePassOwed = true;
+      return;
+    }
+    const owed = this.wholePassOwed;
+    this.wholePassOwed = false;
 
     // Nothing to do when an edit or a resize left every block its height.
-    if (!forced || reason === "edit") {
+    if (!owed && (!forced || reason === "edit")) {
       const kept = this.heightsKept(reason === "edit" ? this.edited : null);
       // The edits looked at: the next one starts afresh.
       if (kept && reason === "edit") this.edited = null;
@@ -491,7 +501,7 @@ class PaginationView {
     // this frame from the blocks down to a little beyond them; every page
     // is laid out and drawn in the next, so that typing is not held up by
     // measuring and redrawing every later page.
-    if (reason === "edit" && !settings.lineNumbers && this.editAt !== null && this.last && this.nearPass(area)) {
+    if (!owed && reason === "edit" && !settings.lineNumbers && this.editAt !== null && this.last && this.nearPass(area)) {
       this.editAt = null;
       this.request("later", true);
       return;
