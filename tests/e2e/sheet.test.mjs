@@ -899,6 +899,47 @@ describe("pages", { timeout: 90000 }, () => {
     assert.ok(got.gaps >= 29, `${got.gaps} gaps`);
   });
 
+  it("switching free writing off brings the sheets back when a resize asks for a pass before the far blocks are read anew", async () => {
+    // On a busy machine the idle batches that draw the far blocks again come
+    // late: the page's resize, seen first, asks for an ordinary pass, and the
+    // whole pass owed once the last block is read was folded into it. Here
+    // the batches are held and run from inside a resize observer that sees
+    // the page right after the pages' own does, which orders them so.
+    await fresh();
+    await load(thirtyPages(), fixtureSettings);
+    await page.waitForFunction(() => [...document.querySelectorAll(".page > p")].filter((p) => p.style.contentVisibility === "auto").length > 100, null, { timeout: pageWait });
+    await page.evaluate(() => window.sheetTest.setFreeWriting(true));
+    await settled();
+    await page.waitForFunction(() => !window.sheetTest.busy(), null, { timeout: pageWait });
+    assert.ok(await page.evaluate(() => document.querySelectorAll('.page > p[style*="content-visibility"]').length > 100), "far blocks skipped in free writing");
+    await page.evaluate(() => {
+      const held = [];
+      window.sheetTest.heldIdle = held;
+      const idle = window.requestIdleCallback;
+      window.requestIdleCallback = (fn) => held.push(fn);
+      let seen = 0;
+      const watch = new ResizeObserver(() => {
+        // The first call reports the size at observing: free writing goes
+        // off then; the next reports the paper's width, the pages' own
+        // observer having asked for its pass just before.
+        if (++seen === 1) {
+          window.sheetTest.setFreeWriting(false);
+          return;
+        }
+        watch.disconnect();
+        while (held.length > 0) held.shift()();
+        window.requestIdleCallback = idle;
+      });
+      watch.observe(window.sheetTest.ops.view.dom);
+    });
+    await page.waitForFunction(() => window.sheetTest.heldIdle.length === 0 && !window.sheetTest.busy(), null, { timeout: pageWait });
+    await settled();
+    const got = await drawnPages();
+    assert.equal(got.count, 30);
+    assert.ok(got.gaps >= 29, `${got.gaps} gaps`);
+    assert.deepEqual(got.numbers, Array.from({ length: 30 }, (_, i) => String(i + 1)));
+  });
+
   it("PageDown above a page break lands on the next page's first line, across the blank rest of the page", async () => {
     await fresh();
     const filler = Array.from({ length: 120 }, (_, i) => para(`Line ${i + 1} after the break, long enough to be a line of its own.`));

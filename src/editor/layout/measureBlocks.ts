@@ -118,6 +118,25 @@ export function readLinesAhead(view: EditorView, el: HTMLElement, node: PMNode, 
   reading.lines = measureLines(view, el, rect, zoom, false);
 }
 
+/// Reads anew the block `el` shows (`node`), drawn and with no page gap
+/// inside, as a pass would read it (its lines too, when it may be split),
+/// keeping the reading in `cache`; answers its drawn height in the page's
+/// own pixels. A block about to be skipped again at a new size after the
+/// faces or the measure changed: a later pass finds the reading standing and
+/// the block's lines read while they were cheap to read.
+export function readBlockAfresh(view: EditorView, el: HTMLElement, node: PMNode, cache: MeasureCache, zoom: number): number {
+  const rect = el.getBoundingClientRect();
+  let splittable = false;
+  if (node.isTextblock && !unbreakable.has(node.type.name)) {
+    const lineHeight = parseFloat(getComputedStyle(el).lineHeight);
+    splittable = !Number.isFinite(lineHeight) || rect.height / zoom > lineHeight * 1.5;
+  }
+  const reading: Reading = { node, width: rect.width, height: rect.height, splittable };
+  if (splittable) reading.lines = measureLines(view, el, rect, zoom, false);
+  cache.set(el, reading);
+  return rect.height / zoom;
+}
+
 /// How far to read: the top-level blocks from the start down to `height`
 /// below the top of the one that holds `pos`.
 export interface MeasureReach {

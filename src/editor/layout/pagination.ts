@@ -8,7 +8,7 @@ import { Plugin, PluginKey, type EditorState, type Transaction } from "prosemirr
 import { Decoration, DecorationSet, type EditorView } from "prosemirror-view";
 import { readSettings, type DocSettings } from "../document/settings";
 import { isFreeWriting, subscribeFreeWriting } from "./freeWriting";
-import { MeasureCache, measureBlocks, readLinesAhead, type MeasuredBlock } from "./measureBlocks";
+import { MeasureCache, measureBlocks, readBlockAfresh, readLinesAhead, type MeasuredBlock } from "./measureBlocks";
 import { formulaCutOf } from "../formulas/formulaCuts";
 import { areaBox, layOut, layoutGaps, type AreaSettings, type Fragment, type Gap } from "./pageFlow";
 import { pageStyle, writePageStyle } from "./pageStyle";
@@ -19,6 +19,7 @@ import { pageZoom } from "../zoom/pageZoom";
 import { SettleWaiters, settleTimeoutMs } from "./settleWaiters";
 import { SkippedDrawing, type FarBlock } from "./skippedDrawing";
 import { maySkipDrawing } from "../editing/skipPermits";
+import { keepDrawnBlocks } from "./keepDrawnBlocks";
 
 export const paginationKey = new PluginKey<DecorationSet>("tessarel-pagination");
 
@@ -264,6 +265,11 @@ class PaginationView {
   private inRow = 0;
   private last: Signature | null = null;
   private lastStable = false;
+  // A pass waited for blocks to be read anew: once they are, every block is
+  // laid out again, whatever the request that runs the next pass asks for
+  // (an unforced one, asked for before the last block was read, would find
+  // the heights of the layout before and do nothing).
+  private wholePassOwed = false;
   private heights = new Map<Element, number>();
   // The natural tops of the blocks in the layout whose gaps were last drawn
   // whole: the later pages keep that layout's gaps until the next whole pass.
@@ -292,7 +298,11 @@ class PaginationView {
   };
 
   constructor(private readonly view: EditorView) {
+    keepDrawnBlocks(view);
     this.skipped.beforeSkipping = (els) => this.readLinesAhead(els);
+    this.skipped.reread = (els) => this.reread(els);
+    // Every block read anew: the pages are laid out again from them.
+    this.skipped.onRedrawn = () => this.request("later", true);
     this.resize = typeof ResizeObserver === "undefined" ? null : new ResizeObserver(() => this.request("resize", false));
     this.resize?.observe(view.dom);
     this.pane = view.dom.closest(".editor-wrap");
@@ -305,6 +315,7 @@ class PaginationView {
   }
 
   update(view: EditorView, prev: EditorState): void {
+    keepDrawnBlocks(view);
     if (view.state.doc === prev.doc) {
       this.later();
       return;
@@ -346,15 +357,21 @@ class PaginationView {
   }
 
   // What the readings held no longer holds: every block is drawn again, so
-  // that the next pass reads each as the browser lays it out now.
+  // that the passes read each as the browser lays it out now: those near
+  // the view at once, the skipped ones far from it in idle batches that read
+  // them anew; the pages are laid out again once the last is read.
   private forgetReadings(): void {
     this.readings.clear();
-    this.skipped.showAll();
+    const page = this.view.dom as HTMLElement;
+    const zoom = page.offsetWidth > 0 ? page.getBoundingClientRect().width / page.offsetWidth : 1;
+    const near = stagedRedraw && this.skipped.any ? this.nearView(this.step, zoom) : null;
+    if (near) this.skipped.redrawAll(near.from, near.to);
+    else this.skipped.showAll();
   }
 
-  /// Whether a pass is asked for or running.
+  /// Whether a pass is asked for or running, or waits for blocks to be read anew.
   get pending(): boolean {
-    return this.frame !== null || this.timer !== null;
+    return this.frame !== null || this.timer !== null || this.skipped.redrawing;
   }
 
   /// Whether anything is still to do: a pass, or blocks waiting to be skipped.
@@ -458,9 +475,18 @@ class PaginationView {
     this.wasFree = false;
     // A new measure or face changes every block's lines, skipped or not.
     this.tellGeometry(page, free);
+    // Blocks still skipped at the sizes of the drawing before would be read
+    // wrong or drawn again all at once: the pass waits until they are read
+    // anew, which asks for it.
+    if (this.skipped.redrawing) {
+      this.wholePassOwed = true;
+      return;
+    }
+    const owed = this.wholePassOwed;
+    this.wholePassOwed = false;
 
     // Nothing to do when an edit or a resize left every block its height.
-    if (!forced || reason === "edit") {
+    if (!owed && (!forced || reason === "edit")) {
       const kept = this.heightsKept(reason === "edit" ? this.edited : null);
       // The edits looked at: the next one starts afresh.
       if (kept && reason === "edit") this.edited = null;
@@ -475,7 +501,7 @@ class PaginationView {
     // this frame from the blocks down to a little beyond them; every page
     // is laid out and drawn in the next, so that typing is not held up by
     // measuring and redrawing every later page.
-    if (reason === "edit" && !settings.lineNumbers && this.editAt !== null && this.last && this.nearPass(area)) {
+    if (!owed && reason === "edit" && !settings.lineNumbers && this.editAt !== null && this.last && this.nearPass(area)) {
       this.editAt = null;
       this.request("later", true);
       return;
@@ -569,6 +595,25 @@ class PaginationView {
       const node = pos >= 0 ? view.state.doc.nodeAt(pos) : null;
       if (node && view.nodeDOM(pos) === el) readLinesAhead(view, el, node, this.readings, zoom);
     }
+  }
+
+  // Reads anew the blocks of a redrawing batch, drawn again: each one's
+  // height, or null for one that no longer shows its node.
+  private reread(els: readonly HTMLElement[]): (number | null)[] {
+    const view = this.view;
+    const page = view.dom as HTMLElement;
+    const zoom = page.offsetWidth > 0 ? page.getBoundingClientRect().width / page.offsetWidth : 1;
+    return els.map((el) => {
+      let pos: number;
+      try {
+        pos = view.posAtDOM(el, 0) - 1;
+      } catch {
+        return null;
+      }
+      const node = pos >= 0 ? view.state.doc.nodeAt(pos) : null;
+      if (!node || view.nodeDOM(pos) !== el || !skippable(node)) return null;
+      return readBlockAfresh(view, el, node, this.readings, zoom);
+    });
   }
 
   // The part of the drawn page within a page (`step`, a sheet and its gap)
@@ -759,6 +804,17 @@ const drawnHeight = (d: Decoration) => Number((d.spec as { height?: number }).he
 const drawnPage = (d: Decoration) => Number((d.spec as { page?: number }).page ?? -1);
 
 const views = new WeakMap<EditorView, PaginationView>();
+
+// Whether a change of faces or measure draws the far blocks again in idle
+// batches (else all at once, in the frame of the change).
+let stagedRedraw = true;
+
+/// Chooses how a change of faces or measure draws the skipped blocks again:
+/// in idle batches (the default) or all at once in the frame of the change,
+/// which a benchmark sets to compare the two in one run. @internal
+export function setStagedRedraw(on: boolean): void {
+  stagedRedraw = on;
+}
 
 /// Runs `fn` once the pages of `view` settle (no pass pending), or after
 /// `timeoutMs` (600 ms by default), whichever comes first; at once for a

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { BatchSizer } from "./skippedDrawing";
+import { BatchSizer, redrawOrder } from "./skippedDrawing";
 
 // Skips 3000 blocks on a page whose batches cost `own` ms of the page's own
 // plus `perBlock` ms a block: how many batches it takes and the dearest one
@@ -35,6 +35,31 @@ describe("the idle batches' sizes", () => {
     expect(got.dearest).toBeLessThanOrEqual(dearest);
   });
 
+  it("a machine that gets busy does not shrink the batches to the least size", () => {
+    // The first batches cost the page's own 20 ms; then the machine gets
+    // busy and that share runs between 30 and 48 ms, one batch in twenty far
+    // dearer, 0.1 ms a block. Batches held under the cheapest one seen went
+    // down to the least size and took some hundred batches.
+    let seed = 7;
+    const noise = () => (seed = (seed * 1103515245 + 12345) % 2 ** 31) / 2 ** 31;
+    const sizer = new BatchSizer(40, 32, 16, 1024);
+    let left = 3000;
+    let batches = 0;
+    const costs: number[] = [];
+    while (left > 0 && batches < 1000) {
+      const n = Math.min(sizer.size, left);
+      const own = batches < 3 ? 20 : noise() < 0.05 ? 90 + 80 * noise() : 30 + 18 * noise();
+      const ms = own + 0.1 * n;
+      costs.push(ms);
+      sizer.record(n, ms);
+      left -= n;
+      batches++;
+    }
+    expect(batches).toBeLessThanOrEqual(40);
+    // Most batches cost no more than the page's own share and half as much again.
+    expect(costs.sort((x, y) => x - y)[Math.floor(costs.length / 2)]).toBeLessThanOrEqual(72);
+  });
+
   it("a page's own share over the budget does not shrink the batches to the least size", () => {
     // Batches held to the budget took some 190 batches of 16 here.
     const sizer = new BatchSizer(40, 32, 16, 1024);
@@ -56,5 +81,16 @@ describe("the idle batches' sizes", () => {
     const sizer = new BatchSizer(40, 32, 16, 1024);
     sizer.record(0, 25);
     expect(sizer.size).toBe(32);
+  });
+});
+
+describe("the order in which stale blocks are drawn again", () => {
+  const block = (name: string, top: number, height = 100) => ({ name, top, height });
+  it.each([
+    ["the band's own first, then the nearest either way", [block("a", 0), block("b", 1000), block("c", 2000), block("d", 5000)], 1900, 2200, ["c", "b", "a", "d"]],
+    ["equal distances keep the page's order", [block("a", 0), block("b", 400), block("c", 800)], 300, 500, ["b", "a", "c"]],
+    ["a block across the band's edge counts as in it", [block("far", 9000), block("edge", 950, 200)], 1100, 1300, ["edge", "far"]],
+  ])("%s", (_name, blocks, from, to, order) => {
+    expect(redrawOrder(blocks, from, to).map((b) => b.name)).toEqual(order);
   });
 });

@@ -32,18 +32,26 @@ export const batchBudgetMs = 40;
 
 /// Sizes the idle batches from what they cost. A batch costs the page's own
 /// share (its layout worked out anew, which grows with the page, not with
-/// the batch: some 15 to 30 ms on a long page) plus a share per block (its
-/// styles and its box worked out anew, a fraction of a millisecond each).
-/// Holding every batch to the budget shrinks the batches to single blocks as
-/// soon as the page's own share fills it, each then paying that share, and
-/// skipping a long page takes many seconds. The cheapest batch seen tells the
-/// page's own share, near enough; a batch may cost that share and
-/// half as much again when the share alone comes near the budget: the fewer
-/// batches, the sooner the page is idle. Batches grow while they cost well
-/// within that and shrink in proportion when they cost more.
+/// the batch: some 15 to 30 ms on a long page, and several times that on a
+/// busy machine) plus a share per block (its styles and its box worked out
+/// anew, a fraction of a millisecond each). Both shares are told apart from
+/// the last batches of different sizes, by the middle of the slopes between
+/// them, so that one dear batch (the machine busy with something else) moves
+/// neither far. The next batch is as large as the budget left after the
+/// page's own share allows, and when that share alone comes near the budget,
+/// it may cost that share and half as much again: shrinking a batch whose
+/// cost is nearly all the page's own share only makes more batches, each
+/// paying that share again, and keeps a long page busy for many seconds.
+/// A batch that cost well within that makes the next grow (by half at most,
+/// so that a wrong reading costs one batch at most), which also tells the
+/// shares apart better; one dearer than allowed makes the next no larger,
+/// and one far dearer cuts the next in proportion. Until the shares are
+/// told apart, batches shrink in proportion when they cost more.
 export class BatchSizer {
-  // The cheapest batch seen.
-  private floor = Infinity;
+  // The last batches: their sizes and costs.
+  private readonly seen: { blocks: number; ms: number }[] = [];
+  private own = 0;
+  private perBlock: number | null = null;
   /// The size of the next batch.
   size: number;
 
@@ -58,19 +66,65 @@ export class BatchSizer {
 
   /// What a batch may cost now.
   get allowedMs(): number {
-    return Math.max(this.budgetMs, 1.5 * this.floor);
+    return Math.max(this.budgetMs, 1.5 * this.own);
   }
 
   /// Records that a batch of `blocks` blocks took `ms` milliseconds.
   record(blocks: number, ms: number): void {
     if (!(blocks > 0) || !(ms >= 0)) return;
-    this.floor = Math.min(ms, this.floor);
+    this.seen.push({ blocks, ms });
+    if (this.seen.length > remembered) this.seen.shift();
+    this.tell();
     const allowed = this.allowedMs;
-    let next = this.size;
-    if (ms > allowed) next = Math.floor(blocks * Math.max(0.5, allowed / ms));
+    // What the shares say fits, once they are told apart.
+    const fits = this.perBlock !== null ? Math.floor((allowed - this.own) / this.perBlock) : null;
+    let next: number;
+    // A batch far dearer than allowed cuts the next, whatever the shares
+    // say: the page may have grown dearer, and the shares follow only after
+    // several batches.
+    if (ms > 2 * allowed) next = Math.floor(blocks * Math.max(0.25, allowed / ms));
+    // A batch dearer than allowed: no larger next time, smaller in
+    // proportion unless the shares tell that this many fit (the page's own
+    // share was a dear one this time).
+    else if (ms > allowed) next = fits !== null && fits >= blocks ? blocks : Math.floor(blocks * Math.max(0.5, allowed / ms));
+    // A batch well within: the next grows, which also tells the shares apart better.
     else if (ms < 0.8 * allowed) next = Math.ceil(Math.max(this.size, blocks) * 1.5);
+    // Near what is allowed: as many as fit, when the shares tell more.
+    else next = Math.max(blocks, fits ?? blocks);
+    next = Math.min(next, Math.ceil(Math.max(this.size, blocks) * 1.5));
     this.size = Math.max(this.least, Math.min(this.most, next));
   }
+
+  // Tells the page's own share from the share a block: the slope is the
+  // median of the slopes between pairs of batches whose sizes differ by
+  // two fifths or more; the page's own share the median of what each batch cost
+  // beyond its blocks' share.
+  private tell(): void {
+    const slopes: number[] = [];
+    for (let i = 0; i < this.seen.length; i++) {
+      for (let j = i + 1; j < this.seen.length; j++) {
+        const a = this.seen[i];
+        const b = this.seen[j];
+        if (Math.max(a.blocks, b.blocks) < 1.4 * Math.min(a.blocks, b.blocks)) continue;
+        slopes.push((b.ms - a.ms) / (b.blocks - a.blocks));
+      }
+    }
+    if (slopes.length > 0) this.perBlock = Math.max(minPerBlockMs, middle(slopes));
+    const perBlock = this.perBlock ?? 0;
+    this.own = Math.max(0, middle(this.seen.map((b) => b.ms - perBlock * b.blocks)));
+  }
+}
+
+// How many of the last batches tell the shares apart.
+const remembered = 9;
+// A share a block is never taken for less than this: a batch is never sized
+// as if its blocks cost nothing.
+const minPerBlockMs = 0.01;
+
+function middle(xs: readonly number[]): number {
+  const sorted = [...xs].sort((a, b) => a - b);
+  const m = sorted.length >> 1;
+  return sorted.length % 2 === 1 ? sorted[m] : (sorted[m - 1] + sorted[m]) / 2;
 }
 
 type Idle = (fn: () => void) => void;
@@ -85,13 +139,28 @@ export class SkippedDrawing {
   private readonly skipped = new Map<HTMLElement, FarBlock>();
   // The blocks waiting for an idle batch to start skipping them.
   private pending = new Map<HTMLElement, FarBlock>();
+  // Skipped blocks whose written size was read for another drawing (other
+  // faces, another measure), nearest the view first, waiting for an idle
+  // batch to draw them again and read them.
+  private stale = new Map<HTMLElement, FarBlock>();
   private scheduled = false;
   private readonly sizer = new BatchSizer();
+  // Drawing a block again lays out its text and reads its lines: batches start small.
+  private readonly redrawSizer = new BatchSizer(batchBudgetMs, 8, 4, 256);
   private stopped = false;
 
   /// Called with the blocks of a batch before their drawing is skipped,
   /// while they are still drawn: what is cheap to read only then is read.
   beforeSkipping: ((els: readonly HTMLElement[]) => void) | null = null;
+
+  /// Called with the blocks of a redrawing batch once they are drawn again:
+  /// reads each anew and answers its outer height (in the page's own
+  /// pixels), or null for a block to leave drawn (it shows another node
+  /// now). Without it, the height is read from the block's box.
+  reread: ((els: readonly HTMLElement[]) => (number | null)[]) | null = null;
+
+  /// Called once the last block waiting to be redrawn has been read anew.
+  onRedrawn: (() => void) | null = null;
 
   constructor(
     private readonly idle: Idle = whenIdle,
@@ -112,7 +181,13 @@ export class SkippedDrawing {
 
   /// Whether blocks still wait for an idle batch.
   get waiting(): boolean {
-    return this.pending.size > 0 && !this.stopped;
+    return (this.pending.size > 0 || this.stale.size > 0) && !this.stopped;
+  }
+
+  /// Whether skipped blocks still wait to be drawn again and read anew:
+  /// until then their written sizes are those of the drawing before.
+  get redrawing(): boolean {
+    return this.stale.size > 0 && !this.stopped;
   }
 
   /// Makes `blocks` the blocks skipped: every other one is drawn again at
@@ -121,6 +196,8 @@ export class SkippedDrawing {
   skipOnly(blocks: readonly FarBlock[]): void {
     if (!this.canSkip) return;
     const wanted = new Map(blocks.map((b) => [b.el, b]));
+    // A block still waiting to be read anew keeps the size of the drawing before.
+    for (const el of [...this.stale.keys()]) this.show(el);
     for (const el of [...this.skipped.keys()]) if (!wanted.has(el)) this.show(el);
     this.pending = new Map();
     for (const b of blocks) {
@@ -134,6 +211,7 @@ export class SkippedDrawing {
   /// Draws `el` again, as it is, and takes it off the waiting ones.
   show(el: HTMLElement): void {
     this.pending.delete(el);
+    this.stale.delete(el);
     if (!this.skipped.delete(el)) return;
     el.style.removeProperty("content-visibility");
     el.style.removeProperty("contain-intrinsic-block-size");
@@ -142,7 +220,25 @@ export class SkippedDrawing {
   /// Draws every skipped block again; none waits.
   showAll(): void {
     this.pending = new Map();
+    this.stale = new Map();
     for (const el of [...this.skipped.keys()]) this.show(el);
+  }
+
+  /// The drawing changed for every block (faces, measure): the skipped
+  /// blocks between `from` and `to` on the drawn page are drawn again at
+  /// once, the others stay skipped at their old sizes until idle batches,
+  /// the nearest first, draw them again, read them anew and skip them at
+  /// their new sizes. None waits to start being skipped: the blocks drawn
+  /// now are read by the next pass.
+  redrawAll(from: number, to: number): void {
+    this.pending = new Map();
+    const rest: FarBlock[] = [];
+    for (const [el, b] of [...this.skipped]) {
+      if (b.top < to && b.top + b.height > from) this.show(el);
+      else rest.push(b);
+    }
+    this.stale = new Map(redrawOrder(rest, from, to).map((b) => [b.el, b]));
+    this.schedule();
   }
 
   /// Draws again the blocks that stand between `from` and `to` on the drawn
@@ -160,7 +256,7 @@ export class SkippedDrawing {
   }
 
   private schedule(): void {
-    if (this.scheduled || this.stopped || this.pending.size === 0) return;
+    if (this.scheduled || this.stopped || (this.pending.size === 0 && this.stale.size === 0)) return;
     this.scheduled = true;
     this.idle(() => {
       this.scheduled = false;
@@ -173,6 +269,10 @@ export class SkippedDrawing {
   // browser's share stays within the budget.
   private runBatch(): void {
     if (this.stopped) return;
+    if (this.stale.size > 0) {
+      this.redrawBatch();
+      return;
+    }
     const batch: FarBlock[] = [];
     for (const [el, b] of this.pending) {
       if (batch.length >= this.sizer.size) break;
@@ -187,13 +287,63 @@ export class SkippedDrawing {
       const cs = getComputedStyle(b.el);
       return b.height - edges.reduce((sum, k) => sum + (parseFloat(cs[k]) || 0), 0);
     });
-    batch.forEach((b, i) => {
-      b.el.style.setProperty("contain-intrinsic-block-size", `${Math.max(0, Math.round(inner[i] * 64) / 64)}px`);
-      b.el.style.setProperty("content-visibility", "auto");
-      this.skipped.set(b.el, b);
-    });
+    batch.forEach((b, i) => this.skipAt(b, inner[i]));
     // The browser's share is taken here, where it can be timed, rather than in the next frame.
     void batch[0].el.ownerDocument.documentElement.offsetHeight;
     this.sizer.record(batch.length, performance.now() - started);
   }
+
+  private skipAt(b: FarBlock, inner: number): void {
+    b.el.style.setProperty("contain-intrinsic-block-size", `${Math.max(0, Math.round(inner * 64) / 64)}px`);
+    b.el.style.setProperty("content-visibility", "auto");
+    this.skipped.set(b.el, b);
+  }
+
+  // Draws the next batch of stale blocks again, reads them anew and skips
+  // them at their new sizes, all in one task: the browser lays out only
+  // these blocks' text, never the whole page's at once.
+  private redrawBatch(): void {
+    const batch: FarBlock[] = [];
+    for (const [el, b] of this.stale) {
+      if (batch.length >= this.redrawSizer.size) break;
+      this.stale.delete(el);
+      if (el.isConnected && this.skipped.has(el)) batch.push(b);
+      else this.skipped.delete(el);
+    }
+    if (batch.length > 0) {
+      const started = performance.now();
+      for (const b of batch) {
+        b.el.style.removeProperty("content-visibility");
+        b.el.style.removeProperty("contain-intrinsic-block-size");
+      }
+      const els = batch.map((b) => b.el);
+      const heights = this.reread?.(els) ?? els.map((el) => el.getBoundingClientRect().height);
+      const inner = batch.map((b, i) => {
+        const h = heights[i];
+        if (h === null || !Number.isFinite(h)) return null;
+        const cs = getComputedStyle(b.el);
+        return h - edges.reduce((sum, k) => sum + (parseFloat(cs[k]) || 0), 0);
+      });
+      batch.forEach((b, i) => {
+        const h = heights[i];
+        const room = inner[i];
+        if (h === null || room === null) this.skipped.delete(b.el);
+        else this.skipAt({ el: b.el, height: h, top: b.top }, room);
+      });
+      void batch[0].el.ownerDocument.documentElement.offsetHeight;
+      this.redrawSizer.record(batch.length, performance.now() - started);
+    }
+    if (this.stale.size === 0) this.onRedrawn?.();
+  }
+}
+
+/// The order in which blocks skipped at stale sizes are drawn again: those
+/// nearest the band from `from` to `to` on the drawn page first (what the
+/// reader scrolls to next), the band's own first of all.
+export function redrawOrder<T extends { top: number; height: number }>(blocks: readonly T[], from: number, to: number): T[] {
+  const distance = (b: T) => Math.max(0, from - (b.top + b.height), b.top - to);
+  return blocks
+    .map((b, i) => ({ b, i, d: distance(b) }))
+    .sort((x, y) => x.d - y.d || x.i - y.i)
+    .map((x) => x.b);
 }

@@ -36,7 +36,9 @@
 //   block waiting to be skipped);
 // - a change of faces, of the margins and of the zoom at 300 pages: the
 //   longest frame until the pages settle (the largest gap between two
-//   frames), and when every page is right;
+//   frames), and when every page is right, with the far blocks drawn again
+//   in idle batches (as the editor does) and, in the same run, all at once
+//   in the change's frame (as it did before);
 // - a real document (LyX's Math manual, when installed): a letter and Enter
 //   on its page 1 and page 50 beside the bare view of the same document,
 //   and the last of 30 letters typed at ten a second.
@@ -420,18 +422,20 @@ window.addEventListener("keydown", () => {
   return { ...summary(frames), all };
 }
 
-// Longest frame from a change applied at 300 pages until nothing waits.
-async function longestFrame(change) {
+// Longest frame from a change applied at 300 pages until nothing waits;
+// `staged`: whether the far blocks are drawn again in idle batches.
+async function longestFrame(change, staged) {
   const longest = [];
   const right = [];
   for (let r = 0; r < rounds; r++) {
     await fresh();
-    await engine.run(async (content) => {
+    await engine.run(async ({ content, staged }) => {
+      window.sheetTest.stagedRedraw(staged);
       const done = window.lastPagesChange();
       window.sheetTest.load(content);
       await done;
       await window.untilIdle();
-    }, fixture(300));
+    }, { content: fixture(300), staged });
     await engine.run(watchPages);
     const t = await engine.run(async (change) => {
       const { ops, zoom } = window.sheetTest;
@@ -517,11 +521,14 @@ try {
   if (only.includes("changes")) {
     console.log("\na change at 300 pages: the longest frame until nothing waits, and every page right");
     for (const change of ["faces", "margins", "zoom"]) {
-      const t = await longestFrame(change);
+      const t = await longestFrame(change, true);
+      const once = await longestFrame(change, false);
       row(`${change}: the longest frame`, t.longest, null, 50);
+      row(`${change}: the longest frame, all drawn at once`, once.longest);
       row(`${change}: every page right after`, t.right);
-  }
-  printRows();
+      row(`${change}: every page right after, all drawn at once`, once.right);
+    }
+    printRows();
   }
 
   if (!only.includes("lyx")) {

@@ -20,7 +20,7 @@ import { ZoomBar } from "../../../src/editor/zoom/ZoomBar";
 import { installGlobalKeys } from "../../../src/editor/window/globalKeys";
 import { zoomCommands } from "../../../src/editor/zoom/zoomCommands";
 import { setFreeWriting } from "../../../src/editor/layout/freeWriting";
-import { goToPage, pagesBusy, whenPagesSettle } from "../../../src/editor/layout/pagination";
+import { goToPage, pagesBusy, setStagedRedraw, whenPagesSettle } from "../../../src/editor/layout/pagination";
 import { pageState, type PageState } from "../../../src/editor/layout/pageState";
 import { NodeSelection, TextSelection } from "prosemirror-state";
 import { declareTextFaces } from "../../../src/editor/styles/textFaces";
@@ -44,6 +44,9 @@ declare global {
       settled(timeoutMs?: number): Promise<void>;
       /// Whether the pages still have work waiting (a pass, or blocks to skip).
       busy(): boolean;
+      /// Whether a change of faces or measure draws the far blocks again in
+      /// idle batches (true, the default) or all at once.
+      stagedRedraw(on: boolean): void;
       /// The selections, for the tests to select nodes with.
       pm: { NodeSelection: typeof NodeSelection; TextSelection: typeof TextSelection };
       /// The text of every notice shown since the page opened, in order.
@@ -70,6 +73,7 @@ window.sheetTest = {
   pageState,
   goToPage: (n) => goToPage(window.sheetTest.ops!.view!, n),
   busy: () => pagesBusy(window.sheetTest.ops!.view!),
+  stagedRedraw: setStagedRedraw,
   settled: (timeoutMs) => new Promise((resolve) => whenPagesSettle(window.sheetTest.ops!.view!, resolve, timeoutMs)),
   pm: { NodeSelection, TextSelection },
   notices: [],
