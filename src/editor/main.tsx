@@ -6,6 +6,7 @@ import "./view/sheet.css";
 import "./styles/window.css";
 import "./view/print.css";
 import "./figures/figures.css";
+import "./insets/insets.css";
 import { bootSteps, browserPage } from "./boot/boot";
 import { runBoot } from "./boot/steps";
 import { native } from "./native/bridge";
