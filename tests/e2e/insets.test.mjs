@@ -25,7 +25,8 @@ const footnote = (open, ...content) => ({ type: "footnote", attrs: { open }, con
 // "ab", a footnote holding "x yz" (its inside from 4 to 8), then "c".
 const withNote = (open = true) => [para(text("ab"), footnote(open, text("x yz")), text("c"))];
 
-const load = (content, caret, node = false) => page.evaluate(([c, at, n]) => window.insetsTest.load(c, at, n), [content, caret, node]);
+const load = (content, caret, node = false, attrs = {}) =>
+  page.evaluate(([c, at, n, a]) => window.insetsTest.load(c, at, n, a), [content, caret, node, attrs]);
 const state = () => page.evaluate(() => window.insetsTest.doc());
 // The first paragraph's pieces: text as itself, a footnote as [its text].
 const pieces = (s) => s.content[0].content.map((n) => (n.type === "text" ? n.text : `[${(n.content ?? []).map((c) => c.text).join("")}]`)).join("");
@@ -59,7 +60,9 @@ describe("keys in and around a footnote", () => {
   });
 
   it("folds and unfolds from its marker: opened, the caret at its end; folded, just after it", async () => {
-    await load(withNote(false), 1);
+    // With notes collected at the end, a folded footnote is its marker only.
+    await load(withNote(false), 1, false, { footnotes: "end" });
+    await page.waitForFunction(() => document.querySelector(".page")?.getAttribute("data-footnotes") === "end");
     const marker = page.locator(".ProseMirror .inset-footnote > .inset-marker");
     assert.equal(await page.locator(".ProseMirror .inset-footnote .inset-body").isVisible(), false);
     await marker.click();
@@ -69,6 +72,20 @@ describe("keys in and around a footnote", () => {
     await marker.click();
     await page.waitForFunction(() => !document.querySelector(".ProseMirror .inset-footnote")?.classList.contains("open"));
     assert.equal((await state()).from, 9);
+  });
+
+  it("keeps a folded footnote's words in its sentence on pages with notes at the foot, where they print", async () => {
+    await load([para(text("ab"), footnote(false, text("x yz")), text(" c")), para(text("after"))], 1, false, { footnotes: "foot" });
+    await page.waitForFunction(() => document.querySelector(".page")?.getAttribute("data-footnotes") === "foot");
+    const body = page.locator(".ProseMirror .inset-footnote .inset-body");
+    assert.equal(await body.isVisible(), true);
+    assert.equal(await body.textContent(), "x yz");
+    // Folding and unfolding it moves nothing on the sheet.
+    const below = () => page.evaluate(() => document.querySelectorAll(".ProseMirror p")[1].getBoundingClientRect().top);
+    const folded = await below();
+    await page.locator(".ProseMirror .inset-footnote > .inset-marker").click();
+    await page.waitForFunction(() => document.querySelector(".ProseMirror .inset-footnote")?.classList.contains("open"));
+    assert.equal(await below(), folded);
   });
 });
 

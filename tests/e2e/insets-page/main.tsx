@@ -18,8 +18,9 @@ declare global {
   interface Window {
     insetsTest: {
       ops: EditorOperations | null;
-      /// Replaces the document with one of JSON content, the caret at `caret`.
-      load(content: unknown[], caret: number, node?: boolean): void;
+      /// Replaces the document with one of JSON content, the caret at `caret`;
+      /// `attrs` are settings of the document's own over the current ones.
+      load(content: unknown[], caret: number, node?: boolean, attrs?: Record<string, unknown>): void;
       /// Sets the selection from `anchor` to `head`.
       select(anchor: number, head: number): void;
       /// The document as JSON, and the selection.
@@ -30,9 +31,9 @@ declare global {
 
 window.insetsTest = {
   ops: null,
-  load(content, caret, node = false) {
+  load(content, caret, node = false, attrs = {}) {
     const ops = window.insetsTest.ops!;
-    const doc = schema.nodeFromJSON({ type: "doc", attrs: ops.core.state.doc.attrs, content });
+    const doc = schema.nodeFromJSON({ type: "doc", attrs: { ...ops.core.state.doc.attrs, ...attrs }, content });
     ops.core.replaceDocument(doc);
     const view = ops.view!;
     view.dispatch(view.state.tr.setSelection(node ? NodeSelection.create(view.state.doc, caret) : TextSelection.create(view.state.doc, caret)));
