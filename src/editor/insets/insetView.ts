@@ -6,6 +6,7 @@ import type { Decoration, EditorView, NodeView } from "prosemirror-view";
 import { fieldFileName, fieldText, fieldTitle } from "./fields";
 import { flipAt, inlineInsets } from "./insetCommands";
 import { TextSelection } from "prosemirror-state";
+import { t } from "../language/uiLanguage";
 
 /// The keys that fold an inset, as its titles show them.
 const FOLD_KEYS = "Ctrl+I";
@@ -20,21 +21,20 @@ export function marginsHoldNotes(view: EditorView): boolean {
 /// counters for a footnote.
 export function insetMarker(node: PMNode, { number, marginsHold }: { number: string | null; marginsHold: boolean }): { text: string; title: string } {
   const keys = { keys: FOLD_KEYS };
-  const fill = (s: string, v: Record<string, string>) => s.replace(/\{(\w+)\}/g, (all, k: string) => v[k] ?? all);
   switch (node.type.name) {
     case "footnote":
-      return { text: number ?? "*", title: fill("Footnote — press the mark to fold or unfold it ({keys})", keys) };
+      return { text: number ?? "*", title: t("Footnote — press the mark to fold or unfold it ({keys})", keys) };
     case "marginal":
       return {
-        text: "Margin",
-        title: marginsHold ? "Note in the margin — printed beside the text" : fill("Note in the margin — printed beside the text, not at the foot of the page ({keys} to fold)", keys),
+        text: t("Margin"),
+        title: marginsHold ? t("Note in the margin — printed beside the text") : t("Note in the margin — printed beside the text, not at the foot of the page ({keys} to fold)", keys),
       };
     case "note":
-      return { text: "Printed", title: fill("Note — never appears in the output ({keys} to fold)", keys) };
+      return { text: t("Printed"), title: t("Note — never appears in the output ({keys} to fold)", keys) };
     case "ert":
-      return { text: "TeX", title: fill("Raw LaTeX, passed through untouched ({keys} to fold)", keys) };
+      return { text: "TeX", title: t("Raw LaTeX, passed through untouched ({keys} to fold)", keys) };
     case "branch":
-      return { text: String(node.attrs.name), title: "A branch — it prints only while it is switched on, in Document › Branches" };
+      return { text: String(node.attrs.name), title: t("A branch — it prints only while it is switched on, in Document › Branches") };
     default:
       return { text: node.type.name, title: "" };
   }
@@ -94,7 +94,7 @@ export class InsetView implements NodeView {
     const { text, title } = insetMarker(node, { number: numberOf(decorations), marginsHold: marginsHoldNotes(this.view) });
     if (this.marker.textContent !== text) this.marker.textContent = text;
     this.marker.title = title;
-    if (node.type.name === "branch") this.marker.dataset.notPrinted = "not printed";
+    if (node.type.name === "branch") this.marker.dataset.notPrinted = t("not printed");
   }
 
   private drawPreview(shot: string | null): void {
