@@ -19,7 +19,9 @@
 //   writingChecks proofing as the user writes: checks, issues, underlines
 //   formatting character formatting, sizes, colours, case, quotes and brackets
 //   navigation bookmarks, links, the link bar and revealing a position
+//   insertion the block rule, the insert commands and leaving containers
 //   editing  the editor's core and its plugins and keys
+//   insets   insets that fold, branches, fields and the keys around notes in the text
 //   files    the page's way to files, the recent files, openings, one document's file life cycle
 //   figures  figures on the page: their view, the picture editor, drawings compiled from TikZ
 //   find     find and replace: the search plugin, its matching, its pattern worker and the find bar
@@ -44,7 +46,7 @@ import { dirname, join, relative, resolve, sep } from "node:path";
 import ts from "typescript";
 import { describe, expect, it } from "vitest";
 
-const ORDER = ["native", "responsiveness", "language", "styles", "notices", "ui", "reports", "theme", "fonts", "algebra", "mathcore", "document", "macros", "formulas", "import", "export", "writingChecks", "formatting", "navigation", "editing", "files", "figures", "find", "provider", "commands", "pageInput", "zoom", "palette", "layout", "caret", "window", "view", "speed", "boot"];
+const ORDER = ["native", "responsiveness", "language", "styles", "notices", "ui", "reports", "theme", "fonts", "algebra", "mathcore", "document", "macros", "formulas", "import", "export", "writingChecks", "formatting", "navigation", "insertion", "editing", "insets", "files", "figures", "find", "provider", "commands", "pageInput", "zoom", "palette", "layout", "caret", "window", "view", "speed", "boot"];
 
 // Circles that are being taken apart. This list is only ever emptied: a
 // circle gone from the code must leave it too.

@@ -8,6 +8,7 @@ import "./styles/panels.css";
 import "./styles/bars.css";
 import "./view/print.css";
 import "./figures/figures.css";
+import "./insets/insets.css";
 import { bootSteps, browserPage } from "./boot/boot";
 import { runBoot } from "./boot/steps";
 import { native } from "./native/bridge";

@@ -53,8 +53,9 @@ async function settledSheets(driver, limit) {
 // printed page leaves them out: the sheets and line numbers drawn behind
 // the text, what a formula keeps for assistive technology and for editing,
 // notes to the writer, raw TeX (in a box of its own or in a line, where
-// the printed page keeps its room but draws nothing), the BibTeX box and
-// the notes' end marks. Kept, as the printed page keeps them: the numbers,
+// the printed page keeps its room but draws nothing), the BibTeX box,
+// the notes' end marks and the insets' markers (buttons of the screen's
+// alone). Kept, as the printed page keeps them: the numbers,
 // references and citations the sheet draws before an element's text.
 //
 // A page whose last line holds a formula (a fraction in the sentence, a
@@ -66,7 +67,7 @@ const sheetTexts = (driver) =>
   driver.executeScript(`
     const view = document.querySelector(".document:not([hidden]) .ProseMirror");
     const skip = ".page-sheets, .line-numbers, .katex-mathml, .math-edit-input, .inset-note, .inset-ert, .doc-ert-inline, " +
-      ".inset-bibliography, .page-note-end, .figure-grip, .column-grip";
+      ".inset-bibliography, .page-note-end, .figure-grip, .column-grip, .inset-marker";
     const formulas = ".math-inline, .math-block, .katex";
     const last = [];
     const startsInFormula = [];

@@ -21,6 +21,8 @@ import { t } from "../language/uiLanguage";
 import { EditorProvider, useEditor, type ContextOperations, type EditorOperations, type RestoredDocument } from "../provider/EditorProvider";
 import { pickOpenPath as pickWithDialog } from "../files/fileOps";
 import { figureOperations } from "../figures/figureOperations";
+import { insetOperations } from "../insets/insetOperations";
+import { tellFieldsFileName } from "../insets/fields";
 import { macroOperations } from "../window/macroOperations";
 import { MacrosDialog } from "../window/MacrosDialog";
 import type { Question } from "../files/documentFiles";
@@ -152,6 +154,7 @@ function OpenDocumentView({ native, id, shown, active, list, apis, store, restor
   const extend = useCallback(
     (own: ContextOperations) => ({
       ...figureOperations(own),
+      ...insetOperations(own),
       ...macroOperations(own),
       exportPdf: (pages?: string | null) =>
         own.view ? exportPdf({ view: own.view, fileName: own.fileName, filePath: own.filePath, pages }, pagePdfServices(native)) : Promise.resolve(false),
@@ -167,8 +170,20 @@ function OpenDocumentView({ native, id, shown, active, list, apis, store, restor
       <BlockSpaceDialog active={active} />
       <MacrosDialog active={active} />
       <DocumentFindBar active={active} />
+      <FieldsFileName />
     </EditorProvider>
   );
+}
+
+/// Tells the document's fields its file name whenever it changes (none
+/// while the document has never been saved as a file).
+function FieldsFileName() {
+  const { view, filePath, fileName } = useEditor();
+  const name = filePath ? fileName : null;
+  useEffect(() => {
+    if (view) tellFieldsFileName(view, name);
+  }, [view, name]);
+  return null;
 }
 
 /// The find bar over the document of the context it is drawn in.

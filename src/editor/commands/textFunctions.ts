@@ -18,6 +18,7 @@ import { withEntry } from "../formulas/formulaEntry";
 import { insertDisplayFormula, setEquationStyle } from "../formulas/formulaCommands";
 import { caretToFormulaStart } from "../formulas/formulaTarget";
 import { runInViewState } from "./inView";
+import { insertPageBreak, insertTextNote } from "../insertion/insertCommands";
 import { delimiterPair } from "./formulaFunctions";
 import { mutateTargets } from "./commandSets";
 import { specialCharacters, textSpaces } from "../formatting/specialCharacters";
@@ -106,29 +107,6 @@ const insertBeside = (make: () => PMNode | null, inside: boolean): Command => (s
     dispatch(tr.scrollIntoView());
   }
   return true;
-};
-
-/// A footnote: the selected text, when it lies in one block, goes into the
-/// new footnote (open); otherwise an empty open footnote goes at the caret.
-/// The caret goes inside.
-const insertFootnote: Command = (state, dispatch) => {
-  const { $from, $to, empty } = state.selection;
-  if (!empty && state.selection instanceof TextSelection && $from.sameParent($to) && $from.parent.inlineContent) {
-    let note: PMNode | null = null;
-    try {
-      note = schema.nodes.footnote.createChecked({ open: true }, $from.parent.content.cut($from.parentOffset, $to.parentOffset));
-    } catch {
-      note = null;
-    }
-    if (note && $from.parent.canReplaceWith($from.index(), $to.indexAfter(), note.type)) {
-      if (dispatch) {
-        const tr = state.tr.replaceWith($from.pos, $to.pos, note);
-        dispatch(tr.setSelection(TextSelection.create(tr.doc, $from.pos + note.nodeSize - 1)).scrollIntoView());
-      }
-      return true;
-    }
-  }
-  return insertBeside(() => schema.nodes.footnote.create({ open: true }), true)(state, dispatch);
 };
 
 /// A new formula holding `tex`, selected and opened at its first empty cell.
@@ -268,10 +246,10 @@ export const textFunctions: ReadonlyMap<string, TextFunction> = new Map<string, 
     },
   ],
   ["ert-insert", (_a, view) => run(view, insertBeside(() => schema.nodes.ert.createAndFill({ open: true }), true))],
-  ["footnote-insert", (_a, view) => run(view, insertFootnote)],
+  ["footnote-insert", (_a, view) => run(view, insertTextNote("footnote"))],
   ["note-insert", (_a, view) => run(view, insertBeside(() => schema.nodes.note.createAndFill(), true))],
   ["newline-insert", (_a, view) => !selectedFormula(view.state) && run(view, insertBeside(() => schema.nodes.hard_break.create(), false))],
-  ["newpage-insert", (_a, view) => run(view, insertNode(() => schema.nodes.pagebreak.create(), false))],
+  ["newpage-insert", (_a, view) => run(view, insertPageBreak())],
   [
     "tabular-feature",
     (args, view) => {

@@ -32,3 +32,9 @@ export function doc(...blocks: PMNode[]): PMNode {
 export function docWith(settings: Attrs, ...blocks: PMNode[]): PMNode {
   return schema.node("doc", { ...newBlankDocument().attrs, ...settings }, blocks);
 }
+
+/// A node of the schema's type `type` with `attrs` holding `content` (text
+/// pieces become text nodes): `node("footnote", { open: true }, "words")`.
+export function node(type: string, attrs: Attrs | null, ...content: (Inline | PMNode)[]): PMNode {
+  return schema.nodes[type].create(attrs, inline(content as Inline[]));
+}

@@ -28,6 +28,8 @@ import { codeBackspace, codeNewline, codeTab, codeUntab } from "./codeKeys";
 import { caretOffSelectedFormula } from "../formulas/insertAtCaret";
 import { undoBlankRule, undoTypingRule } from "./inputRules";
 import { deleteEmptyPair, toggleMarkCommand } from "../formatting";
+import { insertPageBreak } from "../insertion/insertCommands";
+import { leaveByArrow, leaveContainer } from "../insertion/leaving";
 import { askForLink, goToBookmark, revealPosition, setBookmark } from "../navigation";
 
 // Mod-n: to bookmark n, brought into view; not handled when it is not set,
@@ -129,13 +131,7 @@ const lineBreak: Command = (state, dispatch) => {
   return true;
 };
 
-const pageBreak: Command = (state, dispatch) => {
-  if (!state.selection.$from.parent.isTextblock) return false;
-  const tr = state.tr.replaceSelectionWith(schema.nodes.pagebreak.create());
-  if (tr.doc.eq(state.doc)) return false;
-  if (dispatch) dispatch(tr.scrollIntoView());
-  return true;
-};
+const pageBreak: Command = insertPageBreak();
 
 /// To the start of the text block, or of the previous one when already
 /// there (`dir` −1); to the start of the next text block (1).
@@ -326,8 +322,8 @@ const addRowAtEnd: Command = (state, dispatch) => {
   return true;
 };
 
-// Escape in a footnote or a margin note: to the text after it, with a
-// blank added when the note ends its paragraph.
+// Escape or Enter in a footnote or a margin note: to the text after it,
+// with a blank added when the note ends its paragraph.
 const leaveNote: Command = (state, dispatch) => {
   const { $head } = state.selection;
   for (let d = $head.depth; d > 0; d--) {
@@ -413,7 +409,7 @@ export function baseKeyBindings(): Record<string, Command> {
     "Shift-Mod-z": chainCommands(redo, swallow),
     Backspace: backspace,
     Delete: del,
-    Enter: chainCommands(enterAfterFormula, codeNewline, leaveItemBlock, splitListItem(schema.nodes.list_item), splitListLayout, splitKeepingLook, newlineInCode, createParagraphNear, liftEmptyBlock, splitBlock),
+    Enter: chainCommands(leaveNote, enterAfterFormula, codeNewline, leaveItemBlock, splitListItem(schema.nodes.list_item), splitListLayout, splitKeepingLook, newlineInCode, createParagraphNear, liftEmptyBlock, splitBlock),
     "Mod-Enter": lineBreak,
     "Shift-Enter": lineBreak,
     "Shift-Mod-Enter": lineBreak,
@@ -424,9 +420,9 @@ export function baseKeyBindings(): Record<string, Command> {
     PageDown: pageStep(1, false),
     "Shift-PageUp": pageStep(-1, true),
     "Shift-PageDown": pageStep(1, true),
-    Escape: leaveNote,
-    ArrowUp: upInFirstBlock,
-    ArrowDown: downAtDocumentEnd,
+    Escape: chainCommands(leaveNote, leaveContainer),
+    ArrowUp: chainCommands(upInFirstBlock, leaveByArrow("up")),
+    ArrowDown: chainCommands(leaveByArrow("down"), downAtDocumentEnd),
   };
   for (let n = 1; n <= 9; n++) {
     keys[`Shift-Mod-${n}`] = setBookmark(n);
@@ -475,8 +471,8 @@ const unlessFormula = (key: "left" | "right", command: Command): Command => (sta
 export function visualArrowsPlugin(): Plugin {
   const word = mac ? "Alt" : "Mod";
   return keyPlugin({
-    ArrowLeft: unlessFormula("left", visualArrow({ key: "left" })),
-    ArrowRight: unlessFormula("right", visualArrow({ key: "right" })),
+    ArrowLeft: unlessFormula("left", chainCommands(leaveByArrow("left"), visualArrow({ key: "left" }))),
+    ArrowRight: unlessFormula("right", chainCommands(leaveByArrow("right"), visualArrow({ key: "right" }))),
     "Shift-ArrowLeft": visualArrow({ key: "left", shift: true }),
     "Shift-ArrowRight": visualArrow({ key: "right", shift: true }),
     [`${word}-ArrowLeft`]: visualArrow({ key: "left", word: true }),

@@ -7,6 +7,7 @@
 import type { Node as PMNode } from "prosemirror-model";
 import { pageBox } from "../document/derived";
 import type { DocSettings } from "../document/settings";
+import { t } from "../language/uiLanguage";
 import { fitPagesScript } from "./fitPages";
 
 /// The texts of the export's style module.
@@ -148,6 +149,37 @@ function splitCutFormulas(root: HTMLElement, live: HTMLElement): void {
   });
 }
 
+/// With notes collected at the end, each footnote prints as its number
+/// (as the sheet shows a folded one) and its words are listed after the
+/// text under "Notes", so a note folded on the sheet still prints whole.
+/// Footnotes inside footnotes go into the list with the words that hold
+/// them.
+function collectEndnotes(root: HTMLElement): void {
+  const notes = Array.from(root.querySelectorAll<HTMLElement>(".inset-footnote")).filter((n) => !n.parentElement?.closest(".inset-footnote"));
+  if (notes.length === 0) return;
+  const doc = root.ownerDocument;
+  const list = doc.createElement("ol");
+  notes.forEach((note, i) => {
+    const number = note.querySelector(":scope > .inset-marker")?.textContent?.trim() || String(i + 1);
+    const mark = doc.createElement("sup");
+    mark.className = "export-note-mark";
+    mark.textContent = number;
+    const item = doc.createElement("li");
+    if (/^\d+$/.test(number)) item.value = Number(number);
+    const body = note.querySelector(":scope > .inset-body");
+    if (body) item.append(...Array.from(body.childNodes));
+    list.append(item);
+    note.replaceWith(mark);
+  });
+  const section = doc.createElement("section");
+  section.className = "export-endnotes";
+  const title = doc.createElement("div");
+  title.className = "export-endnotes-title";
+  title.textContent = t("Notes");
+  section.append(title, list);
+  root.append(section);
+}
+
 const SKIPPED_DRAWING = ["content-visibility", "contain-intrinsic-block-size"] as const;
 
 /// The editor's page as a printable element: a deep copy without editing
@@ -156,6 +188,7 @@ export function printablePage(page: HTMLElement): HTMLElement {
   const clone = page.cloneNode(true) as HTMLElement;
   markPageEnds(clone);
   splitCutFormulas(clone, page);
+  if (page.getAttribute("data-footnotes") === "end") collectEndnotes(clone);
   for (const el of Array.from(clone.querySelectorAll(EDITOR_ONLY))) {
     // A page end inside what does not print (a note to the writer the
     // editor cut between two sheets) is still a page end, where it stood.
@@ -229,6 +262,9 @@ export function paperRules(settings: DocSettings, o: { pageNumbers: boolean; tit
     `.export-cut-formula { display: block; overflow: hidden; }`,
     `.math-core [data-hole] { box-shadow: none !important; }`,
     `.math-edit-input, .figure-grip, .column-grip, .inset-note, .inset-ert, .inset-macros, .inset-bibliography, .page-note-end { display: none !important; }`,
+    `.export-note-mark { font-size: 0.7em; line-height: 0; }`,
+    `.export-endnotes { margin-top: 28px; padding-top: 8px; border-top: 1px solid #999; font-size: 0.85em; }`,
+    `.export-endnotes-title { font-weight: 700; }`,
     // Raw TeX in a line keeps its room, so the lines break as on the sheet.
     `.doc-ert-inline { visibility: hidden !important; }`,
   ];

@@ -142,4 +142,29 @@ describe("the export page tells the script of its paper", () => {
     expect([...page.querySelector("ul")!.children].map((b) => `${b.tagName}.${b.className}`)).toEqual(["LI.", "LI.export-page-end", "LI."]);
     expect(page.textContent).toBe("OneTwoAB");
   });
+
+  describe("footnotes, folded or open", () => {
+    const note = (open: boolean, n: string, words: string) =>
+      `<span class="inset inset-footnote${open ? " open" : ""}"><button class="inset-marker">${n}</button><span class="inset-body">${words}</span></span>`;
+    const sheet = (place: string) =>
+      `<div class="page" data-footnotes="${place}"><p>One${note(false, "1", "First <em>note</em>")} two${note(true, "2", "Second")}.</p><div class="page-gap"></div><p>Three</p></div>`;
+
+    it("print every word in the sentence when notes are set at the foot", () => {
+      document.body.innerHTML = sheet("foot");
+      const page = printPage().printed.querySelector(".export-frame > .page")!;
+      expect(page.querySelector("p")!.textContent).toBe("OneFirst note twoSecond.");
+      expect(page.querySelector(".export-endnotes")).toBeNull();
+    });
+
+    it("print as their numbers with their words listed after the text when collected at the end", () => {
+      document.body.innerHTML = sheet("end");
+      const page = printPage().printed.querySelector(".export-frame > .page")!;
+      expect([...page.children].map((b) => `${b.tagName}.${b.className}`)).toEqual(["P.", "DIV.export-page-end", "P.", "SECTION.export-endnotes"]);
+      expect(page.querySelector("p")!.textContent).toBe("One1 two2.");
+      expect([...page.querySelectorAll("p .export-note-mark")].map((m) => m.textContent)).toEqual(["1", "2"]);
+      const list = page.querySelector(".export-endnotes")!;
+      expect(list.querySelector(".export-endnotes-title")!.textContent).toBe("Notes");
+      expect([...list.querySelectorAll("li")].map((li) => [li.value, li.innerHTML])).toEqual([[1, "First <em>note</em>"], [2, "Second"]]);
+    });
+  });
 });

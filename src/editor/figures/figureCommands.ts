@@ -3,6 +3,7 @@
 import type { Node as PMNode } from "prosemirror-model";
 import { NodeSelection, TextSelection, type Command, type EditorState } from "prosemirror-state";
 import { textKey } from "../language/uiLanguage";
+import { insertPictureFigure } from "../insertion/insertCommands";
 
 /// The figure's commands' refusals, as keys of the interface language.
 export const figureRefusals = Object.freeze({
@@ -40,27 +41,8 @@ export function setFigureAttr(name: string, value: unknown): Command {
   };
 }
 
-/// Puts in a figure with the picture `src` (a data URL) named `name` where
-/// the selection is, with an empty caption holding the caret.
+/// Puts in a figure with the picture `src` (a data URL) named `name` by
+/// the block rule, with an empty caption holding the caret.
 export function insertFigure(picture: { src: string; name: string }): Command {
-  return (state, dispatch) => {
-    const { figure, caption } = state.schema.nodes;
-    const node = figure.create({ src: picture.src, name: picture.name }, caption.create());
-    if (dispatch) {
-      // A selected block is kept: the new figure goes in after it.
-      const sel = state.selection;
-      const tr = sel instanceof NodeSelection && sel.node.isBlock ? state.tr.insert(sel.to, node) : state.tr.replaceSelectionWith(node);
-      // The caption of the figure just put in: the last figure ending at or before the mapped selection.
-      const end = tr.mapping.map(state.selection.to);
-      let at = -1;
-      tr.doc.nodesBetween(Math.max(0, end - node.nodeSize - 2), Math.min(tr.doc.content.size, end + 1), (n, pos) => {
-        if (n.type === figure && n.attrs.src === picture.src) at = pos;
-        return n.type !== figure;
-      });
-      if (at >= 0) tr.setSelection(TextSelection.create(tr.doc, at + 2));
-      dispatch(tr.scrollIntoView());
-    }
-    return true;
-  };
+  return insertPictureFigure(picture);
 }
-

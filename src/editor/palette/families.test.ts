@@ -10,6 +10,7 @@ import { specialCharacters } from "../formatting/specialCharacters";
 import type { EditorOperations } from "../provider/EditorProvider";
 import type { RegistryHost } from "./item";
 import { buildRegistry } from "./registry";
+import { insetOperations } from "../insets/insetOperations";
 
 /// A document's operations over a real editor state, the caret after "bounded".
 function opsOver() {
@@ -78,7 +79,9 @@ function opsAt(d: PMNode, text: string) {
   let state = EditorState.create({ schema, doc: d });
   state = state.apply(state.tr.setSelection(TextSelection.create(state.doc, at)));
   const run = (command: Command) => command(state, (tr) => (state = state.apply(tr)));
-  const ops = { get core() { return { state }; }, readOnly: false, view: null, recent: [], run } as unknown as EditorOperations;
+  const own = { get core() { return { state }; }, readOnly: false, view: null, recent: [], run };
+  const ops = { ...own, ...insetOperations({ view: null, readOnly: false, run, runInsert: run }), core: own.core } as unknown as EditorOperations;
+  Object.defineProperty(ops, "core", { get: () => ({ state }) });
   const item = (id: string) => buildRegistry(hostOf(ops), { withWaiting: true }).find((i) => i.id === id);
   return { item, state: () => state };
 }
@@ -113,12 +116,26 @@ describe("the families that act on the block at the caret", () => {
     expect(o.state().doc.child(1).attrs.layout).toBe("Guess");
   });
 
-  it("list the insertions still to come from the schema's tables, each saying why", () => {
-    const o = opsAt(doc(p("Plain.")), "Plain");
-    for (const [prefix, table] of [["insert.hspace.", hspaceLabels], ["insert.vspace.", vspaceLabels], ["insert.box.", boxKindLabels], ["insert.field.", fieldLabels]] as const) {
+  it("put in the schema's spaces, boxes and fields by kind; a custom size waits for its form", () => {
+    for (const [prefix, table, type, attr] of [
+      ["insert.hspace.", hspaceLabels, "hspace", "size"], ["insert.vspace.", vspaceLabels, "vspace", "size"],
+      ["insert.box.", boxKindLabels, "box", "kind"], ["insert.field.", fieldLabels, "field", "kind"],
+    ] as const) {
       for (const [kind, label] of Object.entries(table)) {
+        const o = opsAt(doc(p("Plain.")), "Plain");
         const item = o.item(prefix + kind)!;
-        expect([item.label, !!item.waits], prefix + kind).toEqual([label, true]);
+        expect(item.label, prefix + kind).toBe(label);
+        if (kind === "custom") {
+          expect(item.waits, prefix + kind).toBeTruthy();
+          continue;
+        }
+        expect(item.run!(), prefix + kind).toBe(true);
+        const kinds: string[] = [];
+        o.state().doc.descendants((n) => {
+          if (n.type.name === type) kinds.push(String(n.attrs[attr]));
+          return true;
+        });
+        expect(kinds, prefix + kind).toEqual([kind]);
       }
     }
   });

@@ -216,9 +216,21 @@ const setListLabel = (label: string): Command => (state, dispatch) => {
   }
   return false;
 };
-/// Rows of a table of the schema's that wait for what would put them in.
-const waitingRows = (prefix: string, labels: Readonly<Record<string, string>>, where: string) =>
-  Object.entries(labels).map(([kind, label]) => ({ id: `${prefix}${kind}`, label, where, waits: waitTexts.insets }));
+/// Rows of a table of the schema's, each running the insets' operation
+/// `operation` with its kind (the custom kinds, which need a length, wait
+/// for the form that asks for it).
+const insetRows = (prefix: string, labels: Readonly<Record<string, string>>, where: string, operation: string) =>
+  Object.entries(labels).map(([kind, label]) =>
+    kind === "custom"
+      ? { id: `${prefix}${kind}`, label, where, waits: waitTexts.form }
+      : {
+          id: `${prefix}${kind}`, label, where,
+          run: writing((ops) => {
+            const f = (ops as unknown as Record<string, unknown>)[operation];
+            return typeof f === "function" && (f as (kind: string) => boolean)(kind) === true;
+          }),
+        },
+  );
 
 /// The tables that other parts of the editor own, given to the registry by
 /// those parts: the symbols and formula alphabets come with the symbol tables.
@@ -346,7 +358,7 @@ export const families: readonly Family[] = Object.freeze<Family[]>([
     prefix: "insert.contents.",
     rows: () => contentsLabels.map((k) => ({ id: `insert.contents.${k.of}`, label: k.label, where: Insert, run: edit(insertBlock(() => schema.nodes.contents.create({ of: k.of }))) })),
   },
-  { prefix: "insert.hspace.", rows: () => waitingRows("insert.hspace.", hspaceLabels, Insert) },
+  { prefix: "insert.hspace.", rows: () => insetRows("insert.hspace.", hspaceLabels, Insert, "insertSpace") },
   {
     prefix: "nav.bookmark.",
     rows: (c) => {
@@ -358,7 +370,7 @@ export const families: readonly Family[] = Object.freeze<Family[]>([
       }));
     },
   },
-  { prefix: "insert.box.", rows: () => waitingRows("insert.box.", boxKindLabels, Insert) },
+  { prefix: "insert.box.", rows: () => insetRows("insert.box.", boxKindLabels, Insert, "box") },
   {
     prefix: "insert.special.",
     rows: () =>
@@ -370,8 +382,8 @@ export const families: readonly Family[] = Object.freeze<Family[]>([
         };
       }),
   },
-  { prefix: "insert.field.", rows: () => waitingRows("insert.field.", fieldLabels, Insert) },
-  { prefix: "insert.vspace.", rows: () => waitingRows("insert.vspace.", vspaceLabels, Insert) },
+  { prefix: "insert.field.", rows: () => insetRows("insert.field.", fieldLabels, Insert, "insertField") },
+  { prefix: "insert.vspace.", rows: () => insetRows("insert.vspace.", vspaceLabels, Insert, "insertVerticalSpace") },
   {
     prefix: "doc.class.",
     rows: () => documentClasses.map((k) => ({ id: `doc.class.${k.id}`, label: classLabels[k.id], where: Document, run: edit(setDocClass(k.id)) })),

@@ -79,6 +79,14 @@ const optional = (name: string, ...args: unknown[]): ItemRun =>
     return true;
   });
 
+/// Runs an operation the insets fill in, answering what it answers; false
+/// while it is not there.
+const inset = (name: string, ...args: unknown[]): ItemRun =>
+  writing((ops) => {
+    const f = (ops as unknown as Record<string, unknown>)[name];
+    return typeof f === "function" && (f as (...a: unknown[]) => boolean)(...args) === true;
+  });
+
 const phantomNote = textKey("room the size of the words, printing nothing");
 
 /// The fixed items, in registry order.
@@ -167,8 +175,8 @@ export const fixedItems: readonly FixedItem[] = Object.freeze([
   { id: "insert.functions", label: textKey("Named functions…"), where: Insert, waits: waitTexts.functions },
   { id: "insert.footnote", label: textKey("Footnote"), where: Insert, run: text("footnote-insert") },
   { id: "insert.comment", label: textKey("Comment"), where: Insert, waits: waitTexts.sidePanel },
-  { id: "insert.branch", label: textKey("Branch"), where: Insert, waits: waitTexts.insets },
-  { id: "insert.marginal", label: textKey("Margin note"), where: Insert, note: textKey("Printed beside the text rather than at the foot of the page."), waits: waitTexts.insets },
+  { id: "insert.branch", label: textKey("Branch"), where: Insert, run: inset("insertBranch", "") },
+  { id: "insert.marginal", label: textKey("Margin note"), where: Insert, note: textKey("Printed beside the text rather than at the foot of the page."), run: inset("insertMarginal") },
   {
     id: "doc.readOnly", label: textKey("Stop editing this document"), readOnlyLabel: textKey("Edit this document again"), where: Document,
     note: textKey("A stray key cannot change a paper you have finished. It is not saved with the document."),
@@ -185,8 +193,8 @@ export const fixedItems: readonly FixedItem[] = Object.freeze([
   { id: "insert.link", label: textKey("Hyperlink"), where: Insert, keys: "Ctrl+Shift+K", opens: true, run: writing((ops) => ops.insertLink()) },
   { id: "outline.promote", label: textKey("Promote section"), where: Edit, keys: "Alt+P ←", needs: textKey("Put the caret in a section that can be promoted."), run: text("outline-out") },
   { id: "outline.demote", label: textKey("Demote section"), where: Edit, keys: "Alt+P →", needs: textKey("Put the caret in a section that can be demoted."), run: text("outline-in") },
-  { id: "note.openAll", label: textKey("Open every note"), where: Insert, needs: textKey("There is no closed note to open."), waits: waitTexts.insets },
-  { id: "note.closeAll", label: textKey("Close every note"), where: Insert, needs: textKey("There is no open note to close."), waits: waitTexts.insets },
+  { id: "note.openAll", label: textKey("Open every note"), where: Insert, needs: textKey("There is no closed note to open."), run: inset("setAllNotesOpen", true) },
+  { id: "note.closeAll", label: textKey("Close every note"), where: Insert, needs: textKey("There is no open note to close."), run: inset("setAllNotesOpen", false) },
   { id: "insert.bibliography", label: textKey("Bibliography"), where: Document, opens: true, run: writing((ops) => ops.insertBibliography()) },
   { id: "document.references", label: textKey("Edit references…"), where: Document, waits: waitTexts.references },
   { id: "insert.bibFile", label: textKey("References from a .bib file…"), where: Document, waits: waitTexts.references },
@@ -196,10 +204,10 @@ export const fixedItems: readonly FixedItem[] = Object.freeze([
     run: withOps((ops) => ops.clearBookmarks()),
   },
   { id: "nav.bookmark.set", label: textKey("Put a bookmark here"), where: Edit, run: withOps((ops) => ops.setBookmark(freeBookmark(ops))) },
-  { id: "insert.appendix", label: textKey("Start the appendix here"), where: Document, waits: waitTexts.insets },
-  { id: "insert.hrule", label: textKey("Horizontal line"), where: Insert, waits: waitTexts.insets },
+  { id: "insert.appendix", label: textKey("Start the appendix here"), where: Document, run: inset("insertAppendix") },
+  { id: "insert.hrule", label: textKey("Horizontal line"), where: Insert, run: inset("insertHorizontalLine") },
   { id: "insert.pageBreak", label: textKey("Page break"), where: Insert, run: text("newpage-insert") },
-  { id: "insert.page", label: textKey("Add page"), where: Insert, waits: waitTexts.insets },
+  { id: "insert.page", label: textKey("Add page"), where: Insert, run: inset("appendPage") },
   {
     id: "document.preamble", label: textKey("LaTeX preamble…"), where: Document,
     note: textKey("Packages and definitions for this document. They go into the exported LaTeX and into every drawing."), waits: waitTexts.form,

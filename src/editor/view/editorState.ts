@@ -43,6 +43,9 @@ import { searchPlugin } from "../find";
 import { drawnCaretPlugin, editorClicksPlugin, emptyDeleteTrailPlugin, goalColumnPlugin, keepInViewPlugin } from "../caret";
 import { openWebAddress } from "../pageInput/webAddress";
 import { native } from "../native/bridge";
+import { branchesPlugin } from "../insets/branches";
+import { insetKeysPlugin, marginCaretPlugin } from "../insets/insetKeys";
+import { insetsPlugin } from "../insets/insetsPlugin";
 
 /// Opens a link's address in the user's browser: through the native side
 /// on the desktop, in a new tab in a plain browser; a "doi:" name at doi.org.
@@ -66,6 +69,8 @@ export interface PluginPlace {
 /// The editor's plugins by place, in order.
 export function editorPluginPlaces(): PluginPlace[] {
   return [
+    { place: 1, role: "margin-note caret", plugins: [marginCaretPlugin()] },
+    { place: 4, role: "note edges", plugins: [insetKeysPlugin()] },
     { place: 7, role: "macros block", plugins: [macrosBlockPlugin()] },
     { place: 10, role: "key sequences", plugins: [keySequencePlugin(sequenceThenHebrew)] },
     { place: 11, role: "text input and paste", plugins: [pastePlugin()] },
@@ -90,6 +95,7 @@ export function editorPluginPlaces(): PluginPlace[] {
     { place: 51, role: "triple clicks", plugins: [tripleClickPlugin()] },
     { place: 52, role: "open on entry", plugins: [openOnEntryPlugin()] },
     { place: 53, role: "tessarel-citations", plugins: [citationsPlugin()] },
+    { place: 54, role: "tessarel-branches", plugins: [branchesPlugin(), insetsPlugin()] },
     { place: 55, role: "bookmarks", plugins: [bookmarksPlugin()] },
     { place: 56, role: "tessarel-link-bar", plugins: [linkBarPlugin(), linkClicksPlugin(openLinkAddress)] },
     { place: 57, role: "history", plugins: [history({ depth: 100, newGroupDelay: 500 })] },

@@ -1,0 +1,157 @@
+import { EditorState, TextSelection, type Command } from "prosemirror-state";
+import { afterEach, describe, expect, it, vi } from "vitest";
+import { schema } from "../document/schema";
+import { readSettings } from "../document/settings";
+import { doc, docWith, node, p } from "../document/testDocuments";
+import { branchDecorations, branchNames, renameBranch, toggleBranch } from "./branches";
+import { FieldClock, fieldFileName, fieldText, onFieldsFileName, tellFieldsFileName, type FieldClockHost } from "./fields";
+import { deleteAtInset, deleteWordAtInset } from "./insetKeys";
+import { selectWholeInset } from "./insetCommands";
+
+const branch = (name: string, text: string) => schema.nodes.branch.create({ name }, p(text));
+
+function apply(command: Command, state: EditorState): EditorState | null {
+  let next: EditorState | null = null;
+  command(state, (tr) => (next = state.apply(tr)));
+  return next;
+}
+
+const branchClasses = (d: ReturnType<typeof doc>) => branchDecorations(d).find().map((x) => (x as unknown as { type: { attrs: { class: string } } }).type.attrs.class);
+
+describe("branches", () => {
+  it("renaming a switched-off branch keeps it off under its new name", () => {
+    const state = EditorState.create({ doc: docWith({ branchesOff: ["Draft"] }, branch("Draft", "a"), branch("Other", "b"), branch(" Draft ", "c")) });
+    const next = apply(renameBranch("Draft", "Final"), state)!;
+    expect(branchNames(next.doc)).toEqual(["Final", "Other"]);
+    expect(readSettings(next.doc.attrs).branchesOff).toEqual(["Final"]);
+    expect(branchClasses(next.doc)).toEqual(["branch-off", "branch-on", "branch-off"]);
+  });
+
+  it.each([
+    ["an empty new name", "Draft", " "],
+    ["an empty old name", "", "Final"],
+    ["the same name", "Draft", "Draft"],
+  ])("changes nothing for %s", (_what, from, to) => {
+    const state = EditorState.create({ doc: docWith({ branchesOff: ["Draft"] }, branch("Draft", "a")) });
+    expect(apply(renameBranch(from, to), state)).toBeNull();
+  });
+
+  it("draws branch-on and branch-off as branchesOff says, and follows a toggle", () => {
+    const state = EditorState.create({ doc: doc(branch("Draft", "a"), branch("Notes", "b")) });
+    expect(branchClasses(state.doc)).toEqual(["branch-on", "branch-on"]);
+    const off = apply(toggleBranch("Notes"), state)!;
+    expect(branchClasses(off.doc)).toEqual(["branch-on", "branch-off"]);
+    expect(branchClasses(apply(toggleBranch("Notes"), off)!.doc)).toEqual(["branch-on", "branch-on"]);
+  });
+});
+
+describe("fields", () => {
+  afterEach(() => vi.useRealTimers());
+
+  it("a filename field shows unsaved until the document is saved as a file", () => {
+    const view = {};
+    const told: string[] = [];
+    const stop = onFieldsFileName(view, () => told.push(String(fieldFileName(view))));
+    const now = new Date(2026, 2, 4, 9, 5);
+    expect(fieldText("filename", "", { now, fileName: fieldFileName(view) })).toBe("unsaved");
+    tellFieldsFileName(view, "paper.tsrl");
+    tellFieldsFileName(view, "paper.tsrl");
+    expect(fieldText("filename", "", { now, fileName: fieldFileName(view) })).toBe("paper.tsrl");
+    expect(told).toEqual(["paper.tsrl"]);
+    stop();
+  });
+
+  it.each([
+    ["fixdate", "", "not set"],
+    ["fixtime", "", "not set"],
+    ["fixdate", "3/4/2026", "3/4/2026"],
+    ["other", "kept", "kept"],
+  ])("a %s field with the value %j shows %j", (kind, value, shown) => {
+    expect(fieldText(kind, value, { now: new Date(), fileName: null })).toBe(shown);
+  });
+
+  // A clock on the fake timers, the page's visibility and rest set by the test.
+  function clockOf(page: { shown: boolean; resting: boolean }) {
+    const redrawn: string[][] = [];
+    const host: FieldClockHost = {
+      now: () => new Date(),
+      setTimeout: (f, ms) => setTimeout(f, ms),
+      clearTimeout: (h) => clearTimeout(h as ReturnType<typeof setTimeout>),
+      shown: () => page.shown,
+      resting: () => page.resting,
+    };
+    const clock = new FieldClock(host, (kinds) => redrawn.push([...kinds].sort()));
+    return { clock, redrawn };
+  }
+
+  it("redraws the date and time every 30 s only while the page is shown and awake", () => {
+    vi.useFakeTimers();
+    vi.setSystemTime(new Date(2026, 2, 4, 10, 0, 0));
+    const page = { shown: true, resting: false };
+    const { clock, redrawn } = clockOf(page);
+    clock.start();
+    vi.advanceTimersByTime(29_999);
+    expect(redrawn).toEqual([]);
+    vi.advanceTimersByTime(1);
+    expect(redrawn).toEqual([["date", "time"]]);
+    page.resting = true;
+    vi.advanceTimersByTime(90_000);
+    page.resting = false;
+    page.shown = false;
+    vi.advanceTimersByTime(60_000);
+    expect(redrawn).toHaveLength(1);
+    page.shown = true;
+    vi.advanceTimersByTime(30_000);
+    expect(redrawn).toHaveLength(2);
+    clock.stop();
+    vi.advanceTimersByTime(120_000);
+    expect(redrawn).toHaveLength(2);
+  });
+
+  it("redraws the date fields when the day changes", () => {
+    vi.useFakeTimers();
+    vi.setSystemTime(new Date(2026, 2, 4, 23, 59, 50));
+    const { clock, redrawn } = clockOf({ shown: true, resting: false });
+    clock.start();
+    vi.advanceTimersByTime(10_500);
+    expect(redrawn).toEqual([["date"]]);
+    clock.stop();
+  });
+});
+
+describe("keys in notes in the text", () => {
+  const stateAt = (d: ReturnType<typeof doc>, pos: number) => EditorState.create({ doc: d, selection: TextSelection.create(d, pos) });
+  // "ab" then a footnote holding "x yz" then "c": the footnote opens at 3.
+  const withNote = () => doc(p(["ab", node("footnote", { open: true }, "x yz"), "c"]));
+
+  it.each([
+    ["Backspace in an empty footnote removes it", deleteAtInset(-1), doc(p(["ab", node("footnote", { open: true }), "c"])), 4, "abc"],
+    ["Backspace at a footnote's inside start does nothing", deleteAtInset(-1), withNote(), 4, "unchanged"],
+    ["Delete at a footnote's inside end does nothing", deleteAtInset(1), withNote(), 8, "unchanged"],
+    ["Ctrl+Backspace deletes to the word's start, never before the footnote", deleteWordAtInset(-1), withNote(), 8, "ab[x ]c"],
+    ["Ctrl+Backspace after a blank deletes the blank and the word", deleteWordAtInset(-1), withNote(), 6, "ab[yz]c"],
+  ])("%s", (_what, command, d, pos, expected) => {
+    const state = stateAt(d, pos);
+    let next: EditorState | null = null;
+    const applied = command(state, (tr) => (next = state.apply(tr)));
+    expect(applied).toBe(true);
+    if (expected === "unchanged") {
+      expect(next).toBeNull();
+      return;
+    }
+    const shown = next!.doc.firstChild!.content.content.map((n) => (n.isText ? n.text : `[${n.textContent}]`)).join("");
+    expect(shown).toBe(expected);
+  });
+
+  it("Backspace right after a footnote selects it", () => {
+    const next = apply(deleteAtInset(-1), stateAt(withNote(), 9))!;
+    expect(next.selection.from).toBe(3);
+    expect((next.selection as unknown as { node: { type: { name: string } } }).node.type.name).toBe("footnote");
+  });
+
+  it("Ctrl+A inside a footnote selects its content, and a second does not apply", () => {
+    const first = apply(selectWholeInset, stateAt(withNote(), 5))!;
+    expect([first.selection.from, first.selection.to]).toEqual([4, 8]);
+    expect(selectWholeInset(first)).toBe(false);
+  });
+});
