@@ -244,6 +244,13 @@ describe("the counters kept through a sequence of edits", () => {
           if (!tr) continue;
           const before = state;
           state = state.apply(tr);
+          // A transaction that changes nothing (a mark over text that has
+          // it already) is no edit: the counters stay the very same, "lost"
+          // included, so a notice once given is not given again.
+          if (!tr.docChanged) {
+            expect(countersKey.getState(state), JSON.stringify(e)).toBe(countersKey.getState(before));
+            continue;
+          }
           const full = recounted(state, before);
           expect(countersKey.getState(state)!.counters.lost, JSON.stringify(e)).toBe(full.lost);
           expect(numbersOf(state), JSON.stringify(e)).toEqual(full.numbers);
