@@ -940,6 +940,53 @@ describe("pages", { timeout: 90000 }, () => {
     assert.deepEqual(got.numbers, Array.from({ length: 30 }, (_, i) => String(i + 1)));
   });
 
+  it("far blocks are skipped when the faces load while an ordinary pass is asked for, before the first idle batch", async () => {
+    // The faces' arrival forgets every reading and drops the blocks waiting
+    // to be skipped; on a busy machine it can come while the pass after a
+    // move of the selection is already asked for, before any idle batch ran.
+    // Here the batches are held, and the faces arrive right after that pass
+    // is asked for (the view pass's timer, 250 ms).
+    await fresh();
+    await page.evaluate(() => {
+      const held = [];
+      window.sheetTest.heldIdle = held;
+      window.sheetTest.idle = window.requestIdleCallback;
+      window.requestIdleCallback = (fn) => held.push(fn);
+    });
+    await load(thirtyPages(), fixtureSettings);
+    assert.equal(await page.evaluate(() => document.querySelectorAll('.page > p[style*="content-visibility"]').length), 0);
+    await page.evaluate(
+      () =>
+        new Promise((resolve) => {
+          const { view } = window.sheetTest.ops;
+          const { TextSelection } = window.sheetTest.pm;
+          const timeout = window.setTimeout;
+          window.setTimeout = (fn, ms, ...rest) => {
+            if (ms !== 250) return timeout(fn, ms, ...rest);
+            window.setTimeout = timeout;
+            return timeout(() => {
+              fn();
+              document.fonts.dispatchEvent(new Event("loadingdone"));
+              resolve();
+            }, ms);
+          };
+          view.dispatch(view.state.tr.setSelection(TextSelection.create(view.state.doc, 5)));
+        }),
+    );
+    await page.evaluate((ms) => window.sheetTest.settled(ms), pageWait);
+    await page.evaluate(() => {
+      window.requestIdleCallback = window.sheetTest.idle;
+      const held = window.sheetTest.heldIdle;
+      while (held.length > 0) held.shift()();
+    });
+    await page.waitForFunction(() => {
+      const { view } = window.sheetTest.ops;
+      let pos = 0;
+      for (let i = 0; i < 191; i++) pos += view.state.doc.child(i).nodeSize;
+      return view.nodeDOM(pos).style.contentVisibility === "auto";
+    }, null, { timeout: pageWait });
+  });
+
   it("PageDown above a page break lands on the next page's first line, across the blank rest of the page", async () => {
     await fresh();
     const filler = Array.from({ length: 120 }, (_, i) => para(`Line ${i + 1} after the break, long enough to be a line of its own.`));

@@ -362,6 +362,11 @@ class PaginationView {
   // them anew; the pages are laid out again once the last is read.
   private forgetReadings(): void {
     this.readings.clear();
+    // The blocks waiting to be skipped are dropped with the readings, and
+    // only a whole pass asks for them again: a pass that finds every height
+    // kept (one already asked for a resize or a move of the selection, which
+    // a later request joins) would leave a long page with none ever skipped.
+    this.wholePassOwed = true;
     const page = this.view.dom as HTMLElement;
     const zoom = page.offsetWidth > 0 ? page.getBoundingClientRect().width / page.offsetWidth : 1;
     const near = stagedRedraw && this.skipped.any ? this.nearView(this.step, zoom) : null;
@@ -428,8 +433,9 @@ class PaginationView {
     if (this.destroyed) return;
     if (forced) this.inRow = 0;
     if (this.frame !== null) {
-      // An edit while the later pages wait draws its own page first again.
-      if (reason === "edit") this.asked = { reason, forced };
+      // An edit while the later pages wait draws its own page first again;
+      // a forced request is never lost to an unforced one already asked for.
+      if (reason === "edit" || (forced && !this.asked?.forced)) this.asked = { reason, forced };
       return;
     }
     this.asked = { reason, forced };
