@@ -6,11 +6,22 @@ import { existsSync, readFileSync, readdirSync } from "node:fs";
 import path from "node:path";
 import { afterEach, describe, it } from "./limits.mjs";
 import { By, Key } from "selenium-webdriver";
-import { inPage, endApp, programsOf, sessionHome, startApp, waitFor, chooseInCard } from "./window-harness.mjs";
+import { inPage, endApp, programsOf, recoveryCopies, recoveryFolder, sessionHome, startApp, waitFor, chooseInCard } from "./window-harness.mjs";
 
-const recoveryFolder = (home) => path.join(home, "data", "tessarel", "recovery");
-const copies = (home) => (existsSync(recoveryFolder(home)) ? readdirSync(recoveryFolder(home)).sort() : []);
-const copyText = (home, name) => readFileSync(path.join(recoveryFolder(home), name), "utf8");
+/** Everything in the recovery folder, a copy still being written (".part") included. */
+const everything = (home) => (existsSync(recoveryFolder(home)) ? readdirSync(recoveryFolder(home)).sort() : []);
+/**
+ * The text of the finished copy `name`, or "" when it is gone: the autosave
+ * may replace or forget it between the listing and this read.
+ */
+function copyText(home, name) {
+  try {
+    return readFileSync(path.join(recoveryFolder(home), name), "utf8");
+  } catch (e) {
+    if (e.code === "ENOENT") return "";
+    throw e;
+  }
+}
 
 const tabs = (driver) => driver.executeScript(`return Array.from(document.querySelectorAll(".document-tab"), (b) => b.textContent)`);
 
@@ -59,7 +70,8 @@ describe("tabs in the window", { timeout: 120000 }, () => {
     await waitFor(
       "a copy of each tab",
       async () => {
-        const names = copies(home);
+        // Only finished copies: a ".part" is renamed away while its copy is written.
+        const names = recoveryCopies(home);
         const texts = names.map((n) => copyText(home, n));
         return names.length === 2 && texts.some((t) => t.includes("First words")) && texts.some((t) => t.includes("Second words"));
       },
@@ -78,7 +90,8 @@ describe("tabs in the window", { timeout: 120000 }, () => {
     // before the answer is sent: what counts is that the program ends.
     await chooseInCard(driver, "Discard").catch(() => {});
     await waitFor("the program to end", async () => programsOf(home).length === 0);
-    assert.deepEqual(copies(home), []);
+    // Nothing at all is left, not even a copy half written.
+    assert.deepEqual(everything(home), []);
     await app.close().catch(() => {});
 
     app = await startApp({ home });
