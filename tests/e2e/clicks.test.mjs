@@ -50,6 +50,8 @@ const summary = () => page.evaluate(() => {
     parent: $h.parent.type.name, path: Array.from({ length: $h.depth + 1 }, (_, d) => $h.node(d).type.name).join(">"),
     offset: $h.parentOffset, parentSize: $h.parent.content.size, selected: s.doc.textBetween(s.selection.from, s.selection.to),
     json: s.doc.toJSON().content,
+    // The presses' own mouse events as the page saw them, and where the keys are.
+    ups: window.__ups, focused: window.sheetTest.ops.view.hasFocus(),
   };
 });
 
@@ -260,6 +262,19 @@ const cases = [
       assert.equal(s.head, 1 + "First line".length + 2);
     },
   },
+  {
+    // The caret lands while the browser's own handling of the press (the
+    // focus leaving the editor) is refused, and the rest of the page still
+    // sees each press.
+    name: "a triple press outside the page leaves the caret there, the keys in the editor, and the presses' mouse events to the page",
+    content: [para("First line"), para(words)],
+    point: at(`const r = box("p", 1); return { x: pr.left - 12, y: mid(r), clicks: 3 };`),
+    check: (s) => {
+      assert.deepEqual([s.from, s.to], [1 + "First line".length + 2, 1 + "First line".length + 2]);
+      assert.deepEqual(s.ups, [1, 2, 3]);
+      assert.equal(s.focused, true);
+    },
+  },
 ];
 
 describe("click rules in Chromium", { timeout: 60000 }, () => {
@@ -269,6 +284,10 @@ describe("click rules in Chromium", { timeout: 60000 }, () => {
       await load(c.content);
       const before = c.prepare ? await c.prepare() : {};
       const p = await page.evaluate(c.point);
+      await page.evaluate(() => {
+        window.__ups = [];
+        addEventListener("mouseup", (e) => window.__ups.push(e.detail), true);
+      });
       if (p.x < 0) throw new Error(`the point lies off the screen (${p.x})`);
       if (p.busy) {
         // Every press after the first finds the page busy before any of

@@ -106,13 +106,28 @@ function multiPress(view: EditorView, e: MouseEvent, count: number): boolean {
 
 class EditorClicks {
   private readonly wrap: HTMLElement | null;
+  // A press in the pane outside the page lands as the pointer goes down.
+  // What is refused is the default of the mouse press that follows (the
+  // browser would take the focus off the editor and start a selection of
+  // its own), not the pointer press: refusing that would hold back the
+  // press's mouse events from the rest of the page, so a press on the pane,
+  // or on the chrome's name that lets presses through to it, would reach
+  // no one else.
+  private landedOutside = false;
+  private readonly onPane = (target: EventTarget | null): target is Element =>
+    target instanceof Element && (target === this.wrap || target === this.view.dom.parentElement);
   private readonly outside = (e: PointerEvent) => {
+    this.landedOutside = false;
     if (e.button !== 0 || !(e.target instanceof Element)) return;
     if (this.view.dom.contains(e.target) || e.target.closest(controls)) return;
-    const frame = this.view.dom.parentElement;
-    if (frame && e.target !== this.wrap && e.target !== frame) return;
+    if (this.view.dom.parentElement && !this.onPane(e.target)) return;
     const landing = landingOf(this.view, { clientX: e.clientX, clientY: e.clientY, target: e.target, shiftKey: e.shiftKey, detail: pressCount(e) }, true);
-    if (landing && carryOut(this.view, landing, e.shiftKey, e)) e.preventDefault();
+    this.landedOutside = !!landing && carryOut(this.view, landing, e.shiftKey, e);
+  };
+  private readonly outsideMouse = (e: MouseEvent) => {
+    const landed = this.landedOutside;
+    this.landedOutside = false;
+    if (landed && e.button === 0 && this.onPane(e.target)) e.preventDefault();
   };
   // The press is judged when the pointer goes down, before a formula's own
   // handler claims it, and carried out on the mouse press that follows,
@@ -142,12 +157,14 @@ class EditorClicks {
   constructor(private readonly view: EditorView) {
     this.wrap = view.dom.closest(".editor-wrap");
     this.wrap?.addEventListener("pointerdown", this.outside);
+    this.wrap?.addEventListener("mousedown", this.outsideMouse);
     view.dom.addEventListener("pointerdown", this.inside, true);
     view.dom.addEventListener("mousedown", this.insideMouse, true);
   }
 
   destroy(): void {
     this.wrap?.removeEventListener("pointerdown", this.outside);
+    this.wrap?.removeEventListener("mousedown", this.outsideMouse);
     this.view.dom.removeEventListener("pointerdown", this.inside, true);
     this.view.dom.removeEventListener("mousedown", this.insideMouse, true);
   }
