@@ -50,6 +50,8 @@ const summary = () => page.evaluate(() => {
     parent: $h.parent.type.name, path: Array.from({ length: $h.depth + 1 }, (_, d) => $h.node(d).type.name).join(">"),
     offset: $h.parentOffset, parentSize: $h.parent.content.size, selected: s.doc.textBetween(s.selection.from, s.selection.to),
     json: s.doc.toJSON().content,
+    // The presses' own mouse events as the page saw them, and where the keys are.
+    ups: window.__ups, focused: window.sheetTest.ops.view.hasFocus(),
   };
 });
 
@@ -243,12 +245,34 @@ const cases = [
     point: at(`const t = page.querySelector("p").firstChild; const r = document.createRange(); r.setStart(t, 6); r.setEnd(t, 7); const b = r.getBoundingClientRect(); return { x: (b.left + b.right) / 2, y: mid(b), clicks: 3 };`),
     check: (s) => assert.equal(s.selected, "שלום עולם ומלואו"),
   },
+  ...[
+    [2, "a double click on a word selects the word when the page is held up before the second press", "beta"],
+    [3, "a triple click selects the text block when the page is held up before the second and the third press", "alpha beta gamma"],
+  ].map(([clicks, name, selected]) => ({
+    name,
+    content: [para("alpha beta gamma"), para("next")],
+    point: at(`const t = page.querySelector("p").firstChild; const r = document.createRange(); r.setStart(t, 7); r.setEnd(t, 8); const b = r.getBoundingClientRect(); return { x: (b.left + b.right) / 2, y: mid(b), clicks: ${clicks}, busy: 700 };`),
+    check: (s) => assert.equal(s.selected, selected),
+  })),
   {
     name: "a press outside the page, left of a line, goes to that line's visual start",
     content: [para("First line"), para(words)],
     point: at(`const r = box("p", 1); return { x: pr.left - 12, y: mid(r) };`),
     check: (s) => {
       assert.equal(s.head, 1 + "First line".length + 2);
+    },
+  },
+  {
+    // The caret lands while the browser's own handling of the press (the
+    // focus leaving the editor) is refused, and the rest of the page still
+    // sees each press.
+    name: "a triple press outside the page leaves the caret there, the keys in the editor, and the presses' mouse events to the page",
+    content: [para("First line"), para(words)],
+    point: at(`const r = box("p", 1); return { x: pr.left - 12, y: mid(r), clicks: 3 };`),
+    check: (s) => {
+      assert.deepEqual([s.from, s.to], [1 + "First line".length + 2, 1 + "First line".length + 2]);
+      assert.deepEqual(s.ups, [1, 2, 3]);
+      assert.equal(s.focused, true);
     },
   },
 ];
@@ -260,10 +284,28 @@ describe("click rules in Chromium", { timeout: 60000 }, () => {
       await load(c.content);
       const before = c.prepare ? await c.prepare() : {};
       const p = await page.evaluate(c.point);
+      await page.evaluate(() => {
+        window.__ups = [];
+        addEventListener("mouseup", (e) => window.__ups.push(e.detail), true);
+      });
       if (p.x < 0) throw new Error(`the point lies off the screen (${p.x})`);
+      if (p.busy) {
+        // Every press after the first finds the page busy before any of
+        // its handlers, as a loaded machine holds it up between presses.
+        await page.evaluate((ms) => {
+          let presses = 0;
+          window.__handled = 0;
+          addEventListener("pointerdown", () => {
+            if (presses++ > 0) for (const end = performance.now() + ms; performance.now() < end; );
+          }, true);
+          addEventListener("mouseup", () => window.__handled++, true);
+        }, p.busy);
+      }
       if (p.shift) await page.keyboard.down("Shift");
       await page.mouse.click(p.x, p.y, { clickCount: p.clicks ?? 1 });
       if (p.shift) await page.keyboard.up("Shift");
+      // The presses reach a busy page late: read once the last was handled.
+      if (p.busy) await page.waitForFunction((n) => window.__handled >= n, p.clicks, { timeout: 10000 });
       await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
       c.check(await summary(), before);
     });

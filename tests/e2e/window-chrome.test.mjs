@@ -137,16 +137,17 @@ describe("the window's frame", { timeout: 240000 }, () => {
 
     // Real triple clicks, through the X server.
     const [pid] = programsOf(home);
-    // Where to press on `selector`, once it has stood still for five frames:
-    // a press before it settles (the zoom's double click resets the level,
-    // and the page is laid out again) would land beside it.
-    const centre = (selector) =>
+    // Where to press on `selector` (`inset` pixels in from its left, at
+    // most its middle), once it has stood still for five frames: a press
+    // before it settles (the zoom's double click resets the level, and the
+    // page is laid out again) would land beside it.
+    const centre = (selector, inset) =>
       driver.executeAsyncScript(
-        `const [selector, done] = arguments;
+        `const [selector, inset, done] = arguments;
          let last = "", still = 0;
          const look = () => {
            const r = document.querySelector(selector).getBoundingClientRect();
-           const at = [Math.round(r.left + Math.min(r.width / 2, 30)), Math.round(r.top + r.height / 2) + (window.outerHeight - window.innerHeight)];
+           const at = [Math.round(r.left + Math.min(r.width / 2, inset)), Math.round(r.top + r.height / 2) + (window.outerHeight - window.innerHeight)];
            still = String(at) === last ? still + 1 : 0;
            last = String(at);
            if (still >= 5) done(at);
@@ -154,11 +155,12 @@ describe("the window's frame", { timeout: 240000 }, () => {
          };
          look();`,
         selector,
+        inset,
       );
     // The presses are counted as they reach the page: the X server has them
     // when x11.py ends, but a busy window hands them on later, and a read
     // before the third one would say nothing about what it selects.
-    const tripleClickSelects = async (selector, busyMs = 0) => {
+    const tripleClickSelects = async (selector, busyMs = 0, inset = 30) => {
       await driver.executeScript(
         `getSelection().removeAllRanges();
          const seen = (window.__presses = []);
@@ -175,7 +177,7 @@ describe("the window's frame", { timeout: 240000 }, () => {
         busyMs,
         selector,
       );
-      const [x, y] = await centre(selector);
+      const [x, y] = await centre(selector, inset);
       await x11(["click", String(pid), String(x), String(y), "3"]);
       const counts = await waitFor("the three presses to reach the page", async () => {
         const seen = await driver.executeScript("return window.__presses");
@@ -202,7 +204,10 @@ describe("the window's frame", { timeout: 240000 }, () => {
       name: await tripleClickSelects(".document:not([hidden]) .document-name"),
       zoom: await tripleClickSelects(".zoom-level"),
       page: await tripleClickSelects(".document:not([hidden]) .ProseMirror > p"),
-      busyPage: await tripleClickSelects(".document:not([hidden]) .ProseMirror > p", 700),
+      // Further along the line: presses at the same point within the
+      // double-click time would be the fourth to sixth of one row to the
+      // toolkit, however soon after the last the page sees them.
+      busyPage: await tripleClickSelects(".document:not([hidden]) .ProseMirror > p", 700, 90),
     };
     const words = "Words of the page to select";
     assert.deepEqual(picks, { tab: "", name: "", zoom: "", page: words, busyPage: words });

@@ -1,21 +1,20 @@
 /// The editor's clicks: presses beside the text land by the click rules
 /// (`clickRules.ts`); double and triple clicks select a word by the
 /// platform's word breaker and a text block; a press in the pane outside
-/// the page goes to the nearest place of the text.
-import { Plugin, PluginKey, TextSelection } from "prosemirror-state";
+/// the page goes to the nearest place of the text. Every press is counted
+/// by its own `detail` (`multiClick.ts`), never by when the page got to it.
+import { Plugin, PluginKey, TextSelection, type Selection } from "prosemirror-state";
 import type { EditorView } from "prosemirror-view";
 import { landingOf, landingTransaction, type Landing } from "./clickRules";
+import { pressCount, takenByHandler, tripleClickSelection } from "./multiClick";
 
 /// The clicks plugin's key.
 export const editorClicksKey = new PluginKey("tessarel-editor-clicks");
 
 // A double click that lands where the first click just made a paragraph
-// does nothing more: the first click's paragraph, remembered this long.
-const doubleClickMs = 600;
-
+// does nothing more: the paragraph made by the last press, forgotten when
+// a new single press comes.
 interface Made {
-  at: number;
-  time: number;
   x: number;
   y: number;
 }
@@ -26,7 +25,7 @@ function carryOut(view: EditorView, landing: Landing, extend: boolean, e: MouseE
   const tr = landingTransaction(view.state, landing, extend);
   if (!tr) return false;
   view.dispatch(tr.scrollIntoView());
-  if (landing.kind === "paragraph") made.set(view, { at: landing.at + 1, time: performance.now(), x: e.clientX, y: e.clientY });
+  if (landing.kind === "paragraph") made.set(view, { x: e.clientX, y: e.clientY });
   view.focus();
   return true;
 }
@@ -62,100 +61,110 @@ export function wordOrBlockAt(view: EditorView, pos: number, clicks: number): { 
 const blockControls = "button, input, select, textarea, a[href], [role='button'], [role='menu'], [role='menuitem'], [role='slider'], .ui-btn, .figure-sizes, .figure-handle, .figure-code";
 const controls = "button, input, select, textarea, a[href], [role='button'], [role='slider'], .ui-btn, [contenteditable='true']";
 
-// Presses in a row, counted here: a pointer event's own count is not
-// given by every engine.
-interface Presses {
-  count: number;
-  time: number;
-  x: number;
-  y: number;
-}
-const presses = new WeakMap<EditorView, Presses>();
-const multiClickMs = 500;
+const plain = (e: MouseEvent) => e.button === 0 && !e.ctrlKey && !e.metaKey && !e.altKey;
 
-function pressCount(view: EditorView, e: MouseEvent): number {
-  const now = performance.now();
-  const last = presses.get(view);
-  const count = last && now - last.time < multiClickMs && Math.hypot(e.clientX - last.x, e.clientY - last.y) < 5 ? last.count + 1 : 1;
-  presses.set(view, { count, time: now, x: e.clientX, y: e.clientY });
-  return 1 + ((count - 1) % 3);
-}
-
-// A press on the editor, before its node views and the editor's own
-// handling see it: formulas and figures take their presses for themselves,
-// and a press beside them must land by the rules first.
-function claimsPress(view: EditorView, pe: MouseEvent): boolean {
-  return pressOnEditor(view, pe, false);
-}
-
-function pressOnEditor(view: EditorView, pe: MouseEvent, act: boolean): boolean {
-  if (pe.button !== 0 || pe.ctrlKey || pe.metaKey || pe.altKey) return false;
+// A press on the editor landing by the click rules, judged (`act` false)
+// or carried out, as the `count`th press in a row.
+function landingPress(view: EditorView, pe: MouseEvent, count: number, act: boolean): boolean {
+  if (!plain(pe)) return false;
   // A press on a control inside a block (a figure's sizes, its handles) is the control's.
   if (pe.target instanceof Element && pe.target.closest(blockControls)) return false;
-  const detail = act ? (presses.get(view)?.count ?? 1) : pressCount(view, pe);
-  const e = { clientX: pe.clientX, clientY: pe.clientY, target: pe.target, shiftKey: pe.shiftKey, detail };
+  const e = { clientX: pe.clientX, clientY: pe.clientY, target: pe.target, shiftKey: pe.shiftKey, detail: count };
   const last = made.get(view);
-  if (e.detail >= 2 && last && performance.now() - last.time < doubleClickMs && Math.hypot(e.clientX - last.x, e.clientY - last.y) < 6) return true;
+  if (count >= 2 && last && Math.hypot(e.clientX - last.x, e.clientY - last.y) < 6) return true;
   const landing = landingOf(view, e, false);
-  if (landing) {
-    if (!act) return landingTransaction(view.state, landing, e.shiftKey) !== null || landing.kind === "nothing";
-    if (carryOut(view, landing, e.shiftKey, pe)) return true;
+  if (!landing) return false;
+  if (!act) return landingTransaction(view.state, landing, e.shiftKey) !== null || landing.kind === "nothing";
+  return carryOut(view, landing, e.shiftKey, pe);
+}
+
+// A plain double or triple press on the text: whatever a plugin's own
+// double- or triple-click handler does with it, else the word (by the
+// platform's word breaker) or what ProseMirror's triple click selects.
+function multiPress(view: EditorView, e: MouseEvent, count: number): boolean {
+  if ((count !== 2 && count !== 3) || !plain(e) || e.shiftKey) return false;
+  const target = e.target instanceof Element ? e.target : null;
+  if (target?.closest(blockControls)) return false;
+  // Inside a formula its own double click holds.
+  if (target?.closest(".math-inline, .math-block")) return false;
+  const hit = view.posAtCoords({ left: e.clientX, top: e.clientY });
+  if (!hit) return false;
+  if (takenByHandler(view, count, hit.pos, hit.inside, e)) return true;
+  // Inside another block drawn by the page, its own handling holds.
+  if (target?.closest("[contenteditable='false']")) return false;
+  let selection: Selection | null;
+  if (count === 3) selection = tripleClickSelection(view.state, hit.inside);
+  else {
+    const span = wordOrBlockAt(view, hit.pos, 2);
+    selection = span && span.to > span.from ? TextSelection.create(view.state.doc, span.from, span.to) : null;
   }
-  if (e.detail === 2 || e.detail === 3) {
-    const target = e.target instanceof Element ? e.target : null;
-    // Inside a formula or a control its own double click holds.
-    if (target?.closest(".math-inline, .math-block, [contenteditable='false']")) return false;
-    const hit = view.posAtCoords({ left: e.clientX, top: e.clientY });
-    const span = hit ? wordOrBlockAt(view, hit.pos, e.detail) : null;
-    if (span && span.to > span.from) {
-      if (!act) return true;
-      view.dispatch(view.state.tr.setSelection(TextSelection.create(view.state.doc, span.from, span.to)));
-      view.focus();
-      return true;
-    }
-  }
-  return false;
+  if (!selection) return false;
+  if (!view.hasFocus()) view.focus();
+  if (!view.state.selection.eq(selection)) view.dispatch(view.state.tr.setSelection(selection).setMeta("pointer", true));
+  return true;
 }
 
 class EditorClicks {
   private readonly wrap: HTMLElement | null;
+  // A press in the pane outside the page lands as the pointer goes down.
+  // What is refused is the default of the mouse press that follows (the
+  // browser would take the focus off the editor and start a selection of
+  // its own), not the pointer press: refusing that would hold back the
+  // press's mouse events from the rest of the page, so a press on the pane,
+  // or on the chrome's name that lets presses through to it, would reach
+  // no one else.
+  private landedOutside = false;
+  private readonly onPane = (target: EventTarget | null): target is Element =>
+    target instanceof Element && (target === this.wrap || target === this.view.dom.parentElement);
   private readonly outside = (e: PointerEvent) => {
+    this.landedOutside = false;
     if (e.button !== 0 || !(e.target instanceof Element)) return;
     if (this.view.dom.contains(e.target) || e.target.closest(controls)) return;
-    const frame = this.view.dom.parentElement;
-    if (frame && e.target !== this.wrap && e.target !== frame) return;
-    const landing = landingOf(this.view, e, true);
-    if (landing && carryOut(this.view, landing, e.shiftKey, e)) e.preventDefault();
+    if (this.view.dom.parentElement && !this.onPane(e.target)) return;
+    const landing = landingOf(this.view, { clientX: e.clientX, clientY: e.clientY, target: e.target, shiftKey: e.shiftKey, detail: pressCount(e) }, true);
+    this.landedOutside = !!landing && carryOut(this.view, landing, e.shiftKey, e);
+  };
+  private readonly outsideMouse = (e: MouseEvent) => {
+    const landed = this.landedOutside;
+    this.landedOutside = false;
+    if (landed && e.button === 0 && this.onPane(e.target)) e.preventDefault();
   };
   // The press is judged when the pointer goes down, before a formula's own
   // handler claims it, and carried out on the mouse press that follows,
-  // whose default (the browser's own selection) is then refused.
-  private pending: MouseEvent | null = null;
+  // whose default (the browser's own selection) is then refused. The
+  // pointer press carries no count, so it is claimed when the rules would
+  // take it as a single press or as one of a row; the mouse press, which
+  // carries the count, decides.
+  private pending = false;
   private readonly inside = (e: PointerEvent) => {
-    this.pending = null;
+    this.pending = false;
     if (e.pointerType !== "mouse" && e.pointerType !== "pen") return;
-    if (!claimsPress(this.view, e)) return;
-    this.pending = e;
+    if (!landingPress(this.view, e, 1, false) && !landingPress(this.view, e, 2, false)) return;
+    this.pending = true;
     e.stopPropagation();
   };
   private readonly insideMouse = (e: MouseEvent) => {
     const pending = this.pending;
-    this.pending = null;
-    if (!pending) return;
-    e.preventDefault();
-    e.stopPropagation();
-    pressOnEditor(this.view, pending, true);
+    this.pending = false;
+    const count = pressCount(e);
+    if (count === 1) made.delete(this.view);
+    if ((pending && landingPress(this.view, e, count, true)) || multiPress(this.view, e, count)) {
+      e.preventDefault();
+      e.stopPropagation();
+    }
   };
 
   constructor(private readonly view: EditorView) {
     this.wrap = view.dom.closest(".editor-wrap");
     this.wrap?.addEventListener("pointerdown", this.outside);
+    this.wrap?.addEventListener("mousedown", this.outsideMouse);
     view.dom.addEventListener("pointerdown", this.inside, true);
     view.dom.addEventListener("mousedown", this.insideMouse, true);
   }
 
   destroy(): void {
     this.wrap?.removeEventListener("pointerdown", this.outside);
+    this.wrap?.removeEventListener("mousedown", this.outsideMouse);
     this.view.dom.removeEventListener("pointerdown", this.inside, true);
     this.view.dom.removeEventListener("mousedown", this.insideMouse, true);
   }

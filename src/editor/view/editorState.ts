@@ -17,7 +17,6 @@ import { formulaSpacingPlugin } from "../formulas/formulaSpacingPlugin";
 import { writingPlugin } from "../writingChecks";
 import { directionPlugin } from "../editing/directionPlugin";
 import { indentPlugin } from "../editing/indentPlugin";
-import { tripleClickPlugin } from "../editing/tripleClick";
 import { typingRulesPlugin } from "../editing/inputRules";
 import { baseKeysPlugin, formulaKeysPlugin, unidentifiedTabPlugin, visualArrowsPlugin } from "../editing/baseKeys";
 import { pastePlugin } from "../editing/pastePlugin";
@@ -92,7 +91,6 @@ export function editorPluginPlaces(): PluginPlace[] {
     { place: 46, role: "editor clicks and the drawn caret", plugins: [editorClicksPlugin(), drawnCaretPlugin(), goalColumnPlugin(), keepInViewPlugin()] },
     { place: 47, role: "texLines", plugins: [texLinesPlugin()] },
     { place: 49, role: "visual arrows", plugins: [visualArrowsPlugin()] },
-    { place: 51, role: "triple clicks", plugins: [tripleClickPlugin()] },
     { place: 52, role: "open on entry", plugins: [openOnEntryPlugin()] },
     { place: 53, role: "tessarel-citations", plugins: [citationsPlugin()] },
     { place: 54, role: "tessarel-branches", plugins: [branchesPlugin(), insetsPlugin()] },
