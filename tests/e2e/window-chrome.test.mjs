@@ -228,8 +228,14 @@ describe("the window's frame", { timeout: 240000 }, () => {
         `for (const [k, v] of Object.entries(arguments[0])) v === null ? localStorage.removeItem(k) : localStorage.setItem(k, v);`,
         stored,
       );
-      await app.close();
-      app = await startApp({ home });
+      // The page reads its face and language as it boots: a reload boots it
+      // again in the same program, whose web storage the engine writes to
+      // disk in its own time, so a restart straight after the write could
+      // start from the settings before it.
+      await driver.executeScript("window.__beforeReload = true; location.reload()");
+      await waitFor("the page booted again", () =>
+        driver.executeScript("return !window.__beforeReload && document.readyState === 'complete' && !!window.__TESSAREL__ && !!document.querySelector('.document .ProseMirror')"),
+      );
       await twoDocuments(app.driver);
       // The tab line's travel to the new tab ends first.
       await app.driver.sleep(400);
