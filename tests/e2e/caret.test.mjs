@@ -407,5 +407,18 @@ describe("scrolling the pane", { timeout: 90000 }, () => {
       return p.getBoundingClientRect().top;
     }, before.text);
     assert.ok(Math.abs(after - before.top) <= 1, `"${before.text}" at ${after}, was at ${before.top}`);
+    // A scroll the page makes itself while the place is held (a match
+    // shown, a jump to a heading) stands: the hold is not a lock.
+    const scrolled = await page.evaluate(async () => {
+      const { view } = window.sheetTest.ops;
+      const pane = view.dom.closest(".editor-wrap");
+      const { schema } = view.state;
+      view.dispatch(view.state.tr.insert(0, schema.nodes.paragraph.create(null, schema.text("Four arrived"))).setMeta("tessarel-remote", true));
+      await new Promise((r) => requestAnimationFrame(r));
+      pane.scrollTop = 400;
+      for (let i = 0; i < 10; i++) await new Promise((r) => requestAnimationFrame(r));
+      return pane.scrollTop;
+    });
+    assert.equal(scrolled, 400, "a scroll of the page's own during the hold is kept");
   });
 });

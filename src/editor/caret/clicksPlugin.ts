@@ -24,7 +24,10 @@ function carryOut(view: EditorView, landing: Landing, extend: boolean, e: MouseE
   if (landing.kind === "nothing") return true;
   const tr = landingTransaction(view.state, landing, extend);
   if (!tr) return false;
-  view.dispatch(tr.scrollIntoView());
+  // No scroll: a press lands where the pointer is, which the user sees; a
+  // caret pressed near the pane's foot stays under the pointer rather than
+  // the page sliding away beneath it (the scroll margins are for the keys).
+  view.dispatch(tr);
   if (landing.kind === "paragraph") made.set(view, { x: e.clientX, y: e.clientY });
   view.focus();
   return true;

@@ -174,6 +174,8 @@ interface Anchor {
 
 class KeepInView {
   anchor: Anchor | null = null;
+  /// Whether the last transaction was a selection made by the pointer.
+  pointer = false;
   private lastUserScroll = -Infinity;
   private hold = 0;
   private readonly stops: Array<() => void> = [];
@@ -231,12 +233,19 @@ class KeepInView {
     const win = this.view.dom.ownerDocument.defaultView;
     if (win) win.cancelAnimationFrame(this.hold);
     let frames = 0;
+    // Where the hold left the pane: a scroll from anywhere else since (a
+    // find's match shown, a jump to a heading, a script) ends the hold
+    // rather than being taken back.
+    let left: number | null = null;
     const keep = () => {
       if (this.lastUserScroll > since || this.view.isDestroyed) return;
+      const pane = paneOf(this.view);
+      if (left !== null && Math.abs(pane.scrollTop - left) >= 0.5) return;
       const el = pos < this.view.state.doc.content.size ? this.view.nodeDOM(pos) : null;
       if (!(el instanceof HTMLElement)) return;
       const moved = el.getBoundingClientRect().top - anchor.top;
-      if (Math.abs(moved) >= 0.5) paneOf(this.view).scrollTop += moved;
+      if (Math.abs(moved) >= 0.5) pane.scrollTop += moved;
+      left = pane.scrollTop;
       // Held while the pages settle after the change.
       if (++frames < holdFrames && win) this.hold = win.requestAnimationFrame(keep);
     };
@@ -265,6 +274,7 @@ export function keepInViewPlugin(): Plugin {
     // Seen before the change is drawn: the block at the pane's top is read
     // from the page as it still stands.
     filterTransaction(tr: Transaction, state: EditorState) {
+      for (const k of live) if (k.view.state === state) k.pointer = tr.getMeta("pointer") === true && !tr.docChanged;
       if (!keepsReadingPlace(tr)) {
         if (tr.docChanged) for (const k of live) if (k.view.state === state && k.anchor) k.anchor.mapping?.appendMapping(tr.mapping);
         return true;
@@ -280,7 +290,10 @@ export function keepInViewPlugin(): Plugin {
       return true;
     },
     props: {
-      handleScrollToSelection: (view) => keepSelectionInView(view),
+      // A selection the pointer made lies under the pointer, in view: the
+      // scroll margins would slide the page away beneath a press near the
+      // pane's foot (the editor asks to scroll on every press and drag).
+      handleScrollToSelection: (view) => [...live].some((k) => k.view === view && k.pointer) || keepSelectionInView(view),
     },
     view: (view) => {
       const k = new KeepInView(view);
