@@ -4,7 +4,7 @@
 /// on a figure's number label, or outside the page. The first rule that
 /// applies wins; a press on the text itself is left to the editor.
 import type { Node as PMNode, ResolvedPos } from "prosemirror-model";
-import { NodeSelection, Selection, TextSelection, type EditorState, type Transaction } from "prosemirror-state";
+import { Selection, TextSelection, type EditorState, type Transaction } from "prosemirror-state";
 import type { EditorView } from "prosemirror-view";
 
 /// What a press does.
@@ -395,6 +395,3 @@ function textBlockBefore(doc: PMNode, at: number): PMNode | null {
   return found;
 }
 
-/// Whether a selection is a node selection (Shift-click from a chosen node
-/// makes a text selection from it).
-export const isNodeSelection = (s: Selection) => s instanceof NodeSelection;
