@@ -893,6 +893,10 @@ describe("pages", { timeout: 90000 }, () => {
     assert.deepEqual([got.count, got.gaps, got.minHeight], [0, 0, ""]);
     assert.equal(await page.evaluate(() => document.querySelector(".editor-wrap").classList.contains("free-writing")), true);
     await page.evaluate(() => window.sheetTest.setFreeWriting(false));
+    // The sheets come back once the far blocks are drawn again, in idle
+    // batches: on a busy machine more than the few still frames that
+    // settled() waits for.
+    await page.evaluate(() => window.sheetTest.settled(10000));
     await settled();
     got = await drawnPages();
     assert.equal(got.count, 30);
