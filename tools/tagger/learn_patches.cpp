@@ -276,10 +276,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   // Learning stops at the first round whose best patch corrects fewer than
-  // 15 more training words than it spoils: below that a patch rests on a
+  // 18 more training words than it spoils: below that a patch rests on a
   // handful of sentences, adds next to nothing held out, and costs every
   // sentence the engine tags (see README.md).
-  constexpr long kMinGain = 15;
+  constexpr long kMinGain = 18;
   constexpr std::size_t kScored = 6000;
   constexpr std::size_t kThreads = 4;
   constexpr std::size_t kBlock = 64;
