@@ -93,8 +93,8 @@ const Row kRows[] = {
     {"MissingTo", "It was newly prepared go.", {"prepared/VERB/-", "go/VERB/-"}, std::nullopt},
     {"MissingTo", "I need help.", {"need/VERB/-", "help/VERB/-"}, std::nullopt},
     {"MissingTo", "I need Mark.", {"need/VERB/-", "Mark/NOUN/np"}, std::nullopt},
-    // "needs" tagged NOUN: cleared by its tag as well as by "must".
-    {"MissingTo", "They must needs go.", {"needs/NOUN/-", "go/VERB/-"}, std::nullopt},
+    // "needs" tagged VERB after the modal: cleared by "must" alone.
+    {"MissingTo", "They must needs go.", {"needs/VERB/-", "go/VERB/-"}, std::nullopt},
     {"MissingTo", "They want Mark home.", {"want/VERB/-", "Mark/NOUN/np"}, Span(5, 9)},
     // "Mark" is tagged NOUN, not PROPN, so a quotation or comma before the
     // trigger does not clear it: flagged here, unlike with hand-set tags.
