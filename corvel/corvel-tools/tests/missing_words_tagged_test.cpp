@@ -100,10 +100,13 @@ const Row kRows[] = {
     // trigger does not clear it: flagged here, unlike with hand-set tags.
     {"MissingTo", "“Fine,” want Mark home.", {"want/VERB/-", "Mark/NOUN/np"}, Span(8, 12)},
     {"MissingTo", "Fine, want Mark home.", {"want/VERB/-", "Mark/NOUN/np"}, Span(6, 10)},
-    {"MissingTo", "I want cook.", {"want/VERB/-", "cook/NOUN/np"}, Span(2, 6)},
-    {"MissingTo", "The chefs they want cook.", {"want/VERB/-", "cook/NOUN/np"}, std::nullopt},
+    {"MissingTo", "I want cook.", {"want/VERB/-", "cook/NOUN/-"}, Span(2, 6)},
+    // The chunker leaves "cook" after "want" out of a noun phrase, so the
+    // determiner before the trigger does not clear it: flagged here, unlike
+    // with hand-set marks (and rightly: "want to cook").
+    {"MissingTo", "The chefs they want cook.", {"want/VERB/-", "cook/NOUN/-"}, Span(15, 19)},
     {"MissingTo", "to want cook.", {"want/VERB/-", "cook/NOUN/np"}, std::nullopt},
-    {"MissingTo", "The chefs, they want cook.", {"want/VERB/-", "cook/NOUN/np"}, Span(16, 20)},
+    {"MissingTo", "The chefs, they want cook.", {"want/VERB/-", "cook/NOUN/-"}, Span(16, 20)},
     {"MissingTo", "the Kim’s want cook.", {"want/VERB/-", "cook/NOUN/np"}, Span(10, 14)},
     {"MissingTo", "the Kim's want cook.", {"want/VERB/-", "cook/NOUN/np"}, std::nullopt},
 };
