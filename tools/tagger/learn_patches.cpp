@@ -275,10 +275,11 @@ int main(int argc, char** argv) {
                  "HELDOUT_TAGGED.tsv CHANGES.tsv\n";
     return 2;
   }
-  // Later patches still gain on the training words but add little held
-  // out, and some of them spoil common phrases (see README.md).
-  constexpr std::size_t kMaxPatches = 120;
-  constexpr long kMinGain = 3;
+  // Learning stops at the first round whose best patch corrects fewer than
+  // 18 more training words than it spoils: below that a patch rests on a
+  // handful of sentences, adds next to nothing held out, and costs every
+  // sentence the engine tags (see README.md).
+  constexpr long kMinGain = 18;
   constexpr std::size_t kScored = 6000;
   constexpr std::size_t kThreads = 4;
   constexpr std::size_t kBlock = 64;
@@ -323,16 +324,22 @@ int main(int argc, char** argv) {
   }
 
   const std::vector<bool> no_np;
-  // Positions by current tag, so that scoring a patch visits only its words.
-  std::vector<std::vector<std::pair<std::uint32_t, std::uint32_t>>> by_tag(kUposCount);
+  // Positions by current tag and gold tag, so that scoring a patch visits
+  // only the words it can correct or spoil.
+  std::vector<std::vector<std::pair<std::uint32_t, std::uint32_t>>> by_tags(kUposCount * kUposCount);
+  auto positions = [&](std::uint8_t current, std::uint8_t gold) -> const auto& {
+    return by_tags[std::size_t(current) * kUposCount + gold];
+  };
   auto index_positions = [&] {
-    for (auto& v : by_tag) v.clear();
+    for (auto& v : by_tags) v.clear();
     for (std::size_t s = 0; s < c.sentences.size(); ++s)
       for (std::size_t i = 0; i < c.tags[s].size(); ++i)
-        if (c.tags[s][i].has_value()) by_tag[c.tags[s][i].byte()].emplace_back(std::uint32_t(s), std::uint32_t(i));
+        if (c.tags[s][i].has_value())
+          by_tags[std::size_t(c.tags[s][i].byte()) * kUposCount + std::size_t(c.sentences[s].gold[i])].emplace_back(
+              std::uint32_t(s), std::uint32_t(i));
   };
   index_positions();
-  while (tagger.patches.size() < kMaxPatches) {
+  for (;;) {
     std::unordered_map<Cand, std::uint32_t, CandHash> proposed;
     for (std::size_t s = 0; s < c.sentences.size(); ++s)
       for (std::size_t i = 0; i < c.tags[s].size(); ++i)
@@ -359,16 +366,22 @@ int main(int argc, char** argv) {
     for (std::size_t first = 0; first < keep; first += kBlock) {
       const std::size_t last = std::min(keep, first + kBlock);
       if (long(ranked[first].first) <= best_net) break;
+      // A candidate can be kept only if it gains more than the best gain
+      // at the block's start (the best only grows), so the words it
+      // corrects are counted first and the words it spoils only while the
+      // difference can still beat that gain: a candidate cut short has a
+      // net at most that gain and is not kept, as its full count would not
+      // be. The patch kept is the same as with full counts.
+      const long bound = best_net;
       auto score = [&](std::size_t t) {
         for (std::size_t r = first + t; r < last; r += kThreads) {
           const Cand& k = ranked[r].second;
           PatchCriteria crit = to_criteria(k);
           long net = 0;
-          for (auto [s, i] : by_tag[k.from]) {
-            UPOS gold = c.sentences[s].gold[i];
-            if (gold != UPOS(k.to) && gold != UPOS(k.from)) continue;
-            if (crit.eval(c.sentences[s].words, c.tags[s], no_np, i)) net += gold == UPOS(k.to) ? 1 : -1;
-          }
+          for (auto [s, i] : positions(k.from, k.to)) net += crit.eval(c.sentences[s].words, c.tags[s], no_np, i);
+          if (net > bound)
+            for (auto [s, i] : positions(k.from, k.from))
+              if (crit.eval(c.sentences[s].words, c.tags[s], no_np, i) && --net <= bound) break;
           nets[r - first] = net;
         }
       };

@@ -155,7 +155,7 @@ def main():
     work, vocab_out, record_out, parity_out = sys.argv[1:5]
     random.seed(SEED)
     torch.manual_seed(SEED)
-    torch.set_num_threads(4)
+    torch.set_num_threads(3)
     train = read_tagged(work + "/train_tagged.tsv")
     heldout = read_tagged(work + "/heldout_tagged.tsv")
 

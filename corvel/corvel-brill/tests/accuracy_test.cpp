@@ -26,7 +26,7 @@ TEST(HeldOutAccuracy, PatchesImproveTheLexiconByAtLeastAPoint) {
   const double patched_pct = 100.0 * double(patched_right) / double(words);
   std::printf("held-out tagging accuracy over %zu sentences, %zu words: lexicon only %.2f %%, with %zu patches %.2f %%\n",
               sentences.size(), words, lexicon_pct, tagger->patches.size(), patched_pct);
-  EXPECT_GE(patched_pct, 96.2);
+  EXPECT_GE(patched_pct, 96.4);
   EXPECT_GE(patched_pct - lexicon_pct, 1.0);
 }
 

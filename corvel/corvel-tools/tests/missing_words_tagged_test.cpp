@@ -93,17 +93,20 @@ const Row kRows[] = {
     {"MissingTo", "It was newly prepared go.", {"prepared/VERB/-", "go/VERB/-"}, std::nullopt},
     {"MissingTo", "I need help.", {"need/VERB/-", "help/VERB/-"}, std::nullopt},
     {"MissingTo", "I need Mark.", {"need/VERB/-", "Mark/NOUN/np"}, std::nullopt},
-    // "needs" tagged NOUN: cleared by its tag as well as by "must".
-    {"MissingTo", "They must needs go.", {"needs/NOUN/-", "go/VERB/-"}, std::nullopt},
+    // "needs" tagged VERB after the modal: cleared by "must" alone.
+    {"MissingTo", "They must needs go.", {"needs/VERB/-", "go/VERB/-"}, std::nullopt},
     {"MissingTo", "They want Mark home.", {"want/VERB/-", "Mark/NOUN/np"}, Span(5, 9)},
     // "Mark" is tagged NOUN, not PROPN, so a quotation or comma before the
     // trigger does not clear it: flagged here, unlike with hand-set tags.
     {"MissingTo", "“Fine,” want Mark home.", {"want/VERB/-", "Mark/NOUN/np"}, Span(8, 12)},
     {"MissingTo", "Fine, want Mark home.", {"want/VERB/-", "Mark/NOUN/np"}, Span(6, 10)},
-    {"MissingTo", "I want cook.", {"want/VERB/-", "cook/NOUN/np"}, Span(2, 6)},
-    {"MissingTo", "The chefs they want cook.", {"want/VERB/-", "cook/NOUN/np"}, std::nullopt},
+    {"MissingTo", "I want cook.", {"want/VERB/-", "cook/NOUN/-"}, Span(2, 6)},
+    // The chunker leaves "cook" after "want" out of a noun phrase, so the
+    // determiner before the trigger does not clear it: flagged here, unlike
+    // with hand-set marks (and rightly: "want to cook").
+    {"MissingTo", "The chefs they want cook.", {"want/VERB/-", "cook/NOUN/-"}, Span(15, 19)},
     {"MissingTo", "to want cook.", {"want/VERB/-", "cook/NOUN/np"}, std::nullopt},
-    {"MissingTo", "The chefs, they want cook.", {"want/VERB/-", "cook/NOUN/np"}, Span(16, 20)},
+    {"MissingTo", "The chefs, they want cook.", {"want/VERB/-", "cook/NOUN/-"}, Span(16, 20)},
     {"MissingTo", "the Kim’s want cook.", {"want/VERB/-", "cook/NOUN/np"}, Span(10, 14)},
     {"MissingTo", "the Kim's want cook.", {"want/VERB/-", "cook/NOUN/np"}, std::nullopt},
 };

@@ -23,14 +23,9 @@ void PrintTo(const StoredRule& rule, std::ostream* out) { *out << rule.name; }
 namespace {
 
 // Examples that the trained tagger does not tag as the rule expects: the
-// check is run and must still fail, so the entry goes as soon as the
-// tagger agrees. "leaves" is a verb in the lexicon (Brown has it 25 times a
-// verb, 23 a noun), and of the learned patches none rewrites a verb between
-// an adjective and a verb ("colored leaves shimmered"): the rule's noun after
-// the colour pair is missing.
-const std::set<std::pair<std::string, std::string>> kTaggerDisagreements = {
-    {"RainbowColoredHyphen", "The rainbow colored leaves shimmered in the morning light."},
-};
+// check is run and must still fail, so an entry goes as soon as the tagger
+// agrees. The trained tagger agrees with every stored example.
+const std::set<std::pair<std::string, std::string>> kTaggerDisagreements = {};
 
 // More combinations than any example needs; a text that reaches it is
 // reported rather than searched for ever.
