@@ -37,8 +37,8 @@ export const listPagesKey = new PluginKey<ListPagesState>("tessarel-list-pages")
 /// The name under which a list decoration's spec holds its `ListPages`.
 export const listPagesSpec = "listPages";
 
-/// The meta under which a transaction hands the lists newly read `ListPages`.
-const listPagesMeta = "tessarel-list-pages";
+/// The meta under which a transaction hands the lists newly read `ListPages`. @internal
+export const listPagesMeta = "tessarel-list-pages";
 
 const listTypes: ReadonlySet<string> = new Set(["contents", "indexlist", "nomenclist"]);
 const isList = (node: PMNode) => listTypes.has(node.type.name);
