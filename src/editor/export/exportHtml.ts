@@ -283,8 +283,6 @@ export function paperRules(settings: DocSettings, o: { pageNumbers: boolean; tit
     `.export-endnotes-title { font-weight: 700; }`,
     // Raw TeX in a line keeps its room, so the lines break as on the sheet.
     `.doc-ert-inline { visibility: hidden !important; }`,
-    // So does an index entry: it marks a place for the index, printing nothing there.
-    `.doc-index { visibility: hidden !important; }`,
   ];
   return rules.filter((r) => r !== "").join("\n");
 }

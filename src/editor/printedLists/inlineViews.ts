@@ -1,5 +1,5 @@
 /// The node views of two small nodes in the text that the lists concern:
-/// an index entry, drawn as its term, and a citation, drawn as the label
+/// an index entry, drawn as a mark, and a citation, drawn as the label
 /// the citations plugin gives it.
 import type { Node as PMNode } from "prosemirror-model";
 import type { Decoration, NodeView } from "prosemirror-view";
@@ -7,8 +7,10 @@ import { specOf } from "./listDecorations";
 import { listText } from "./listTexts";
 import { citeLabelSpec } from "../editing/numberingPlugins";
 
-/// An `indexentry` in the text: its term, not edited in place; on hover
-/// the term and its sub-entry, or where it is indexed.
+/// An `indexentry` in the text: a small mark, not edited in place, with
+/// the term and its sub-entry, or where it is indexed, on hover. Its term
+/// is not drawn in the sentence: the words are the index's, and a word
+/// there would print nowhere yet move the sentence's lines.
 export class IndexEntryView implements NodeView {
   readonly dom: HTMLElement;
   private node: PMNode;
@@ -33,7 +35,6 @@ export class IndexEntryView implements NodeView {
       delete d.see;
       delete d.seeKind;
     }
-    this.dom.textContent = term ?? "";
     this.dom.title = sub ? `${term} → ${sub}` : listText("indexedUnder", { term: term ?? "" });
   }
 

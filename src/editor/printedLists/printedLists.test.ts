@@ -234,11 +234,11 @@ describe("empty lists and the nodes in the text", () => {
     expect(texts(drawn(d), ".doc-printed-empty")).toEqual([said]);
   });
 
-  it("draws an index entry as its term, with its sub-entry or where it is indexed on hover", () => {
+  it("draws an index entry as a mark, with its term and sub-entry or where it is indexed on hover", () => {
     const view = drawn(doc(p(["a", entry("ring", { sub: "ideal" }), "b", entry("group")])));
-    expect(Array.from(view.dom.querySelectorAll<HTMLElement>(".doc-index")).map((e) => [e.textContent, e.title, e.contentEditable])).toEqual([
-      ["ring", "ring → ideal", "false"],
-      ["group", "Indexed under group", "false"],
+    expect(Array.from(view.dom.querySelectorAll<HTMLElement>(".doc-index")).map((e) => [e.textContent, e.dataset.term, e.title, e.contentEditable])).toEqual([
+      ["", "ring", "ring → ideal", "false"],
+      ["", "group", "Indexed under group", "false"],
     ]);
   });
 
