@@ -1,5 +1,6 @@
 #include "corvel/brill/patch_criteria.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -34,6 +35,29 @@ bool agrees_over_shorter(std::string_view x, std::string_view y) {
   for (std::size_t k = 0; k < n; ++k)
     if (ascii_lower(x[k]) != ascii_lower(y[k])) return false;
   return true;
+}
+
+// Bit k of the result is bit k + offset of `bits`: the positions whose word
+// at that offset is in `bits`. Offsets that reach outside 64 words give none.
+std::uint64_t at_offset(std::uint64_t bits, std::int64_t offset) {
+  if (offset <= -64 || offset >= 64) return 0;
+  return offset >= 0 ? bits >> offset : bits << -offset;
+}
+
+// The positions k whose window of `AnyTagUpTo` holds a word in `bits`: k up
+// to k + relative (excluded) ahead, or the words from k + relative up to k
+// (excluded) behind, where a window that would start before the first word
+// holds for none.
+std::uint64_t any_in_window(std::uint64_t bits, std::int64_t relative) {
+  std::uint64_t m = 0;
+  if (relative > 0) {
+    const std::int64_t reach = std::min<std::int64_t>(relative, 64);
+    for (std::int64_t s = 0; s < reach; ++s) m |= at_offset(bits, s);
+    return m;
+  }
+  if (relative <= -64) return 0;
+  for (std::int64_t s = 1; s <= -relative; ++s) m |= at_offset(bits, -s);
+  return m & ~((std::uint64_t{1} << -relative) - 1);
 }
 
 }  // namespace
@@ -96,6 +120,30 @@ bool PatchCriteria::eval_tagging(std::span<const std::string> words, std::span<c
     }
   }
   return true;
+}
+
+std::uint64_t PatchCriteria::tagging_candidates(std::span<const std::uint64_t, kUposCount> at, std::size_t n) const {
+  std::uint64_t m = n >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
+  const auto bits = [&](UPOS tag) { return at[static_cast<std::size_t>(tag)]; };
+  for (const Leaf& leaf : leaves_) {
+    switch (leaf.kind) {
+      case Leaf::Kind::TagAt:
+        m &= at_offset(bits(leaf.tag), leaf.relative);
+        break;
+      case Leaf::Kind::AnyTagUpTo:
+        m &= any_in_window(bits(leaf.tag), leaf.relative);
+        break;
+      case Leaf::Kind::Sandwich:
+        m &= at_offset(bits(leaf.tag), -1) & at_offset(bits(leaf.after), 1);
+        break;
+      case Leaf::Kind::WordAt:
+        break;
+      case Leaf::Kind::Never:
+        return 0;
+    }
+    if (m == 0) return 0;
+  }
+  return m;
 }
 
 bool PatchCriteria::eval(std::span<const std::string> words, std::span<const OptionalUpos> tags,

@@ -1,7 +1,10 @@
 // The tagger's JSON form, lexicon and patch semantics.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <climits>
+#include <cstdint>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -114,6 +117,20 @@ struct EvalCase {
 
 void PrintTo(const EvalCase& c, std::ostream* os) { *os << c.name; }
 
+// The positions of each tag, as the tagger keeps them for short sentences.
+std::array<std::uint64_t, kUposCount> tag_bits(const Tags& tags) {
+  std::array<std::uint64_t, kUposCount> at{};
+  for (std::size_t i = 0; i < tags.size(); ++i)
+    if (tags[i].has_value()) at[tags[i].byte()] |= std::uint64_t{1} << i;
+  return at;
+}
+
+bool has_word_test(const PatchCriteria& c) {
+  if (std::holds_alternative<WordIs>(c.variant())) return true;
+  if (const auto* both = std::get_if<Combined>(&c.variant())) return has_word_test(*both->a) || has_word_test(*both->b);
+  return false;
+}
+
 class CriteriaEval : public ::testing::TestWithParam<EvalCase> {};
 
 TEST_P(CriteriaEval, HoldsExactlyWhereExpected) {
@@ -122,6 +139,11 @@ TEST_P(CriteriaEval, HoldsExactlyWhereExpected) {
   EXPECT_EQ(c.criteria.eval(words, c.tags, kNoFlags, c.position), c.holds);
   // The tagger's flat form of the same condition answers alike.
   EXPECT_EQ(c.criteria.eval_tagging(words, c.tags, c.position), c.holds);
+  // Its candidates, read from the tags' bit sets, keep every position where
+  // it holds; with tag tests alone they are exactly those positions.
+  const std::uint64_t candidates = c.criteria.tagging_candidates(tag_bits(c.tags), c.tags.size());
+  if (c.holds) EXPECT_TRUE(candidates >> c.position & 1);
+  if (!has_word_test(c.criteria)) EXPECT_EQ(bool(candidates >> c.position & 1), c.holds);
 }
 
 const OptionalUpos D = UPOS::DET, N = UPOS::NOUN, V = UPOS::VERB;
@@ -217,6 +239,42 @@ TEST(BrillTagger, ARewriteIsSeenAtOnceByTheNextPosition) {
   t.patches.push_back({UPOS::NOUN, UPOS::DET, PatchCriteria(WordIsTaggedWith{-1, UPOS::DET})});
   Words w{"a", "b", "b", "b"};
   EXPECT_EQ(t.tag_sentence(w), (Tags{D, D, D, D}));
+}
+
+// Random patches of every kind, offsets near and past a short sentence's
+// bit sets included, over random sentences up to the longest the bit sets
+// hold: the tagger's way gives the tags that each patch tried at every
+// position in turn gives.
+TEST(BrillTagger, ShortSentencesAreTaggedAsEveryPatchAtEveryPositionTags) {
+  std::mt19937 random(20261217);
+  const auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
+  const std::array<std::int64_t, 14> offsets{-65, -64, -63, -3, -2, -1, 0, 1, 2, 3, 63, 64, INT64_MIN, INT64_MAX};
+  const std::array<UPOS, 4> few{UPOS::DET, UPOS::NOUN, UPOS::VERB, UPOS::ADJ};
+  const std::array<const char*, 3> texts{"a", "b", "ab"};
+  const auto tag = [&] { return few[pick(few.size())]; };
+  const auto offset = [&] { return random() % 3 == 0 ? offsets[pick(offsets.size())] : std::int64_t(pick(7)) - 3; };
+  const auto leaf = [&]() -> PatchCriteria {
+    switch (pick(5)) {
+      case 0: return PatchCriteria(WordIsTaggedWith{offset(), tag()});
+      case 1: return PatchCriteria(AnyWordIsTaggedWith{offset(), tag()});
+      case 2: return PatchCriteria(SandwichTaggedWith{tag(), tag()});
+      case 3: return PatchCriteria(WordIs{offset(), texts[pick(texts.size())]});
+      default: return PatchCriteria(NounPhraseAt{true, offset()});
+    }
+  };
+  BrillTagger t;
+  t.base.mapping = {{"a", UPOS::DET}, {"b", UPOS::NOUN}, {"ab", UPOS::VERB}};
+  for (int k = 0; k < 300; ++k) {
+    PatchCriteria c = random() % 4 == 0 ? leaf() : combine(leaf(), random() % 2 ? leaf() : combine(leaf(), leaf()));
+    t.patches.push_back({tag(), tag(), std::move(c)});
+  }
+  for (int round = 0; round < 400; ++round) {
+    Words w(pick(65));
+    for (auto& word : w) word = pick(8) == 0 ? "zz" : texts[pick(texts.size())];
+    Tags expected = t.base.tag_words(w);
+    for (const Patch& patch : t.patches) apply_patch(patch, w, expected);
+    ASSERT_EQ(t.tag_sentence(w), expected) << "round " << round << ", " << w.size() << " words";
+  }
 }
 
 TEST(BrillTagger, PatchesApplyOnceEachInTheirOrder) {

@@ -78,6 +78,12 @@ public:
   /// its leaves, and each leaf is a pure test, so their order does not
   /// change the answer.
   bool eval_tagging(std::span<const std::string> words, std::span<const OptionalUpos> tags, std::size_t i) const;
+  /// The positions of a sentence of at most 64 words where `eval_tagging`
+  /// can hold, as a bit set, read from the positions of each tag (`at[t]`
+  /// has bit k set when word k is tagged t): the tag tests are answered for
+  /// every position at once by shifting those sets, a word test lets every
+  /// position through. Every position where the condition holds is in it.
+  std::uint64_t tagging_candidates(std::span<const std::uint64_t, kUposCount> at, std::size_t n) const;
 
 private:
   // One leaf of the condition, the combinations taken apart.
