@@ -2,7 +2,7 @@
 /// DOM: note ids, anchors, labels, the default side, the rails' room and the
 /// stacking of cards beside the page.
 import type { Node as PMNode } from "prosemirror-model";
-import { t } from "../language/uiLanguage";
+import { t, textKey } from "../language/uiLanguage";
 
 /// A new note id: "n", the time in milliseconds in base 36 and four random
 /// base-36 characters. `now` and `random` stand in for the clock and the
@@ -72,17 +72,17 @@ export function anchorOf(doc: PMNode, pos: number): NoteAnchor {
 }
 
 const blockLabels: Record<string, string> = {
-  paragraph: "On this paragraph",
-  heading: "On this heading",
-  math_display: "On this equation",
-  figure: "On this figure",
-  table: "On this table",
-  table_float: "On this table",
-  bullet_list: "On this list",
-  ordered_list: "On this list",
-  description_list: "On this list",
-  code_block: "On this program",
-  code_float: "On this program",
+  paragraph: textKey("On this paragraph"),
+  heading: textKey("On this heading"),
+  math_display: textKey("On this equation"),
+  figure: textKey("On this figure"),
+  table: textKey("On this table"),
+  table_float: textKey("On this table"),
+  bullet_list: textKey("On this list"),
+  ordered_list: textKey("On this list"),
+  description_list: textKey("On this list"),
+  code_block: textKey("On this program"),
+  code_float: textKey("On this program"),
 };
 
 /// The card's label for `anchor`: "At this place", "On “words”" (white

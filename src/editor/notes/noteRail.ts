@@ -10,6 +10,7 @@ import type { Node as PMNode } from "prosemirror-model";
 import { namedView } from "../document/nodeViewRegistry";
 import { NoteCardView } from "./noteCardView";
 import { InsetView } from "../insets/insetView";
+import { pageZoom } from "../zoom/pageZoom";
 import {
   cardGap, defaultSide, noteLabel, notesOf, overWidthLeast, overWidthMost, railRoom, readNoteSide, stackCards, widthOf,
   type NoteAnchor, type PlacedNote,
@@ -170,8 +171,9 @@ class NoteRail {
       delete page.dataset.rails;
       delete page.dataset.railsTucked;
       page.style.left = "";
-      if (frame) frame.style.minWidth = "";
       this.layer.replaceChildren();
+      if (this.lastRails !== "" && this.lastRails !== "free") pageZoom().railsChanged();
+      this.lastRails = "free";
       return;
     }
     const used = new Set(placed.filter((p) => p.side !== "over").map((p) => p.side));
@@ -191,10 +193,13 @@ class NoteRail {
     page.style.setProperty("--frame-w", `${pageW + roomPx * used.size}px`);
     page.style.setProperty("--sheet-x", `${sheetX}px`);
     page.style.left = sheetX ? `${sheetX}px` : "";
-    frame!.style.minWidth = `${pageW + roomPx * used.size}px`;
-    if (railsName !== this.lastRails) {
-      this.lastRails = railsName;
+    const railsKey = `${railsName}:${roomPx}`;
+    if (railsKey !== this.lastRails) {
+      const first = this.lastRails === "";
+      this.lastRails = railsKey;
       frame!.classList.toggle("rails-moving", performance.now() > 1500);
+      // A fitted zoom leaves room for the rails in use; it is fitted anew.
+      if (!first || railsName) pageZoom().railsChanged();
     }
     placed.sort((a, b) => a.top - b.top);
     const inRail = placed.filter((p) => p.side !== "over");
