@@ -77,6 +77,7 @@ class NoteRail {
   private drag: { card: NoteCardView; x: number; y: number; moved: boolean; left: number; top: number; pointer: number; resize: boolean; width: number } | null = null;
   private stop: (() => void)[] = [];
   private lastRails = "";
+  private drawing = "";
 
   constructor(private view: EditorView) {
     const doc = view.dom.ownerDocument;
@@ -135,7 +136,13 @@ class NoteRail {
       frame.append(this.layer);
       this.observer?.observe(frame);
       const wrap = frame.closest(".editor-wrap");
-      if (wrap) this.observer?.observe(wrap);
+      if (wrap) {
+        this.observer?.observe(wrap);
+        // Blocks drawn again as they come near the view show their words' true places.
+        const onScroll = () => this.ask();
+        wrap.addEventListener("scroll", onScroll, { passive: true });
+        this.stop.push(() => wrap.removeEventListener("scroll", onScroll));
+      }
     }
     const free = page.classList.contains("free-writing") || !frame;
     const notes = notesOf(view.state.doc).filter((n) => n.node.attrs.kind !== "greyed");
@@ -165,39 +172,46 @@ class NoteRail {
     }
     const wrap = frame?.closest(".editor-wrap") as HTMLElement | null;
     const wrapBox = wrap?.getBoundingClientRect() ?? null;
-    // Writes from here on.
+    const frameBox = frame?.getBoundingClientRect() ?? null;
+    const paneWidth = wrap?.clientWidth ?? 0;
+    const pageOffsetW = page.offsetWidth;
+    // Writes from here on; each only when it changes something, since a
+    // write to the page's own attributes is a change the view and the
+    // pages look at.
     if (free) {
-      for (const c of cards.values()) c.card.removeAttribute("style"), c.marker.removeAttribute("style");
-      delete page.dataset.rails;
-      delete page.dataset.railsTucked;
-      page.style.left = "";
+      for (const c of cards.values()) {
+        if (c.card.hasAttribute("style")) c.card.removeAttribute("style");
+        if (c.marker.hasAttribute("style")) c.marker.removeAttribute("style");
+      }
+      setData(page, "rails", null);
+      setData(page, "railsTucked", null);
+      setStyle(page, "left", "");
       this.layer.replaceChildren();
+      this.drawing = "";
       if (this.lastRails !== "" && this.lastRails !== "free") pageZoom().railsChanged();
       this.lastRails = "free";
       return;
     }
     const used = new Set(placed.filter((p) => p.side !== "over").map((p) => p.side));
     const railsName = (used.has("left") ? "l" : "") + (used.has("right") ? "r" : "");
-    const pageW = page.offsetWidth * zoom;
-    const room = railRoom(wrap?.clientWidth ?? pageW, pageW, used.size);
+    const pageW = pageOffsetW * zoom;
+    const room = railRoom(wrap ? paneWidth : pageW, pageW, used.size);
     const tucked = room === null;
     const roomPx = room ?? 0;
-    if (railsName) page.dataset.rails = railsName;
-    else delete page.dataset.rails;
-    if (tucked) page.dataset.railsTucked = "true";
-    else delete page.dataset.railsTucked;
+    setData(page, "rails", railsName || null);
+    setData(page, "railsTucked", tucked ? "true" : null);
     const sheetX = used.has("left") ? roomPx : 0;
-    page.style.setProperty("--rail-room", `${roomPx}px`);
-    page.style.setProperty("--rail-card", `${tucked ? 280 : roomPx - cardGap}px`);
-    page.style.setProperty("--sheet-w", `${pageW}px`);
-    page.style.setProperty("--frame-w", `${pageW + roomPx * used.size}px`);
-    page.style.setProperty("--sheet-x", `${sheetX}px`);
-    page.style.left = sheetX ? `${sheetX}px` : "";
+    setStyle(page, "--rail-room", `${roomPx}px`);
+    setStyle(page, "--rail-card", `${tucked ? 280 : roomPx - cardGap}px`);
+    setStyle(page, "--sheet-w", `${pageW}px`);
+    setStyle(page, "--frame-w", `${pageW + roomPx * used.size}px`);
+    setStyle(page, "--sheet-x", `${sheetX}px`);
+    setStyle(page, "left", sheetX ? `${sheetX}px` : "");
     const railsKey = `${railsName}:${roomPx}`;
     if (railsKey !== this.lastRails) {
       const first = this.lastRails === "";
       this.lastRails = railsKey;
-      frame!.classList.toggle("rails-moving", performance.now() > 1500);
+      toggle(frame!, "rails-moving", performance.now() > 1500);
       // A fitted zoom leaves room for the rails in use; it is fitted anew.
       if (!first || railsName) pageZoom().railsChanged();
     }
@@ -219,8 +233,8 @@ class NoteRail {
       const floated = tucked && state.floated === p.key;
       const bracketX = p.side === "left" ? p.x - 10 : p.x + 10;
       if (tucked) {
-        p.card.dom.classList.toggle("floating", floated);
-        p.card.dom.classList.add("tucked");
+        toggle(p.card.dom, "floating", floated);
+        toggle(p.card.dom, "tucked", true);
         place(p.card.marker, (bracketX + (p.side === "left" ? -22 : 4)) / zoom, p.top / zoom, zoom);
         if (floated && wrapBox) {
           // Near its bracket, over the page, kept 12 pixels inside the pane.
@@ -232,7 +246,8 @@ class NoteRail {
           place(p.card.card, x / zoom, y / zoom, zoom, w);
         }
       } else {
-        p.card.dom.classList.remove("tucked", "floating");
+        toggle(p.card.dom, "tucked", false);
+        toggle(p.card.dom, "floating", false);
         if (folded) place(p.card.marker, left / zoom + (p.side === "left" ? cardW - 28 : 0) / zoom, top / zoom, zoom);
         else place(p.card.card, left / zoom, top / zoom, zoom, cardW);
       }
@@ -252,17 +267,20 @@ class NoteRail {
       let y = p.top - 10 + (Number(p.note.node.attrs.dy) || 0) * zoom;
       x = Math.max(8, Math.min(pageW - 8 - w, x));
       y = Math.max(8, Math.min(pageBox.height - 8 - p.height, y));
-      p.card.dom.classList.remove("tucked", "floating");
+      toggle(p.card.dom, "tucked", false);
+      toggle(p.card.dom, "floating", false);
       place(p.card.card, x / zoom, y / zoom, zoom, w / zoom * zoom);
       if (!p.note.node.attrs.open) place(p.card.marker, x / zoom, y / zoom, zoom);
     }
     void paths;
-    // Brackets and curves, in the frame's own pixels.
-    const frameBox = frame!.getBoundingClientRect();
-    const dx = pageBox.left - frameBox.left;
-    const dy = pageBox.top - frameBox.top;
-    this.layer.setAttribute("width", String(frameBox.width));
-    this.layer.setAttribute("height", String(frameBox.height));
+    // Brackets and curves, in the frame's own pixels, drawn again only when they moved.
+    const dx = pageBox.left - frameBox!.left;
+    const dy = pageBox.top - frameBox!.top;
+    const drawing = `${frameBox!.width}x${frameBox!.height}@${dx},${dy}|${lines.map((l) => (l.active ? "*" : "") + l.d).join("|")}`;
+    if (drawing === this.drawing) return;
+    this.drawing = drawing;
+    this.layer.setAttribute("width", String(frameBox!.width));
+    this.layer.setAttribute("height", String(frameBox!.height));
     const doc = page.ownerDocument;
     const drawn = lines.map((l) => {
       const path = doc.createElementNS("http://www.w3.org/2000/svg", "path");
@@ -279,6 +297,18 @@ class NoteRail {
   private anchorBox(anchor: NoteAnchor, card: NoteCardView): { top: number; bottom: number; left: number; right: number } {
     const view = this.view;
     try {
+      // A block whose drawing the browser skips (far from the view) keeps
+      // its size: its box stands in for the words and points inside it, so
+      // that reading them does not draw it again.
+      const at = anchor.kind === "block" ? null : anchor.from;
+      if (at !== null) {
+        const $at = view.state.doc.resolve(at);
+        const top = $at.depth > 0 ? view.nodeDOM($at.before(1)) : null;
+        if (top instanceof HTMLElement && top.style.getPropertyValue("content-visibility") === "auto") {
+          const r = top.getBoundingClientRect();
+          return { top: r.top, bottom: r.bottom, left: r.left, right: r.right };
+        }
+      }
       if (anchor.kind === "words") {
         const a = view.coordsAtPos(anchor.from, 1);
         const b = view.coordsAtPos(anchor.to, -1);
@@ -417,6 +447,23 @@ function safeStorage(): Storage | null {
   } catch {
     return null;
   }
+}
+
+/// Sets or clears a class of `el` when it differs.
+function toggle(el: HTMLElement, name: string, on: boolean): void {
+  if (el.classList.contains(name) !== on) el.classList.toggle(name, on);
+}
+
+/// Sets a data attribute of `el` (removes it for null) when it differs.
+function setData(el: HTMLElement, name: string, value: string | null): void {
+  if ((el.dataset[name] ?? null) === value) return;
+  if (value === null) delete el.dataset[name];
+  else el.dataset[name] = value;
+}
+
+/// Sets a style property of `el` when it differs.
+function setStyle(el: HTMLElement, name: string, value: string): void {
+  if (el.style.getPropertyValue(name) !== value) el.style.setProperty(name, value);
 }
 
 /// Puts `el` at (`left`, `top`) in the page's pixels, drawn at screen size
