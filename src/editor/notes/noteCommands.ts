@@ -2,7 +2,7 @@
 /// block at the caret, changing a note's attributes, removing it, and
 /// leaving its card for the text it refers to.
 import { Fragment, type Attrs } from "prosemirror-model";
-import { TextSelection, type Command, type EditorState } from "prosemirror-state";
+import { NodeSelection, TextSelection, type Command, type EditorState } from "prosemirror-state";
 import type { EditorView } from "prosemirror-view";
 import { anchorOf, newNoteId } from "./noteModel";
 
@@ -96,6 +96,29 @@ export function insertNote(makeId: () => string = newNoteId): Command {
     tr.insert(at, note);
     tr.setSelection(TextSelection.create(tr.doc, at + 2));
     dispatch(tr.scrollIntoView());
+    return true;
+  };
+}
+
+/// Backspace (−1) or Delete (1) right next to a note (not greyed) or a
+/// `note_point`: selects it as a node rather than deleting into it or
+/// taking it away unseen. Applies only to an empty caret beside one.
+export function selectNoteBeside(dir: -1 | 1): Command {
+  return (state, dispatch) => {
+    const sel = state.selection;
+    if (!sel.empty || !(sel instanceof TextSelection)) return false;
+    const $at = sel.$from;
+    const inline = dir < 0 ? $at.nodeBefore : $at.nodeAfter;
+    let at: number | null = null;
+    if (inline?.type.name === "note_point") at = dir < 0 ? $at.pos - inline.nodeSize : $at.pos;
+    else if ($at.depth > 0 && $at.parent.isTextblock && $at.parentOffset === (dir < 0 ? 0 : $at.parent.content.size)) {
+      const edge = dir < 0 ? $at.before() : $at.after();
+      const $edge = state.doc.resolve(edge);
+      const block = dir < 0 ? $edge.nodeBefore : $edge.nodeAfter;
+      if (block?.type.name === "note" && block.attrs.kind !== "greyed") at = dir < 0 ? edge - block.nodeSize : edge;
+    }
+    if (at === null) return false;
+    dispatch?.(state.tr.setSelection(NodeSelection.create(state.doc, at)));
     return true;
   };
 }

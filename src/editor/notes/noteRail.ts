@@ -15,7 +15,7 @@ import {
   cardGap, defaultSide, noteLabel, notesOf, overWidthLeast, overWidthMost, railRoom, readNoteSide, stackCards, widthOf,
   type NoteAnchor, type PlacedNote,
 } from "./noteModel";
-import { leaveNote, noteAround, setNoteAttrs } from "./noteCommands";
+import { leaveNote, noteAround, selectNoteBeside, setNoteAttrs } from "./noteCommands";
 import { noteIdsIn, renewPastedIds, strayReferences } from "./noteIds";
 
 /// The rail's state: the lit note and the note whose card floats over the
@@ -544,6 +544,11 @@ export function noteRailPlugin(): Plugin<NoteRailState> {
       transformPasted: (slice, view) => renewPastedIds(slice, view.state.doc),
       decorations: (state) => litDecorations(state, noteRailKey.getState(state)?.lit ?? null),
       handleKeyDown(view, e) {
+        const plain = !e.ctrlKey && !e.metaKey && !e.altKey && !e.shiftKey;
+        if (plain && (e.key === "Backspace" || e.key === "Delete") && selectNoteBeside(e.key === "Backspace" ? -1 : 1)(view.state, view.dispatch)) {
+          e.preventDefault();
+          return true;
+        }
         const inNote = noteAround(view.state);
         if (inNote === null) return false;
         const mod = e.ctrlKey || e.metaKey;

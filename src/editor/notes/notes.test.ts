@@ -1,12 +1,12 @@
 import { describe, expect, it } from "vitest";
-import { EditorState, Plugin, TextSelection } from "prosemirror-state";
+import { EditorState, NodeSelection, Plugin, TextSelection } from "prosemirror-state";
 import { Slice, type Node as PMNode } from "prosemirror-model";
 import { history, undo } from "prosemirror-history";
 import { schema } from "../document/schema";
 import { doc, heading, node, p } from "../document/testDocuments";
 import { anchorOf, defaultSide, newNoteId, noteLabel, notesOf, railRoom, stackCards, widthOf } from "./noteModel";
 import { renewPastedIds, strayReferences } from "./noteIds";
-import { insertNote, leavingPlace, removeNoteAt } from "./noteCommands";
+import { insertNote, leavingPlace, removeNoteAt, selectNoteBeside } from "./noteCommands";
 
 const noted = (id: string, text: string) => schema.text(text, [schema.marks.noted.create({ note: id })]);
 const point = (id: string) => schema.nodes.note_point.create({ note: id });
@@ -171,4 +171,28 @@ describe("inserting a note", () => {
     expect(refs(out.doc)).toEqual({ notes: ["nfixed0000"], marks: [], points: ["nfixed0000"] });
     expect(noteLabel(anchorOf(out.doc, 0))).toBe("At this place");
   });
+});
+
+describe("Backspace and Delete beside a note", () => {
+  // Positions: the note (0..10), "ab" with a point between a and b (10..15), a greyed note after it.
+  const d = () => doc(note("a", "remark"), p(["a", point("a"), "b"]), note("g", "grey", { kind: "greyed" }), p("z"));
+  const cases: { name: string; caret: number; dir: -1 | 1; selects: string | null }[] = [
+    { name: "Backspace at a block's start after a note selects the note", caret: 11, dir: -1, selects: "note" },
+    { name: "Backspace right after a point selects the point", caret: 13, dir: -1, selects: "note_point" },
+    { name: "Delete right before a point selects the point", caret: 12, dir: 1, selects: "note_point" },
+    { name: "Delete at a block's end before a greyed note does nothing of its own", caret: 14, dir: 1, selects: null },
+    { name: "Backspace inside the words does nothing of its own", caret: 12, dir: -1, selects: null },
+  ];
+  for (const c of cases) {
+    it(c.name, () => {
+      const s = EditorState.create({ doc: d(), selection: TextSelection.create(d(), c.caret) });
+      let out: EditorState | null = null;
+      const done = selectNoteBeside(c.dir)(s, (tr) => (out = s.apply(tr)));
+      expect(done).toBe(c.selects !== null);
+      if (c.selects) {
+        const sel = out!.selection;
+        expect(sel instanceof NodeSelection && sel.node.type.name).toBe(c.selects);
+      }
+    });
+  }
 });
