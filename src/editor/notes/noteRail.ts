@@ -146,6 +146,8 @@ class NoteRail {
     }
     const free = page.classList.contains("free-writing") || !frame;
     const notes = notesOf(view.state.doc).filter((n) => n.node.attrs.kind !== "greyed");
+    // A document without notes costs no reading of the page, once its rails are gone.
+    if (notes.length === 0 && !page.dataset.rails && this.drawing === "" && !page.style.left) return;
     const placed: Placed[] = [];
     const pageBox = page.getBoundingClientRect();
     const zoom = page.offsetWidth > 0 ? pageBox.width / page.offsetWidth || 1 : 1;
@@ -153,6 +155,13 @@ class NoteRail {
     const setting = readNoteSide(safeStorage());
     const byDefault = defaultSide(setting, rtl);
     const state = noteRailKey.getState(view.state) ?? { lit: null, floated: null };
+    this.spans = new Map();
+    for (const el of page.querySelectorAll<HTMLElement>("span[data-noted]")) {
+      const id = el.dataset.noted!;
+      const list = this.spans.get(id);
+      if (list) list.push(el);
+      else this.spans.set(id, [el]);
+    }
     for (const n of notes) {
       const dom = view.nodeDOM(n.pos);
       const card = dom ? cards.get(dom as Element) : undefined;
@@ -161,7 +170,7 @@ class NoteRail {
       if (free) continue;
       const own = n.node.attrs.side as string | null;
       const side = own === "left" || own === "right" || own === "over" ? own : byDefault;
-      const box = this.anchorBox(n.anchor, card);
+      const box = this.anchorBox({ ...n.anchor, id: n.node.attrs.id ?? undefined }, card);
       const ltrSide = side === "left";
       placed.push({
         note: n, card, key: noteKey(n.node, n.pos), side,
@@ -278,7 +287,8 @@ class NoteRail {
     const dy = pageBox.top - frameBox!.top;
     const drawing = `${frameBox!.width}x${frameBox!.height}@${dx},${dy}|${lines.map((l) => (l.active ? "*" : "") + l.d).join("|")}`;
     if (drawing === this.drawing) return;
-    this.drawing = drawing;
+    // With nothing drawn the rail is as if it had never drawn.
+    this.drawing = lines.length ? drawing : "";
     this.layer.setAttribute("width", String(frameBox!.width));
     this.layer.setAttribute("height", String(frameBox!.height));
     const doc = page.ownerDocument;
@@ -294,7 +304,10 @@ class NoteRail {
   }
 
   /// The screen box of what a note refers to.
-  private anchorBox(anchor: NoteAnchor, card: NoteCardView): { top: number; bottom: number; left: number; right: number } {
+  /// The spans of the marked words of each note id, gathered once per layout.
+  private spans: Map<string, HTMLElement[]> | null = null;
+
+  private anchorBox(anchor: NoteAnchor & { id?: string }, card: NoteCardView): { top: number; bottom: number; left: number; right: number } {
     const view = this.view;
     try {
       // A block whose drawing the browser skips (far from the view) keeps
@@ -308,6 +321,16 @@ class NoteRail {
           const r = top.getBoundingClientRect();
           return { top: r.top, bottom: r.bottom, left: r.left, right: r.right };
         }
+      }
+      const spans = anchor.kind === "words" && anchor.id ? this.spans?.get(anchor.id) : undefined;
+      if (spans) {
+        // The marked words' own spans: cheaper to read than positions.
+        const first = spans[0].getClientRects()[0];
+        const lastRects = spans[spans.length - 1].getClientRects();
+        const last = lastRects[lastRects.length - 1];
+        const block = spans[0].closest(".doc-p, p, h1, h2, h3, h4, h5, h6, li, dd, dt, td, th");
+        const tb = block?.getBoundingClientRect();
+        if (first && last) return { top: first.top, bottom: Math.max(first.bottom, last.bottom), left: tb ? tb.left : first.left, right: tb ? tb.right : last.right };
       }
       if (anchor.kind === "words") {
         const a = view.coordsAtPos(anchor.from, 1);
