@@ -4,8 +4,8 @@
 //
 //   node tests/e2e/bench/notes.mjs [ROUNDS]
 //
-// The document: 100 pages of paragraphs (fourteen to a page), once with 200
-// notes on words (one on every seventh paragraph, their cards in the right
+// The document: 100 pages of paragraphs (fifteen to a page), once with 200
+// notes on words (two in every fifteen paragraphs, their cards in the right
 // rail) and once without notes, in the same run. For a letter typed on
 // page 1 of each, as the median of ROUNDS (default 9) after three warm-up
 // keys, each once the pages and rails settled:
@@ -21,8 +21,8 @@ const line = (i) => Array.from({ length: 30 }, (_, k) => words[(i + k) % words.l
 
 function documentOf(withNotes) {
   const blocks = [];
-  for (let i = 0; i < 1400; i++) {
-    const noted = withNotes && i % 7 === 0;
+  for (let i = 0; i < 1500; i++) {
+    const noted = withNotes && (i % 15 === 0 || i % 15 === 7);
     const id = `nbench${i}`;
     if (noted) blocks.push({ type: "note", attrs: { id }, content: [{ type: "paragraph", content: [{ type: "text", text: `Remark ${i} on this place.` }] }] });
     const text = line(i);
