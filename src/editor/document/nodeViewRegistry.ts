@@ -9,7 +9,8 @@ import type { NodeViewConstructor } from "prosemirror-view";
 /// The node views of the editor, by the name their constructors carry.
 export type NodeViewName =
   | "formula" // the formula editor's views
-  | "inset" // footnotes, margin notes, raw TeX, branches, greyed notes
+  | "inset" // footnotes, margin notes, raw TeX, branches
+  | "note card" // notes for the writer; greyed ones drawn as insets
   | "field"
   | "figure"
   | "direction" // text blocks, lists and tables drawn by `toDOM`, with their direction
@@ -42,8 +43,8 @@ export const nodeViewRegistry: Readonly<Record<string, NodeViewName | typeof byT
   footnote: "inset",
   marginal: "inset",
   branch: "inset",
-  // Only a note printed greyed is an inset; the others are drawn by `toDOM`.
-  note: "inset",
+  // The card of a note for the writer; a note printed greyed is an inset.
+  note: "note card",
   // Text blocks of source: the direction's view comes first in the plugins
   // and draws them by `toDOM`; the inset plugin's view for raw TeX is not reached.
   macros: "direction",

@@ -69,7 +69,7 @@ const cssString = (text: string) => `"${text.replace(/[\\"<\n\r]/g, (ch) => `\\$
 /// Elements that are the editor's only and print nothing.
 const EDITOR_ONLY = [
   ".page-sheets", ".line-numbers", ".ProseMirror-separator", ".ProseMirror-gapcursor", ".math-edit-input",
-  ".classic-break", ".figure-grip", ".figure-handle", ".figure-code", ".figure-sizes", ".figure-caption-hint", ".column-grip", ".inset-note", "input", "textarea", "button",
+  ".classic-break", ".figure-grip", ".figure-handle", ".figure-code", ".figure-sizes", ".figure-caption-hint", ".column-grip", ".inset-note", ".note-anchor", ".note-rail-layer", ".note-point", "input", "textarea", "button",
   // A formula's caret, frames, bands and search marks.
   ".math-core-box", ".math-scopes", ".math-cells", ".math-core-finds", ".math-core-bands", ".math-core-caret",
 ].join(", ");

@@ -181,7 +181,10 @@ export function measureBlocks(
     if (!(el instanceof HTMLElement)) return;
     if (depth === 0) lastTop = el;
     if (skipped?.has(el) && !cache?.shows(el, node)) skipped.show(el);
-    if (containers.has(node.type.name) && node.childCount > 0 && depth < 4) {
+    // A note's card stands in a rail beside the sheet, out of the flow: the
+    // note is measured whole, as its anchor of no height in the text.
+    const beside = el.classList.contains("note-anchor") && !page.classList.contains("free-writing");
+    if (!beside && containers.has(node.type.name) && node.childCount > 0 && depth < 4) {
       const before = out.length;
       node.forEach((child, offset) => visit(child, pos + 1 + offset, depth + 1));
       if (out.length > before) return;

@@ -45,6 +45,7 @@ import { native } from "../native/bridge";
 import { branchesPlugin } from "../insets/branches";
 import { insetKeysPlugin, marginCaretPlugin } from "../insets/insetKeys";
 import { insetsPlugin } from "../insets/insetsPlugin";
+import { noteRailPlugin } from "../notes/noteRail";
 import { indexPlugin, listPagesPlugin, nomenclaturePlugin, printedListsPlugin } from "../printedLists";
 
 /// Opens a link's address in the user's browser: through the native side
@@ -70,6 +71,7 @@ export interface PluginPlace {
 export function editorPluginPlaces(): PluginPlace[] {
   return [
     { place: 1, role: "margin-note caret", plugins: [marginCaretPlugin()] },
+    { place: 6, role: "note-rail", plugins: [noteRailPlugin()] },
     { place: 4, role: "note edges", plugins: [insetKeysPlugin()] },
     { place: 7, role: "macros block", plugins: [macrosBlockPlugin()] },
     { place: 10, role: "key sequences", plugins: [keySequencePlugin(sequenceThenHebrew)] },
