@@ -149,7 +149,7 @@ export function matchTypo(query: string, text: string): TextMatch | null {
 /// The texts an item is found by, each with what a match there loses.
 function textsOf(item: PaletteItem): { text: string; penalty: number; label: boolean }[] {
   const label = shownLabel(item);
-  const texts = [{ text: label, penalty: PENALTY.label, label: true }];
+  const texts: { text: string; penalty: number; label: boolean }[] = [{ text: label, penalty: PENALTY.label, label: true }];
   const names = [...(item.names ?? [])];
   // In Hebrew or Arabic the English label is found too, as a name.
   if (item.label !== label && !item.labelValues) names.push(item.label);
