@@ -36,7 +36,7 @@ async function fresh(words = "Every convergent sequence is bounded") {
 const field = () => page.$eval(".palette-field", (f) => f.value);
 const chosenIndex = () => page.$$eval(".palette-row", (rows) => rows.findIndex((r) => r.classList.contains("chosen")));
 const rowCount = () => page.$$eval(".palette-row", (rows) => rows.length);
-const text = () => page.$eval(editor, (e) => e.textContent);
+const text = () => page.$eval(`${editor} p`, (e) => e.textContent);
 
 describe("the command palette on the page", { timeout: 120000 }, () => {
   it("keeps the keys typed at once after Ctrl+K for its field, and Escape before it opens calls it off", async () => {
@@ -103,14 +103,20 @@ describe("the command palette on the page", { timeout: 120000 }, () => {
 
   it("runs the highlighted row on Enter: the selected word turns bold", async () => {
     await fresh();
-    await page.dblclick(`${editor} p >> text=convergent`);
+    await page.keyboard.press("End");
+    await page.keyboard.press("Shift+Control+ArrowLeft");
+    await page.waitForFunction(() => String(getSelection()) === "bounded", null, { timeout: 5000 }).catch(async (e) => {
+      throw new Error(`${e.message}: ${JSON.stringify(await page.evaluate(() => String(getSelection())))}`);
+    });
     await page.keyboard.press("Control+k");
     await page.keyboard.type("bold");
     await page.waitForSelector(".palette-row");
     assert.equal(await page.$eval(".palette-row.chosen", (r) => r.dataset.id), "mark.bold");
     await page.keyboard.press("Enter");
     await page.waitForSelector(".palette-panel", { state: "detached" });
-    await page.waitForFunction((sel) => document.querySelector(`${sel} strong`)?.textContent === "convergent", editor, { timeout: 5000 });
+    await page.waitForFunction((sel) => document.querySelector(`${sel} strong`)?.textContent === "bounded", editor, { timeout: 5000 }).catch(async (e) => {
+      throw new Error(`${e.message}: ${await page.$eval(`${editor} p`, (p) => p.innerHTML)} ${JSON.stringify(await page.evaluate(() => [...document.querySelectorAll(".notice-text")].map((n) => n.textContent)))}`);
+    });
   });
 
   it("holds a row that opens something while a card is open", async () => {
