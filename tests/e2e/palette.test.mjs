@@ -33,6 +33,29 @@ async function fresh(words = "Every convergent sequence is bounded") {
   await page.keyboard.type(words);
 }
 
+// Ctrl+K and then `keys`, all sent before the page has handled the first,
+// so that every key comes before the palette can be drawn.
+async function ctrlKThen(keys) {
+  const cdp = await page.context().newCDPSession(page);
+  const send = (type, key, code, vk, { modifiers = 0, text } = {}) =>
+    cdp.send("Input.dispatchKeyEvent", { type, key, code, modifiers, windowsVirtualKeyCode: vk, ...(text ? { text, unmodifiedText: text } : {}) });
+  const sent = [
+    send("rawKeyDown", "Control", "ControlLeft", 17, { modifiers: 2 }),
+    send("rawKeyDown", "k", "KeyK", 75, { modifiers: 2 }),
+    send("keyUp", "k", "KeyK", 75, { modifiers: 2 }),
+    send("keyUp", "Control", "ControlLeft", 17),
+  ];
+  for (const key of keys) {
+    const [code, vk, text] = key === "Escape" ? ["Escape", 27, undefined] : [`Key${key.toUpperCase()}`, key.toUpperCase().charCodeAt(0), key];
+    sent.push(send(text ? "keyDown" : "rawKeyDown", key, code, vk, { text }), send("keyUp", key, code, vk));
+  }
+  try {
+    await Promise.all(sent);
+  } finally {
+    await cdp.detach();
+  }
+}
+
 const field = () => page.$eval(".palette-field", (f) => f.value);
 const chosenIndex = () => page.$$eval(".palette-row", (rows) => rows.findIndex((r) => r.classList.contains("chosen")));
 const rowCount = () => page.$$eval(".palette-row", (rows) => rows.length);
@@ -41,8 +64,7 @@ const text = () => page.$eval(`${editor} p`, (e) => e.textContent);
 describe("the command palette on the page", { timeout: 120000 }, () => {
   it("keeps the keys typed at once after Ctrl+K for its field, and Escape before it opens calls it off", async () => {
     await fresh();
-    await page.keyboard.press("Control+k");
-    await page.keyboard.type("bold");
+    await ctrlKThen([..."bold"]);
     await page.waitForSelector(".palette-field");
     await page.waitForFunction(() => document.querySelector(".palette-field")?.value === "bold", null, { timeout: 5000 }).catch(async (e) => {
       throw new Error(`${e.message}: the field holds ${JSON.stringify(await field())}`);
@@ -52,8 +74,7 @@ describe("the command palette on the page", { timeout: 120000 }, () => {
     await page.waitForSelector(".palette-panel", { state: "detached" });
 
     await page.click(editor);
-    await page.keyboard.press("Control+k");
-    await page.keyboard.press("Escape");
+    await ctrlKThen(["Escape"]);
     // Give it a few frames to show up if it were still coming.
     await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(done, 200)))));
     assert.equal(await page.$(".palette-panel"), null);

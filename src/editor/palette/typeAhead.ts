@@ -3,6 +3,8 @@
 /// after them waits too, and Escape in that time calls the opening off.
 const HOLD_MS = 2000;
 
+// The keys of the latest opening. They stay after the field took them, so
+// a palette drawn twice for one opening finds the same text each time.
 let held: { text: string; stop: () => void } | null = null;
 
 /// Starts holding keys for the palette that is on its way; `cancel` is
@@ -14,7 +16,6 @@ export function holdPaletteKeys(win: Window, cancel: () => void): void {
     stop: () => {
       clearTimeout(timer);
       win.removeEventListener("keydown", onKey, true);
-      if (held === hold) held = null;
     },
   };
   const onKey = (e: KeyboardEvent) => {
@@ -40,9 +41,8 @@ export function holdPaletteKeys(win: Window, cancel: () => void): void {
   held = hold;
 }
 
-/// The keys held so far, ending the hold.
+/// The keys held for the latest opening, ending the hold.
 export function takePaletteKeys(): string {
-  const text = held?.text ?? "";
   held?.stop();
-  return text;
+  return held?.text ?? "";
 }
