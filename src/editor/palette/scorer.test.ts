@@ -105,7 +105,8 @@ describe("ranking the real registry", () => {
 
   it("finds an item by an Arabic word with the article", () => {
     // عريض is Bold in Arabic; العريض is "the bold".
-    expect(ids("العريض")).toContain("mark.bold");
+    const found = rankMatches("العريض", items);
+    expect(found[0]).toMatchObject({ kind: "exact", item: { id: "mark.bold" } });
   });
 
   it("keeps the rows of one family together", () => {
@@ -114,6 +115,8 @@ describe("ranking the real registry", () => {
     expect(family.length).toBeGreaterThan(3);
     const first = family[0][1];
     expect(family.map(([, i]) => i)).toEqual(family.map((_, k) => first + k));
+    // Together in registry order, not in the order of their scores.
+    expect(family.map(([id]) => id)).toEqual(items.map((i) => i.id).filter((id) => family.some(([f]) => f === id)));
   });
 
   it("lists the symbols whose names start with the macro typed after a backslash", () => {
