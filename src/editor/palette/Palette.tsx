@@ -225,7 +225,7 @@ export function Palette({ onClose, hostNow, text = "", guessCommand = askModel, 
             {held}
           </div>
         )}
-        <div style={{ display: "flex", minHeight: 0, flex: 1 }}>
+        <div className="palette-body">
           <div className="palette-rows" id="palette-rows" role="listbox">
             {rows.map(({ match, group }, i) => (
               <div key={`${match.item.kind}:${match.item.id}`}>
