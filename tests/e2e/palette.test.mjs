@@ -154,5 +154,12 @@ describe("the command palette on the page", { timeout: 120000 }, () => {
     assert.equal(await page.$eval(".palette-held", (h) => h.textContent), "Close the card first: this opens something the card would hide.");
     assert.notEqual(await page.$(".palette-panel"), null);
     assert.equal(await page.$(`${editor} .math-display, ${editor} [data-display]`), null);
+
+    // A row that opens nothing runs, and the focus goes back into the card.
+    await page.fill(".palette-field", "bold");
+    await page.waitForFunction(() => document.querySelector(".palette-row.chosen")?.dataset.id === "mark.bold");
+    await page.keyboard.press("Enter");
+    await page.waitForSelector(".palette-panel", { state: "detached" });
+    await page.waitForFunction(() => document.activeElement?.closest(".modal-card") != null, null, { timeout: 5000 });
   });
 });
