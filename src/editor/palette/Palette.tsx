@@ -6,7 +6,7 @@ import { useEffect, useLayoutEffect, useMemo, useRef, useState, type ReactNode }
 import { textKey, t } from "../language/uiLanguage";
 import { topCard } from "../ui/cardStack";
 import { focusableIn } from "../ui/focusable";
-import { kindBadges, modeOf, noModePlaceholder, opensSomething, orderRows, paletteMatches, guessRows, type DocumentFinds, type PaletteGuess } from "./contents";
+import { kindBadges, modeOf, paletteModes, noModePlaceholder, opensSomething, orderRows, paletteMatches, guessRows, type DocumentFinds, type PaletteGuess } from "./contents";
 import { createGuesser, guessCommand as askModel, isGuessingOn as guessingOnNow, type GuessCommand } from "./guess";
 import type { PaletteItem, RegistryHost } from "./item";
 import { buildRegistry, shownLabel } from "./registry";
@@ -263,6 +263,7 @@ export function Palette({ onClose, hostNow, text = "", guessCommand = askModel, 
           </div>
         </div>
         <div className="palette-foot">
+          <span className="palette-foot-mode">{paletteModes.map((m) => `${m.prefix} ${t(m.label)}`).join("   ")}</span>
           <label className="ui-check">
             <input
               type="checkbox"
