@@ -8,7 +8,7 @@ import type { PaletteItem, RegistryHost } from "./item";
 import { buildRegistry } from "./registry";
 import { useFamilyTables } from "./families";
 import { expandSynonyms, matchText, matchTypo, rankMatches, swapKeyboardLayout, withinOneTypo } from "./scorer";
-import { orderRows, paletteMatches } from "./contents";
+import { modeOf, orderRows, paletteMatches } from "./contents";
 
 /// The registry over a small document with a program in it.
 const fixture = doc(heading(2, "Sequences"), p("Every convergent sequence is bounded."), schema.nodes.code_block.create({ lang: "python" }, schema.text("print(1)")));
@@ -129,3 +129,26 @@ describe("ranking the real registry", () => {
     expect(ids("please make this bold")[0]).toBe("mark.bold");
   });
 });
+
+describe("the field's text", () => {
+  it("chooses a mode by its first character; a backslash only before Latin letters", () => {
+    const cases: [string, string | null, string][] = [
+      [">bold ", "command", "bold"], ["#Seq", "heading", "Seq"], ["\\alp", "symbol", "alp"], ["\\", "symbol", ""], ["\\al p", null, "\\al p"],
+      ["@notes", "file", "notes"], [":Theorem", "layout", "Theorem"], ["&eq", "ref", "eq"], [" bold", null, "bold"],
+    ];
+    for (const [field, kind, asked] of cases) expect(modeOf(field), field).toMatchObject({ mode: kind === null ? null : { kind }, asked });
+  });
+
+  it("offers the suggested commands first and then the headings when it is empty", () => {
+    const rows = orderRows(paletteMatches("", items, null), "", null, items);
+    expect(rows.map((r) => r.match.item.id)).toEqual(["file.exportPdf", "insert.displayMath", "edit.find", "insert.math", expect.stringMatching(/^heading\./)]);
+    expect(rows[0].group).toBe("Suggested");
+    expect(rows[4].group).toBe("Headings");
+  });
+
+  it("in a mode, lists only that kind", () => {
+    const kinds = new Set(paletteMatches(">bold", items, null).map((m) => m.item.kind));
+    expect([...kinds]).toEqual(["command"]);
+  });
+});
+
