@@ -8,7 +8,7 @@ import type { Node as PMNode } from "prosemirror-model";
 import type { EditorView, NodeView, ViewMutationRecord } from "prosemirror-view";
 import { t } from "../language/uiLanguage";
 import { leaveNote, removeNoteAt, setNoteAttrs } from "./noteCommands";
-import { askRailLayout, floatNote } from "./noteRail";
+import { askRailLayout, floatNote } from "./noteRailState";
 
 /// Makes a button of the card's chrome, out of the editable text.
 function button(doc: Document, className: string, text: string, title: string): HTMLButtonElement {

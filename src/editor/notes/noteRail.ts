@@ -9,45 +9,14 @@ import { Decoration, DecorationSet, type EditorView } from "prosemirror-view";
 import type { Node as PMNode } from "prosemirror-model";
 import { namedView } from "../document/nodeViewRegistry";
 import { NoteCardView } from "./noteCardView";
+import { noteKey, noteRailKey, rails, railsChanged, type NoteRailState } from "./noteRailState";
 import { InsetView } from "../insets/insetView";
-import { pageZoom } from "../zoom/pageZoom";
 import {
   cardGap, defaultSide, noteLabel, notesOf, overWidthLeast, overWidthMost, railRoom, readNoteSide, stackCards, widthOf,
   type NoteAnchor, type PlacedNote,
 } from "./noteModel";
 import { leaveNote, noteAround, selectNoteBeside, setNoteAttrs } from "./noteCommands";
 import { noteIdsIn, renewPastedIds, strayReferences } from "./noteIds";
-
-/// The rail's state: the lit note and the note whose card floats over the
-/// page while the rails are tucked, each as a note key (its id, or "block:"
-/// and its position).
-export interface NoteRailState {
-  lit: string | null;
-  floated: string | null;
-}
-
-export const noteRailKey = new PluginKey<NoteRailState>("note-rail");
-
-/// The key of the note `node` at `pos`.
-export function noteKey(node: PMNode, pos: number): string {
-  return node.attrs.id ? String(node.attrs.id) : `block:${pos}`;
-}
-
-/// The rail drawer of each editor view.
-const rails = new WeakMap<EditorView, NoteRail>();
-
-/// Asks for a layout of `view`'s cards in the next animation frame.
-export function askRailLayout(view: EditorView): void {
-  rails.get(view)?.ask();
-}
-
-/// Floats the card of the note at `pos` over the page (tucked rails), or
-/// lets the floating card go when `pos` is null.
-export function floatNote(view: EditorView, pos: number | null): void {
-  const node = pos === null ? null : view.state.doc.nodeAt(pos);
-  const floated = node && pos !== null ? noteKey(node, pos) : null;
-  view.dispatch(view.state.tr.setMeta(noteRailKey, { floated }));
-}
 
 /// How long a note stays lit after the pointer leaves it, in milliseconds.
 const unlightMs = 450;
@@ -197,7 +166,7 @@ class NoteRail {
       setStyle(page, "left", "");
       this.layer.replaceChildren();
       this.drawing = "";
-      if (this.lastRails !== "" && this.lastRails !== "free") pageZoom().railsChanged();
+      if (this.lastRails !== "" && this.lastRails !== "free") railsChanged(this.view);
       this.lastRails = "free";
       return;
     }
@@ -222,7 +191,7 @@ class NoteRail {
       this.lastRails = railsKey;
       toggle(frame!, "rails-moving", performance.now() > 1500);
       // A fitted zoom leaves room for the rails in use; it is fitted anew.
-      if (!first || railsName) pageZoom().railsChanged();
+      if (!first || railsName) railsChanged(this.view);
     }
     placed.sort((a, b) => a.top - b.top);
     const inRail = placed.filter((p) => p.side !== "over");

@@ -6,6 +6,7 @@
 import { clampFactor, fitPageLevel, fitWidthLevel, isZoomFactor, wheelFactor, anchoredScroll } from "./zoomLevels";
 import { ZoomPanes, type ZoomCause, type ZoomChange, type ZoomStorage } from "./zoomPanes";
 import { isDesktop } from "../native/bridge";
+import { RAILS_CHANGED_EVENT } from "../notes/noteRailState";
 
 /// The elements of one drawn pane: the scroller (`editor-wrap`), the page's
 /// frame (`page-frame`) and the page (`page`) inside it.
@@ -85,8 +86,11 @@ export class PageZoom {
           });
     paneResize?.observe(els.wrap);
     const stopWheel = this.listenWheel(els.wrap, (e) => this.wheel(e, pane));
+    const rails = () => this.railsChanged();
+    els.wrap.addEventListener(RAILS_CHANGED_EVENT, rails);
     return () => {
       stopWheel();
+      els.wrap.removeEventListener(RAILS_CHANGED_EVENT, rails);
       paneResize?.disconnect();
       if (refit !== null) clearTimeout(refit);
       d.resize?.disconnect();
