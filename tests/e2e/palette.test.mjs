@@ -31,6 +31,14 @@ async function fresh(words = "Every convergent sequence is bounded") {
   await page.keyboard.press("Control+a");
   await page.keyboard.press("Delete");
   await page.keyboard.type(words);
+  // The page has taken every key and the editor still holds the keys' focus.
+  await page.waitForFunction(
+    ([sel, text]) => document.querySelector(`${sel} p`)?.textContent === text && document.activeElement === document.querySelector(sel),
+    [editor, words],
+    { timeout: 5000 },
+  ).catch(async (e) => {
+    throw new Error(`${e.message}: ${await page.evaluate((sel) => JSON.stringify([document.querySelector(`${sel} p`)?.textContent, document.activeElement?.className]), editor)}`);
+  });
 }
 
 // Ctrl+K and then `keys`, all sent before the page has handled the first,
