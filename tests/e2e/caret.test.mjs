@@ -232,11 +232,12 @@ const where = () => page.evaluate(() => {
   return { head: sel.head, anchor: sel.anchor, empty: sel.empty, block: sel.$head.parent.type.name, x: c.hidden ? null : (r.left + r.right) / 2, top: r.top };
 });
 
-// Presses a key and waits until the selection moved and the caret stands still.
-async function press(key) {
+// Presses a key and waits until the selection moved (unless it is to stay
+// where it is) and the caret stands still.
+async function press(key, { stays = false } = {}) {
   const before = await page.evaluate(() => window.sheetTest.ops.view.state.selection.toJSON());
   await page.keyboard.press(key);
-  await page.waitForFunction((b) => JSON.stringify(window.sheetTest.ops.view.state.selection.toJSON()) !== JSON.stringify(b), before).catch(() => {});
+  if (!stays) await page.waitForFunction((b) => JSON.stringify(window.sheetTest.ops.view.state.selection.toJSON()) !== JSON.stringify(b), before).catch(() => {});
   await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(() => requestAnimationFrame(r)))));
   const c = await page.$(".doc-caret");
   if (c && !(await c.evaluate((e) => e.hidden))) await drawnCaret();
@@ -278,6 +279,91 @@ describe("keys that move the caret by lines, screens and blocks", { timeout: 900
     for (let i = 0; i < 12 && back.head !== start.head; i++) back = await press("ArrowUp");
     assert.equal(back.head, start.head);
     assert.ok(Math.abs(back.x - start.x) <= 1.5);
+  });
+
+  // The first paragraph's drawn lines as the browser lays out its
+  // characters: each line's positions and its leftmost and rightmost edges.
+  const drawnLines = () => page.evaluate(() => {
+    const { view } = window.sheetTest.ops;
+    const p = view.dom.querySelector("p");
+    const walker = document.createTreeWalker(p, NodeFilter.SHOW_TEXT);
+    const r = document.createRange();
+    const lines = [];
+    for (let t = walker.nextNode(); t; t = walker.nextNode()) {
+      for (let i = 0; i < t.length; i++) {
+        r.setStart(t, i); r.setEnd(t, i + 1);
+        const b = [...r.getClientRects()].find((x) => x.width > 0);
+        if (!b) continue;
+        const pos = view.posAtDOM(t, i);
+        const mid = (b.top + b.bottom) / 2;
+        let line = lines.find((l) => mid > l.top && mid < l.bottom);
+        if (!line) lines.push((line = { top: b.top, bottom: b.bottom, left: b.left, right: b.right, from: pos, to: pos + 1 }));
+        line.left = Math.min(line.left, b.left);
+        line.right = Math.max(line.right, b.right);
+        line.from = Math.min(line.from, pos);
+        line.to = Math.max(line.to, pos + 1);
+      }
+    }
+    return lines.sort((a, b) => a.top - b.top);
+  });
+  const onLine = (c, line) => c.top + c.height / 2 > line.top && c.top + c.height / 2 < line.bottom;
+  const putCaret = (pos) => page.evaluate((at) => {
+    const { view } = window.sheetTest.ops;
+    view.dispatch(view.state.tr.setSelection(window.sheetTest.pm.TextSelection.create(view.state.doc, at)));
+  }, pos);
+
+  it("Home and End go to the drawn line's visual start and end, and stay on the line they meant", async () => {
+    const hebrew = "שלום לכל החברים והחברות בכיתה שלנו היום ומחר";
+    const cases = [
+      { name: "a wrapped left-to-right paragraph", dir: "ltr", content: [{ type: "text", text: Array.from({ length: 60 }, (_, i) => `word${i}`).join(" ") }] },
+      {
+        // A first line ending in an English word before a line break, then
+        // wrapped Hebrew, then an English word ending the paragraph.
+        name: "a wrapped right-to-left Hebrew paragraph with English words",
+        dir: "rtl",
+        content: [{ type: "text", text: "שלום לכל החברים hello" }, { type: "hard_break" }, { type: "text", text: `${hebrew} ${hebrew} ${hebrew} ${hebrew} world` }],
+      },
+    ];
+    for (const c of cases) {
+      await fresh();
+      await loadAt([{ type: "paragraph", attrs: { dir: c.dir }, content: c.content }], 1);
+      const lines = await drawnLines();
+      assert.ok(lines.length >= 3, `${c.name}: the paragraph wraps (${lines.length} lines)`);
+      const rtl = c.dir === "rtl";
+      const startX = (l) => (rtl ? l.right : l.left);
+      const endX = (l) => (rtl ? l.left : l.right);
+      for (const index of [0, 1, lines.length - 1]) {
+        const line = lines[index];
+        const label = `${c.name}, line ${index + 1}`;
+        await putCaret(Math.floor((line.from + line.to) / 2));
+        await drawnCaret();
+        // End twice: the line's visual end, still on that line.
+        for (const n of [1, 2]) {
+          const end = await press("End", { stays: n === 2 });
+          const box = await drawnCaret();
+          assert.ok(onLine(box, line), `${label}: End ${n} drawn on the line (${box.top})`);
+          assert.ok(Math.abs(box.mid - endX(line)) <= 2, `${label}: End ${n} at ${box.mid}, the line's end at ${endX(line)}`);
+          assert.ok(end.head >= line.from && end.head <= line.to, `${label}: End's position ${end.head} in ${line.from}–${line.to}`);
+        }
+        if (index === lines.length - 1) assert.equal((await where()).head, await page.evaluate(() => window.sheetTest.ops.view.state.doc.firstChild.nodeSize - 1), `${label}: End is the paragraph's end`);
+        // From the line's end (the next line's start, where the line wraps) Home takes this line's start.
+        for (const n of [1, 2]) {
+          const home = await press("Home", { stays: n === 2 });
+          const box = await drawnCaret();
+          assert.ok(onLine(box, line), `${label}: Home ${n} drawn on the line (${box.top})`);
+          assert.ok(Math.abs(box.mid - startX(line)) <= 2, `${label}: Home ${n} at ${box.mid}, the line's start at ${startX(line)}`);
+          assert.ok(home.head >= line.from && home.head <= line.to, `${label}: Home's position ${home.head} in ${line.from}–${line.to}`);
+        }
+        // Shift+End selects the line from its start.
+        const homeAt = (await where()).head;
+        const sel = await press("Shift+End");
+        assert.equal(sel.anchor, homeAt, `${label}: Shift+End keeps the anchor`);
+        assert.ok(sel.head > homeAt && sel.head <= line.to, `${label}: Shift+End to the line's end (${sel.head})`);
+        // Shift+Home again from there: back to the start of the same line.
+        const back = await press("Shift+Home");
+        assert.ok(back.head === homeAt, `${label}: Shift+Home comes back to ${homeAt}, not ${back.head}`);
+      }
+    }
   });
 
   it("Page Down moves the pane by its height less two lines and keeps the caret's place on the screen", async () => {

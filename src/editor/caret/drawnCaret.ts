@@ -26,13 +26,15 @@ interface Tracker {
   hint: CaretHint;
   lastX: number | null;
   last: CaretBox | null;
+  /// The position the caret was drawn for last.
+  lastHead: number | null;
   hiddenAt: number;
 }
 const trackers = new WeakMap<EditorView, Tracker>();
 
 function tracker(view: EditorView): Tracker {
   let t = trackers.get(view);
-  if (!t) trackers.set(view, (t = { hint: { kind: "none" }, lastX: null, last: null, hiddenAt: -Infinity }));
+  if (!t) trackers.set(view, (t = { hint: { kind: "none" }, lastX: null, last: null, lastHead: null, hiddenAt: -Infinity }));
   return t;
 }
 
@@ -46,6 +48,13 @@ export function noteCaretHint(view: EditorView, hint: CaretHint): void {
 /// @internal Also read by the vertical moves, which keep its x.
 export function drawnCaretBox(view: EditorView): CaretBox | null {
   return tracker(view).last;
+}
+
+/// The caret as drawn last and the position it was drawn for, or null
+/// while it is hidden. @internal Read by Home and End for the drawn line.
+export function drawnCaretAt(view: EditorView): { box: CaretBox; head: number } | null {
+  const t = tracker(view);
+  return t.last && t.lastHead !== null ? { box: t.last, head: t.lastHead } : null;
 }
 
 // The height of "Hg" in an element's font (the box the browser gives that
@@ -175,6 +184,7 @@ class DrawnCaretView {
     }
     t.last = box;
     t.lastX = box.x;
+    t.lastHead = view.state.selection.head;
   }
 
   private measure(t: Tracker): CaretBox | null {
@@ -201,6 +211,7 @@ class DrawnCaretView {
     this.el.classList.remove("gliding", "blinking");
     this.view.dom.classList.remove("drawn-caret");
     t.last = null;
+    t.lastHead = null;
   }
 
   destroy(): void {

@@ -39,7 +39,7 @@ import { figurePlugin } from "../figures/figurePlugin";
 import { macrosBlockPlugin, macrosPlugin } from "../macros/macrosPlugin";
 import { bookmarksPlugin, linkBarPlugin, linkClicksPlugin, openedAddress } from "../navigation";
 import { searchPlugin } from "../find";
-import { drawnCaretPlugin, editorClicksPlugin, emptyDeleteTrailPlugin, goalColumnPlugin, keepInViewPlugin } from "../caret";
+import { drawnCaretPlugin, editorClicksPlugin, emptyDeleteTrailPlugin, goalColumnPlugin, keepInViewPlugin, lineKeysPlugin } from "../caret";
 import { openWebAddress } from "../pageInput/webAddress";
 import { native } from "../native/bridge";
 import { branchesPlugin } from "../insets/branches";
@@ -88,7 +88,7 @@ export function editorPluginPlaces(): PluginPlace[] {
     { place: 41, role: "shortcut keys and macros off the page", plugins: [shortcutKeysPlugin(), macrosOffPagePlugin()] },
     { place: 41, role: "tessarel-fill-count", plugins: [fillsPlugin()] },
     { place: 42, role: "tessarel-pagination", plugins: [paginationPlugin(), referencePagesPlugin()] },
-    { place: 46, role: "editor clicks and the drawn caret", plugins: [editorClicksPlugin(), drawnCaretPlugin(), goalColumnPlugin(), keepInViewPlugin()] },
+    { place: 46, role: "editor clicks and the drawn caret", plugins: [editorClicksPlugin(), lineKeysPlugin(), drawnCaretPlugin(), goalColumnPlugin(), keepInViewPlugin()] },
     { place: 47, role: "texLines", plugins: [texLinesPlugin()] },
     { place: 49, role: "visual arrows", plugins: [visualArrowsPlugin()] },
     { place: 52, role: "open on entry", plugins: [openOnEntryPlugin()] },
