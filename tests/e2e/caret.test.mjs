@@ -389,6 +389,24 @@ describe("keys that move the caret by lines, screens and blocks", { timeout: 900
     assert.ok(Math.abs(after.x - from.x) <= 5, `caret x ${after.x}, was ${from.x}`);
   });
 
+  it("Page Down lands at the goal column of the Up and Down row before it, and keeps it", async () => {
+    await fresh();
+    const long = (i) => para(`Line ${i + 1} of a long document, with enough words to fill a fair part of the line`);
+    // A short second line: a Down onto it leaves the caret far left of the column.
+    const content = [long(0), para("Short"), ...Array.from({ length: 118 }, (_, i) => long(i + 2))];
+    await loadAt(content, 50);
+    const start = await where();
+    const short = await press("ArrowDown");
+    assert.equal(short.block, "paragraph");
+    assert.ok(short.x < start.x - 40, `the short line's end (${short.x}) lies left of the column (${start.x})`);
+    for (const key of ["PageDown", "ArrowDown", "PageDown", "PageUp"]) {
+      const s = await press(key);
+      const text = await page.evaluate((h) => window.sheetTest.ops.view.state.doc.resolve(h).parent.textContent, s.head);
+      assert.match(text, /^Line \d+ of a long/, `after ${key}`);
+      assert.ok(Math.abs(s.x - start.x) <= 5, `after ${key} at ${s.x}, the column at ${start.x}`);
+    }
+  });
+
   it("Ctrl+Up and Ctrl+Down go to block starts, with Shift extending", async () => {
     await fresh();
     const content = [para("First block of text"), { type: "heading", attrs: { level: 2 }, content: [{ type: "text", text: "A heading" }] }, para("Third block"), para("Fourth")];
@@ -461,6 +479,47 @@ describe("scrolling the pane", { timeout: 90000 }, () => {
     const end = await paneNow();
     assert.ok(end.scrollTop > start.scrollTop, "the pane scrolled");
     assert.ok(await page.evaluate((a) => window.sheetTest.ops.view.state.selection.head > a, at));
+  });
+
+  it("brings the caret back into view once the pages settle after a change that asked for it, unless the user scrolled", async () => {
+    for (const userScrolls of [false, true]) {
+      await fresh();
+      const content = Array.from({ length: 120 }, (_, i) => para(`Block ${i + 1} with some words in it`));
+      await loadAt(content, 1);
+      const box = await page.evaluate(() => {
+        const r = window.sheetTest.ops.view.dom.closest(".editor-wrap").getBoundingClientRect();
+        return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
+      });
+      await page.mouse.move(box.x, box.y);
+      const busy = await page.evaluate(() => {
+        const { view } = window.sheetTest.ops;
+        const { schema } = view.state;
+        const pane = view.dom.closest(".editor-wrap");
+        pane.scrollTop = 1200;
+        // Another writer's paragraph at the start: the pages have a pass to make.
+        view.dispatch(view.state.tr.insert(0, schema.nodes.paragraph.create(null, schema.text("From elsewhere"))).setMeta("tessarel-remote", true));
+        const busy = window.sheetTest.busy();
+        // The caret on a block in view, asked to be shown.
+        const paneTop = pane.getBoundingClientRect().top;
+        const ps = [...view.dom.querySelectorAll("p")];
+        const i = ps.findIndex((p) => p.getBoundingClientRect().top > paneTop + 300);
+        const at = view.posAtDOM(ps[i], 0);
+        view.dispatch(view.state.tr.setSelection(window.sheetTest.pm.TextSelection.create(view.state.doc, at)).scrollIntoView());
+        // The blocks between the view's top and the caret grow before the
+        // pages settle, as late faces or pictures would make them: the
+        // caret is pushed below the pane.
+        for (const p of ps.slice(i - 8, i)) p.style.paddingBottom = "120px";
+        return busy;
+      });
+      assert.ok(busy, "the pages were still to settle");
+      if (userScrolls) await page.mouse.wheel(0, 40);
+      await page.evaluate(() => window.sheetTest.settled(2000));
+      await page.evaluate(() => new Promise((r) => setTimeout(r, 600)));
+      const now = await paneNow();
+      const inside = now.caret.top >= now.bandTop - 1 && now.caret.bottom <= now.bandBottom + 1;
+      if (userScrolls) assert.ok(now.caret.top > now.bandBottom, `the wheel turn is left alone: ${JSON.stringify(now)}`);
+      else assert.ok(inside, `the caret is back inside the margins: ${JSON.stringify(now)}`);
+    }
   });
 
   it("a change from outside above the view leaves the first visible block where it was", async () => {

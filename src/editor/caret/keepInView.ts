@@ -6,6 +6,7 @@
 import { NodeSelection, Plugin, PluginKey, type EditorState, type Transaction } from "prosemirror-state";
 import type { Mapping } from "prosemirror-transform";
 import type { EditorView } from "prosemirror-view";
+import { whenPagesSettle } from "../layout/pagination";
 import { overflowScroll, scrollMargins, smoothScrollMs } from "./scrollRules";
 
 /// The plugin's key.
@@ -204,12 +205,33 @@ class KeepInView {
   anchor: Anchor | null = null;
   /// Whether the last transaction was a selection made by the pointer.
   pointer = false;
+  /// Whether a transaction since the last drawing asked to show the selection.
+  asked = false;
   private lastUserScroll = -Infinity;
   private hold = 0;
+  // When the caret was last asked to be shown again once the pages settle,
+  // and whether that wait is under way.
+  private againAt = -Infinity;
+  private againWaiting = false;
   private readonly stops: Array<() => void> = [];
 
   constructor(readonly view: EditorView) {
     this.stops.push(watchUserScroll(view, () => (this.lastUserScroll = performance.now())));
+  }
+
+  /// The selection is shown again once the pages have settled (at most
+  /// 600 ms from now): a page laid out anew meanwhile (a formula drawn, a
+  /// face loaded, the far pages set) can move it out of view. Not when the
+  /// user scrolled since. Requests while one waits move its time on.
+  again(): void {
+    this.againAt = performance.now();
+    if (this.againWaiting) return;
+    this.againWaiting = true;
+    whenPagesSettle(this.view, () => {
+      this.againWaiting = false;
+      if (this.view.isDestroyed || this.lastUserScroll > this.againAt) return;
+      keepSelectionInView(this.view);
+    });
   }
 
   /// Reads the block at the pane's top before a change is drawn. A pane
@@ -273,8 +295,17 @@ function keepsReadingPlace(tr: Transaction): boolean {
   return tr.docChanged && !tr.scrolledIntoView && tr.getMeta("appendedTransaction") === undefined;
 }
 
-/// The plugin: keeps the selection inside the scroll margins and the
-/// reading place over changes from outside.
+/// Brings the selection of `view` into view again once its pages have
+/// settled, unless the user scrolls before (after keys that move the caret
+/// by scrolling, such as Page Down).
+export function scrollIntoViewOnceSettled(view: EditorView): void {
+  for (const k of liveViews) if (k.view === view) k.again();
+}
+
+const liveViews = new Set<KeepInView>();
+
+/// The plugin: keeps the selection inside the scroll margins (again once
+/// the pages have settled) and the reading place over changes from outside.
 export function keepInViewPlugin(): Plugin {
   const live = new Set<KeepInView>();
   return new Plugin({
@@ -282,7 +313,11 @@ export function keepInViewPlugin(): Plugin {
     // Seen before the change is drawn: the block at the pane's top is read
     // from the page as it still stands.
     filterTransaction(tr: Transaction, state: EditorState) {
-      for (const k of live) if (k.view.state === state) k.pointer = tr.getMeta("pointer") === true && !tr.docChanged;
+      for (const k of live) {
+        if (k.view.state !== state) continue;
+        k.pointer = tr.getMeta("pointer") === true && !tr.docChanged;
+        if (tr.scrolledIntoView && !k.pointer) k.asked = true;
+      }
       if (!keepsReadingPlace(tr)) {
         if (tr.docChanged) for (const k of live) if (k.view.state === state && k.anchor) k.anchor.mapping?.appendMapping(tr.mapping);
         return true;
@@ -306,10 +341,18 @@ export function keepInViewPlugin(): Plugin {
     view: (view) => {
       const k = new KeepInView(view);
       live.add(k);
+      liveViews.add(k);
       return {
-        update: () => k.restore(),
+        update: () => {
+          k.restore();
+          if (k.asked) {
+            k.asked = false;
+            k.again();
+          }
+        },
         destroy: () => {
           live.delete(k);
+          liveViews.delete(k);
           k.destroy();
         },
       };
