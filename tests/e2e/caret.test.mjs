@@ -219,6 +219,57 @@ describe("the drawn caret in Chromium", { timeout: 60000 }, () => {
       await page.evaluate(() => localStorage.removeItem("tessarel.detailedRecording"));
     }
   });
+
+  it("notes in the trail, with detailed recording on, a press that left the page's caret apart from the editor's", async () => {
+    await page.goto(`${origin}/`);
+    await page.evaluate(() => localStorage.setItem("tessarel.detailedRecording", "on"));
+    try {
+      await fresh();
+      await loadAt([para("First block"), para("Second block")], 1);
+      const textPoint = (i) => page.evaluate((k) => {
+        const t = window.sheetTest.ops.view.dom.querySelectorAll("p")[k].firstChild;
+        const r = document.createRange();
+        r.setStart(t, 2); r.setEnd(t, 3);
+        const b = r.getBoundingClientRect();
+        return { x: b.left + 1, y: (b.top + b.bottom) / 2 };
+      }, i);
+      const pressLines = () => page.evaluate(() => window.sheetTest.trail().filter((l) => l.includes("a press left")));
+      // A press that puts both carets in the same place leaves nothing.
+      const second = await textPoint(1);
+      await page.mouse.click(second.x, second.y);
+      await page.waitForTimeout(400);
+      assert.deepEqual(await pressLines(), []);
+      // Something on the page takes the keys after the press, or the
+      // page's caret (into text outside the editor).
+      await page.evaluate(() => {
+        const stray = document.createElement("div");
+        stray.className = "stray";
+        stray.textContent = "Text outside the editor";
+        document.body.append(stray);
+      });
+      const cases = [
+        { take: "blur", want: /^\d\d:\d\d:\d\d a press left the editor's caret in paragraph but the page's caret in paragraph \(p\.doc-p › div\.ProseMirror\), not the editor$/ },
+        { take: "stray", want: /^\d\d:\d\d:\d\d a press left the editor's caret in paragraph but the page's caret in no block \(outside the editor \(div\.stray\)\)(, not the editor)?$/ },
+      ];
+      for (const [i, c] of cases.entries()) {
+        await loadAt([para("First block"), para("Second block")], 1);
+        await page.evaluate((take) => {
+          const { view } = window.sheetTest.ops;
+          const run = take === "blur" ? () => view.dom.blur() : () => getSelection().collapse(document.querySelector(".stray").firstChild, 3);
+          addEventListener("mouseup", () => setTimeout(run, 0), { once: true, capture: true });
+        }, c.take);
+        const first = await textPoint(0);
+        await page.mouse.click(first.x, first.y);
+        const line = await page.waitForFunction((n) => {
+          const lines = window.sheetTest.trail().filter((l) => l.includes("a press left"));
+          return lines.length > n && lines[n];
+        }, i);
+        assert.match(await line.jsonValue(), c.want, c.take);
+      }
+    } finally {
+      await page.evaluate(() => localStorage.removeItem("tessarel.detailedRecording"));
+    }
+  });
 });
 
 const square = "data:image/svg+xml;base64," + Buffer.from('<svg xmlns="http://www.w3.org/2000/svg" width="200" height="200"><rect width="200" height="200" fill="#48c"/></svg>').toString("base64");

@@ -39,7 +39,7 @@ import { figurePlugin } from "../figures/figurePlugin";
 import { macrosBlockPlugin, macrosPlugin } from "../macros/macrosPlugin";
 import { bookmarksPlugin, linkBarPlugin, linkClicksPlugin, openedAddress } from "../navigation";
 import { searchPlugin } from "../find";
-import { drawnCaretPlugin, editorClicksPlugin, emptyDeleteTrailPlugin, goalColumnPlugin, keepInViewPlugin, lineKeysPlugin } from "../caret";
+import { drawnCaretPlugin, editorClicksPlugin, emptyDeleteTrailPlugin, goalColumnPlugin, keepInViewPlugin, lineKeysPlugin, pressTrailPlugin } from "../caret";
 import { openWebAddress } from "../pageInput/webAddress";
 import { native } from "../native/bridge";
 import { branchesPlugin } from "../insets/branches";
@@ -77,7 +77,7 @@ export function editorPluginPlaces(): PluginPlace[] {
     { place: 13, role: "formulaChosen", plugins: formulaPlugins() },
     { place: 14, role: "tessarel-counters", plugins: [countersPlugin()] },
     { place: 15, role: "row spacing", plugins: [formulaSpacingPlugin()] },
-    { place: 19, role: "empty-delete trail", plugins: [emptyDeleteTrailPlugin()] },
+    { place: 19, role: "empty-delete and press trail", plugins: [emptyDeleteTrailPlugin(), pressTrailPlugin()] },
     { place: 20, role: "tessarel-macros", plugins: [macrosPlugin()] },
     { place: 21, role: "typing direction", plugins: [directionPlugin()] },
     { place: 23, role: "tessarel-search", plugins: [searchPlugin()] },
