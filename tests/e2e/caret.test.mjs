@@ -182,6 +182,74 @@ describe("the drawn caret in Chromium", { timeout: 60000 }, () => {
     }, sides.afterX);
   });
 
+  it("follows a formula field's own caret, which it hides, and the editor carries drawn-formula-caret", async () => {
+    await fresh();
+    await loadAt([para("before"), { type: "math_display", attrs: { tex: "a+b+c" } }, para("after")], 2);
+    // A press on the right half of "b" opens the formula's field there.
+    const b = await page.evaluate(() => {
+      const el = [...document.querySelectorAll(".math-block .math-core-render [data-a]")].find((e) => e.firstElementChild?.textContent === "b");
+      const r = el.firstElementChild.getBoundingClientRect();
+      return { x: r.left + 0.8 * r.width, y: (r.top + r.bottom) / 2 };
+    });
+    await page.mouse.click(b.x, b.y);
+    await page.waitForFunction(() => document.activeElement?.classList.contains("math-core-input"));
+    const follows = async (label) => {
+      await page.waitForFunction(() => {
+        const own = document.querySelector(".math-block .math-core-caret:not([hidden])");
+        const c = document.querySelector(".doc-caret");
+        if (!own || !c || c.hidden) return false;
+        const o = own.getBoundingClientRect();
+        const d = c.getBoundingClientRect();
+        return Math.abs((o.left + o.right) / 2 - (d.left + d.right) / 2) <= 1 && Math.abs(o.top - d.top) <= 1 && Math.abs(o.height - d.height) <= 1;
+      }, null, { timeout: 3000 }).catch(() => {});
+      const got = await page.evaluate(() => {
+        const own = document.querySelector(".math-block .math-core-caret");
+        const o = own.getBoundingClientRect();
+        const d = document.querySelector(".doc-caret").getBoundingClientRect();
+        const cls = window.sheetTest.ops.view.dom.classList;
+        return { own: { mid: (o.left + o.right) / 2, top: o.top, height: o.height, visibility: getComputedStyle(own).visibility }, drawn: { mid: (d.left + d.right) / 2, top: d.top, height: d.height }, classes: [cls.contains("drawn-caret"), cls.contains("drawn-formula-caret")] };
+      });
+      assert.ok(Math.abs(got.own.mid - got.drawn.mid) <= 1 && Math.abs(got.own.top - got.drawn.top) <= 1 && Math.abs(got.own.height - got.drawn.height) <= 1, `${label}: ${JSON.stringify(got)}`);
+      assert.deepEqual(got.classes, [true, true], label);
+      assert.equal(got.own.visibility, "hidden", `${label}: the formula's own caret is not drawn twice`);
+      return got.drawn.mid;
+    };
+    const first = await follows("after the press");
+    await page.keyboard.press("ArrowLeft");
+    const second = await follows("after a move in the formula");
+    assert.ok(second < first - 2, `it moved left (${first} → ${second})`);
+    // A range in the formula shows no caret, and neither is the drawn one shown.
+    await page.keyboard.press("Shift+ArrowLeft");
+    await page.waitForFunction(() => document.querySelector(".doc-caret").hidden, null, { timeout: 3000 });
+    // Back in the text the editor no longer carries the class.
+    const after = await page.evaluate(() => {
+      const r = document.createRange();
+      const t = [...window.sheetTest.ops.view.dom.querySelectorAll("p")].find((p) => p.textContent === "after").firstChild;
+      r.setStart(t, 2); r.setEnd(t, 3);
+      const b = r.getBoundingClientRect();
+      return { x: b.left + 1, y: (b.top + b.bottom) / 2 };
+    });
+    await page.mouse.click(after.x, after.y);
+    await drawnCaret();
+    assert.deepEqual(await page.evaluate(() => [...window.sheetTest.ops.view.dom.classList].filter((c) => c.startsWith("drawn-"))), ["drawn-caret"]);
+  });
+
+  it("takes a program's text colour inside the program", async () => {
+    await fresh();
+    await loadAt([para("Some text"), { type: "code_block", attrs: { lang: "python" }, content: [{ type: "text", text: "print(1)" }] }], 3);
+    const colours = () => page.evaluate(() => {
+      const caret = getComputedStyle(document.querySelector(".doc-caret")).backgroundColor;
+      const code = document.querySelector(".doc-code");
+      return { caret, program: getComputedStyle(code.querySelector("code") ?? code).color, text: getComputedStyle(document.querySelector(".page p")).color };
+    });
+    const inText = await colours();
+    assert.notEqual(inText.caret, inText.text, "in the text the caret has a colour of its own");
+    const start = await page.evaluate(() => window.sheetTest.ops.view.state.doc.firstChild.nodeSize + 3);
+    await loadAt([para("Some text"), { type: "code_block", attrs: { lang: "python" }, content: [{ type: "text", text: "print(1)" }] }], start);
+    const inProgram = await colours();
+    assert.equal(inProgram.caret, inProgram.program);
+  });
+
   it("hides during composition, without focus and when read-only, and the editor loses drawn-caret", async () => {
     await fresh();
     await loadAt([para("Some text")], 3);
@@ -310,7 +378,8 @@ describe("keys that move the caret by lines, screens and blocks", { timeout: 900
     const start = await where();
     const seen = [];
     for (let i = 0; i < 8 && seen.filter((s) => s.block === "paragraph").length < 5; i++) seen.push(await press("ArrowDown"));
-    const landed = seen.filter((s) => s.x !== null);
+    // Landings in text (inside the formula the drawn caret follows the formula's own).
+    const landed = seen.filter((s) => s.x !== null && s.empty);
     const lines = landed.map((s) => s.block);
     assert.deepEqual(lines.filter((b, i) => b !== lines[i - 1]), ["paragraph", "caption", "paragraph"], JSON.stringify(seen));
     // The long lines reach the column: the caret stands there, within half a letter.

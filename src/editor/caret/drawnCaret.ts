@@ -82,6 +82,17 @@ function fontHeight(el: HTMLElement, host: HTMLElement): number {
   return h;
 }
 
+/// The caret a formula's own field shows inside the editor, when one has
+/// the keys and shows it (a range selected in the formula shows none).
+function formulaCaret(view: EditorView): HTMLElement | null {
+  const doc = view.dom.ownerDocument;
+  const active = doc.activeElement;
+  if (!(active instanceof HTMLElement) || active === view.dom || !view.dom.contains(active) || !doc.hasFocus() || !view.editable) return null;
+  if (!active.classList.contains("math-core-input")) return null;
+  const caret = active.parentElement?.querySelector(":scope > .math-core-caret");
+  return caret instanceof HTMLElement && !caret.hidden ? caret : null;
+}
+
 /// Whether the drawn caret is to be shown for the view now.
 function wanted(view: EditorView): boolean {
   const sel = view.state.selection;
@@ -121,6 +132,12 @@ class DrawnCaretView {
     on(view.dom, "blur");
     on(view.dom, "compositionstart");
     on(view.dom, "compositionend");
+    // A formula's field taking or giving up the keys, and its caret moving.
+    on(view.dom, "focusin");
+    on(view.dom, "focusout");
+    on(view.dom, "math-core-caret-moved");
+    // A range selected in a formula hides its caret without a word.
+    on(view.dom, "keyup");
     // Pictures loading move the text after them.
     on(view.dom, "load", true);
     on(doc, "selectionchange");
@@ -154,11 +171,16 @@ class DrawnCaretView {
     const t = tracker(view);
     const frame = view.dom.parentElement;
     if (frame && this.el.parentElement !== frame) frame.appendChild(this.el);
-    const box = frame && wanted(view) ? this.measure(t) : null;
+    const inFormula = frame ? formulaCaret(view) : null;
+    const box = !frame ? null : inFormula ? followed(inFormula) : wanted(view) ? this.measure(t) : null;
     if (!box || !frame) {
       this.hide(t);
       return;
     }
+    view.dom.classList.toggle("drawn-formula-caret", inFormula !== null);
+    // Inside a program the caret takes the program's text colour, which
+    // its highlighting and its fill are chosen against.
+    this.el.style.background = inFormula ? "" : programColour(view);
     const zoom = zoomOf(view.dom);
     const width = caretWidth(zoom);
     const fr = frame.getBoundingClientRect();
@@ -209,7 +231,7 @@ class DrawnCaretView {
     if (!this.el.hidden) t.hiddenAt = performance.now();
     this.el.hidden = true;
     this.el.classList.remove("gliding", "blinking");
-    this.view.dom.classList.remove("drawn-caret");
+    this.view.dom.classList.remove("drawn-caret", "drawn-formula-caret");
     t.last = null;
     t.lastHead = null;
   }
@@ -219,8 +241,25 @@ class DrawnCaretView {
     clearTimeout(this.expiry);
     for (const stop of this.stops) stop();
     this.el.remove();
-    this.view.dom.classList.remove("drawn-caret");
+    this.view.dom.classList.remove("drawn-caret", "drawn-formula-caret");
   }
+}
+
+// The text colour of the program the caret stands in, or "" outside one.
+function programColour(view: EditorView): string {
+  const $head = view.state.selection.$head;
+  if ($head.depth === 0 || $head.parent.type.name !== "code_block") return "";
+  const pre = view.nodeDOM($head.before());
+  if (!(pre instanceof HTMLElement)) return "";
+  return getComputedStyle(pre.querySelector("code") ?? pre).color;
+}
+
+// The drawn caret over a formula field's own caret: its place and height,
+// which follow the formula's nesting (a smaller caret in a script).
+function followed(caret: HTMLElement): CaretBox | null {
+  const r = caret.getBoundingClientRect();
+  if (r.height <= 0) return null;
+  return { x: (r.left + r.right) / 2, top: r.top, height: r.height };
 }
 
 const modifierKeys = new Set(["Shift", "Control", "Alt", "Meta", "AltGraph", "CapsLock"]);
