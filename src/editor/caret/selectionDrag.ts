@@ -106,11 +106,14 @@ class SelectionDrag {
     this.frame = 0;
     if (!this.active || this.view.isDestroyed || !this.pointer) return;
     const pane = paneOf(this.view);
-    const band = visibleBand(pane);
     const y = this.pointer.y;
-    const overshoot = y < band.top ? y - band.top : y > band.bottom ? y - band.bottom : 0;
+    const box = paneBox(pane);
+    // Well inside the pane the band needs no probing: nothing covers that far in.
+    const deep = y > box.top + probeReach && y < box.top + box.height - probeReach;
+    const band = deep ? null : visibleBand(pane);
+    const overshoot = !band ? 0 : y < band.top ? y - band.top : y > band.bottom ? y - band.bottom : 0;
     const dy = this.auto.step(now, overshoot);
-    if (overshoot !== 0) {
+    if (band && overshoot !== 0) {
       if (dy !== 0) pane.scrollTop += dy;
       // The selection follows the pointer as held inside the band.
       this.follow(this.pointer.x, overshoot < 0 ? band.top + 1 : band.bottom - 1);
