@@ -601,8 +601,9 @@ describe("scrolling the pane", { timeout: 90000 }, () => {
     assert.ok(await page.evaluate((a) => window.sheetTest.ops.view.state.selection.head > a, at));
   });
 
-  it("brings the caret back into view once the pages settle after a change that asked for it, unless the user scrolled", async () => {
-    for (const userScrolls of [false, true]) {
+  it("brings the caret back into view once the pages settle after a change that asked for it, unless the user or the page scrolled", async () => {
+    // Then: nothing, a wheel turn of the user's, a scroll the page makes itself (a jump to a page, a match shown).
+    for (const then of ["nothing", "wheel", "page"]) {
       await fresh();
       const content = Array.from({ length: 120 }, (_, i) => para(`Block ${i + 1} with some words in it`));
       await loadAt(content, 1);
@@ -632,13 +633,15 @@ describe("scrolling the pane", { timeout: 90000 }, () => {
         return busy;
       });
       assert.ok(busy, "the pages were still to settle");
-      if (userScrolls) await page.mouse.wheel(0, 40);
+      if (then === "wheel") await page.mouse.wheel(0, 40);
+      const placed = then === "page" ? await page.evaluate(() => (window.sheetTest.ops.view.dom.closest(".editor-wrap").scrollTop += 200)) : null;
       await page.evaluate(() => window.sheetTest.settled(2000));
       await page.evaluate(() => new Promise((r) => setTimeout(r, 600)));
       const now = await paneNow();
       const inside = now.caret.top >= now.bandTop - 1 && now.caret.bottom <= now.bandBottom + 1;
-      if (userScrolls) assert.ok(now.caret.top > now.bandBottom, `the wheel turn is left alone: ${JSON.stringify(now)}`);
-      else assert.ok(inside, `the caret is back inside the margins: ${JSON.stringify(now)}`);
+      if (then === "nothing") assert.ok(inside, `the caret is back inside the margins: ${JSON.stringify(now)}`);
+      else if (then === "wheel") assert.ok(now.caret.top > now.bandBottom, `the wheel turn is left alone: ${JSON.stringify(now)}`);
+      else assert.ok(Math.abs(now.scrollTop - placed) <= 1, `the page's own scroll to ${placed} is left alone: ${JSON.stringify(now)}`);
     }
   });
 

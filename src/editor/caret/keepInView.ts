@@ -112,6 +112,13 @@ function glideBy(pane: HTMLElement, dx: number, dy: number): void {
   g.frame = win.requestAnimationFrame(step);
 }
 
+/// Where the pane's scroll is going: the end of its running smooth scroll,
+/// else where it stands.
+function scrollTarget(pane: HTMLElement): { top: number; left: number } {
+  const g = glides.get(pane);
+  return g ? { top: g.toTop, left: g.toLeft } : { top: pane.scrollTop, left: pane.scrollLeft };
+}
+
 /// How far the pane still has to go with its running smooth scroll.
 function pendingScroll(pane: HTMLElement): { top: number; left: number } {
   const g = glides.get(pane);
@@ -213,6 +220,7 @@ class KeepInView {
   // and whether that wait is under way.
   private againAt = -Infinity;
   private againWaiting = false;
+  private againTop = 0;
   private readonly stops: Array<() => void> = [];
 
   constructor(readonly view: EditorView) {
@@ -225,11 +233,16 @@ class KeepInView {
   /// user scrolled since. Requests while one waits move its time on.
   again(): void {
     this.againAt = performance.now();
+    // Where the pane is going now: a scroll from anywhere else before the
+    // pages settle (a jump to a page, a match shown, a reading place
+    // brought back) is not taken back either.
+    this.againTop = scrollTarget(paneOf(this.view)).top;
     if (this.againWaiting) return;
     this.againWaiting = true;
     whenPagesSettle(this.view, () => {
       this.againWaiting = false;
       if (this.view.isDestroyed || this.lastUserScroll > this.againAt) return;
+      if (Math.abs(scrollTarget(paneOf(this.view)).top - this.againTop) >= 1) return;
       keepSelectionInView(this.view);
     });
   }
