@@ -294,13 +294,13 @@ describe("the drawn caret in Chromium", { timeout: 60000 }, () => {
     try {
       await fresh();
       await loadAt([para("First block"), para("Second block")], 1);
-      const textPoint = (i) => page.evaluate((k) => {
+      const textPoint = (i, at = 2) => page.evaluate(([k, n]) => {
         const t = window.sheetTest.ops.view.dom.querySelectorAll("p")[k].firstChild;
         const r = document.createRange();
-        r.setStart(t, 2); r.setEnd(t, 3);
+        r.setStart(t, n); r.setEnd(t, n + 1);
         const b = r.getBoundingClientRect();
         return { x: b.left + 1, y: (b.top + b.bottom) / 2 };
-      }, i);
+      }, [i, at]);
       const pressLines = () => page.evaluate(() => window.sheetTest.trail().filter((l) => l.includes("a press left")));
       // A press that puts both carets in the same place leaves nothing.
       const second = await textPoint(1);
@@ -326,13 +326,16 @@ describe("the drawn caret in Chromium", { timeout: 60000 }, () => {
           const run = take === "blur" ? () => view.dom.blur() : () => getSelection().collapse(document.querySelector(".stray").firstChild, 3);
           addEventListener("mouseup", () => setTimeout(run, 0), { once: true, capture: true });
         }, c.take);
-        const first = await textPoint(0);
+        // Each press elsewhere on the line: two presses at one place in a
+        // short while would be a double click, selecting a word.
+        const first = await textPoint(0, 2 + 4 * i);
         await page.mouse.click(first.x, first.y);
         const line = await page.waitForFunction((n) => {
           const lines = window.sheetTest.trail().filter((l) => l.includes("a press left"));
           return lines.length > n && lines[n];
         }, i);
-        assert.match(await line.jsonValue(), c.want, c.take);
+        const got = await line.jsonValue();
+        assert.match(got, c.want, `${c.take}: ${got}`);
       }
     } finally {
       await page.evaluate(() => localStorage.removeItem("tessarel.detailedRecording"));
@@ -484,6 +487,24 @@ describe("keys that move the caret by lines, screens and blocks", { timeout: 900
         assert.ok(back.head === homeAt, `${label}: Shift+Home comes back to ${homeAt}, not ${back.head}`);
       }
     }
+  });
+
+  it("Down and Up after End at a wrapped line's end go to the lines next to the one the caret is drawn on", async () => {
+    await fresh();
+    // One long word broken across the lines: each line's end is the next one's start.
+    await loadAt([{ type: "paragraph", content: [{ type: "text", text: `Start ${"x".repeat(600)}` }] }], 3);
+    const lines = await drawnLines();
+    assert.ok(lines.length >= 4);
+    assert.equal(lines[0].to, lines[1].from, "the first line's end is the second's start");
+    await press("End");
+    assert.ok(onLine(await drawnCaret(), lines[0]), "End on the first line");
+    await press("ArrowDown");
+    const down = await drawnCaret();
+    assert.ok(onLine(down, lines[1]), `Down on the second line (${down.top}; lines at ${lines.map((l) => l.top).join(", ")})`);
+    await press("End");
+    await press("ArrowUp");
+    const up = await drawnCaret();
+    assert.ok(onLine(up, lines[0]), `Up from the second line's end on the first (${up.top})`);
   });
 
   it("Page Down moves the pane by its height less two lines and keeps the caret's place on the screen", async () => {
