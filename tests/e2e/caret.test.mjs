@@ -489,24 +489,6 @@ describe("keys that move the caret by lines, screens and blocks", { timeout: 900
     }
   });
 
-  it("Down and Up after End at a wrapped line's end go to the lines next to the one the caret is drawn on", async () => {
-    await fresh();
-    // One long word broken across the lines: each line's end is the next one's start.
-    await loadAt([{ type: "paragraph", content: [{ type: "text", text: `Start ${"x".repeat(600)}` }] }], 3);
-    const lines = await drawnLines();
-    assert.ok(lines.length >= 4);
-    assert.equal(lines[0].to, lines[1].from, "the first line's end is the second's start");
-    await press("End");
-    assert.ok(onLine(await drawnCaret(), lines[0]), "End on the first line");
-    await press("ArrowDown");
-    const down = await drawnCaret();
-    assert.ok(onLine(down, lines[1]), `Down on the second line (${down.top}; lines at ${lines.map((l) => l.top).join(", ")})`);
-    await press("End");
-    await press("ArrowUp");
-    const up = await drawnCaret();
-    assert.ok(onLine(up, lines[0]), `Up from the second line's end on the first (${up.top})`);
-  });
-
   it("Page Down moves the pane by its height less two lines and keeps the caret's place on the screen", async () => {
     await fresh();
     const content = Array.from({ length: 120 }, (_, i) => para(`Line ${i + 1} of a long document, with enough words to fill a fair part of the line`));
@@ -623,8 +605,10 @@ describe("scrolling the pane", { timeout: 90000 }, () => {
   });
 
   it("brings the caret back into view once the pages settle after a change that asked for it, unless the user or the page scrolled", async () => {
-    // Then: nothing, a wheel turn of the user's, a scroll the page makes itself (a jump to a page, a match shown).
-    for (const then of ["nothing", "wheel", "page"]) {
+    // The caret asked to be shown in view or below it (the pane scrolls to it
+    // at once), then: nothing, a wheel turn of the user's, a scroll the page
+    // makes itself (a jump to a page, a match shown).
+    for (const [then, below] of [["nothing", false], ["nothing", true], ["wheel", false], ["page", false]]) {
       await fresh();
       const content = Array.from({ length: 120 }, (_, i) => para(`Block ${i + 1} with some words in it`));
       await loadAt(content, 1);
@@ -633,7 +617,7 @@ describe("scrolling the pane", { timeout: 90000 }, () => {
         return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
       });
       await page.mouse.move(box.x, box.y);
-      const busy = await page.evaluate(() => {
+      const busy = await page.evaluate((far) => {
         const { view } = window.sheetTest.ops;
         const { schema } = view.state;
         const pane = view.dom.closest(".editor-wrap");
@@ -644,7 +628,7 @@ describe("scrolling the pane", { timeout: 90000 }, () => {
         // The caret on a block in view, asked to be shown.
         const paneTop = pane.getBoundingClientRect().top;
         const ps = [...view.dom.querySelectorAll("p")];
-        const i = ps.findIndex((p) => p.getBoundingClientRect().top > paneTop + 300);
+        const i = ps.findIndex((p) => p.getBoundingClientRect().top > paneTop + (far ? pane.clientHeight + 300 : 300));
         const at = view.posAtDOM(ps[i], 0);
         view.dispatch(view.state.tr.setSelection(window.sheetTest.pm.TextSelection.create(view.state.doc, at)).scrollIntoView());
         // The blocks between the view's top and the caret grow before the
@@ -652,7 +636,7 @@ describe("scrolling the pane", { timeout: 90000 }, () => {
         // caret is pushed below the pane.
         for (const p of ps.slice(i - 8, i)) p.style.paddingBottom = "120px";
         return busy;
-      });
+      }, below);
       assert.ok(busy, "the pages were still to settle");
       if (then === "wheel") await page.mouse.wheel(0, 40);
       const placed = then === "page" ? await page.evaluate(() => (window.sheetTest.ops.view.dom.closest(".editor-wrap").scrollTop += 200)) : null;

@@ -28,13 +28,16 @@ interface Tracker {
   last: CaretBox | null;
   /// The position the caret was drawn for last.
   lastHead: number | null;
+  /// Where the page frame stood on the screen when the caret was drawn:
+  /// the caret scrolls with it, and is read where it stands now.
+  frameAt: { left: number; top: number } | null;
   hiddenAt: number;
 }
 const trackers = new WeakMap<EditorView, Tracker>();
 
 function tracker(view: EditorView): Tracker {
   let t = trackers.get(view);
-  if (!t) trackers.set(view, (t = { hint: { kind: "none" }, lastX: null, last: null, lastHead: null, hiddenAt: -Infinity }));
+  if (!t) trackers.set(view, (t = { hint: { kind: "none" }, lastX: null, last: null, lastHead: null, frameAt: null, hiddenAt: -Infinity }));
   return t;
 }
 
@@ -47,14 +50,25 @@ export function noteCaretHint(view: EditorView, hint: CaretHint): void {
 /// The caret as drawn last (screen pixels), or null while it is hidden.
 /// @internal Also read by the vertical moves, which keep its x.
 export function drawnCaretBox(view: EditorView): CaretBox | null {
-  return tracker(view).last;
+  return shownBox(view, tracker(view));
+}
+
+// The caret drawn last, where it stands on the screen now (the pane may
+// have scrolled since, and the caret with the page).
+function shownBox(view: EditorView, t: Tracker): CaretBox | null {
+  const box = t.last;
+  const frame = view.dom.parentElement;
+  if (!box || !t.frameAt || !frame) return box;
+  const r = frame.getBoundingClientRect();
+  return { x: box.x + r.left - t.frameAt.left, top: box.top + r.top - t.frameAt.top, height: box.height };
 }
 
 /// The caret as drawn last and the position it was drawn for, or null
 /// while it is hidden. @internal Read by Home and End for the drawn line.
 export function drawnCaretAt(view: EditorView): { box: CaretBox; head: number } | null {
   const t = tracker(view);
-  return t.last && t.lastHead !== null ? { box: t.last, head: t.lastHead } : null;
+  const box = shownBox(view, t);
+  return box && t.lastHead !== null ? { box, head: t.lastHead } : null;
 }
 
 // The height of "Hg" in an element's font (the box the browser gives that
@@ -207,6 +221,7 @@ class DrawnCaretView {
     t.last = box;
     t.lastX = box.x;
     t.lastHead = view.state.selection.head;
+    t.frameAt = { left: fr.left, top: fr.top };
   }
 
   private measure(t: Tracker): CaretBox | null {

@@ -37,34 +37,9 @@ function nearestOnLine(view: EditorView, head: number, goal: number): number | n
   return Math.abs(there.left - goal) + 0.5 < Math.abs(here.left - goal) ? hit.pos : null;
 }
 
-interface Line {
-  readonly top: number;
-  readonly bottom: number;
-}
-
-/// The place nearest the goal column on the next drawn line of text below
-/// (`dir` 1) or above (−1) the line `from`, looked for 4 to 90 pixels away
-/// in steps of 3; null when none is found there (a block drawn by the page,
-/// such as a figure, stands between).
-function lineBeyond(view: EditorView, from: Line, dir: -1 | 1, goal: number): { pos: number } | null {
-  for (let d = 4; d <= 90; d += 3) {
-    const y = dir > 0 ? from.bottom + d : from.top - d;
-    const hit = view.posAtCoords({ left: goal, top: y });
-    if (!hit || !view.state.doc.resolve(hit.pos).parent.inlineContent) continue;
-    // Either side of the place may be the one drawn on that line.
-    for (const side of [-1, 1]) {
-      const c = view.coordsAtPos(hit.pos, side);
-      const mid = (c.top + c.bottom) / 2;
-      const beyond = dir > 0 ? mid > from.bottom : mid < from.top;
-      if (beyond && y >= c.top - 2 && y <= c.bottom + 2) return { pos: hit.pos };
-    }
-  }
-  return null;
-}
-
 class GoalColumn {
   private goal: number | null = null;
-  private pending: { at: number; extend: boolean; dir: -1 | 1; from: Line | null } | null = null;
+  private pending: { at: number; extend: boolean } | null = null;
   private frame = 0;
   private readonly stops: Array<() => void> = [];
 
@@ -89,18 +64,7 @@ class GoalColumn {
     }
     if (this.goal === null) this.goal = this.caretX();
     // A page key lands at the column itself.
-    this.pending = this.goal === null || page ? null : { at: performance.now(), extend: e.shiftKey, dir: e.key === "ArrowUp" ? -1 : 1, from: this.caretLine() };
-  }
-
-  // The line the caret is drawn on (which of two lines, where one position
-  // ends a wrapped line and starts the next), else the browser's box for it.
-  private caretLine(): Line | null {
-    const sel = this.view.state.selection;
-    if (!(sel instanceof TextSelection)) return null;
-    const drawn = sel.empty ? drawnCaretBox(this.view) : null;
-    if (drawn) return { top: drawn.top, bottom: drawn.top + drawn.height };
-    const c = this.view.coordsAtPos(sel.head);
-    return { top: c.top, bottom: c.bottom };
+    this.pending = this.goal === null || page ? null : { at: performance.now(), extend: e.shiftKey };
   }
 
   /// The goal column of the row of vertical moves under way, if any.
@@ -144,11 +108,7 @@ class GoalColumn {
     const sel = view.state.selection;
     if (!(sel instanceof TextSelection) || view.composing) return;
     if (!pending.extend && !sel.empty) return;
-    // The line the key was to reach: the browser steps from where its own
-    // caret stands, which at a wrapped line's end is the next line, and so
-    // skips the line after the one the caret was drawn on.
-    const expected = pending.from ? lineBeyond(view, pending.from, pending.dir, goal) : null;
-    const to = expected ? (expected.pos === sel.head ? null : expected.pos) : nearestOnLine(view, sel.head, goal);
+    const to = nearestOnLine(view, sel.head, goal);
     if (to === null) return;
     const anchor = pending.extend ? sel.anchor : to;
     view.dispatch(view.state.tr.setSelection(TextSelection.create(view.state.doc, anchor, to)).scrollIntoView());

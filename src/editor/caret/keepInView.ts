@@ -179,23 +179,29 @@ const navKeys = new Set(["PageUp", "PageDown", "Home", "End", "ArrowUp", "ArrowD
 /// scrolls while no text field has the focus. Answers the function that
 /// stops listening.
 export function watchUserScroll(view: EditorView, user: () => void): () => void {
-  const pane = paneOf(view);
+  // The pane is found at each event: the editor may be put into its pane
+  // after this starts listening, and a listener on the pane found then
+  // would never hear the user.
+  const inPane = (t: EventTarget | null) => t instanceof Node && paneOf(view).contains(t);
   const key = (e: KeyboardEvent) => {
     const t = e.target;
     if (navKeys.has(e.key) && !(t instanceof Element && t.closest("[contenteditable='true'], input, textarea, select"))) user();
   };
+  const turn = (e: Event) => {
+    if (inPane(e.target)) user();
+  };
   const press = (e: PointerEvent) => {
-    if (e.target === pane) user();
+    if (e.target === paneOf(view)) user();
   };
   const win = view.dom.ownerDocument.defaultView;
-  pane.addEventListener("wheel", user, { passive: true });
-  pane.addEventListener("touchmove", user, { passive: true });
-  pane.addEventListener("pointerdown", press);
+  win?.addEventListener("wheel", turn, { passive: true, capture: true });
+  win?.addEventListener("touchmove", turn, { passive: true, capture: true });
+  win?.addEventListener("pointerdown", press, true);
   win?.addEventListener("keydown", key, true);
   return () => {
-    pane.removeEventListener("wheel", user);
-    pane.removeEventListener("touchmove", user);
-    pane.removeEventListener("pointerdown", press);
+    win?.removeEventListener("wheel", turn, true);
+    win?.removeEventListener("touchmove", turn, true);
+    win?.removeEventListener("pointerdown", press, true);
     win?.removeEventListener("keydown", key, true);
   };
 }
@@ -233,10 +239,14 @@ class KeepInView {
   /// user scrolled since. Requests while one waits move its time on.
   again(): void {
     this.againAt = performance.now();
-    // Where the pane is going now: a scroll from anywhere else before the
-    // pages settle (a jump to a page, a match shown, a reading place
-    // brought back) is not taken back either.
-    this.againTop = scrollTarget(paneOf(this.view)).top;
+    // Where the pane is going once this change is drawn and scrolled to
+    // (the editor scrolls to the selection after its plugins' views are
+    // told of the change): a scroll from anywhere else before the pages
+    // settle (a jump to a page, a match shown, a reading place brought
+    // back) is not taken back either.
+    queueMicrotask(() => {
+      if (!this.view.isDestroyed) this.againTop = scrollTarget(paneOf(this.view)).top;
+    });
     if (this.againWaiting) return;
     this.againWaiting = true;
     whenPagesSettle(this.view, () => {
