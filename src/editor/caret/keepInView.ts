@@ -3,7 +3,7 @@
 /// quarter of the pane above its foot, so the lines typed next are seen),
 /// with a smooth scroll; and the reading place kept when the document
 /// changes from outside without asking for the selection to be shown.
-import { NodeSelection, Plugin, PluginKey, type EditorState, type Transaction } from "prosemirror-state";
+import { NodeSelection, Plugin, PluginKey, type EditorState, type Selection, type Transaction } from "prosemirror-state";
 import type { Mapping } from "prosemirror-transform";
 import type { EditorView } from "prosemirror-view";
 import { whenPagesSettle } from "../layout/pagination";
@@ -227,6 +227,7 @@ class KeepInView {
   private againAt = -Infinity;
   private againWaiting = false;
   private againTop = 0;
+  private againSelection: Selection | null = null;
   private readonly stops: Array<() => void> = [];
 
   constructor(readonly view: EditorView) {
@@ -239,6 +240,7 @@ class KeepInView {
   /// user scrolled since. Requests while one waits move its time on.
   again(): void {
     this.againAt = performance.now();
+    this.againSelection = this.view.state.selection;
     // Where the pane is going once this change is drawn and scrolled to
     // (the editor scrolls to the selection after its plugins' views are
     // told of the change): a scroll from anywhere else before the pages
@@ -253,6 +255,9 @@ class KeepInView {
       this.againWaiting = false;
       if (this.view.isDestroyed || this.lastUserScroll > this.againAt) return;
       if (Math.abs(scrollTarget(paneOf(this.view)).top - this.againTop) >= 1) return;
+      // A selection made since without asking to be shown (a jump that
+      // scrolls by its own animation, a press) is not scrolled to.
+      if (this.againSelection && !this.view.state.selection.eq(this.againSelection)) return;
       keepSelectionInView(this.view);
     });
   }
