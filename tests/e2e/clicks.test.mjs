@@ -366,7 +366,8 @@ describe("dragging a selection in Chromium", { timeout: 60000 }, () => {
     const moved = held.top - first.top;
     const seconds = (held.at - first.at) / 1000;
     assert.ok(moved > 60, `the pane scrolled ${moved} px in ${seconds} s`);
-    assert.ok(moved <= 720 * seconds + 30, `no faster than 720 px/s: ${moved} px in ${seconds} s`);
+    // A frame on either side of the two readings may count up to 50 ms from outside them.
+    assert.ok(moved <= 720 * (seconds + 0.1) + 2, `no faster than 720 px/s: ${moved} px in ${seconds} s`);
     // The selection grew with it, its head on the last line drawn above the
     // band's foot (the end of the text above, where the foot is blank), and
     // the page shows it.

@@ -99,12 +99,21 @@ function glideBy(pane: HTMLElement, dx: number, dy: number): void {
     return;
   }
   const g: Glide = { frame: 0, fromTop: pane.scrollTop, fromLeft: pane.scrollLeft, toTop, toLeft, start: performance.now(), ms: smoothScrollMs(distance) };
+  // Where the glide left the pane in its last frame: a scroll from
+  // anywhere else since (the user's, a jump to a page) ends the glide
+  // rather than being taken back.
+  let left: { top: number; left: number } | null = null;
   const step = () => {
+    if (left && (Math.abs(pane.scrollTop - left.top) > 1 || Math.abs(pane.scrollLeft - left.left) > 1)) {
+      glides.delete(pane);
+      return;
+    }
     const t = Math.min(1, (performance.now() - g.start) / g.ms);
     // Eased out: quick at first, settling gently.
     const k = 1 - (1 - t) ** 3;
     pane.scrollTop = g.fromTop + (g.toTop - g.fromTop) * k;
     pane.scrollLeft = g.fromLeft + (g.toLeft - g.fromLeft) * k;
+    left = { top: pane.scrollTop, left: pane.scrollLeft };
     if (t < 1) g.frame = win.requestAnimationFrame(step);
     else glides.delete(pane);
   };
