@@ -13,8 +13,7 @@ import type { CounterEntry } from "../document/numbering";
 import { documentLanguage, effectiveClass } from "../document/derived";
 import { readSettings } from "../document/settings";
 import { changeTouches } from "../editing/changeTouches";
-import { drawnPages } from "../layout/referencePages";
-import { paginationKey, whenPagesSettle } from "../layout/pagination";
+import { drawnPages, readWhenPagesSettle } from "../layout/referencePages";
 import { indexUsePositions } from "./indexPlugin";
 import { listDecorations, respec } from "./listDecorations";
 import type { ListLanguage } from "./listTitles";
@@ -103,35 +102,13 @@ export function listPagesPlugin(): Plugin<ListPagesState> {
     props: {
       decorations: (state) => listPagesKey.getState(state)?.decorations,
     },
-    view(view) {
-      let waiting = false;
-      let gone = false;
-      const read = () => {
-        waiting = false;
-        if (gone) return;
+    view: (view) =>
+      readWhenPagesSettle(view, () => {
         const now = listPagesKey.getState(view.state);
         if (!now) return;
         const facts: ListPages = { pages: drawnPages(view, listedPositions(view.state)), ...documentFacts(view.state.doc) };
         if (sameFacts(facts, now.facts)) return;
         view.dispatch(view.state.tr.setMeta(listPagesMeta, facts).setMeta("addToHistory", false));
-      };
-      // Never within a view update: the pass the update asks for starts
-      // first, and the pages are read once it settles.
-      const later = typeof requestAnimationFrame === "function" ? requestAnimationFrame : (fn: () => void) => setTimeout(fn, 0);
-      const ask = () => {
-        if (waiting) return;
-        waiting = true;
-        later(() => (gone ? undefined : whenPagesSettle(view, read)));
-      };
-      ask();
-      return {
-        update(v: EditorView, prev: EditorState) {
-          if (v.state.doc !== prev.doc || paginationKey.getState(v.state) !== paginationKey.getState(prev)) ask();
-        },
-        destroy() {
-          gone = true;
-        },
-      };
-    },
+      }),
   });
 }
