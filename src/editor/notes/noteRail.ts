@@ -46,10 +46,6 @@ class NoteRail {
   private drag: { card: NoteCardView; x: number; y: number; moved: boolean; left: number; top: number; pointer: number; resize: boolean; width: number } | null = null;
   private stop: (() => void)[] = [];
   private lastRails = "";
-  // The rails in use and their room as the zoom last fitted them ("" for
-  // none): a page without notes never asks the zoom to fit again, which
-  // would move a reading place being brought back.
-  private fittedRails = "";
   private drawing = "";
 
   constructor(private view: EditorView) {
@@ -79,14 +75,6 @@ class NoteRail {
       on(win, "tessarel-notes-side", () => this.ask());
     }
     this.ask();
-  }
-
-  // A fitted zoom leaves room for the rails in use: it is fitted anew when
-  // they change.
-  private fitRails(key: string): void {
-    if (key === this.fittedRails) return;
-    this.fittedRails = key;
-    railsChanged(this.view);
   }
 
   ask(): void {
@@ -178,8 +166,8 @@ class NoteRail {
       setStyle(page, "left", "");
       this.layer.replaceChildren();
       this.drawing = "";
+      if (this.lastRails !== "" && this.lastRails !== "free") railsChanged(this.view);
       this.lastRails = "free";
-      this.fitRails("");
       return;
     }
     const used = new Set(placed.filter((p) => p.side !== "over").map((p) => p.side));
@@ -199,10 +187,12 @@ class NoteRail {
     setStyle(page, "left", sheetX ? `${sheetX}px` : "");
     const railsKey = `${railsName}:${roomPx}`;
     if (railsKey !== this.lastRails) {
+      const first = this.lastRails === "";
       this.lastRails = railsKey;
       toggle(frame!, "rails-moving", performance.now() > 1500);
+      // A fitted zoom leaves room for the rails in use; it is fitted anew.
+      if (!first || railsName) railsChanged(this.view);
     }
-    this.fitRails(railsName ? railsKey : "");
     placed.sort((a, b) => a.top - b.top);
     const inRail = placed.filter((p) => p.side !== "over");
     const tops = stackCards(inRail.map((p) => ({
