@@ -22,6 +22,7 @@
 //   insertion the block rule, the insert commands and leaving containers
 //   editing  the editor's core and its plugins and keys
 //   insets   insets that fold, branches, fields and the keys around notes in the text
+//   notes    notes for the writer as cards beside the page: their rails, ids, commands
 //   files    the page's way to files, the recent files, openings, one document's file life cycle
 //   figures  figures on the page: their view, the picture editor, drawings compiled from TikZ
 //   find     find and replace: the search plugin, its matching, its pattern worker and the find bar
@@ -31,6 +32,7 @@
 //   zoom     the page's zoom, its panes and its bar
 //   palette  the palette registry: every named action with its id, label, keys and run
 //   layout   the pages: paragraph breaking, hyphenation, measuring, page flow, pagination, page style
+//   printedLists the printed lists: contents, index and symbols gathered, their pages read from the sheets, their views
 //   caret    the drawn caret, where presses beside the text land, the rules of scrolling
 //   window   the window's chrome: tabs, notices, dialogs, the session, the tour, window keys
 //   view     the document's view, the editor's state with all its plugins, the printed page
@@ -46,7 +48,7 @@ import { dirname, join, relative, resolve, sep } from "node:path";
 import ts from "typescript";
 import { describe, expect, it } from "vitest";
 
-const ORDER = ["native", "responsiveness", "language", "styles", "notices", "ui", "reports", "theme", "fonts", "algebra", "mathcore", "document", "macros", "formulas", "import", "export", "writingChecks", "formatting", "navigation", "insertion", "editing", "insets", "files", "figures", "find", "provider", "commands", "pageInput", "zoom", "palette", "layout", "caret", "window", "view", "speed", "boot"];
+const ORDER = ["native", "responsiveness", "language", "styles", "notices", "ui", "reports", "theme", "fonts", "algebra", "mathcore", "document", "macros", "formulas", "import", "export", "writingChecks", "formatting", "navigation", "insertion", "editing", "insets", "notes", "files", "figures", "find", "provider", "commands", "pageInput", "zoom", "palette", "layout", "printedLists", "caret", "window", "view", "speed", "boot"];
 
 // Circles that are being taken apart. This list is only ever emptied: a
 // circle gone from the code must leave it too.

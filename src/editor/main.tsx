@@ -9,6 +9,7 @@ import "./styles/bars.css";
 import "./view/print.css";
 import "./figures/figures.css";
 import "./insets/insets.css";
+import "./notes/notes.css";
 import { bootSteps, browserPage } from "./boot/boot";
 import { runBoot } from "./boot/steps";
 import { native } from "./native/bridge";

@@ -102,12 +102,13 @@ async function load(file) {
   return page.evaluate(() => window.lyxTest.settled());
 }
 
-/// What the page draws: its visible text outside raw TeX boxes and
-/// unreadable formulas, and the counts of what it marks.
+/// What the page draws: its visible text outside raw TeX boxes,
+/// unreadable formulas and the printed lists (an index prints the terms
+/// its entries gather), and the counts of what it marks.
 function drawn() {
   return page.evaluate(() => {
     const root = document.querySelector(".ProseMirror");
-    const apart = ".inset-ert, .doc-ert-inline, .katex-error";
+    const apart = ".inset-ert, .doc-ert-inline, .katex-error, .doc-printed";
     const words = [];
     const walk = document.createTreeWalker(root, NodeFilter.SHOW_TEXT);
     for (let n = walk.nextNode(); n; n = walk.nextNode()) {
@@ -117,8 +118,10 @@ function drawn() {
     }
     const count = (sel) => root.querySelectorAll(sel).length;
     const errors = [...root.querySelectorAll(".katex-error")];
+    const listed = [...root.querySelectorAll(".doc-printed")].filter((e) => e.checkVisibility()).map((e) => e.innerText);
     return {
       text: words.join(""),
+      listsText: listed.join(" "),
       index: count(".doc-index"),
       pageBreaks: count(".doc-pagebreak"),
       pageBreakWords: [...root.querySelectorAll(".doc-pagebreak")].filter((b) => b.innerText.trim() !== "").length,
@@ -182,7 +185,10 @@ async function checkDocument(file, { tsrl = true } = {}) {
   const printed = squeeze(pdfText(dest));
   for (const line of want.preambleLines) assert.ok(!printed.includes(squeeze(line)), `preamble line printed: ${line}`);
   for (const entry of want.indexEntries) assert.ok(!printed.includes(squeeze(entry)), `index words printed: ${entry}`);
-  assert.ok(!printed.includes("Page break"));
+  // A page break prints no words: any "Page break" printed is the printed
+  // lists' own (an index term, a heading in the contents).
+  const times = (text, words) => text.split(words).length - 1;
+  assert.equal(times(printed, "Page break"), times(squeeze(d.listsText), "Page break"), "page break words printed");
   assert.ok(!printed.includes("\\AmS"));
   const framed = d.errorSources.join("\n");
   for (const tex of d.ertInline) {

@@ -1046,13 +1046,21 @@ describe("pages", { timeout: 90000 }, () => {
     const after = await page.evaluate(() => {
       const { view } = window.sheetTest.ops;
       const scroller = document.querySelector(".editor-wrap");
-      const caret = view.coordsAtPos(view.state.selection.head);
+      const { selection } = view.state;
+      const caret = view.coordsAtPos(selection.head);
       const box = scroller.getBoundingClientRect();
-      return { ...window.sheetTest.pageState(), head: view.state.selection.head, end: view.state.doc.content.size, caretTop: caret.top, top: box.top, bottom: box.bottom };
+      // A block without text places across the screen (the printed contents
+      // list) is chosen whole.
+      const chosen = selection.node ? view.nodeDOM(selection.from).getBoundingClientRect() : null;
+      return {
+        ...window.sheetTest.pageState(), head: selection.head, end: view.state.doc.content.size, caretTop: caret.top, top: box.top, bottom: box.bottom,
+        chosen: chosen && { name: selection.node.type.name, top: chosen.top, bottom: chosen.bottom },
+      };
     });
     assert.ok(after.head > before.head && after.head < after.end / 10, JSON.stringify({ before, after }));
     assert.ok(after.page <= 2, JSON.stringify(after));
-    // The caret is on the screen the key scrolled to.
-    assert.ok(after.caretTop >= after.top && after.caretTop < after.bottom, JSON.stringify(after));
+    // The caret, or the block chosen, is on the screen the key scrolled to.
+    if (after.chosen) assert.ok(after.chosen.top < after.bottom && after.chosen.bottom > after.top, JSON.stringify(after));
+    else assert.ok(after.caretTop >= after.top && after.caretTop < after.bottom, JSON.stringify(after));
   });
 });

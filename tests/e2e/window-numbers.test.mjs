@@ -18,8 +18,8 @@ const { module: fixtures } = await runnerImport(path.join(repoRoot, "src/editor/
 });
 
 // What the window draws: heading numbers and caption labels from their
-// attributes, and what references and citations show as the page paints
-// them (the text of their ::before).
+// attributes, what references show as the page paints them (the text of
+// their ::before), and the labels citations hold.
 async function drawn(driver) {
   return driver.executeScript(`
     const view = document.querySelector(".document:not([hidden]) .ProseMirror");
@@ -33,7 +33,7 @@ async function drawn(driver) {
       headings: all(".doc-h[data-number]").map((el) => ({ number: el.dataset.number, text: el.textContent })),
       captions: all(".doc-caption-body[data-caption-number]").map((el) => ({ label: el.dataset.captionNumber, text: el.textContent })),
       refs: all(".doc-ref").map(painted),
-      cites: all(".doc-cite").map(painted),
+      cites: all(".doc-cite").map((el) => el.textContent),
     };`);
 }
 
@@ -69,5 +69,29 @@ describe("numbers in the window", { timeout: 120000 }, () => {
     // The reference list is not drawn as a list yet; its order is the page's numbering.
     const listed = fixtures.shownNumbers(fixtures.referencesFixture()).listed;
     assert.deepEqual(fixtures.referencePhrases({ ...shown, listed }), fixtures.compileFixturePhrases().references);
+  });
+
+  it("prints in a contents list the sheet each heading is drawn on, in Hebrew words for a Hebrew document", async () => {
+    const contents = path.join(dir, "Contents.tsrl");
+    const heading = (t) => ({ type: "heading", attrs: { layout: "Section", level: 2 }, content: [{ type: "text", text: t }] });
+    const doc = {
+      type: "doc",
+      attrs: { docLanguage: "he" },
+      content: [{ type: "contents" }, heading("מבוא"), { type: "pagebreak" }, heading("שיטות"), { type: "paragraph", content: [{ type: "text", text: "סוף." }] }],
+    };
+    writeFileSync(contents, JSON.stringify({ tessarel: 1, doc, versions: [], blobs: {} }, null, 2));
+    app = await startApp({ args: [contents] });
+    const rows = await waitFor("the contents list's pages", async () => {
+      const d = await app.driver.executeScript(`
+        const view = document.querySelector(".document:not([hidden]) .ProseMirror");
+        const list = view && view.querySelector(".doc-contents");
+        if (!list) return null;
+        return {
+          title: list.querySelector(".doc-contents-title").textContent,
+          rows: Array.from(list.querySelectorAll(".doc-contents-row")).map((r) => [r.querySelector(".doc-contents-text").textContent, r.querySelector(".doc-contents-page").textContent]),
+        };`);
+      return d && d.rows.length === 2 && d.rows.every(([, page]) => page !== "") && d;
+    });
+    assert.deepEqual(rows, { title: "תוכן העניינים", rows: [["מבוא", "1"], ["שיטות", "2"]] });
   });
 });

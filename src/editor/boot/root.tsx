@@ -14,7 +14,7 @@
 // listener, model downloads, the cloud refresh, the last notebook, the
 // setup guide, what's new, the agent bridge, shared documents and live
 // rooms.
-import { useCallback, useEffect, useMemo, useRef, useState, useSyncExternalStore, type ReactNode } from "react";
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, useSyncExternalStore, type ReactNode } from "react";
 import { ErrorBoundary } from "../reports/ErrorBoundary";
 import { ReportCard } from "../reports/ReportCard";
 import { t } from "../language/uiLanguage";
@@ -55,7 +55,8 @@ import { settleTabClose } from "./tabClose";
 import { openLaunchPath, tellLaunchFileMissing } from "./open-path";
 import { pageZoom, startZoomInputs } from "../zoom/pageZoom";
 import { ZoomBar } from "../zoom/ZoomBar";
-import { serveActionSteps, serveDocumentSteps, serveUnservedSteps } from "../window/commandSteps";
+import { registryHostOf, serveActionSteps, serveDocumentSteps, serveUnservedSteps } from "../window/commandSteps";
+import { holdPaletteKeys, Palette, type RegistryHost } from "../palette";
 import { installPageHandlers } from "../pageInput/pageHandlers";
 import { installFieldUndo } from "../pageInput/fieldUndo";
 import { ContextMenuView } from "../pageInput/ContextMenuView";
@@ -75,7 +76,7 @@ export interface RootRegions {
   /// The settings dialog, open on `pane` (none: the pane it chooses).
   settings?: (props: { pane: string | null; onClose: () => void }) => ReactNode;
   /// The command palette.
-  palette?: (props: { onClose: () => void }) => ReactNode;
+  palette?: (props: { onClose: () => void; text?: string }) => ReactNode;
 }
 
 /// The window event that toggles Settings; its detail's `pane` opens that pane.
@@ -260,7 +261,7 @@ export function AppRoot({ native, watchLaunchFiles, pickOpenPath = pickWithDialo
   // each opening has a key of its own, so a dialog that failed to draw is
   // tried again the next time it opens.
   const [settings, setSettings] = useState<{ pane: string | null; key: number } | null>(null);
-  const [palette, setPalette] = useState<{ from: HTMLElement | null; key: number } | null>(null);
+  const [palette, setPalette] = useState<{ from: HTMLElement | null; key: number; text?: string } | null>(null);
   const openings = useRef(0);
   useEffect(() => {
     const onSettings = (e: Event) => {
@@ -270,8 +271,12 @@ export function AppRoot({ native, watchLaunchFiles, pickOpenPath = pickWithDialo
       setSettings((now) => (now && (asked === null || asked === now.pane) ? null : { pane: asked ?? now?.pane ?? null, key: ++openings.current }));
     };
     const onPalette = (e: Event) => {
-      const from = (e as CustomEvent<{ from?: unknown } | null>).detail?.from;
-      setPalette((now) => (now ? null : { from: from instanceof HTMLElement ? from : null, key: ++openings.current }));
+      const detail = (e as CustomEvent<{ from?: unknown; text?: unknown } | null>).detail;
+      const from = detail?.from;
+      const text = typeof detail?.text === "string" ? detail.text : undefined;
+      // Keys typed while it opens wait for its field; Escape calls it off.
+      if (!document.querySelector(".palette-panel")) holdPaletteKeys(window, () => setPalette(null));
+      setPalette((now) => (now ? null : { from: from instanceof HTMLElement ? from : null, key: ++openings.current, ...(text ? { text } : {}) }));
     };
     window.addEventListener(SETTINGS_EVENT, onSettings);
     window.addEventListener(PALETTE_EVENT, onPalette);
@@ -300,6 +305,12 @@ export function AppRoot({ native, watchLaunchFiles, pickOpenPath = pickWithDialo
   }, [apis, list]);
   const closeSettings = useCallback(() => setSettings(null), []);
   const closePalette = useCallback(() => setPalette(null), []);
+  // The palette searches the window's registry as it is when it opens.
+  const registryHost = useRef<RegistryHost | null>(null);
+  const defaultPalette = useCallback(
+    (p: { onClose: () => void; text?: string }) => <Palette {...p} hostNow={() => registryHost.current} />,
+    [],
+  );
   // The focus goes back where the palette was asked from, or to the editor.
   const paletteFrom = useRef<HTMLElement | null | undefined>(undefined);
   useEffect(() => {
@@ -315,9 +326,10 @@ export function AppRoot({ native, watchLaunchFiles, pickOpenPath = pickWithDialo
   }, [palette, apis, list]);
 
   // The window is named after the shown document (the native side takes
-  // the page's title for the window's).
+  // the page's title for the window's). Set in the same commit as the tab's
+  // name, so nothing reading the page sees one without the other.
   const title = windowTitle(shown.documents.find((d) => d.id === shown.activeId));
-  useEffect(() => {
+  useLayoutEffect(() => {
     document.title = title;
   }, [title]);
 
@@ -417,6 +429,7 @@ export function AppRoot({ native, watchLaunchFiles, pickOpenPath = pickWithDialo
       list, apis, zoom: zoom.panes, closeTab, pickOpenPath: () => pick.current(), mac: keyPlatform() === "mac", startsUserBinding,
     });
     const host = { list, apis, zoom: zoom.panes, pickOpenPath: () => pick.current(), closeTab, keyAction: (a: GlobalKeyAction) => keys.act(a) };
+    registryHost.current = registryHostOf(host);
     const stopActions = serveActionSteps(host);
     const stopDocuments = serveDocumentSteps(host);
     const stopUnserved = serveUnservedSteps();
@@ -552,7 +565,7 @@ export function AppRoot({ native, watchLaunchFiles, pickOpenPath = pickWithDialo
           {settings && regions.settings?.({ pane: settings.pane, onClose: closeSettings })}
         </ErrorBoundary>
         <ErrorBoundary part={t("The command palette")} dialog onClose={closePalette} openKey={palette?.key}>
-          {palette && regions.palette?.({ onClose: closePalette })}
+          {palette && (regions.palette ?? defaultPalette)({ onClose: closePalette, ...(palette.text ? { text: palette.text } : {}) })}
         </ErrorBoundary>
       </main>
     </ErrorBoundary>

@@ -61,7 +61,9 @@ export function wordOrBlockAt(view: EditorView, pos: number, clicks: number): { 
   return { from: start + a, to: start + b };
 }
 
-const blockControls = "button, input, select, textarea, a[href], [role='button'], [role='menu'], [role='menuitem'], [role='slider'], .ui-btn, .figure-sizes, .figure-handle, .figure-code";
+// A note's card beside the page is a small editor of its own: presses in
+// it are placed by the browser in its text, not by the page's lines.
+const blockControls = "button, input, select, textarea, a[href], [role='button'], [role='menu'], [role='menuitem'], [role='slider'], .ui-btn, .figure-sizes, .figure-handle, .figure-code, .note-card, .note-marker";
 const controls = "button, input, select, textarea, a[href], [role='button'], [role='slider'], .ui-btn, [contenteditable='true']";
 
 const plain = (e: MouseEvent) => e.button === 0 && !e.ctrlKey && !e.metaKey && !e.altKey;

@@ -303,7 +303,8 @@ describe("the executor's edge cases", () => {
   // raw LaTeX block: inserting never deletes the selection.
   it.each([
     ["ert-insert", ["one two three", ""], "ert"],
-    ["note-insert", ["one two three", ""], "note"],
+    // A note goes before the block, on the selected words.
+    ["note-insert", ["", "one two three"], "note"],
     ["newline-insert", ["one two\n three"], "paragraph"],
     ["footnote-insert", ["one two three"], "footnote"],
   ])("%s with words selected keeps them", (text, expected, caretIn) => {

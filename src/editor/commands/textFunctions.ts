@@ -1,5 +1,6 @@
 /// The functions of the command table in the text (no formula being edited):
 /// marks, paragraph settings, structure moves, insertions and new formulas.
+import { insertNote } from "../notes/noteCommands";
 import type { MarkType, Node as PMNode } from "prosemirror-model";
 import { addColumnAfter, addColumnBefore, addRowAfter, addRowBefore, deleteColumn, deleteRow } from "prosemirror-tables";
 import { NodeSelection, TextSelection, type Command, type EditorState } from "prosemirror-state";
@@ -247,7 +248,7 @@ export const textFunctions: ReadonlyMap<string, TextFunction> = new Map<string, 
   ],
   ["ert-insert", (_a, view) => run(view, insertBeside(() => schema.nodes.ert.createAndFill({ open: true }), true))],
   ["footnote-insert", (_a, view) => run(view, insertTextNote("footnote"))],
-  ["note-insert", (_a, view) => run(view, insertBeside(() => schema.nodes.note.createAndFill(), true))],
+  ["note-insert", (_a, view) => run(view, insertNote())],
   ["newline-insert", (_a, view) => !selectedFormula(view.state) && run(view, insertBeside(() => schema.nodes.hard_break.create(), false))],
   ["newpage-insert", (_a, view) => run(view, insertPageBreak())],
   [

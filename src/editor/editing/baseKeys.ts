@@ -15,6 +15,7 @@ import { liftListItem, sinkListItem, splitListItem } from "prosemirror-schema-li
 import { addRowAfter, goToNextCell, isInTable } from "prosemirror-tables";
 import { NodeSelection, Plugin, Selection, TextSelection, type Command, type Transaction } from "prosemirror-state";
 import type { EditorView } from "prosemirror-view";
+import type { Node as PMNode } from "prosemirror-model";
 import { schema } from "../document/schema";
 import {
   indentBlocks, leaveItemBlock, liftEmptyItem, liftNestedItem, outdentAtStart, sinkItem, splitKeepingLook, splitListLayout, standardAgain,
@@ -199,6 +200,7 @@ export function pageStep(dir: -1 | 1, select: boolean): Command {
     scroller.scrollTop = before + dir * step;
     const moved = scroller.scrollTop !== before;
     let target: number | null = null;
+    let block: number | null = null;
     if (moved) {
       const screen = screenOf(view, scroller);
       const low = screen.top + caretHeight / 2;
@@ -228,17 +230,38 @@ export function pageStep(dir: -1 | 1, select: boolean): Command {
               const line = view.coordsAtPos(next.head);
               if (line.bottom > screen.top && line.top < screen.bottom) target = next.head;
             }
+            // A block with no text place of its own drawn across the screen
+            // (a long printed contents list) is chosen whole: the key stays
+            // on the screen it scrolled to, not at the document's end.
+            if (target === null) block = blockAcross(state.doc, hit.inside, head, dir);
           }
         }
       }
     }
     if (!dispatch) return true;
+    if (target === null && block !== null) {
+      const node = state.doc.nodeAt(block)!;
+      const sel = select
+        ? TextSelection.between(state.selection.$anchor, state.doc.resolve(dir > 0 ? block + node.nodeSize : block))
+        : NodeSelection.create(state.doc, block);
+      dispatch(state.tr.setSelection(sel));
+      return true;
+    }
     if (target === null) return docEdge(dir > 0, select)(state, dispatch, view);
     const $target = state.doc.resolve(target);
     const sel = select ? TextSelection.between(state.selection.$anchor, $target) : Selection.near($target, dir);
     dispatch(state.tr.setSelection(sel));
     return true;
   };
+}
+
+// The block with no text places that the pointer found itself inside
+// (`inside`, or −1: none) when it is one a node selection can choose and it
+// lies wholly past `head` in the direction `dir`.
+function blockAcross(doc: PMNode, inside: number, head: number, dir: -1 | 1): number | null {
+  const node = inside >= 0 ? doc.nodeAt(inside) : null;
+  if (!node || !node.isBlock || !node.isAtom || !NodeSelection.isSelectable(node)) return null;
+  return (dir > 0 ? inside >= head : inside + node.nodeSize <= head) ? inside : null;
 }
 
 // The distance from one line to the next in the block at `pos`, in screen

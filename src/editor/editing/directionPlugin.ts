@@ -20,6 +20,7 @@ import { layoutGroups } from "../document/tables";
 import { pageTypingDirection, type TypingDirection } from "./typingDirection";
 import { changedSpan } from "./changeTouches";
 import { letSkipDrawing } from "./skipPermits";
+import { namedView } from "../document/nodeViewRegistry";
 
 /// The plugin's key.
 export const directionKey = new PluginKey<Drawn>("tessarel-direction");
@@ -146,7 +147,7 @@ class DirectedView implements NodeView {
 
 type ViewMutationRecord = MutationRecord | { type: "selection"; target: Node };
 
-const directedView: NodeViewConstructor = (node, view, getPos) => new DirectedView(node, view, getPos);
+const directedView: NodeViewConstructor = namedView("direction", (node, view, getPos) => new DirectedView(node, view, getPos));
 const directedViews: Record<string, NodeViewConstructor> = Object.fromEntries([...directed].map((name) => [name, directedView]));
 
 /// The part of the new document a change between two documents covers, as

@@ -20,6 +20,7 @@ import { toast } from "../notices/notices";
 import { entriesOutOfHeadings, pastedEntries } from "../document/contentsEntries";
 import { referenceText } from "../document/referenceTexts";
 import { changeTouches } from "./changeTouches";
+import { namedView } from "../document/nodeViewRegistry";
 import type { OwnTheoremKind } from "../document/derived";
 
 /// The page of each position that page references need (their targets, and
@@ -46,6 +47,9 @@ export const citationsKey = new PluginKey<CitationsPluginState>("tessarel-citati
 
 /// The in-page event a double click on a contents entry sends, with {pos}.
 export const contentsEntryEvent = "tessarel-contents-entry";
+
+/// The name under which a citation's decoration spec holds the label it shows.
+export const citeLabelSpec = "citeLabel";
 
 /// The meta under which a transaction hands the counters new starting values.
 export const renumberMeta = "tessarel-renumber";
@@ -153,7 +157,8 @@ export function counterDecorations(doc: PMNode, counters: CounterState, pages: T
         : of === "listings" ? e.kind === "listing" || e.kind === "algorithm"
         : e.kind === "heading" && (e.level ?? 0) <= depth;
     const entries = counters.entries.filter(wanted);
-    decorations.push(Decoration.node(pos, pos + node.nodeSize, { "data-entries": String(entries.length) }, { contents: entries }));
+    const attrs = { "data-entries": String(entries.length) };
+    decorations.push(Decoration.node(pos, pos + node.nodeSize, attrs, { contents: entries, attrs }));
     return false;
   });
   // Consecutive contents entries in one text block step in, one by one.
@@ -175,7 +180,7 @@ export function counterDecorations(doc: PMNode, counters: CounterState, pages: T
     if (view.missing) attrs.class = "missing";
     const kind = String(node.attrs.kind);
     const pagesAsked = target && pageKinds.has(kind) ? (placedKinds.has(kind) ? [target.pos, pos] : [target.pos]) : null;
-    decorations.push(Decoration.node(pos, pos + node.nodeSize, attrs, { number: view.number, word: target?.word ?? null, text: target?.text ?? null, pagesAsked }));
+    decorations.push(Decoration.node(pos, pos + node.nodeSize, attrs, { number: view.number, word: target?.word ?? null, text: target?.text ?? null, pagesAsked, attrs }));
     return false;
   });
   return DecorationSet.create(doc, decorations);
@@ -240,10 +245,26 @@ function mappedCounters(value: CountersPluginState, tr: Transaction): CountersPl
   const byLabel = new Map([...value.counters.byLabel].map(([l, t]) => [l, { ...t, pos: tr.mapping.map(t.pos) }] as const));
   return {
     counters: { ...value.counters, entries, byPos, byLabel, lost: 0 },
-    decorations: value.decorations.map(tr.mapping, tr.doc),
+    decorations: withMappedPlaces(value.decorations.map(tr.mapping, tr.doc), tr),
     own: value.own,
     pages: mappedPages(value.pages, tr),
   };
+}
+
+// Mapping a decoration keeps its spec: the places the contents lists go to
+// and the positions whose pages the page references ask for are mapped
+// with the change here, else a press on a contents row, or the page read
+// for a reference, would find the place the text had before.
+function withMappedPlaces(set: DecorationSet, tr: Transaction): DecorationSet {
+  const placed = set.find(undefined, undefined, (spec) => Array.isArray(spec.contents) || Array.isArray(spec.pagesAsked));
+  if (placed.length === 0) return set;
+  const map = (pos: number) => tr.mapping.map(pos);
+  const renewed = placed.map((d) => {
+    const spec = d.spec as { contents?: CounterEntry[]; pagesAsked?: number[] | null; attrs: Record<string, string> };
+    const next = spec.contents ? { ...spec, contents: spec.contents.map((e) => ({ ...e, pos: map(e.pos) })) } : { ...spec, pagesAsked: spec.pagesAsked!.map(map) };
+    return Decoration.node(d.from, d.to, spec.attrs, next);
+  });
+  return set.remove(placed).add(tr.doc, renewed);
 }
 
 // The pages of targets carried through a change: a target keeps its page
@@ -362,7 +383,8 @@ export function citationDecorations(doc: PMNode, citations: CitationState): Deco
       return false;
     }
     if (node.type.name !== "cite") return true;
-    decorations.push(Decoration.node(pos, pos + node.nodeSize, { "data-label": citationLabel(node, citations) }));
+    const label = citationLabel(node, citations);
+    decorations.push(Decoration.node(pos, pos + node.nodeSize, { "data-label": label }, { [citeLabelSpec]: label }));
     return false;
   });
   return DecorationSet.create(doc, decorations);
@@ -445,7 +467,7 @@ export function citationsPlugin(): Plugin<CitationsPluginState> {
       decorations: (state) => citationsKey.getState(state)?.decorations,
       handleKeyDown: keepBibliographyKey,
       nodeViews: {
-        bibliography: (node, view, _getPos, decorations) => new BibliographyView(node, decorations, view.dom.ownerDocument),
+        bibliography: namedView("reference list", (node, view, _getPos, decorations) => new BibliographyView(node, decorations, view.dom.ownerDocument)),
       },
       transformPasted: (slice, view) =>
         findBibliography(view.state.doc) ? new Slice(withoutBibliography(slice.content), slice.openStart, slice.openEnd) : slice,

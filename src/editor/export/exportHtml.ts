@@ -69,7 +69,7 @@ const cssString = (text: string) => `"${text.replace(/[\\"<\n\r]/g, (ch) => `\\$
 /// Elements that are the editor's only and print nothing.
 const EDITOR_ONLY = [
   ".page-sheets", ".line-numbers", ".ProseMirror-separator", ".ProseMirror-gapcursor", ".math-edit-input",
-  ".classic-break", ".figure-grip", ".figure-handle", ".figure-code", ".figure-sizes", ".figure-caption-hint", ".column-grip", ".inset-note", "input", "textarea", "button",
+  ".classic-break", ".figure-grip", ".figure-handle", ".figure-code", ".figure-sizes", ".figure-caption-hint", ".column-grip", ".inset-note", ".note-anchor", ".note-rail-layer", ".note-point", "input", "textarea", "button",
   // A formula's caret, frames, bands and search marks.
   ".math-core-box", ".math-scopes", ".math-cells", ".math-core-finds", ".math-core-bands", ".math-core-caret",
 ].join(", ");
@@ -113,6 +113,21 @@ function markPageEnds(root: HTMLElement): void {
 /// paragraph, heading or program); anything else keeps the page end inside.
 function splittable(el: HTMLElement): boolean {
   return /^(P|H[1-6]|PRE|BLOCKQUOTE|DD|DT)$/.test(el.tagName);
+}
+
+/// Prints each printed list that the editor broke between two rows at a
+/// page end with a page end before the row that starts the next sheet, in
+/// place of the room the screen opened above that row for the gap between
+/// the sheets.
+function splitPrintedLists(root: HTMLElement): void {
+  const doc = root.ownerDocument;
+  for (const row of Array.from(root.querySelectorAll<HTMLElement>(".page-split-row"))) {
+    row.classList.remove("page-split-row");
+    row.style.removeProperty("margin-top");
+    delete row.dataset.splitGap;
+    delete row.dataset.ownMargin;
+    row.before(pageEnd(doc, false));
+  }
 }
 
 /// Prints each displayed formula that the editor cut between two of its
@@ -187,6 +202,7 @@ const SKIPPED_DRAWING = ["content-visibility", "contain-intrinsic-block-size"] a
 export function printablePage(page: HTMLElement): HTMLElement {
   const clone = page.cloneNode(true) as HTMLElement;
   markPageEnds(clone);
+  splitPrintedLists(clone);
   splitCutFormulas(clone, page);
   if (page.getAttribute("data-footnotes") === "end") collectEndnotes(clone);
   for (const el of Array.from(clone.querySelectorAll(EDITOR_ONLY))) {
@@ -251,7 +267,7 @@ export function paperRules(settings: DocSettings, o: { pageNumbers: boolean; tit
     `.export-continued { text-indent: 0 !important; }`,
     `pre.doc-code { orphans: 1; widows: 1; }`,
     `.page h1, .page h2, .page h3, .page h4, .page h5, .page h6, .page dt { break-inside: avoid; break-after: avoid; }`,
-    `.page .math-block, .page figure, .page tr, .page .footnote, .export-cut-formula { break-inside: avoid; }`,
+    `.page .math-block, .page figure, .page tr, .page .footnote, .export-cut-formula, .page .doc-print-row { break-inside: avoid; }`,
     // A displayed formula's drawing is painted within its own box. The
     // renderer lays some parts out beyond it (the boxes of a row's scripts
     // reach a few pixels above a drawing whose rows are lapped, as in a

@@ -14,6 +14,7 @@ import { t } from "../language/uiLanguage";
 import { drawingCode, pageDrawings, preambleFor, type DrawingService } from "./drawing";
 import { EDIT_PICTURE_EVENT, FigureView, REPLACE_PICTURE_EVENT, isDrawing, isPlainPicture, redrawFigure } from "./figureView";
 import { openPictureEditor } from "./pictureEditor";
+import { namedView } from "../document/nodeViewRegistry";
 
 export const figuresKey = new PluginKey("tessarel-figures");
 
@@ -114,7 +115,7 @@ export function figurePlugin(drawings: DrawingService = pageDrawings): Plugin {
     key: figuresKey,
     props: {
       nodeViews: {
-        figure: (node, view, getPos, decorations) => new FigureView(node, view, getPos, decorations, drawings),
+        figure: namedView("figure", (node, view, getPos, decorations) => new FigureView(node, view, getPos, decorations, drawings)),
       },
     },
     view(view) {

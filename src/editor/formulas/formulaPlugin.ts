@@ -12,6 +12,7 @@ import { isFormula } from "./formulaCommands";
 import { caretOffSelectedFormula } from "./insertAtCaret";
 import { MathNodeView, formulaViewOfElement, type LeftBySpace } from "./MathNodeView";
 import { rendererMacrosOf, watchMacroFold } from "../macros/macrosPlugin";
+import { namedView } from "../document/nodeViewRegistry";
 
 const modifierKeys = new Set(["Shift", "Control", "Alt", "Meta", "AltGraph", "CapsLock"]);
 
@@ -88,7 +89,7 @@ export function formulaPlugins(): Plugin[] {
   };
   const plugin = new Plugin({
     props: {
-      nodeViews: { math_inline: made, math_display: made },
+      nodeViews: { math_inline: namedView("formula", made), math_display: namedView("formula", made) },
       decorations: formulaSelectionDecorations,
       handleDOMEvents: {
         // Only the very next key may continue a formula left by Space.

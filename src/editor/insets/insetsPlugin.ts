@@ -4,16 +4,18 @@ import { Plugin, PluginKey } from "prosemirror-state";
 import type { EditorView, NodeView, NodeViewConstructor } from "prosemirror-view";
 import { FieldClock, onFieldsFileName, pageClockHost, type FieldClockHost } from "./fields";
 import { FieldView, InsetView } from "./insetView";
+import { namedView } from "../document/nodeViewRegistry";
 
 export const insetsKey = new PluginKey("tessarel-insets");
 
 /// The field views of each editor view, so the clock can redraw them.
 const fieldViews = new WeakMap<EditorView, Set<FieldView>>();
 
-/// Draws insets (footnotes, margin notes, greyed notes, raw LaTeX, branches)
+/// Draws insets (footnotes, margin notes, raw LaTeX, branches; greyed notes
+/// come through the notes' own view, which draws them as insets)
 /// and fields; `clock` stands in for the page's own time in tests.
 export function insetsPlugin(clock?: (win: Window) => FieldClockHost): Plugin {
-  const inset: NodeViewConstructor = (node, view, getPos, decorations) => new InsetView(node, view, getPos, decorations);
+  const inset: NodeViewConstructor = namedView("inset", (node, view, getPos, decorations) => new InsetView(node, view, getPos, decorations));
   return new Plugin({
     key: insetsKey,
     props: {
@@ -22,9 +24,7 @@ export function insetsPlugin(clock?: (win: Window) => FieldClockHost): Plugin {
         marginal: inset,
         ert: inset,
         branch: inset,
-        // Only notes printed greyed are insets; the others are note cards.
-        note: (node, view, getPos, decorations, inner) => (node.attrs.kind === "greyed" ? inset(node, view, getPos, decorations, inner) : (undefined as unknown as NodeView)),
-        field: (node, view) => {
+        field: namedView("field", (node, view) => {
           const win = view.dom.ownerDocument.defaultView;
           const made = new FieldView(node, view, () => (win && clock ? clock(win).now() : new Date()));
           let set = fieldViews.get(view);
@@ -32,7 +32,7 @@ export function insetsPlugin(clock?: (win: Window) => FieldClockHost): Plugin {
           set.add(made);
           const destroy = () => set!.delete(made);
           return Object.assign(made, { destroy });
-        },
+        }),
       },
     },
     view(view) {

@@ -181,7 +181,10 @@ export function measureBlocks(
     if (!(el instanceof HTMLElement)) return;
     if (depth === 0) lastTop = el;
     if (skipped?.has(el) && !cache?.shows(el, node)) skipped.show(el);
-    if (containers.has(node.type.name) && node.childCount > 0 && depth < 4) {
+    // A note's card stands in a rail beside the sheet, out of the flow: the
+    // note is measured whole, as its anchor of no height in the text.
+    const beside = el.classList.contains("note-anchor") && !page.classList.contains("free-writing");
+    if (!beside && containers.has(node.type.name) && node.childCount > 0 && depth < 4) {
       const before = out.length;
       node.forEach((child, offset) => visit(child, pos + 1 + offset, depth + 1));
       if (out.length > before) return;
@@ -197,8 +200,12 @@ export function measureBlocks(
     // cut opened inside it counts as a page gap.
     const cut = name === "math_display" ? formulaCutOf(el) : undefined;
     const cutPx = cut ? Number(el.dataset.cutGap ?? 0) || 0 : 0;
-    const height = rect.height / zoom - inside.reduce((sum, g) => sum + g.height, 0) - cutPx;
-    above += cutPx;
+    // A printed list may break between its rows; the room its split rows
+    // took for page gaps counts as page gaps.
+    const printed = el.classList.contains("doc-printed") ? printedRows(el, rect, zoom) : null;
+    const splitPx = printed?.split ?? 0;
+    const height = rect.height / zoom - inside.reduce((sum, g) => sum + g.height, 0) - cutPx - splitPx;
+    above += cutPx + splitPx;
     let cached = false;
     let readLines: (() => LineMeasure | null) | null = null;
     if (cut) {
@@ -211,6 +218,15 @@ export function measureBlocks(
         };
         readLines = () => lines;
       }
+    }
+    if (printed && printed.ends.length >= 2) {
+      const ends = printed.ends;
+      const lines: LineMeasure = {
+        tops: [0, ...ends.slice(0, -1)],
+        bottoms: [...ends.slice(0, -1), Math.max(ends[ends.length - 1], height)],
+        position: () => pos,
+      };
+      readLines = () => lines;
     }
     if (node.isTextblock && !unbreakable.has(name)) {
       const gapped = inside.length > 0;
@@ -271,6 +287,21 @@ export function measureBlocks(
     if (names.get(out[i]) === "math_display" && names.get(out[i - 1]) === "paragraph" && out[i - 1].end === out[i].pos) out[i].keepWithPrev = true;
   }
   return out.sort((a, b) => a.pos - b.pos);
+}
+
+/// The rows of a printed list drawn in `el` (its `doc-print-row`
+/// elements, in order): the bottom of each relative to the list's top as
+/// if no row were split (at zoom 1), and the room the split rows took.
+export function printedRows(el: HTMLElement, box: DOMRect, zoom: number): { ends: number[]; split: number } {
+  const ends: number[] = [];
+  let split = 0;
+  for (const row of el.querySelectorAll<HTMLElement>(".doc-print-row")) {
+    split += Number(row.dataset.splitGap ?? 0) || 0;
+    const r = row.getBoundingClientRect();
+    if (r.height === 0 && row.getClientRects().length === 0) continue;
+    ends.push((r.bottom - box.top) / zoom - split);
+  }
+  return { ends, split };
 }
 
 // A block whose lines, when it has them, are read on first asking.

@@ -242,6 +242,55 @@ function cutFormulas(blocks: readonly MeasuredBlock[], gaps: readonly Gap[], kno
   return rest;
 }
 
+/// Hands the gaps that fall between two rows of a printed list to the
+/// list: the row after the gap stands lower by the gap (class
+/// `page-split-row`, its top margin the gap's height and its own margin,
+/// rounded, the room taken for the gap in `data-split-gap`); rows no gap
+/// falls before any more stand where they did. Answers the gaps left to
+/// draw as widgets. A pass that knows only some pages (`known` tells their
+/// gaps) splits for those gaps and leaves the lists after the last of them.
+function splitPrintedRows(blocks: readonly MeasuredBlock[], gaps: readonly Gap[], known: ((g: Gap) => boolean) | null = null): Gap[] {
+  const lists = new Map(blocks.filter((b) => b.el.classList.contains("doc-printed")).map((b) => [b.pos, b]));
+  if (lists.size === 0) return [...gaps];
+  const splits = new Map<number, Map<number, number>>();
+  const rest: Gap[] = [];
+  for (const g of gaps) {
+    if (g.line > 0 && lists.has(g.pos)) {
+      if (known && !known(g)) continue;
+      let at = splits.get(g.pos);
+      if (!at) splits.set(g.pos, (at = new Map()));
+      at.set(g.line, g.height);
+    } else rest.push(g);
+  }
+  const reach = known ? Math.max(-1, ...gaps.filter(known).map((g) => g.pos)) : Infinity;
+  for (const [pos, b] of lists) {
+    const at = splits.get(pos);
+    if (!at && pos >= reach) continue;
+    b.el.querySelectorAll<HTMLElement>(".doc-print-row").forEach((row, i) => splitRow(row, at?.get(i) ?? 0));
+  }
+  return rest;
+}
+
+// Opens a gap of `px` above a printed list's row (none with px ≤ 0).
+function splitRow(row: HTMLElement, px: number): void {
+  const split = row.classList.contains("page-split-row");
+  if (px <= 0) {
+    if (!split) return;
+    row.classList.remove("page-split-row");
+    row.style.marginTop = "";
+    delete row.dataset.splitGap;
+    delete row.dataset.ownMargin;
+    return;
+  }
+  const own = split ? Number(row.dataset.ownMargin ?? 0) || 0 : parseFloat(getComputedStyle(row).marginTop) || 0;
+  const margin = Math.round(px + own);
+  if (split && row.style.marginTop === `${margin}px`) return;
+  row.classList.add("page-split-row");
+  row.dataset.ownMargin = String(own);
+  row.dataset.splitGap = String(margin - own);
+  row.style.marginTop = `${margin}px`;
+}
+
 /// The range of the document an edit changed, in the new document, or null.
 function changedRange(before: EditorState, after: EditorState): { from: number; to: number } | null {
   const start = before.doc.content.findDiffStart(after.doc.content);
@@ -517,7 +566,7 @@ class PaginationView {
     const blocks = measureBlocks(view, page, zoom, this.drawnGaps(), this.readings, null, this.skipped);
     const layout = layOut(area, blocks);
     const gaps = area.columns === 1 ? layoutGaps(area, layout) : [];
-    const widgetGaps = cutFormulas(blocks, gaps);
+    const widgetGaps = splitPrintedRows(blocks, cutFormulas(blocks, gaps));
     this.heights = new Map(blocks.map((b) => [b.el, b.el.offsetHeight]));
     this.edited = null;
     const head = runningHead(view.state);
@@ -668,7 +717,8 @@ class PaginationView {
     // The last page read may yet take blocks from beyond, and the one before
     // it lend a heading to it: the pages before those two are known.
     const known = areaBox(area, lastFragment.area).page - 2;
-    const gaps = cutFormulas(blocks, layoutGaps(area, layout), (g) => g.page <= known).filter((g) => g.page <= known);
+    const decided = (g: Gap) => g.page <= known;
+    const gaps = splitPrintedRows(blocks, cutFormulas(blocks, layoutGaps(area, layout), decided), decided).filter(decided);
     let k = 0;
     while (k < gaps.length && k < drawn.length && gaps[k].pos === drawn[k].from && Math.abs(gaps[k].height - drawnHeight(drawn[k])) <= 1.5) k++;
     if (k === gaps.length) return true;

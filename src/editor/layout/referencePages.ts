@@ -3,7 +3,7 @@
 /// holds the target's top) and handed to the counters, which draw it. Only
 /// a view with laid-out pages has them: in free writing, and in a view
 /// without pagination, page references keep showing "??".
-import { Plugin, PluginKey, type EditorState } from "prosemirror-state";
+import { Plugin, PluginKey, type EditorState, type PluginView } from "prosemirror-state";
 import type { EditorView } from "prosemirror-view";
 import { countersKey, pageTargets, referencePagesMeta, type TargetPages } from "../editing/numberingPlugins";
 import { isFreeWriting } from "./freeWriting";
@@ -48,6 +48,34 @@ export function drawnPages(view: EditorView, positions: readonly number[]): Map<
 
 const samePages = (a: TargetPages, b: TargetPages) => a.size === b.size && [...a].every(([pos, page]) => b.get(pos) === page);
 
+/// A plugin's view that calls `read` once the pages settle when it starts
+/// and again after every change of the document or of the pages, for what
+/// is read off the drawn sheets. Never within a view update: the pass the
+/// update asks for is let start first, and `read` waits for it to settle.
+export function readWhenPagesSettle(view: EditorView, read: () => void): PluginView {
+  let waiting = false;
+  let gone = false;
+  const later = typeof requestAnimationFrame === "function" ? requestAnimationFrame : (fn: () => void) => setTimeout(fn, 0);
+  const settled = () => {
+    waiting = false;
+    if (!gone) read();
+  };
+  const ask = () => {
+    if (waiting) return;
+    waiting = true;
+    later(() => (gone ? undefined : whenPagesSettle(view, settled)));
+  };
+  ask();
+  return {
+    update(v: EditorView, prev: EditorState) {
+      if (v.state.doc !== prev.doc || paginationKey.getState(v.state) !== paginationKey.getState(prev)) ask();
+    },
+    destroy() {
+      gone = true;
+    },
+  };
+}
+
 const referencePagesKey = new PluginKey("tessarel-reference-pages");
 
 /// Reads the targets' pages again after every change of the document or of
@@ -55,35 +83,13 @@ const referencePagesKey = new PluginKey("tessarel-reference-pages");
 export function referencePagesPlugin(): Plugin {
   return new Plugin({
     key: referencePagesKey,
-    view(view) {
-      let waiting = false;
-      let gone = false;
-      const read = () => {
-        waiting = false;
-        if (gone) return;
+    view: (view) =>
+      readWhenPagesSettle(view, () => {
         const told = countersKey.getState(view.state)?.pages;
         if (!told) return;
         const pages = drawnPages(view, pageTargets(view.state));
         if (samePages(pages, told)) return;
         view.dispatch(view.state.tr.setMeta(referencePagesMeta, pages).setMeta("addToHistory", false));
-      };
-      // Never within a view update: the pass the update asks for is let
-      // start first, and the pages are read once it settles.
-      const later = typeof requestAnimationFrame === "function" ? requestAnimationFrame : (fn: () => void) => setTimeout(fn, 0);
-      const ask = () => {
-        if (waiting) return;
-        waiting = true;
-        later(() => (gone ? undefined : whenPagesSettle(view, read)));
-      };
-      ask();
-      return {
-        update(view: EditorView, prev: EditorState) {
-          if (view.state.doc !== prev.doc || paginationKey.getState(view.state) !== paginationKey.getState(prev)) ask();
-        },
-        destroy() {
-          gone = true;
-        },
-      };
-    },
+      }),
   });
 }

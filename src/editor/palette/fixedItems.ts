@@ -17,6 +17,7 @@ import { EDIT_PICTURE_EVENT } from "../figures/figureView";
 import type { EditorOperations } from "../provider/EditorProvider";
 import type { ItemRun, PaletteKind, RunContext } from "./item";
 import { waitTexts } from "./waits";
+import { setNoteSideSetting } from "../notes/noteSide";
 import { FIND_EVENT } from "../commands/windowEvents";
 import { bookmarkNumbers } from "../navigation/bookmarks";
 
@@ -130,9 +131,9 @@ export const fixedItems: readonly FixedItem[] = Object.freeze([
   { id: "edit.find", label: textKey("Find and replace"), where: Edit, keys: "Ctrl+F", opens: true, run: withOps(() => announce(FIND_EVENT)) },
   { id: "panel.outline", label: textKey("Outline"), where: View, waits: waitTexts.sidePanel },
   { id: "panel.versions", label: textKey("Versions"), where: View, waits: waitTexts.sidePanel },
-  { id: "view.notes.auto", label: textKey("Notes where the lines end"), where: View, waits: waitTexts.views },
-  { id: "view.notes.right", label: textKey("Notes on the right"), where: View, waits: waitTexts.views },
-  { id: "view.notes.left", label: textKey("Notes on the left"), where: View, waits: waitTexts.views },
+  { id: "view.notes.auto", label: textKey("Notes where the lines end"), where: View, run: () => setNoteSideSetting("auto") },
+  { id: "view.notes.right", label: textKey("Notes on the right"), where: View, run: () => setNoteSideSetting("right") },
+  { id: "view.notes.left", label: textKey("Notes on the left"), where: View, run: () => setNoteSideSetting("left") },
   { id: "view.free", label: textKey("Free writing"), where: View, waits: waitTexts.views },
   { id: "view.split", label: textKey("Split the view"), where: View, run: send(SIDE_BY_SIDE_EVENT, { how: "toggle" }) },
   { id: "app.whatsNew", label: textKey("What's new"), where: Document, opens: true, waits: waitTexts.whatsNew },

@@ -9,3 +9,7 @@ export { commandPreview, previewTimings, type DocumentScene } from "./previews";
 export { PreviewPlayer, PREVIEW_SCALE } from "./PreviewPlayer";
 export { commandRoutes, type CommandRoute } from "./routes";
 export { CommandRoutes, ROUTE_INTERVAL } from "./CommandRoutes";
+export { Palette, palettePreview, setPalettePreview, paletteTexts } from "./Palette";
+export { holdPaletteKeys, takePaletteKeys } from "./typeAhead";
+export { rankMatches, matchAll, matchText, matchTypo, expandSynonyms, swapKeyboardLayout, type PaletteMatch } from "./scorer";
+export { isGuessingOn, guessCommand, useGuessing, type GuessCommand } from "./guess";

@@ -45,6 +45,8 @@ import { native } from "../native/bridge";
 import { branchesPlugin } from "../insets/branches";
 import { insetKeysPlugin, marginCaretPlugin } from "../insets/insetKeys";
 import { insetsPlugin } from "../insets/insetsPlugin";
+import { noteRailPlugin } from "../notes/noteRail";
+import { indexPlugin, listPagesPlugin, nomenclaturePlugin, printedListsPlugin } from "../printedLists";
 
 /// Opens a link's address in the user's browser: through the native side
 /// on the desktop, in a new tab in a plain browser; a "doi:" name at doi.org.
@@ -69,6 +71,7 @@ export interface PluginPlace {
 export function editorPluginPlaces(): PluginPlace[] {
   return [
     { place: 1, role: "margin-note caret", plugins: [marginCaretPlugin()] },
+    { place: 6, role: "note-rail", plugins: [noteRailPlugin()] },
     { place: 4, role: "note edges", plugins: [insetKeysPlugin()] },
     { place: 7, role: "macros block", plugins: [macrosBlockPlugin()] },
     { place: 10, role: "key sequences", plugins: [keySequencePlugin(sequenceThenHebrew)] },
@@ -77,6 +80,8 @@ export function editorPluginPlaces(): PluginPlace[] {
     { place: 13, role: "formulaChosen", plugins: formulaPlugins() },
     { place: 14, role: "tessarel-counters", plugins: [countersPlugin()] },
     { place: 15, role: "row spacing", plugins: [formulaSpacingPlugin()] },
+    { place: 16, role: "tessarel-nomenclature", plugins: [nomenclaturePlugin()] },
+    { place: 17, role: "tessarel-index", plugins: [indexPlugin()] },
     { place: 19, role: "empty-delete trail", plugins: [emptyDeleteTrailPlugin()] },
     { place: 20, role: "tessarel-macros", plugins: [macrosPlugin()] },
     { place: 21, role: "typing direction", plugins: [directionPlugin()] },
@@ -87,7 +92,7 @@ export function editorPluginPlaces(): PluginPlace[] {
     { place: 39, role: "drop cursor", plugins: [dropCursor({ class: "doc-drop-cursor", color: false, width: 2 })] },
     { place: 41, role: "shortcut keys and macros off the page", plugins: [shortcutKeysPlugin(), macrosOffPagePlugin()] },
     { place: 41, role: "tessarel-fill-count", plugins: [fillsPlugin()] },
-    { place: 42, role: "tessarel-pagination", plugins: [paginationPlugin(), referencePagesPlugin()] },
+    { place: 42, role: "tessarel-pagination", plugins: [paginationPlugin(), referencePagesPlugin(), listPagesPlugin(), printedListsPlugin()] },
     { place: 46, role: "editor clicks and the drawn caret", plugins: [editorClicksPlugin(), drawnCaretPlugin(), goalColumnPlugin(), keepInViewPlugin()] },
     { place: 47, role: "texLines", plugins: [texLinesPlugin()] },
     { place: 49, role: "visual arrows", plugins: [visualArrowsPlugin()] },

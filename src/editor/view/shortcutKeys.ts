@@ -6,6 +6,7 @@ import { Plugin, PluginKey } from "prosemirror-state";
 import type { NodeView } from "prosemirror-view";
 import { pageBindings } from "../commands/pageKeys";
 import { t } from "../language/uiLanguage";
+import { namedView } from "../document/nodeViewRegistry";
 
 /// The keys shown for a function text: those bound to the whole text, else
 /// to its function (the first word); null when none runs it.
@@ -50,7 +51,7 @@ export function shortcutKeysPlugin(): Plugin {
   return new Plugin({
     key: new PluginKey("shortcut keys"),
     props: {
-      nodeViews: { shortcut: (node, view) => new ShortcutView(node, view.dom.ownerDocument) },
+      nodeViews: { shortcut: namedView("shortcut", (node, view) => new ShortcutView(node, view.dom.ownerDocument)) },
     },
   });
 }

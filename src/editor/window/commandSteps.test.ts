@@ -120,7 +120,6 @@ describe("the window's actions and calls", () => {
 
   it.each([
     ["buffer-chktex", "The LaTeX check is not part of Tessarel yet."],
-    ["command-execute", "That is not available here."],
     ["tab-group-next", "There is one pane. Split the view to have a second."],
     ["buffer-reload", "This document has never been saved."],
     ["all-changes-accept", "A change you leave stands — there is nothing to accept. The versions panel shows them all."],
@@ -132,6 +131,22 @@ describe("the window's actions and calls", () => {
     (host.apis as Map<string, EditorOperations>).set(id, opsFor(id));
     expect(runCommand(text, null)).toBe(true);
     expect(info()).toEqual([why]);
+  });
+
+  it.each([
+    ["command-execute", ""],
+    ["drop-layouts-choice", ":"],
+  ])("opens the palette for %s with %j in its field, saying nothing", (text, field) => {
+    const opened: unknown[] = [];
+    const listen = (e: Event) => opened.push((e as CustomEvent).detail);
+    window.addEventListener("tessarel-palette", listen);
+    try {
+      expect(runCommand(text, null)).toBe(true);
+    } finally {
+      window.removeEventListener("tessarel-palette", listen);
+    }
+    expect(opened).toEqual([{ text: field }]);
+    expect(info()).toEqual([]);
   });
 
   it("asks for a link on href-insert, through the palette's Hyperlink", () => {

@@ -14,6 +14,7 @@ import { toast } from "../notices/notices";
 import { ask } from "../ui/askStore";
 import type { OpenDocuments } from "./openDocuments";
 import { zoomCommands } from "../zoom/zoomCommands";
+import { PALETTE_EVENT } from "../commands/windowEvents";
 import type { ZoomPanes } from "../zoom/zoomPanes";
 
 /// The sentences the steps answer with, as keys of the interface language.
@@ -57,6 +58,11 @@ const selected = (ops: EditorOperations | null) => (ops ? ops.selectedText().tri
 
 /// The calls the window serves before the documents side, by name.
 function calls(host: StepHost): Readonly<Record<string, (args: readonly string[], ops: EditorOperations | null) => Answer>> {
+  // The palette opens with the call's text in its field.
+  const palette = (args: readonly string[]): Answer => {
+    window.dispatchEvent(new CustomEvent(PALETTE_EVENT, { detail: { text: args.join(" ") } }));
+    return true;
+  };
   const revert = (ops: EditorOperations | null): Answer => {
     if (!ops) return undefined;
     if (!ops.filePath) return stepTexts.neverSaved;
@@ -68,6 +74,7 @@ function calls(host: StepHost): Readonly<Record<string, (args: readonly string[]
     return true;
   };
   return {
+    palette,
     reference: (args, ops) => (args.length > 0 && ops ? ops.insertRef(args[0]) || stepTexts.notHere : stepTexts.notHere),
     citation: (args, ops) => (args.length > 0 && ops ? ops.insertCitation(args.join(" ").split("|")[0]) || stepTexts.notHere : stepTexts.notHere),
     index: (_a, ops) => (selected(ops) === "" ? stepTexts.indexFirst : stepTexts.notHere),
@@ -122,7 +129,7 @@ const tabCalls = new Set(["tab-next", "tab-previous", "tab-close", "tab-close-al
 
 /// The calls and names the palette serves that the window cannot serve yet.
 const paletteOnly = new Set([
-  "palette", "label-goto", "branch-insert", "branch-toggle", "branch-rename", "layout-toggle",
+  "label-goto", "branch-insert", "branch-toggle", "branch-rename", "layout-toggle",
   "section-select", "inset-select-all", "table", "dialog-show-new-inset", "label-insert", "inset-toggle",
   "inset-dissolve",
 ]);

@@ -6,6 +6,7 @@
 import { clampFactor, fitPageLevel, fitWidthLevel, isZoomFactor, wheelFactor, anchoredScroll } from "./zoomLevels";
 import { ZoomPanes, type ZoomCause, type ZoomChange, type ZoomStorage } from "./zoomPanes";
 import { isDesktop } from "../native/bridge";
+import { RAILS_CHANGED_EVENT } from "../notes/noteRailState";
 
 /// The elements of one drawn pane: the scroller (`editor-wrap`), the page's
 /// frame (`page-frame`) and the page (`page`) inside it.
@@ -15,8 +16,12 @@ export interface ZoomPaneElements {
   page(): HTMLElement | null;
 }
 
-/// The room beside a page for note rails, in pixels at zoom 1 (no rails yet).
-const railRoom = 0;
+/// The note rails in use beside a page (its `data-rails`: "l", "r" or "lr")
+/// and the room each takes on the screen (its `--rail-room`), set by the rails.
+function railsOf(page: HTMLElement): { count: number; room: number } {
+  const count = (page.dataset.rails ?? "").length;
+  return { count, room: count ? parseFloat(page.style.getPropertyValue("--rail-room")) || 0 : 0 };
+}
 
 interface Drawn {
   pane: string;
@@ -81,14 +86,24 @@ export class PageZoom {
           });
     paneResize?.observe(els.wrap);
     const stopWheel = this.listenWheel(els.wrap, (e) => this.wheel(e, pane));
+    const rails = () => this.railsChanged();
+    els.wrap.addEventListener(RAILS_CHANGED_EVENT, rails);
     return () => {
       stopWheel();
+      els.wrap.removeEventListener(RAILS_CHANGED_EVENT, rails);
       paneResize?.disconnect();
       if (refit !== null) clearTimeout(refit);
       d.resize?.disconnect();
       this.drawn.delete(d);
       if (![...this.drawn].some((x) => x.pane === pane)) this.panes.removePane(pane);
     };
+  }
+
+  /// The note rails beside a page changed: fitted zooms are fitted again and
+  /// the frames sized to hold the rails.
+  railsChanged(): void {
+    this.panes.refitAll();
+    for (const d of this.drawn) this.sizeFrame(d);
   }
 
   /// Watches the page's element again (the view made a new one).
@@ -178,7 +193,8 @@ export class PageZoom {
   private sizeFrame(d: Drawn): void {
     const page = d.els.page();
     if (!page) return;
-    const w = page.offsetWidth * d.applied + railRoom;
+    const rails = railsOf(page);
+    const w = page.offsetWidth * d.applied + rails.count * rails.room;
     const h = page.offsetHeight * d.applied;
     d.els.frame.style.width = `${w}px`;
     d.els.frame.style.height = `${h}px`;
@@ -236,7 +252,7 @@ export class PageZoom {
       paneHeight: wrap.clientHeight,
       pageWidth: page.offsetWidth,
       pageHeight: cssPx(page, "--page-h", 1123),
-      rails: 0,
+      rails: railsOf(page).count,
       chromeTop: cssPx(wrap, "--chrome-top", chromeDefaults.top),
       chromeBottom: cssPx(wrap, "--chrome-bottom", chromeDefaults.bottom),
     };
