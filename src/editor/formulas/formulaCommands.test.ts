@@ -139,6 +139,46 @@ describe("switching between inline and displayed", () => {
   it("does not apply away from formulas", () => {
     expect(run(toggleFormulaDisplay, read("[a| b]"))).toBe("does not apply");
   });
+
+  // A formula the program broke to fit its column, each break repeating its
+  // relation: a style or a line of text takes the formula as it was written.
+  describe("a formula whose lines the program made", () => {
+    const broken = "\\begin{aligned}a & =b+c=\\\\ & =d+e=f\\end{aligned}";
+    const made = (doc: string) => {
+      const state = read(doc);
+      const pos = (state.selection as NodeSelection).from;
+      const tr = state.tr.setNodeMarkup(pos, null, { ...state.doc.nodeAt(pos)!.attrs, autoBroken: true, brokenFor: 300 });
+      return state.apply(tr.setSelection(NodeSelection.create(tr.doc, pos)));
+    };
+    const after = (command: Command, state: EditorState) => {
+      let next = state;
+      expect(command(state, (tr) => { next = state.apply(tr); })).toBe(true);
+      return next;
+    };
+    const displayed = (state: EditorState) => {
+      const out: Record<string, unknown>[] = [];
+      state.doc.descendants((n) => { if (n.type.name.startsWith("math_")) out.push({ type: n.type.name, tex: n.attrs.tex, autoBroken: n.attrs.autoBroken, brokenFor: n.attrs.brokenFor }); });
+      return out;
+    };
+
+    it.each([
+      ["simple", "a=b+c=d+e=f"],
+      ["gather", "\\begin{gathered}a=b+c=d+e=f\\\\\\placeholder{}\\end{gathered}"],
+      ["align", "\\begin{aligned}a & =b+c=d+e=f\\\\\\placeholder{} & \\placeholder{}\\end{aligned}"],
+    ])("set to %s, its rows the writer's from then on", (key, want) => {
+      const next = after(setEquationStyle(key), made(`[so]<$$${broken}$$>`));
+      expect(displayed(next)).toEqual([{ type: "math_display", tex: want, autoBroken: false, brokenFor: 0 }]);
+    });
+
+    it("made inline, on one line", () => {
+      const next = after(toggleFormulaDisplay, made(`[so]<$$${broken}$$>`));
+      expect(displayed(next)).toEqual([{ type: "math_inline", tex: "a=b+c=d+e=f", autoBroken: undefined, brokenFor: undefined }]);
+    });
+
+    it("the writer's own rows of the same LaTeX are kept", () => {
+      expect(run(setEquationStyle("gather"), read(`[so]<$$${broken}$$>`))).toBe("[so]<$$\\begin{gathered}a =b+c=\\\\=d+e=f\\end{gathered}$$> start");
+    });
+  });
 });
 
 describe("Backspace and Delete beside a displayed formula", () => {

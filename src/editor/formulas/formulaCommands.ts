@@ -11,6 +11,9 @@ import { t } from "../language/uiLanguage";
 import { rendersAsFormula } from "../mathcore/surface/renderFormula";
 import { drawnDir } from "../document/visualMotion";
 import { equationStyle, styleFormula, styleOf } from "../mathcore/styles";
+import { FormulaEditor } from "../mathcore/editor";
+import { joinAutomatic } from "../mathcore/breaking";
+import { parserMacrosOfState } from "../macros/macrosPlugin";
 import { formulaLeftKey, withEntry, type EntryRequest } from "./formulaEntry";
 
 const formulaTypes: ReadonlySet<NodeType> = new Set([schema.nodes.math_inline, schema.nodes.math_display]);
@@ -123,6 +126,18 @@ function inlineStyle(tex: string, toInline = true): string {
   return style === "multline" ? styleFormula(tex, "gather") : style === "flalign" ? styleFormula(tex, "align") : tex;
 }
 
+// The LaTeX of a formula without the lines the program made to fit it to
+// its column: those are no rows of the writer's, and a style or a line of
+// text made of them would keep each break's repeated relation and indent.
+function writersLatex(state: EditorState, node: PMNode): string {
+  const tex = node.attrs.tex as string;
+  if (node.type !== schema.nodes.math_display || node.attrs.autoBroken !== true) return tex;
+  const ed = new FormulaEditor(tex, { macros: parserMacrosOfState(state) });
+  ed.setMadeLines(true);
+  joinAutomatic(ed);
+  return ed.latex;
+}
+
 // Switches the formula at the caret between inline and displayed, its LaTeX
 // passed through `restyle` (told whether it goes inline), entering it as
 // `request` says.
@@ -133,7 +148,7 @@ function switchFormula(
   const at = formulaAtCaret(state);
   if (!at) return false;
   const { node, pos } = at;
-  const tex = restyle(node.attrs.tex as string, node.type === schema.nodes.math_display);
+  const tex = restyle(writersLatex(state, node), node.type === schema.nodes.math_display);
   const tr = state.tr;
   if (node.type === schema.nodes.math_display) {
     const $pos = state.doc.resolve(pos);
@@ -199,9 +214,10 @@ export function setEquationStyle(key: string, inline = false): Command {
     if (!at) return !inline && key !== "simple" && insertDisplayFormula(restyle(""))(state, dispatch);
     const isDisplay = at.node.type === schema.nodes.math_display;
     if (isDisplay === inline) return switchFormula(state, dispatch, restyle, start);
-    const tex = restyle(at.node.attrs.tex as string);
+    const tex = restyle(writersLatex(state, at.node));
     if (dispatch) {
-      const tr = state.tr.setNodeMarkup(at.pos, null, { ...at.node.attrs, tex });
+      // The rows are the writer's now: none of them was made to fit the column.
+      const tr = state.tr.setNodeMarkup(at.pos, null, { ...at.node.attrs, tex, autoBroken: false, brokenFor: 0 });
       dispatch(withEntry(tr.setSelection(NodeSelection.create(tr.doc, at.pos)), start).scrollIntoView());
     }
     return true;
