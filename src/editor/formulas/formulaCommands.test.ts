@@ -175,8 +175,37 @@ describe("switching between inline and displayed", () => {
       expect(displayed(next)).toEqual([{ type: "math_inline", tex: "a=b+c=d+e=f", autoBroken: undefined, brokenFor: undefined }]);
     });
 
-    it("the writer's own rows of the same LaTeX are kept", () => {
+    it("the writer's own rows of the same LaTeX are kept (their relations are the writer's)", () => {
       expect(run(setEquationStyle("gather"), read(`[so]<$$${broken}$$>`))).toBe("[so]<$$\\begin{gathered}a =b+c=\\\\=d+e=f\\end{gathered}$$> start");
+    });
+  });
+
+  // The numbers of rows that a style joins or no longer numbers: the
+  // formula keeps a number, and a reference to a row's label still finds one.
+  describe("the numbers and labels of the rows", () => {
+    const rows = "\\begin{aligned}a & =b\\\\c & =d\\\\e & =f\\end{aligned}";
+    it.each([
+      ["rows joined into one line, the first unnumbered", "simple", { unnumbered: [0], rowLabels: [null, "eq:c"], label: null },
+        { unnumbered: [], rowLabels: [], label: "eq:c" }],
+      ["rows joined, the formula's label kept, a row's label on the one row", "simple", { unnumbered: [], rowLabels: [null, "eq:c"], label: "eq:all" },
+        { unnumbered: [], rowLabels: ["eq:c"], label: "eq:all" }],
+      ["rows kept in another style", "gather", { unnumbered: [1], rowLabels: [null, null, "eq:e"], label: "eq:a" },
+        { unnumbered: [1], rowLabels: [null, null, "eq:e"], label: "eq:a" }],
+      ["a multline, which numbers its last row", "multline", { unnumbered: [], rowLabels: ["eq:a", null, "eq:e"], label: null },
+        { unnumbered: [], rowLabels: [null, null, "eq:e"], label: "eq:a" }],
+      ["a label of a row that had no number stays where it was", "simple", { unnumbered: [1, 2], rowLabels: [null, "eq:c"], label: null },
+        { unnumbered: [1, 2], rowLabels: [null, "eq:c"], label: null }],
+      ["no row numbered before, none after", "simple", { unnumbered: [0, 1, 2], rowLabels: [], label: null },
+        { unnumbered: [0, 1, 2], rowLabels: [], label: null }],
+    ])("%s", (_, key, attrs, want) => {
+      let state = read(`[so]<$$${rows}$$>`);
+      const pos = (state.selection as NodeSelection).from;
+      const tr = state.tr.setNodeMarkup(pos, null, { ...state.doc.nodeAt(pos)!.attrs, numbered: true, ...attrs });
+      state = state.apply(tr.setSelection(NodeSelection.create(tr.doc, pos)));
+      let next = state;
+      expect(setEquationStyle(key)(state, (t) => { next = state.apply(t); })).toBe(true);
+      const a = next.doc.nodeAt(pos)!.attrs;
+      expect({ unnumbered: a.unnumbered, rowLabels: a.rowLabels, label: a.label }).toEqual(want);
     });
   });
 });

@@ -14,6 +14,7 @@ import { equationStyle, styleFormula, styleOf } from "../mathcore/styles";
 import { FormulaEditor } from "../mathcore/editor";
 import { joinAutomatic } from "../mathcore/breaking";
 import { parserMacrosOfState } from "../macros/macrosPlugin";
+import { numberedRows, rowLabelsOf, unnumberedOf } from "../document/numbering";
 import { formulaLeftKey, withEntry, type EntryRequest } from "./formulaEntry";
 
 const formulaTypes: ReadonlySet<NodeType> = new Set([schema.nodes.math_inline, schema.nodes.math_display]);
@@ -126,6 +127,35 @@ function inlineStyle(tex: string, toInline = true): string {
   return style === "multline" ? styleFormula(tex, "gather") : style === "flalign" ? styleFormula(tex, "align") : tex;
 }
 
+/// The numbering attributes of a displayed formula whose LaTeX becomes
+/// `tex` in another style: a formula that had a number keeps one, and a
+/// row's label whose row had a number and has none any more (its rows joined into one
+/// line, or a `multline`, which numbers only its last) moves to the
+/// formula's label, or to the first numbered row, when that is free, so
+/// that references to it still find a number.
+/// @internal
+export function numbersKept(attrs: Readonly<Record<string, unknown>>, tex: string): { unnumbered: number[]; rowLabels: (string | null)[]; label: unknown } {
+  const oldTex = typeof attrs.tex === "string" ? attrs.tex : "";
+  let unnumbered = unnumberedOf(attrs);
+  const before = numberedRows(oldTex, unnumbered);
+  if (before.some(Boolean) && !numberedRows(tex, unnumbered).some(Boolean)) unnumbered = [];
+  const flags = numberedRows(tex, unnumbered);
+  // A label of a row that had no number stays with its row, or past the
+  // last one, for the style that gives it back.
+  const rowLabels = rowLabelsOf(attrs);
+  while (rowLabels.length < flags.length) rowLabels.push(null);
+  let label = attrs.label;
+  const firstNumbered = flags.indexOf(true);
+  for (const [i, l] of rowLabelsOf(attrs).entries()) {
+    if (!l || flags[i] || !before[i]) continue;
+    rowLabels[i] = null;
+    if (typeof label !== "string" || !label.trim()) label = l;
+    else if (firstNumbered >= 0 && !rowLabels[firstNumbered]) rowLabels[firstNumbered] = l;
+  }
+  while (rowLabels.length && rowLabels[rowLabels.length - 1] === null) rowLabels.pop();
+  return { unnumbered, rowLabels, label };
+}
+
 // The LaTeX of a formula without the lines the program made to fit it to
 // its column: those are no rows of the writer's, and a style or a line of
 // text made of them would keep each break's repeated relation and indent.
@@ -217,7 +247,7 @@ export function setEquationStyle(key: string, inline = false): Command {
     const tex = restyle(writersLatex(state, at.node));
     if (dispatch) {
       // The rows are the writer's now: none of them was made to fit the column.
-      const tr = state.tr.setNodeMarkup(at.pos, null, { ...at.node.attrs, tex, autoBroken: false, brokenFor: 0 });
+      const tr = state.tr.setNodeMarkup(at.pos, null, { ...at.node.attrs, ...numbersKept(at.node.attrs, tex), tex, autoBroken: false, brokenFor: 0 });
       dispatch(withEntry(tr.setSelection(NodeSelection.create(tr.doc, at.pos)), start).scrollIntoView());
     }
     return true;
