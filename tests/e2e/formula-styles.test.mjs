@@ -184,6 +184,27 @@ describe("equation styles in the page", { timeout: 60000 }, () => {
     assert.ok(m.fromLeft < m.font && m.fromRight < m.font, JSON.stringify(m));
   });
 
+  it("takes a formula the program broke to fit the column into a style as it was written, and keeps the style", async () => {
+    const long = Array.from({ length: 14 }, (_, i) => `a_{${i}}+b_{${i}}`).join("=");
+    await openDisplay(long);
+    await page.waitForFunction(() => {
+      let broken = false;
+      window.sheetTest.ops.core.state.doc.descendants((n) => { if (n.type.name === "math_display") broken = n.attrs.autoBroken === true; });
+      return broken;
+    });
+    assert.equal(await page.evaluate(() => window.sheetTest.ops.setMathEnvironment("gather")), true);
+    const want = `\\begin{gathered}${long}\\\\\\placeholder{}\\end{gathered}`;
+    await settledAs(new RegExp(`^${want.replace(/[\\^$.*+?()[\]{}|]/g, "\\$&")}$`));
+    // Left to itself, the page takes none of the writer's rows for lines of its own.
+    await page.evaluate(() => window.sheetTest.settled(3000));
+    const after = await page.evaluate(() => {
+      let attrs = null;
+      window.sheetTest.ops.core.state.doc.descendants((n) => { if (n.type.name === "math_display") attrs = n.attrs; });
+      return { tex: attrs.tex, autoBroken: attrs.autoBroken };
+    });
+    assert.deepEqual(after, { tex: want, autoBroken: false });
+  });
+
   it("adds and deletes rows and columns at the caret with Alt+M W I, W D, C I and C D", async () => {
     await openDisplay("\\begin{pmatrix}1 & 2\\\\3 & 4\\end{pmatrix}");
     // The caret into the second row's first cell, by a click on its 3.
