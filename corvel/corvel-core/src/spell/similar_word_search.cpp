@@ -74,6 +74,28 @@ IndexedSimilarWordSearch::IndexedSimilarWordSearch(const Dictionary& dictionary)
       i = j;
     }
   }
+  // Children come after their parent, so one backward pass gathers each
+  // subtree's word lengths from its children.
+  for (std::size_t n = nodes_.size(); n-- > 0;) {
+    Node& node = nodes_[n];
+    std::size_t lo = kMaxDepth + 1, hi = 0;
+    for (std::uint32_t k = 0; k < node.child_count; ++k) {
+      const Node& child = nodes_[node.first_child + k];
+      if (child.word >= 0) {
+        const std::size_t len = std::min(words_[child.word].spelling.size(), kMaxDepth);
+        lo = std::min(lo, len);
+        hi = std::max(hi, len);
+      }
+      if (child.below_max > 0) {
+        lo = std::min<std::size_t>(lo, child.below_min);
+        hi = std::max<std::size_t>(hi, child.below_max);
+      }
+    }
+    if (hi > 0) {
+      node.below_min = static_cast<std::uint8_t>(lo);
+      node.below_max = static_cast<std::uint8_t>(hi);
+    }
+  }
 }
 
 IndexedSimilarWordSearch::~IndexedSimilarWordSearch() = default;
@@ -150,6 +172,19 @@ std::vector<IndexedSimilarWordSearch::Kept> IndexedSimilarWordSearch::walk(CharS
     return best;
   };
 
+  auto can_reach = [d](const std::uint8_t* row, std::size_t n, std::size_t depth, const Node& node) {
+    const long r_lo = static_cast<long>(node.below_min) - static_cast<long>(depth);
+    const long r_hi = static_cast<long>(node.below_max) - static_cast<long>(depth);
+    const std::size_t lo = depth > static_cast<std::size_t>(d) ? depth - d : 0;
+    const std::size_t hi = std::min(n, depth + d);
+    for (std::size_t i = lo; i <= hi; ++i) {
+      const long left = static_cast<long>(n - i);
+      const long gap = left < r_lo ? r_lo - left : left > r_hi ? left - r_hi : 0;
+      if (row[i] + gap <= d) return true;
+    }
+    return false;
+  };
+
   // Depth-first over the trie; the stack holds (node, depth) and each
   // level's rows and char are kept until its subtree is done, since
   // children are visited right after their parent.
@@ -185,7 +220,17 @@ std::vector<IndexedSimilarWordSearch::Kept> IndexedSimilarWordSearch::walk(CharS
     // A swap reaching below this level costs one more than the
     // substitution that reached this row, so a row wholly beyond the
     // distance still ends the branch.
-    if (best > max_distance) continue;
+    if (best > max_distance || node.below_max == 0) continue;
+    // A word below, `r` more chars long than this node, that leaves the
+    // row at column `i` still has `r` chars against the query's last
+    // `n - i`: at least their difference in edits more. (A swap past this
+    // row is bounded by the cell before it, as above.) When no column and
+    // no length of the words below can come back within the distance, the
+    // branch ends here.
+    if (!can_reach(&rows_f[depth * width_f], folded.size(), depth, node) &&
+        (!two_rows || !can_reach(&rows_l[depth * width_l], lower.size(), depth, node))) {
+      continue;
+    }
     for (std::uint32_t k = node.child_count; k > 0; --k) stack.emplace_back(node.first_child + k - 1, depth + 1);
   }
 
