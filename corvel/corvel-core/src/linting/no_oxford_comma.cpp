@@ -1,5 +1,7 @@
 #include "corvel/core/linting/no_oxford_comma.h"
 
+#include <algorithm>
+
 #include "corvel/core/document/sentence_iter.h"
 
 namespace corvel {
@@ -24,6 +26,10 @@ std::vector<Lint> NoOxfordComma::lint(const Document& document) {
   SentenceIter sentences(document.tokens());
   while (auto sentence = sentences.next()) {
     const TokenSlice s = *sentence;
+    // The pattern holds two commas; most sentences have fewer, and are
+    // passed over without trying the pattern at each of their tokens.
+    const auto commas = std::count_if(s.begin(), s.end(), [](const Token& t) { return token_pred::comma(t, {}); });
+    if (commas < 2) continue;
     auto matches = expr_.iter_matches(s, document.source());
     while (auto match = matches->next()) {
       // The last comma of the match: the one before the conjunction.

@@ -112,6 +112,9 @@ std::vector<Lint> OxfordComma::lint(const Document& document) {
   SentenceIter sentences(document.tokens());
   while (auto sentence = sentences.next()) {
     const TokenSlice part = searched_part(*sentence);
+    // The pattern holds a comma; a part with none is passed over without
+    // trying the pattern at each of its tokens.
+    if (std::none_of(part.begin(), part.end(), [](const Token& t) { return token_pred::comma(t, {}); })) continue;
     auto matches = expr_.iter_matches(part, document.source());
     while (auto match = matches->next()) {
       // The conjunction closest to the match's end; the item before it

@@ -74,6 +74,28 @@ IndexedSimilarWordSearch::IndexedSimilarWordSearch(const Dictionary& dictionary)
       i = j;
     }
   }
+  // Children come after their parent, so one backward pass gathers each
+  // subtree's word lengths from its children.
+  for (std::size_t n = nodes_.size(); n-- > 0;) {
+    Node& node = nodes_[n];
+    std::size_t lo = kMaxDepth + 1, hi = 0;
+    for (std::uint32_t k = 0; k < node.child_count; ++k) {
+      const Node& child = nodes_[node.first_child + k];
+      if (child.word >= 0) {
+        const std::size_t len = std::min(words_[child.word].spelling.size(), kMaxDepth);
+        lo = std::min(lo, len);
+        hi = std::max(hi, len);
+      }
+      if (child.below_max > 0) {
+        lo = std::min<std::size_t>(lo, child.below_min);
+        hi = std::max<std::size_t>(hi, child.below_max);
+      }
+    }
+    if (hi > 0) {
+      node.below_min = static_cast<std::uint8_t>(lo);
+      node.below_max = static_cast<std::uint8_t>(hi);
+    }
+  }
 }
 
 IndexedSimilarWordSearch::~IndexedSimilarWordSearch() = default;
@@ -130,31 +152,55 @@ std::vector<IndexedSimilarWordSearch::Kept> IndexedSimilarWordSearch::walk(CharS
   // A swap of two adjacent chars reads the row two levels up, at two
   // columns back: that cell lies inside its own row's band whenever the
   // swapped-into cell lies inside this one's, so the band needs no
-  // widening. `parent` is the char of the level above (none at depth 1).
-  auto fill_row = [d, over](const CharVec& query, Char alt, std::size_t alt_at, Char c, Char parent,
-                            const std::uint8_t* before, const std::uint8_t* prev, std::uint8_t* cur,
-                            std::size_t depth) {
+  // widening.
+  // Each level also keeps which query chars its trie char matches, over
+  // the columns its own row and the next one read (two before the band to
+  // its end), so that a cell's substitution and a swap's two tests are
+  // array reads, each char compared once per node, not once per cell.
+  auto fill_row = [d, over](const CharVec& query, Char alt, std::size_t alt_at, Char c, const std::uint8_t* match_up,
+                            std::uint8_t* match, const std::uint8_t* before, const std::uint8_t* prev,
+                            std::uint8_t* cur, std::size_t depth) {
     const std::size_t n = query.size();
     const std::size_t lo = depth > static_cast<std::size_t>(d) ? depth - d : 1;
     const std::size_t hi = std::min(n, depth + d);
-    auto is = [&](std::size_t at, Char x) { return query[at] == x || (at == alt_at && alt == x); };
+    if (n > 0) {
+      const std::size_t from = lo >= 2 ? lo - 2 : 0;
+      const std::size_t to = std::min(n - 1, hi);
+      for (std::size_t j = from; j <= to; ++j) match[j] = query[j] == c ? 1 : 0;
+      if (alt == c && alt_at >= from && alt_at <= to) match[alt_at] = 1;
+    }
     cur[0] = static_cast<std::uint8_t>(std::min<std::size_t>(depth, over));
     std::uint8_t best = cur[0];
+    const bool swaps = depth > 1;
     for (std::size_t i = lo; i <= hi; ++i) {
-      int v = std::min(prev[i] + 1, cur[i - 1] + 1);
-      v = std::min(v, prev[i - 1] + (is(i - 1, c) ? 0 : 1));
-      if (depth > 1 && i > 1 && is(i - 1, parent) && is(i - 2, c)) v = std::min(v, before[i - 2] + 1);
+      int v = std::min(prev[i], cur[i - 1]) + 1;
+      v = std::min(v, prev[i - 1] + (match[i - 1] ^ 1));
+      if (swaps && i > 1 && (match_up[i - 1] & match[i - 2])) v = std::min(v, before[i - 2] + 1);
       cur[i] = static_cast<std::uint8_t>(std::min<int>(v, over));
       best = std::min(best, cur[i]);
     }
     return best;
   };
+  std::vector<std::uint8_t> match_f(width_f * (kMaxDepth + 1), 0);
+  std::vector<std::uint8_t> match_l(two_rows ? width_l * (kMaxDepth + 1) : 0, 0);
+
+  auto can_reach = [d](const std::uint8_t* row, std::size_t n, std::size_t depth, const Node& node) {
+    const long r_lo = static_cast<long>(node.below_min) - static_cast<long>(depth);
+    const long r_hi = static_cast<long>(node.below_max) - static_cast<long>(depth);
+    const std::size_t lo = depth > static_cast<std::size_t>(d) ? depth - d : 0;
+    const std::size_t hi = std::min(n, depth + d);
+    for (std::size_t i = lo; i <= hi; ++i) {
+      const long left = static_cast<long>(n - i);
+      const long gap = left < r_lo ? r_lo - left : left > r_hi ? left - r_hi : 0;
+      if (row[i] + gap <= d) return true;
+    }
+    return false;
+  };
 
   // Depth-first over the trie; the stack holds (node, depth) and each
-  // level's rows and char are kept until its subtree is done, since
+  // level's rows and matches are kept until its subtree is done, since
   // children are visited right after their parent.
   std::vector<std::pair<std::uint32_t, std::size_t>> stack;
-  std::vector<Char> path(kMaxDepth + 1, 0);
   const Node& root = nodes_.front();
   for (std::uint32_t k = root.child_count; k > 0; --k) stack.emplace_back(root.first_child + k - 1, 1);
   while (!stack.empty()) {
@@ -166,26 +212,36 @@ std::vector<IndexedSimilarWordSearch::Kept> IndexedSimilarWordSearch::walk(CharS
     // side by side, but away from it, so they are asked for now and
     // arrive while this node's row is filled.
     if (node.child_count > 0) __builtin_prefetch(&nodes_[node.first_child]);
-    path[depth] = node.c;
     // At depth 1 the row two levels up is never read; any row will do.
     const std::size_t up2 = depth > 1 ? depth - 2 : 0;
-    std::uint8_t best = fill_row(folded, alt, alt_at, node.c, path[depth - 1], &rows_f[up2 * width_f],
-                                 &rows_f[(depth - 1) * width_f], &rows_f[depth * width_f], depth);
+    std::uint8_t best = fill_row(folded, alt, alt_at, node.c, &match_f[(depth - 1) * width_f],
+                                 &match_f[depth * width_f], &rows_f[up2 * width_f], &rows_f[(depth - 1) * width_f],
+                                 &rows_f[depth * width_f], depth);
     // The last column is this node's distance only inside the band;
     // outside it the word is farther than the distance anyway.
     auto in_band = [&, depth = depth](std::size_t n) { return n + d >= depth && depth + d >= n; };
     std::uint8_t distance = in_band(folded.size()) ? rows_f[depth * width_f + folded.size()] : over;
     if (two_rows) {
-      best = std::min(best, fill_row(lower, lower.empty() ? 0 : lower[0], 0, node.c, path[depth - 1],
-                                     &rows_l[up2 * width_l], &rows_l[(depth - 1) * width_l],
-                                     &rows_l[depth * width_l], depth));
+      best = std::min(best, fill_row(lower, lower.empty() ? 0 : lower[0], 0, node.c, &match_l[(depth - 1) * width_l],
+                                     &match_l[depth * width_l], &rows_l[up2 * width_l],
+                                     &rows_l[(depth - 1) * width_l], &rows_l[depth * width_l], depth));
       if (in_band(lower.size())) distance = std::min(distance, rows_l[depth * width_l + lower.size()]);
     }
     if (node.word >= 0 && distance <= max_distance) kept.emplace_back(&words_[node.word], distance);
     // A swap reaching below this level costs one more than the
     // substitution that reached this row, so a row wholly beyond the
     // distance still ends the branch.
-    if (best > max_distance) continue;
+    if (best > max_distance || node.below_max == 0) continue;
+    // A word below, `r` more chars long than this node, that leaves the
+    // row at column `i` still has `r` chars against the query's last
+    // `n - i`: at least their difference in edits more. (A swap past this
+    // row is bounded by the cell before it, as above.) When no column and
+    // no length of the words below can come back within the distance, the
+    // branch ends here.
+    if (!can_reach(&rows_f[depth * width_f], folded.size(), depth, node) &&
+        (!two_rows || !can_reach(&rows_l[depth * width_l], lower.size(), depth, node))) {
+      continue;
+    }
     for (std::uint32_t k = node.child_count; k > 0; --k) stack.emplace_back(node.first_child + k - 1, depth + 1);
   }
 

@@ -74,6 +74,11 @@ private:
     std::uint32_t first_child = 0;  // index of the first child; children are contiguous
     std::uint32_t child_count = 0;
     std::int32_t word = -1;         // index into words_, or -1
+    // The shortest and longest word strictly below this node, in chars
+    // (capped at 255; 0 and 0 when there is none), which bound how far any
+    // of them can be from a query before its rows are filled.
+    std::uint8_t below_min = 0;
+    std::uint8_t below_max = 0;
   };
   struct Entry {
     CharSlice spelling;
