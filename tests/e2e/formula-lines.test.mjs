@@ -115,6 +115,39 @@ describe("a displayed formula wider than its column", () => {
     await frames(2);
   });
 
+  it("sets lines after an empty first column inside the column at full size, at every width near their own", async () => {
+    // Segments as wide as the left side: set full width, each line after the empty first column.
+    const chain = Array.from({ length: 8 }, (_, k) => Array.from({ length: 6 }, (_, i) => `a_{${100 + 6 * k + i}}`).join("+")).join("=");
+    const column = async (px) => {
+      await page.evaluate((px) => {
+        const col = document.querySelector(".math-block").parentElement;
+        col.style.boxSizing = "content-box";
+        col.style.maxWidth = "none";
+        col.style.width = `${px}px`;
+      }, px);
+      await frames(4);
+      const f = await formula();
+      return { ...f, size: await page.evaluate(() => document.querySelector(".math-block .math-core-render").style.fontSize) };
+    };
+    await load([display(chain)]);
+    try {
+      const unbroken = await column(4000);
+      const natural = Math.max(...unbroken.lines.map((l) => l.right - l.left));
+      const first = await column(Math.round((natural / 8) * 1.5));
+      assert.match(first.tex, /^\\begin\{aligned\} & a_\{100\}/);
+      const line = Math.max(...first.lines.map((l) => l.right - l.left));
+      const wrong = [];
+      for (let px = Math.round(line) - 4; px <= line + 16; px += 2) {
+        const f = await column(px);
+        const outside = f.lines.filter((l) => l.left < f.left - 0.5 || l.right > f.right + 0.5).length;
+        if (f.size !== "" || outside) wrong.push(`${px} px: size "${f.size}", ${outside} lines outside`);
+      }
+      assert.deepEqual(wrong, []);
+    } finally {
+      await page.evaluate(() => document.querySelector(".math-block").parentElement.removeAttribute("style"));
+    }
+  });
+
   it("breaks again when its drawing widens with nothing drawn anew, as when a typeface arrives after the first layout", async () => {
     await load([para("before"), display(long), para("after")]);
     await page.waitForFunction(() => /aligned/.test(document.querySelector(".math-block")?.getAttribute("aria-label") ?? ""));
