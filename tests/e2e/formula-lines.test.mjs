@@ -111,6 +111,7 @@ describe("a displayed formula wider than its column", () => {
     const zoomed = await formula();
     assert.equal(zoomed.tex, by3.tex);
     assert.equal(zoomed.brokenFor, by3.brokenFor);
+    assert.equal(zoomed.dirty, false);
     await page.keyboard.press("Control+0");
     await frames(2);
   });
@@ -183,12 +184,35 @@ describe("a displayed formula wider than its column", () => {
     const typed = await formula();
     assert.equal(typed.autoBroken, true, JSON.stringify(typed).slice(0, 600));
     for (const l of typed.lines) assert.ok(l.right <= typed.right + 0.5);
-    await page.keyboard.type("=\\fra");
+    await page.keyboard.type("=");
     await frames(4);
-    const half = await formula();
-    await page.keyboard.type("c");
+    const before = await formula();
+    await page.keyboard.type("\\fra");
     await frames(4);
-    assert.equal((await formula()).tex.split("\\\\").length, half.tex.split("\\\\").length);
+    // Even a narrower column makes no new lines while the command is half typed.
+    await page.evaluate(() => {
+      const col = document.querySelector(".math-block").parentElement;
+      col.style.boxSizing = "border-box";
+      col.style.maxWidth = "none";
+      col.style.width = `${col.getBoundingClientRect().width - 80}px`;
+    });
+    try {
+      await frames(4);
+      await page.keyboard.type("c");
+      await frames(4);
+      const half = await formula();
+      assert.equal(half.tex, before.tex);
+      assert.equal(half.brokenFor, before.brokenFor);
+      // Once it is typed out, the lines are made again for the column as it is now.
+      await page.keyboard.type(" 1");
+      await frames(6);
+      const done = await formula();
+      assert.match(done.tex, /\\frac\{1\}/);
+      assert.ok(before.brokenFor - done.brokenFor > 70, `broken for ${before.brokenFor}, then ${done.brokenFor}`);
+      for (const l of done.lines) assert.ok(l.right <= done.right + 0.5, `line ${l.left}..${l.right} outside ..${done.right}`);
+    } finally {
+      await page.evaluate(() => document.querySelector(".math-block").parentElement.removeAttribute("style"));
+    }
   });
 });
 
