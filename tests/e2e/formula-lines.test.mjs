@@ -301,18 +301,22 @@ describe("fitting a formula's lines to the page", () => {
       const { view } = ops;
       const sel = pos === null ? window.sheetTest.pm.TextSelection.create(view.state.doc, 2) : window.sheetTest.pm.NodeSelection.create(view.state.doc, pos);
       view.dispatch(view.state.tr.setSelection(sel));
+      const before = window.sheetTest.notices.length;
       await ops.fitFormulaLines();
-      return window.sheetTest.notices.join("|");
+      return window.sheetTest.notices.slice(before);
     }, pos);
-    const shown = [];
-    shown.push(await fit(null));
-    const second = await page.evaluate(() => { let p = -1; window.sheetTest.ops.core.state.doc.forEach((n, off) => { if (p < 0 && n.type.name === "math_display") p = off; }); return p; });
-    shown.push(await fit(second));
-    const third = await page.evaluate(() => { let p = -1; let k = 0; window.sheetTest.ops.core.state.doc.forEach((n, off) => { if (n.type.name === "math_display" && k++ === 1) p = off; }); return p; });
-    shown.push(await fit(third));
-    const all = shown.join("||");
-    assert.match(all, /Put the cursor in a displayed formula first\./);
-    assert.match(all, /This formula's lines are already fitted to the page\./);
-    assert.match(all, /This formula is on one line\. It will be broken to fit the page whenever it needs to be\./);
+    const displays = () => page.evaluate(() => {
+      const out = [];
+      window.sheetTest.ops.core.state.doc.forEach((n, off) => { if (n.type.name === "math_display") out.push({ pos: off, tex: n.attrs.tex, autoBroken: n.attrs.autoBroken }); });
+      return out;
+    });
+    assert.deepEqual(await fit(null), ["Put the cursor in a displayed formula first."]);
+    const [second, third] = await displays();
+    assert.deepEqual(await fit(second.pos), ["This formula's lines are already fitted to the page."]);
+    assert.deepEqual(await fit(third.pos), ["This formula is on one line. It will be broken to fit the page whenever it needs to be."]);
+    // The fitted lines are kept as they were; the one-line formula is now the breaker's to break.
+    const [secondAfter, thirdAfter] = await displays();
+    assert.equal(secondAfter.tex, second.tex);
+    assert.deepEqual([thirdAfter.tex, thirdAfter.autoBroken], ["a=b", true]);
   });
 });
