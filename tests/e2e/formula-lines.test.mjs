@@ -319,4 +319,31 @@ describe("fitting a formula's lines to the page", () => {
     assert.equal(secondAfter.tex, second.tex);
     assert.deepEqual([thirdAfter.tex, thirdAfter.autoBroken], ["a=b", true]);
   });
+
+  it("hands the user's own lines to the breaker as one undoable step, and leaves them alone otherwise", async () => {
+    const own = "\\begin{aligned}a & =b+c\\\\ & =d\\end{aligned}";
+    await load([para("text"), display(own)]);
+    const stored = () => page.evaluate(() => {
+      let a = null;
+      window.sheetTest.ops.core.state.doc.forEach((n) => { if (n.type.name === "math_display") a = { tex: n.attrs.tex, autoBroken: n.attrs.autoBroken === true }; });
+      return a;
+    });
+    assert.deepEqual(await stored(), { tex: own, autoBroken: false });
+    const notices = await page.evaluate(async () => {
+      const { view } = window.sheetTest.ops;
+      let pos = -1;
+      view.state.doc.forEach((n, off) => { if (n.type.name === "math_display") pos = off; });
+      view.dispatch(view.state.tr.setSelection(window.sheetTest.pm.NodeSelection.create(view.state.doc, pos)));
+      const before = window.sheetTest.notices.length;
+      await window.sheetTest.ops.fitFormulaLines();
+      return window.sheetTest.notices.slice(before);
+    });
+    await frames(4);
+    assert.deepEqual(notices, []);
+    assert.deepEqual(await stored(), { tex: "a=b+c=d", autoBroken: true });
+    await page.evaluate(() => window.sheetTest.ops.view.focus());
+    await page.keyboard.press("Control+z");
+    await frames(4);
+    assert.deepEqual(await stored(), { tex: own, autoBroken: false });
+  });
 });
