@@ -111,8 +111,42 @@ describe("a displayed formula wider than its column", () => {
     const zoomed = await formula();
     assert.equal(zoomed.tex, by3.tex);
     assert.equal(zoomed.brokenFor, by3.brokenFor);
+    assert.equal(zoomed.dirty, false);
     await page.keyboard.press("Control+0");
     await frames(2);
+  });
+
+  it("sets lines after an empty first column inside the column at full size, at every width near their own", async () => {
+    // Segments as wide as the left side: set full width, each line after the empty first column.
+    const chain = Array.from({ length: 8 }, (_, k) => Array.from({ length: 6 }, (_, i) => `a_{${100 + 6 * k + i}}`).join("+")).join("=");
+    const column = async (px) => {
+      await page.evaluate((px) => {
+        const col = document.querySelector(".math-block").parentElement;
+        col.style.boxSizing = "content-box";
+        col.style.maxWidth = "none";
+        col.style.width = `${px}px`;
+      }, px);
+      await frames(4);
+      const f = await formula();
+      return { ...f, size: await page.evaluate(() => document.querySelector(".math-block .math-core-render").style.fontSize) };
+    };
+    await load([display(chain)]);
+    try {
+      const unbroken = await column(4000);
+      const natural = Math.max(...unbroken.lines.map((l) => l.right - l.left));
+      const first = await column(Math.round((natural / 8) * 1.5));
+      assert.match(first.tex, /^\\begin\{aligned\} & a_\{100\}/);
+      const line = Math.max(...first.lines.map((l) => l.right - l.left));
+      const wrong = [];
+      for (let px = Math.round(line) - 4; px <= line + 16; px += 2) {
+        const f = await column(px);
+        const outside = f.lines.filter((l) => l.left < f.left - 0.5 || l.right > f.right + 0.5).length;
+        if (f.size !== "" || outside) wrong.push(`${px} px: size "${f.size}", ${outside} lines outside`);
+      }
+      assert.deepEqual(wrong, []);
+    } finally {
+      await page.evaluate(() => document.querySelector(".math-block").parentElement.removeAttribute("style"));
+    }
   });
 
   it("breaks again when its drawing widens with nothing drawn anew, as when a typeface arrives after the first layout", async () => {
@@ -150,12 +184,35 @@ describe("a displayed formula wider than its column", () => {
     const typed = await formula();
     assert.equal(typed.autoBroken, true, JSON.stringify(typed).slice(0, 600));
     for (const l of typed.lines) assert.ok(l.right <= typed.right + 0.5);
-    await page.keyboard.type("=\\fra");
+    await page.keyboard.type("=");
     await frames(4);
-    const half = await formula();
-    await page.keyboard.type("c");
+    const before = await formula();
+    await page.keyboard.type("\\fra");
     await frames(4);
-    assert.equal((await formula()).tex.split("\\\\").length, half.tex.split("\\\\").length);
+    // Even a narrower column makes no new lines while the command is half typed.
+    await page.evaluate(() => {
+      const col = document.querySelector(".math-block").parentElement;
+      col.style.boxSizing = "border-box";
+      col.style.maxWidth = "none";
+      col.style.width = `${col.getBoundingClientRect().width - 80}px`;
+    });
+    try {
+      await frames(4);
+      await page.keyboard.type("c");
+      await frames(4);
+      const half = await formula();
+      assert.equal(half.tex, before.tex);
+      assert.equal(half.brokenFor, before.brokenFor);
+      // Once it is typed out, the lines are made again for the column as it is now.
+      await page.keyboard.type(" 1");
+      await frames(6);
+      const done = await formula();
+      assert.match(done.tex, /\\frac\{1\}/);
+      assert.ok(before.brokenFor - done.brokenFor > 70, `broken for ${before.brokenFor}, then ${done.brokenFor}`);
+      for (const l of done.lines) assert.ok(l.right <= done.right + 0.5, `line ${l.left}..${l.right} outside ..${done.right}`);
+    } finally {
+      await page.evaluate(() => document.querySelector(".math-block").parentElement.removeAttribute("style"));
+    }
   });
 });
 
@@ -244,18 +301,49 @@ describe("fitting a formula's lines to the page", () => {
       const { view } = ops;
       const sel = pos === null ? window.sheetTest.pm.TextSelection.create(view.state.doc, 2) : window.sheetTest.pm.NodeSelection.create(view.state.doc, pos);
       view.dispatch(view.state.tr.setSelection(sel));
+      const before = window.sheetTest.notices.length;
       await ops.fitFormulaLines();
-      return window.sheetTest.notices.join("|");
+      return window.sheetTest.notices.slice(before);
     }, pos);
-    const shown = [];
-    shown.push(await fit(null));
-    const second = await page.evaluate(() => { let p = -1; window.sheetTest.ops.core.state.doc.forEach((n, off) => { if (p < 0 && n.type.name === "math_display") p = off; }); return p; });
-    shown.push(await fit(second));
-    const third = await page.evaluate(() => { let p = -1; let k = 0; window.sheetTest.ops.core.state.doc.forEach((n, off) => { if (n.type.name === "math_display" && k++ === 1) p = off; }); return p; });
-    shown.push(await fit(third));
-    const all = shown.join("||");
-    assert.match(all, /Put the cursor in a displayed formula first\./);
-    assert.match(all, /This formula's lines are already fitted to the page\./);
-    assert.match(all, /This formula is on one line\. It will be broken to fit the page whenever it needs to be\./);
+    const displays = () => page.evaluate(() => {
+      const out = [];
+      window.sheetTest.ops.core.state.doc.forEach((n, off) => { if (n.type.name === "math_display") out.push({ pos: off, tex: n.attrs.tex, autoBroken: n.attrs.autoBroken }); });
+      return out;
+    });
+    assert.deepEqual(await fit(null), ["Put the cursor in a displayed formula first."]);
+    const [second, third] = await displays();
+    assert.deepEqual(await fit(second.pos), ["This formula's lines are already fitted to the page."]);
+    assert.deepEqual(await fit(third.pos), ["This formula is on one line. It will be broken to fit the page whenever it needs to be."]);
+    // The fitted lines are kept as they were; the one-line formula is now the breaker's to break.
+    const [secondAfter, thirdAfter] = await displays();
+    assert.equal(secondAfter.tex, second.tex);
+    assert.deepEqual([thirdAfter.tex, thirdAfter.autoBroken], ["a=b", true]);
+  });
+
+  it("hands the user's own lines to the breaker as one undoable step, and leaves them alone otherwise", async () => {
+    const own = "\\begin{aligned}a & =b+c\\\\ & =d\\end{aligned}";
+    await load([para("text"), display(own)]);
+    const stored = () => page.evaluate(() => {
+      let a = null;
+      window.sheetTest.ops.core.state.doc.forEach((n) => { if (n.type.name === "math_display") a = { tex: n.attrs.tex, autoBroken: n.attrs.autoBroken === true }; });
+      return a;
+    });
+    assert.deepEqual(await stored(), { tex: own, autoBroken: false });
+    const notices = await page.evaluate(async () => {
+      const { view } = window.sheetTest.ops;
+      let pos = -1;
+      view.state.doc.forEach((n, off) => { if (n.type.name === "math_display") pos = off; });
+      view.dispatch(view.state.tr.setSelection(window.sheetTest.pm.NodeSelection.create(view.state.doc, pos)));
+      const before = window.sheetTest.notices.length;
+      await window.sheetTest.ops.fitFormulaLines();
+      return window.sheetTest.notices.slice(before);
+    });
+    await frames(4);
+    assert.deepEqual(notices, []);
+    assert.deepEqual(await stored(), { tex: "a=b+c=d", autoBroken: true });
+    await page.evaluate(() => window.sheetTest.ops.view.focus());
+    await page.keyboard.press("Control+z");
+    await frames(4);
+    assert.deepEqual(await stored(), { tex: own, autoBroken: false });
   });
 });

@@ -148,6 +148,18 @@ describe("fitting a displayed formula to its column", () => {
     expect(ed.madeLines).toBe(false);
   });
 
+  it("measures a line in a later cell from where the array begins: its first column is as wide as its widest cell", () => {
+    // The first column is 60 px wide (abcdef): the second row's line starts there, and only "=c+d+" fits after it.
+    const tex = "\\begin{aligned}abcdef & =b\\\\ & =c+d+e+f\\end{aligned}";
+    const h = host(tex, { focused: true, typedHere: true });
+    const ed = h.editor;
+    const row = (ed.root.atoms[0] as { rows: { atoms: unknown[] }[][] }).rows[1][1];
+    ed.collapse({ cell: row as never, index: row.atoms.length });
+    const r = fitDisplay(h, 115);
+    expect(ed.latex).toBe("\\begin{aligned}abcdef & =b\\\\ & =c+d+\\\\ & \\quad e+f\\end{aligned}");
+    expect(r.scale).toBe(1);
+  });
+
   it("does not break user lines the user is not typing in", () => {
     const tex = "\\begin{aligned}a & =b+c+d+e+f+g+h+i+j+k+l\\\\p & =q\\end{aligned}";
     const h = host(tex);

@@ -366,6 +366,15 @@ function strategies(host: BreakHost, d: Drawn, cells: Cell[], w: number, joinOnl
   const array = root?.kind === "array" ? root : null;
   const single = !array;
   const kept = (edit: () => void) => trial(host, column, caret, userLines, edit) === "kept";
+  // A line in a later cell of its row begins where the array does: the
+  // columns before it are as wide as their widest cell in any row, and an
+  // empty one is drawn as a box to click into. A line in the row's first
+  // cell is measured from the row's own first atom.
+  const arrayLeft = array ? (d.boxes.get(array)?.left ?? origin) : origin;
+  const lineOriginOf = (cell: Cell) => {
+    const row = rowOfCell(ed, cell);
+    return row && row.indexOf(cell) > 0 ? arrayLeft : originOf(d, row ?? [cell]);
+  };
   // Lines are broken from the last up: a break moves only the lines below
   // it, so the measurements of those above still hold. An undone trial
   // loads the formula again, and with it new atoms: the pass ends there.
@@ -383,8 +392,7 @@ function strategies(host: BreakHost, d: Drawn, cells: Cell[], w: number, joinOnl
   };
   if (!(array && array.env !== "aligned" && array.rows.every((row) => row.length === 1))) {
     const chained = eachLine((cell) => {
-      const lineOrigin = single ? origin : originOf(d, rowOfCell(ed, cell) ?? [cell]);
-      const { breaks, fullWidth } = chainBreaks(ed, d, cell, w, single ? origin : lineOrigin, single, joinOnly);
+      const { breaks, fullWidth } = chainBreaks(ed, d, cell, w, single ? origin : lineOriginOf(cell), single, joinOnly);
       return breaks.length ? () => ed.breakChain(breaks, fullWidth) : null;
     });
     if (chained) return true;
@@ -393,9 +401,7 @@ function strategies(host: BreakHost, d: Drawn, cells: Cell[], w: number, joinOnl
   const fontPx = host.fontPx || 16;
   if (!userLines && array && fullWidthHelps(d, array, w, origin, fontPx) && kept(() => ed.toFullWidth())) return true;
   const stepped = eachLine((cell) => {
-    const row = rowOfCell(ed, cell);
-    const lineOrigin = single ? origin : originOf(d, row && row.length > 1 ? row : [cell]);
-    const p = pointBreak(ed, d, cell, w, lineOrigin);
+    const p = pointBreak(ed, d, cell, w, single ? origin : lineOriginOf(cell));
     return p ? () => ed.breakStepAt(p) : null;
   });
   if (stepped) return true;

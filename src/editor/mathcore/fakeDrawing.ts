@@ -22,7 +22,8 @@ export function fakeDrawing(root: Cell, unit = 10): Drawn {
     const kids = childCells(a);
     if (!kids.length) return unit;
     if (a.kind === "frac") return Math.max(cellWidth(a.num), cellWidth(a.den));
-    if (a.kind === "delim") return 2 * unit + cellWidth(a.body);
+    // A side left empty (a delimiter a break cut in two) draws nothing.
+    if (a.kind === "delim") return (a.left ? unit : 0) + (a.right ? unit : 0) + cellWidth(a.body);
     if (a.kind === "array") {
       let w = 0;
       for (const row of a.rows) w = Math.max(w, row.reduce((s, c) => s + cellWidth(c) + unit, 0));
@@ -39,7 +40,7 @@ export function fakeDrawing(root: Cell, unit = 10): Drawn {
       d.boxes.set(a, r);
       d.frame = d.frame ? { left: Math.min(d.frame.left, r.left), top: Math.min(d.frame.top, r.top), right: Math.max(d.frame.right, r.right), bottom: Math.max(d.frame.bottom, r.bottom) } : { ...r };
       if (a.kind === "frac") { place(a.num, at, y); place(a.den, at, y); }
-      else if (a.kind === "delim") place(a.body, at + unit, y);
+      else if (a.kind === "delim") place(a.body, at + (a.left ? unit : 0), y);
       else if (a.kind === "script") { place(a.nuc, at, y); const n = width.get(a.nuc) ?? 0; if (a.sup) place(a.sup, at + n, y); if (a.sub) place(a.sub, at + n, y); }
       else if (a.kind === "array") a.rows.forEach((row) => { let cx = at; for (const k of row) { place(k, cx, y); cx += (width.get(k) ?? 0) + unit; } });
       else { let cx = at; for (const k of childCells(a)) { place(k, cx, y); cx += width.get(k) ?? 0; } }
