@@ -81,6 +81,60 @@ export function moveSectionAtHeading(delta: -1 | 1): Command {
   };
 }
 
+/// The index of the last top-level heading at or before the top-level block
+/// holding the selection's start; -1 when there is none.
+function headingAtOrBefore(state: EditorState): number {
+  let i = topIndex(state);
+  while (i >= 0 && !isHeading(state.doc.child(i))) i--;
+  return i;
+}
+
+/// Moves the section the caret is in one place up (-1) or down (+1): the
+/// section opens at the last top-level heading at or before the caret's
+/// top-level block. Up it swaps with the previous section that ends exactly
+/// where it begins, down with the one that begins where it ends; the caret
+/// keeps its place inside the moved text. Does not apply before the first
+/// heading or without such a neighbour.
+export function moveSection(delta: -1 | 1): Command {
+  return (state, dispatch) => {
+    const i = headingAtOrBefore(state);
+    if (i < 0) return false;
+    const { doc } = state;
+    const starts = topStarts(doc);
+    const own = sectionAt(doc, i);
+    const level = doc.child(i).attrs.level as number;
+    if (delta < 0) {
+      let p = i - 1;
+      while (p >= 0 && !(isHeading(doc.child(p)) && (doc.child(p).attrs.level as number) <= level)) p--;
+      if (p < 0 || (doc.child(p).attrs.level as number) !== level || sectionAt(doc, p).end !== i) return false;
+      return swapRanges(state, dispatch, { from: starts[p], to: starts[i] }, { from: starts[i], to: starts[own.end] }, true);
+    }
+    if (own.end >= doc.childCount || (doc.child(own.end).attrs.level as number) !== level) return false;
+    const next = sectionAt(doc, own.end);
+    return swapRanges(state, dispatch, { from: starts[i], to: starts[own.end] }, { from: starts[own.end], to: starts[next.end] }, false);
+  };
+}
+
+/// Selects the section the caret is in: from the start of its heading's
+/// text to just before the next top-level heading of the same or a higher
+/// level (or the document's end). Does not apply before the first heading.
+export function selectSection(): Command {
+  return (state, dispatch) => {
+    const i = headingAtOrBefore(state);
+    if (i < 0) return false;
+    if (dispatch) {
+      const starts = topStarts(state.doc);
+      const { end } = sectionAt(state.doc, i);
+      // Inside the heading, and up to the last text position before the next one.
+      const from = TextSelection.findFrom(state.doc.resolve(starts[i]), 1, true);
+      const to = TextSelection.findFrom(state.doc.resolve(starts[end]), -1, true);
+      if (!from || !to) return false;
+      dispatch(state.tr.setSelection(TextSelection.between(from.$head, to.$head)).scrollIntoView());
+    }
+    return true;
+  };
+}
+
 /// The heading at or before the selection's top-level block and its
 /// subsections' headings change level by `delta`, each keeping its starred
 /// form; refused when any would leave 0..6 or there is no heading.

@@ -46,6 +46,7 @@ import { branchesPlugin } from "../insets/branches";
 import { insetKeysPlugin, marginCaretPlugin } from "../insets/insetKeys";
 import { insetsPlugin } from "../insets/insetsPlugin";
 import { noteRailPlugin } from "../notes/noteRail";
+import { chapterPlugin } from "../files/chapterView";
 import { indexPlugin, listPagesPlugin, nomenclaturePlugin, printedListsPlugin } from "../printedLists";
 
 /// Opens a link's address in the user's browser: through the native side
@@ -88,6 +89,7 @@ export function editorPluginPlaces(): PluginPlace[] {
     { place: 23, role: "tessarel-search", plugins: [searchPlugin()] },
     { place: 24, role: "tessarel-writing", plugins: [writingPlugin()] },
     { place: 29, role: "caption hints and figures", plugins: [figurePlugin()] },
+    { place: 29, role: "chapters kept in their own files", plugins: [chapterPlugin()] },
     { place: 32, role: "displaySkips", plugins: [displaySkipsPlugin()] },
     { place: 39, role: "drop cursor", plugins: [dropCursor({ class: "doc-drop-cursor", color: false, width: 2 })] },
     { place: 41, role: "shortcut keys and macros off the page", plugins: [shortcutKeysPlugin(), macrosOffPagePlugin()] },
