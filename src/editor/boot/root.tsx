@@ -67,6 +67,7 @@ import { documentDropPath } from "./dropOpening";
 import { FindBar, holdKeysForFind } from "../find";
 import { FIND_EVENT } from "../commands/windowEvents";
 import { chapterOperations } from "../files/chapterInsert";
+import { moveSection, selectSection, shiftSection } from "../commands/structureMoves";
 import { OPEN_CHAPTER_EVENT } from "../files/chapterView";
 import { isAbsolutePath, parentDir, resolveAgainst } from "../files/fileOps";
 import { SidePanelPlace } from "../sidePanels/SidePanels";
@@ -165,6 +166,9 @@ function OpenDocumentView({ native, id, shown, active, list, apis, store, restor
       ...insetOperations(own),
       ...macroOperations(own),
       ...chapterOperations({ get filePath() { return own.filePath; }, runInsert: (command) => own.runInsert(command) }),
+      shiftSection: (delta: -1 | 1) => own.run(shiftSection(delta)),
+      selectSection: () => own.run(selectSection()),
+      moveSection: (delta: -1 | 1) => own.run(moveSection(delta)),
       exportPdf: (pages?: string | null) =>
         own.view ? exportPdf({ view: own.view, fileName: own.fileName, filePath: own.filePath, pages }, pagePdfServices(native)) : Promise.resolve(false),
       exportTex: () => (own.view ? exportTex(own.view.state.doc, own.fileName, pageTexServices(native)) : Promise.resolve()),
