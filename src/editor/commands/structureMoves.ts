@@ -3,6 +3,7 @@
 import type { Node as PMNode } from "prosemirror-model";
 import { TextSelection, type Command, type EditorState } from "prosemirror-state";
 import { schema } from "../document/schema";
+import { flashPlace } from "../navigation";
 
 /// A top-level range of the document: its start and end, and its index span.
 interface TopRange {
@@ -39,8 +40,15 @@ function sectionAt(doc: PMNode, i: number): { first: number; end: number } {
 }
 
 /// Swaps two adjacent top-level ranges of blocks, the caret keeping its
-/// place inside the moved one.
-function swapRanges(state: EditorState, dispatch: Parameters<Command>[1], earlier: TopRange, later: TopRange, movedIsLater: boolean): boolean {
+/// place inside the moved one; a moved section (`flash`) flashes where it lands.
+function swapRanges(
+  state: EditorState,
+  dispatch: Parameters<Command>[1],
+  earlier: TopRange,
+  later: TopRange,
+  movedIsLater: boolean,
+  { flash = false }: { flash?: boolean } = {},
+): boolean {
   if (dispatch) {
     const first = state.doc.slice(earlier.from, earlier.to).content;
     const second = state.doc.slice(later.from, later.to).content;
@@ -51,6 +59,11 @@ function swapRanges(state: EditorState, dispatch: Parameters<Command>[1], earlie
     const shift = movedIsLater ? -(earlier.to - earlier.from) : later.to - later.from;
     const place = (p: number) => Math.max(0, Math.min(tr.doc.content.size, p + shift));
     tr.setSelection(TextSelection.between(tr.doc.resolve(place(anchor)), tr.doc.resolve(place(head))));
+    if (flash) {
+      const size = (movedIsLater ? later : earlier).to - (movedIsLater ? later : earlier).from;
+      const landed = movedIsLater ? earlier.from : later.to - size;
+      flashPlace(tr, landed, landed + size);
+    }
     dispatch(tr.scrollIntoView());
   }
   return true;
@@ -73,11 +86,11 @@ export function moveSectionAtHeading(delta: -1 | 1): Command {
       let p = i - 1;
       while (p >= 0 && !(isHeading(doc.child(p)) && (doc.child(p).attrs.level as number) <= level)) p--;
       if (p < 0 || (doc.child(p).attrs.level as number) !== level || sectionAt(doc, p).end !== i) return false;
-      return swapRanges(state, dispatch, { from: starts[p], to: starts[i] }, { from: starts[i], to: starts[own.end] }, true);
+      return swapRanges(state, dispatch, { from: starts[p], to: starts[i] }, { from: starts[i], to: starts[own.end] }, true, { flash: true });
     }
     if (own.end >= doc.childCount || (doc.child(own.end).attrs.level as number) !== level) return false;
     const next = sectionAt(doc, own.end);
-    return swapRanges(state, dispatch, { from: starts[i], to: starts[own.end] }, { from: starts[own.end], to: starts[next.end] }, false);
+    return swapRanges(state, dispatch, { from: starts[i], to: starts[own.end] }, { from: starts[own.end], to: starts[next.end] }, false, { flash: true });
   };
 }
 
@@ -107,11 +120,11 @@ export function moveSection(delta: -1 | 1): Command {
       let p = i - 1;
       while (p >= 0 && !(isHeading(doc.child(p)) && (doc.child(p).attrs.level as number) <= level)) p--;
       if (p < 0 || (doc.child(p).attrs.level as number) !== level || sectionAt(doc, p).end !== i) return false;
-      return swapRanges(state, dispatch, { from: starts[p], to: starts[i] }, { from: starts[i], to: starts[own.end] }, true);
+      return swapRanges(state, dispatch, { from: starts[p], to: starts[i] }, { from: starts[i], to: starts[own.end] }, true, { flash: true });
     }
     if (own.end >= doc.childCount || (doc.child(own.end).attrs.level as number) !== level) return false;
     const next = sectionAt(doc, own.end);
-    return swapRanges(state, dispatch, { from: starts[i], to: starts[own.end] }, { from: starts[own.end], to: starts[next.end] }, false);
+    return swapRanges(state, dispatch, { from: starts[i], to: starts[own.end] }, { from: starts[own.end], to: starts[next.end] }, false, { flash: true });
   };
 }
 

@@ -1,11 +1,10 @@
 /// The outline panel: the document's headings, to move through, fold,
 /// filter, and to promote, demote or move whole sections from.
-import { useMemo, useRef, useState, useSyncExternalStore, type KeyboardEvent } from "react";
+import { useMemo, useRef, useState, type KeyboardEvent } from "react";
 import { TextSelection, type Command } from "prosemirror-state";
-import type { EditorView } from "prosemirror-view";
-import { UNTITLED_HEADING, foldKey, outlineEntries, shownRows, type OutlineEntry } from "../document/outline";
+import { UNTITLED_HEADING, foldKey, outlineBodies, shownRows, type OutlineEntry } from "../document/outline";
+import { outlineOf } from "../editing/outlinePlugin";
 import { moveSection, shiftSection } from "../commands/structureMoves";
-import { scrollerOf } from "../navigation";
 import { t, textKey } from "../language/uiLanguage";
 import type { EditorOperations } from "../provider/EditorProvider";
 
@@ -28,42 +27,23 @@ export const outlineTexts = Object.freeze({
 // The folds of each document, by its tab, for as long as the page lives.
 const foldsByDoc = new Map<string, Set<string>>();
 
-/// The last heading at or before the selection, or null.
-function activeHeading(entries: readonly OutlineEntry[], at: number): OutlineEntry | null {
-  let found: OutlineEntry | null = null;
-  for (const e of entries) {
-    if (e.pos > at) break;
-    found = e;
-  }
-  return found;
-}
-
-/// Scrolls the editor's pane so that the node at `pos` stands near its top,
-/// then puts the caret at its start.
-function scrollToPos(view: EditorView, pos: number): void {
-  const el = view.nodeDOM(pos);
-  const scroller = scrollerOf(view);
-  if (el instanceof HTMLElement) {
-    const top = el.getBoundingClientRect().top - scroller.getBoundingClientRect().top + scroller.scrollTop;
-    const strip = scroller.querySelector<HTMLElement>(".status-strip")?.offsetHeight ?? 0;
-    scroller.scrollTo({ top: Math.max(0, top - strip - 28), behavior: "smooth" });
-  }
-  view.dispatch(view.state.tr.setSelection(TextSelection.create(view.state.doc, pos + 1)));
-}
-
 export function OutlinePanel({ ops }: { ops: EditorOperations }) {
   const core = ops.core;
-  const subscribe = useMemo(() => (listener: () => void) => core.subscribe(listener), [core]);
-  const state = useSyncExternalStore(subscribe, () => core.state);
-  const entries = outlineEntries(state.doc);
+  const entries = ops.outline;
   const [filter, setFilter] = useState("");
   const [folds, setFolds] = useState<ReadonlySet<string>>(() => foldsByDoc.get(ops.docId) ?? new Set());
   const [chosen, setChosen] = useState<number | null>(null);
   const list = useRef<HTMLUListElement>(null);
   const field = useRef<HTMLInputElement>(null);
-  const rows = useMemo(() => shownRows(entries, folds, filter), [entries, folds, filter]);
-  const active = activeHeading(entries, state.selection.from);
   const filtering = filter.trim() !== "";
+  // While filtering, the rows follow the document too: typing in a
+  // paragraph changes the bodies and leaves the outline alone.
+  const doc = filtering ? core.state.doc : null;
+  const rows = useMemo(
+    () => shownRows(entries, folds, filter, () => outlineBodies(doc ?? core.state.doc)),
+    [entries, folds, filter, doc, core],
+  );
+  const active = entries.find((e) => e.pos === ops.activeHeadingPos) ?? null;
 
   const keepFolds = (next: Set<string>) => {
     foldsByDoc.set(ops.docId, next);
@@ -79,22 +59,28 @@ export function OutlinePanel({ ops }: { ops: EditorOperations }) {
   const foldable = entries.filter((e, i) => i + 1 < entries.length && entries[i + 1].level > e.level);
 
   const view = ops.view;
-  const goTo = (e: OutlineEntry) => view && scrollToPos(view, e.pos);
+  // The shown outline may lag a moment behind typing, which moves places
+  // but never adds or removes a heading: an entry is looked up again, by
+  // its index, in the outline of the state as it is now.
+  const now = (e: OutlineEntry): OutlineEntry => outlineOf(core.state)[entries.indexOf(e)] ?? e;
+  const goTo = (e: OutlineEntry) => ops.scrollToPos(now(e).pos);
   const caretAt = (e: OutlineEntry) => {
     if (!view) return;
-    view.dispatch(view.state.tr.setSelection(TextSelection.create(view.state.doc, e.pos + 1)).scrollIntoView());
+    const at = now(e);
+    view.dispatch(view.state.tr.setSelection(TextSelection.create(view.state.doc, at.pos + 1)).scrollIntoView());
     view.focus();
   };
   const rename = (e: OutlineEntry) => {
     if (!view) return;
-    view.dispatch(view.state.tr.setSelection(TextSelection.create(view.state.doc, e.pos + 1, e.end)).scrollIntoView());
+    const at = now(e);
+    view.dispatch(view.state.tr.setSelection(TextSelection.create(view.state.doc, at.pos + 1, at.end)).scrollIntoView());
     view.focus();
   };
   // A section action first puts the caret into the heading it is for.
   const target = entries.find((e) => e.pos === chosen) ?? active;
   const act = (command: Command) => {
     if (!view || !target) return;
-    view.dispatch(view.state.tr.setSelection(TextSelection.create(view.state.doc, target.pos + 1)));
+    view.dispatch(view.state.tr.setSelection(TextSelection.create(view.state.doc, now(target).pos + 1)));
     ops.run(command);
   };
   const rowsOf = () => Array.from(list.current?.querySelectorAll<HTMLElement>(".outline-row") ?? []);

@@ -13,6 +13,7 @@ import { EditorState, type Plugin } from "prosemirror-state";
 import type { EditorView } from "prosemirror-view";
 import { schema } from "../document/schema";
 import { citationsPlugin, countersPlugin } from "../editing/numberingPlugins";
+import { outlinePlugin } from "../editing/outlinePlugin";
 import { formulaSpacingPlugin } from "../formulas/formulaSpacingPlugin";
 import { writingPlugin } from "../writingChecks";
 import { directionPlugin } from "../editing/directionPlugin";
@@ -37,7 +38,7 @@ import { shortcutKeysPlugin } from "./shortcutKeys";
 import { macrosOffPagePlugin } from "./macrosOffPage";
 import { figurePlugin } from "../figures/figurePlugin";
 import { macrosBlockPlugin, macrosPlugin } from "../macros/macrosPlugin";
-import { bookmarksPlugin, linkBarPlugin, linkClicksPlugin, openedAddress } from "../navigation";
+import { bookmarksPlugin, linkBarPlugin, linkClicksPlugin, navFlashPlugin, openedAddress } from "../navigation";
 import { searchPlugin } from "../find";
 import { drawnCaretPlugin, editorClicksPlugin, emptyDeleteTrailPlugin, goalColumnPlugin, keepInViewPlugin } from "../caret";
 import { openWebAddress } from "../pageInput/webAddress";
@@ -80,6 +81,7 @@ export function editorPluginPlaces(): PluginPlace[] {
     { place: 12, role: "after paste", plugins: [afterPastePlugin()] },
     { place: 13, role: "formulaChosen", plugins: formulaPlugins() },
     { place: 14, role: "tessarel-counters", plugins: [countersPlugin()] },
+    { place: 14, role: "the outline, which follows the numbering", plugins: [outlinePlugin()] },
     { place: 15, role: "row spacing", plugins: [formulaSpacingPlugin()] },
     { place: 16, role: "tessarel-nomenclature", plugins: [nomenclaturePlugin()] },
     { place: 17, role: "tessarel-index", plugins: [indexPlugin()] },
@@ -88,6 +90,7 @@ export function editorPluginPlaces(): PluginPlace[] {
     { place: 21, role: "typing direction", plugins: [directionPlugin()] },
     { place: 23, role: "tessarel-search", plugins: [searchPlugin()] },
     { place: 24, role: "tessarel-writing", plugins: [writingPlugin()] },
+    { place: 28, role: "tessarel-nav-flash", plugins: [navFlashPlugin()] },
     { place: 29, role: "caption hints and figures", plugins: [figurePlugin()] },
     { place: 29, role: "chapters kept in their own files", plugins: [chapterPlugin()] },
     { place: 32, role: "displaySkips", plugins: [displaySkipsPlugin()] },
