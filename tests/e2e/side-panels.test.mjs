@@ -136,6 +136,12 @@ test("the outline opens from the activity bar, goes to its headings and answers 
   await page.focus('.outline-row:has-text("Methods")');
   await page.click('.outline-actions button:has-text("Move section down")');
   await page.waitForFunction(() => [...document.querySelectorAll(".outline-row .outline-text")].map((r) => r.textContent).join() === "Introduction,Results,Methods");
+  // The moved section flashes where it landed, its heading first, and only it; then the flash ends.
+  const flashed = () => page.$$eval(`${shownDoc} .nav-flash`, (els) => els.map((e) => e.textContent));
+  const lit = await flashed();
+  assert.ok(lit.length > 0 && lit[0].includes("Methods"), `the moved section flashes (${lit[0]})`);
+  assert.ok(lit.some((t) => t.includes("wombat")) && !lit.some((t) => t.includes("Results") || t.includes("Numbers came out")), "only the moved section flashes");
+  await page.waitForFunction(() => document.querySelectorAll(".nav-flash").length === 0, null, { timeout: 4000 });
 });
 
 test("the grip widens the panel, and the width is kept over a reload", async () => {
