@@ -134,6 +134,9 @@ void documents_and_files(std::vector<Command>& table, FileClipboard& clipboard) 
   table.push_back(define("read_text_file", Runs::Task, [](CallContext&, std::string path) {
     return text_or_error(read_text_file(path));
   }, text("path")));
+  table.push_back(define("read_chapter_file", Runs::Task, [](CallContext&, std::string document, std::string path) {
+    return text_or_error(read_chapter_file(document, path));
+  }, text("document"), text("path")));
   table.push_back(define("read_file_bytes", Runs::Task, [](CallContext&, std::string path) {
     auto bytes = read_file_bytes(path);
     return bytes ? CommandAnswer::bytes(std::move(bytes).value()) : answer::error(bytes.failure());

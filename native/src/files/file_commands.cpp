@@ -129,6 +129,32 @@ Result<std::string> read_text_file(const std::string& path) {
 
 Result<std::string> read_file_bytes(const std::string& path) { return read_whole(path, file_read_cap); }
 
+Result<std::string> read_chapter_file(const std::string& document, const std::string& path) {
+  fs::path named(path);
+  std::string name = display_name(named);
+  std::string ext = named.extension().string();
+  if (!ext.empty()) ext = lower_ascii(ext.substr(1));
+  if (ext != "tsrl" && ext != "quvex")
+    return fail("\u201c" + name + "\u201d is not a Tessarel document, so it was not read as a chapter.");
+  fs::path whole = named.is_absolute() ? named : fs::path(document).parent_path() / named;
+  whole = whole.lexically_normal();
+  if (!whole.is_absolute()) return fail(ErrorCode::not_found);
+  // Walked from the root without following any link: with no link taken,
+  // the words of the path are the place it reaches, so ".." resolved above
+  // cannot lead anywhere else.
+  Descriptor root(::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!root.valid()) return fail(os_error_text(errno));
+  int fd = open_beneath_by_walk(root.get(), whole.relative_path().string(), read_flags);
+  if (fd == -ENOENT) return fail(ErrorCode::not_found);
+  if (fd == -ELOOP || fd == -ENOTDIR)
+    return fail("\u201c" + name + "\u201d is reached through a link, so Tessarel did not read it as a chapter.");
+  if (fd < 0) return fail(os_error_text(-fd));
+  auto bytes = read_opened(fd, whole, file_read_cap);
+  if (!bytes) return bytes;
+  if (auto bad = first_bad_utf8(bytes.value())) return fail(ErrorCode::not_utf8, {{"name", name}}, bad);
+  return bytes;
+}
+
 Status write_data_url(const std::string& path, const std::string& data_url) {
   constexpr std::string_view marker = ";base64,";
   auto at = data_url.find(marker);

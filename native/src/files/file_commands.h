@@ -47,6 +47,17 @@ inline constexpr ReadCap picture_read_cap{64ull * 1024 * 1024, "Tessarel embeds 
 /// Tessarel reads at once.".
 Result<std::string> read_text_file(const std::string& path);
 
+/// A chapter's file, named by the master document `document` as `path`
+/// (relative to the master's folder, or absolute), as text. Only a `.tsrl`
+/// or `.quvex` file is read: another name answers "“NAME” is not a Tessarel
+/// document, so it was not read as a chapter.". The path is resolved by its
+/// words (".." taken back) and then walked from the root following no link
+/// at all, so a link anywhere on the way answers "“NAME” is reached through
+/// a link, so Tessarel did not read it as a chapter."; a missing file
+/// answers `not_found`. Regular files only, at most `file_read_cap`, UTF-8,
+/// with the sentences of `read_text_file`.
+Result<std::string> read_chapter_file(const std::string& document, const std::string& path);
+
 /// The file's bytes, with the checks and caps of `read_text_file`.
 Result<std::string> read_file_bytes(const std::string& path);
 

@@ -66,6 +66,12 @@ import { dropTarget } from "./dropTarget";
 import { documentDropPath } from "./dropOpening";
 import { FindBar, holdKeysForFind } from "../find";
 import { FIND_EVENT } from "../commands/windowEvents";
+import { chapterOperations } from "../files/chapterInsert";
+import { moveSection, selectSection, shiftSection } from "../commands/structureMoves";
+import { OPEN_CHAPTER_EVENT } from "../files/chapterView";
+import { isAbsolutePath, parentDir, resolveAgainst } from "../files/fileOps";
+import { SidePanelPlace } from "../sidePanels/SidePanels";
+import { OPEN_PATH_EVENT } from "../sidePanels/panelEvents";
 
 /// What other parts of the window draw, each inside the root's boundary of
 /// its name; a region not given is left empty.
@@ -118,10 +124,12 @@ interface OpenDocumentViewProps {
   restored?: Kept;
   /// It starts with the sample document.
   sample: boolean;
+  /// Where the active document's side panels go.
+  sideSlot: HTMLElement | null;
 }
 
 /// One document's context, reporting its operations and state to the list.
-function OpenDocumentView({ native, id, shown, active, list, apis, store, restored, sample }: OpenDocumentViewProps) {
+function OpenDocumentView({ native, id, shown, active, list, apis, store, restored, sample, sideSlot }: OpenDocumentViewProps) {
   const onApi = useCallback((ops: EditorOperations | null) => {
     if (ops) apis.set(id, ops);
     else apis.delete(id);
@@ -157,6 +165,10 @@ function OpenDocumentView({ native, id, shown, active, list, apis, store, restor
       ...figureOperations(own),
       ...insetOperations(own),
       ...macroOperations(own),
+      ...chapterOperations({ get filePath() { return own.filePath; }, runInsert: (command) => own.runInsert(command) }),
+      shiftSection: (delta: -1 | 1) => own.run(shiftSection(delta)),
+      selectSection: () => own.run(selectSection()),
+      moveSection: (delta: -1 | 1) => own.run(moveSection(delta)),
       exportPdf: (pages?: string | null) =>
         own.view ? exportPdf({ view: own.view, fileName: own.fileName, filePath: own.filePath, pages }, pagePdfServices(native)) : Promise.resolve(false),
       exportTex: () => (own.view ? exportTex(own.view.state.doc, own.fileName, pageTexServices(native)) : Promise.resolve()),
@@ -172,6 +184,7 @@ function OpenDocumentView({ native, id, shown, active, list, apis, store, restor
       <MacrosDialog active={active} />
       <DocumentFindBar active={active} />
       <FieldsFileName />
+      {active && <SidePanelPlace into={sideSlot} />}
     </EditorProvider>
   );
 }
@@ -383,6 +396,31 @@ export function AppRoot({ native, watchLaunchFiles, pickOpenPath = pickWithDialo
 
   const openPath = useCallback((path: string) => openLaunchPath(path, (p) => list.open(p)), [list]);
 
+  // A chapter's head opens its file (its path taken from its master's
+  // folder), and the panels open the files they list, each in a tab.
+  useEffect(() => {
+    const onChapter = (e: Event) => {
+      const detail = (e as CustomEvent<{ path?: unknown; from?: unknown } | null>).detail;
+      if (typeof detail?.path !== "string" || !detail.path) return;
+      const from = detail.from instanceof Node ? detail.from : null;
+      const master = [...apis.values()].find((ops) => from && ops.view?.dom.contains(from)) ?? apis.get(list.current.activeId);
+      const folder = master?.filePath ? parentDir(master.filePath) : null;
+      if (folder === null && !isAbsolutePath(detail.path)) return;
+      openPath(resolveAgainst(folder ?? "/", detail.path));
+    };
+    const onPath = (e: Event) => {
+      const path = (e as CustomEvent<{ path?: unknown } | null>).detail?.path;
+      if (typeof path === "string" && path) openPath(path);
+    };
+    window.addEventListener(OPEN_CHAPTER_EVENT, onChapter);
+    window.addEventListener(OPEN_PATH_EVENT, onPath);
+    return () => {
+      window.removeEventListener(OPEN_CHAPTER_EVENT, onChapter);
+      window.removeEventListener(OPEN_PATH_EVENT, onPath);
+    };
+  }, [apis, list, openPath]);
+  const [sideSlot, setSideSlot] = useState<HTMLElement | null>(null);
+
   // Menus and keys elsewhere ask for the side-by-side view by a window event.
   useEffect(() => {
     const onSideBySide = (e: Event) => {
@@ -520,7 +558,7 @@ export function AppRoot({ native, watchLaunchFiles, pickOpenPath = pickWithDialo
           the row of the rail, the side panel and the document panes. */}
       <main id="tessarel-app" className="app">
         <ErrorBoundary part={t("The toolbar")}>{regions.toolbar}</ErrorBoundary>
-        <div className="body">
+        <div className="body" ref={setSideSlot}>
           <ErrorBoundary part={t("The side panel")}>{regions.sidePanel}</ErrorBoundary>
           <div className="document-area" data-split={shown.pair ? "pair" : undefined}>
             {shown.documents.map((d) => (
@@ -535,6 +573,7 @@ export function AppRoot({ native, watchLaunchFiles, pickOpenPath = pickWithDialo
                 store={store}
                 restored={d.restored}
                 sample={d.sample === true}
+                sideSlot={regions.sidePanel ? null : sideSlot}
               />
             ))}
           </div>

@@ -3,6 +3,7 @@
 import type { Node as PMNode } from "prosemirror-model";
 import { TextSelection, type Command, type EditorState } from "prosemirror-state";
 import { schema } from "../document/schema";
+import { flashPlace } from "../navigation";
 
 /// A top-level range of the document: its start and end, and its index span.
 interface TopRange {
@@ -39,8 +40,15 @@ function sectionAt(doc: PMNode, i: number): { first: number; end: number } {
 }
 
 /// Swaps two adjacent top-level ranges of blocks, the caret keeping its
-/// place inside the moved one.
-function swapRanges(state: EditorState, dispatch: Parameters<Command>[1], earlier: TopRange, later: TopRange, movedIsLater: boolean): boolean {
+/// place inside the moved one; a moved section (`flash`) flashes where it lands.
+function swapRanges(
+  state: EditorState,
+  dispatch: Parameters<Command>[1],
+  earlier: TopRange,
+  later: TopRange,
+  movedIsLater: boolean,
+  { flash = false }: { flash?: boolean } = {},
+): boolean {
   if (dispatch) {
     const first = state.doc.slice(earlier.from, earlier.to).content;
     const second = state.doc.slice(later.from, later.to).content;
@@ -51,6 +59,11 @@ function swapRanges(state: EditorState, dispatch: Parameters<Command>[1], earlie
     const shift = movedIsLater ? -(earlier.to - earlier.from) : later.to - later.from;
     const place = (p: number) => Math.max(0, Math.min(tr.doc.content.size, p + shift));
     tr.setSelection(TextSelection.between(tr.doc.resolve(place(anchor)), tr.doc.resolve(place(head))));
+    if (flash) {
+      const size = (movedIsLater ? later : earlier).to - (movedIsLater ? later : earlier).from;
+      const landed = movedIsLater ? earlier.from : later.to - size;
+      flashPlace(tr, landed, landed + size);
+    }
     dispatch(tr.scrollIntoView());
   }
   return true;
@@ -73,11 +86,65 @@ export function moveSectionAtHeading(delta: -1 | 1): Command {
       let p = i - 1;
       while (p >= 0 && !(isHeading(doc.child(p)) && (doc.child(p).attrs.level as number) <= level)) p--;
       if (p < 0 || (doc.child(p).attrs.level as number) !== level || sectionAt(doc, p).end !== i) return false;
-      return swapRanges(state, dispatch, { from: starts[p], to: starts[i] }, { from: starts[i], to: starts[own.end] }, true);
+      return swapRanges(state, dispatch, { from: starts[p], to: starts[i] }, { from: starts[i], to: starts[own.end] }, true, { flash: true });
     }
     if (own.end >= doc.childCount || (doc.child(own.end).attrs.level as number) !== level) return false;
     const next = sectionAt(doc, own.end);
-    return swapRanges(state, dispatch, { from: starts[i], to: starts[own.end] }, { from: starts[own.end], to: starts[next.end] }, false);
+    return swapRanges(state, dispatch, { from: starts[i], to: starts[own.end] }, { from: starts[own.end], to: starts[next.end] }, false, { flash: true });
+  };
+}
+
+/// The index of the last top-level heading at or before the top-level block
+/// holding the selection's start; -1 when there is none.
+function headingAtOrBefore(state: EditorState): number {
+  let i = topIndex(state);
+  while (i >= 0 && !isHeading(state.doc.child(i))) i--;
+  return i;
+}
+
+/// Moves the section the caret is in one place up (-1) or down (+1): the
+/// section opens at the last top-level heading at or before the caret's
+/// top-level block. Up it swaps with the previous section that ends exactly
+/// where it begins, down with the one that begins where it ends; the caret
+/// keeps its place inside the moved text. Does not apply before the first
+/// heading or without such a neighbour.
+export function moveSection(delta: -1 | 1): Command {
+  return (state, dispatch) => {
+    const i = headingAtOrBefore(state);
+    if (i < 0) return false;
+    const { doc } = state;
+    const starts = topStarts(doc);
+    const own = sectionAt(doc, i);
+    const level = doc.child(i).attrs.level as number;
+    if (delta < 0) {
+      let p = i - 1;
+      while (p >= 0 && !(isHeading(doc.child(p)) && (doc.child(p).attrs.level as number) <= level)) p--;
+      if (p < 0 || (doc.child(p).attrs.level as number) !== level || sectionAt(doc, p).end !== i) return false;
+      return swapRanges(state, dispatch, { from: starts[p], to: starts[i] }, { from: starts[i], to: starts[own.end] }, true, { flash: true });
+    }
+    if (own.end >= doc.childCount || (doc.child(own.end).attrs.level as number) !== level) return false;
+    const next = sectionAt(doc, own.end);
+    return swapRanges(state, dispatch, { from: starts[i], to: starts[own.end] }, { from: starts[own.end], to: starts[next.end] }, false, { flash: true });
+  };
+}
+
+/// Selects the section the caret is in: from the start of its heading's
+/// text to just before the next top-level heading of the same or a higher
+/// level (or the document's end). Does not apply before the first heading.
+export function selectSection(): Command {
+  return (state, dispatch) => {
+    const i = headingAtOrBefore(state);
+    if (i < 0) return false;
+    if (dispatch) {
+      const starts = topStarts(state.doc);
+      const { end } = sectionAt(state.doc, i);
+      // Inside the heading, and up to the last text position before the next one.
+      const from = TextSelection.findFrom(state.doc.resolve(starts[i]), 1, true);
+      const to = TextSelection.findFrom(state.doc.resolve(starts[end]), -1, true);
+      if (!from || !to) return false;
+      dispatch(state.tr.setSelection(TextSelection.between(from.$head, to.$head)).scrollIntoView());
+    }
+    return true;
   };
 }
 

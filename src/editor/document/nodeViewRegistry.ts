@@ -21,7 +21,8 @@ export type NodeViewName =
   | "index entry"
   | "citation"
   | "symbol" // a `nomenclature` node in the text
-  | "shortcut";
+  | "shortcut"
+  | "chapter"; // a chapter kept in a file of its own
 
 /// Drawn by the node type's own `toDOM`.
 export const byToDOM = "drawn by its toDOM";
@@ -50,7 +51,7 @@ export const nodeViewRegistry: Readonly<Record<string, NodeViewName | typeof byT
   macros: "direction",
   ert: "direction",
   field: "field",
-  child: byToDOM,
+  child: "chapter",
   contents: "contents list",
   contentsentry: byToDOM,
   indexlist: "index list",

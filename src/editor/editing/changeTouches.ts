@@ -33,23 +33,26 @@ export function changedSpan(tr: Transaction): { from: number; to: number } | nul
 /// picks: one of them lies in a top-level block the change covered, in the
 /// document before or after it, or in the block just before or just after
 /// (a neighbour decides what a block continues or starts, as a theorem-like
-/// group does); a change of the document's own attributes always does.
-export function changeTouches(tr: Transaction, matters: (node: PMNode) => boolean): boolean {
+/// group does; `beside: false` leaves the neighbours out, for what depends
+/// on the picked nodes alone); a change of the document's own attributes
+/// always does.
+export function changeTouches(tr: Transaction, matters: (node: PMNode) => boolean, { beside = true }: { beside?: boolean } = {}): boolean {
   if (!tr.docChanged) return false;
   if (tr.before.attrs !== tr.doc.attrs) return true;
   const span = changedSpan(tr);
   if (!span) return false;
   const back = tr.mapping.invert();
-  return blocksHold(tr.before, back.map(span.from, -1), back.map(span.to, 1), matters) || blocksHold(tr.doc, span.from, span.to, matters);
+  const reach = beside ? 1 : 0;
+  return blocksHold(tr.before, back.map(span.from, -1), back.map(span.to, 1), matters, reach) || blocksHold(tr.doc, span.from, span.to, matters, reach);
 }
 
 // Whether a node `matters` picks lies in the top-level blocks over [from, to]
-// or beside them.
-function blocksHold(doc: PMNode, from: number, to: number, matters: (node: PMNode) => boolean): boolean {
+// or within `reach` blocks of them.
+function blocksHold(doc: PMNode, from: number, to: number, matters: (node: PMNode) => boolean, reach: number): boolean {
   if (doc.childCount === 0) return false;
   const clamp = (n: number) => Math.max(0, Math.min(doc.content.size, n));
-  const first = Math.max(0, doc.resolve(clamp(Math.min(from, to))).index(0) - 1);
-  const last = Math.min(doc.childCount - 1, doc.resolve(clamp(Math.max(from, to))).index(0) + 1);
+  const first = Math.max(0, doc.resolve(clamp(Math.min(from, to))).index(0) - reach);
+  const last = Math.min(doc.childCount - 1, doc.resolve(clamp(Math.max(from, to))).index(0) + reach);
   for (let i = first; i <= last; i++) {
     const block = doc.child(i);
     if (matters(block)) return true;

@@ -12,6 +12,7 @@ import { SnapshotScheduler, realTimers, type TimerHost } from "./snapshotTimer";
 import { citationsPlugin, countersPlugin } from "./numberingPlugins";
 import { directionPlugin } from "./directionPlugin";
 import { indentPlugin } from "./indentPlugin";
+import { outlinePlugin } from "./outlinePlugin";
 import { listInputRules } from "../document/lists";
 import { formulaSpacingPlugin } from "../formulas/formulaSpacingPlugin";
 import { writingPlugin } from "../writingChecks";
@@ -26,7 +27,7 @@ export interface EditorCoreOptions {
   /// The first document; a new blank one when absent.
   doc?: PMNode;
   /// Plugins of every state this core makes; when absent, the undo history,
-  /// the plugins that keep the document's numbers and citations and hand
+  /// the plugins that keep the document's numbers, outline and citations and hand
   /// formulas their line spacing, the direction and indentation of its
   /// blocks, the list input rules, and proofing as the user writes.
   plugins?: readonly Plugin[];
@@ -83,7 +84,7 @@ export class EditorCore {
     } else {
       const doc = options.doc ?? newBlankDocument();
       this.plugins = options.plugins ?? [
-        history(), countersPlugin(), citationsPlugin(), formulaSpacingPlugin(), directionPlugin(), indentPlugin(), listInputRules(),
+        history(), countersPlugin(), outlinePlugin(), citationsPlugin(), formulaSpacingPlugin(), directionPlugin(), indentPlugin(), listInputRules(),
         writingPlugin(),
       ];
       this.current = EditorState.create({ schema, doc, plugins: [...this.plugins] });

@@ -6,6 +6,8 @@ import { NodeSelection } from "prosemirror-state";
 import { readSettings, bulletSymbols, shareIds, type DocSettings } from "../document/settings";
 import { paperOf, marginChoice, effectiveMargins, availableLayouts } from "../document/derived";
 import { documentStats, rangeStats, type Stats } from "./stats";
+import { headingPosAt, outlineOf } from "./outlinePlugin";
+import type { OutlineEntry } from "../document/outline";
 
 /// The document's settings as the interface reads them.
 export interface SettingsSnapshot {
@@ -71,6 +73,11 @@ export interface StatusSnapshot extends SettingsSnapshot, WholeDocumentSnapshot,
   inTable: boolean;
   words: number;
   stats: Stats;
+  /// The document's top-level headings; the same list while no heading,
+  /// numbering or heading place changes.
+  outline: readonly OutlineEntry[];
+  /// The position of the heading at or before the selection, or null before the first.
+  activeHeadingPos: number | null;
 }
 
 function settingsSnapshot(doc: PMNode): SettingsSnapshot {
@@ -186,6 +193,7 @@ export function computeSnapshot(state: EditorState): StatusSnapshot {
   }
   if (blockStyle === null && sel instanceof NodeSelection) blockStyle = sel.node.type.name;
   const stats = sel.empty ? whole.documentStats : rangeStats(state.doc, sel.from, sel.to);
+  const outline = outlineOf(state);
   return {
     ...whole,
     active: {
@@ -202,5 +210,7 @@ export function computeSnapshot(state: EditorState): StatusSnapshot {
     inTable,
     words: stats.words,
     stats,
+    outline,
+    activeHeadingPos: headingPosAt(outline, sel.from),
   };
 }

@@ -204,6 +204,46 @@ describe("chapters", () => {
     await a.files.save();
     expect(desk.text("/thesis/main.tsrl")).not.toContain("Chapter one");
   });
+
+  const statesOf = (doc: PMNode) => {
+    const out: [string, string][] = [];
+    doc.forEach((n) => {
+      if (n.type.name === "child") out.push([n.attrs.path, n.attrs.state]);
+    });
+    return out;
+  };
+
+  it("asks once before reading chapters from other folders, and reads no other kind of file", async () => {
+    desk.put("/thesis/ch/one.tsrl", packFile(docOf(p("Chapter one")), []));
+    desk.put("/notes/two.tsrl", packFile(docOf(p("Chapter two")), []));
+    desk.put("/etc/three.quvex", packFile(docOf(p("Chapter three")), []));
+    desk.put("/thesis/plain.txt", "not a chapter");
+    desk.put("/thesis/main.tsrl", master(child("ch/one.tsrl"), child("../notes/two.tsrl"), child("/etc/three.quvex"), child("plain.txt")));
+    for (const [answer, outside] of [[0, "read"], [1, "missing"], [null, "missing"]] as const) {
+      const questions: Question[] = [];
+      const a = open(undefined, undefined, async (q) => {
+        questions.push(q);
+        return answer;
+      });
+      expect(await a.files.openFile("/thesis/main.tsrl")).toBe(true);
+      expect(questions.map((q) => q.message)).toEqual([
+        "This document shows chapters from other folders: ../notes/two.tsrl, /etc/three.quvex. Read them only if you know where this document comes from.",
+      ]);
+      expect(statesOf(a.core.state.doc)).toEqual([
+        ["ch/one.tsrl", "read"],
+        ["../notes/two.tsrl", outside],
+        ["/etc/three.quvex", outside],
+        ["plain.txt", "missing"],
+      ]);
+    }
+    // Nothing asked when every chapter is beside its master; none read unasked.
+    desk.put("/thesis/near.tsrl", master(child("ch/one.tsrl")));
+    const asked: Question[] = [];
+    const b = open(undefined, undefined, async (q) => (asked.push(q), 0));
+    await b.files.openFile("/thesis/near.tsrl");
+    expect(asked).toEqual([]);
+    expect(desk.calls.filter((c) => c.name === "read_chapter_file").map((c) => c.args.path)).not.toContain("plain.txt");
+  });
 });
 
 describe("documents of other formats", () => {

@@ -112,6 +112,13 @@ async function askMergeOnCard(plan: MergePlan, file: string, target: "document" 
 
 const UNTITLED = textKey("Untitled");
 
+const outsideChapters = {
+  title: textKey("Read chapters from other folders?"),
+  message: textKey("This document shows chapters from other folders: {names}. Read them only if you know where this document comes from."),
+  read: textKey("Read them"),
+  leave: textKey("Leave them out"),
+};
+
 const lyxLook = {
   title: textKey("Open it as the classic editor set it?"),
   message: textKey("The LaTeX look keeps LaTeX's spacing, so the pages come closer to the PDF the classic editor made. Tessarel's look is roomier. Either can be changed later in Document › Look."),
@@ -339,7 +346,11 @@ export class DocumentFiles {
       if (!file.ok) throw new Error(file.error);
       let stored = file.doc;
       if (source.path && hasChildren(stored)) {
-        const loaded = await loadChildren(stored, source.path, files.readTextFile);
+        const master = source.path;
+        const loaded = await loadChildren(stored, master, {
+          read: (path) => files.readChapterFile(master, path),
+          allowOutside: (paths) => this.allowOutsideChapters(paths),
+        });
         stored = loaded.doc;
         const notice = chaptersNotice(loaded.chapters);
         if (notice) this.env.notify({ kind: "info", text: notice });
@@ -372,6 +383,20 @@ export class DocumentFiles {
       opening.finish(error);
       return false;
     }
+  }
+
+  /// Asks whether chapters kept outside the master's folder may be read
+  /// (a received document could name any file); without a way to ask they
+  /// are not.
+  private async allowOutsideChapters(paths: readonly string[]): Promise<boolean> {
+    if (!this.env.ask) return false;
+    const names = paths.slice(0, 3).join(", ") + (paths.length > 3 ? " …" : "");
+    const answer = await this.env.ask({
+      title: t(outsideChapters.title),
+      message: t(outsideChapters.message, { names }),
+      choices: [t(outsideChapters.read), t(outsideChapters.leave)],
+    });
+    return answer === 0;
   }
 
   /// For a PDF with its LyX or LaTeX source beside it, asks which to open;

@@ -66,6 +66,19 @@ export function fakeDesktop(): FakeDesktop {
         throw failure("not_utf8", { name: String(a.path).slice(String(a.path).lastIndexOf("/") + 1) });
       }
     },
+    // The real command also refuses links on the way; the stand-in has none.
+    read_chapter_file: (a) => {
+      const path = String(a.path);
+      if (!/\.(tsrl|quvex)$/i.test(path)) throw new Error(`“${path}” is not a Tessarel document, so it was not read as a chapter.`);
+      const document = String(a.document);
+      const whole = path.startsWith("/") ? path : document.slice(0, document.lastIndexOf("/")) + "/" + path;
+      const parts: string[] = [];
+      for (const part of whole.split("/")) {
+        if (part === "..") parts.pop();
+        else if (part && part !== ".") parts.push(part);
+      }
+      return new TextDecoder().decode(fileAt("/" + parts.join("/")));
+    },
     read_file_bytes: (a) => fileAt(String(a.path)).slice().buffer,
     write_text_file: (a) => void files.set(normal(String(a.path)), utf8.encode(String(a.contents))),
     write_tsrl: (a) => {

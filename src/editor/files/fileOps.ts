@@ -196,6 +196,14 @@ export async function readTextFile(path: string): Promise<string> {
   return withoutBom(await call<string>("read_text_file", { path }));
 }
 
+/// A chapter's file as text, named by its master `document` as `path`
+/// (relative to the master's folder, or absolute): only a `.tsrl` or
+/// `.quvex` file, a regular one reached without following any link, within
+/// the size cap of every read; fails with the native side's sentence.
+export async function readChapterFile(document: string, path: string): Promise<string> {
+  return withoutBom(await call<string>("read_chapter_file", { document, path }));
+}
+
 function asBytes(answer: unknown): Uint8Array {
   if (answer instanceof Uint8Array) return answer;
   if (answer instanceof ArrayBuffer) return new Uint8Array(answer);

@@ -6,5 +6,6 @@ export {
 export { isWebAddress, linkAt, openedAddress, pasteAddressOverSelection, removeLink, setLink, storedAddress, type LinkSpan } from "./links";
 export { askForLink, linkBarKey, linkBarPlugin, stopAsking, type LinkBarState } from "./linkBarState";
 export { linkClicksPlugin, opensLink } from "./linkClicks";
-export { revealDuration, revealEasing, revealPosition, revealTarget, scrollerOf } from "./reveal";
+export { revealDuration, revealEasing, revealPosition, revealTarget, scrollToPos, scrollerOf } from "./reveal";
+export { flashPlace, navFlashKey, navFlashMs, navFlashPlugin } from "./navFlash";
 export { LinkBar, type LinkBarProps } from "./LinkBar";

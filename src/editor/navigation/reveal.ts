@@ -1,7 +1,8 @@
 /// Bringing a position into view smoothly (`revealPosition`): used by every
-/// jump of the caret. The scroll eases out over a time that grows with the
+/// jump of the caret; and bringing a node to the pane's top (`scrollToPos`). The scroll eases out over a time that grows with the
 /// distance, and stops at once when the user turns the wheel, presses the
 /// pointer or touches the area.
+import { NodeSelection, Selection, TextSelection } from "prosemirror-state";
 import type { EditorView } from "prosemirror-view";
 import { rememberJumpStart } from "./bookmarks";
 
@@ -96,4 +97,40 @@ export function revealPosition(view: EditorView, pos: number, scrollTop?: number
   for (const type of ["wheel", "pointerdown", "touchstart"]) scroller.addEventListener(type, stop, { passive: true });
   running.set(scroller, stop);
   frame = win.requestAnimationFrame(step);
+}
+
+/// The room kept above a node `scrollToPos` brings to the top, below the status strip.
+export const scrollToTopRoom = 28;
+
+/// Scrolls the editor's pane smoothly so that the node at `pos` stands at
+/// its top, less the height of the status strip and `scrollToTopRoom` (never
+/// above 0), or centres the position when the node has no element of its
+/// own; then, when `select` is left on, selects it: the caret at the start
+/// of a text block, the node itself when it can be selected, else the
+/// nearest place. A position outside the document is clamped.
+export function scrollToPos(view: EditorView, pos: number, select = true): void {
+  const doc = view.state.doc;
+  const at = Math.max(0, Math.min(doc.content.size, pos));
+  const scroller = scrollerOf(view);
+  const whole = scroller === scroller.ownerDocument.scrollingElement || scroller === scroller.ownerDocument.documentElement;
+  const paneTop = whole ? 0 : scroller.getBoundingClientRect().top;
+  const el = view.nodeDOM(at);
+  let top: number;
+  if (el instanceof HTMLElement) {
+    const strip = scroller.querySelector<HTMLElement>(".status-strip")?.offsetHeight ?? 0;
+    top = el.getBoundingClientRect().top - paneTop + scroller.scrollTop - strip - scrollToTopRoom;
+  } else {
+    const box = view.coordsAtPos(at);
+    top = box.top - paneTop + scroller.scrollTop - scroller.clientHeight / 2;
+  }
+  rememberJumpStart(view);
+  running.get(scroller)?.();
+  scroller.scrollTo({ top: Math.max(0, Math.round(top)), behavior: "smooth" });
+  if (!select) return;
+  const node = doc.nodeAt(at);
+  let selection: Selection;
+  if (node?.isTextblock) selection = TextSelection.create(doc, at + 1);
+  else if (node && NodeSelection.isSelectable(node)) selection = NodeSelection.create(doc, at);
+  else selection = Selection.near(doc.resolve(at));
+  view.dispatch(view.state.tr.setSelection(selection));
 }

@@ -188,7 +188,7 @@ export const fixedItems: readonly FixedItem[] = Object.freeze([
   { id: "insert.phantom.v", label: textKey("Vertical phantom"), where: Insert, note: textKey("Its height, and no width."), waits: waitTexts.insets },
   { id: "insert.indexlist", label: textKey("Index"), where: Document, note: textKey("Every marked word, with the pages it is on."), waits: waitTexts.insets },
   { id: "insert.nomenclist", label: textKey("List of symbols"), where: Insert, note: textKey("Every symbol you have recorded, in order."), waits: waitTexts.insets },
-  { id: "insert.child", label: textKey("Chapter from another file"), where: Document, note: textKey("Its words are kept in that file; this document saves only the link to it."), waits: waitTexts.insets },
+  { id: "insert.child", label: textKey("Chapter from another file"), where: Document, note: textKey("Its words are kept in that file; this document saves only the link to it."), run: writing((ops) => typeof ops.insertChild === "function" && (quietly(() => (ops.insertChild as () => Promise<boolean>)()), true)) },
   { id: "insert.note", label: textKey("Note (not printed)"), where: Insert, note: textKey("Kept in the document and left out of the PDF."), run: text("note-insert") },
   { id: "insert.ert", label: textKey("Raw LaTeX"), where: Insert, note: textKey("Raw LaTeX, passed through untouched."), run: text("ert-insert") },
   { id: "insert.link", label: textKey("Hyperlink"), where: Insert, keys: "Ctrl+Shift+K", opens: true, run: writing((ops) => ops.insertLink()) },

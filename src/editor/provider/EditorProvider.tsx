@@ -3,7 +3,7 @@ import type { MarkType, Node as PMNode } from "prosemirror-model";
 import {
   changeCase, clearFormatting, colorInFormula, markInFormula, setFontSize, setMarkAttrs, setTextColor, toggleMarkCommand, type CaseChange,
 } from "../formatting";
-import { clearBookmarks, goToBookmark, linkAt, removeLink, revealPosition, scrollerOf, setBookmark, setLink, askForLink, type LinkSpan } from "../navigation";
+import { clearBookmarks, goToBookmark, linkAt, removeLink, revealPosition, scrollToPos, scrollerOf, setBookmark, setLink, askForLink, type LinkSpan } from "../navigation";
 import { characterInFormula, specialCharacters } from "../formatting/specialCharacters";
 import { TextSelection, type Command, type EditorState } from "prosemirror-state";
 import { EditorView } from "prosemirror-view";
@@ -19,6 +19,7 @@ import { matrixEnvironments } from "../mathcore/styles";
 import { matrixLatex } from "../mathcore/matrixLatex";
 import { activeFormula } from "../mathcore/surface/MathCore";
 import type { StatusSnapshot } from "../editing/snapshot";
+import type { OutlineEntry } from "../document/outline";
 import { DocumentFiles, type DocumentFilesEnv, type FileNotice, type ForeignReaders, type GivenFile } from "../files/documentFiles";
 import type { RecentFile } from "../files/recent";
 import type { VersionEntry } from "../document/tsrlFile";
@@ -66,6 +67,14 @@ export interface ContextOperations extends FindOperations {
   revealRange(from: number, to: number, keepFocus?: boolean, at?: number): void;
   /// Brings a position into view smoothly, as every jump does.
   revealPosition(pos: number, scrollTop?: number): void;
+  /// The document's top-level headings, as the status snapshot last had
+  /// them: the same list while no heading, numbering or heading place changes.
+  outline: readonly OutlineEntry[];
+  /// The position of the heading at or before the selection, or null before the first.
+  activeHeadingPos: number | null;
+  /// Scrolls the pane so that the node at `pos` stands at its top (below
+  /// the status strip), then, unless `select` is false, selects it.
+  scrollToPos(pos: number, select?: boolean): void;
   /// Changes the case of the selection or of the word at the caret.
   changeCase(how: CaseChange): boolean;
   /// Clears the formatting marks of the selection (the stored marks at a caret).
@@ -490,6 +499,12 @@ export function EditorProvider(props: EditorProviderProps) {
       revealPosition(pos, scrollTop) {
         const view = current();
         if (view) revealPosition(view, pos, scrollTop);
+      },
+      outline: core.snapshot.outline,
+      activeHeadingPos: core.snapshot.activeHeadingPos,
+      scrollToPos(pos, select = true) {
+        const view = current();
+        if (view) scrollToPos(view, pos, select);
       },
       changeCase: (how) => run(changeCase(how)),
       clearFormatting: () => run(clearFormatting),

@@ -13,6 +13,7 @@ import { EditorState, type Plugin } from "prosemirror-state";
 import type { EditorView } from "prosemirror-view";
 import { schema } from "../document/schema";
 import { citationsPlugin, countersPlugin } from "../editing/numberingPlugins";
+import { outlinePlugin } from "../editing/outlinePlugin";
 import { formulaSpacingPlugin } from "../formulas/formulaSpacingPlugin";
 import { writingPlugin } from "../writingChecks";
 import { directionPlugin } from "../editing/directionPlugin";
@@ -37,7 +38,7 @@ import { shortcutKeysPlugin } from "./shortcutKeys";
 import { macrosOffPagePlugin } from "./macrosOffPage";
 import { figurePlugin } from "../figures/figurePlugin";
 import { macrosBlockPlugin, macrosPlugin } from "../macros/macrosPlugin";
-import { bookmarksPlugin, linkBarPlugin, linkClicksPlugin, openedAddress } from "../navigation";
+import { bookmarksPlugin, linkBarPlugin, linkClicksPlugin, navFlashPlugin, openedAddress } from "../navigation";
 import { searchPlugin } from "../find";
 import { drawnCaretPlugin, editorClicksPlugin, emptyDeleteTrailPlugin, goalColumnPlugin, keepInViewPlugin } from "../caret";
 import { openWebAddress } from "../pageInput/webAddress";
@@ -46,6 +47,7 @@ import { branchesPlugin } from "../insets/branches";
 import { insetKeysPlugin, marginCaretPlugin } from "../insets/insetKeys";
 import { insetsPlugin } from "../insets/insetsPlugin";
 import { noteRailPlugin } from "../notes/noteRail";
+import { chapterPlugin } from "../files/chapterView";
 import { indexPlugin, listPagesPlugin, nomenclaturePlugin, printedListsPlugin } from "../printedLists";
 
 /// Opens a link's address in the user's browser: through the native side
@@ -79,6 +81,7 @@ export function editorPluginPlaces(): PluginPlace[] {
     { place: 12, role: "after paste", plugins: [afterPastePlugin()] },
     { place: 13, role: "formulaChosen", plugins: formulaPlugins() },
     { place: 14, role: "tessarel-counters", plugins: [countersPlugin()] },
+    { place: 14, role: "the outline, which follows the numbering", plugins: [outlinePlugin()] },
     { place: 15, role: "row spacing", plugins: [formulaSpacingPlugin()] },
     { place: 16, role: "tessarel-nomenclature", plugins: [nomenclaturePlugin()] },
     { place: 17, role: "tessarel-index", plugins: [indexPlugin()] },
@@ -87,7 +90,9 @@ export function editorPluginPlaces(): PluginPlace[] {
     { place: 21, role: "typing direction", plugins: [directionPlugin()] },
     { place: 23, role: "tessarel-search", plugins: [searchPlugin()] },
     { place: 24, role: "tessarel-writing", plugins: [writingPlugin()] },
+    { place: 28, role: "tessarel-nav-flash", plugins: [navFlashPlugin()] },
     { place: 29, role: "caption hints and figures", plugins: [figurePlugin()] },
+    { place: 29, role: "chapters kept in their own files", plugins: [chapterPlugin()] },
     { place: 32, role: "displaySkips", plugins: [displaySkipsPlugin()] },
     { place: 39, role: "drop cursor", plugins: [dropCursor({ class: "doc-drop-cursor", color: false, width: 2 })] },
     { place: 41, role: "shortcut keys and macros off the page", plugins: [shortcutKeysPlugin(), macrosOffPagePlugin()] },

@@ -78,6 +78,8 @@ const std::vector<Row>& catalogue() {
        "error:Some pictures of the document were not sent with it, so it was not saved."},
       {"write_text_file", K, {{"path", T::Text}, {"contents", T::Text}}, "json:null"},
       {"read_text_file", K, {{"path", T::Text}}, "error:That file or folder is not there: it may have been moved, renamed or deleted."},
+      {"read_chapter_file", K, {{"document", T::Text}, {"path", T::Text}},
+       "error:\u201ct\u201d is not a Tessarel document, so it was not read as a chapter."},
       {"read_file_bytes", K, {{"path", T::Text}}, "error:That file or folder is not there: it may have been moved, renamed or deleted."},
       {"write_data_url", K, {{"path", T::Text}, {"dataUrl", T::Text}}, "error:not a base64 data URI"},
       {"read_image_data_url", K, {{"path", T::Text}},

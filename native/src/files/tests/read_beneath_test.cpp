@@ -248,3 +248,56 @@ TEST(ReadFolderFilesLinks, NoLinkLeadsOutOrBackAndSpecialFilesAreLeftOut) {
 
 }  // namespace
 }  // namespace tessarel::testing
+
+namespace tessarel::testing {
+namespace {
+
+// Chapters a master names, read from a folder shaped like a thesis:
+//   thesis/master.tsrl, thesis/ch/one.tsrl, notes/two.tsrl, thesis/old.QUVEX
+//   thesis/ch/linked.tsrl -> one.tsrl      (a link to a chapter)
+//   thesis/via -> ch                       (a folder link on the way)
+//   thesis/notes.txt, thesis/pipe.tsrl (a FIFO)
+TEST(ChapterFiles, OnlyTessarelFilesReachedWithoutLinksAreRead) {
+  TempFolder folder;
+  fs::path root = fs::canonical(folder.path());
+  folder.write("thesis/master.tsrl", "{}");
+  folder.write("thesis/ch/one.tsrl", "chapter one");
+  folder.write("notes/two.tsrl", "chapter two");
+  folder.write("thesis/old.QUVEX", "old chapter");
+  folder.write("thesis/notes.txt", "not a chapter");
+  fs::create_symlink("one.tsrl", root / "thesis/ch/linked.tsrl");
+  fs::create_symlink("ch", root / "thesis/via");
+  ASSERT_EQ(::mkfifo((root / "thesis/pipe.tsrl").c_str(), 0600), 0);
+  std::string master = (root / "thesis/master.tsrl").string();
+
+  struct Case {
+    const char* label;
+    std::string path;
+    bool ok;
+    std::string expected;  // the text read, or the sentence
+  };
+  const std::vector<Case> cases = {
+      {"inside the master's folder", "ch/one.tsrl", true, "chapter one"},
+      {"in a sibling folder", "../notes/two.tsrl", true, "chapter two"},
+      {"by an absolute path", (root / "notes/two.tsrl").string(), true, "chapter two"},
+      {"the legacy extension in capitals", "old.QUVEX", true, "old chapter"},
+      {"a link to a chapter", "ch/linked.tsrl", false,
+       "\u201clinked.tsrl\u201d is reached through a link, so Tessarel did not read it as a chapter."},
+      {"through a folder link", "via/one.tsrl", false,
+       "\u201cone.tsrl\u201d is reached through a link, so Tessarel did not read it as a chapter."},
+      {"a text file", "notes.txt", false, "\u201cnotes.txt\u201d is not a Tessarel document, so it was not read as a chapter."},
+      {"a system file by its path", "/etc/passwd", false,
+       "\u201cpasswd\u201d is not a Tessarel document, so it was not read as a chapter."},
+      {"a FIFO named as a chapter", "pipe.tsrl", false, "\u201cpipe.tsrl\u201d is not an ordinary file, so Tessarel did not read it."},
+      {"a chapter that is gone", "ch/gone.tsrl", false,
+       "That file or folder is not there: it may have been moved, renamed or deleted."},
+  };
+  for (const auto& c : cases) {
+    auto read = read_chapter_file(master, c.path);
+    ASSERT_EQ(static_cast<bool>(read), c.ok) << c.label;
+    EXPECT_EQ(c.ok ? read.value() : read.error(), c.expected) << c.label;
+  }
+}
+
+}  // namespace
+}  // namespace tessarel::testing
