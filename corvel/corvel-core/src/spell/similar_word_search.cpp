@@ -23,6 +23,10 @@ constexpr std::size_t kMaxDepth = 255;
 // The longest query whose trie levels fit one 64-bit word each.
 constexpr std::size_t kBitQueryLen = 64;
 
+// Chars fall into 32 classes by their low bits; the letters of one case
+// each have their own.
+std::uint32_t letter_bit(Char c) { return std::uint32_t{1} << (c & 31); }
+
 bool spelling_less(CharSlice a, CharSlice b) {
   return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end());
 }
@@ -35,6 +39,15 @@ public:
     for (std::size_t j = 0; j < query.size(); ++j) add(query[j], std::uint64_t{1} << j);
     if (!query.empty()) add(alt, std::uint64_t{1} << alt_at);
   }
+  /// The positions holding a char of none of the classes in `letters`.
+  std::uint64_t missing(std::uint32_t letters) const {
+    if ((classes_ & ~letters) == 0) return 0;
+    std::uint64_t present = 0;
+    for (std::uint32_t left = letters & classes_; left != 0; left &= left - 1) {
+      present |= by_class_[static_cast<std::size_t>(__builtin_ctz(left))];
+    }
+    return all_ & ~present;
+  }
   std::uint64_t of(Char c) const {
     if (c < ascii_.size()) return ascii_[c];
     for (const auto& [other, bits] : others_) {
@@ -45,6 +58,9 @@ public:
 
 private:
   void add(Char c, std::uint64_t bit) {
+    all_ |= bit;
+    classes_ |= letter_bit(c);
+    by_class_[c & 31] |= bit;
     if (c < ascii_.size()) {
       ascii_[c] |= bit;
       return;
@@ -59,6 +75,9 @@ private:
   }
   std::array<std::uint64_t, 128> ascii_{};
   std::vector<std::pair<Char, std::uint64_t>> others_;
+  std::array<std::uint64_t, 32> by_class_{};
+  std::uint32_t classes_ = 0;
+  std::uint64_t all_ = 0;
 };
 
 // One trie level of the distance table against a query of `n` <= 64
@@ -100,6 +119,15 @@ struct Column {
     col.edge = up.edge + 1 - static_cast<long>((d0 >> at) & 1);
   }
   return col;
+}
+
+// The number of set bits, without asking for an instruction the build
+// does not assume.
+long bit_count(std::uint64_t x) {
+  x -= (x >> 1) & 0x5555555555555555ULL;
+  x = (x & 0x3333333333333333ULL) + ((x >> 2) & 0x3333333333333333ULL);
+  x = (x + (x >> 4)) & 0x0f0f0f0f0f0f0f0fULL;
+  return static_cast<long>((x * 0x0101010101010101ULL) >> 56);
 }
 
 std::uint64_t low_bits(std::size_t count) { return count >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1; }
@@ -159,8 +187,10 @@ IndexedSimilarWordSearch::IndexedSimilarWordSearch(const Dictionary& dictionary)
   for (std::size_t n = nodes_.size(); n-- > 0;) {
     Node& node = nodes_[n];
     std::size_t lo = kMaxDepth + 1, hi = 0;
+    node.letters = n == 0 ? 0 : letter_bit(node.c);
     for (std::uint32_t k = 0; k < node.child_count; ++k) {
       const Node& child = nodes_[node.first_child + k];
+      node.letters |= child.letters;
       if (child.word >= 0) {
         const std::size_t len = std::min(words_[child.word].spelling.size(), kMaxDepth);
         lo = std::min(lo, len);
@@ -248,20 +278,28 @@ std::vector<IndexedSimilarWordSearch::Kept> IndexedSimilarWordSearch::walk_bits(
   // difference in edits more. Only positions within the distance of the
   // diagonal can be within it. (A swap across this level is bounded by the
   // cell before it, which reaches this level by one substitution.)
-  auto can_reach = [d](const Column& col, std::size_t n, std::size_t depth, const Node& node) {
+  // Each of those last chars that no node from here down holds costs an
+  // edit too, which bounds the rest by their count where that is more.
+  // (Such a swap matches the query char after the cell with this node's
+  // own char, which is why the node's char counts as held.)
+  auto can_reach = [d](const Column& col, const CharPositions& at, std::size_t n, std::size_t depth,
+                       const Node& node) {
     const long r_lo = static_cast<long>(node.below_min) - static_cast<long>(depth);
     const long r_hi = static_cast<long>(node.below_max) - static_cast<long>(depth);
     const std::size_t lo = depth > static_cast<std::size_t>(d) ? depth - d : 0;
     const std::size_t hi = std::min(n, depth + d);
+    if (lo > hi) return false;
+    const std::uint64_t missing = at.missing(node.letters);
+    long unheld = missing == 0 ? 0 : bit_count(missing & ~low_bits(lo));
     long cell = col.edge;
-    for (std::size_t i = lo; i <= hi; ++i) {
+    for (std::size_t i = lo;; ++i) {
       const long left = static_cast<long>(n - i);
       const long gap = left < r_lo ? r_lo - left : left > r_hi ? left - r_hi : 0;
-      if (cell + gap <= d) return true;
-      if (i == hi) break;
+      if (cell + std::max(gap, unheld) <= d) return true;
+      if (i == hi) return false;
       cell += static_cast<long>((col.vp >> i) & 1) - static_cast<long>((col.vn >> i) & 1);
+      unheld -= static_cast<long>((missing >> i) & 1);
     }
-    return false;
   };
 
   std::vector<std::pair<std::uint32_t, std::size_t>> stack;
@@ -284,7 +322,8 @@ std::vector<IndexedSimilarWordSearch::Kept> IndexedSimilarWordSearch::walk_bits(
     }
     if (node.word >= 0 && distance <= d) kept.emplace_back(&words_[node.word], static_cast<std::uint8_t>(distance));
     if (node.below_max == 0) continue;
-    if (!can_reach(col_f, n_f, depth, node) && (!query.two_rows || !can_reach(cols_l[depth], n_l, depth, node))) {
+    if (!can_reach(col_f, at_f, n_f, depth, node) &&
+        (!query.two_rows || !can_reach(cols_l[depth], at_l, n_l, depth, node))) {
       continue;
     }
     for (std::uint32_t k = node.child_count; k > 0; --k) stack.emplace_back(node.first_child + k - 1, depth + 1);

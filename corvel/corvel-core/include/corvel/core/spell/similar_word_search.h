@@ -81,6 +81,10 @@ private:
     // of them can be from a query before its rows are filled.
     std::uint8_t below_min = 0;
     std::uint8_t below_max = 0;
+    // The chars of this node and of every node below it, one bit for each
+    // class of chars (`letter_bit`): a query char whose class is missing
+    // can match nothing on the way down.
+    std::uint32_t letters = 0;
   };
   struct Entry {
     CharSlice spelling;
