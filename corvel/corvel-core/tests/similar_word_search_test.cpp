@@ -110,6 +110,35 @@ TEST(IndexedSimilarWordSearch, AgreesWithTheScanOnAFixture) {
   }
 }
 
+// Queries up to 64 chars and longer ones are measured in different ways;
+// words of 60 to 70 chars and queries near them straddle the two.
+TEST(IndexedSimilarWordSearch, AgreesWithTheScanAcrossSixtyFourChars) {
+  std::mt19937 rng(64);
+  std::vector<std::string> spellings;
+  for (std::size_t len : {60, 62, 63, 64, 65, 66, 70, 120}) {
+    std::string w;
+    for (std::size_t i = 0; i < len; ++i) w += static_cast<char>('a' + rng() % 3);
+    spellings.push_back(w);
+  }
+  std::vector<testing::FixtureWord> words;
+  std::vector<CharVec> stored;
+  for (const std::string& w : spellings) {
+    words.push_back({w, ""});
+    stored.push_back(chars_from_str(w));
+  }
+  auto dict = testing::fixture_dictionary(words);
+  const IndexedSimilarWordSearch index(*dict);
+  std::vector<CharVec> queries;
+  for (const CharVec& w : stored) {
+    queries.push_back(w);
+    for (int k = 0; k < 12; ++k) queries.push_back(mutate(w, rng));
+    for (int k = 0; k < 4; ++k) queries.push_back(swapped(w, rng));
+  }
+  for (const CharVec& q : queries) {
+    for (std::uint8_t d : {std::uint8_t{1}, std::uint8_t{3}, std::uint8_t{6}}) expect_same(*dict, index, q, d, 200);
+  }
+}
+
 TEST(IndexedSimilarWordSearch, AgreesWithTheScanOnTheCuratedWords) {
   auto dict = MutableDictionary::shared_curated();
   const IndexedSimilarWordSearch index(*dict);

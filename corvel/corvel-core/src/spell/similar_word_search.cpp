@@ -1,6 +1,7 @@
 #include "corvel/core/spell/similar_word_search.h"
 
 #include <algorithm>
+#include <array>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -19,10 +20,117 @@ constexpr std::size_t kMaxQueryLen = 254;
 // No stored word longer than this can be within reach of a representable
 // query, and byte rows cannot count past it.
 constexpr std::size_t kMaxDepth = 255;
+// The longest query whose trie levels fit one 64-bit word each.
+constexpr std::size_t kBitQueryLen = 64;
+
+// Chars fall into 32 classes by their low bits; the letters of one case
+// each have their own.
+std::uint32_t letter_bit(Char c) { return std::uint32_t{1} << (c & 31); }
 
 bool spelling_less(CharSlice a, CharSlice b) {
   return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end());
 }
+
+// For each char, the positions of a query (at most 64 chars) that it
+// matches, one bit a position; ASCII chars are looked up directly.
+class CharPositions {
+public:
+  CharPositions(const CharVec& query, Char alt, std::size_t alt_at) {
+    for (std::size_t j = 0; j < query.size(); ++j) add(query[j], std::uint64_t{1} << j);
+    if (!query.empty()) add(alt, std::uint64_t{1} << alt_at);
+  }
+  /// The positions holding a char of none of the classes in `letters`.
+  std::uint64_t missing(std::uint32_t letters) const {
+    if ((classes_ & ~letters) == 0) return 0;
+    std::uint64_t present = 0;
+    for (std::uint32_t left = letters & classes_; left != 0; left &= left - 1) {
+      present |= by_class_[static_cast<std::size_t>(__builtin_ctz(left))];
+    }
+    return all_ & ~present;
+  }
+  std::uint64_t of(Char c) const {
+    if (c < ascii_.size()) return ascii_[c];
+    for (const auto& [other, bits] : others_) {
+      if (other == c) return bits;
+    }
+    return 0;
+  }
+
+private:
+  void add(Char c, std::uint64_t bit) {
+    all_ |= bit;
+    classes_ |= letter_bit(c);
+    by_class_[c & 31] |= bit;
+    if (c < ascii_.size()) {
+      ascii_[c] |= bit;
+      return;
+    }
+    for (auto& [other, bits] : others_) {
+      if (other == c) {
+        bits |= bit;
+        return;
+      }
+    }
+    others_.emplace_back(c, bit);
+  }
+  std::array<std::uint64_t, 128> ascii_{};
+  std::vector<std::pair<Char, std::uint64_t>> others_;
+  std::array<std::uint64_t, 32> by_class_{};
+  std::uint32_t classes_ = 0;
+  std::uint64_t all_ = 0;
+};
+
+// One trie level of the distance table against a query of `n` <= 64
+// chars, as the differences down its column: bit i of `vp` (`vn`) is set
+// when the cell at query position i + 1 is one more (one less) than the
+// cell above it. `d0` (the cells equal to their upper-left neighbour) and
+// `eq` (the positions this level's char matches) are what the next level
+// needs to count a swap of two adjacent chars as one edit. Two cells are
+// carried along, so that none is summed from the bits: `end`, at the
+// query's end (the distance of the node's own word), and `edge`, at the
+// first position within the distance of the diagonal.
+struct Column {
+  std::uint64_t vp = 0, vn = 0, d0 = 0, eq = 0;
+  long end = 0, edge = 0;
+};
+
+// The column of the level at `depth`, for a trie char matching the
+// positions `eq`, below the level `up`.
+// A swap is worth counting only where the cell it lands on would otherwise
+// exceed its upper-left neighbour: then it makes the two equal.
+[[gnu::always_inline]] inline Column next_column(const Column& up, std::uint64_t eq, std::size_t n,
+                                                std::uint64_t full, std::size_t depth, std::size_t distance) {
+  const std::uint64_t swap = ((~up.d0 & eq) << 1) & up.eq;
+  const std::uint64_t d0 = (((eq & up.vp) + up.vp) ^ up.vp) | eq | up.vn | swap;
+  const std::uint64_t hp = up.vn | ~(d0 | up.vp);
+  const std::uint64_t hn = up.vp & d0;
+  // The top row grows by one a level: the carry into position 0.
+  const std::uint64_t hp_in = (hp << 1) | 1;
+  const std::uint64_t hn_in = hn << 1;
+  Column col{(hn_in | ~(d0 | hp_in)) & full, hp_in & d0 & full, d0, eq, 0, 0};
+  col.end = n == 0 ? up.end + 1
+                   : up.end + static_cast<long>((hp >> (n - 1)) & 1) - static_cast<long>((hn >> (n - 1)) & 1);
+  // Within the distance of the top the edge is the top row; past it, the
+  // edge moves one position down a level, along the diagonal.
+  if (depth <= distance) {
+    col.edge = static_cast<long>(depth);
+  } else {
+    const std::size_t at = std::min<std::size_t>(depth - distance - 1, 63);
+    col.edge = up.edge + 1 - static_cast<long>((d0 >> at) & 1);
+  }
+  return col;
+}
+
+// The number of set bits, without asking for an instruction the build
+// does not assume.
+long bit_count(std::uint64_t x) {
+  x -= (x >> 1) & 0x5555555555555555ULL;
+  x = (x & 0x3333333333333333ULL) + ((x >> 2) & 0x3333333333333333ULL);
+  x = (x + (x >> 4)) & 0x0f0f0f0f0f0f0f0fULL;
+  return static_cast<long>((x * 0x0101010101010101ULL) >> 56);
+}
+
+std::uint64_t low_bits(std::size_t count) { return count >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1; }
 
 }  // namespace
 
@@ -79,8 +187,10 @@ IndexedSimilarWordSearch::IndexedSimilarWordSearch(const Dictionary& dictionary)
   for (std::size_t n = nodes_.size(); n-- > 0;) {
     Node& node = nodes_[n];
     std::size_t lo = kMaxDepth + 1, hi = 0;
+    node.letters = n == 0 ? 0 : letter_bit(node.c);
     for (std::uint32_t k = 0; k < node.child_count; ++k) {
       const Node& child = nodes_[node.first_child + k];
+      node.letters |= child.letters;
       if (child.word >= 0) {
         const std::size_t len = std::min(words_[child.word].spelling.size(), kMaxDepth);
         lo = std::min(lo, len);
@@ -131,6 +241,104 @@ std::vector<IndexedSimilarWordSearch::Kept> IndexedSimilarWordSearch::walk(CharS
   // again when there is no such char).
   const Char alt = differing == 1 ? lower[alt_at] : folded.empty() ? 0 : folded[0];
   if (differing != 1) alt_at = 0;
+  const Query query{folded, lower, two_rows, alt, alt_at};
+  kept = folded.size() <= kBitQueryLen && lower.size() <= kBitQueryLen ? walk_bits(query, max_distance)
+                                                                         : walk_rows(query, max_distance);
+  std::sort(kept.begin(), kept.end(), [](const Kept& a, const Kept& b) {
+    if (a.second != b.second) return a.second < b.second;
+    return spelling_less(a.first->spelling, b.first->spelling);
+  });
+  return kept;
+}
+
+std::vector<IndexedSimilarWordSearch::Kept> IndexedSimilarWordSearch::walk_bits(const Query& query,
+                                                                               std::uint8_t max_distance) const {
+  std::vector<Kept> kept;
+  const int d = max_distance;
+  const std::size_t n_f = query.folded.size();
+  const std::size_t n_l = query.lower.size();
+  const CharPositions at_f(query.folded, query.alt, query.alt_at);
+  const CharPositions at_l(query.lower, query.lower.empty() ? 0 : query.lower[0], 0);
+  const std::uint64_t full_f = low_bits(n_f);
+  const std::uint64_t full_l = low_bits(n_l);
+  // Level 0 is the empty prefix: each query position one more than the
+  // one above. Each level's column is kept until its subtree is done.
+  std::vector<Column> cols_f(kMaxDepth + 1);
+  std::vector<Column> cols_l(query.two_rows ? kMaxDepth + 1 : 0);
+  cols_f[0].vp = full_f;
+  cols_f[0].end = static_cast<long>(n_f);
+  if (query.two_rows) {
+    cols_l[0].vp = full_l;
+    cols_l[0].end = static_cast<long>(n_l);
+  }
+
+  // Whether any word below the node can still come within the distance:
+  // a word `r` more chars long that leaves this level at query position
+  // `i` has `r` chars against the query's last `n - i`, at least their
+  // difference in edits more. Only positions within the distance of the
+  // diagonal can be within it. (A swap across this level is bounded by the
+  // cell before it, which reaches this level by one substitution.)
+  // Each of those last chars that no node from here down holds costs an
+  // edit too, which bounds the rest by their count where that is more.
+  // (Such a swap matches the query char after the cell with this node's
+  // own char, which is why the node's char counts as held.)
+  auto can_reach = [d](const Column& col, const CharPositions& at, std::size_t n, std::size_t depth,
+                       const Node& node) {
+    const long r_lo = static_cast<long>(node.below_min) - static_cast<long>(depth);
+    const long r_hi = static_cast<long>(node.below_max) - static_cast<long>(depth);
+    const std::size_t lo = depth > static_cast<std::size_t>(d) ? depth - d : 0;
+    const std::size_t hi = std::min(n, depth + d);
+    if (lo > hi) return false;
+    const std::uint64_t missing = at.missing(node.letters);
+    long unheld = missing == 0 ? 0 : bit_count(missing & ~low_bits(lo));
+    long cell = col.edge;
+    for (std::size_t i = lo;; ++i) {
+      const long left = static_cast<long>(n - i);
+      const long gap = left < r_lo ? r_lo - left : left > r_hi ? left - r_hi : 0;
+      if (cell + std::max(gap, unheld) <= d) return true;
+      if (i == hi) return false;
+      cell += static_cast<long>((col.vp >> i) & 1) - static_cast<long>((col.vn >> i) & 1);
+      unheld -= static_cast<long>((missing >> i) & 1);
+    }
+  };
+
+  std::vector<std::pair<std::uint32_t, std::size_t>> stack;
+  const Node& root = nodes_.front();
+  for (std::uint32_t k = root.child_count; k > 0; --k) stack.emplace_back(root.first_child + k - 1, 1);
+  while (!stack.empty()) {
+    const auto [index, depth] = stack.back();
+    stack.pop_back();
+    if (depth > kMaxDepth) continue;
+    const Node& node = nodes_[index];
+    // The walk waits mostly on the trie's memory: a node's children lie
+    // side by side, but away from it, so they are asked for now and
+    // arrive while this node's column is computed.
+    if (node.child_count > 0) __builtin_prefetch(&nodes_[node.first_child]);
+    const Column& col_f = cols_f[depth] = next_column(cols_f[depth - 1], at_f.of(node.c), n_f, full_f, depth, d);
+    long distance = col_f.end;
+    if (query.two_rows) {
+      const Column& col_l = cols_l[depth] = next_column(cols_l[depth - 1], at_l.of(node.c), n_l, full_l, depth, d);
+      distance = std::min(distance, col_l.end);
+    }
+    if (node.word >= 0 && distance <= d) kept.emplace_back(&words_[node.word], static_cast<std::uint8_t>(distance));
+    if (node.below_max == 0) continue;
+    if (!can_reach(col_f, at_f, n_f, depth, node) &&
+        (!query.two_rows || !can_reach(cols_l[depth], at_l, n_l, depth, node))) {
+      continue;
+    }
+    for (std::uint32_t k = node.child_count; k > 0; --k) stack.emplace_back(node.first_child + k - 1, depth + 1);
+  }
+  return kept;
+}
+
+std::vector<IndexedSimilarWordSearch::Kept> IndexedSimilarWordSearch::walk_rows(const Query& query,
+                                                                               std::uint8_t max_distance) const {
+  std::vector<Kept> kept;
+  const CharVec& folded = query.folded;
+  const CharVec& lower = query.lower;
+  const bool two_rows = query.two_rows;
+  const Char alt = query.alt;
+  const std::size_t alt_at = query.alt_at;
   //
   // Every cell is capped at `over` (one past the distance): a cell that
   // is within the distance is exact, and one beyond it stays beyond. Cells
@@ -245,10 +453,6 @@ std::vector<IndexedSimilarWordSearch::Kept> IndexedSimilarWordSearch::walk(CharS
     for (std::uint32_t k = node.child_count; k > 0; --k) stack.emplace_back(node.first_child + k - 1, depth + 1);
   }
 
-  std::sort(kept.begin(), kept.end(), [](const Kept& a, const Kept& b) {
-    if (a.second != b.second) return a.second < b.second;
-    return spelling_less(a.first->spelling, b.first->spelling);
-  });
   return kept;
 }
 

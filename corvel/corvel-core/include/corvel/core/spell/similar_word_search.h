@@ -50,9 +50,11 @@ private:
 };
 
 /// A trie of every stored spelling of a dictionary, searched with one
-/// edit-distance row per trie level, so that shared beginnings are
-/// compared once and a branch is left as soon as no row cell is within
-/// the distance. Its answers equal the dictionary's scan.
+/// edit-distance row per trie level (for queries of up to 64 chars, a row
+/// held as bits in machine words and computed a word at a time), so that
+/// shared beginnings are compared once and a branch is left as soon as no
+/// row cell is within the distance. Its answers equal the dictionary's
+/// scan.
 class IndexedSimilarWordSearch final : public SimilarWordSearch {
 public:
   /// Indexes the dictionary's spellings now; borrows the dictionary, which
@@ -79,15 +81,35 @@ private:
     // of them can be from a query before its rows are filled.
     std::uint8_t below_min = 0;
     std::uint8_t below_max = 0;
+    // The chars of this node and of every node below it, one bit for each
+    // class of chars (`letter_bit`): a query char whose class is missing
+    // can match nothing on the way down.
+    std::uint32_t letters = 0;
   };
   struct Entry {
     CharSlice spelling;
     const DictWordMetadata* metadata;
   };
   using Kept = std::pair<const Entry*, std::uint8_t>;
+  /// A query as the walks measure it: the folded word, its lower-case
+  /// form, whether both are walked (`two_rows`), and the one extra char
+  /// the folded word's char at `alt_at` also matches (its own char when
+  /// there is none).
+  struct Query {
+    const CharVec& folded;
+    const CharVec& lower;
+    bool two_rows;
+    Char alt;
+    std::size_t alt_at;
+  };
   /// Every stored word within the distance with its distance, closest
   /// first, then by spelling; not cut to a count.
   std::vector<Kept> walk(CharSlice word, std::uint8_t max_distance) const;
+  /// The same words and distances, unordered: `walk_bits` for queries of
+  /// at most 64 chars (one machine word holds a trie level), `walk_rows`
+  /// for any length.
+  std::vector<Kept> walk_bits(const Query& query, std::uint8_t max_distance) const;
+  std::vector<Kept> walk_rows(const Query& query, std::uint8_t max_distance) const;
   /// The first `max_count` of `kept` that lie within `max_distance`.
   static std::vector<SimilarWord> to_similar(std::span<const Kept> kept, std::uint8_t max_distance,
                                              std::size_t max_count);
