@@ -184,6 +184,18 @@ describe("the toolbar on the page", { timeout: 120000 }, () => {
     assert.equal(await page.$eval('.toolbar [data-action="mark.bold"]', (b) => b.getAttribute("aria-pressed")), "true");
     await page.click('.tb-own[data-action="case.upper"]');
     await page.waitForFunction((sel) => document.querySelector(`${sel} p`)?.textContent.startsWith("EVERY convergent"), editor, { timeout: 5000 });
+
+    // An alignment button sets the paragraph's alignment and is lit; a
+    // second click puts it back to the document's.
+    const align = () => page.$eval(`${editor} p`, (p) => getComputedStyle(p).textAlign);
+    const lit = () => page.$$eval('.toolbar [data-action^="align."]', (bs) => bs.filter((b) => b.getAttribute("aria-pressed") === "true").map((b) => b.dataset.action));
+    const before = await align();
+    await page.click('.toolbar [data-action="align.center"]');
+    await page.waitForFunction((sel) => getComputedStyle(document.querySelector(`${sel} p`)).textAlign === "center", editor, { timeout: 5000 });
+    assert.deepEqual(await lit(), ["align.center"]);
+    await page.click('.toolbar [data-action="align.center"]');
+    await page.waitForFunction(([sel, was]) => getComputedStyle(document.querySelector(`${sel} p`)).textAlign === was, [editor, before], { timeout: 5000 });
+    assert.ok(!(await lit()).includes("align.center"));
   });
 
   it("follows the menus' keyboard model", async () => {

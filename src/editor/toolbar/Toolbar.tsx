@@ -10,6 +10,7 @@ import { createPortal } from "react-dom";
 import type { EditorState } from "prosemirror-state";
 import { requestBindStep, serveBindSteps } from "../commands/bindStep";
 import { shortcutHint } from "../commands/pageKeys";
+import { runCommand } from "../commands/executor";
 import { blockDirAtCaret } from "../document/blockDir";
 import { schema } from "../document/schema";
 import { layoutGroups } from "../document/tables";
@@ -283,6 +284,11 @@ export function Toolbar({ host }: { host: ToolbarHost }) {
     [host],
   );
 
+  // Back to the document's alignment, through the command table.
+  const unsetAlignment = () => {
+    const active = host.active();
+    if (active?.view && !active.readOnly) runCommand("paragraph-params \\align default", active.view);
+  };
   const fileName = ops?.fileName ?? "";
   const layout = state ? layoutAtCaret(state) : "Standard";
   const dir = state ? blockDirAtCaret(state) : "auto";
@@ -342,7 +348,7 @@ export function Toolbar({ host }: { host: ToolbarHost }) {
     drawnGroups.align = (
       <div className="tb-group align" data-group="align" key="align">
         {(["left", "center", "right", "justify"] as const).map((how) => (
-          <AlignTool key={how} how={how} list={groups.align} on={shownAlign === how} isSet={alignment === how} />
+          <AlignTool key={how} how={how} list={groups.align} on={shownAlign === how} isSet={alignment === how} unset={unsetAlignment} />
         ))}
       </div>
     );
@@ -483,7 +489,7 @@ export function Toolbar({ host }: { host: ToolbarHost }) {
           <div className="tb-after-field" />
         </div>
         <div className="toolbar-row tools" ref={row}>
-          <ToolbarMenu name="layout" look="dropdown" label={t(label(`layout.${layout}`))} rows={layoutRows(layout)} onRun={run} />
+          <ToolbarMenu name="layout" look="dropdown" label={label(`layout.${layout}`)} rows={layoutRows(layout)} onRun={run} />
           <ToolbarMenu
             name="direction"
             look="dropdown"
@@ -518,7 +524,7 @@ export function Toolbar({ host }: { host: ToolbarHost }) {
 /// One alignment button: active when the paragraph's alignment (or the
 /// document's, when the paragraph's is default) is this one; a click sets
 /// it, or back to default when the paragraph already has it.
-function AlignTool({ how, list, on, isSet }: { how: "left" | "center" | "right" | "justify"; list: PartChoice[]; on: boolean; isSet: boolean }) {
+function AlignTool({ how, list, on, isSet, unset }: { how: "left" | "center" | "right" | "justify"; list: PartChoice[]; on: boolean; isSet: boolean; unset(): void }) {
   const placed = partProps(list, how);
   const title = t(toolbarTexts.alignHow, { how: t(how).toLowerCase() });
   return (
@@ -532,7 +538,7 @@ function AlignTool({ how, list, on, isSet }: { how: "left" | "center" | "right" 
       title={title}
       aria-pressed={on}
       onMouseDown={(e) => e.preventDefault()}
-      onClick={() => runToolbarStep(isSet ? "paragraph-params" : `align.${how}`, isSet ? ["\\align", "default"] : [])}
+      onClick={() => (isSet ? unset() : runToolbarStep(`align.${how}`))}
     >
       <AlignIcon align={how} />
     </button>
