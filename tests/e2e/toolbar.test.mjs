@@ -169,7 +169,18 @@ describe("the toolbar on the page", { timeout: 120000 }, () => {
     for (const id of ["mark.bold", "mark.italic", "mark.underline", "align.left", "align.center", "align.right", "align.justify", "insert.table", "insert.image", "edit.find", "settings.open", "file.exportPdf"]) {
       assert.ok(actions.includes(id), `${id} in ${JSON.stringify(actions)}`);
     }
-    // Each names a command the registry has: the palette finds it under that id.
+    assert.equal(await page.$eval(".tb-palette-field", (b) => b.textContent), "Search anythingCtrl+K");
+    assert.equal(await page.$eval('.toolbar [data-action="mark.bold"]', (b) => b.title), "Bold (Ctrl+B)");
+    assert.equal(await page.$eval('.toolbar [data-action="align.center"]', (b) => b.title), "Align center");
+    // Every other button of the toolbar is a menu's trigger, the palette's
+    // field, the light and dark switch or "More tools".
+    const bare = await page.$$eval(".toolbar button:not([data-action]):not([data-menu])", (bs) => bs.map((b) => b.className));
+    assert.deepEqual(bare.sort(), ["tb-palette-field", "tb-theme"], JSON.stringify(bare));
+    // Each button hands its own id to the command table.
+    await catchSteps();
+    const buttons = await page.$$eval(".toolbar button[data-action]:not([data-menu])", (bs) => bs.map((b) => b.getAttribute("data-action")));
+    for (const id of buttons) await page.click(`.toolbar button[data-action="${id}"]:not([data-menu])`);
+    assert.deepEqual(await releaseSteps(), buttons);
     await page.evaluate(() => localStorage.setItem("tessarel.bar.own", JSON.stringify(["case.upper", "no.such.command"])));
     await page.evaluate(() => window.dispatchEvent(new CustomEvent("tessarel-insert-bar")));
     await page.waitForSelector('.toolbar .tb-own[data-action="case.upper"]');

@@ -175,7 +175,6 @@ export function Toolbar({ host }: { host: ToolbarHost }) {
   const [shed, setShed] = useState<ShedState>(new Map());
   const row = useRef<HTMLDivElement>(null);
   const asked = useRef("");
-  const measuringMenu = useRef(false);
   useEffect(() => {
     if (!row.current) return;
     const fitter = fitToolbar(row.current, {
@@ -184,7 +183,6 @@ export function Toolbar({ host }: { host: ToolbarHost }) {
         setShed(next);
       },
       drawn: () => (row.current?.dataset.shed ?? "") === asked.current,
-      busy: () => measuringMenu.current,
     });
     return fitter.stop;
   }, []);
@@ -304,13 +302,13 @@ export function Toolbar({ host }: { host: ToolbarHost }) {
   if (anyShown(groups.marks)) {
     drawnGroups.marks = (
       <div className="tb-group marks" data-group="marks" key="marks">
-        <Tool id="mark.bold" title={`${label("mark.bold")} (${shortcutHint("C-b")})`} on={state ? markOn(state, "strong") : false} part="bold" list={groups.marks}>
+        <Tool id="mark.bold" title={`${label("mark.bold")} (${shortcutHint("Ctrl+B")})`} on={state ? markOn(state, "strong") : false} part="bold" list={groups.marks}>
           <b>B</b>
         </Tool>
-        <Tool id="mark.italic" title={`${label("mark.italic")} (${shortcutHint("C-i")})`} on={state ? markOn(state, "em") : false} part="italic" list={groups.marks}>
+        <Tool id="mark.italic" title={`${label("mark.italic")} (${shortcutHint("Ctrl+I")})`} on={state ? markOn(state, "em") : false} part="italic" list={groups.marks}>
           <i>I</i>
         </Tool>
-        <Tool id="mark.underline" title={`${label("mark.underline")} (${shortcutHint("C-u")})`} on={state ? markOn(state, "underline") : false} part="underline" list={groups.marks}>
+        <Tool id="mark.underline" title={`${label("mark.underline")} (${shortcutHint("Ctrl+U")})`} on={state ? markOn(state, "underline") : false} part="underline" list={groups.marks}>
           <u>U</u>
         </Tool>
       </div>
@@ -418,7 +416,7 @@ export function Toolbar({ host }: { host: ToolbarHost }) {
   if (anyShown(groups.view)) {
     drawnGroups.view = (
       <div className="tb-group view" data-group="view" key="view">
-        <Tool id="edit.find" title={`${label("edit.find")} (${shortcutHint("C-f")})`} part="find" list={groups.view}>
+        <Tool id="edit.find" title={`${label("edit.find")} (${shortcutHint("Ctrl+F")})`} part="find" list={groups.view}>
           <SearchIcon />
         </Tool>
         <Tool id="settings.open" title={label("settings.open")} part="settings" list={groups.view}>
@@ -445,7 +443,7 @@ export function Toolbar({ host }: { host: ToolbarHost }) {
         type="button"
         className="tb-primary"
         data-action="file.exportPdf"
-        title={`${t(toolbarTexts.exportPdf)} (${shortcutHint("C-p")})`}
+        title={`${t(toolbarTexts.exportPdf)} (${shortcutHint("Ctrl+P")})`}
         onMouseDown={(e) => e.preventDefault()}
         onClick={() => runToolbarStep("file.exportPdf")}
       >
@@ -484,7 +482,7 @@ export function Toolbar({ host }: { host: ToolbarHost }) {
           >
             <SearchIcon />
             <span className="tb-palette-words">{t(toolbarTexts.search)}</span>
-            <span className="tb-palette-keys">{shortcutHint("C-k")}</span>
+            <span className="tb-palette-keys">{shortcutHint("Ctrl+K")}</span>
           </button>
           <div className="tb-after-field" />
         </div>

@@ -95,7 +95,7 @@ export function ToolbarSettings() {
       <section className="settings-group toolbar-settings-group" key={s.group} data-group={s.group}>
         <h3>{t(s.title)}</h3>
         <p className="settings-hint">
-          {t(settingsTexts.which)} {t(s.hint, { keys: shortcutHint("C-f") })}
+          {t(settingsTexts.which)} {t(s.hint, { keys: shortcutHint("Ctrl+F") })}
         </p>
         <ul className="toolbar-parts">
           {list.map((p, i) => {

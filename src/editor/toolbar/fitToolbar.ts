@@ -81,41 +81,43 @@ export function measureRow(row: HTMLElement): RowMeasure {
 
 /// Drives the shedding of one row: `apply` is told each new state and
 /// draws it; `drawn` says whether what is drawn matches the last state
-/// told; `busy` holds the measuring while a menu is being measured.
-/// Answers the function that stops it.
+/// told. Changes of size that the steps themselves cause go on with the
+/// same budget of steps; only a change from outside (the window, the row
+/// or a child changing size while no step is under way) gives a new one.
+/// Answers the function that stops it, a way to ask for a new fit, and
+/// the count of steps taken so far.
 export function fitToolbar(
   row: HTMLElement,
-  { apply, drawn, busy = () => false, win = window }: {
-    apply(shed: ShedState): void;
-    drawn(): boolean;
-    busy?(): boolean;
-    win?: Window;
-  },
+  { apply, drawn, win = window }: { apply(shed: ShedState): void; drawn(): boolean; win?: Window },
 ): { stop(): void; refit(): void; steps(): number } {
   let shed: ShedState = new Map();
   let left = MAX_FIT_STEPS;
   let frame = 0;
   let taken = 0;
+  let stepping = false;
   const measure = measureRow(row);
   const tick = () => {
     frame = 0;
-    if (busy() || !row.isConnected) return;
+    if (!row.isConnected) return;
     // What was asked for is not drawn yet: look again next frame.
     if (!drawn()) {
       frame = win.requestAnimationFrame(tick);
       return;
     }
-    if (left <= 0) return;
-    const next = fitStep(shed, measure);
-    if (!next) return;
+    const next = left > 0 ? fitStep(shed, measure) : null;
+    if (!next) {
+      stepping = false;
+      return;
+    }
     left--;
     taken++;
+    stepping = true;
     shed = next;
     apply(shed);
     frame = win.requestAnimationFrame(tick);
   };
   const refit = () => {
-    left = MAX_FIT_STEPS;
+    if (!stepping) left = MAX_FIT_STEPS;
     if (!frame) frame = win.requestAnimationFrame(tick);
   };
   const sizes = new ResizeObserver(refit);
@@ -130,15 +132,20 @@ export function fitToolbar(
     refit();
   });
   changes.observe(row, { childList: true });
+  const resized = () => {
+    // A new size of the window always gives a new budget.
+    stepping = false;
+    refit();
+  };
   win.addEventListener("tessarel-fold-settled", refit);
-  win.addEventListener("resize", refit);
+  win.addEventListener("resize", resized);
   refit();
   return {
     stop: () => {
       sizes.disconnect();
       changes.disconnect();
       win.removeEventListener("tessarel-fold-settled", refit);
-      win.removeEventListener("resize", refit);
+      win.removeEventListener("resize", resized);
       if (frame) win.cancelAnimationFrame(frame);
     },
     refit,
