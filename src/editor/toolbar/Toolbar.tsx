@@ -142,6 +142,7 @@ function useChoices() {
 
 /// A tool button: runs its id; carries it in `data-action`.
 function Tool({ id, title, children, on, part, list, wide }: { id: string; title: string; children: ReactNode; on?: boolean; part?: string; list?: PartChoice[]; wide?: boolean }) {
+  const bar = useContext(MenuBarContext);
   const placed = part && list ? partProps(list, part) : { hidden: false };
   return (
     <button
@@ -154,7 +155,10 @@ function Tool({ id, title, children, on, part, list, wide }: { id: string; title
       title={title}
       aria-pressed={on === undefined ? undefined : on}
       onMouseDown={(e) => e.preventDefault()}
-      onClick={() => runToolbarStep(id)}
+      onClick={() => {
+        bar.setOpen(null);
+        runToolbarStep(id);
+      }}
     >
       {children}
     </button>
@@ -197,10 +201,10 @@ export function Toolbar({ host }: { host: ToolbarHost }) {
       serveBindSteps((name, args) => {
         if (name !== "menu") return undefined;
         const wanted = (args[0] ?? "").toLowerCase();
-        const known = ["file", "edit", "view", "document", "insert", "format", "style", "table"];
-        if (!known.includes(wanted)) return toolbarTexts.notHere;
-        const menu = wanted === "style" ? "layout" : wanted === "insert" ? "more" : wanted;
-        if (!document.querySelector(`.toolbar [data-menu="${menu}"]`)) return toolbarTexts.notHere;
+        // The table's own menu is not part of the toolbar yet.
+        const names: Record<string, string> = { file: "file", edit: "edit", view: "view", document: "document", insert: "more", format: "format", style: "layout" };
+        if (!Object.hasOwn(names, wanted)) return toolbarTexts.notHere;
+        const menu = names[wanted];
         setOpenState({ name: menu, focus: "chosen" });
         return true;
       }),
@@ -456,7 +460,7 @@ export function Toolbar({ host }: { host: ToolbarHost }) {
   const inRow = (g: ShedGroup) => (shed.has(g) ? null : (drawnGroups[g] ?? null));
   const shedShown = shedOrder.filter((g) => shed.has(g) && drawnGroups[g]);
   // "More tools" opens by itself while one of a shed group's menus is open.
-  const shedMenuOpen = open.name !== null && shedShown.some((g) => (groupMenus[g] ?? []).includes(open.name!) || (g === "lists" && open.name === "numbering") || (g === "insert" && ["math", "more"].includes(open.name!)) || (g === "specialists" && ["space", "mathFont"].includes(open.name!)) || (g === "size" && open.name === "format"));
+  const shedMenuOpen = open.name !== null && shedShown.some((g) => (groupMenus[g] ?? []).includes(open.name!));
   const moreMenuOpen = open.name === "tools" || shedMenuOpen;
 
   return (
@@ -519,12 +523,20 @@ export function Toolbar({ host }: { host: ToolbarHost }) {
   );
 }
 
+/// The alignments' names as the buttons' titles put them, in lower case.
+export const alignmentNames = Object.freeze({
+  left: textKey("left|alignment"),
+  center: textKey("center|alignment"),
+  right: textKey("right|alignment"),
+  justify: textKey("justify|alignment"),
+});
+
 /// One alignment button: active when the paragraph's alignment (or the
 /// document's, when the paragraph's is default) is this one; a click sets
 /// it, or back to default when the paragraph already has it.
 function AlignTool({ how, list, on, isSet, unset }: { how: "left" | "center" | "right" | "justify"; list: PartChoice[]; on: boolean; isSet: boolean; unset(): void }) {
   const placed = partProps(list, how);
-  const title = t(toolbarTexts.alignHow, { how: t(how).toLowerCase() });
+  const title = t(toolbarTexts.alignHow, { how: t(alignmentNames[how]) });
   return (
     <button
       type="button"

@@ -10,6 +10,7 @@ import {
   defaultChoice, onToolbarChange, readOwnButtons, readToolbarGroup, toolbarGroups, writeOwnButtons, writeToolbarGroup, type ChoiceGroup, type PartChoice,
 } from "./toolbarGroups";
 import { labelOfId } from "../palette";
+import { alignmentNames } from "./Toolbar";
 
 export const settingsTexts = Object.freeze({
   stays: textKey("It stays: there is no other way to it."),
@@ -29,7 +30,7 @@ export const settingsTexts = Object.freeze({
 const sections: readonly { group: ChoiceGroup; title: string; hint: string; names: Readonly<Record<string, string>> }[] = [
   { group: "marks", title: textKey("Character style buttons"), hint: textKey("One left out is still on its key and in the palette."), names: { bold: textKey("Bold"), italic: textKey("Italic"), underline: textKey("Underline") } },
   { group: "lists", title: textKey("List buttons"), hint: textKey("A list left out is still in the paragraph style box, and every one in the palette."), names: { bullet: textKey("Bulleted list"), numbered: textKey("Numbered list"), numbering: textKey("Numbering") } },
-  { group: "align", title: textKey("Alignment buttons"), hint: textKey("One left out is still in the palette."), names: { left: "left", center: "center", right: "right", justify: "justify" } },
+  { group: "align", title: textKey("Alignment buttons"), hint: textKey("One left out is still in the palette."), names: alignmentNames },
   {
     group: "insert", title: textKey("Insert buttons"), hint: textKey("A formula or a picture left out is still in the Insert menu (+), and every command in the palette."),
     names: { math: textKey("Insert Math"), table: textKey("Insert a table"), image: textKey("Insert an image"), drawing: textKey("Insert a drawing"), more: textKey("The Insert menu (+)") },
@@ -38,7 +39,7 @@ const sections: readonly { group: ChoiceGroup; title: string; hint: string; name
 ];
 
 const partName = (group: ChoiceGroup, names: Readonly<Record<string, string>>, id: string) =>
-  group === "align" ? t(textKey("Align {how}"), { how: t(names[id]).toLowerCase() }) : t(names[id]);
+  group === "align" ? t(textKey("Align {how}"), { how: t(names[id]) }) : t(names[id]);
 
 const same = (a: readonly PartChoice[], b: readonly PartChoice[]) => a.length === b.length && a.every((p, i) => p.id === b[i].id && p.shown === b[i].shown);
 
