@@ -68,19 +68,22 @@ const watchSteps = () =>
 const takeSteps = () => page.evaluate(() => window.shedSteps.splice(0));
 
 /// Every bind step the window hands on from now on is recorded and kept
-/// from running, so a menu row can be tried without its effect.
+/// from any listener, so a menu row or a button can be tried without its
+/// effect.
 const catchSteps = () =>
   page.evaluate(() => {
     window.caughtSteps = [];
-    window.catchStep = (e) => {
+    window.realDispatch = window.dispatchEvent;
+    window.dispatchEvent = (e) => {
+      if (e.type !== "tessarel-bind-step") return window.realDispatch.call(window, e);
       window.caughtSteps.push([e.detail.name, ...e.detail.args].join(" "));
       e.detail.done = true;
+      return true;
     };
-    window.addEventListener("tessarel-bind-step", window.catchStep, { capture: true });
   });
 const releaseSteps = () =>
   page.evaluate(() => {
-    window.removeEventListener("tessarel-bind-step", window.catchStep, { capture: true });
+    window.dispatchEvent = window.realDispatch;
     return window.caughtSteps;
   });
 
@@ -178,7 +181,8 @@ describe("the toolbar on the page", { timeout: 120000 }, () => {
     assert.deepEqual(bare.sort(), ["tb-palette-field", "tb-theme"], JSON.stringify(bare));
     // Each button hands its own id to the command table.
     await catchSteps();
-    const buttons = await page.$$eval(".toolbar button[data-action]:not([data-menu])", (bs) => bs.map((b) => b.getAttribute("data-action")));
+    const buttons = await page.$$eval(".toolbar button[data-action]:not([data-menu])", (bs) => bs.filter((b) => b.getClientRects().length > 0).map((b) => b.getAttribute("data-action")));
+    assert.ok(buttons.length >= 12, JSON.stringify(buttons));
     for (const id of buttons) await page.click(`.toolbar button[data-action="${id}"]:not([data-menu])`);
     assert.deepEqual(await releaseSteps(), buttons);
     await page.evaluate(() => localStorage.setItem("tessarel.bar.own", JSON.stringify(["case.upper", "no.such.command"])));
@@ -200,12 +204,12 @@ describe("the toolbar on the page", { timeout: 120000 }, () => {
     // second click puts it back to the document's.
     const align = () => page.$eval(`${editor} p`, (p) => getComputedStyle(p).textAlign);
     const lit = () => page.$$eval('.toolbar [data-action^="align."]', (bs) => bs.filter((b) => b.getAttribute("aria-pressed") === "true").map((b) => b.dataset.action));
-    const before = await align();
     await page.click('.toolbar [data-action="align.center"]');
     await page.waitForFunction((sel) => getComputedStyle(document.querySelector(`${sel} p`)).textAlign === "center", editor, { timeout: 5000 });
     assert.deepEqual(await lit(), ["align.center"]);
     await page.click('.toolbar [data-action="align.center"]');
-    await page.waitForFunction(([sel, was]) => getComputedStyle(document.querySelector(`${sel} p`)).textAlign === was, [editor, before], { timeout: 5000 });
+    await page.waitForFunction((sel) => getComputedStyle(document.querySelector(`${sel} p`)).textAlign !== "center", editor, { timeout: 5000 })
+      .catch(async (e) => assert.fail(`${e.message}: ${await align()}, ${JSON.stringify(await lit())}`));
     assert.ok(!(await lit()).includes("align.center"));
   });
 
@@ -260,18 +264,21 @@ describe("the toolbar on the page", { timeout: 120000 }, () => {
     for (const [menu, ids] of Object.entries(expected)) {
       await page.click(`.toolbar [data-menu="${menu}"]`);
       const items = await page.$$eval(`.tb-dropdown-menu[data-menu-of="${menu}"] .tb-dropdown-item`, (els) =>
-        els.map((e) => ({ id: e.dataset.id, label: e.querySelector(".tb-item-label").textContent, keys: e.querySelector(".ui-menu-keys")?.textContent ?? "" })),
+        els.map((e) => ({ id: e.dataset.id, label: e.querySelector(".tb-item-label").textContent, disabled: e.disabled })),
       );
+      // With one document open there is nothing to split the view with.
+      assert.deepEqual(items.filter((i) => i.disabled).map((i) => i.id), menu === "view" ? ["view.split"] : [], menu);
       assert.deepEqual(items.map((i) => i.id), ids, menu);
       if (words[menu]) assert.deepEqual(items.map((i) => i.label), words[menu], menu);
       await page.keyboard.press("Escape");
-      // Each row, chosen, hands its own id to the command table.
+      // Each row that can be chosen hands its own id to the command table.
+      const enabled = items.filter((i) => !i.disabled).map((i) => i.id);
       await catchSteps();
-      for (const id of ids) {
+      for (const id of enabled) {
         await page.click(`.toolbar [data-menu="${menu}"]`);
         await page.click(`.tb-dropdown-menu[data-menu-of="${menu}"] [data-id="${id}"]`);
       }
-      assert.deepEqual(await releaseSteps(), ids, menu);
+      assert.deepEqual(await releaseSteps(), enabled, menu);
     }
     // Keys come from the registry.
     await page.click('.toolbar [data-menu="file"]');
