@@ -72,13 +72,18 @@ describe("the drawn caret in the window", { timeout: 120000 }, () => {
       const view = document.querySelector(".document:not([hidden]) .ProseMirror");
       const r = view.querySelector(".page-gap").getBoundingClientRect();
       const pr = view.getBoundingClientRect();
-      return { x: Math.round((pr.left + pr.right) / 2), y: Math.round(r.top + 5) };`);
+      // The toolbar and the tab strip lie over the document: at the end of
+      // a short document the gap's top may be under them, so the press goes
+      // just below them, still in the gap's upper part.
+      const chrome = Math.max(...[".app > .toolbar", ".app > .tab-bar"].map((s) => document.querySelector(s)?.getBoundingClientRect().bottom ?? 0));
+      return { x: Math.round((pr.left + pr.right) / 2), y: Math.round(Math.max(r.top, chrome) + 5), upper: r.top + r.height / 2 };`);
     const expected = await driver.executeScript(`
       const view = document.querySelector(".document:not([hidden]) .ProseMirror");
       const g = view.querySelector(".page-gap");
       const prev = g.previousElementSibling;
       return prev ? prev.textContent : null;`);
     assert.ok(gap);
+    assert.ok(at.y < at.upper, `the press at ${at.y} is in the gap's upper part, above ${at.upper}`);
     await driver.actions({ async: true }).move({ x: at.x, y: at.y }).press().release().perform();
     const where = await waitFor("the caret at the end of the page above", async () => {
       const w = await driver.executeScript(`

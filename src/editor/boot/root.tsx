@@ -72,6 +72,8 @@ import { OPEN_CHAPTER_EVENT } from "../files/chapterView";
 import { isAbsolutePath, parentDir, resolveAgainst } from "../files/fileOps";
 import { SidePanelPlace } from "../sidePanels/SidePanels";
 import { OPEN_PATH_EVENT } from "../sidePanels/panelEvents";
+import { Toolbar, type ToolbarHost } from "../toolbar";
+import { noteSideKey } from "../notes/noteModel";
 
 /// What other parts of the window draw, each inside the root's boundary of
 /// its name; a region not given is left empty.
@@ -126,15 +128,18 @@ interface OpenDocumentViewProps {
   sample: boolean;
   /// Where the active document's side panels go.
   sideSlot: HTMLElement | null;
+  /// Told when the document's operations come or go.
+  apisChanged: EventTarget;
 }
 
 /// One document's context, reporting its operations and state to the list.
-function OpenDocumentView({ native, id, shown, active, list, apis, store, restored, sample, sideSlot }: OpenDocumentViewProps) {
+function OpenDocumentView({ native, id, shown, active, list, apis, store, restored, sample, sideSlot, apisChanged }: OpenDocumentViewProps) {
   const onApi = useCallback((ops: EditorOperations | null) => {
     if (ops) apis.set(id, ops);
     else apis.delete(id);
     list.setFiles(id, ops);
-  }, [id, list, apis]);
+    apisChanged.dispatchEvent(new Event("change"));
+  }, [id, list, apis, apisChanged]);
   const onState = useCallback((s: { path: string | null; name: string; dirty: boolean }) => list.setState(id, s), [id, list]);
   const [core, setCore] = useState<EditorOperations["core"] | null>(null);
   const onOps = useCallback((ops: EditorOperations | null) => {
@@ -260,6 +265,7 @@ export function AppRoot({ native, watchLaunchFiles, pickOpenPath = pickWithDialo
   useEffect(() => watchUnsavedForRecovery(() => list.anyDirty), [list]);
   const bringBack = useCallback((copies: Kept[]) => list.adopt(copies), [list]);
   const [apis] = useState(() => new Map<string, EditorOperations>());
+  const [apisChanged] = useState(() => new EventTarget());
   const shown = useSyncExternalStore(list.subscribe, () => list.current);
   const { asked, dismiss } = useAsked();
   // Every text `t` gives while drawing follows a change of language at once,
@@ -337,6 +343,48 @@ export function AppRoot({ native, watchLaunchFiles, pickOpenPath = pickWithDialo
     if (from?.isConnected) from.focus({ preventScroll: true });
     else apis.get(list.current.activeId)?.view?.focus();
   }, [palette, apis, list]);
+
+  // The toolbar follows the active document: its state, its operations as
+  // they come, and the tabs.
+  const toolbarHost = useMemo<ToolbarHost>(
+    () => ({
+      registryHost: () => registryHost.current,
+      active: () => apis.get(list.current.activeId) ?? null,
+      subscribe: (listener) => {
+        let stopCore = () => {};
+        let following: EditorOperations | null = null;
+        const follow = () => {
+          const ops = apis.get(list.current.activeId) ?? null;
+          if (ops?.core !== following?.core) {
+            stopCore();
+            stopCore = ops?.core ? ops.core.subscribe(() => listener()) : () => {};
+          }
+          following = ops;
+          listener();
+        };
+        const stopList = list.subscribe(follow);
+        apisChanged.addEventListener("change", follow);
+        follow();
+        return () => {
+          stopList();
+          apisChanged.removeEventListener("change", follow);
+          stopCore();
+        };
+      },
+      menuState: () => {
+        const now = list.current;
+        const doc = now.documents.find((d) => d.id === now.activeId);
+        return {
+          documents: now.documents.length,
+          sideBySide: !!now.pair,
+          notesSide: stored(storage, noteSideKey) ?? "auto",
+          saved: !!doc?.path,
+          dirty: !!doc?.dirty,
+        };
+      },
+    }),
+    [apis, list, apisChanged, storage],
+  );
 
   // The window is named after the shown document (the native side takes
   // the page's title for the window's). Set in the same commit as the tab's
@@ -557,7 +605,7 @@ export function AppRoot({ native, watchLaunchFiles, pickOpenPath = pickWithDialo
       {/* The frame: the chrome is positioned against `.app` and lies over
           the row of the rail, the side panel and the document panes. */}
       <main id="tessarel-app" className="app">
-        <ErrorBoundary part={t("The toolbar")}>{regions.toolbar}</ErrorBoundary>
+        <ErrorBoundary part={t("The toolbar")}>{regions.toolbar ?? <Toolbar host={toolbarHost} />}</ErrorBoundary>
         <div className="body" ref={setSideSlot}>
           <ErrorBoundary part={t("The side panel")}>{regions.sidePanel}</ErrorBoundary>
           <div className="document-area" data-split={shown.pair ? "pair" : undefined}>
@@ -574,6 +622,7 @@ export function AppRoot({ native, watchLaunchFiles, pickOpenPath = pickWithDialo
                 restored={d.restored}
                 sample={d.sample === true}
                 sideSlot={regions.sidePanel ? null : sideSlot}
+                apisChanged={apisChanged}
               />
             ))}
           </div>
