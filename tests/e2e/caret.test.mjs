@@ -421,4 +421,53 @@ describe("scrolling the pane", { timeout: 90000 }, () => {
     });
     assert.equal(scrolled, 400, "a scroll of the page's own during the hold is kept");
   });
+
+  it("a reading place brought back stands while the blocks above it grow, until a wheel turn ends the hold", async () => {
+    await fresh();
+    const content = Array.from({ length: 120 }, (_, i) => para(`Block ${i + 1} with some words in it`));
+    await loadAt(content, 1);
+    const blockTop = (n) => page.evaluate((k) => {
+      const { view } = window.sheetTest.ops;
+      const pane = view.dom.closest(".editor-wrap");
+      const p = [...view.dom.querySelectorAll("p")].find((el) => el.textContent === `Block ${k} with some words in it`);
+      return p.getBoundingClientRect().top - pane.getBoundingClientRect().top;
+    }, n);
+    const frames = (n) => page.evaluate(async (k) => {
+      for (let i = 0; i < k; i++) await new Promise((r) => requestAnimationFrame(r));
+    }, n);
+    // Block 90's start, 40 px below the pane's top.
+    const pos = await page.evaluate(() => {
+      let at = 0;
+      window.sheetTest.ops.view.state.doc.forEach((_n, offset, i) => i === 89 && (at = offset));
+      // Held for as long as the test takes: the wheel turn alone ends it.
+      window.sheetTest.hold = window.sheetTest.holdPlace({ pos: at, offset: 40, left: 0 }, { ms: 60000, settledMs: 60000 });
+      return at;
+    });
+    assert.ok(pos > 0);
+    await frames(2);
+    assert.ok(Math.abs((await blockTop(90)) - 40) <= 1, `block 90 at ${await blockTop(90)}`);
+    // The blocks above grow taller, as faces arriving late set them anew:
+    // the place stands.
+    await page.evaluate(() => {
+      for (const p of [...window.sheetTest.ops.view.dom.querySelectorAll("p")].slice(0, 40)) p.style.paddingBottom = "30px";
+    });
+    await frames(3);
+    assert.ok(Math.abs((await blockTop(90)) - 40) <= 1, `block 90 at ${await blockTop(90)} after the blocks above grew`);
+    // A wheel turn over the pane is the user's: the hold lets go.
+    const box = await page.evaluate(() => {
+      const r = window.sheetTest.ops.view.dom.closest(".editor-wrap").getBoundingClientRect();
+      return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
+    });
+    assert.equal(await page.evaluate(() => window.sheetTest.hold.held), true);
+    await page.mouse.move(box.x, box.y);
+    await page.mouse.wheel(0, 300);
+    await page.waitForFunction(() => !window.sheetTest.hold.held, null, { timeout: 5000 });
+    await frames(10);
+    await page.evaluate(() => {
+      for (const p of [...window.sheetTest.ops.view.dom.querySelectorAll("p")].slice(0, 40)) p.style.paddingBottom = "";
+    });
+    await frames(5);
+    const after = await blockTop(90);
+    assert.ok(after < -100, `block 90 at ${after}: the hold held on after the wheel turn`);
+  });
 });

@@ -30,8 +30,8 @@ export function paneOf(view: EditorView): HTMLElement {
   return (doc.scrollingElement as HTMLElement | null) ?? doc.documentElement;
 }
 
-// The pane's visible box in client pixels (the window's, for the document's scroller).
-function paneBox(pane: HTMLElement): { top: number; left: number; height: number; width: number } {
+/// The pane's visible box in client pixels (the window's, for the document's scroller).
+export function paneBox(pane: HTMLElement): { top: number; left: number; height: number; width: number } {
   if (pane === pane.ownerDocument.scrollingElement) {
     const win = pane.ownerDocument.defaultView!;
     return { top: 0, left: 0, height: win.innerHeight, width: win.innerWidth };
@@ -142,7 +142,7 @@ export function keepSelectionInView(view: EditorView): boolean {
 
 /// The first top-level block whose bottom is below the pane's top: its
 /// start and where its top stands on the screen.
-function firstVisibleBlock(view: EditorView, pane: HTMLElement): { pos: number; top: number } | null {
+export function firstVisibleBlock(view: EditorView, pane: HTMLElement): { pos: number; top: number } | null {
   const paneTop = paneBox(pane).top;
   const doc = view.state.doc;
   let found: { pos: number; top: number } | null = null;
@@ -164,6 +164,34 @@ function firstVisibleBlock(view: EditorView, pane: HTMLElement): { pos: number; 
   return found;
 }
 
+const navKeys = new Set(["PageUp", "PageDown", "Home", "End", "ArrowUp", "ArrowDown"]);
+
+/// Calls `user` whenever the user scrolls `view`'s pane themselves: a wheel
+/// turn, a touch drag, a press on the pane's scroll bar, or a key that
+/// scrolls while no text field has the focus. Answers the function that
+/// stops listening.
+export function watchUserScroll(view: EditorView, user: () => void): () => void {
+  const pane = paneOf(view);
+  const key = (e: KeyboardEvent) => {
+    const t = e.target;
+    if (navKeys.has(e.key) && !(t instanceof Element && t.closest("[contenteditable='true'], input, textarea, select"))) user();
+  };
+  const press = (e: PointerEvent) => {
+    if (e.target === pane) user();
+  };
+  const win = view.dom.ownerDocument.defaultView;
+  pane.addEventListener("wheel", user, { passive: true });
+  pane.addEventListener("touchmove", user, { passive: true });
+  pane.addEventListener("pointerdown", press);
+  win?.addEventListener("keydown", key, true);
+  return () => {
+    pane.removeEventListener("wheel", user);
+    pane.removeEventListener("touchmove", user);
+    pane.removeEventListener("pointerdown", press);
+    win?.removeEventListener("keydown", key, true);
+  };
+}
+
 // What a change needs for the reading place: the block read before it, and
 // the mapping it went through since.
 interface Anchor {
@@ -181,27 +209,7 @@ class KeepInView {
   private readonly stops: Array<() => void> = [];
 
   constructor(readonly view: EditorView) {
-    const pane = paneOf(view);
-    const user = () => (this.lastUserScroll = performance.now());
-    const navKeys = new Set(["PageUp", "PageDown", "Home", "End", "ArrowUp", "ArrowDown"]);
-    const key = (e: KeyboardEvent) => {
-      const t = e.target;
-      if (navKeys.has(e.key) && !(t instanceof Element && t.closest("[contenteditable='true'], input, textarea, select"))) user();
-    };
-    const press = (e: PointerEvent) => {
-      if (e.target === pane) user();
-    };
-    const win = view.dom.ownerDocument.defaultView;
-    pane.addEventListener("wheel", user, { passive: true });
-    pane.addEventListener("touchmove", user, { passive: true });
-    pane.addEventListener("pointerdown", press);
-    win?.addEventListener("keydown", key, true);
-    this.stops.push(() => {
-      pane.removeEventListener("wheel", user);
-      pane.removeEventListener("touchmove", user);
-      pane.removeEventListener("pointerdown", press);
-      win?.removeEventListener("keydown", key, true);
-    });
+    this.stops.push(watchUserScroll(view, () => (this.lastUserScroll = performance.now())));
   }
 
   /// Reads the block at the pane's top before a change is drawn. A pane
