@@ -3,9 +3,10 @@
 /// quarter of the pane above its foot, so the lines typed next are seen),
 /// with a smooth scroll; and the reading place kept when the document
 /// changes from outside without asking for the selection to be shown.
-import { NodeSelection, Plugin, PluginKey, type EditorState, type Transaction } from "prosemirror-state";
+import { NodeSelection, Plugin, PluginKey, type EditorState, type Selection, type Transaction } from "prosemirror-state";
 import type { Mapping } from "prosemirror-transform";
 import type { EditorView } from "prosemirror-view";
+import { whenPagesSettle } from "../layout/pagination";
 import { overflowScroll, scrollMargins, smoothScrollMs } from "./scrollRules";
 
 /// The plugin's key.
@@ -98,17 +99,33 @@ function glideBy(pane: HTMLElement, dx: number, dy: number): void {
     return;
   }
   const g: Glide = { frame: 0, fromTop: pane.scrollTop, fromLeft: pane.scrollLeft, toTop, toLeft, start: performance.now(), ms: smoothScrollMs(distance) };
+  // Where the glide left the pane in its last frame: a scroll from
+  // anywhere else since (the user's, a jump to a page) ends the glide
+  // rather than being taken back.
+  let left: { top: number; left: number } | null = null;
   const step = () => {
+    if (left && (Math.abs(pane.scrollTop - left.top) > 1 || Math.abs(pane.scrollLeft - left.left) > 1)) {
+      glides.delete(pane);
+      return;
+    }
     const t = Math.min(1, (performance.now() - g.start) / g.ms);
     // Eased out: quick at first, settling gently.
     const k = 1 - (1 - t) ** 3;
     pane.scrollTop = g.fromTop + (g.toTop - g.fromTop) * k;
     pane.scrollLeft = g.fromLeft + (g.toLeft - g.fromLeft) * k;
+    left = { top: pane.scrollTop, left: pane.scrollLeft };
     if (t < 1) g.frame = win.requestAnimationFrame(step);
     else glides.delete(pane);
   };
   glides.set(pane, g);
   g.frame = win.requestAnimationFrame(step);
+}
+
+/// Where the pane's scroll is going: the end of its running smooth scroll,
+/// else where it stands.
+function scrollTarget(pane: HTMLElement): { top: number; left: number } {
+  const g = glides.get(pane);
+  return g ? { top: g.toTop, left: g.toLeft } : { top: pane.scrollTop, left: pane.scrollLeft };
 }
 
 /// How far the pane still has to go with its running smooth scroll.
@@ -171,23 +188,29 @@ const navKeys = new Set(["PageUp", "PageDown", "Home", "End", "ArrowUp", "ArrowD
 /// scrolls while no text field has the focus. Answers the function that
 /// stops listening.
 export function watchUserScroll(view: EditorView, user: () => void): () => void {
-  const pane = paneOf(view);
+  // The pane is found at each event: the editor may be put into its pane
+  // after this starts listening, and a listener on the pane found then
+  // would never hear the user.
+  const inPane = (t: EventTarget | null) => t instanceof Node && paneOf(view).contains(t);
   const key = (e: KeyboardEvent) => {
     const t = e.target;
     if (navKeys.has(e.key) && !(t instanceof Element && t.closest("[contenteditable='true'], input, textarea, select"))) user();
   };
+  const turn = (e: Event) => {
+    if (inPane(e.target)) user();
+  };
   const press = (e: PointerEvent) => {
-    if (e.target === pane) user();
+    if (e.target === paneOf(view)) user();
   };
   const win = view.dom.ownerDocument.defaultView;
-  pane.addEventListener("wheel", user, { passive: true });
-  pane.addEventListener("touchmove", user, { passive: true });
-  pane.addEventListener("pointerdown", press);
+  win?.addEventListener("wheel", turn, { passive: true, capture: true });
+  win?.addEventListener("touchmove", turn, { passive: true, capture: true });
+  win?.addEventListener("pointerdown", press, true);
   win?.addEventListener("keydown", key, true);
   return () => {
-    pane.removeEventListener("wheel", user);
-    pane.removeEventListener("touchmove", user);
-    pane.removeEventListener("pointerdown", press);
+    win?.removeEventListener("wheel", turn, true);
+    win?.removeEventListener("touchmove", turn, true);
+    win?.removeEventListener("pointerdown", press, true);
     win?.removeEventListener("keydown", key, true);
   };
 }
@@ -204,12 +227,48 @@ class KeepInView {
   anchor: Anchor | null = null;
   /// Whether the last transaction was a selection made by the pointer.
   pointer = false;
+  /// Whether a transaction since the last drawing asked to show the selection.
+  asked = false;
   private lastUserScroll = -Infinity;
   private hold = 0;
+  // When the caret was last asked to be shown again once the pages settle,
+  // and whether that wait is under way.
+  private againAt = -Infinity;
+  private againWaiting = false;
+  private againTop = 0;
+  private againSelection: Selection | null = null;
   private readonly stops: Array<() => void> = [];
 
   constructor(readonly view: EditorView) {
     this.stops.push(watchUserScroll(view, () => (this.lastUserScroll = performance.now())));
+  }
+
+  /// The selection is shown again once the pages have settled (at most
+  /// 600 ms from now): a page laid out anew meanwhile (a formula drawn, a
+  /// face loaded, the far pages set) can move it out of view. Not when the
+  /// user scrolled since. Requests while one waits move its time on.
+  again(): void {
+    this.againAt = performance.now();
+    this.againSelection = this.view.state.selection;
+    // Where the pane is going once this change is drawn and scrolled to
+    // (the editor scrolls to the selection after its plugins' views are
+    // told of the change): a scroll from anywhere else before the pages
+    // settle (a jump to a page, a match shown, a reading place brought
+    // back) is not taken back either.
+    queueMicrotask(() => {
+      if (!this.view.isDestroyed) this.againTop = scrollTarget(paneOf(this.view)).top;
+    });
+    if (this.againWaiting) return;
+    this.againWaiting = true;
+    whenPagesSettle(this.view, () => {
+      this.againWaiting = false;
+      if (this.view.isDestroyed || this.lastUserScroll > this.againAt) return;
+      if (Math.abs(scrollTarget(paneOf(this.view)).top - this.againTop) >= 1) return;
+      // A selection made since without asking to be shown (a jump that
+      // scrolls by its own animation, a press) is not scrolled to.
+      if (this.againSelection && !this.view.state.selection.eq(this.againSelection)) return;
+      keepSelectionInView(this.view);
+    });
   }
 
   /// Reads the block at the pane's top before a change is drawn. A pane
@@ -273,8 +332,17 @@ function keepsReadingPlace(tr: Transaction): boolean {
   return tr.docChanged && !tr.scrolledIntoView && tr.getMeta("appendedTransaction") === undefined;
 }
 
-/// The plugin: keeps the selection inside the scroll margins and the
-/// reading place over changes from outside.
+/// Brings the selection of `view` into view again once its pages have
+/// settled, unless the user scrolls before (after keys that move the caret
+/// by scrolling, such as Page Down).
+export function scrollIntoViewOnceSettled(view: EditorView): void {
+  for (const k of liveViews) if (k.view === view) k.again();
+}
+
+const liveViews = new Set<KeepInView>();
+
+/// The plugin: keeps the selection inside the scroll margins (again once
+/// the pages have settled) and the reading place over changes from outside.
 export function keepInViewPlugin(): Plugin {
   const live = new Set<KeepInView>();
   return new Plugin({
@@ -282,7 +350,11 @@ export function keepInViewPlugin(): Plugin {
     // Seen before the change is drawn: the block at the pane's top is read
     // from the page as it still stands.
     filterTransaction(tr: Transaction, state: EditorState) {
-      for (const k of live) if (k.view.state === state) k.pointer = tr.getMeta("pointer") === true && !tr.docChanged;
+      for (const k of live) {
+        if (k.view.state !== state) continue;
+        k.pointer = tr.getMeta("pointer") === true && !tr.docChanged;
+        if (tr.scrolledIntoView && !k.pointer) k.asked = true;
+      }
       if (!keepsReadingPlace(tr)) {
         if (tr.docChanged) for (const k of live) if (k.view.state === state && k.anchor) k.anchor.mapping?.appendMapping(tr.mapping);
         return true;
@@ -306,10 +378,18 @@ export function keepInViewPlugin(): Plugin {
     view: (view) => {
       const k = new KeepInView(view);
       live.add(k);
+      liveViews.add(k);
       return {
-        update: () => k.restore(),
+        update: () => {
+          k.restore();
+          if (k.asked) {
+            k.asked = false;
+            k.again();
+          }
+        },
         destroy: () => {
           live.delete(k);
+          liveViews.delete(k);
           k.destroy();
         },
       };
