@@ -607,8 +607,9 @@ describe("scrolling the pane", { timeout: 90000 }, () => {
   it("brings the caret back into view once the pages settle after a change that asked for it, unless the user or the page scrolled", async () => {
     // The caret asked to be shown in view or below it (the pane scrolls to it
     // at once), then: nothing, a wheel turn of the user's, a scroll the page
-    // makes itself (a jump to a page, a match shown).
-    for (const [then, below] of [["nothing", false], ["nothing", true], ["wheel", false], ["page", false]]) {
+    // makes itself (a jump to a page, a match shown), also one made before
+    // the smooth scroll to the caret has drawn its first frame.
+    for (const [then, below] of [["nothing", false], ["nothing", true], ["wheel", false], ["page", false], ["page at once", true]]) {
       await fresh();
       const content = Array.from({ length: 120 }, (_, i) => para(`Block ${i + 1} with some words in it`));
       await loadAt(content, 1);
@@ -617,7 +618,7 @@ describe("scrolling the pane", { timeout: 90000 }, () => {
         return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
       });
       await page.mouse.move(box.x, box.y);
-      const busy = await page.evaluate((far) => {
+      const { busy, early } = await page.evaluate(async ([far, then]) => {
         const { view } = window.sheetTest.ops;
         const { schema } = view.state;
         const pane = view.dom.closest(".editor-wrap");
@@ -635,11 +636,15 @@ describe("scrolling the pane", { timeout: 90000 }, () => {
         // pages settle, as late faces or pictures would make them: the
         // caret is pushed below the pane.
         for (const p of ps.slice(i - 8, i)) p.style.paddingBottom = "120px";
-        return busy;
-      }, below);
+        // Once the editor has scrolled to the caret (after the change's
+        // own tasks), before the first frame of that scroll.
+        await null;
+        const early = then === "page at once" ? (pane.scrollTop += 200) : null;
+        return { busy, early };
+      }, [below, then]);
       assert.ok(busy, "the pages were still to settle");
       if (then === "wheel") await page.mouse.wheel(0, 40);
-      const placed = then === "page" ? await page.evaluate(() => (window.sheetTest.ops.view.dom.closest(".editor-wrap").scrollTop += 200)) : null;
+      const placed = then === "page" ? await page.evaluate(() => (window.sheetTest.ops.view.dom.closest(".editor-wrap").scrollTop += 200)) : early;
       await page.evaluate(() => window.sheetTest.settled(2000));
       await page.evaluate(() => new Promise((r) => setTimeout(r, 600)));
       const now = await paneNow();

@@ -76,8 +76,23 @@ interface Glide {
   toLeft: number;
   start: number;
   ms: number;
+  /// Where the glide left the pane: where it began, then its last frame.
+  at: { top: number; left: number };
 }
 const glides = new WeakMap<HTMLElement, Glide>();
+
+/// The pane's running smooth scroll, unless something else has scrolled
+/// the pane since the glide's last frame (the user, a jump to a page, a
+/// script): that scroll wins, and the glide ends before its next frame
+/// would take it back, and before anything asks where it is going.
+function runningGlide(pane: HTMLElement): Glide | undefined {
+  const g = glides.get(pane);
+  if (!g) return undefined;
+  if (Math.abs(pane.scrollTop - g.at.top) <= 1 && Math.abs(pane.scrollLeft - g.at.left) <= 1) return g;
+  pane.ownerDocument.defaultView?.cancelAnimationFrame(g.frame);
+  glides.delete(pane);
+  return undefined;
+}
 
 function reducedMotion(pane: HTMLElement): boolean {
   return pane.ownerDocument.defaultView?.matchMedia?.("(prefers-reduced-motion: reduce)").matches ?? false;
@@ -87,7 +102,7 @@ function reducedMotion(pane: HTMLElement): boolean {
 /// min(420, 160 + 0.12 × distance) ms (at once when motion is reduced).
 function glideBy(pane: HTMLElement, dx: number, dy: number): void {
   const win = pane.ownerDocument.defaultView;
-  const running = glides.get(pane);
+  const running = runningGlide(pane);
   const toTop = (running ? running.toTop : pane.scrollTop) + dy;
   const toLeft = (running ? running.toLeft : pane.scrollLeft) + dx;
   if (running) win?.cancelAnimationFrame(running.frame);
@@ -98,22 +113,24 @@ function glideBy(pane: HTMLElement, dx: number, dy: number): void {
     pane.scrollLeft = toLeft;
     return;
   }
-  const g: Glide = { frame: 0, fromTop: pane.scrollTop, fromLeft: pane.scrollLeft, toTop, toLeft, start: performance.now(), ms: smoothScrollMs(distance) };
-  // Where the glide left the pane in its last frame: a scroll from
-  // anywhere else since (the user's, a jump to a page) ends the glide
-  // rather than being taken back.
-  let left: { top: number; left: number } | null = null;
+  const g: Glide = {
+    frame: 0,
+    fromTop: pane.scrollTop,
+    fromLeft: pane.scrollLeft,
+    toTop,
+    toLeft,
+    start: performance.now(),
+    ms: smoothScrollMs(distance),
+    at: { top: pane.scrollTop, left: pane.scrollLeft },
+  };
   const step = () => {
-    if (left && (Math.abs(pane.scrollTop - left.top) > 1 || Math.abs(pane.scrollLeft - left.left) > 1)) {
-      glides.delete(pane);
-      return;
-    }
+    if (runningGlide(pane) !== g) return;
     const t = Math.min(1, (performance.now() - g.start) / g.ms);
     // Eased out: quick at first, settling gently.
     const k = 1 - (1 - t) ** 3;
     pane.scrollTop = g.fromTop + (g.toTop - g.fromTop) * k;
     pane.scrollLeft = g.fromLeft + (g.toLeft - g.fromLeft) * k;
-    left = { top: pane.scrollTop, left: pane.scrollLeft };
+    g.at = { top: pane.scrollTop, left: pane.scrollLeft };
     if (t < 1) g.frame = win.requestAnimationFrame(step);
     else glides.delete(pane);
   };
@@ -124,13 +141,13 @@ function glideBy(pane: HTMLElement, dx: number, dy: number): void {
 /// Where the pane's scroll is going: the end of its running smooth scroll,
 /// else where it stands.
 function scrollTarget(pane: HTMLElement): { top: number; left: number } {
-  const g = glides.get(pane);
+  const g = runningGlide(pane);
   return g ? { top: g.toTop, left: g.toLeft } : { top: pane.scrollTop, left: pane.scrollLeft };
 }
 
 /// How far the pane still has to go with its running smooth scroll.
 function pendingScroll(pane: HTMLElement): { top: number; left: number } {
-  const g = glides.get(pane);
+  const g = runningGlide(pane);
   return g ? { top: g.toTop - pane.scrollTop, left: g.toLeft - pane.scrollLeft } : { top: 0, left: 0 };
 }
 
