@@ -748,4 +748,64 @@ describe("scrolling the pane", { timeout: 90000 }, () => {
     const after = await blockTop(90);
     assert.ok(after < -100, `block 90 at ${after}: the hold held on after the wheel turn`);
   });
+
+  it("a reading place held stands through the editor's own scroll that keeps it and in the very frame a zoom is drawn, until a jump elsewhere", async () => {
+    await fresh();
+    const content = Array.from({ length: 120 }, (_, i) => para(`Block ${i + 1} with some words in it`));
+    await loadAt(content, 1);
+    const blockTop = () => page.evaluate(() => {
+      const pane = window.sheetTest.ops.view.dom.closest(".editor-wrap");
+      const p = [...window.sheetTest.ops.view.dom.querySelectorAll("p")].find((el) => el.textContent === "Block 90 with some words in it");
+      return p.getBoundingClientRect().top - pane.getBoundingClientRect().top;
+    });
+    const frames = (n) => page.evaluate(async (k) => {
+      for (let i = 0; i < k; i++) await new Promise((r) => requestAnimationFrame(r));
+    }, n);
+    // Blocks 1 to 40 made taller by `px`; with `keep`, the pane scrolled by
+    // as much in the same task, as the editor keeps its first line in place.
+    const grow = (px, keep) => page.evaluate(([px, keep]) => {
+      const { view } = window.sheetTest.ops;
+      const pane = view.dom.closest(".editor-wrap");
+      const p = [...view.dom.querySelectorAll("p")].find((el) => el.textContent === "Block 90 with some words in it");
+      const was = p.getBoundingClientRect().top;
+      for (const b of [...view.dom.querySelectorAll("p")].slice(0, 40)) b.style.paddingBottom = `${px}px`;
+      if (keep) pane.scrollTop += p.getBoundingClientRect().top - was;
+    }, [px, keep]);
+    await page.evaluate(() => {
+      let at = 0;
+      window.sheetTest.ops.view.state.doc.forEach((_n, offset, i) => i === 89 && (at = offset));
+      window.sheetTest.hold = window.sheetTest.holdPlace({ pos: at, offset: 40, left: 0 }, { ms: 60000, settledMs: 60000 });
+    });
+    await frames(2);
+    assert.ok(Math.abs((await blockTop()) - 40) <= 1, `block 90 at ${await blockTop()}`);
+    await grow(30, true);
+    await frames(3);
+    assert.equal(await page.evaluate(() => window.sheetTest.hold.held), true, "the editor's own scroll, which kept the place, ended the hold");
+    // Still held: blocks above growing again are made up for.
+    await grow(60, false);
+    await frames(3);
+    assert.ok(Math.abs((await blockTop()) - 40) <= 1, `block 90 at ${await blockTop()} after the blocks above grew again`);
+    // Zoomed to 1.5 about the pane's middle: the first frame painted at the
+    // new zoom shows the block at its place, 40 page pixels down.
+    const zoomed = await page.evaluate(async () => {
+      const { view } = window.sheetTest.ops;
+      const pane = view.dom.closest(".editor-wrap");
+      window.sheetTest.zoom.panes.setLevel(1.5);
+      for (let i = 0; i < 60; i++) {
+        // Read once the frame is painted, before the next one is begun.
+        await new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
+        const zoom = view.dom.getBoundingClientRect().width / view.dom.offsetWidth;
+        if (Math.abs(zoom - 1.5) > 0.01) continue;
+        const p = [...view.dom.querySelectorAll("p")].find((el) => el.textContent === "Block 90 with some words in it");
+        return { zoom, top: p.getBoundingClientRect().top - pane.getBoundingClientRect().top };
+      }
+      return null;
+    });
+    assert.ok(zoomed && Math.abs(zoomed.top - 60) <= 1, `in the first frame at zoom 1.5: ${JSON.stringify(zoomed)}`);
+    // A jump elsewhere (a match shown, a heading) ends the hold and stands.
+    await page.evaluate(() => (window.sheetTest.ops.view.dom.closest(".editor-wrap").scrollTop = 400));
+    await frames(3);
+    assert.equal(await page.evaluate(() => window.sheetTest.hold.held), false);
+    assert.equal(await page.evaluate(() => window.sheetTest.ops.view.dom.closest(".editor-wrap").scrollTop), 400);
+  });
 });

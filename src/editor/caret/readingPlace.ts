@@ -183,42 +183,73 @@ export function holdReadingPlace(
   let frame = 0;
   let ended = false;
   const stopWatch = watchUserScroll(view, () => end());
+  // A zoom drawn or pages laid out resize the page or its frame: the place
+  // is set again before that frame is painted, not a frame later (a page
+  // of many sheets drawn at a new scale can take half a second to draw,
+  // shown all that time at the zoom's own anchor, the pane's middle).
+  const resized = typeof ResizeObserver === "undefined" ? null : new ResizeObserver(() => anchor());
   function end() {
     if (ended) return;
     ended = true;
     win!.cancelAnimationFrame(frame);
+    resized?.disconnect();
     stopWatch();
   }
-  const keep = () => {
-    if (ended) return;
-    const now = performance.now();
-    if (view.isDestroyed || view.state.doc !== doc || now - started >= limits.ms) return end();
-    // Where the hold left the pane: another scroll since wins, but for
-    // the zoom's own, which keeps its reading place as the pages take
-    // their scale (a document opened in a new tab is scaled a moment later).
-    const zoom = zoomOf(view);
-    if (left !== null && zoom === zoomed && Math.abs(pane.scrollTop - left) >= 0.5) return end();
-    zoomed = zoom;
-    if (!pagesBusy(view) && !pageZoom().panes.inProgress) {
-      settledSince ??= now;
-      if (now - settledSince >= limits.settledMs) return end();
-    } else settledSince = null;
-    // The remembered block's start, or the last block's when the file grew shorter.
+  // The remembered block's element: its start's, or the last block's when
+  // the file grew shorter.
+  const block = (): Element | null => {
     const size = doc.content.size;
     let pos = Math.min(place.pos, size);
     const $pos = doc.resolve(pos);
     pos = $pos.depth > 0 ? $pos.before(1) : pos;
     if (pos >= size && doc.childCount > 0) pos = size - doc.lastChild!.nodeSize;
     const el = view.nodeDOM(pos);
-    if (el instanceof HTMLElement) {
-      const moved = el.getBoundingClientRect().top - (paneBox(pane).top + place.offset * zoom);
-      if (Math.abs(moved) >= 0.5) pane.scrollTop += moved;
-      if (Math.abs(pane.scrollLeft - place.left) >= 0.5) pane.scrollLeft = place.left;
-      left = pane.scrollTop;
+    return el instanceof HTMLElement ? el : null;
+  };
+  // Puts the block back at its place; answers whether the hold goes on.
+  function anchor(): boolean {
+    if (ended) return false;
+    if (view.isDestroyed || view.state.doc !== doc) {
+      end();
+      return false;
     }
+    const el = block();
+    if (!el) return true;
+    const zoom = zoomOf(view);
+    const moved = el.getBoundingClientRect().top - (paneBox(pane).top + place.offset * zoom);
+    // Where the hold left the pane: another scroll since wins, but for the
+    // zoom's own (it keeps its own anchor as the pages take their scale; a
+    // document opened in a new tab is scaled a moment later) and for one
+    // that left the block where it is held (the editor keeps its first line
+    // in place on the screen as pages are drawn anew above it).
+    if (left !== null && zoom === zoomed && Math.abs(pane.scrollTop - left) >= 0.5 && Math.abs(moved) > 2) {
+      end();
+      return false;
+    }
+    // A new zoom is waited for to settle like the pages.
+    if (zoom !== zoomed) settledSince = null;
+    zoomed = zoom;
+    if (Math.abs(moved) >= 0.5) pane.scrollTop += moved;
+    if (Math.abs(pane.scrollLeft - place.left) >= 0.5) pane.scrollLeft = place.left;
+    left = pane.scrollTop;
+    return true;
+  }
+  const keep = () => {
+    if (ended) return;
+    const now = performance.now();
+    if (now - started >= limits.ms) return end();
+    if (!anchor()) return;
+    if (!pagesBusy(view) && !pageZoom().panes.inProgress) {
+      settledSince ??= now;
+      if (now - settledSince >= limits.settledMs) return end();
+    } else settledSince = null;
     frame = win.requestAnimationFrame(keep);
   };
   keep();
+  if (!ended && resized) {
+    resized.observe(view.dom);
+    if (view.dom.parentElement) resized.observe(view.dom.parentElement);
+  }
   return {
     get held() {
       return !ended;
