@@ -103,14 +103,16 @@ describe("the reading place of a file opened again", { timeout: 180000 }, () => 
   let file;
   const text = (n) => `Paragraph ${n} of a long file, with enough words in it to fill most of a line.`;
   // The first paragraph whose bottom is below the pane's top, and how far
-  // below the pane's top its own top stands.
+  // below the pane's top its own top stands, in the page's own pixels (the
+  // zoom of a tab may change while it opens: the page's place is kept).
   const reading = `
     const view = document.querySelector(".document:not([hidden]) .ProseMirror");
     if (!view) return null;
     const pane = view.closest(".editor-wrap");
     const top = pane.getBoundingClientRect().top;
+    const zoom = view.getBoundingClientRect().width / view.offsetWidth;
     const p = [...view.querySelectorAll(":scope > p")].find((el) => el.getBoundingClientRect().bottom > top);
-    return p ? { text: p.textContent, offset: p.getBoundingClientRect().top - top, name: document.querySelector(".document:not([hidden]) .document-name")?.textContent } : null;`;
+    return p ? { text: p.textContent, offset: (p.getBoundingClientRect().top - top) / zoom, name: document.querySelector(".document:not([hidden]) .document-name")?.textContent } : null;`;
   before(async () => {
     dir = realpathSync(mkdtempSync(path.join(tmpdir(), "tessarel-place-")));
     file = path.join(dir, "Long.tsrl");
@@ -158,7 +160,7 @@ describe("the reading place of a file opened again", { timeout: 180000 }, () => 
     }
     mkdirSync(output, { recursive: true });
     writeFileSync(path.join(output, "reading-place.png"), Buffer.from(await driver.takeScreenshot(), "base64"));
-    const off = seen.filter((r) => !r || r.text !== was.text || Math.abs(r.offset - was.offset) > 2);
-    assert.deepEqual(off, [], `read at "${was.text}", ${was.offset} px below the pane's top`);
+    const off = seen.filter((r) => !r || r.text !== was.text || Math.abs(r.offset - was.offset) > 1.5);
+    assert.deepEqual(off, [], `read at "${was.text}", ${was.offset} page px below the pane's top`);
   });
 });

@@ -188,11 +188,16 @@ export function holdReadingPlace(
   // of many sheets drawn at a new scale can take half a second to draw,
   // shown all that time at the zoom's own anchor, the pane's middle).
   const resized = typeof ResizeObserver === "undefined" ? null : new ResizeObserver(() => anchor());
+  // Pages drawn anew (a pass of the pagination, the editor's own update)
+  // change the page's elements: the place is set again as soon as they
+  // have changed, before anything else reads the page or it is painted.
+  const redrawn = typeof MutationObserver === "undefined" ? null : new MutationObserver(() => anchor());
   function end() {
     if (ended) return;
     ended = true;
     win!.cancelAnimationFrame(frame);
     resized?.disconnect();
+    redrawn?.disconnect();
     stopWatch();
   }
   // The remembered block's element: its start's, or the last block's when
@@ -220,9 +225,12 @@ export function holdReadingPlace(
     // Where the hold left the pane: another scroll since wins, but for the
     // zoom's own (it keeps its own anchor as the pages take their scale; a
     // document opened in a new tab is scaled a moment later) and for one
-    // that left the block where it is held (the editor keeps its first line
-    // in place on the screen as pages are drawn anew above it).
-    if (left !== null && zoom === zoomed && Math.abs(pane.scrollTop - left) >= 0.5 && Math.abs(moved) > 2) {
+    // that made up for the text moving (the editor keeps a line of its own
+    // choosing in place on the screen as pages are drawn anew above it): a
+    // scroll from elsewhere moves the block by as much as it scrolled, one
+    // that follows the text leaves it near its place.
+    const scrolled = left === null ? 0 : pane.scrollTop - left;
+    if (zoom === zoomed && Math.abs(scrolled) >= 0.5 && Math.abs(moved) > Math.max(2, Math.abs(scrolled) / 2)) {
       end();
       return false;
     }
@@ -250,6 +258,7 @@ export function holdReadingPlace(
     resized.observe(view.dom);
     if (view.dom.parentElement) resized.observe(view.dom.parentElement);
   }
+  if (!ended) redrawn?.observe(view.dom, { childList: true, subtree: true, attributes: true, attributeFilter: ["style", "class"] });
   return {
     get held() {
       return !ended;
