@@ -762,14 +762,15 @@ describe("scrolling the pane", { timeout: 90000 }, () => {
       for (let i = 0; i < k; i++) await new Promise((r) => requestAnimationFrame(r));
     }, n);
     // Blocks 1 to 40 made taller by `px`; with `keep`, the pane scrolled by
-    // as much in the same task, as the editor keeps its first line in place.
+    // nearly as much in the same task, as the editor keeps a line of its own
+    // choosing in place (the held block may move by a few pixels with it).
     const grow = (px, keep) => page.evaluate(([px, keep]) => {
       const { view } = window.sheetTest.ops;
       const pane = view.dom.closest(".editor-wrap");
       const p = [...view.dom.querySelectorAll("p")].find((el) => el.textContent === "Block 90 with some words in it");
       const was = p.getBoundingClientRect().top;
       for (const b of [...view.dom.querySelectorAll("p")].slice(0, 40)) b.style.paddingBottom = `${px}px`;
-      if (keep) pane.scrollTop += p.getBoundingClientRect().top - was;
+      if (keep) pane.scrollTop += p.getBoundingClientRect().top - was - 4;
     }, [px, keep]);
     await page.evaluate(() => {
       let at = 0;
