@@ -311,3 +311,101 @@ describe("click rules in Chromium", { timeout: 60000 }, () => {
     });
   }
 });
+
+// The middle of the `n`th appearance (from 0) of `word` in the `i`th paragraph, on the screen.
+const wordPoint = (i, word) => page.evaluate(([k, w]) => {
+  const t = window.sheetTest.ops.view.dom.querySelectorAll("p")[k].firstChild;
+  const at = t.data.indexOf(w);
+  const r = document.createRange();
+  r.setStart(t, at); r.setEnd(t, at + w.length);
+  const b = r.getBoundingClientRect();
+  return { x: (b.left + b.right) / 2, y: (b.top + b.bottom) / 2 };
+}, [i, word]);
+
+// The document positions of `word` in the `i`th top-level paragraph.
+const wordSpan = (content, i, word) => {
+  let start = 0;
+  for (let k = 0; k < i; k++) start += content[k].content[0].text.length + 2;
+  const at = content[i].content[0].text.indexOf(word);
+  return { from: start + 1 + at, to: start + 1 + at + word.length };
+};
+
+describe("dragging a selection in Chromium", { timeout: 60000 }, () => {
+  it("scrolls the pane while the pointer is held below its foot, the selection following, and stops on release", async () => {
+    await fresh();
+    await load(many);
+    const band = await page.evaluate(() => {
+      const pane = window.sheetTest.ops.view.dom.closest(".editor-wrap");
+      const r = pane.getBoundingClientRect();
+      return { top: r.top + pane.clientTop, bottom: r.top + pane.clientTop + pane.clientHeight, window: innerHeight };
+    });
+    assert.ok(band.window - band.bottom >= 16, `room below the pane (${band.bottom} of ${band.window})`);
+    const start = await wordPoint(2, "number");
+    await page.mouse.move(start.x, start.y);
+    await page.mouse.down();
+    await page.mouse.move(start.x + 30, band.bottom - 20, { steps: 4 });
+    // 14 px below the foot: 300 + 30 × 14 = 720 px/s.
+    await page.mouse.move(start.x + 30, band.bottom + 14, { steps: 2 });
+    const read = () => page.evaluate(() => {
+      const { view } = window.sheetTest.ops;
+      const pane = view.dom.closest(".editor-wrap");
+      const c = view.coordsAtPos(view.state.selection.head);
+      // The last line of text drawn above the pane's foot, as the browser lays it out.
+      const foot = pane.getBoundingClientRect().top + pane.clientTop + pane.clientHeight;
+      const r = document.createRange();
+      let last = null;
+      for (const p of view.dom.querySelectorAll("p")) {
+        r.selectNodeContents(p);
+        for (const x of r.getClientRects()) if (x.width > 0 && x.top < foot - 1 && (!last || x.top > last.top)) last = { top: x.top, bottom: x.bottom };
+      }
+      return { at: performance.now(), top: pane.scrollTop, anchor: view.state.selection.anchor, head: view.state.selection.head, headMid: (c.top + c.bottom) / 2, last, domText: getSelection().toString().length };
+    });
+    const first = await read();
+    await page.waitForTimeout(700);
+    const held = await read();
+    const moved = held.top - first.top;
+    const seconds = (held.at - first.at) / 1000;
+    assert.ok(moved > 60, `the pane scrolled ${moved} px in ${seconds} s`);
+    // A frame on either side of the two readings may count up to 50 ms from outside them.
+    assert.ok(moved <= 720 * (seconds + 0.1) + 2, `no faster than 720 px/s: ${moved} px in ${seconds} s`);
+    // The selection grew with it, its head on the last line drawn above the
+    // band's foot (the end of the text above, where the foot is blank), and
+    // the page shows it.
+    assert.equal(held.anchor, first.anchor);
+    assert.ok(held.head > first.head, `the head went on from ${first.head} to ${held.head}`);
+    assert.ok(held.headMid >= held.last.top && held.headMid <= held.last.bottom, `the head (${held.headMid}) on the last line above the foot (${JSON.stringify(held.last)})`);
+    assert.ok(held.domText > 200, `the page's selection shows it (${held.domText} characters)`);
+    await page.mouse.up();
+    const released = await read();
+    await page.waitForTimeout(300);
+    const later = await read();
+    assert.equal(later.top, released.top, "releasing stops the scroll");
+  });
+
+  const words = "alpha beta gamma delta epsilon";
+  const three = [para(`The first ${words} block`), para(`A second ${words} block`), para(`The third ${words} block`)];
+  const drags = [
+    { name: "after a double click, on by whole words", clicks: 2, from: [1, "beta"], to: [1, "delta"], want: { anchor: wordSpan(three, 1, "beta").from, head: wordSpan(three, 1, "delta").to } },
+    { name: "after a double click, back by whole words", clicks: 2, from: [1, "delta"], to: [1, "beta"], want: { anchor: wordSpan(three, 1, "delta").to, head: wordSpan(three, 1, "beta").from } },
+    { name: "after a triple click, on by whole blocks", clicks: 3, from: [0, "gamma"], to: [2, "beta"], want: { anchor: 1, head: wordSpan(three, 2, "block").to } },
+  ];
+  for (const d of drags) {
+    it(`extends a drag ${d.name}`, async () => {
+      await fresh();
+      await load(three);
+      const a = await wordPoint(...d.from);
+      // Just inside the target word's middle letter, not at its edge.
+      const b = await wordPoint(...d.to);
+      await page.mouse.move(a.x, a.y);
+      for (let n = 1; n < d.clicks; n++) {
+        await page.mouse.down({ clickCount: n });
+        await page.mouse.up({ clickCount: n });
+      }
+      await page.mouse.down({ clickCount: d.clicks });
+      await page.mouse.move(b.x, b.y, { steps: 6 });
+      await page.mouse.up({ clickCount: d.clicks });
+      const s = await summary();
+      assert.deepEqual({ anchor: s.anchor, head: s.head }, d.want, `selected "${s.selected}"`);
+    });
+  }
+});

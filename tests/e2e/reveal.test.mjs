@@ -98,9 +98,6 @@ describe("revealing a position", { timeout: 120000 }, () => {
     for (let i = 1; i < samples.length; i++) assert.ok(samples[i].top >= samples[i - 1].top, `moved back at frame ${i}`);
     const wanted = area.top + 16 + 0.3 * (area.height - 16);
     assert.ok(Math.abs(lineTop - wanted) <= 2, `the line is at ${lineTop}, not ${wanted}`);
-    // Animated: frames in between, not one jump.
-    const moving = samples.filter((s) => s.top !== start && s.top !== end).length;
-    assert.ok(moving >= 2, `only ${moving} frames in between`);
     // A frame is as long as this page's frames are while it scrolls (a
     // software-drawn page of forty sheets may take longer than 1/60 s).
     const arrivedAt = samples.findIndex((s) => s.top === end);
@@ -108,6 +105,12 @@ describe("revealing a position", { timeout: 120000 }, () => {
     const frame = Math.max(FRAME, gaps[Math.floor(gaps.length / 2)] ?? FRAME);
     const arrived = samples[arrivedAt].t - started;
     const expected = Math.min(820, 300 + 0.22 * distance);
+    // Animated: frames in between, not one jump. Two at least, but for
+    // frames so long (a machine busy with other work draws a frame in
+    // 400 ms) that the scroll's time holds only one after its first.
+    const moving = samples.filter((s) => s.top !== start && s.top !== end).length;
+    const between = Math.max(1, Math.min(2, Math.floor(expected / frame) - 1));
+    assert.ok(moving >= between, `only ${moving} frames in between, with frames of ${frame} ms`);
     // The animation starts on the frame after the key, and ends on the first frame at or past its time.
     assert.ok(arrived >= expected - 2 * frame && arrived <= expected + 3 * frame, `arrived after ${arrived} ms, not ${expected} (frames of ${frame} ms)`);
   });

@@ -1,13 +1,15 @@
 // The drawn caret and the page-gap click in the real window (WebKitGTK):
 // at the end of a right-to-left paragraph ending in an English word the
 // caret stands at the line's leftmost text edge, and a press in the upper
-// part of a page gap puts the caret at the end of the page above.
+// part of a page gap puts the caret at the end of the page above. A file
+// closed and opened again comes back where it was being read.
 import assert from "node:assert/strict";
-import { mkdirSync, writeFileSync } from "node:fs";
+import { mkdirSync, mkdtempSync, realpathSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
 import path from "node:path";
 import { after, before, describe, it } from "./limits.mjs";
 import { Key } from "selenium-webdriver";
-import { newDocument, repoRoot, startApp, waitFor } from "./window-harness.mjs";
+import { endApp, launchAgain, newDocument, repoRoot, sessionHome, startApp, waitFor } from "./window-harness.mjs";
 
 const output = path.resolve(repoRoot, process.env.TESSAREL_BUILD_DIR ?? "build", "e2e-output", "window-caret");
 
@@ -96,5 +98,74 @@ describe("the drawn caret in the window", { timeout: 120000 }, () => {
     mkdirSync(output, { recursive: true });
     writeFileSync(path.join(output, "page-gap.png"), Buffer.from(await driver.takeScreenshot(), "base64"));
     assert.ok(where, `the caret at the end of "${expected}"`);
+  });
+});
+
+describe("the reading place of a file opened again", { timeout: 180000 }, () => {
+  let dir;
+  let home;
+  let app;
+  let file;
+  const text = (n) => `Paragraph ${n} of a long file, with enough words in it to fill most of a line.`;
+  // The first paragraph whose bottom is below the pane's top, and how far
+  // below the pane's top its own top stands, in the page's own pixels (the
+  // zoom of a tab may change while it opens: the page's place is kept).
+  const reading = `
+    const view = document.querySelector(".document:not([hidden]) .ProseMirror");
+    if (!view) return null;
+    const pane = view.closest(".editor-wrap");
+    const top = pane.getBoundingClientRect().top;
+    const zoom = view.getBoundingClientRect().width / view.offsetWidth;
+    const p = [...view.querySelectorAll(":scope > p")].find((el) => el.getBoundingClientRect().bottom > top);
+    return p ? { text: p.textContent, offset: (p.getBoundingClientRect().top - top) / zoom, name: document.querySelector(".document:not([hidden]) .document-name")?.textContent } : null;`;
+  before(async () => {
+    dir = realpathSync(mkdtempSync(path.join(tmpdir(), "tessarel-place-")));
+    file = path.join(dir, "Long.tsrl");
+    const content = Array.from({ length: 400 }, (_, i) => ({ type: "paragraph", content: [{ type: "text", text: text(i + 1) }] }));
+    writeFileSync(file, JSON.stringify({ tessarel: 1, doc: { type: "doc", content }, versions: [], blobs: {} }));
+    home = sessionHome();
+    app = await startApp({ home, args: [file] });
+  });
+  after(async () => {
+    try {
+      await endApp(app, home);
+    } finally {
+      if (dir) rmSync(dir, { recursive: true, force: true });
+    }
+  });
+
+  it("stands at the paragraph it was read at, cut 10 px by the pane's top, over the frames its pages take to settle", async () => {
+    const { driver } = app;
+    await waitFor("the file to open with its pages", () => driver.executeScript(
+      `return document.querySelector(".document:not([hidden]) .document-name")?.textContent === "Long.tsrl" && document.querySelectorAll(".document:not([hidden]) .page-sheet").length >= 10`));
+    // Paragraph 250 put at the pane's top, its first 10 px above it, as a reader scrolls there.
+    await driver.executeScript(`
+      const view = document.querySelector(".document:not([hidden]) .ProseMirror");
+      const pane = view.closest(".editor-wrap");
+      const p = [...view.querySelectorAll(":scope > p")].find((el) => el.textContent === arguments[0]);
+      pane.scrollTop += p.getBoundingClientRect().top - pane.getBoundingClientRect().top + 10;`, text(250));
+    const was = await waitFor("the pane to rest", async () => {
+      const a = await driver.executeScript(reading);
+      await driver.sleep(600);
+      const b = await driver.executeScript(reading);
+      return a && b && a.text === b.text && Math.abs(a.offset - b.offset) < 0.5 ? b : null;
+    });
+    assert.equal(was.text, text(250));
+    // Closed, then opened again by a later launch, as from a file manager.
+    await driver.actions().keyDown(Key.CONTROL).sendKeys("w").keyUp(Key.CONTROL).perform();
+    await waitFor("the file to close", async () => (await driver.executeScript(reading))?.name !== "Long.tsrl");
+    const again = await launchAgain(app, [file]);
+    assert.equal(again.code, 0, again.output);
+    await waitFor("the file to open again", async () => (await driver.executeScript(reading))?.name === "Long.tsrl");
+    // Read over the next two seconds, while its pages are laid out.
+    const seen = [];
+    for (const started = Date.now(); Date.now() - started < 2000; ) {
+      seen.push(await driver.executeScript(reading));
+      await driver.sleep(100);
+    }
+    mkdirSync(output, { recursive: true });
+    writeFileSync(path.join(output, "reading-place.png"), Buffer.from(await driver.takeScreenshot(), "base64"));
+    const off = seen.filter((r) => !r || r.text !== was.text || Math.abs(r.offset - was.offset) > 1.5);
+    assert.deepEqual(off, [], `read at "${was.text}", ${was.offset} page px below the pane's top`);
   });
 });

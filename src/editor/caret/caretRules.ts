@@ -1,11 +1,14 @@
 /// Where the drawn caret stands and how big it is: the pure rules, given
 /// the rectangles the page measured. No DOM here.
 
-/// What moved the caret last.
+/// What moved the caret last. Home and End may carry the place they meant
+/// (the drawn line's start or end): where one position is drawn on two
+/// lines (a wrapped line's end is the next line's start) or at two places
+/// of a mixed-direction line, the side nearer that place is the one meant.
 export type CaretHint =
   | { readonly kind: "pointer"; readonly x: number; readonly y: number }
-  | { readonly kind: "home" }
-  | { readonly kind: "end" }
+  | { readonly kind: "home"; readonly x?: number; readonly y?: number }
+  | { readonly kind: "end"; readonly x?: number; readonly y?: number }
   | { readonly kind: "none" };
 
 /// A side of the caret's position: toward the character before it or after it.
@@ -56,8 +59,9 @@ export interface SideChoice {
 
 /// The side the caret is drawn on: at a block's end the "before" side, at
 /// its start the "after" side; two sides within 2 pixels are one place;
-/// otherwise Home means "after", End "before", a press the side nearer the
-/// pointer, and anything else the side nearer the caret drawn last.
+/// otherwise Home means "after" and End "before" (the side nearer the place
+/// they meant, when they say one), a press the side nearer the pointer, and
+/// anything else the side nearer the caret drawn last.
 export function chooseSide(c: SideChoice): CaretBox | null {
   const { before, after } = c;
   if (!before) return after;
@@ -67,9 +71,9 @@ export function chooseSide(c: SideChoice): CaretBox | null {
   if (Math.abs(before.x - after.x) <= 2 && Math.abs(before.top - after.top) <= 2) return before;
   switch (c.hint.kind) {
     case "home":
-      return after;
     case "end":
-      return before;
+      if (c.hint.x !== undefined && c.hint.y !== undefined) return nearer(before, after, c.hint.x, c.hint.y);
+      return c.hint.kind === "home" ? after : before;
     case "pointer":
       return nearer(before, after, c.hint.x, c.hint.y);
     default:
@@ -100,4 +104,35 @@ export function lastLineRects<R extends { top: number; bottom: number }>(rects: 
   if (drawn.length === 0) return [];
   const lowest = drawn.reduce((a, b) => (b.bottom > a.bottom ? b : a));
   return drawn.filter((r) => (r.top + r.bottom) / 2 > lowest.top);
+}
+
+/// Which of a block's drawn lines (top to bottom) is the one at height `y`:
+/// the line whose box, 2 pixels more on either side, holds it (the nearest
+/// middle when two do); null when none does (an empty line, which draws no
+/// text).
+export function lineAtHeight(lines: readonly { top: number; bottom: number }[], y: number): number | null {
+  let best: number | null = null;
+  let bestD = Infinity;
+  lines.forEach((l, i) => {
+    if (y < l.top - 2 || y > l.bottom + 2) return;
+    const d = Math.abs((l.top + l.bottom) / 2 - y);
+    if (d < bestD) {
+      best = i;
+      bestD = d;
+    }
+  });
+  return best;
+}
+
+/// The x of a drawn line's visual start or end: its left edge for the start
+/// of a left-to-right line and the end of a right-to-left one, its right
+/// edge otherwise.
+export function lineEdgeX(line: { left: number; right: number }, rtl: boolean, which: "start" | "end"): number {
+  return (which === "start") !== rtl ? line.left : line.right;
+}
+
+/// Whether a block's own start or end, drawn at `drawnX`, is the line's
+/// visual edge at `edgeX` (within 2 pixels, as two sides are one place).
+export function preferLineBoundary(drawnX: number, edgeX: number): boolean {
+  return Math.abs(drawnX - edgeX) <= 2;
 }

@@ -3,10 +3,13 @@
 /// platform's word breaker and a text block; a press in the pane outside
 /// the page goes to the nearest place of the text. Every press is counted
 /// by its own `detail` (`multiClick.ts`), never by when the page got to it.
+/// A drag after a double or triple click extends by words or by blocks, and
+/// any selection drag scrolls the pane past its edge (`selectionDrag.ts`).
 import { Plugin, PluginKey, TextSelection, type Selection } from "prosemirror-state";
 import type { EditorView } from "prosemirror-view";
 import { landingOf, landingTransaction, type Landing } from "./clickRules";
 import { pressCount, takenByHandler, tripleClickSelection } from "./multiClick";
+import { beginUnitDrag, watchSelectionDrag } from "./selectionDrag";
 
 /// The clicks plugin's key.
 export const editorClicksKey = new PluginKey("tessarel-editor-clicks");
@@ -106,6 +109,8 @@ function multiPress(view: EditorView, e: MouseEvent, count: number): boolean {
   if (!selection) return false;
   if (!view.hasFocus()) view.focus();
   if (!view.state.selection.eq(selection)) view.dispatch(view.state.tr.setSelection(selection).setMeta("pointer", true));
+  // Dragging on from here extends by whole words or whole blocks.
+  if (selection instanceof TextSelection && !selection.empty) beginUnitDrag(view, count === 2 ? "word" : "block", { from: selection.from, to: selection.to }, e);
   return true;
 }
 
@@ -159,15 +164,20 @@ class EditorClicks {
     }
   };
 
+  private readonly stopDrag: () => void;
+
   constructor(private readonly view: EditorView) {
     this.wrap = view.dom.closest(".editor-wrap");
     this.wrap?.addEventListener("pointerdown", this.outside);
     this.wrap?.addEventListener("mousedown", this.outsideMouse);
     view.dom.addEventListener("pointerdown", this.inside, true);
     view.dom.addEventListener("mousedown", this.insideMouse, true);
+    // After the presses' own handling: a press the rules took starts no drag.
+    this.stopDrag = watchSelectionDrag(view, wordOrBlockAt);
   }
 
   destroy(): void {
+    this.stopDrag();
     this.wrap?.removeEventListener("pointerdown", this.outside);
     this.wrap?.removeEventListener("mousedown", this.outsideMouse);
     this.view.dom.removeEventListener("pointerdown", this.inside, true);

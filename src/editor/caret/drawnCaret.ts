@@ -26,13 +26,18 @@ interface Tracker {
   hint: CaretHint;
   lastX: number | null;
   last: CaretBox | null;
+  /// The position the caret was drawn for last.
+  lastHead: number | null;
+  /// Where the page frame stood on the screen when the caret was drawn:
+  /// the caret scrolls with it, and is read where it stands now.
+  frameAt: { left: number; top: number } | null;
   hiddenAt: number;
 }
 const trackers = new WeakMap<EditorView, Tracker>();
 
 function tracker(view: EditorView): Tracker {
   let t = trackers.get(view);
-  if (!t) trackers.set(view, (t = { hint: { kind: "none" }, lastX: null, last: null, hiddenAt: -Infinity }));
+  if (!t) trackers.set(view, (t = { hint: { kind: "none" }, lastX: null, last: null, lastHead: null, frameAt: null, hiddenAt: -Infinity }));
   return t;
 }
 
@@ -45,7 +50,25 @@ export function noteCaretHint(view: EditorView, hint: CaretHint): void {
 /// The caret as drawn last (screen pixels), or null while it is hidden.
 /// @internal Also read by the vertical moves, which keep its x.
 export function drawnCaretBox(view: EditorView): CaretBox | null {
-  return tracker(view).last;
+  return shownBox(view, tracker(view));
+}
+
+// The caret drawn last, where it stands on the screen now (the pane may
+// have scrolled since, and the caret with the page).
+function shownBox(view: EditorView, t: Tracker): CaretBox | null {
+  const box = t.last;
+  const frame = view.dom.parentElement;
+  if (!box || !t.frameAt || !frame) return box;
+  const r = frame.getBoundingClientRect();
+  return { x: box.x + r.left - t.frameAt.left, top: box.top + r.top - t.frameAt.top, height: box.height };
+}
+
+/// The caret as drawn last and the position it was drawn for, or null
+/// while it is hidden. @internal Read by Home and End for the drawn line.
+export function drawnCaretAt(view: EditorView): { box: CaretBox; head: number } | null {
+  const t = tracker(view);
+  const box = shownBox(view, t);
+  return box && t.lastHead !== null ? { box, head: t.lastHead } : null;
 }
 
 // The height of "Hg" in an element's font (the box the browser gives that
@@ -71,6 +94,17 @@ function fontHeight(el: HTMLElement, host: HTMLElement): number {
     if (host.ownerDocument.fonts?.status !== "loading") fontHeights.set(font, h);
   }
   return h;
+}
+
+/// The caret a formula's own field shows inside the editor, when one has
+/// the keys and shows it (a range selected in the formula shows none).
+function formulaCaret(view: EditorView): HTMLElement | null {
+  const doc = view.dom.ownerDocument;
+  const active = doc.activeElement;
+  if (!(active instanceof HTMLElement) || active === view.dom || !view.dom.contains(active) || !doc.hasFocus() || !view.editable) return null;
+  if (!active.classList.contains("math-core-input")) return null;
+  const caret = active.parentElement?.querySelector(":scope > .math-core-caret");
+  return caret instanceof HTMLElement && !caret.hidden ? caret : null;
 }
 
 /// Whether the drawn caret is to be shown for the view now.
@@ -112,6 +146,12 @@ class DrawnCaretView {
     on(view.dom, "blur");
     on(view.dom, "compositionstart");
     on(view.dom, "compositionend");
+    // A formula's field taking or giving up the keys, and its caret moving.
+    on(view.dom, "focusin");
+    on(view.dom, "focusout");
+    on(view.dom, "math-core-caret-moved");
+    // A range selected in a formula hides its caret without a word.
+    on(view.dom, "keyup");
     // Pictures loading move the text after them.
     on(view.dom, "load", true);
     on(doc, "selectionchange");
@@ -145,11 +185,16 @@ class DrawnCaretView {
     const t = tracker(view);
     const frame = view.dom.parentElement;
     if (frame && this.el.parentElement !== frame) frame.appendChild(this.el);
-    const box = frame && wanted(view) ? this.measure(t) : null;
+    const inFormula = frame ? formulaCaret(view) : null;
+    const box = !frame ? null : inFormula ? followed(inFormula) : wanted(view) ? this.measure(t) : null;
     if (!box || !frame) {
       this.hide(t);
       return;
     }
+    view.dom.classList.toggle("drawn-formula-caret", inFormula !== null);
+    // Inside a program the caret takes the program's text colour, which
+    // its highlighting and its fill are chosen against.
+    this.el.style.background = inFormula ? "" : programColour(view);
     const zoom = zoomOf(view.dom);
     const width = caretWidth(zoom);
     const fr = frame.getBoundingClientRect();
@@ -175,6 +220,8 @@ class DrawnCaretView {
     }
     t.last = box;
     t.lastX = box.x;
+    t.lastHead = view.state.selection.head;
+    t.frameAt = { left: fr.left, top: fr.top };
   }
 
   private measure(t: Tracker): CaretBox | null {
@@ -199,8 +246,9 @@ class DrawnCaretView {
     if (!this.el.hidden) t.hiddenAt = performance.now();
     this.el.hidden = true;
     this.el.classList.remove("gliding", "blinking");
-    this.view.dom.classList.remove("drawn-caret");
+    this.view.dom.classList.remove("drawn-caret", "drawn-formula-caret");
     t.last = null;
+    t.lastHead = null;
   }
 
   destroy(): void {
@@ -208,8 +256,25 @@ class DrawnCaretView {
     clearTimeout(this.expiry);
     for (const stop of this.stops) stop();
     this.el.remove();
-    this.view.dom.classList.remove("drawn-caret");
+    this.view.dom.classList.remove("drawn-caret", "drawn-formula-caret");
   }
+}
+
+// The text colour of the program the caret stands in, or "" outside one.
+function programColour(view: EditorView): string {
+  const $head = view.state.selection.$head;
+  if ($head.depth === 0 || $head.parent.type.name !== "code_block") return "";
+  const pre = view.nodeDOM($head.before());
+  if (!(pre instanceof HTMLElement)) return "";
+  return getComputedStyle(pre.querySelector("code") ?? pre).color;
+}
+
+// The drawn caret over a formula field's own caret: its place and height,
+// which follow the formula's nesting (a smaller caret in a script).
+function followed(caret: HTMLElement): CaretBox | null {
+  const r = caret.getBoundingClientRect();
+  if (r.height <= 0) return null;
+  return { x: (r.left + r.right) / 2, top: r.top, height: r.height };
 }
 
 const modifierKeys = new Set(["Shift", "Control", "Alt", "Meta", "AltGraph", "CapsLock"]);

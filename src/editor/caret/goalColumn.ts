@@ -1,12 +1,15 @@
 /// The goal column of Up and Down: the first press remembers where the caret
 /// stands across the line; while Up and Down follow in a row, each landing
-/// is moved to the place of its line nearest that column. The browser keeps
+/// is moved to the place of its line nearest that column. Page Up and Page
+/// Down belong to the row: they land at the goal column too, and keep it. The browser keeps
 /// a column of its own only while nothing else sets the selection: a
 /// displayed formula's field, a figure's caption or the editor's own
 /// vertical step loses it, and the caret would come out at a line's start.
 import { Plugin, PluginKey, TextSelection } from "prosemirror-state";
 import type { EditorView } from "prosemirror-view";
+import { pageStep } from "../editing/baseKeys";
 import { drawnCaretBox } from "./drawnCaret";
+import { scrollIntoViewOnceSettled } from "./keepInView";
 
 /// The goal column plugin's key.
 export const goalColumnKey = new PluginKey("tessarel-goal-column");
@@ -52,13 +55,21 @@ class GoalColumn {
 
   private key(e: KeyboardEvent): void {
     if (modifierKeys.has(e.key)) return;
-    const vertical = (e.key === "ArrowUp" || e.key === "ArrowDown") && !e.ctrlKey && !e.altKey && !e.metaKey;
-    if (!vertical) {
+    const plain = !e.ctrlKey && !e.altKey && !e.metaKey;
+    const vertical = (e.key === "ArrowUp" || e.key === "ArrowDown") && plain;
+    const page = (e.key === "PageUp" || e.key === "PageDown") && plain;
+    if (!vertical && !page) {
       this.forget();
       return;
     }
     if (this.goal === null) this.goal = this.caretX();
-    this.pending = this.goal === null ? null : { at: performance.now(), extend: e.shiftKey };
+    // A page key lands at the column itself.
+    this.pending = this.goal === null || page ? null : { at: performance.now(), extend: e.shiftKey };
+  }
+
+  /// The goal column of the row of vertical moves under way, if any.
+  column(): number | null {
+    return this.goal;
   }
 
   // The caret's drawn x, or where the browser puts the selection's head.
@@ -109,15 +120,32 @@ class GoalColumn {
   }
 }
 
-/// The goal column's plugin.
+const columns = new WeakMap<EditorView, GoalColumn>();
+
+/// The goal column's plugin, with Page Up and Page Down (with Shift,
+/// extending) at that column; the caret is brought into view again once
+/// the pages have settled after them.
 export function goalColumnPlugin(): Plugin {
   return new Plugin({
     key: goalColumnKey,
+    props: {
+      handleKeyDown(view, e) {
+        if ((e.key !== "PageUp" && e.key !== "PageDown") || e.ctrlKey || e.altKey || e.metaKey) return false;
+        const step = pageStep(e.key === "PageUp" ? -1 : 1, e.shiftKey, { x: columns.get(view)?.column() });
+        if (!step(view.state, view.dispatch, view)) return false;
+        scrollIntoViewOnceSettled(view);
+        return true;
+      },
+    },
     view: (view) => {
       const g = new GoalColumn(view);
+      columns.set(view, g);
       return {
         update: (v, prev) => g.update(v.state.selection.eq(prev.selection)),
-        destroy: () => g.destroy(),
+        destroy: () => {
+          columns.delete(view);
+          g.destroy();
+        },
       };
     },
   });

@@ -9,4 +9,7 @@ export { editorClicksKey, editorClicksPlugin, wordOrBlockAt } from "./clicksPlug
 export { blockLines, landingOf, landingTransaction, type Landing } from "./clickRules";
 export { editorPlace, elementName, emptyDeleteTrailKey, emptyDeleteTrailPlugin, pagePlace } from "./emptyDeleteTrail";
 export { goalColumnKey, goalColumnPlugin } from "./goalColumn";
-export { keepInViewKey, keepInViewPlugin, keepSelectionInView, paneOf } from "./keepInView";
+export { pressTrailKey, pressTrailLine, pressTrailPlugin } from "./pressTrail";
+export { lineEdgeTarget, lineKeysKey, lineKeysPlugin } from "./lineKeys";
+export { keepInViewKey, keepInViewPlugin, keepSelectionInView, paneOf, watchUserScroll } from "./keepInView";
+export { holdReadingPlace, readingPlaceOf, recallPlace, rememberPlace, rememberReadingPlaces, type ReadingPlace } from "./readingPlace";

@@ -3,9 +3,10 @@
 /// quarter of the pane above its foot, so the lines typed next are seen),
 /// with a smooth scroll; and the reading place kept when the document
 /// changes from outside without asking for the selection to be shown.
-import { NodeSelection, Plugin, PluginKey, type EditorState, type Transaction } from "prosemirror-state";
+import { NodeSelection, Plugin, PluginKey, type EditorState, type Selection, type Transaction } from "prosemirror-state";
 import type { Mapping } from "prosemirror-transform";
 import type { EditorView } from "prosemirror-view";
+import { whenPagesSettle } from "../layout/pagination";
 import { overflowScroll, scrollMargins, smoothScrollMs } from "./scrollRules";
 
 /// The plugin's key.
@@ -30,8 +31,8 @@ export function paneOf(view: EditorView): HTMLElement {
   return (doc.scrollingElement as HTMLElement | null) ?? doc.documentElement;
 }
 
-// The pane's visible box in client pixels (the window's, for the document's scroller).
-function paneBox(pane: HTMLElement): { top: number; left: number; height: number; width: number } {
+/// The pane's visible box in client pixels (the window's, for the document's scroller).
+export function paneBox(pane: HTMLElement): { top: number; left: number; height: number; width: number } {
   if (pane === pane.ownerDocument.scrollingElement) {
     const win = pane.ownerDocument.defaultView!;
     return { top: 0, left: 0, height: win.innerHeight, width: win.innerWidth };
@@ -75,8 +76,23 @@ interface Glide {
   toLeft: number;
   start: number;
   ms: number;
+  /// Where the glide left the pane: where it began, then its last frame.
+  at: { top: number; left: number };
 }
 const glides = new WeakMap<HTMLElement, Glide>();
+
+/// The pane's running smooth scroll, unless something else has scrolled
+/// the pane since the glide's last frame (the user, a jump to a page, a
+/// script): that scroll wins, and the glide ends before its next frame
+/// would take it back, and before anything asks where it is going.
+function runningGlide(pane: HTMLElement): Glide | undefined {
+  const g = glides.get(pane);
+  if (!g) return undefined;
+  if (Math.abs(pane.scrollTop - g.at.top) <= 1 && Math.abs(pane.scrollLeft - g.at.left) <= 1) return g;
+  pane.ownerDocument.defaultView?.cancelAnimationFrame(g.frame);
+  glides.delete(pane);
+  return undefined;
+}
 
 function reducedMotion(pane: HTMLElement): boolean {
   return pane.ownerDocument.defaultView?.matchMedia?.("(prefers-reduced-motion: reduce)").matches ?? false;
@@ -86,7 +102,7 @@ function reducedMotion(pane: HTMLElement): boolean {
 /// min(420, 160 + 0.12 × distance) ms (at once when motion is reduced).
 function glideBy(pane: HTMLElement, dx: number, dy: number): void {
   const win = pane.ownerDocument.defaultView;
-  const running = glides.get(pane);
+  const running = runningGlide(pane);
   const toTop = (running ? running.toTop : pane.scrollTop) + dy;
   const toLeft = (running ? running.toLeft : pane.scrollLeft) + dx;
   if (running) win?.cancelAnimationFrame(running.frame);
@@ -97,13 +113,24 @@ function glideBy(pane: HTMLElement, dx: number, dy: number): void {
     pane.scrollLeft = toLeft;
     return;
   }
-  const g: Glide = { frame: 0, fromTop: pane.scrollTop, fromLeft: pane.scrollLeft, toTop, toLeft, start: performance.now(), ms: smoothScrollMs(distance) };
+  const g: Glide = {
+    frame: 0,
+    fromTop: pane.scrollTop,
+    fromLeft: pane.scrollLeft,
+    toTop,
+    toLeft,
+    start: performance.now(),
+    ms: smoothScrollMs(distance),
+    at: { top: pane.scrollTop, left: pane.scrollLeft },
+  };
   const step = () => {
+    if (runningGlide(pane) !== g) return;
     const t = Math.min(1, (performance.now() - g.start) / g.ms);
     // Eased out: quick at first, settling gently.
     const k = 1 - (1 - t) ** 3;
     pane.scrollTop = g.fromTop + (g.toTop - g.fromTop) * k;
     pane.scrollLeft = g.fromLeft + (g.toLeft - g.fromLeft) * k;
+    g.at = { top: pane.scrollTop, left: pane.scrollLeft };
     if (t < 1) g.frame = win.requestAnimationFrame(step);
     else glides.delete(pane);
   };
@@ -111,9 +138,16 @@ function glideBy(pane: HTMLElement, dx: number, dy: number): void {
   g.frame = win.requestAnimationFrame(step);
 }
 
+/// Where the pane's scroll is going: the end of its running smooth scroll,
+/// else where it stands.
+function scrollTarget(pane: HTMLElement): { top: number; left: number } {
+  const g = runningGlide(pane);
+  return g ? { top: g.toTop, left: g.toLeft } : { top: pane.scrollTop, left: pane.scrollLeft };
+}
+
 /// How far the pane still has to go with its running smooth scroll.
 function pendingScroll(pane: HTMLElement): { top: number; left: number } {
-  const g = glides.get(pane);
+  const g = runningGlide(pane);
   return g ? { top: g.toTop - pane.scrollTop, left: g.toLeft - pane.scrollLeft } : { top: 0, left: 0 };
 }
 
@@ -142,7 +176,7 @@ export function keepSelectionInView(view: EditorView): boolean {
 
 /// The first top-level block whose bottom is below the pane's top: its
 /// start and where its top stands on the screen.
-function firstVisibleBlock(view: EditorView, pane: HTMLElement): { pos: number; top: number } | null {
+export function firstVisibleBlock(view: EditorView, pane: HTMLElement): { pos: number; top: number } | null {
   const paneTop = paneBox(pane).top;
   const doc = view.state.doc;
   let found: { pos: number; top: number } | null = null;
@@ -164,6 +198,40 @@ function firstVisibleBlock(view: EditorView, pane: HTMLElement): { pos: number; 
   return found;
 }
 
+const navKeys = new Set(["PageUp", "PageDown", "Home", "End", "ArrowUp", "ArrowDown"]);
+
+/// Calls `user` whenever the user scrolls `view`'s pane themselves: a wheel
+/// turn, a touch drag, a press on the pane's scroll bar, or a key that
+/// scrolls while no text field has the focus. Answers the function that
+/// stops listening.
+export function watchUserScroll(view: EditorView, user: () => void): () => void {
+  // The pane is found at each event: the editor may be put into its pane
+  // after this starts listening, and a listener on the pane found then
+  // would never hear the user.
+  const inPane = (t: EventTarget | null) => t instanceof Node && paneOf(view).contains(t);
+  const key = (e: KeyboardEvent) => {
+    const t = e.target;
+    if (navKeys.has(e.key) && !(t instanceof Element && t.closest("[contenteditable='true'], input, textarea, select"))) user();
+  };
+  const turn = (e: Event) => {
+    if (inPane(e.target)) user();
+  };
+  const press = (e: PointerEvent) => {
+    if (e.target === paneOf(view)) user();
+  };
+  const win = view.dom.ownerDocument.defaultView;
+  win?.addEventListener("wheel", turn, { passive: true, capture: true });
+  win?.addEventListener("touchmove", turn, { passive: true, capture: true });
+  win?.addEventListener("pointerdown", press, true);
+  win?.addEventListener("keydown", key, true);
+  return () => {
+    win?.removeEventListener("wheel", turn, true);
+    win?.removeEventListener("touchmove", turn, true);
+    win?.removeEventListener("pointerdown", press, true);
+    win?.removeEventListener("keydown", key, true);
+  };
+}
+
 // What a change needs for the reading place: the block read before it, and
 // the mapping it went through since.
 interface Anchor {
@@ -176,31 +244,47 @@ class KeepInView {
   anchor: Anchor | null = null;
   /// Whether the last transaction was a selection made by the pointer.
   pointer = false;
+  /// Whether a transaction since the last drawing asked to show the selection.
+  asked = false;
   private lastUserScroll = -Infinity;
   private hold = 0;
+  // When the caret was last asked to be shown again once the pages settle,
+  // and whether that wait is under way.
+  private againAt = -Infinity;
+  private againWaiting = false;
+  private againTop = 0;
+  private againSelection: Selection | null = null;
   private readonly stops: Array<() => void> = [];
 
   constructor(readonly view: EditorView) {
-    const pane = paneOf(view);
-    const user = () => (this.lastUserScroll = performance.now());
-    const navKeys = new Set(["PageUp", "PageDown", "Home", "End", "ArrowUp", "ArrowDown"]);
-    const key = (e: KeyboardEvent) => {
-      const t = e.target;
-      if (navKeys.has(e.key) && !(t instanceof Element && t.closest("[contenteditable='true'], input, textarea, select"))) user();
-    };
-    const press = (e: PointerEvent) => {
-      if (e.target === pane) user();
-    };
-    const win = view.dom.ownerDocument.defaultView;
-    pane.addEventListener("wheel", user, { passive: true });
-    pane.addEventListener("touchmove", user, { passive: true });
-    pane.addEventListener("pointerdown", press);
-    win?.addEventListener("keydown", key, true);
-    this.stops.push(() => {
-      pane.removeEventListener("wheel", user);
-      pane.removeEventListener("touchmove", user);
-      pane.removeEventListener("pointerdown", press);
-      win?.removeEventListener("keydown", key, true);
+    this.stops.push(watchUserScroll(view, () => (this.lastUserScroll = performance.now())));
+  }
+
+  /// The selection is shown again once the pages have settled (at most
+  /// 600 ms from now): a page laid out anew meanwhile (a formula drawn, a
+  /// face loaded, the far pages set) can move it out of view. Not when the
+  /// user scrolled since. Requests while one waits move its time on.
+  again(): void {
+    this.againAt = performance.now();
+    this.againSelection = this.view.state.selection;
+    // Where the pane is going once this change is drawn and scrolled to
+    // (the editor scrolls to the selection after its plugins' views are
+    // told of the change): a scroll from anywhere else before the pages
+    // settle (a jump to a page, a match shown, a reading place brought
+    // back) is not taken back either.
+    queueMicrotask(() => {
+      if (!this.view.isDestroyed) this.againTop = scrollTarget(paneOf(this.view)).top;
+    });
+    if (this.againWaiting) return;
+    this.againWaiting = true;
+    whenPagesSettle(this.view, () => {
+      this.againWaiting = false;
+      if (this.view.isDestroyed || this.lastUserScroll > this.againAt) return;
+      if (Math.abs(scrollTarget(paneOf(this.view)).top - this.againTop) >= 1) return;
+      // A selection made since without asking to be shown (a jump that
+      // scrolls by its own animation, a press) is not scrolled to.
+      if (this.againSelection && !this.view.state.selection.eq(this.againSelection)) return;
+      keepSelectionInView(this.view);
     });
   }
 
@@ -265,8 +349,17 @@ function keepsReadingPlace(tr: Transaction): boolean {
   return tr.docChanged && !tr.scrolledIntoView && tr.getMeta("appendedTransaction") === undefined;
 }
 
-/// The plugin: keeps the selection inside the scroll margins and the
-/// reading place over changes from outside.
+/// Brings the selection of `view` into view again once its pages have
+/// settled, unless the user scrolls before (after keys that move the caret
+/// by scrolling, such as Page Down).
+export function scrollIntoViewOnceSettled(view: EditorView): void {
+  for (const k of liveViews) if (k.view === view) k.again();
+}
+
+const liveViews = new Set<KeepInView>();
+
+/// The plugin: keeps the selection inside the scroll margins (again once
+/// the pages have settled) and the reading place over changes from outside.
 export function keepInViewPlugin(): Plugin {
   const live = new Set<KeepInView>();
   return new Plugin({
@@ -274,7 +367,11 @@ export function keepInViewPlugin(): Plugin {
     // Seen before the change is drawn: the block at the pane's top is read
     // from the page as it still stands.
     filterTransaction(tr: Transaction, state: EditorState) {
-      for (const k of live) if (k.view.state === state) k.pointer = tr.getMeta("pointer") === true && !tr.docChanged;
+      for (const k of live) {
+        if (k.view.state !== state) continue;
+        k.pointer = tr.getMeta("pointer") === true && !tr.docChanged;
+        if (tr.scrolledIntoView && !k.pointer) k.asked = true;
+      }
       if (!keepsReadingPlace(tr)) {
         if (tr.docChanged) for (const k of live) if (k.view.state === state && k.anchor) k.anchor.mapping?.appendMapping(tr.mapping);
         return true;
@@ -298,10 +395,18 @@ export function keepInViewPlugin(): Plugin {
     view: (view) => {
       const k = new KeepInView(view);
       live.add(k);
+      liveViews.add(k);
       return {
-        update: () => k.restore(),
+        update: () => {
+          k.restore();
+          if (k.asked) {
+            k.asked = false;
+            k.again();
+          }
+        },
         destroy: () => {
           live.delete(k);
+          liveViews.delete(k);
           k.destroy();
         },
       };

@@ -52,9 +52,10 @@ function neutralDir(text: string, index: number, blockRtl: boolean): boolean {
   return prev !== null && prev === next ? prev : blockRtl;
 }
 
-// The drawn rectangle of the document range [from, to] (one character or
-// one inline object): the narrowest drawn rectangle the range gives.
-function rangeRect(view: EditorView, from: number, to: number): DOMRect | null {
+/// The drawn rectangle of the document range [from, to] (one character or
+/// one inline object): the narrowest drawn rectangle the range gives; null
+/// when nothing of it is drawn. @internal
+export function rangeRect(view: EditorView, from: number, to: number): DOMRect | null {
   const a = view.domAtPos(from, 1);
   const b = view.domAtPos(to, -1);
   const r = range(view.dom.ownerDocument);

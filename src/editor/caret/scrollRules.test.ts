@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { SelectionAutoScroll, edgeScrollStep, overflowScroll, pageStep, smoothScrollMs } from "./scrollRules";
-import { caretHeight, caretWidth, chooseSide, type CaretBox } from "./caretRules";
+import { caretHeight, caretWidth, chooseSide, lineAtHeight, lineEdgeX, type CaretBox } from "./caretRules";
 
 describe("smooth scroll", () => {
   it.each([
@@ -89,8 +89,40 @@ describe("the caret's size and side", () => {
     expect(chooseSide({ before, after, atEnd: false, atStart: false, lastX: null, ...c })).toEqual(want);
   });
 
+  // One position drawn at a wrapped line's end and at the next line's start.
+  const lineEnd: CaretBox = { x: 600, top: 100, height: 20 };
+  const nextStart: CaretBox = { x: 96, top: 124, height: 20 };
+  it.each([
+    ["End meaning the upper line's end takes it", { kind: "end", x: 600, y: 110 }, lineEnd],
+    ["Home meaning the lower line's start takes it", { kind: "home", x: 96, y: 134 }, nextStart],
+    // In a mixed-direction line the place meant wins over the key's usual side.
+    ["End meaning the place drawn on the after side takes it", { kind: "end", x: 96, y: 134 }, nextStart],
+  ] as const)("%s", (_name, hint, want) => {
+    expect(chooseSide({ before: lineEnd, after: nextStart, atEnd: false, atStart: false, hint, lastX: null })).toEqual(want);
+  });
+
   it("counts two sides within 2 pixels as one place", () => {
     const near = { ...before, x: 301.5 };
     expect(chooseSide({ before, after: near, atEnd: false, atStart: false, hint: { kind: "home" }, lastX: null })).toEqual(before);
+  });
+});
+
+describe("the drawn line of Home and End", () => {
+  const lines = [
+    { top: 100, bottom: 120, left: 96, right: 700 },
+    { top: 122, bottom: 142, left: 96, right: 400 },
+  ];
+  it.each([
+    ["inside the first line", 110, 0],
+    ["just below a line's box", 143.5, 1],
+    ["where two boxes reach, the nearer middle", 120.5, 0],
+    ["on an empty line after the last", 160, null],
+  ] as const)("%s", (_name, y, want) => {
+    expect(lineAtHeight(lines, y)).toBe(want);
+  });
+
+  it("starts a left-to-right line at its left and a right-to-left one at its right", () => {
+    const line = lines[1];
+    expect([lineEdgeX(line, false, "start"), lineEdgeX(line, false, "end"), lineEdgeX(line, true, "start"), lineEdgeX(line, true, "end")]).toEqual([96, 400, 400, 96]);
   });
 });

@@ -173,25 +173,26 @@ function scrollerOf(view: EditorView): HTMLElement {
 
 /// PageDown (1) or PageUp (−1): scrolls the editor by its height less two
 /// lines (at least one line of 16 px), then puts the
-/// caret at the same horizontal place on the line now at the caret's old
-/// height, probing one caret height further at a time, up to the screen's
-/// edge, for a place in the direction of the key; when the scroll did not
+/// caret at the same horizontal place (`x`, the goal column of a row of
+/// vertical moves, when given) on the line now at the caret's old
+/// height, probing one caret height further at a time, up to 12 lines and
+/// not past the screen's edge, for a place in the direction of the key; when the scroll did not
 /// move, or the document's end (start) is now on the screen, to the
 /// document's end (start). The probes stay on the screen: a caret near
 /// the screen's far edge would otherwise probe below what is drawn, find
 /// nothing, and send the caret to the document's end from its first page.
-/// They go all the way to that edge, as a page break can leave most of a
-/// screen blank: the rest of its page, then the gap before the next.
-/// When the probes ahead find nothing, the rest of the screen is probed back
-/// toward its other edge, and then any place now at the caret's height in
+/// When the probes ahead find nothing (a page break can leave most of a
+/// screen blank: the rest of its page, then the gap before the next), as
+/// many are tried back toward the screen's other edge, and then any place now at the caret's height in
 /// the key's direction is taken, or, on a blank stretch between blocks, the
 /// first text place past it in that direction that is drawn on the screen:
 /// the caret stays on the screen the key scrolled to.
-export function pageStep(dir: -1 | 1, select: boolean): Command {
+export function pageStep(dir: -1 | 1, select: boolean, options: { x?: number | null } = {}): Command {
   return (state, dispatch, view) => {
     if (!view) return false;
     const head = state.selection.head;
-    const caret = view.coordsAtPos(head);
+    const measured = view.coordsAtPos(head);
+    const caret = { top: measured.top, bottom: measured.bottom, left: options.x ?? measured.left };
     const caretHeight = Math.max(16, caret.bottom - caret.top);
     const scroller = scrollerOf(view);
     const line = Math.max(16, linePitch(view, head) ?? caretHeight);
@@ -219,8 +220,9 @@ export function pageStep(dir: -1 | 1, select: boolean): Command {
       // In the document's last (first) screen the key goes to its end (start).
       const edge = view.coordsAtPos(dir > 0 ? Selection.atEnd(state.doc).head : Selection.atStart(state.doc).head);
       if (edge.top < screen.top || edge.bottom > screen.bottom) {
-        for (let y = middle; target === null && onScreen(y); y += dir * caretHeight) target = placeAt(y);
-        for (let y = middle - dir * caretHeight; target === null && onScreen(y); y -= dir * caretHeight) target = placeAt(y);
+        const reach = probeLines * line;
+        for (let y = middle; target === null && onScreen(y) && Math.abs(y - middle) <= reach; y += dir * caretHeight) target = placeAt(y);
+        for (let y = middle - dir * caretHeight; target === null && onScreen(y) && Math.abs(y - middle) <= reach; y -= dir * caretHeight) target = placeAt(y);
         if (target === null) {
           const hit = view.posAtCoords({ left: caret.left, top: middle });
           if (hit && ahead(hit.pos)) target = hit.pos;
@@ -263,6 +265,10 @@ function blockAcross(doc: PMNode, inside: number, head: number, dir: -1 | 1): nu
   if (!node || !node.isBlock || !node.isAtom || !NodeSelection.isSelectable(node)) return null;
   return (dir > 0 ? inside >= head : inside + node.nodeSize <= head) ? inside : null;
 }
+
+// How many lines away from the caret's old height PageUp and PageDown look
+// for a line to land on, each way.
+const probeLines = 12;
 
 // The distance from one line to the next in the block at `pos`, in screen
 // pixels: its line height, scaled by the page's zoom; null for "normal".

@@ -10,6 +10,7 @@ import { t } from "../language/uiLanguage";
 import { pageZoom } from "../zoom/pageZoom";
 import { LinkBar } from "../navigation";
 import { openLinkAddress } from "./editorState";
+import { holdReadingPlace, recallPlace, rememberReadingPlaces } from "../caret";
 
 /// The pane the documents' main views lie in.
 export const mainPane = "main";
@@ -50,7 +51,7 @@ export interface DocumentViewProps {
 
 export function DocumentView({ shown }: DocumentViewProps) {
   const ops = useEditor();
-  const { mount, view, fileName, dirty, core } = ops;
+  const { mount, view, fileName, dirty, core, filePath, docNonce } = ops;
   const everyState = useCallback((listener: () => void) => core.subscribe((e) => e === "state" && listener()), [core]);
 
   // Mounted from an effect rather than a ref callback: under strict mode
@@ -74,6 +75,33 @@ export function DocumentView({ shown }: DocumentViewProps) {
     const page = view.dom as HTMLElement;
     return pageZoom().attach(mainPane, { wrap: wrap.current, frame: place.current, page: () => page });
   }, [view]);
+
+  // The reading place of each file, remembered while the user scrolls and
+  // brought back when the file is opened again. The path read is the one
+  // of the document drawn: the file side names the path in the same turn
+  // as it puts the document in, so one render sees both.
+  const shownFile = useRef({ nonce: docNonce, path: filePath });
+  shownFile.current = { nonce: docNonce, path: filePath };
+  const remembering = useRef<ReturnType<typeof rememberReadingPlaces> | null>(null);
+  useEffect(() => {
+    if (!view) return;
+    const r = rememberReadingPlaces(view, () => (shownFile.current.nonce === core.docNonce ? shownFile.current.path : null));
+    remembering.current = r;
+    return () => {
+      r.stop();
+      remembering.current = null;
+    };
+  }, [view, core]);
+  const placed = useRef<number | null>(null);
+  useEffect(() => {
+    if (!view || placed.current === docNonce) return;
+    placed.current = docNonce;
+    remembering.current?.drop();
+    const place = filePath ? recallPlace(filePath) : null;
+    if (!place) return;
+    const hold = holdReadingPlace(view, place);
+    return () => hold.end();
+  }, [view, docNonce, filePath]);
 
   // The caret goes into the document when it is shown and nothing else has
   // the focus. A focus still held by a document just hidden counts as none:

@@ -40,7 +40,7 @@ import { figurePlugin } from "../figures/figurePlugin";
 import { macrosBlockPlugin, macrosPlugin } from "../macros/macrosPlugin";
 import { bookmarksPlugin, linkBarPlugin, linkClicksPlugin, navFlashPlugin, openedAddress } from "../navigation";
 import { searchPlugin } from "../find";
-import { drawnCaretPlugin, editorClicksPlugin, emptyDeleteTrailPlugin, goalColumnPlugin, keepInViewPlugin } from "../caret";
+import { drawnCaretPlugin, editorClicksPlugin, emptyDeleteTrailPlugin, goalColumnPlugin, keepInViewPlugin, lineKeysPlugin, pressTrailPlugin } from "../caret";
 import { openWebAddress } from "../pageInput/webAddress";
 import { native } from "../native/bridge";
 import { branchesPlugin } from "../insets/branches";
@@ -85,7 +85,7 @@ export function editorPluginPlaces(): PluginPlace[] {
     { place: 15, role: "row spacing", plugins: [formulaSpacingPlugin()] },
     { place: 16, role: "tessarel-nomenclature", plugins: [nomenclaturePlugin()] },
     { place: 17, role: "tessarel-index", plugins: [indexPlugin()] },
-    { place: 19, role: "empty-delete trail", plugins: [emptyDeleteTrailPlugin()] },
+    { place: 19, role: "empty-delete and press trail", plugins: [emptyDeleteTrailPlugin(), pressTrailPlugin()] },
     { place: 20, role: "tessarel-macros", plugins: [macrosPlugin()] },
     { place: 21, role: "typing direction", plugins: [directionPlugin()] },
     { place: 23, role: "tessarel-search", plugins: [searchPlugin()] },
@@ -98,7 +98,7 @@ export function editorPluginPlaces(): PluginPlace[] {
     { place: 41, role: "shortcut keys and macros off the page", plugins: [shortcutKeysPlugin(), macrosOffPagePlugin()] },
     { place: 41, role: "tessarel-fill-count", plugins: [fillsPlugin()] },
     { place: 42, role: "tessarel-pagination", plugins: [paginationPlugin(), referencePagesPlugin(), listPagesPlugin(), printedListsPlugin()] },
-    { place: 46, role: "editor clicks and the drawn caret", plugins: [editorClicksPlugin(), drawnCaretPlugin(), goalColumnPlugin(), keepInViewPlugin()] },
+    { place: 46, role: "editor clicks and the drawn caret", plugins: [editorClicksPlugin(), lineKeysPlugin(), drawnCaretPlugin(), goalColumnPlugin(), keepInViewPlugin()] },
     { place: 47, role: "texLines", plugins: [texLinesPlugin()] },
     { place: 49, role: "visual arrows", plugins: [visualArrowsPlugin()] },
     { place: 52, role: "open on entry", plugins: [openOnEntryPlugin()] },

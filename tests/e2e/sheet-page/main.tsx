@@ -9,7 +9,7 @@ import "../../../src/editor/view/sheet.css";
 import { useCallback, useEffect } from "react";
 import { createRoot } from "react-dom/client";
 import { createEditorState, editorPlugins } from "../../../src/editor/view/editorState";
-import { drawnCaretKey } from "../../../src/editor/caret";
+import { drawnCaretKey, holdReadingPlace, readingPlaceOf, type ReadingPlace } from "../../../src/editor/caret";
 import { EditorState } from "prosemirror-state";
 import { tourDocument } from "../../../src/editor/window/tourDocument";
 import { EditorProvider, type EditorOperations } from "../../../src/editor/provider/EditorProvider";
@@ -38,6 +38,9 @@ declare global {
       /// Replaces the document with one read from a LyX file's text.
       loadLyx(text: string): void;
       setFreeWriting(on: boolean): void;
+      /// Brings the view back to a reading place and holds it there, for as long as given.
+      holdPlace(place: ReadingPlace, limits?: { ms: number; settledMs: number }): { readonly held: boolean; end(): void };
+      readingPlace(): ReadingPlace | null;
       pageState(): PageState;
       goToPage(n: number): void;
       /// Resolves once the pages settle (or after the time-out).
@@ -70,6 +73,8 @@ window.sheetTest = {
     window.sheetTest.ops!.core.replaceDocument(readLyx(text).doc);
   },
   setFreeWriting,
+  holdPlace: (place, limits) => holdReadingPlace(window.sheetTest.ops!.view!, place, limits),
+  readingPlace: () => readingPlaceOf(window.sheetTest.ops!.view!),
   pageState,
   goToPage: (n) => goToPage(window.sheetTest.ops!.view!, n),
   busy: () => pagesBusy(window.sheetTest.ops!.view!),
