@@ -36,6 +36,7 @@
 //   caret    the drawn caret, where presses beside the text land, the rules of scrolling
 //   window   the window's chrome: tabs, notices, dialogs, the session, the tour, window keys
 //   sidePanels the activity bar, the side-panel frame, the outline and recent-files panels
+//   toolbar  the toolbar over the document: its menus from the palette registry, tool groups, shedding
 //   view     the document's view, the editor's state with all its plugins, the printed page
 //   speed    the speed measurement the user starts, on a document's view
 //   boot     the page's start and its root
@@ -49,7 +50,7 @@ import { dirname, join, relative, resolve, sep } from "node:path";
 import ts from "typescript";
 import { describe, expect, it } from "vitest";
 
-const ORDER = ["native", "responsiveness", "language", "styles", "notices", "ui", "reports", "theme", "fonts", "algebra", "mathcore", "document", "macros", "formulas", "import", "export", "writingChecks", "formatting", "navigation", "insertion", "editing", "insets", "notes", "files", "figures", "find", "provider", "commands", "pageInput", "zoom", "palette", "layout", "printedLists", "caret", "window", "sidePanels", "view", "speed", "boot"];
+const ORDER = ["native", "responsiveness", "language", "styles", "notices", "ui", "reports", "theme", "fonts", "algebra", "mathcore", "document", "macros", "formulas", "import", "export", "writingChecks", "formatting", "navigation", "insertion", "editing", "insets", "notes", "files", "figures", "find", "provider", "commands", "pageInput", "zoom", "palette", "layout", "printedLists", "caret", "window", "sidePanels", "toolbar", "view", "speed", "boot"];
 
 // Circles that are being taken apart. This list is only ever emptied: a
 // circle gone from the code must leave it too.
