@@ -144,6 +144,33 @@ test("the outline opens from the activity bar, goes to its headings and answers 
   await page.waitForFunction(() => document.querySelectorAll(".nav-flash").length === 0, null, { timeout: 4000 });
 });
 
+test("a heading chosen in the outline reaches the pane's top below the chrome though the pages above it grow while it scrolls", async () => {
+  const master = join(thesis, "outline-grow.tsrl");
+  writeFileSync(master, tsrl(masterBlocks()));
+  await startWith([master]);
+  await page.waitForFunction(() => document.querySelector(".document:not([hidden]) .ProseMirror")?.textContent.includes("Results"));
+  await page.click('[data-action="panel.outline"]');
+  await page.waitForSelector(".outline-row");
+  await page.click('.outline-row:has-text("Results")');
+  // Mid-scroll, the room above the text grows by 400 px, as a late pass of the pages can.
+  await page.evaluate(() => new Promise((done) => setTimeout(() => {
+    const text = document.querySelector(".document:not([hidden]) .ProseMirror");
+    text.style.marginTop = "400px";
+    done();
+  }, 150)));
+  const place = () => page.evaluate(() => {
+    const text = document.querySelector(".document:not([hidden]) .ProseMirror");
+    const pane = text.closest(".document-text");
+    const h = [...text.querySelectorAll(":is(h1, h2, h3)")].find((e) => e.textContent.includes("Results"));
+    const chrome = parseFloat(getComputedStyle(pane).getPropertyValue("--chrome-top")) || 0;
+    return { top: h.getBoundingClientRect().top - pane.getBoundingClientRect().top, chrome };
+  });
+  // The scroll ends within its time; then the heading stands still at its place.
+  await new Promise((r) => setTimeout(r, 1500));
+  const { top, chrome } = await place();
+  assert.ok(Math.abs(top - (chrome + 28)) <= 3, `the heading stands ${top} px below the pane's top, not ${chrome + 28}`);
+});
+
 test("the grip widens the panel, and the width is kept over a reload", async () => {
   const master = join(thesis, "outline.tsrl");
   await startWith([master]);

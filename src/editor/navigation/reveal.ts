@@ -102,30 +102,66 @@ export function revealPosition(view: EditorView, pos: number, scrollTop?: number
 /// The room kept above a node `scrollToPos` brings to the top, below the status strip.
 export const scrollToTopRoom = 28;
 
+// The height of the window's chrome lying over the pane's top (its
+// `--chrome-top` property), kept clear like the status strip.
+function chromeOver(scroller: HTMLElement): number {
+  const n = parseFloat(scroller.ownerDocument.defaultView?.getComputedStyle(scroller).getPropertyValue("--chrome-top") ?? "");
+  return Number.isFinite(n) && n > 0 ? n : 0;
+}
+
 /// Scrolls the editor's pane smoothly so that the node at `pos` stands at
-/// its top, less the height of the status strip and `scrollToTopRoom` (never
-/// above 0), or centres the position when the node has no element of its
-/// own; then, when `select` is left on, selects it: the caret at the start
-/// of a text block, the node itself when it can be selected, else the
-/// nearest place. A position outside the document is clamped.
+/// its top, less the chrome over the pane, the height of the status strip
+/// and `scrollToTopRoom` (never above 0), or centres the position when the
+/// node has no element of its own; then, when `select` is left on, selects
+/// it: the caret at the start of a text block, the node itself when it can
+/// be selected, else the nearest place. A position outside the document is
+/// clamped. The target is read again on every frame, since the pages above
+/// may still be laid out while it scrolls (a panel just opened narrows
+/// them), and a target read once would leave the node far from the top.
 export function scrollToPos(view: EditorView, pos: number, select = true): void {
   const doc = view.state.doc;
   const at = Math.max(0, Math.min(doc.content.size, pos));
   const scroller = scrollerOf(view);
+  const win = scroller.ownerDocument.defaultView;
   const whole = scroller === scroller.ownerDocument.scrollingElement || scroller === scroller.ownerDocument.documentElement;
-  const paneTop = whole ? 0 : scroller.getBoundingClientRect().top;
-  const el = view.nodeDOM(at);
-  let top: number;
-  if (el instanceof HTMLElement) {
-    const strip = scroller.querySelector<HTMLElement>(".status-strip")?.offsetHeight ?? 0;
-    top = el.getBoundingClientRect().top - paneTop + scroller.scrollTop - strip - scrollToTopRoom;
-  } else {
-    const box = view.coordsAtPos(at);
-    top = box.top - paneTop + scroller.scrollTop - scroller.clientHeight / 2;
-  }
+  const target = (): number => {
+    const paneTop = whole ? 0 : scroller.getBoundingClientRect().top;
+    const el = view.nodeDOM(at);
+    let top: number;
+    if (el instanceof HTMLElement && el.isConnected) {
+      const strip = scroller.querySelector<HTMLElement>(".status-strip")?.offsetHeight ?? 0;
+      top = el.getBoundingClientRect().top - paneTop + scroller.scrollTop - chromeOver(scroller) - strip - scrollToTopRoom;
+    } else {
+      const box = view.coordsAtPos(Math.min(at, view.state.doc.content.size));
+      top = box.top - paneTop + scroller.scrollTop - scroller.clientHeight / 2;
+    }
+    return Math.round(Math.max(0, Math.min(scroller.scrollHeight - scroller.clientHeight, top)));
+  };
   rememberJumpStart(view);
   running.get(scroller)?.();
-  scroller.scrollTo({ top: Math.max(0, Math.round(top)), behavior: "smooth" });
+  if (prefersReducedMotion(win) || !win) {
+    scroller.scrollTop = target();
+  } else {
+    const start = scroller.scrollTop;
+    const duration = revealDuration(Math.abs(target() - start));
+    let began: number | null = null;
+    let frame = 0;
+    const stop = () => {
+      win.cancelAnimationFrame(frame);
+      for (const type of ["wheel", "pointerdown", "touchstart"]) scroller.removeEventListener(type, stop);
+      if (running.get(scroller) === stop) running.delete(scroller);
+    };
+    const step = (now: number) => {
+      began ??= now;
+      const t = Math.min(1, (now - began) / duration);
+      scroller.scrollTop = start + (target() - start) * revealEasing(t);
+      if (t < 1) frame = win.requestAnimationFrame(step);
+      else stop();
+    };
+    for (const type of ["wheel", "pointerdown", "touchstart"]) scroller.addEventListener(type, stop, { passive: true });
+    running.set(scroller, stop);
+    frame = win.requestAnimationFrame(step);
+  }
   if (!select) return;
   const node = doc.nodeAt(at);
   let selection: Selection;
