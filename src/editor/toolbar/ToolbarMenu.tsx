@@ -62,11 +62,15 @@ export interface ToolbarMenuProps {
   rows(): MenuRow[];
   /// Runs a row.
   onRun(row: Extract<MenuRow, { kind: "item" }>): void;
+  /// Drawn before the rows; a press on it keeps the focus where it is.
+  header?: ReactNode;
+  /// The controls drawn in the rows' slots, by name.
+  slots?: Readonly<Record<string, ReactNode>>;
   /// Drawn after the rows.
   footer?: ReactNode;
 }
 
-export function ToolbarMenu({ name, look = "menu", label, title, icon, className, action, rows, onRun, footer }: ToolbarMenuProps) {
+export function ToolbarMenu({ name, look = "menu", label, title, icon, className, action, rows, onRun, header, slots, footer }: ToolbarMenuProps) {
   const bar = useContext(MenuBarContext);
   const open = bar.open === name;
   const trigger = useRef<HTMLButtonElement>(null);
@@ -115,7 +119,8 @@ export function ToolbarMenu({ name, look = "menu", label, title, icon, className
 
   const onMenuKey = (e: KeyboardEvent<HTMLDivElement>) => {
     const el = menu.current;
-    if (!el) return;
+    // A control inside the menu that took the key (a picker's arrows) keeps it.
+    if (!el || e.defaultPrevented) return;
     const all = focusables(el);
     const active = document.activeElement as HTMLElement | null;
     const at = active ? all.indexOf(active) : -1;
@@ -203,8 +208,17 @@ export function ToolbarMenu({ name, look = "menu", label, title, icon, className
       {open &&
         createPortal(
           <div ref={menu} className="tb-dropdown-menu" role="menu" data-menu-of={name} onKeyDown={onMenuKey} style={{ overflowY: "auto" }}>
+            {header && (
+              <div className="tb-menu-header" onMouseDown={(e) => e.preventDefault()}>
+                {header}
+              </div>
+            )}
             {drawn.map((row, i) =>
-              row.kind === "section" ? (
+              row.kind === "slot" ? (
+                <div key={`slot${row.name}`} className="tb-menu-slot" data-slot={row.name} onMouseDown={(e) => e.preventDefault()}>
+                  {slots?.[row.name]}
+                </div>
+              ) : row.kind === "section" ? (
                 <div key={`s${i}`} className="tb-dropdown-section" role="presentation">
                   {row.title}
                 </div>
