@@ -380,6 +380,38 @@ describe("the toolbar on the page", { timeout: 120000 }, () => {
     assert.equal(await page.$eval(`${editor} p`, (p) => p.textContent), "Every convergent sequence is bounded");
   });
 
+  it("chooses the colours and the pages of the export from the Export PDF menu, and remembers the pages", async () => {
+    await fresh();
+    const menu = '.tb-dropdown-menu[data-menu-of="export"]';
+    const field = `${menu} .tb-export-pages-field`;
+    await page.click('.toolbar [data-menu="export"]');
+    const colour = `${menu} [data-id="file.exportColour"]`;
+    assert.equal(await page.$eval(colour, (b) => b.getAttribute("aria-checked")), "false");
+    await page.click(colour);
+    assert.equal(await page.evaluate(() => localStorage.getItem("tessarel.exportInColour")), "on");
+    assert.equal(await page.$eval(colour, (b) => b.getAttribute("aria-checked")), "true");
+    // A selection that cannot be kept says why and blocks the export, Enter too.
+    await page.fill(field, "3-1");
+    assert.equal(await page.$eval(`${menu} .tb-export-problem`, (p) => p.textContent), "“3-1” runs backwards.");
+    assert.equal(await page.$eval(`${menu} .tb-export-go`, (b) => b.disabled), true);
+    await catchSteps();
+    await page.keyboard.press("Enter");
+    assert.equal(await openMenu(), "export");
+    await page.fill(field, "1");
+    assert.equal(await page.$(`${menu} .tb-export-problem`), null);
+    assert.equal(await page.$eval(`${menu} .tb-export-go`, (b) => b.disabled), false);
+    await page.keyboard.press("Enter");
+    assert.deepEqual(await releaseSteps(), ["file.exportPdf"]);
+    assert.equal(await openMenu(), null);
+    // The pages are kept for the document: the menu shows them again.
+    await page.click('.toolbar [data-menu="export"]');
+    assert.equal(await page.$eval(field, (f) => f.value), "1");
+    await page.click(colour);
+    assert.equal(await page.evaluate(() => localStorage.getItem("tessarel.exportInColour")), null);
+    await page.keyboard.press("Escape");
+    assert.equal(await openMenu(), null);
+  });
+
   it("opens the named menu for the command table's menu call", async () => {
     await fresh();
     const answered = await page.evaluate(() => {

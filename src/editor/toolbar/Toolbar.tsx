@@ -17,7 +17,11 @@ import { activeFormula, type MathCore } from "../mathcore/surface/MathCore";
 import { sizeLabels, sizeNames } from "../document/tables";
 import { docFontSizeOf, shownPoints, sizeBoxText, sizeFromBox, sizeRangeText, textColors } from "../formatting";
 import { textStyleColorCall } from "../commands/textStyle";
-import { ChevronDownIcon } from "../ui/icons";
+import { CheckIcon, ChevronDownIcon } from "../ui/icons";
+import { exportInColour, rememberPages, rememberedPages } from "../export/pdfChoices";
+import { checkPageSelection } from "../export/pageSelection";
+import { pageCountOf } from "../layout/pagination";
+import { isDesktop } from "../native/bridge";
 import { blockDirAtCaret } from "../document/blockDir";
 import { schema } from "../document/schema";
 import { layoutGroups } from "../document/tables";
@@ -612,6 +616,17 @@ export function Toolbar({ host }: { host: ToolbarHost }) {
         <ExportIcon />
         <span className="tb-primary-label">{t(toolbarTexts.exportPdf)}</span>
       </button>
+      <ToolbarMenu
+        name="export"
+        look="tool"
+        className="tb-export-open"
+        label=""
+        icon={<ChevronDownIcon className="ui-chevron" />}
+        title={t(textKey("How and which pages to export"))}
+        rows={() => []}
+        header={<ExportChoices host={host} close={() => menuBar.setOpen(null)} />}
+        onRun={run}
+      />
     </div>
   );
 
@@ -830,5 +845,73 @@ function SizeBox({ text, docFontSize, onCommand, menu }: { text: string; docFont
       />
       {menu}
     </span>
+  );
+}
+
+/// The Export PDF menu: printing in the screen's colours, the pages to keep
+/// (checked against the pages laid out now; a problem blocks the export),
+/// and the button that remembers them for the document and exports.
+function ExportChoices({ host, close }: { host: ToolbarHost; close(): void }) {
+  const view = host.active()?.view ?? null;
+  const [colour, setColour] = useState(exportInColour);
+  const [pages, setPages] = useState(() => (view ? rememberedPages(view) : ""));
+  const checked = view && pages.trim() !== "" ? checkPageSelection(pages, pageCountOf(view)) : null;
+  const problem = checked && !checked.ok ? checked.problem : null;
+  const go = () => {
+    if (problem || !view) return;
+    rememberPages(view, pages);
+    close();
+    runToolbarStep("file.exportPdf");
+  };
+  return (
+    <div className="tb-export">
+      <button
+        type="button"
+        role="menuitemcheckbox"
+        aria-checked={colour}
+        className={`tb-dropdown-item tb-export-choice${colour ? " on" : ""}`}
+        data-id="file.exportColour"
+        onClick={() => {
+          runToolbarStep("file.exportColour");
+          setColour(exportInColour());
+        }}
+      >
+        <span className="tb-export-words">
+          <span className="tb-item-label">{labelOfId("file.exportColour") ?? ""}</span>
+          <span className="tb-export-note">{t(textKey("As the page shows them, dark face and all"))}</span>
+        </span>
+        {colour && <CheckIcon />}
+      </button>
+      {isDesktop ? (
+        <label className="tb-export-pages">
+          <span className="tb-export-pages-word">{t(textKey("Pages"))}</span>
+          <input
+            className="tb-export-pages-field"
+            value={pages}
+            placeholder={t(textKey("All"))}
+            title={t(textKey("Pages like 1-3, 5"))}
+            aria-invalid={problem !== null}
+            onChange={(e) => setPages(e.target.value)}
+            onKeyDown={(e) => {
+              if (e.key === "Enter") {
+                e.preventDefault();
+                go();
+              }
+            }}
+          />
+          <span className="tb-export-note">{t(textKey("Pages like 1-3, 5"))}</span>
+          {problem && (
+            <span className="tb-export-problem" role="alert">
+              {problem}
+            </span>
+          )}
+        </label>
+      ) : (
+        <p className="tb-export-note">{t(textKey("Choose the pages in the print dialog that opens."))}</p>
+      )}
+      <button type="button" className="tb-primary tb-export-go" data-action="file.exportPdf" disabled={problem !== null} onClick={go}>
+        {t(textKey("Export…"))}
+      </button>
+    </div>
   );
 }

@@ -16,6 +16,12 @@ export interface MenuBar {
 
 export const MenuBarContext = createContext<MenuBar>({ open: null, focus: "none", setOpen: () => {} });
 
+/// A press on a menu's control leaves the focus where it was (in the
+/// document or the formula), but a field takes it.
+const keepFocus = (e: { target: EventTarget; preventDefault(): void }) => {
+  if (!(e.target instanceof HTMLInputElement)) e.preventDefault();
+};
+
 /// The menu's controls that take the focus, in order.
 const focusables = (menu: HTMLElement) =>
   Array.from(menu.querySelectorAll<HTMLElement>("button:not(:disabled), input:not(:disabled), [tabindex='0']"));
@@ -126,6 +132,8 @@ export function ToolbarMenu({ name, look = "menu", label, title, icon, className
     const at = active ? all.indexOf(active) : -1;
     const go = (i: number) => all[(i + all.length) % all.length]?.focus({ preventScroll: true });
     const onItem = !!active?.matches("[role^=menuitem]");
+    // A field in the menu keeps its keys, but for those that leave the menu.
+    if (active instanceof HTMLInputElement && e.key !== "Escape" && e.key !== "Tab") return;
     switch (e.key) {
       case "Escape":
         e.preventDefault();
@@ -209,13 +217,13 @@ export function ToolbarMenu({ name, look = "menu", label, title, icon, className
         createPortal(
           <div ref={menu} className="tb-dropdown-menu" role="menu" data-menu-of={name} onKeyDown={onMenuKey} style={{ overflowY: "auto" }}>
             {header && (
-              <div className="tb-menu-header" onMouseDown={(e) => e.preventDefault()}>
+              <div className="tb-menu-header" onMouseDown={keepFocus}>
                 {header}
               </div>
             )}
             {drawn.map((row, i) =>
               row.kind === "slot" ? (
-                <div key={`slot${row.name}`} className="tb-menu-slot" data-slot={row.name} onMouseDown={(e) => e.preventDefault()}>
+                <div key={`slot${row.name}`} className="tb-menu-slot" data-slot={row.name} onMouseDown={keepFocus}>
                   {slots?.[row.name]}
                 </div>
               ) : row.kind === "section" ? (
