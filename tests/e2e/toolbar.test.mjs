@@ -354,6 +354,15 @@ describe("the toolbar on the page", { timeout: 120000 }, () => {
     await marked('span[data-color="red"]');
     await page.click('.toolbar [data-menu="format"]');
     assert.equal(await page.$eval(`${fmt} .tb-swatch.on`, (c) => c.title), "Red");
+    // In the grid of swatches the arrows up and down go to the nearest swatch
+    // of the row above or below.
+    await page.focus(`${fmt} .tb-swatch[title="Red"]`);
+    const titles = [];
+    for (const key of ["ArrowDown", "ArrowDown", "ArrowUp", "ArrowUp"]) {
+      await page.keyboard.press(key);
+      titles.push(await page.evaluate(() => document.activeElement?.title));
+    }
+    assert.deepEqual(titles, ["Teal", "Magenta", "Teal", "Red"]);
     const large = await page.$eval(`${fmt} .tb-size-chip[title="Large"]`, (c) => c.textContent);
     await page.click(`${fmt} .tb-size-chip[title="Large"]`);
     await marked('span[data-size="large"]');

@@ -420,7 +420,7 @@ export function Toolbar({ host }: { host: ToolbarHost }) {
         ])}
         slots={{
           sizes: (
-            <div className="tb-size-chips" role="group" aria-label={t(textKey("Size (pt)"))}>
+            <div className="tb-size-chips" data-chips role="group" aria-label={t(textKey("Size (pt)"))}>
               {sizeNames.map((n) => (
                 <button key={n} type="button" className={`ui-chip tb-size-chip${n === size ? " on" : ""}`} aria-pressed={n === size} title={t(sizeLabels[n])} data-command={`font-size ${n}`} onClick={pickThen(`font-size ${n}`)}>
                   {shownPoints(n, docSize)}
@@ -429,7 +429,7 @@ export function Toolbar({ host }: { host: ToolbarHost }) {
             </div>
           ),
           colors: (
-            <div className="tb-swatches" role="group" aria-label={t(textKey("Color"))}>
+            <div className="tb-swatches" data-chips role="group" aria-label={t(textKey("Color"))}>
               {[null, ...textColors.map((c) => c.name)].map((name) => {
                 const command = textStyleColorCall(name);
                 if (!command) return null;

@@ -22,6 +22,31 @@ const keepFocus = (e: { target: EventTarget; preventDefault(): void }) => {
   if (!(e.target instanceof HTMLInputElement)) e.preventDefault();
 };
 
+/// In a grid of chips, the chip in the row above (or below) nearest to
+/// `chip` across; null when it is not in such a grid or the row is its
+/// grid's first (or last), where the arrows go on through the menu.
+function chipAbove(chip: HTMLElement, up: boolean): HTMLElement | null {
+  const grid = chip.closest("[data-chips]");
+  if (!grid) return null;
+  const at = chip.getBoundingClientRect();
+  const middle = (r: DOMRect) => r.left + r.width / 2;
+  let best: HTMLElement | null = null;
+  let bestRow = Infinity;
+  let bestAcross = Infinity;
+  for (const other of Array.from(grid.querySelectorAll<HTMLElement>("button"))) {
+    const r = other.getBoundingClientRect();
+    const rowGap = up ? at.top - r.bottom : r.top - at.bottom;
+    if (rowGap < -1) continue;
+    const across = Math.abs(middle(r) - middle(at));
+    if (rowGap < bestRow - 1 || (Math.abs(rowGap - bestRow) <= 1 && across < bestAcross)) {
+      best = other;
+      bestRow = rowGap;
+      bestAcross = across;
+    }
+  }
+  return best;
+}
+
 /// The menu's controls that take the focus, in order.
 const focusables = (menu: HTMLElement) =>
   Array.from(menu.querySelectorAll<HTMLElement>("button:not(:disabled), input:not(:disabled), [tabindex='0']"));
@@ -149,13 +174,13 @@ export function ToolbarMenu({ name, look = "menu", label, title, icon, className
         go(all.length - 1);
         return;
       case "ArrowDown":
+      case "ArrowUp": {
         e.preventDefault();
-        go(at + 1);
+        const chip = active ? chipAbove(active, e.key === "ArrowUp") : null;
+        if (chip) chip.focus({ preventScroll: true });
+        else go(at + (e.key === "ArrowDown" ? 1 : -1));
         return;
-      case "ArrowUp":
-        e.preventDefault();
-        go(at - 1);
-        return;
+      }
       case "Tab":
         e.preventDefault();
         if (e.shiftKey && at <= 0) closeToTrigger();
