@@ -20,11 +20,12 @@ import { insertDisplayFormula, setEquationStyle } from "../formulas/formulaComma
 import { caretToFormulaStart } from "../formulas/formulaTarget";
 import { runInViewState } from "./inView";
 import { insertPageBreak, insertTextNote } from "../insertion/insertCommands";
-import { delimiterPair } from "./formulaFunctions";
+import { delimitedLatex, matrixCall } from "./formulaFunctions";
 import { mutateTargets } from "./commandSets";
 import { specialCharacters, textSpaces } from "../formatting/specialCharacters";
 import { moveParagraph, moveSectionAtHeading, moveTableRow, shiftSection } from "./structureMoves";
 import { matrixLatex, matrixLimit } from "../mathcore/matrixLatex";
+import { readTextStyle } from "./textStyle";
 
 /// The window event that opens the find bar.
 export const FIND_EVENT = "tessarel-find";
@@ -37,6 +38,22 @@ const markToggle = (type: MarkType): TextFunction => (_a, view) => run(view, tog
 const setMark = (type: MarkType, attrs: Record<string, unknown> | null): Command => setMarkAttrs(type, attrs);
 
 const fontSize: TextFunction = (args, view) => run(view, setFontSize(args[0] ?? ""));
+
+/// Each setting of the pairs sets or removes its mark over the selection,
+/// or in the stored marks at an empty caret.
+const textStyleUpdate: TextFunction = (args, view) => {
+  const style = readTextStyle(args);
+  if (!style) return false;
+  const steps: Command[] = [];
+  if (style.color !== undefined) steps.push(setMark(marks.textcolor, style.color ? { color: style.color } : null));
+  if (style.bold !== undefined) steps.push(setMark(marks.strong, style.bold ? {} : null));
+  if (style.italic !== undefined) steps.push(setMark(marks.em, style.italic ? {} : null));
+  if (style.underline !== undefined) steps.push(setMark(marks.underline, style.underline ? {} : null));
+  if (style.family !== undefined) steps.push(setMark(marks.family, style.family === "roman" ? null : { family: style.family }));
+  let any = false;
+  for (const step of steps) any = run(view, step) || any;
+  return any;
+};
 
 const alignments: Readonly<Record<string, string>> = { left: "left", right: "right", center: "center", block: "justify", justify: "justify", default: "default" };
 
@@ -214,6 +231,7 @@ export const textFunctions: ReadonlyMap<string, TextFunction> = new Map<string, 
   ["font-typewriter", (_a, view) => run(view, setMark(marks.family, { family: "typewriter" }))],
   ["font-default", (_a, view) => run(view, clearFormatting)],
   ["font-size", fontSize],
+  ["textstyle-update", textStyleUpdate],
   ["paragraph-params", paragraphParams],
   ["depth-increment", (_a, view) => run(view, sinkItem) || run(view, indentBlocks(1, notice))],
   ["depth-decrement", (_a, view) => run(view, liftNestedItem) || run(view, indentBlocks(-1, notice))],
@@ -269,7 +287,7 @@ export const textFunctions: ReadonlyMap<string, TextFunction> = new Map<string, 
   ["math-mode", (_a, view) => run(view, insertFormula(""))],
   [
     "math-matrix",
-    (args, view) => run(view, insertFormula(matrixLatex({ columns: Number(args[0]), rows: Number(args[1]), environment: "matrix" }))),
+    (args, view) => run(view, insertFormula(matrixLatex(matrixCall(args)))),
   ],
   ["math-display", (_a, view) => run(view, mathDisplay)],
   [
@@ -285,10 +303,7 @@ export const textFunctions: ReadonlyMap<string, TextFunction> = new Map<string, 
   ["math-superscript", (_a, view) => run(view, insertFormula("^{}"))],
   [
     "math-delim",
-    (args, view) => {
-      const [l, r] = delimiterPair(args);
-      return run(view, insertFormula(`\\left${l} \\right${r}`));
-    },
+    (args, view) => run(view, insertFormula(delimitedLatex(args, " "))),
   ],
   ["self-insert", (args, view) => args.length > 0 && run(view, (state, dispatch) => (dispatch?.(state.tr.insertText(args.join(" ")).scrollIntoView()), true))],
   [
