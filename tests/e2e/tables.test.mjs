@@ -1,0 +1,173 @@
+// Tables on the page in Debian's Chromium with real layout: drawing by
+// shares, dragging column borders with the pointer, placing on the line.
+import { after, before, describe, it } from "./limits.mjs";
+import assert from "node:assert/strict";
+import { openBuiltPage } from "./built-page.mjs";
+
+let site;
+let origin;
+let page;
+
+before(async () => {
+  site = await openBuiltPage("sheet-page");
+  ({ origin, page } = site);
+});
+
+after(async () => {
+  await site?.close();
+});
+
+const text = (t) => ({ type: "text", text: t });
+const para = (t) => ({ type: "paragraph", content: t ? [text(t)] : [] });
+const cell = (t, attrs = {}) => ({ type: "table_cell", attrs, content: [para(t)] });
+const table = (rows, attrs = {}) => ({ type: "table", attrs, content: rows.map((r) => ({ type: "table_row", content: r })) });
+
+async function load(content) {
+  await page.goto(`${origin}/`);
+  await page.waitForFunction(() => window.sheetTest?.ops?.view != null && document.querySelector(".page-frame > .page"));
+  await page.evaluate(() => window.sheetTest.zoom.panes.setLevel(1));
+  await page.evaluate((c) => window.sheetTest.load(c), content);
+  await page.evaluate(() => window.sheetTest.settled(5000));
+}
+
+// The first table's cells: their boxes on screen and the stored widths.
+const cells = () => page.evaluate(() => {
+  const view = window.sheetTest.ops.view;
+  const out = [];
+  view.state.doc.descendants((n) => {
+    if (n.type.spec.tableRole === "cell") out.push({ text: n.textContent, colwidth: n.attrs.colwidth });
+    return true;
+  });
+  const els = [...view.dom.querySelectorAll("table.doc-table td, table.doc-table th")];
+  return out.map((c, i) => {
+    const r = els[i].getBoundingClientRect();
+    return { ...c, left: r.left, right: r.right, top: r.top, bottom: r.bottom, width: r.width };
+  });
+});
+
+// The width of the longest word drawn in cell `i` of the first table.
+const wordWidth = (i, word) => page.evaluate(([i, word]) => {
+  const el = document.querySelectorAll("table.doc-table td")[i];
+  const walker = document.createTreeWalker(el, NodeFilter.SHOW_TEXT);
+  for (let n = walker.nextNode(); n; n = walker.nextNode()) {
+    const at = n.textContent.indexOf(word);
+    if (at < 0) continue;
+    const r = document.createRange();
+    r.setStart(n, at);
+    r.setEnd(n, at + word.length);
+    return r.getBoundingClientRect().width;
+  }
+  return null;
+}, [i, word]);
+
+async function drag(x0, y, x1) {
+  await page.mouse.move(x0 - 20, y);
+  await page.mouse.move(x0, y);
+  await page.mouse.down();
+  for (let k = 1; k <= 8; k++) await page.mouse.move(x0 + ((x1 - x0) * k) / 8, y);
+  await page.mouse.up();
+}
+
+const long = "Extraordinarily";
+
+describe("tables in real layout", { timeout: 60000 }, () => {
+  it("a border between two columns passes width across, never below the longest word, in one undo step", async () => {
+    await load([para("Above"), table([[cell(`An ${long} word`, { colwidth: [300] }), cell("short", { colwidth: [300] })]]), para("Below")]);
+    const before = await cells();
+    assert.ok(await page.evaluate(() => document.querySelector("table.doc-table").classList.contains("by-shares")));
+    const y = (before[0].top + before[0].bottom) / 2;
+    await drag(before[0].right, y, before[0].left - 200);
+    const after = await cells();
+    const word = await wordWidth(0, long);
+    assert.ok(after[0].width >= word, `the first column (${after[0].width}) keeps its longest word (${word})`);
+    assert.ok(after[0].width < before[0].width - 50, "the first column became narrower");
+    assert.ok(Math.abs(after[0].width + after[1].width - (before[0].width + before[1].width)) <= 2, "the width passed to the other column");
+    assert.ok(after[0].colwidth[0] < 300 && after[1].colwidth[0] > 300, `both widths written: ${JSON.stringify(after.map((c) => c.colwidth))}`);
+    // One undo gives both widths back.
+    await page.evaluate(() => window.sheetTest.ops.view.focus());
+    await page.keyboard.press("Control+z");
+    assert.deepEqual((await cells()).map((c) => c.colwidth), [[300], [300]]);
+  });
+
+  it("a release within 2 pixels is a click into the cell, and changes no width", async () => {
+    await load([table([[cell("one", { colwidth: [200] }), cell("two", { colwidth: [200] })]])]);
+    const before = await cells();
+    const y = (before[0].top + before[0].bottom) / 2;
+    await drag(before[0].right - 1, y, before[0].right);
+    const after = await page.evaluate(() => window.sheetTest.ops.view.state.selection.$from.parent.textContent);
+    assert.ok(["one", "two"].includes(after), `caret in a cell: ${after}`);
+    assert.deepEqual((await cells()).map((c) => c.colwidth), [[200], [200]]);
+  });
+
+  it("a table lacking one width is laid out by the browser", async () => {
+    await load([table([[cell("one", { colwidth: [200] }), cell("two")]])]);
+    assert.equal(await page.evaluate(() => document.querySelector("table.doc-table").classList.contains("by-shares")), false);
+  });
+
+  it("a right-to-left table arms its outer left edge and widens into the free room only", async () => {
+    await load([table([[cell("שלום", { colwidth: [150] }), cell("עולם", { colwidth: [150] })]])]);
+    const box = await page.evaluate(() => {
+      const t = document.querySelector("table.doc-table");
+      const r = t.getBoundingClientRect();
+      return { left: r.left, right: r.right, top: r.top, bottom: r.bottom, dir: getComputedStyle(t).direction, room: t.parentElement.clientWidth };
+    });
+    assert.equal(box.dir, "rtl");
+    const y = (box.top + box.bottom) / 2;
+    const armed = () => page.evaluate(() => document.querySelector(".page.handle-at-start") !== null);
+    await page.mouse.move(box.right + 1, y);
+    assert.equal(await armed(), false, "the right edge is not the outer edge that is armed");
+    await page.mouse.move(box.left + 1, y);
+    assert.equal(await armed(), true);
+    await drag(box.left + 1, y, box.left - 5000);
+    const widths = (await cells()).map((c) => c.colwidth[0]);
+    const total = widths.reduce((a, b) => a + b, 0);
+    assert.ok(total > 300, `wider: ${widths}`);
+    assert.ok(total <= box.room + 1, `within the free room: ${total} of ${box.room}`);
+    assert.equal(widths[0], 150, "only the outer column grew");
+  });
+
+  it("placing a table that fills the line fits it to its contents, then centres it", async () => {
+    await load([table([[cell("a"), cell("b")], [cell("c"), cell("d")]])]);
+    await page.click("table.doc-table td");
+    const filled = await page.evaluate(() => {
+      const t = document.querySelector("table.doc-table");
+      return t.getBoundingClientRect().width >= t.parentElement.clientWidth - 2;
+    });
+    assert.ok(filled, "the table fills the line at first");
+    assert.equal(await page.evaluate(() => window.sheetTest.placeTable("center")), true);
+    await page.evaluate(() => window.sheetTest.settled(3000));
+    const s = await page.evaluate(() => {
+      const t = document.querySelector("table.doc-table");
+      const r = t.getBoundingClientRect(), w = t.parentElement.getBoundingClientRect();
+      return { place: window.sheetTest.ops.view.state.doc.firstChild.attrs.place, gapLeft: r.left - w.left, gapRight: w.right - r.right };
+    });
+    assert.equal(s.place, "center");
+    assert.ok(s.gapLeft > 50 && Math.abs(s.gapLeft - s.gapRight) <= 2, JSON.stringify(s));
+    const widths = (await cells()).map((c) => c.colwidth[0]);
+    assert.ok(widths.every((w) => w >= 48 && w < 200), `fitted: ${widths}`);
+  });
+
+  const refusals = [
+    {
+      name: "one whose words fill the line",
+      content: () => [table([[cell(Array.from({ length: 40 }, (_, i) => `word${i}`).join(" ")), cell(Array.from({ length: 40 }, (_, i) => `more${i}`).join(" "))]])],
+      notice: "This table's words fill the line. Drag its outer edge inward to make it narrower, and then it can be placed.",
+    },
+    {
+      name: "one in a float with text beside it",
+      content: () => [{ type: "table_float", attrs: { wrap: "l" }, content: [{ type: "caption", content: [text("Cap")] }, table([[cell("a"), cell("b")]])] }, para("Beside")],
+      notice: "A table the text runs beside stands at its side. Put it on its own line first, and then it can be placed.",
+    },
+  ];
+  for (const r of refusals) {
+    it(`placing refuses ${r.name}, leaving the document unchanged`, async () => {
+      await load(r.content());
+      await page.click("table.doc-table td");
+      const before = await page.evaluate(() => JSON.stringify(window.sheetTest.ops.view.state.doc.toJSON()));
+      await page.evaluate(() => window.sheetTest.placeTable("end"));
+      const after = await page.evaluate(() => JSON.stringify(window.sheetTest.ops.view.state.doc.toJSON()));
+      assert.equal(after, before);
+      assert.equal(await page.evaluate(() => window.sheetTest.notices.at(-1)), r.notice);
+    });
+  }
+});
