@@ -170,4 +170,58 @@ describe("tables in real layout", { timeout: 60000 }, () => {
       assert.equal(await page.evaluate(() => window.sheetTest.notices.at(-1)), r.notice);
     });
   }
+
+  const buttonCases = [
+    { kind: "row", title: "Add a row here", want: [["a", "b"], ["", ""], ["c", "d"]], caretRow: 1, caretCol: 0 },
+    { kind: "column", title: "Add a column here", want: [["a", "", "b"], ["c", "", "d"]], caretRow: 0, caretCol: 1 },
+  ];
+  for (const b of buttonCases) {
+    it(`"${b.title}" appears at the nearest border, draws its guide, adds there and takes the caret`, async () => {
+      await load([para("Above the table"), table([[cell("a"), cell("b")], [cell("c"), cell("d")]]), para("Below")]);
+      const c = await cells();
+      // Near the border below the first row, and near the border after the first column.
+      await page.mouse.move(c[0].right - 5, c[0].bottom - 3);
+      const button = page.locator(`button.table-add-${b.kind}`);
+      await button.waitFor({ state: "visible" });
+      assert.equal(await button.getAttribute("title"), b.title);
+      const bb = await button.boundingBox();
+      await page.mouse.move(bb.x + bb.width / 2, bb.y + bb.height / 2);
+      const guide = await page.evaluate(() => {
+        const g = document.querySelector(".table-add-guide");
+        const r = g.getBoundingClientRect();
+        return { shown: !g.hidden, w: r.width, h: r.height, x: r.left, y: r.top };
+      });
+      assert.ok(guide.shown);
+      if (b.kind === "row") assert.ok(guide.h === 2 && Math.abs(guide.y + 1 - c[0].bottom) <= 2, JSON.stringify(guide));
+      else assert.ok(guide.w === 2 && Math.abs(guide.x + 1 - c[0].right) <= 2, JSON.stringify(guide));
+      await page.mouse.click(bb.x + bb.width / 2, bb.y + bb.height / 2);
+      const s = await page.evaluate(() => {
+        const st = window.sheetTest.ops.view.state;
+        const rows = [];
+        st.doc.descendants((n) => {
+          if (n.type.name === "table_row") { const r = []; n.forEach((x) => r.push(x.textContent)); rows.push(r); return false; }
+          return true;
+        });
+        const $f = st.selection.$from;
+        let d = $f.depth;
+        while (d > 0 && !$f.node(d).type.spec.tableRole?.includes("cell")) d--;
+        return { rows, row: $f.index(d - 2), col: $f.index(d - 1) };
+      });
+      assert.deepEqual(s.rows, b.want);
+      assert.deepEqual([s.row, s.col], [b.caretRow, b.caretCol]);
+    });
+  }
+
+  it("the buttons hide 400 ms after the pointer leaves", async () => {
+    await load([para("Above the table"), table([[cell("a"), cell("b")]]), para("Below"), ...Array.from({ length: 6 }, () => para("More"))]);
+    const c = await cells();
+    await page.mouse.move(c[0].right - 5, c[0].bottom - 3);
+    await page.locator("button.table-add-row").waitFor({ state: "visible" });
+    await page.mouse.move(c[0].left + 10, c[0].bottom + 200);
+    const t0 = Date.now();
+    await page.waitForTimeout(200);
+    assert.equal(await page.locator("button.table-add-row").isVisible(), true, "still there 200 ms after leaving");
+    await page.locator("button.table-add-row").waitFor({ state: "hidden", timeout: 2000 });
+    assert.ok(Date.now() - t0 >= 380);
+  });
 });

@@ -9,6 +9,7 @@ import { toast } from "../notices/notices";
 import { armedBorder, drawnColumnWidths, startDrag, type ArmedBorder } from "./columnDrag";
 import { leastColumnWidth } from "./shares";
 import { setTablePlace, tableAt, type TablePlace, placeOf } from "./tableCommands";
+import { TableButtons } from "./tableButtons";
 import { DocTableView } from "./tableView";
 
 /// The notices of refused placings.
@@ -101,6 +102,10 @@ export function tablesPlugin(): Plugin[] {
   };
   const plugin = new Plugin({
     key: tablesKey,
+    view: (view) => {
+      const buttons = new TableButtons(view);
+      return { update: (v, prev) => buttons.update(v, prev.doc), destroy: () => buttons.destroy() };
+    },
     props: {
       nodeViews: {
         table: namedView("table", (node, view, getPos) => new DocTableView(node, view, getPos)),
