@@ -224,4 +224,84 @@ describe("tables in real layout", { timeout: 60000 }, () => {
     await page.locator("button.table-add-row").waitFor({ state: "hidden", timeout: 2000 });
     assert.ok(Date.now() - t0 >= 380);
   });
+
+  // Where the caret is: the cell's row and column and its text, or the block outside.
+  const caret = () => page.evaluate(() => {
+    const st = window.sheetTest.ops.view.state;
+    const $f = st.selection.$from;
+    let d = $f.depth;
+    while (d > 0 && !$f.node(d).type.spec.tableRole?.includes("cell")) d--;
+    if (d === 0) return { outside: $f.parent.textContent, index: $f.index(0), blocks: st.doc.childCount };
+    return { row: $f.index(d - 2), col: $f.index(d - 1), text: $f.node(d).textContent };
+  });
+  const putCaret = (text, atEnd) => page.evaluate(([text, atEnd]) => {
+    const view = window.sheetTest.ops.view;
+    let pos = null;
+    view.state.doc.descendants((n, p) => {
+      if (pos === null && n.isTextblock && n.textContent === text) pos = atEnd ? p + 1 + n.content.size : p + 1;
+      return pos === null;
+    });
+    view.dispatch(view.state.tr.setSelection(window.sheetTest.pm.TextSelection.create(view.state.doc, pos)));
+    view.focus();
+  }, [text, atEnd]);
+  const floatOf = (rows) => ({ type: "table_float", content: [{ type: "caption", content: [text("Cap")] }, table(rows)] });
+
+  it("Enter in an empty last paragraph of the last cell continues after the table's float", async () => {
+    const last = { type: "table_cell", content: [para("z"), para("")] };
+    await load([floatOf([[cell("a"), cell("b")], [cell("c"), last]]), para("Below")]);
+    await page.evaluate(() => {
+      const view = window.sheetTest.ops.view;
+      let pos = null;
+      view.state.doc.descendants((n, p) => {
+        if (n.type.name === "paragraph" && n.content.size === 0) pos = p + 1;
+        return true;
+      });
+      view.dispatch(view.state.tr.setSelection(window.sheetTest.pm.TextSelection.create(view.state.doc, pos)));
+      view.focus();
+    });
+    await page.keyboard.press("Enter");
+    const s = await page.evaluate(() => window.sheetTest.ops.view.state.doc.toJSON().content.map((n) => n.type));
+    assert.deepEqual(s, ["table_float", "paragraph", "paragraph"]);
+    assert.deepEqual(await caret(), { outside: "", index: 1, blocks: 3 });
+    const lastCell = await page.evaluate(() => window.sheetTest.ops.view.state.doc.firstChild.lastChild.lastChild.lastChild.childCount);
+    assert.equal(lastCell, 1, "the empty paragraph left the cell");
+  });
+
+  const arrowCases = [
+    { name: "Right at a paragraph's end enters the next table's first cell", content: () => [para("Before"), table([[cell("a"), cell("b")]])], at: ["Before", true], key: "ArrowRight", want: { row: 0, col: 0, text: "a" } },
+    { name: "in right-to-left text the forward key is Left", content: () => [para("שלום עולם"), table([[cell("א"), cell("ב")]])], at: ["שלום עולם", true], key: "ArrowLeft", want: { row: 0, col: 0, text: "א" } },
+    { name: "Left at a paragraph's start enters the table before at its last cell", content: () => [table([[cell("a"), cell("b")], [cell("c"), cell("d")]]), para("After")], at: ["After", false], key: "ArrowLeft", want: { row: 1, col: 1, text: "d" } },
+  ];
+  for (const a of arrowCases) {
+    it(a.name, async () => {
+      await load(a.content());
+      await putCaret(...a.at);
+      await page.keyboard.press(a.key);
+      assert.deepEqual(await caret(), a.want);
+    });
+  }
+
+  it("Up and Down enter the cell nearest the caret's column", async () => {
+    await load([para("x"), table([[cell("a"), cell("b"), cell("c")], [cell("d"), cell("e"), cell("f")]]), para("y " + Array.from({ length: 12 }, () => "m".repeat(10)).join(" "))]);
+    const c = await cells();
+    // The caret in the last paragraph, under the third column.
+    const yBox = await page.evaluate(() => {
+      const ps = window.sheetTest.ops.view.dom.querySelectorAll(":scope > p");
+      const r = ps[ps.length - 1].getBoundingClientRect();
+      return { top: r.top, bottom: r.bottom };
+    });
+    const pos = await page.evaluate(([x, y]) => window.sheetTest.ops.view.posAtCoords({ left: x, top: y }).pos, [(c[2].left + c[2].right) / 2, yBox.top + 4]);
+    await page.evaluate((p) => {
+      const view = window.sheetTest.ops.view;
+      view.dispatch(view.state.tr.setSelection(window.sheetTest.pm.TextSelection.create(view.state.doc, p)));
+      view.focus();
+    }, pos);
+    const before = await caret();
+    assert.ok(before.outside?.startsWith("y "), JSON.stringify(before));
+    await page.keyboard.press("ArrowUp");
+    assert.deepEqual(await caret(), { row: 1, col: 2, text: "f" });
+    await putCaret("x", true);
+    await page.keyboard.press("ArrowDown");
+    assert.deepEqual(await caret(), { row: 0, col: 0, text: "a" });
+  });
 });

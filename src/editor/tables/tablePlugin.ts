@@ -10,6 +10,7 @@ import { armedBorder, drawnColumnWidths, startDrag, type ArmedBorder } from "./c
 import { leastColumnWidth } from "./shares";
 import { setTablePlace, tableAt, type TablePlace, placeOf } from "./tableCommands";
 import { TableButtons } from "./tableButtons";
+import { arrowIntoTable, enterAfterTable } from "./tableKeys";
 import { DocTableView } from "./tableView";
 
 /// The notices of refused placings.
@@ -109,6 +110,11 @@ export function tablesPlugin(): Plugin[] {
     props: {
       nodeViews: {
         table: namedView("table", (node, view, getPos) => new DocTableView(node, view, getPos)),
+      },
+      handleKeyDown(view, event) {
+        if (event.ctrlKey || event.metaKey || event.altKey || event.shiftKey) return false;
+        if (event.key === "Enter") return enterAfterTable(view);
+        return arrowIntoTable(view, event.key);
       },
       handleDOMEvents: {
         mousemove(view, event) {
