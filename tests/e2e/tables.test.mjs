@@ -290,18 +290,71 @@ describe("tables in real layout", { timeout: 60000 }, () => {
       const r = ps[ps.length - 1].getBoundingClientRect();
       return { top: r.top, bottom: r.bottom };
     });
-    const pos = await page.evaluate(([x, y]) => window.sheetTest.ops.view.posAtCoords({ left: x, top: y }).pos, [(c[2].left + c[2].right) / 2, yBox.top + 4]);
-    await page.evaluate((p) => {
-      const view = window.sheetTest.ops.view;
-      view.dispatch(view.state.tr.setSelection(window.sheetTest.pm.TextSelection.create(view.state.doc, p)));
-      view.focus();
-    }, pos);
+    await page.mouse.click((c[2].left + c[2].right) / 2, yBox.top + 4);
+    await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
     const before = await caret();
     assert.ok(before.outside?.startsWith("y "), JSON.stringify(before));
     await page.keyboard.press("ArrowUp");
     assert.deepEqual(await caret(), { row: 1, col: 2, text: "f" });
-    await putCaret("x", true);
+    // A click at the end of "x" (a click forgets the column kept by Up and Down).
+    const xEnd = await page.evaluate(() => {
+      const p = window.sheetTest.ops.view.dom.querySelector(":scope > p");
+      const r = document.createRange();
+      r.selectNodeContents(p);
+      const b = r.getBoundingClientRect();
+      return { x: b.right - 1, y: (b.top + b.bottom) / 2 };
+    });
+    await page.mouse.click(xEnd.x, xEnd.y);
+    await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+    assert.equal((await caret()).outside, "x");
     await page.keyboard.press("ArrowDown");
     assert.deepEqual(await caret(), { row: 0, col: 0, text: "a" });
+  });
+
+  const clickCases = [
+    { name: "in a cell's padding goes into that cell", point: (c) => ({ x: c[3].left + 3, y: (c[3].top + c[3].bottom) / 2 }), want: { row: 1, col: 1, text: "d" } },
+    { name: "just outside the table's side goes into the nearest cell", point: (c) => ({ x: c[1].right + 5, y: (c[1].top + c[1].bottom) / 2 }), want: { row: 0, col: 1, text: "b" } },
+    { name: "above the first row goes before the table", point: (c) => ({ x: c[0].left + 20, y: c[0].top - 5 }), want: { outside: "Above", index: 0, blocks: 3 } },
+    { name: "below the last row goes after the table", point: (c) => ({ x: c[2].left + 20, y: c[2].bottom + 5 }), want: { outside: "Below", index: 2, blocks: 3 } },
+  ];
+  for (const k of clickCases) {
+    it(`a click within 8 pixels of the cells' edges ${k.name}`, async () => {
+      await load([para("Above"), table([[cell("a"), cell("b")], [cell("c"), cell("d")]]), para("Below")]);
+      const p = k.point(await cells());
+      await page.mouse.click(p.x, p.y);
+      assert.deepEqual(await caret(), k.want);
+    });
+  }
+
+  it("a drag across cells makes a cell selection; one from outside into the table covers it whole", async () => {
+    await load([para("Above"), table([[cell("a"), cell("b")], [cell("c"), cell("d")]]), para("Below")]);
+    const c = await cells();
+    const mid = (r) => ({ x: (r.left + r.right) / 2, y: (r.top + r.bottom) / 2 });
+    const drag2 = async (from, to) => {
+      await page.mouse.move(from.x, from.y);
+      await page.mouse.down();
+      for (let k = 1; k <= 6; k++) await page.mouse.move(from.x + ((to.x - from.x) * k) / 6, from.y + ((to.y - from.y) * k) / 6);
+      await page.mouse.up();
+    };
+    await drag2(mid(c[0]), mid(c[3]));
+    const sel = await page.evaluate(() => {
+      const s = window.sheetTest.ops.view.state.selection;
+      let n = 0;
+      s.forEachCell?.(() => n++);
+      return { type: s.constructor.name, cells: n };
+    });
+    assert.equal(sel.cells, 4, JSON.stringify(sel));
+    const above = await page.evaluate(() => {
+      const r = window.sheetTest.ops.view.dom.querySelector(":scope > p").getBoundingClientRect();
+      return { x: r.left + 2, y: (r.top + r.bottom) / 2 };
+    });
+    await drag2(above, mid(c[0]));
+    const covered = await page.evaluate(() => {
+      const st = window.sheetTest.ops.view.state;
+      let table = null;
+      st.doc.forEach((n, off) => { if (n.type.name === "table") table = { from: off, to: off + n.nodeSize }; });
+      return { from: st.selection.from, to: st.selection.to, table };
+    });
+    assert.ok(covered.from < covered.table.from && covered.to >= covered.table.to, JSON.stringify(covered));
   });
 });

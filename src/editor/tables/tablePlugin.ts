@@ -11,6 +11,7 @@ import { leastColumnWidth } from "./shares";
 import { setTablePlace, tableAt, type TablePlace, placeOf } from "./tableCommands";
 import { TableButtons } from "./tableButtons";
 import { arrowIntoTable, enterAfterTable } from "./tableKeys";
+import { coverTable, pressNearTable } from "./tableClicks";
 import { DocTableView } from "./tableView";
 
 /// The notices of refused placings.
@@ -103,6 +104,7 @@ export function tablesPlugin(): Plugin[] {
   };
   const plugin = new Plugin({
     key: tablesKey,
+    appendTransaction: (trs, _old, state) => (trs.some((tr) => tr.selectionSet) ? coverTable(state) : null),
     view: (view) => {
       const buttons = new TableButtons(view);
       return { update: (v, prev) => buttons.update(v, prev.doc), destroy: () => buttons.destroy() };
@@ -134,7 +136,15 @@ export function tablesPlugin(): Plugin[] {
           return false;
         },
         mousedown(view, event) {
-          if (!armed || event.button !== 0 || event.shiftKey || event.detail > 1 || !view.editable) return false;
+          if (!armed) {
+            const plain = event.button === 0 && !event.shiftKey && !event.ctrlKey && !event.metaKey && !event.altKey && event.detail <= 1 && view.editable;
+            if (plain && pressNearTable(view, event.clientX, event.clientY)) {
+              event.preventDefault();
+              return true;
+            }
+            return false;
+          }
+          if (event.button !== 0 || event.shiftKey || event.detail > 1 || !view.editable) return false;
           const border = armed;
           if (!startDrag(view, border, event, () => {
             dragging = false;
