@@ -57,34 +57,53 @@ function tableNear(doc: Document, x: number, y: number): HTMLTableElement | null
   return null;
 }
 
-/// The border the pointer at (x, y) arms, or null.
+/// The first column and span of the cell element `el`, from the cell map.
+function columnOf(view: EditorView, table: HTMLTableElement, el: HTMLElement): { col: number; span: number; width: number } | null {
+  try {
+    const tablePos = view.posAtDOM(table.querySelector("tbody") ?? table, 0) - 1;
+    const node = view.state.doc.nodeAt(tablePos);
+    if (!node || node.type.spec.tableRole !== "table") return null;
+    const map = TableMap.get(node);
+    const rect = map.findCell(view.posAtDOM(el, 0) - 1 - tablePos - 1);
+    return { col: rect.left, span: rect.right - rect.left, width: map.width };
+  } catch {
+    return null;
+  }
+}
+
+/// The border the pointer at (x, y) arms, or null. Only the cells of the
+/// row under the pointer are looked at, so a move over a large table stays cheap.
 export function armedBorder(view: EditorView, x: number, y: number): ArmedBorder | null {
   const table = tableNear(view.dom.ownerDocument, x, y);
   if (!table || !view.dom.contains(table)) return null;
-  const cells = cellsWithColumns(view, table);
-  if (!cells?.length) return null;
   const rtl = getComputedStyle(table).direction === "rtl";
   const box = table.getBoundingClientRect();
-  const width = Math.max(...cells.map((c) => c.col + c.span));
-  let best: { d: number; border: ArmedBorder } | null = null;
-  const offer = (d: number, border: ArmedBorder) => {
-    if (d <= reach && (!best || d < best.d)) best = { d, border };
-  };
-  for (const c of cells) {
-    const r = c.el.getBoundingClientRect();
-    if (y < r.top || y > r.bottom) continue;
-    const d = Math.abs(x - r.right);
-    if (rtl) {
-      // The cell's right edge borders the column before it; the first column's is the table's own right edge.
-      if (c.col === 0) continue;
-      offer(d, { table, left: c.col, right: c.col - 1, atStart: false });
-    } else {
-      const last = c.col + c.span - 1;
-      offer(d, { table, left: last, right: last + 1 < width ? last + 1 : null, atStart: false });
+  let best: { d: number; el: HTMLElement } | null = null;
+  for (const row of Array.from(table.querySelectorAll<HTMLElement>(":scope > tbody > tr"))) {
+    const rr = row.getBoundingClientRect();
+    if (y < rr.top || y > rr.bottom) continue;
+    for (const el of Array.from(row.children) as HTMLElement[]) {
+      const r = el.getBoundingClientRect();
+      const d = Math.abs(x - r.right);
+      if (d <= reach && (!best || d < best.d)) best = { d, el };
     }
   }
-  if (rtl && y >= box.top && y <= box.bottom) offer(Math.abs(x - box.left), { table, left: width - 1, right: null, atStart: true });
-  return best ? (best as { border: ArmedBorder }).border : null;
+  const atStart = rtl && y >= box.top && y <= box.bottom && Math.abs(x - box.left) <= reach && (!best || Math.abs(x - box.left) < best.d);
+  if (atStart) {
+    const any = table.querySelector<HTMLElement>(":scope > tbody > tr > :is(td, th)");
+    const c = any && columnOf(view, table, any);
+    return c ? { table, left: c.width - 1, right: null, atStart: true } : null;
+  }
+  if (!best) return null;
+  const c = columnOf(view, table, best.el);
+  if (!c) return null;
+  if (rtl) {
+    // The cell's right edge borders the column before it; the first column's is the table's own right edge.
+    if (c.col === 0) return null;
+    return { table, left: c.col, right: c.col - 1, atStart: false };
+  }
+  const last = c.col + c.span - 1;
+  return { table, left: last, right: last + 1 < c.width ? last + 1 : null, atStart: false };
 }
 
 /// How much the page is scaled on screen.

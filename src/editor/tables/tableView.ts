@@ -6,8 +6,7 @@ import type { Node as PMNode } from "prosemirror-model";
 import { TableView } from "prosemirror-tables";
 import type { EditorView, ViewMutationRecord } from "prosemirror-view";
 import { directionMap } from "../document/directionMap";
-import { firstRowWidths, hasAllWidths, leastColumnWidth } from "./shares";
-import { columnShares } from "./shares";
+import { columnEstimates, columnShares, firstRowWidths, hasAllWidths, leastColumnWidth } from "./shares";
 
 /// The float holding the table at `pos`, when text runs beside it ("l" or "r").
 function wrapOf(view: EditorView, pos: number | undefined): string {
@@ -70,7 +69,8 @@ export class DocTableView extends TableView {
       return;
     }
     const available = this.dom.clientWidth;
-    const shares = columnShares({ widths, natural: widths, least: widths.map(() => leastColumnWidth), available: available > 0 ? available : widths.reduce((a, b) => a + b, 0) });
+    const { natural, least } = columnEstimates(this.node);
+    const shares = columnShares({ widths, natural, least, available: available > 0 ? available : widths.reduce((a, b) => a + b, 0) });
     if (!shares) return;
     const total = shares.reduce((a, b) => a + b, 0);
     t.classList.add("by-shares");
