@@ -79,7 +79,8 @@ describe("tables in real layout", { timeout: 60000 }, () => {
     await drag(before[0].right, y, before[0].left - 200);
     const after = await cells();
     const word = await wordWidth(0, long);
-    assert.ok(after[0].width >= word, `the first column (${after[0].width}) keeps its longest word (${word})`);
+    // The stored width, not only the drawn one: drawing by shares would raise a column stored too narrow.
+    assert.ok(after[0].colwidth[0] >= word && after[0].width >= word, `the first column (${after[0].colwidth[0]}, drawn ${after[0].width}) keeps its longest word (${word})`);
     assert.ok(after[0].width < before[0].width - 50, "the first column became narrower");
     assert.ok(Math.abs(after[0].width + after[1].width - (before[0].width + before[1].width)) <= 2, "the width passed to the other column");
     assert.ok(after[0].colwidth[0] < 300 && after[1].colwidth[0] > 300, `both widths written: ${JSON.stringify(after.map((c) => c.colwidth))}`);
