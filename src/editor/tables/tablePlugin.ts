@@ -136,16 +136,19 @@ export function tablesPlugin(): Plugin[] {
           return false;
         },
         mousedown(view, event) {
-          if (!armed) {
-            const plain = event.button === 0 && !event.shiftKey && !event.ctrlKey && !event.metaKey && !event.altKey && event.detail <= 1 && view.editable;
-            if (plain && pressNearTable(view, event.clientX, event.clientY)) {
+          const plain = event.button === 0 && !event.shiftKey && !event.ctrlKey && !event.metaKey && !event.altKey && event.detail <= 1 && view.editable;
+          if (!plain) return false;
+          // A press that came without a move before it (the pointer set down
+          // right on the border) arms the border it lands on.
+          const border = armed ?? armedBorder(view, event.clientX, event.clientY);
+          if (!border) {
+            if (pressNearTable(view, event.clientX, event.clientY)) {
               event.preventDefault();
               return true;
             }
             return false;
           }
-          if (event.button !== 0 || event.shiftKey || event.detail > 1 || !view.editable) return false;
-          const border = armed;
+          armed = border;
           if (!startDrag(view, border, event, () => {
             dragging = false;
             disarm(view);
