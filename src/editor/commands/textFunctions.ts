@@ -10,6 +10,7 @@ import { toggleEquationNumber } from "../formulas/equationCommands";
 import { toggleMacroFold } from "../macros/macrosPlugin";
 import { indentBlocks, liftNestedItem, sinkItem } from "../document/lists";
 import { schema } from "../document/schema";
+import { tableCommands } from "../tables/tableCommands";
 import { layoutGroups, paragraphLayouts } from "../document/tables";
 import { clearFormatting, insertQuote, setFontSize, setMarkAttrs, toggleMarkCommand } from "../formatting";
 import { argCount } from "../mathcore/argCounts";
@@ -167,6 +168,8 @@ const tableFeatures: Readonly<Record<string, Command>> = {
   "append-row": addRowAfter, "add-row-before": addRowBefore, "delete-row": deleteRow, "append-column": addColumnAfter,
   "add-column-before": addColumnBefore, "delete-column": deleteColumn, "move-row-up": moveTableRow(-1),
   "move-row-down": moveTableRow(1), "swap-row": moveTableRow(1),
+  // The editor's own names, which move rows across their neighbours and keep the selection on them.
+  ...tableCommands,
 };
 
 /// A table of `columns` × `rows` empty cells.
