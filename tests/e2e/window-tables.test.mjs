@@ -54,9 +54,20 @@ describe("tables in the window", { timeout: 180000 }, () => {
     writeFileSync(file, fileText());
     app = await startApp({ args: [file], home });
     const { driver } = app;
-    const before = await waitFor("the table", async () => {
+    // The window takes its fitted zoom about a second after the document
+    // opens (later on a busy machine): the border is aimed at only once the
+    // row has kept its place for 1.5 s.
+    let seen = "";
+    let since = Date.now();
+    const before = await waitFor("the table, kept in its place", async () => {
       const row = await firstRow(driver);
-      return row?.length === 2 && row[0].width > 0 && row;
+      if (!(row?.length === 2 && row[0].width > 0)) return null;
+      const now = JSON.stringify(row.map((c) => [c.left, c.right, c.top, c.bottom].map(Math.round)));
+      if (now !== seen) {
+        seen = now;
+        since = Date.now();
+      }
+      return Date.now() - since >= 1500 && row;
     });
     const x = Math.round(before[0].right);
     const y = Math.round((before[0].top + before[0].bottom) / 2);
