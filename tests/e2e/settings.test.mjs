@@ -190,6 +190,21 @@ describe("Settings on the page", { timeout: 120000 }, () => {
     assert.equal(await dialog(), "appearance");
   });
 
+  it("makes the panel see-through for 750 ms on a peek, restarted by each", async () => {
+    await fresh();
+    await send({ pane: "editor" });
+    await waitDialog("editor");
+    const peeking = () => page.$eval(panel, (p) => p.classList.contains("peeking"));
+    await page.click("#peek");
+    assert.equal(await peeking(), true);
+    await page.waitForTimeout(500);
+    await page.click("#peek");
+    // 500 ms after the first and well within 750 ms of the second, it still peeks.
+    await page.waitForTimeout(500);
+    assert.equal(await peeking(), true);
+    await page.waitForFunction((sel) => !document.querySelector(sel).classList.contains("peeking"), panel, { timeout: 2000 });
+  });
+
   it("starts a pane's deferred work 210 ms after a morph, and at once without one", async () => {
     await fresh();
     await page.evaluate(() => (window.settingsTest.work.length = 0));
@@ -305,6 +320,8 @@ describe("the option chooser", { timeout: 60000 }, () => {
     const after = [];
     for (const key of ["ArrowDown", "ArrowDown", "ArrowDown", "ArrowDown", "Home", "ArrowUp", "End", "ArrowUp"]) {
       await page.keyboard.press(key);
+      // The list is drawn once the trigger has opened it.
+      await page.waitForFunction(() => document.querySelector(".picker-menu.open .picker-item.active"), null, { timeout: 5000 });
       after.push((await state()).active);
     }
     assert.deepEqual(after, ["Gamma", "Delta", "Epsilon", "Epsilon", "Alpha", "Alpha", "Epsilon", "Delta"]);

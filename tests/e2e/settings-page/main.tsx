@@ -17,7 +17,7 @@ import { createRoot, type Root } from "react-dom/client";
 import { AppRoot, type SettingsRegionProps } from "../../../src/editor/boot/root";
 import { native } from "../../../src/editor/native/bridge";
 import { SettingsDialog, type SettingsContent } from "../../../src/editor/settings/SettingsDialog";
-import { useSettingsEscape, useSettingsWork } from "../../../src/editor/settings/paneContext";
+import { usePeek, useSettingsEscape, useSettingsWork } from "../../../src/editor/settings/paneContext";
 import { OptionChooser, type ChooserOption } from "../../../src/editor/ui/OptionChooser";
 import { arrowKeyFocus, type ArrowBar } from "../../../src/editor/ui/arrowKeyFocus";
 
@@ -58,6 +58,7 @@ function Chooser({ initial }: { initial: string }) {
 
 function EditorPane() {
   const [renaming, setRenaming] = useState(false);
+  const peek = usePeek();
   useSettingsEscape(() => {
     if (!renaming) return false;
     setRenaming(false);
@@ -69,6 +70,7 @@ function EditorPane() {
       <div className="math-core" tabIndex={0} id="formula">x^2</div>
       <input id="own-escape" data-own-escape="" defaultValue="keeps Escape" />
       <button type="button" id="rename" onClick={() => setRenaming(true)}>Rename</button>
+      <button type="button" id="peek" onClick={peek}>Peek</button>
       {renaming && <input id="renaming" autoFocus defaultValue="My theme" />}
     </div>
   );
