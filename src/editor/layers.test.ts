@@ -29,6 +29,7 @@
 //   find     find and replace: the search plugin, its matching, its pattern worker and the find bar
 //   provider one open document's editor state, shared with the window's components
 //   commands the command table: command texts, their translation and the executor
+//   settings the Settings dialog: its sections, rail, opening and closing, badge
 //   pageInput the page's input as an application's: field menus and undo, browser keys, drops, web addresses
 //   zoom     the page's zoom, its panes and its bar
 //   palette  the palette registry: every named action with its id, label, keys and run
@@ -51,7 +52,7 @@ import { dirname, join, relative, resolve, sep } from "node:path";
 import ts from "typescript";
 import { describe, expect, it } from "vitest";
 
-const ORDER = ["native", "responsiveness", "language", "styles", "notices", "ui", "reports", "theme", "fonts", "algebra", "mathcore", "document", "macros", "formulas", "import", "export", "writingChecks", "formatting", "navigation", "insertion", "editing", "insets", "notes", "files", "figures", "tables", "find", "provider", "commands", "pageInput", "zoom", "palette", "layout", "printedLists", "caret", "window", "sidePanels", "toolbar", "view", "speed", "boot"];
+const ORDER = ["native", "responsiveness", "language", "styles", "notices", "ui", "reports", "theme", "fonts", "algebra", "mathcore", "document", "macros", "formulas", "import", "export", "writingChecks", "formatting", "navigation", "insertion", "editing", "insets", "notes", "files", "figures", "tables", "find", "provider", "commands", "settings", "pageInput", "zoom", "palette", "layout", "printedLists", "caret", "window", "sidePanels", "toolbar", "view", "speed", "boot"];
 
 // Circles that are being taken apart. This list is only ever emptied: a
 // circle gone from the code must leave it too.

@@ -75,6 +75,13 @@ const catchSteps = () =>
     window.caughtSteps = [];
     window.realDispatch = window.dispatchEvent;
     window.dispatchEvent = (e) => {
+      // The settings button opens Settings itself, grown out of its own rectangle.
+      if (e.type === "tessarel-settings") {
+        const b = document.querySelector('.toolbar [data-action="settings.open"]').getBoundingClientRect();
+        const from = e.detail?.from;
+        window.caughtSteps.push(from && from.left === b.left && from.top === b.top && from.width === b.width && from.height === b.height ? "settings.open" : "tessarel-settings");
+        return true;
+      }
       if (e.type !== "tessarel-bind-step") return window.realDispatch.call(window, e);
       window.caughtSteps.push([e.detail.name, ...e.detail.args].join(" "));
       e.detail.done = true;

@@ -75,6 +75,12 @@ import { SidePanelPlace } from "../sidePanels/SidePanels";
 import { OPEN_PATH_EVENT } from "../sidePanels/panelEvents";
 import { Toolbar, type ToolbarHost } from "../toolbar";
 import { noteSideKey } from "../notes/noteModel";
+import { SETTINGS_EVENT } from "../commands/windowEvents";
+import type { Rect } from "../ui/morph";
+import { SETTINGS_CLOSED, closedSettings, nextSettings, readSettingsRequest } from "../settings/settingsRequest";
+import { SettingsDialog } from "../settings/SettingsDialog";
+import { SETTINGS_CONTENT } from "../settings/paneContent";
+import { BADGE_SOURCES_NOW } from "../settings/settingsBadge";
 
 /// What other parts of the window draw, each inside the root's boundary of
 /// its name; a region not given is left empty.
@@ -82,14 +88,25 @@ export interface RootRegions {
   toolbar?: ReactNode;
   sidePanel?: ReactNode;
   statusBar?: ReactNode;
-  /// The settings dialog, open on `pane` (none: the pane it chooses).
-  settings?: (props: { pane: string | null; onClose: () => void }) => ReactNode;
+  /// The settings dialog, drawn for the whole run: open or not, on `pane`
+  /// (none: the one shown last), grown from `from`; `request` numbers the
+  /// requests.
+  settings?: (props: SettingsRegionProps) => ReactNode;
   /// The command palette.
   palette?: (props: { onClose: () => void; text?: string }) => ReactNode;
 }
 
+/// What the root hands the settings region.
+export interface SettingsRegionProps {
+  open: boolean;
+  pane: string | null;
+  from: Rect | null;
+  request: number;
+  onClose: () => void;
+}
+
 /// The window event that toggles Settings; its detail's `pane` opens that pane.
-export const SETTINGS_EVENT = "tessarel-settings";
+export { SETTINGS_EVENT };
 /// The window event that toggles the command palette; its detail's `from`
 /// is the element that asked, which gets the focus back on closing.
 export const PALETTE_EVENT = "tessarel-palette";
@@ -281,15 +298,13 @@ export function AppRoot({ native, watchLaunchFiles, pickOpenPath = pickWithDialo
   // Settings and the palette are opened by window events from anywhere;
   // each opening has a key of its own, so a dialog that failed to draw is
   // tried again the next time it opens.
-  const [settings, setSettings] = useState<{ pane: string | null; key: number } | null>(null);
+  const [settings, setSettings] = useState(SETTINGS_CLOSED);
   const [palette, setPalette] = useState<{ from: HTMLElement | null; key: number; text?: string } | null>(null);
   const openings = useRef(0);
   useEffect(() => {
     const onSettings = (e: Event) => {
-      const pane = (e as CustomEvent<{ pane?: unknown } | null>).detail?.pane;
-      const asked = typeof pane === "string" && pane ? pane : null;
-      // A pane named while another is shown turns to it; otherwise it toggles.
-      setSettings((now) => (now && (asked === null || asked === now.pane) ? null : { pane: asked ?? now?.pane ?? null, key: ++openings.current }));
+      const request = readSettingsRequest((e as CustomEvent<unknown>).detail);
+      setSettings((now) => nextSettings(now, request));
     };
     const onPalette = (e: Event) => {
       const detail = (e as CustomEvent<{ from?: unknown; text?: unknown } | null>).detail;
@@ -324,7 +339,13 @@ export function AppRoot({ native, watchLaunchFiles, pickOpenPath = pickWithDialo
     window.addEventListener(FIND_EVENT, onFind);
     return () => window.removeEventListener(FIND_EVENT, onFind);
   }, [apis, list]);
-  const closeSettings = useCallback(() => setSettings(null), []);
+  const closeSettings = useCallback(() => setSettings(closedSettings), []);
+  const defaultSettings = useCallback(
+    (p: SettingsRegionProps) => (
+      <SettingsDialog {...p} updateReady={BADGE_SOURCES_NOW.updateReady} jobs={BADGE_SOURCES_NOW.jobs} content={SETTINGS_CONTENT} />
+    ),
+    [],
+  );
   const closePalette = useCallback(() => setPalette(null), []);
   // The palette searches the window's registry as it is when it opens.
   const registryHost = useRef<RegistryHost | null>(null);
@@ -651,8 +672,9 @@ export function AppRoot({ native, watchLaunchFiles, pickOpenPath = pickWithDialo
         <KeyHintBox />
         <AskCard ask={asked} onCancel={dismiss} />
         <ContextMenuView />
-        <ErrorBoundary part={t("Settings")} dialog onClose={closeSettings} openKey={settings?.key}>
-          {settings && regions.settings?.({ pane: settings.pane, onClose: closeSettings })}
+        {/* Drawn for the whole run, open or not: the section shown last survives. */}
+        <ErrorBoundary part={t("Settings")} dialog onClose={closeSettings} openKey={settings.opening}>
+          {(regions.settings ?? defaultSettings)({ open: settings.open, pane: settings.pane, from: settings.from, request: settings.request, onClose: closeSettings })}
         </ErrorBoundary>
         <ErrorBoundary part={t("The command palette")} dialog onClose={closePalette} openKey={palette?.key}>
           {palette && (regions.palette ?? defaultPalette)({ onClose: closePalette, ...(palette.text ? { text: palette.text } : {}) })}

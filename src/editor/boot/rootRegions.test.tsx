@@ -66,11 +66,12 @@ function shell() {
   return fakeShell({ launch_files: ["/p/A.tsrl"], set_unsaved: null, close_heard: null, recovery_pending: [], recovery_forget: null, hold_files: null });
 }
 
-const Settings = ({ pane, onClose }: { pane: string | null; onClose: () => void }) => (
-  <div className="stand-in-settings" data-pane={pane ?? ""}>
-    <button type="button" onClick={onClose}>close</button>
-  </div>
-);
+const Settings = ({ open, pane, onClose }: { open: boolean; pane: string | null; onClose: () => void }) =>
+  open ? (
+    <div className="stand-in-settings" data-pane={pane ?? ""}>
+      <button type="button" onClick={onClose}>close</button>
+    </div>
+  ) : null;
 const Palette = ({ onClose }: { onClose: () => void }) => (
   <div className="stand-in-palette">
     <input autoFocus onKeyDown={(e) => e.key === "Escape" && onClose()} />
@@ -116,6 +117,9 @@ describe("the application root", () => {
     expect(host.querySelector(".stand-in-settings")).toBeNull();
     send(SETTINGS_EVENT, { pane: "account" });
     expect(document.querySelector(".stand-in-settings")?.getAttribute("data-pane")).toBe("account");
+    send(SETTINGS_EVENT, { pane: "fonts" });
+    expect(document.querySelector(".stand-in-settings")?.getAttribute("data-pane")).toBe("fonts");
+    // Asking again for the pane shown keeps it open.
     send(SETTINGS_EVENT, { pane: "fonts" });
     expect(document.querySelector(".stand-in-settings")?.getAttribute("data-pane")).toBe("fonts");
     send(SETTINGS_EVENT);

@@ -165,7 +165,8 @@ export function Palette({ onClose, hostNow, text = "", guessCommand = askModel, 
 
   const runRow = (item: PaletteItem) => {
     if (!item.run) return;
-    if (under && opensSomething(item)) {
+    // Only a modal card hides what a row opens; Settings leaves the window live.
+    if (under && under.card.getAttribute("aria-modal") === "true" && opensSomething(item)) {
       setHeld(t(paletteTexts.heldByCard));
       return;
     }

@@ -18,6 +18,7 @@ import { EDIT_PICTURE_EVENT } from "../figures/figureView";
 import type { EditorOperations } from "../provider/EditorProvider";
 import type { ItemRun, PaletteKind, RunContext } from "./item";
 import { waitTexts } from "./waits";
+import { requestSettings } from "../settings/settingsRequest";
 import { setNoteSideSetting } from "../notes/noteSide";
 import { FIND_EVENT } from "../commands/windowEvents";
 import { bookmarkNumbers } from "../navigation/bookmarks";
@@ -259,18 +260,18 @@ export const fixedItems: readonly FixedItem[] = Object.freeze([
   { id: "view.zoomReset", label: textKey("Actual size"), where: View, keys: "Ctrl+0", run: ({ host }) => (host.zoom("view.zoomReset"), true) },
   { id: "view.fitWidth", label: textKey("Fit the width"), where: View, run: ({ host }) => (host.zoom("view.fitWidth"), true) },
   { id: "view.fitPage", label: textKey("Fit the page"), where: View, run: ({ host }) => (host.zoom("view.fitPage"), true) },
-  { id: "settings.open", label: textKey("Settings"), where: Document, keys: "Ctrl+,", kind: "setting", waits: waitTexts.settings },
-  { id: "settings.appearance", label: textKey("Appearance"), where: Settings, kind: "setting", waits: waitTexts.settings },
-  { id: "settings.editor", label: textKey("Editor"), where: Settings, kind: "setting", waits: waitTexts.settings },
-  { id: "settings.assistant", label: textKey("Assistant"), where: Settings, kind: "setting", waits: waitTexts.settings },
-  { id: "settings.working", label: textKey("Calculations"), where: Settings, kind: "setting", waits: waitTexts.settings },
-  { id: "settings.uses", label: textKey("What Tessarel can use"), where: Settings, kind: "setting", waits: waitTexts.settings },
-  { id: "settings.account", label: textKey("Account"), where: Settings, kind: "setting", waits: waitTexts.settings },
-  { id: "settings.about", label: textKey("About Tessarel"), where: Settings, kind: "setting", waits: waitTexts.settings },
-  { id: "settings.shortcuts", label: textKey("Make a keyboard shortcut…"), where: Settings, waits: waitTexts.settings },
-  { id: "settings.importShortcuts", label: textKey("Import shortcuts from a .bind file…"), where: Settings, waits: waitTexts.settings },
-  { id: "settings.report", label: textKey("Report a problem…"), where: Settings, waits: waitTexts.settings },
-  { id: "settings.macroLibrary", label: textKey("Import macros for every document…"), where: Settings, waits: waitTexts.settings },
+  { id: "settings.open", label: textKey("Settings"), where: Document, keys: "Ctrl+,", kind: "setting", run: () => (requestSettings({ keep: true }), true) },
+  { id: "settings.appearance", label: textKey("Appearance"), where: Settings, kind: "setting", run: () => (requestSettings({ pane: "appearance", keep: true }), true) },
+  { id: "settings.editor", label: textKey("Editor"), where: Settings, kind: "setting", run: () => (requestSettings({ pane: "editor", keep: true }), true) },
+  { id: "settings.assistant", label: textKey("Assistant"), where: Settings, kind: "setting", run: () => (requestSettings({ pane: "assistant", keep: true }), true) },
+  { id: "settings.working", label: textKey("Calculations"), where: Settings, kind: "setting", run: () => (requestSettings({ pane: "working", keep: true }), true) },
+  { id: "settings.uses", label: textKey("What Tessarel can use"), where: Settings, kind: "setting", run: () => (requestSettings({ pane: "uses", keep: true }), true) },
+  { id: "settings.account", label: textKey("Account"), where: Settings, kind: "setting", run: () => (requestSettings({ pane: "account", keep: true }), true) },
+  { id: "settings.about", label: textKey("About Tessarel"), where: Settings, kind: "setting", run: () => (requestSettings({ pane: "about", keep: true }), true) },
+  { id: "settings.shortcuts", label: textKey("Make a keyboard shortcut…"), where: Settings, waits: waitTexts.settingsParts },
+  { id: "settings.importShortcuts", label: textKey("Import shortcuts from a .bind file…"), where: Settings, waits: waitTexts.settingsParts },
+  { id: "settings.report", label: textKey("Report a problem…"), where: Settings, waits: waitTexts.settingsParts },
+  { id: "settings.macroLibrary", label: textKey("Import macros for every document…"), where: Settings, waits: waitTexts.settingsParts },
   { id: "app.suggest", label: textKey("Suggest a feature"), where: Settings, waits: waitTexts.suggest },
 ] satisfies readonly FixedItem[]);
 

@@ -12,7 +12,7 @@ export const waitTexts = Object.freeze({
   chktex: textKey("The LaTeX check is not part of Tessarel yet."),
   assistant: textKey("This needs the assistant, which is not part of Tessarel yet."),
   calculus: textKey("Calculating in formulas is not part of Tessarel yet."),
-  settings: textKey("The Settings window is not part of Tessarel yet."),
+  settingsParts: textKey("This part of Settings is not part of Tessarel yet."),
   form: textKey("This form is not part of Tessarel yet."),
   drawings: textKey("Graphs and drawings are not part of Tessarel yet."),
   insets: textKey("Putting this in is not part of Tessarel yet."),

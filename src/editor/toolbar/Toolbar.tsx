@@ -35,6 +35,9 @@ import { AlignIcon, BulletsIcon, ExportIcon, GearIcon, MoonIcon, NumberedIcon, P
 import { fitToolbar, type ShedState } from "./fitToolbar";
 import { firstRowMenus, menuTables, resolveMenu, type MenuRow, type MenuState, type RegistryEntry } from "./menus";
 import { MenuBarContext, ToolbarMenu, type MenuBar } from "./ToolbarMenu";
+import { arrowKeyFocus } from "../ui/arrowKeyFocus";
+import { requestSettings } from "../settings/settingsRequest";
+import { BADGE_SOURCES_NOW, settingsBadgeText } from "../settings/settingsBadge";
 import "./toolbar.css";
 import {
   anyShown, buttonLabel, groupMenus, onToolbarChange, ownButtonsShown, partProps, readOwnButtons, readToolbarGroup, shedLabels, shedOrder,
@@ -205,6 +208,36 @@ function Tool({ id, title, children, on, part, list, wide }: { id: string; title
     </button>
   );
 }
+
+/// The settings button: it opens Settings grown out of itself and closes
+/// it shrinking back in, and carries the badge of what waits inside.
+function SettingsButton({ title, list }: { title: string; list: PartChoice[] }) {
+  const bar = useContext(MenuBarContext);
+  const placed = partProps(list, "settings");
+  const badge = settingsBadgeText(BADGE_SOURCES_NOW);
+  return (
+    <button
+      type="button"
+      className="tb-btn"
+      data-action="settings.open"
+      {...(placed["data-part"] ? { "data-part": placed["data-part"] } : {})}
+      style={placed.order !== undefined ? { order: placed.order } : undefined}
+      hidden={placed.hidden}
+      title={badge ? `${title} · ${t(badge)}` : title}
+      onMouseDown={(e) => e.preventDefault()}
+      onClick={(e) => {
+        bar.setOpen(null);
+        const r = e.currentTarget.getBoundingClientRect();
+        requestSettings({ from: { left: r.left, top: r.top, width: r.width, height: r.height } });
+      }}
+    >
+      <GearIcon />
+      {badge && <span className="rail-news" aria-hidden="true" />}
+    </button>
+  );
+}
+
+const onToolbarArrows = arrowKeyFocus("row");
 
 export function Toolbar({ host }: { host: ToolbarHost }) {
   useHostVersion(host);
@@ -585,9 +618,7 @@ export function Toolbar({ host }: { host: ToolbarHost }) {
         <Tool id="edit.find" title={`${label("edit.find")} (${shortcutHint("Ctrl+F")})`} part="find" list={groups.view}>
           <SearchIcon />
         </Tool>
-        <Tool id="settings.open" title={label("settings.open")} part="settings" list={groups.view}>
-          <GearIcon />
-        </Tool>
+        <SettingsButton title={label("settings.open")} list={groups.view} />
         <button
           type="button"
           className="tb-theme"
@@ -638,7 +669,7 @@ export function Toolbar({ host }: { host: ToolbarHost }) {
 
   return (
     <MenuBarContext.Provider value={menuBar}>
-      <header className="toolbar" role="toolbar" aria-label={t(textKey("The toolbar"))}>
+      <header className="toolbar" role="toolbar" aria-label={t(textKey("The toolbar"))} onKeyDown={onToolbarArrows}>
         <div className="toolbar-row menus">
           <div className="tb-before-field">
             <span className="tb-brand">
