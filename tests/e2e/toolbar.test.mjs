@@ -319,9 +319,9 @@ describe("the toolbar on the page", { timeout: 120000 }, () => {
       ["append-row", "add-row-before", "delete-row", "append-column", "add-column-before", "delete-column", "add-hline-above", "add-hline-below", "add-vline-left", "add-vline-right", "align-left", "align-center", "align-right", "copy-row", "copy-column"],
     );
     await page.click(`${grid} .matrix-picker-kind[title="bmatrix"]`);
-    await page.hover(`${grid} .matrix-picker-square[data-size="2x3"]`);
-    assert.equal(await page.$eval(`${grid} .matrix-picker-label`, (l) => l.textContent), "2 × 3");
-    await page.click(`${grid} .matrix-picker-square[data-size="2x3"]`);
+    await page.hover(`${grid} .size-grid-square[data-size="2x3"]`);
+    assert.equal(await page.$eval(`${grid} .size-grid-label`, (l) => l.textContent), "2 × 3");
+    await page.click(`${grid} .size-grid-square[data-size="2x3"]`);
     const cell = "\\placeholder{}";
     const matrix = (rows) => `\\begin{bmatrix}${Array(rows).fill([cell, cell, cell].join(" & ")).join("\\\\")}\\end{bmatrix}`;
     await page.waitForFunction(([sel, want]) => document.querySelector(`${sel} [role=math]`)?.getAttribute("aria-label").endsWith(want), [editor, matrix(2)], { timeout: 5000 })
@@ -331,6 +331,43 @@ describe("the toolbar on the page", { timeout: 120000 }, () => {
     await page.waitForFunction((sel) => (document.querySelector(`${sel} [role=math]`)?.getAttribute("aria-label").match(/\\\\/g) ?? []).length === 2, editor, { timeout: 5000 })
       .catch(async (e) => assert.fail(`${e.message}: ${await tex()}`));
     assert.ok((await tex()).startsWith("\\Bigl[x+y\\Bigr]"), await tex());
+  });
+
+  it("puts in a table of the size dragged on its grid, or sized by the arrows and Enter", async () => {
+    await fresh();
+    const table = '.tb-dropdown-menu[data-menu-of="table"]';
+    const square = (size) => `${table} .size-grid-square[data-size="${size}"]`;
+    const shape = () => page.$$eval(`${editor} table tr`, (rows) => rows.map((r) => r.querySelectorAll("td, th").length));
+    await page.click('.toolbar [data-menu="table"]');
+    assert.equal(await page.$eval(`${table} .size-grid-label`, (l) => l.textContent), "Drag to size");
+    // A press dragged across the grid picks where it is let go; the grid
+    // grows ahead of the pointer.
+    const at = async (size) => {
+      const box = await page.$eval(square(size), (s) => { const r = s.getBoundingClientRect(); return [r.x + r.width / 2, r.y + r.height / 2]; });
+      await page.mouse.move(box[0], box[1], { steps: 3 });
+    };
+    await at("1x1");
+    await page.mouse.down();
+    await at("3x3");
+    await at("3x4");
+    await at("3x5");
+    assert.equal(await page.$eval(`${table} .size-grid-label`, (l) => l.textContent), "3 × 5 table");
+    await page.mouse.up();
+    await page.waitForSelector(table, { state: "detached" });
+    await page.waitForFunction((sel) => document.querySelectorAll(`${sel} table tr`).length === 3, editor, { timeout: 5000 });
+    assert.deepEqual(await shape(), [5, 5, 5]);
+
+    // From the keyboard alone: the trigger opens on the grid, 1 × 1 marked.
+    await page.click(editor);
+    await page.keyboard.press("Control+End");
+    await page.focus('.toolbar [data-menu="table"]');
+    await page.keyboard.press("ArrowDown");
+    await page.waitForFunction((sel) => document.activeElement?.matches(`${sel} .size-grid`), table, { timeout: 5000 });
+    for (const key of ["ArrowDown", "ArrowRight"]) await page.keyboard.press(key);
+    assert.equal(await page.$eval(`${table} .size-grid-label`, (l) => l.textContent), "2 × 2 table");
+    await page.keyboard.press("Enter");
+    await page.waitForFunction((sel) => document.querySelectorAll(`${sel} table`).length === 2, editor, { timeout: 5000 });
+    assert.deepEqual(await page.$$eval(`${editor} table`, (ts) => ts.map((t) => [...t.querySelectorAll("tr")].map((r) => r.querySelectorAll("td, th").length))), [[5, 5, 5], [2, 2]]);
   });
 
   it("sets the size and the colour of the selection from the size box and the format menu", async () => {

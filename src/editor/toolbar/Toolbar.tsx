@@ -18,6 +18,7 @@ import { sizeLabels, sizeNames } from "../document/tables";
 import { docFontSizeOf, shownPoints, sizeBoxText, sizeFromBox, sizeRangeText, textColors } from "../formatting";
 import { textStyleColorCall } from "../commands/textStyle";
 import { CheckIcon, ChevronDownIcon } from "../ui/icons";
+import { SizeGrid } from "../ui/SizeGrid";
 import { exportInColour, rememberPages, rememberedPages } from "../export/pdfChoices";
 import { checkPageSelection } from "../export/pageSelection";
 import { pageCountOf } from "../layout/pagination";
@@ -26,7 +27,7 @@ import { blockDirAtCaret } from "../document/blockDir";
 import { schema } from "../document/schema";
 import { layoutGroups } from "../document/tables";
 import { formatState } from "../formatting";
-import { t, textKey } from "../language/uiLanguage";
+import { language, t, textKey } from "../language/uiLanguage";
 import { toast } from "../notices/notices";
 import { buildRegistry, labelOfId, shownLabel, type PaletteItem, type RegistryHost } from "../palette";
 import type { EditorOperations } from "../provider/EditorProvider";
@@ -56,6 +57,8 @@ export const toolbarTexts = Object.freeze({
   light: textKey("Light or dark"),
   exportPdf: textKey("Export PDF"),
   alignHow: textKey("Align {how}"),
+  tableSize: textKey("{rows} × {columns} table"),
+  dragToSize: textKey("Drag to size"),
 });
 
 /// What the toolbar reads of the window.
@@ -493,9 +496,29 @@ export function Toolbar({ host }: { host: ToolbarHost }) {
           onRun={run}
         />
       </span>
-      <Tool id="insert.table" title={label("insert.table")} part="table" list={insertParts}>
-        <TableIcon />
-      </Tool>
+      <span className="tb-part" data-part={partProps(insertParts, "table")["data-part"]} hidden={partProps(insertParts, "table").hidden} style={{ order: partProps(insertParts, "table").order }}>
+        <ToolbarMenu
+          name="table"
+          look="tool"
+          label=""
+          icon={<TableIcon />}
+          title={label("insert.table")}
+          action="insert.table"
+          rows={() => []}
+          header={
+            <SizeGrid
+              rtl={language() !== "en"}
+              label={(m) => (m ? t(toolbarTexts.tableSize, { rows: m.rows, columns: m.columns }) : t(toolbarTexts.dragToSize))}
+              onPick={(m) => {
+                menuBar.setOpen(null);
+                // The command table takes the columns first.
+                runFormulaCommand(host, `tabular-insert ${m.columns} ${m.rows}`);
+              }}
+            />
+          }
+          onRun={run}
+        />
+      </span>
       <Tool id="insert.image" title={label("insert.image")} part="image" list={insertParts}>
         <PictureIcon />
       </Tool>
