@@ -333,7 +333,7 @@ describe("the toolbar on the page", { timeout: 120000 }, () => {
     assert.ok((await tex()).startsWith("\\Bigl[x+y\\Bigr]"), await tex());
   });
 
-  it("puts in a table of the size dragged on its grid, or sized by the arrows and Enter", async () => {
+  it("puts in a table of the size dragged on its grid, or sized by the arrows and Enter, and shows the table's own buttons while the caret is in one", async () => {
     await fresh();
     const table = '.tb-dropdown-menu[data-menu-of="table"]';
     const square = (size) => `${table} .size-grid-square[data-size="${size}"]`;
@@ -357,9 +357,25 @@ describe("the toolbar on the page", { timeout: 120000 }, () => {
     await page.waitForFunction((sel) => document.querySelectorAll(`${sel} table tr`).length === 3, editor, { timeout: 5000 });
     assert.deepEqual(await shape(), [5, 5, 5]);
 
+    // With the caret in the table, the table's own buttons stand in the
+    // insert group: its caption, and its rows and columns.
+    await page.waitForSelector('.toolbar [data-action="table.caption"]', { timeout: 5000 });
+    await page.click('.toolbar [data-action="table.caption"]');
+    await page.waitForSelector(`${editor} .doc-table-float .doc-caption-body`, { timeout: 5000 });
+    await page.click(`${editor} table td`);
+    await page.click('.toolbar [data-menu="tableNew"]');
+    const rows = await page.$$eval('.tb-dropdown-menu[data-menu-of="tableNew"] .tb-dropdown-item', (els) => els.map((e) => e.dataset.id));
+    assert.ok(rows.includes("table.rowBelow") && !rows.includes("table.caption"), rows.join(" "));
+    await page.click('.tb-dropdown-menu[data-menu-of="tableNew"] [data-id="table.rowBelow"]');
+    await page.waitForFunction((sel) => document.querySelectorAll(`${sel} table tr`).length === 4, editor, { timeout: 5000 });
+    // Out of the table they go.
+    await page.click(`${editor} p`);
+    await page.waitForSelector('.toolbar [data-action="table.caption"]', { state: "detached", timeout: 5000 });
+    assert.equal(await page.$('.toolbar [data-menu="tableNew"]'), null);
+
     // From the keyboard alone: the trigger opens on the grid, 1 × 1 marked.
-    await page.click(editor);
-    await page.keyboard.press("Control+End");
+    await page.click(`${editor} p`);
+    await page.keyboard.press("End");
     await page.focus('.toolbar [data-menu="table"]');
     await page.keyboard.press("ArrowDown");
     await page.waitForFunction((sel) => document.activeElement?.matches(`${sel} .size-grid`), table, { timeout: 5000 });
@@ -367,7 +383,7 @@ describe("the toolbar on the page", { timeout: 120000 }, () => {
     assert.equal(await page.$eval(`${table} .size-grid-label`, (l) => l.textContent), "2 × 2 table");
     await page.keyboard.press("Enter");
     await page.waitForFunction((sel) => document.querySelectorAll(`${sel} table`).length === 2, editor, { timeout: 5000 });
-    assert.deepEqual(await page.$$eval(`${editor} table`, (ts) => ts.map((t) => [...t.querySelectorAll("tr")].map((r) => r.querySelectorAll("td, th").length))), [[5, 5, 5], [2, 2]]);
+    assert.deepEqual(await page.$$eval(`${editor} table`, (ts) => ts.map((t) => [...t.querySelectorAll("tr")].map((r) => r.querySelectorAll("td, th").length)).sort()), [[2, 2], [5, 5, 5, 5]]);
   });
 
   it("sets the size and the colour of the selection from the size box and the format menu", async () => {

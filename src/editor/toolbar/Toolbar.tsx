@@ -8,6 +8,8 @@
 import { useCallback, useContext, useEffect, useLayoutEffect, useMemo, useRef, useState, useSyncExternalStore, type ReactNode } from "react";
 import { createPortal } from "react-dom";
 import type { EditorState } from "prosemirror-state";
+import { isInTable } from "prosemirror-tables";
+import { figureAt } from "../figures/figureCommands";
 import { requestBindStep, serveBindSteps } from "../commands/bindStep";
 import { shortcutHint } from "../commands/pageKeys";
 import { runCommand } from "../commands/executor";
@@ -59,6 +61,10 @@ export const toolbarTexts = Object.freeze({
   alignHow: textKey("Align {how}"),
   tableSize: textKey("{rows} × {columns} table"),
   dragToSize: textKey("Drag to size"),
+  caption: textKey("Caption"),
+  rowsAndColumns: textKey("Rows and columns"),
+  figure: textKey("Figure: caption, size and place"),
+  programLanguage: textKey("Program language"),
 });
 
 /// What the toolbar reads of the window.
@@ -128,6 +134,16 @@ function markOn(state: EditorState, name: "strong" | "em" | "underline"): boolea
   const { empty, from, to, $from } = state.selection;
   if (empty) return !!type.isInSet(state.storedMarks ?? $from.marks());
   return state.doc.rangeHasMark(from, to, type);
+}
+
+/// The block at the caret whose own buttons the insert group shows: a
+/// table, a figure (selected, or its caption holding the caret) or a program.
+function blockAtCaret(state: EditorState): "table" | "figure" | "program" | null {
+  if (isInTable(state)) return "table";
+  if (figureAt(state)) return "figure";
+  const { $from } = state.selection;
+  for (let d = $from.depth; d > 0; d--) if ($from.node(d).type === schema.nodes.code_block) return "program";
+  return null;
 }
 
 /// The layout of the block at the caret, as the layout menu names it.
@@ -360,6 +376,7 @@ export function Toolbar({ host }: { host: ToolbarHost }) {
   const shownAlign = alignment === "default" ? docAlign : alignment;
   const label = (id: string) => labelOfId(id) ?? id;
   const ownShown = ownButtonsShown(own, labelOfId);
+  const atCaret = state ? blockAtCaret(state) : null;
 
   // The groups of the tool row, by their shedding name; a group with no
   // part shown is left out of the row and of "More tools".
@@ -543,6 +560,28 @@ export function Toolbar({ host }: { host: ToolbarHost }) {
           onRun={run}
         />
       </span>
+      {atCaret === "table" && (
+        <>
+          <Tool id="table.caption" title={label("table.caption")} wide>
+            <span className="tb-btn-label">{t(toolbarTexts.caption)}</span>
+          </Tool>
+          <ToolbarMenu name="tableNew" look="tool" label="" icon={<span className="tb-glyph">⊞</span>} title={t(toolbarTexts.rowsAndColumns)} rows={() => idRows(["table."])().filter((r) => r.kind !== "item" || r.id !== "table.caption")} onRun={run} />
+        </>
+      )}
+      {atCaret === "figure" && (
+        <ToolbarMenu
+          name="figure"
+          look="tool"
+          label=""
+          icon={<span className="tb-glyph">⧉</span>}
+          title={t(toolbarTexts.figure)}
+          rows={idRows(["caption.number", "caption.rename", { section: "" }, "figure.width", "figure.height", "figure.proportions", { section: "" }, "figure.wrap.", "figure.here", "figure.edit"])}
+          onRun={run}
+        />
+      )}
+      {atCaret === "program" && (
+        <ToolbarMenu name="program" look="tool" label="" icon={<span className="tb-glyph">{"{ }"}</span>} title={t(toolbarTexts.programLanguage)} rows={idRows(["code.lang."])} onRun={run} />
+      )}
       {ownShown.map((b) => (
         <button
           key={b.id}
