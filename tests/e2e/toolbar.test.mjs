@@ -169,7 +169,7 @@ describe("the toolbar on the page", { timeout: 120000 }, () => {
   it("carries the palette id of each command button in data-action, and B bolds the selection", async () => {
     await fresh();
     const actions = await page.$$eval(".toolbar [data-action]", (els) => els.map((e) => e.getAttribute("data-action")));
-    for (const id of ["mark.bold", "mark.italic", "mark.underline", "align.left", "align.center", "align.right", "align.justify", "insert.table", "insert.image", "edit.find", "settings.open", "file.exportPdf"]) {
+    for (const id of ["mark.bold", "mark.italic", "mark.underline", "align.left", "align.center", "align.right", "align.justify", "insert.table", "insert.image", "mark.highlight", "edit.find", "settings.open", "file.exportPdf"]) {
       assert.ok(actions.includes(id), `${id} in ${JSON.stringify(actions)}`);
     }
     assert.equal(await page.$eval(".tb-palette-field", (b) => b.textContent), "Search anythingCtrl+K");
@@ -197,6 +197,10 @@ describe("the toolbar on the page", { timeout: 120000 }, () => {
     await page.click('.toolbar [data-action="mark.bold"]');
     await page.waitForFunction((sel) => document.querySelector(`${sel} p strong`)?.textContent === "Every", editor, { timeout: 5000 });
     assert.equal(await page.$eval('.toolbar [data-action="mark.bold"]', (b) => b.getAttribute("aria-pressed")), "true");
+    // The highlight button marks the selection, and is lit on it.
+    await page.click('.toolbar [data-action="mark.highlight"]');
+    await page.waitForFunction((sel) => document.querySelector(`${sel} p mark.tessarel-mark`)?.textContent === "Every", editor, { timeout: 5000 });
+    assert.equal(await page.$eval('.toolbar [data-action="mark.highlight"]', (b) => b.getAttribute("aria-pressed")), "true");
     await page.click('.tb-own[data-action="case.upper"]');
     await page.waitForFunction((sel) => document.querySelector(`${sel} p`)?.textContent.startsWith("EVERY convergent"), editor, { timeout: 5000 });
 

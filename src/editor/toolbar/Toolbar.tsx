@@ -62,6 +62,7 @@ export const toolbarTexts = Object.freeze({
   tableSize: textKey("{rows} × {columns} table"),
   dragToSize: textKey("Drag to size"),
   caption: textKey("Caption"),
+  highlight: textKey("Mark selection (highlight a statement, term, or equation)"),
   rowsAndColumns: textKey("Rows and columns"),
   figure: textKey("Figure: caption, size and place"),
   programLanguage: textKey("Program language"),
@@ -128,7 +129,7 @@ function registryEntries(host: RegistryHost | null): RegistryEntry[] {
 }
 
 /// Whether a mark applies at the selection.
-function markOn(state: EditorState, name: "strong" | "em" | "underline"): boolean {
+function markOn(state: EditorState, name: "strong" | "em" | "underline" | "highlight"): boolean {
   const type = schema.marks[name];
   if (!type) return false;
   const { empty, from, to, $from } = state.selection;
@@ -473,6 +474,9 @@ export function Toolbar({ host }: { host: ToolbarHost }) {
         }}
         onRun={run}
       />
+      <Tool id="mark.highlight" title={t(toolbarTexts.highlight)} on={state ? markOn(state, "highlight") : false}>
+        <span className="tb-glyph tb-highlight">▍</span>
+      </Tool>
     </div>
   );
   if (anyShown(groups.lists)) {
