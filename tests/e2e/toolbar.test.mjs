@@ -176,7 +176,7 @@ describe("the toolbar on the page", { timeout: 120000 }, () => {
   it("carries the palette id of each command button in data-action, and B bolds the selection", async () => {
     await fresh();
     const actions = await page.$$eval(".toolbar [data-action]", (els) => els.map((e) => e.getAttribute("data-action")));
-    for (const id of ["mark.bold", "mark.italic", "mark.underline", "align.left", "align.center", "align.right", "align.justify", "insert.table", "insert.image", "edit.find", "settings.open", "file.exportPdf"]) {
+    for (const id of ["mark.bold", "mark.italic", "mark.underline", "align.left", "align.center", "align.right", "align.justify", "insert.table", "insert.image", "mark.highlight", "edit.find", "settings.open", "file.exportPdf"]) {
       assert.ok(actions.includes(id), `${id} in ${JSON.stringify(actions)}`);
     }
     assert.equal(await page.$eval(".tb-palette-field", (b) => b.textContent), "Search anythingCtrl+K");
@@ -204,6 +204,10 @@ describe("the toolbar on the page", { timeout: 120000 }, () => {
     await page.click('.toolbar [data-action="mark.bold"]');
     await page.waitForFunction((sel) => document.querySelector(`${sel} p strong`)?.textContent === "Every", editor, { timeout: 5000 });
     assert.equal(await page.$eval('.toolbar [data-action="mark.bold"]', (b) => b.getAttribute("aria-pressed")), "true");
+    // The highlight button marks the selection, and is lit on it.
+    await page.click('.toolbar [data-action="mark.highlight"]');
+    await page.waitForFunction((sel) => document.querySelector(`${sel} p mark.tessarel-mark`)?.textContent === "Every", editor, { timeout: 5000 });
+    assert.equal(await page.$eval('.toolbar [data-action="mark.highlight"]', (b) => b.getAttribute("aria-pressed")), "true");
     await page.click('.tb-own[data-action="case.upper"]');
     await page.waitForFunction((sel) => document.querySelector(`${sel} p`)?.textContent.startsWith("EVERY convergent"), editor, { timeout: 5000 });
 
@@ -326,9 +330,9 @@ describe("the toolbar on the page", { timeout: 120000 }, () => {
       ["append-row", "add-row-before", "delete-row", "append-column", "add-column-before", "delete-column", "add-hline-above", "add-hline-below", "add-vline-left", "add-vline-right", "align-left", "align-center", "align-right", "copy-row", "copy-column"],
     );
     await page.click(`${grid} .matrix-picker-kind[title="bmatrix"]`);
-    await page.hover(`${grid} .matrix-picker-square[data-size="2x3"]`);
-    assert.equal(await page.$eval(`${grid} .matrix-picker-label`, (l) => l.textContent), "2 × 3");
-    await page.click(`${grid} .matrix-picker-square[data-size="2x3"]`);
+    await page.hover(`${grid} .size-grid-square[data-size="2x3"]`);
+    assert.equal(await page.$eval(`${grid} .size-grid-label`, (l) => l.textContent), "2 × 3");
+    await page.click(`${grid} .size-grid-square[data-size="2x3"]`);
     const cell = "\\placeholder{}";
     const matrix = (rows) => `\\begin{bmatrix}${Array(rows).fill([cell, cell, cell].join(" & ")).join("\\\\")}\\end{bmatrix}`;
     await page.waitForFunction(([sel, want]) => document.querySelector(`${sel} [role=math]`)?.getAttribute("aria-label").endsWith(want), [editor, matrix(2)], { timeout: 5000 })
@@ -338,6 +342,59 @@ describe("the toolbar on the page", { timeout: 120000 }, () => {
     await page.waitForFunction((sel) => (document.querySelector(`${sel} [role=math]`)?.getAttribute("aria-label").match(/\\\\/g) ?? []).length === 2, editor, { timeout: 5000 })
       .catch(async (e) => assert.fail(`${e.message}: ${await tex()}`));
     assert.ok((await tex()).startsWith("\\Bigl[x+y\\Bigr]"), await tex());
+  });
+
+  it("puts in a table of the size dragged on its grid, or sized by the arrows and Enter, and shows the table's own buttons while the caret is in one", async () => {
+    await fresh();
+    const table = '.tb-dropdown-menu[data-menu-of="table"]';
+    const square = (size) => `${table} .size-grid-square[data-size="${size}"]`;
+    const shape = () => page.$$eval(`${editor} table tr`, (rows) => rows.map((r) => r.querySelectorAll("td, th").length));
+    await page.click('.toolbar [data-menu="table"]');
+    assert.equal(await page.$eval(`${table} .size-grid-label`, (l) => l.textContent), "Drag to size");
+    // A press dragged across the grid picks where it is let go; the grid
+    // grows ahead of the pointer.
+    const at = async (size) => {
+      const box = await page.$eval(square(size), (s) => { const r = s.getBoundingClientRect(); return [r.x + r.width / 2, r.y + r.height / 2]; });
+      await page.mouse.move(box[0], box[1], { steps: 3 });
+    };
+    await at("1x1");
+    await page.mouse.down();
+    await at("3x3");
+    await at("3x4");
+    await at("3x5");
+    assert.equal(await page.$eval(`${table} .size-grid-label`, (l) => l.textContent), "3 × 5 table");
+    await page.mouse.up();
+    await page.waitForSelector(table, { state: "detached" });
+    await page.waitForFunction((sel) => document.querySelectorAll(`${sel} table tr`).length === 3, editor, { timeout: 5000 });
+    assert.deepEqual(await shape(), [5, 5, 5]);
+
+    // With the caret in the table, the table's own buttons stand in the
+    // insert group: its caption, and its rows and columns.
+    await page.waitForSelector('.toolbar [data-action="table.caption"]', { timeout: 5000 });
+    await page.click('.toolbar [data-action="table.caption"]');
+    await page.waitForSelector(`${editor} .doc-table-float .doc-caption-body`, { timeout: 5000 });
+    await page.click(`${editor} table td`);
+    await page.click('.toolbar [data-menu="tableNew"]');
+    const rows = await page.$$eval('.tb-dropdown-menu[data-menu-of="tableNew"] .tb-dropdown-item', (els) => els.map((e) => e.dataset.id));
+    assert.ok(rows.includes("table.rowBelow") && !rows.includes("table.caption"), rows.join(" "));
+    await page.click('.tb-dropdown-menu[data-menu-of="tableNew"] [data-id="table.rowBelow"]');
+    await page.waitForFunction((sel) => document.querySelectorAll(`${sel} table tr`).length === 4, editor, { timeout: 5000 });
+    // Out of the table they go.
+    await page.click(`${editor} p`);
+    await page.waitForSelector('.toolbar [data-action="table.caption"]', { state: "detached", timeout: 5000 });
+    assert.equal(await page.$('.toolbar [data-menu="tableNew"]'), null);
+
+    // From the keyboard alone: the trigger opens on the grid, 1 × 1 marked.
+    await page.click(`${editor} p`);
+    await page.keyboard.press("End");
+    await page.focus('.toolbar [data-menu="table"]');
+    await page.keyboard.press("ArrowDown");
+    await page.waitForFunction((sel) => document.activeElement?.matches(`${sel} .size-grid`), table, { timeout: 5000 });
+    for (const key of ["ArrowDown", "ArrowRight"]) await page.keyboard.press(key);
+    assert.equal(await page.$eval(`${table} .size-grid-label`, (l) => l.textContent), "2 × 2 table");
+    await page.keyboard.press("Enter");
+    await page.waitForFunction((sel) => document.querySelectorAll(`${sel} table`).length === 2, editor, { timeout: 5000 });
+    assert.deepEqual(await page.$$eval(`${editor} table`, (ts) => ts.map((t) => [...t.querySelectorAll("tr")].map((r) => r.querySelectorAll("td, th").length)).sort()), [[2, 2], [5, 5, 5, 5]]);
   });
 
   it("sets the size and the colour of the selection from the size box and the format menu", async () => {

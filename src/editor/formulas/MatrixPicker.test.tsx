@@ -24,8 +24,8 @@ afterEach(() => {
 
 const fire = (el: Element, event: Event) => act(() => { el.dispatchEvent(event); });
 const square = (size: string) => host.querySelector(`[data-size="${size}"]`)!;
-const label = () => host.querySelector(".matrix-picker-label")!.textContent;
-const grid = () => host.querySelector<HTMLElement>(".matrix-picker-grid")!;
+const label = () => host.querySelector(".size-grid-label")!.textContent;
+const grid = () => host.querySelector<HTMLElement>(".size-grid")!;
 const button = (text: string) => [...host.querySelectorAll("button")].find((b) => b.textContent === text)!;
 const key = (k: string) => fire(grid(), new KeyboardEvent("keydown", { key: k, bubbles: true }));
 
@@ -38,12 +38,12 @@ describe("the matrix picker", () => {
     fire(button("[ ]"), new MouseEvent("click", { bubbles: true }));
     fire(square("3x2"), new MouseEvent("mouseover", { bubbles: true }));
     expect(label()).toBe("3 × 2");
-    expect(host.querySelectorAll(".matrix-picker-square.on")).toHaveLength(6);
+    expect(host.querySelectorAll(".size-grid-square.on")).toHaveLength(6);
     fire(square("4x4"), new MouseEvent("mouseover", { bubbles: true }));
     fire(square("5x5"), new MouseEvent("mouseover", { bubbles: true }));
     expect(grid().children).toHaveLength(36);
     fire(square("3x2"), new MouseEvent("mouseover", { bubbles: true }));
-    fire(square("3x2"), new MouseEvent("click", { bubbles: true }));
+    fire(square("3x2"), new MouseEvent("pointerup", { bubbles: true }));
     expect(picks).toEqual([{ rows: 3, columns: 2, environment: "bmatrix" }]);
     const tex = matrixLatex(picks[0] as { rows: number; columns: number; environment: string });
     expect(tex).toBe("\\begin{bmatrix}\\placeholder{} & \\placeholder{} \\\\ \\placeholder{} & \\placeholder{} \\\\ \\placeholder{} & \\placeholder{}\\end{bmatrix}");

@@ -2,6 +2,7 @@
 /// inserts: the environments of a new matrix, the delimiter pairs and their
 /// sizes, the size of the picker's grid and its keyboard steps. No DOM.
 import { matrixLimit } from "../mathcore/matrixLatex";
+import type { GridSize } from "../ui/SizeGrid";
 import { textKey } from "../language/uiLanguage";
 
 /// The environments a new matrix can be drawn in, with their marks.
@@ -67,33 +68,6 @@ export function delimiterOf(name: string): string {
 export function delimiterAround(left: string, right: string, size: DelimiterSize): string {
   const [open, close] = size === "auto" ? ["\\left", "\\right"] : [`\\${size}l`, `\\${size}r`];
   return `${open}${delimiterOf(left)}#?${close}${delimiterOf(right)}`;
-}
-
-/// The largest grid the picker shows, each way.
-export const pickerLimit = 20;
-const pickerMinimum = 4;
-
-/// A size in the picker: rows × columns.
-export interface GridSize { rows: number; columns: number }
-
-/// The grid shown for a marked size: one larger than it each way, at least
-/// 4 × 4, at most 20 × 20.
-export function shownGrid(marked: GridSize | null): GridSize {
-  const each = (n: number) => Math.min(pickerLimit, Math.max(pickerMinimum, n + 1));
-  return { rows: each(marked?.rows ?? 0), columns: each(marked?.columns ?? 0) };
-}
-
-/// The size after an arrow key, within 1 to 20 each way; left and right
-/// exchanged on a right-to-left page. Null for any other key.
-export function stepSize(size: GridSize, key: string, rtl: boolean): GridSize | null {
-  const clamp = (n: number) => Math.min(pickerLimit, Math.max(1, n));
-  const grow = rtl ? "ArrowLeft" : "ArrowRight";
-  const shrink = rtl ? "ArrowRight" : "ArrowLeft";
-  if (key === "ArrowDown") return { ...size, rows: clamp(size.rows + 1) };
-  if (key === "ArrowUp") return { ...size, rows: clamp(size.rows - 1) };
-  if (key === grow) return { ...size, columns: clamp(size.columns + 1) };
-  if (key === shrink) return { ...size, columns: clamp(size.columns - 1) };
-  return null;
 }
 
 // A picked size is inserted within the limit of a new matrix.

@@ -86,6 +86,10 @@ const tableRows: readonly { id: string; label: string; command?: Command; run?: 
   { id: "placeEnd", label: textKey("Table at the end of the line"), run: place("end") },
   { id: "compact", label: textKey("Compact rows"), command: toggleCompactRows },
   { id: "delete", label: textKey("Delete table"), command: deleteWholeTable },
+  {
+    id: "caption", label: textKey("Table caption"),
+    run: writing((ops) => typeof ops.captionTable === "function" && (ops.captionTable as () => boolean)()),
+  },
 ];
 
 const inProgram = textKey("Put the caret in a program first.");

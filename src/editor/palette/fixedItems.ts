@@ -224,6 +224,7 @@ export const fixedItems: readonly FixedItem[] = Object.freeze([
   { id: "mark.italic", label: textKey("Italic"), where: Toolbar, keys: "Ctrl+I", run: writing((ops) => ops.toggleMark("em")) },
   { id: "mark.underline", label: textKey("Underline"), where: Toolbar, keys: "Ctrl+U", run: writing((ops) => ops.toggleMark("underline")) },
   { id: "mark.strike", label: textKey("Strikeout"), where: Format, run: writing((ops) => ops.toggleMark("strikeout")) },
+  { id: "mark.highlight", label: textKey("Highlight"), where: Format, run: writing((ops) => ops.toggleMark("highlight")) },
   { id: "mark.noun", label: textKey("Small caps"), where: Format, run: writing((ops) => ops.toggleMark("noun")) },
   { id: "case.capitalize", label: textKey("Capitalize"), where: Edit, run: writing((ops) => ops.changeCase("capitalize")) },
   { id: "case.upper", label: textKey("Uppercase"), where: Edit, run: writing((ops) => ops.changeCase("upper")) },

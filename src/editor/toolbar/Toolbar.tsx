@@ -8,6 +8,8 @@
 import { useCallback, useContext, useEffect, useLayoutEffect, useMemo, useRef, useState, useSyncExternalStore, type ReactNode } from "react";
 import { createPortal } from "react-dom";
 import type { EditorState } from "prosemirror-state";
+import { isInTable } from "prosemirror-tables";
+import { figureAt } from "../figures/figureCommands";
 import { requestBindStep, serveBindSteps } from "../commands/bindStep";
 import { shortcutHint } from "../commands/pageKeys";
 import { runCommand } from "../commands/executor";
@@ -18,6 +20,7 @@ import { sizeLabels, sizeNames } from "../document/tables";
 import { docFontSizeOf, shownPoints, sizeBoxText, sizeFromBox, sizeRangeText, textColors } from "../formatting";
 import { textStyleColorCall } from "../commands/textStyle";
 import { CheckIcon, ChevronDownIcon } from "../ui/icons";
+import { SizeGrid } from "../ui/SizeGrid";
 import { exportInColour, rememberPages, rememberedPages } from "../export/pdfChoices";
 import { checkPageSelection } from "../export/pageSelection";
 import { pageCountOf } from "../layout/pagination";
@@ -26,7 +29,7 @@ import { blockDirAtCaret } from "../document/blockDir";
 import { schema } from "../document/schema";
 import { layoutGroups } from "../document/tables";
 import { formatState } from "../formatting";
-import { t, textKey } from "../language/uiLanguage";
+import { language, t, textKey } from "../language/uiLanguage";
 import { toast } from "../notices/notices";
 import { buildRegistry, labelOfId, shownLabel, type PaletteItem, type RegistryHost } from "../palette";
 import type { EditorOperations } from "../provider/EditorProvider";
@@ -59,6 +62,13 @@ export const toolbarTexts = Object.freeze({
   light: textKey("Light or dark"),
   exportPdf: textKey("Export PDF"),
   alignHow: textKey("Align {how}"),
+  tableSize: textKey("{rows} × {columns} table"),
+  dragToSize: textKey("Drag to size"),
+  caption: textKey("Caption"),
+  highlight: textKey("Mark selection (highlight a statement, term, or equation)"),
+  rowsAndColumns: textKey("Rows and columns"),
+  figure: textKey("Figure: caption, size and place"),
+  programLanguage: textKey("Program language"),
 });
 
 /// What the toolbar reads of the window.
@@ -122,12 +132,22 @@ function registryEntries(host: RegistryHost | null): RegistryEntry[] {
 }
 
 /// Whether a mark applies at the selection.
-function markOn(state: EditorState, name: "strong" | "em" | "underline"): boolean {
+function markOn(state: EditorState, name: "strong" | "em" | "underline" | "highlight"): boolean {
   const type = schema.marks[name];
   if (!type) return false;
   const { empty, from, to, $from } = state.selection;
   if (empty) return !!type.isInSet(state.storedMarks ?? $from.marks());
   return state.doc.rangeHasMark(from, to, type);
+}
+
+/// The block at the caret whose own buttons the insert group shows: a
+/// table, a figure (selected, or its caption holding the caret) or a program.
+function blockAtCaret(state: EditorState): "table" | "figure" | "program" | null {
+  if (isInTable(state)) return "table";
+  if (figureAt(state)) return "figure";
+  const { $from } = state.selection;
+  for (let d = $from.depth; d > 0; d--) if ($from.node(d).type === schema.nodes.code_block) return "program";
+  return null;
 }
 
 /// The layout of the block at the caret, as the layout menu names it.
@@ -390,6 +410,7 @@ export function Toolbar({ host }: { host: ToolbarHost }) {
   const shownAlign = alignment === "default" ? docAlign : alignment;
   const label = (id: string) => labelOfId(id) ?? id;
   const ownShown = ownButtonsShown(own, labelOfId);
+  const atCaret = state ? blockAtCaret(state) : null;
 
   // The groups of the tool row, by their shedding name; a group with no
   // part shown is left out of the row and of "More tools".
@@ -486,6 +507,9 @@ export function Toolbar({ host }: { host: ToolbarHost }) {
         }}
         onRun={run}
       />
+      <Tool id="mark.highlight" title={t(toolbarTexts.highlight)} on={state ? markOn(state, "highlight") : false}>
+        <span className="tb-glyph tb-highlight">▍</span>
+      </Tool>
     </div>
   );
   if (anyShown(groups.lists)) {
@@ -526,9 +550,29 @@ export function Toolbar({ host }: { host: ToolbarHost }) {
           onRun={run}
         />
       </span>
-      <Tool id="insert.table" title={label("insert.table")} part="table" list={insertParts}>
-        <TableIcon />
-      </Tool>
+      <span className="tb-part" data-part={partProps(insertParts, "table")["data-part"]} hidden={partProps(insertParts, "table").hidden} style={{ order: partProps(insertParts, "table").order }}>
+        <ToolbarMenu
+          name="table"
+          look="tool"
+          label=""
+          icon={<TableIcon />}
+          title={label("insert.table")}
+          action="insert.table"
+          rows={() => []}
+          header={
+            <SizeGrid
+              rtl={language() !== "en"}
+              label={(m) => (m ? t(toolbarTexts.tableSize, { rows: m.rows, columns: m.columns }) : t(toolbarTexts.dragToSize))}
+              onPick={(m) => {
+                menuBar.setOpen(null);
+                // The command table takes the columns first.
+                runFormulaCommand(host, `tabular-insert ${m.columns} ${m.rows}`);
+              }}
+            />
+          }
+          onRun={run}
+        />
+      </span>
       <Tool id="insert.image" title={label("insert.image")} part="image" list={insertParts}>
         <PictureIcon />
       </Tool>
@@ -553,6 +597,28 @@ export function Toolbar({ host }: { host: ToolbarHost }) {
           onRun={run}
         />
       </span>
+      {atCaret === "table" && (
+        <>
+          <Tool id="table.caption" title={label("table.caption")} wide>
+            <span className="tb-btn-label">{t(toolbarTexts.caption)}</span>
+          </Tool>
+          <ToolbarMenu name="tableNew" look="tool" label="" icon={<span className="tb-glyph">⊞</span>} title={t(toolbarTexts.rowsAndColumns)} rows={() => idRows(["table."])().filter((r) => r.kind !== "item" || r.id !== "table.caption")} onRun={run} />
+        </>
+      )}
+      {atCaret === "figure" && (
+        <ToolbarMenu
+          name="figure"
+          look="tool"
+          label=""
+          icon={<span className="tb-glyph">⧉</span>}
+          title={t(toolbarTexts.figure)}
+          rows={idRows(["caption.number", "caption.rename", { section: "" }, "figure.width", "figure.height", "figure.proportions", { section: "" }, "figure.wrap.", "figure.here", "figure.edit"])}
+          onRun={run}
+        />
+      )}
+      {atCaret === "program" && (
+        <ToolbarMenu name="program" look="tool" label="" icon={<span className="tb-glyph">{"{ }"}</span>} title={t(toolbarTexts.programLanguage)} rows={idRows(["code.lang."])} onRun={run} />
+      )}
       {ownShown.map((b) => (
         <button
           key={b.id}
