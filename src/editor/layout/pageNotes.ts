@@ -123,7 +123,7 @@ export function gatherNotes(view: EditorView): NoteEntry[] {
 // (the browser's own break that keeps an empty line open).
 function notesHTML(body: Element): string {
   const copy = body.cloneNode(true) as Element;
-  copy.querySelectorAll("br.ProseMirror-trailingBreak, img.ProseMirror-separator").forEach((e) => e.remove());
+  copy.querySelectorAll("br.ProseMirror-trailingBreak, img.ProseMirror-separator, .ProseMirror-widget").forEach((e) => e.remove());
   copy.querySelectorAll("[contenteditable]").forEach((e) => e.removeAttribute("contenteditable"));
   return copy.innerHTML;
 }
@@ -174,7 +174,7 @@ export function notesKey(entries: readonly NoteEntry[] | undefined): string {
 
 /// Measures the height of each page's notes in a hidden element of the page
 /// frame that takes the page's type and the column's width.
-export function measureNotes(page: HTMLElement, area: AreaSettings, byPage: Map<number, NoteEntry[]>, uiDir: "ltr" | "rtl"): Map<number, number> {
+export function measureNotes(page: HTMLElement, area: AreaSettings, byPage: Map<number, NoteEntry[]>, draw: (entries: readonly NoteEntry[]) => HTMLElement): Map<number, number> {
   const heights = new Map<number, number>();
   if (byPage.size === 0) return heights;
   const host = page.parentElement ?? page;
@@ -186,7 +186,12 @@ export function measureNotes(page: HTMLElement, area: AreaSettings, byPage: Map<
     host.append(probe);
   }
   const cs = getComputedStyle(page);
+  probe.style.fontFamily = cs.fontFamily;
   probe.style.fontSize = cs.fontSize;
+  probe.style.textAlign = cs.textAlign;
+  probe.style.letterSpacing = cs.letterSpacing;
+  probe.style.wordSpacing = cs.wordSpacing;
+  probe.style.setProperty("hyphens", cs.getPropertyValue("hyphens"));
   probe.style.fontWeight = cs.fontWeight;
   probe.style.fontStyle = cs.fontStyle;
   probe.style.lineHeight = cs.lineHeight;
@@ -194,9 +199,10 @@ export function measureNotes(page: HTMLElement, area: AreaSettings, byPage: Map<
   for (const name of ["--doc-face", "--doc-scale", "--doc-leading", "--size-footnotesize"]) probe.style.setProperty(name, cs.getPropertyValue(name));
   if (page.dataset.textLook) probe.dataset.textLook = page.dataset.textLook;
   probe.style.width = `${area.width}px`;
-  const zoom = page.offsetWidth > 0 ? page.getBoundingClientRect().width / page.offsetWidth : 1;
+  // The frame may be scaled as the page is (or not): the probe's own scale counts.
+  const zoom = probe.offsetWidth > 0 ? probe.getBoundingClientRect().width / probe.offsetWidth : 1;
   for (const [n, entries] of byPage) {
-    probe.replaceChildren(drawPageNotes(page.ownerDocument, entries, uiDir, "", ""));
+    probe.replaceChildren(draw(entries));
     heights.set(n, probe.firstElementChild!.getBoundingClientRect().height / zoom);
   }
   probe.replaceChildren();

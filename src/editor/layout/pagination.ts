@@ -129,6 +129,10 @@ const lists = new Set(["bullet_list", "ordered_list"]);
 /// assistive technology.
 function gapWidget(state: EditorState, gap: Gap, upto: number, notes?: readonly NoteEntry[]): Decoration {
   let pos = gap.pos;
+  // A line that starts inside a footnote's text starts, on the page, at its
+  // mark: the text itself is not drawn in the sentence.
+  const $at = state.doc.resolve(pos);
+  for (let d = $at.depth; d > 0; d--) if ($at.node(d).type.name === "footnote") pos = $at.before(d);
   for (let $pos = state.doc.resolve(pos); $pos.depth > 0 && $pos.parent.type.name === "list_item" && $pos.index() === 0; ) {
     pos = $pos.before();
     $pos = state.doc.resolve(pos);
@@ -588,9 +592,8 @@ class PaginationView {
     this.editAt = null;
     if (settings.lineNumbers) this.skipped.showAll();
     const blocks = measureBlocks(view, page, zoom, this.drawnGaps(), this.readings, null, this.skipped);
-    const uiDir = page.ownerDocument.documentElement.dir === "rtl" ? "rtl" : "ltr";
     const reserved = notes.length > 0
-      ? reserveRoom(area, notes, (reserve) => layOut({ ...area, reserve }, blocks), (byPage) => measureNotes(page, area, byPage, uiDir))
+      ? reserveRoom(area, notes, (reserve) => layOut({ ...area, reserve }, blocks), (byPage) => measureNotes(page, area, byPage, (list) => pageNotesOf(view, list)))
       : null;
     const layout = reserved ? reserved.layout : layOut(area, blocks);
     const flowArea = reserved ? { ...area, reserve: (p: number) => reserved.reserves.get(p) ?? 0 } : area;
