@@ -145,4 +145,100 @@ describe("footnotes at the foot of the page", { timeout: 60000 }, () => {
     const d = await drawn();
     assert.deepEqual(d.notes.map((n) => [n.body, n.dir]), [["הערה בעברית", "rtl"], ["English note", "ltr"]]);
   });
+
+  // The editor's selection, and where the footnote stands in the document.
+  const where = () =>
+    page.evaluate(() => {
+      const view = window.pdfTest.ops.view;
+      let note = null;
+      view.state.doc.descendants((n, pos) => {
+        if (n.type.name === "footnote" && note === null) note = { pos, size: n.nodeSize, text: n.textContent };
+        return note === null;
+      });
+      const { anchor, head } = view.state.selection;
+      return { anchor, head, note, flashed: document.querySelectorAll(".nav-flash").length };
+    });
+
+  it("pressing on a note's text writes it there; typing, leaving it, going back to the text, and undo", async () => {
+    await fresh([para([...text("An English sentence"), footnote("alpha beta gamma"), ...text(" and more after it.")]), ...fillers(3)]);
+    // Press between "alpha " and "beta" on the copy at the foot.
+    const point = await page.evaluate(() => {
+      const body = document.querySelector(".page-note .page-note-body");
+      body.scrollIntoView({ block: "center" });
+      const range = document.createRange();
+      const t = body.firstChild;
+      range.setStart(t, 6);
+      range.setEnd(t, 7);
+      const r = range.getBoundingClientRect();
+      return { x: r.left + 1, y: r.top + r.height / 2 };
+    });
+    await page.mouse.click(point.x, point.y);
+    let w = await where();
+    assert.equal(w.head, w.note.pos + 1 + 6, "the caret at that place in the footnote");
+    await page.keyboard.type("NEW ");
+    await settled();
+    w = await where();
+    assert.equal(w.note.text, "alpha NEW beta gamma");
+    // The footnote written is laid over the copy at the foot, and the copy follows it.
+    const laid = await page.evaluate(() => {
+      // The box of the first letter of each: the written text and its copy.
+      const firstLetter = (el) => {
+        const walker = document.createTreeWalker(el, NodeFilter.SHOW_TEXT);
+        const t = walker.nextNode();
+        const range = document.createRange();
+        range.setStart(t, 0);
+        range.setEnd(t, 1);
+        return range.getBoundingClientRect();
+      };
+      const written = firstLetter(document.querySelector(".inset-footnote.at-foot > .inset-body"));
+      const note = document.querySelector(".page-note.edited");
+      const copy = firstLetter(note.querySelector(".page-note-body"));
+      return { dx: Math.abs(written.left - copy.left), dy: Math.abs(written.top - copy.top), copy: note.querySelector(".page-note-body").textContent };
+    });
+    assert.ok(laid.dx <= 1.5 && laid.dy <= 1.5, `over the copy: ${JSON.stringify(laid)}`);
+    assert.equal(laid.copy, "alpha NEW beta gamma");
+    // The caret is in the written text, over the copy.
+    const caret = await page.evaluate(() => {
+      const view = window.pdfTest.ops.view;
+      const c = view.coordsAtPos(view.state.selection.head);
+      const copy = document.querySelector(".page-note.edited").getBoundingClientRect();
+      return { inside: c.top >= copy.top - 2 && c.bottom <= copy.bottom + 2 };
+    });
+    assert.ok(caret.inside, "the caret stands over the copy");
+    // Undo takes the typing back in the document.
+    await page.keyboard.press("Control+z");
+    await settled();
+    assert.equal((await where()).note.text, "alpha beta gamma");
+    // At the note's end, the key that moves forward leaves it, right after its mark.
+    await page.evaluate(() => {
+      const view = window.pdfTest.ops.view;
+      let end = 0;
+      view.state.doc.descendants((n, pos) => {
+        if (n.type.name === "footnote") end = pos + n.nodeSize - 1;
+      });
+      view.focus();
+      view.dispatch(view.state.tr.setSelection(view.state.selection.constructor.create(view.state.doc, end)));
+    });
+    await page.keyboard.press("ArrowRight");
+    w = await where();
+    assert.equal(w.head, w.note.pos + w.note.size, "right after the footnote");
+    // Outside it, Left jumps back over the mark; Shift+Left extends over it.
+    await page.keyboard.press("ArrowLeft");
+    assert.equal((await where()).head, w.note.pos, "Left jumps over the mark");
+    await page.keyboard.press("ArrowRight");
+    await page.keyboard.press("Shift+ArrowLeft");
+    const ext = await where();
+    assert.deepEqual([ext.anchor, ext.head], [w.note.pos + w.note.size, w.note.pos], "Shift extends over the mark");
+    // "Go to the text" puts the caret after the mark and flashes its block.
+    await page.evaluate(() => {
+      const view = window.pdfTest.ops.view;
+      view.dispatch(view.state.tr.setSelection(view.state.selection.constructor.create(view.state.doc, 1)));
+    });
+    await settled();
+    await page.hover(".page-note");
+    await page.click(".page-note-go");
+    w = await where();
+    assert.equal(w.head, w.note.pos + w.note.size);
+    assert.equal(w.flashed, 1);
+  });
 });

@@ -141,7 +141,10 @@ export class InsetView implements NodeView {
 
   ignoreMutation(m: MutationRecord | { type: "selection"; target: Node }): boolean {
     if (m.type === "selection") return false;
-    return this.marker.contains(m.target) || (m.target === this.dom && m.type === "attributes") || (m.target as Element).classList?.contains("inset-ert-preview");
+    // The body's place and type are set from outside when a footnote is
+    // written at the foot of its page.
+    const placed = m.target === this.contentDOM && m.type === "attributes" && (m.attributeName === "style" || m.attributeName === "dir");
+    return placed || this.marker.contains(m.target) || (m.target === this.dom && m.type === "attributes") || (m.target as Element).classList?.contains("inset-ert-preview");
   }
 }
 
