@@ -5,19 +5,27 @@
 // come back) when the document puts footnotes at the end or in columns.
 import { after, before, describe, it } from "./limits.mjs";
 import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import { mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
 import { openBridgedPage } from "./bridged-page.mjs";
 
 let opened;
 let origin;
 let page;
+let bridge;
+let work;
 
 before(async () => {
+  work = mkdtempSync(join(tmpdir(), "tessarel-foot-notes-e2e-"));
   opened = await openBridgedPage("pdf-page", { viewport: { width: 1200, height: 900 } });
-  ({ origin, page } = opened);
+  ({ origin, page, bridge } = opened);
 });
 
 after(async () => {
   await opened?.close();
+  if (work) rmSync(work, { recursive: true, force: true });
 });
 
 const text = (t) => [{ type: "text", text: t }];
@@ -34,7 +42,8 @@ async function fresh(content, attrs = {}) {
   return settled();
 }
 
-const settled = () => page.evaluate(() => window.pdfTest.settled().then(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)))));
+/** Waits for the pages to settle and the notes to be placed; answers the page count. */
+const settled = () => page.evaluate(() => window.pdfTest.settled().then((n) => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(() => r(n))))));
 
 /** The sheets' vertical ranges and the index of the sheet holding each paragraph's first line. */
 const drawn = () =>
@@ -240,5 +249,28 @@ describe("footnotes at the foot of the page", { timeout: 60000 }, () => {
     w = await where();
     assert.equal(w.head, w.note.pos + w.note.size);
     assert.equal(w.flashed, 1);
+  });
+
+  it("the PDF prints each footnote on the page the editor shows it on", { timeout: 90000 }, async () => {
+    // Twelve footnotes over five pages.
+    const content = fillers(120).map((p, i) => (i % 10 === 5 ? para([...text(filler(i)), footnote(`Footnote number ${Math.floor(i / 10) + 1} says zq${Math.floor(i / 10) + 1}x.`)]) : p));
+    const pages = await fresh(content);
+    assert.equal(pages, 5);
+    const d = await drawn();
+    assert.equal(d.notes.length, 12);
+    const dest = join(work, "notes.pdf");
+    await bridge.choose(dest);
+    assert.equal(await page.evaluate((f) => window.pdfTest.exportPdf(f, null), dest), true);
+    const info = execFileSync("pdfinfo", [dest], { encoding: "utf8", timeout: 30000 });
+    assert.equal(Number(/Pages:\s+(\d+)/.exec(info)[1]), pages);
+    const printed = Array.from({ length: pages }, (_, n) => execFileSync("pdftotext", ["-f", String(n + 1), "-l", String(n + 1), "-layout", dest, "-"], { encoding: "utf8", timeout: 30000 }));
+    d.notes.forEach((note, i) => {
+      const tag = `zq${i + 1}x`;
+      const on = printed.map((t, n) => (t.includes(tag) ? n : -1)).filter((n) => n >= 0);
+      assert.deepEqual(on, [note.sheet], `footnote ${i + 1} on page ${note.sheet + 1} as in the editor`);
+      // Its words print after the text of its page, not in the sentence.
+      const t = printed[note.sheet];
+      assert.ok(t.lastIndexOf("filler text") < t.indexOf(tag), `footnote ${i + 1} below the text of its page`);
+    });
   });
 });
