@@ -249,6 +249,21 @@ describe("footnotes at the foot of the page", { timeout: 60000 }, () => {
     w = await where();
     assert.equal(w.head, w.note.pos + w.note.size);
     assert.equal(w.flashed, 1);
+    // The mark in the sentence does not fold the footnote: it takes the caret to the note's end, to write it at the foot.
+    await page.evaluate(() => document.querySelector(".inset-footnote > .inset-marker").scrollIntoView({ block: "center" }));
+    await page.click(".inset-footnote > .inset-marker");
+    w = await where();
+    assert.equal(w.head, w.note.pos + w.note.size - 1);
+    const mark = await page.evaluate(() => {
+      const view = window.pdfTest.ops.view;
+      let open = null;
+      view.state.doc.descendants((n) => {
+        if (n.type.name === "footnote") open = n.attrs.open;
+      });
+      return { open, title: document.querySelector(".inset-footnote > .inset-marker").title };
+    });
+    assert.equal(mark.open, false, "not unfolded");
+    assert.equal(mark.title, "Footnote — press the mark to write it at the foot of the page");
   });
 
   it("the PDF prints each footnote on the page the editor shows it on", { timeout: 90000 }, async () => {

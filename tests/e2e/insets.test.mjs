@@ -83,11 +83,12 @@ describe("keys in and around a footnote", () => {
     await atFoot.waitFor();
     assert.equal(await atFoot.textContent(), "x yz");
     assert.equal(await page.locator(".ProseMirror .inset-marginal .inset-body").isVisible(), true);
-    // Folding and unfolding it moves nothing on the sheet.
+    // Its mark takes the caret into it, to write it at the foot, and moves nothing on the sheet.
     const below = () => page.evaluate(() => document.querySelectorAll(".ProseMirror p")[1].getBoundingClientRect().top - document.querySelector(".ProseMirror").getBoundingClientRect().top);
     const folded = await below();
     await page.locator(".ProseMirror .inset-footnote > .inset-marker").click();
-    await page.waitForFunction(() => document.querySelector(".ProseMirror .inset-footnote")?.classList.contains("open"));
+    await page.waitForFunction(() => document.querySelector(".ProseMirror .inset-footnote")?.classList.contains("at-foot"));
+    assert.equal(await page.evaluate(() => document.querySelector(".ProseMirror .inset-footnote").classList.contains("open")), false);
     assert.equal(await below(), folded);
   });
 });
