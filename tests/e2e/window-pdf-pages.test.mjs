@@ -67,7 +67,10 @@ const sheetTexts = (driver) =>
   driver.executeScript(`
     const view = document.querySelector(".document:not([hidden]) .ProseMirror");
     const skip = ".page-sheets, .line-numbers, .katex-mathml, .math-edit-input, .inset-note, .inset-ert, .doc-ert-inline, " +
-      ".inset-bibliography, .page-note-end, .figure-grip, .column-grip, .inset-marker";
+      ".inset-bibliography, .page-note-end, .figure-grip, .column-grip, .inset-marker, .page-notes";
+    // The footnotes set at a sheet's foot: they end that sheet, on paper too.
+    const notesOf = (n) => Array.from(n.querySelectorAll(":scope > .page-notes .page-note"), (note) =>
+      " " + note.querySelector(".page-note-mark").textContent + " " + note.querySelector(".page-note-body").textContent).join("");
     const formulas = ".math-inline, .math-block, .katex";
     const last = [];
     const startsInFormula = [];
@@ -114,7 +117,10 @@ const sheetTexts = (driver) =>
     };
     for (let n = walker.nextNode(); n; n = walker.nextNode()) {
       if (n.nodeType === 1) {
-        if (n.classList.contains("page-gap")) pages.push({ text: "", cutStart: false, cutEnd: false, formulaEnd: false });
+        if (n.classList.contains("page-gap")) {
+          pages[pages.length - 1].text += notesOf(n);
+          pages.push({ text: "", cutStart: false, cutEnd: false, formulaEnd: false });
+        } else if (n.classList.contains("page-notes-end")) pages[pages.length - 1].text += notesOf(n);
         else if (getComputedStyle(n).display !== "inline") pages[pages.length - 1].text += " ";
         pages[pages.length - 1].text += drawnBefore(n);
       } else if (/[\\p{L}\\p{N}]/u.test(n.data)) {
