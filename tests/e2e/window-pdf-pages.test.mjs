@@ -69,8 +69,14 @@ const sheetTexts = (driver) =>
     const skip = ".page-sheets, .line-numbers, .katex-mathml, .math-edit-input, .inset-note, .inset-ert, .doc-ert-inline, " +
       ".inset-bibliography, .page-note-end, .figure-grip, .column-grip, .inset-marker, .page-notes";
     // The footnotes set at a sheet's foot: they end that sheet, on paper too.
+    // Their words with what the sheet draws before an element (a reference's number).
+    const drawnText = (el) => {
+      let out = "";
+      for (const c of el.childNodes) out += c.nodeType === 3 ? c.data : c.nodeType === 1 && getComputedStyle(c).display !== "none" ? drawnBefore(c) + drawnText(c) : "";
+      return out;
+    };
     const notesOf = (n) => Array.from(n.querySelectorAll(":scope > .page-notes .page-note"), (note) =>
-      " " + note.querySelector(".page-note-mark").textContent + " " + note.querySelector(".page-note-body").textContent).join("");
+      " " + note.querySelector(".page-note-mark").textContent + " " + drawnText(note.querySelector(".page-note-body"))).join("");
     const formulas = ".math-inline, .math-block, .katex";
     const last = [];
     const startsInFormula = [];
