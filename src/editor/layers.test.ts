@@ -25,6 +25,7 @@
 //   notes    notes for the writer as cards beside the page: their rails, ids, commands
 //   files    the page's way to files, the recent files, openings, one document's file life cycle
 //   figures  figures on the page: their view, the picture editor, drawings compiled from TikZ
+//   tables   tables on the page: their view, the share of the line, the table commands, the column drag
 //   find     find and replace: the search plugin, its matching, its pattern worker and the find bar
 //   provider one open document's editor state, shared with the window's components
 //   commands the command table: command texts, their translation and the executor
@@ -50,7 +51,7 @@ import { dirname, join, relative, resolve, sep } from "node:path";
 import ts from "typescript";
 import { describe, expect, it } from "vitest";
 
-const ORDER = ["native", "responsiveness", "language", "styles", "notices", "ui", "reports", "theme", "fonts", "algebra", "mathcore", "document", "macros", "formulas", "import", "export", "writingChecks", "formatting", "navigation", "insertion", "editing", "insets", "notes", "files", "figures", "find", "provider", "commands", "pageInput", "zoom", "palette", "layout", "printedLists", "caret", "window", "sidePanels", "toolbar", "view", "speed", "boot"];
+const ORDER = ["native", "responsiveness", "language", "styles", "notices", "ui", "reports", "theme", "fonts", "algebra", "mathcore", "document", "macros", "formulas", "import", "export", "writingChecks", "formatting", "navigation", "insertion", "editing", "insets", "notes", "files", "figures", "tables", "find", "provider", "commands", "pageInput", "zoom", "palette", "layout", "printedLists", "caret", "window", "sidePanels", "toolbar", "view", "speed", "boot"];
 
 // Circles that are being taken apart. This list is only ever emptied: a
 // circle gone from the code must leave it too.

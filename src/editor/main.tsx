@@ -8,6 +8,7 @@ import "./styles/panels.css";
 import "./styles/bars.css";
 import "./view/print.css";
 import "./figures/figures.css";
+import "./tables/tables.css";
 import "./sidePanels/sidePanels.css";
 import "./insets/insets.css";
 import "./notes/notes.css";

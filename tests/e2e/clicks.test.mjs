@@ -346,7 +346,10 @@ describe("dragging a selection in Chromium", { timeout: 60000 }, () => {
     await page.mouse.move(start.x + 30, band.bottom - 20, { steps: 4 });
     // 14 px below the foot: 300 + 30 × 14 = 720 px/s.
     await page.mouse.move(start.x + 30, band.bottom + 14, { steps: 2 });
-    const read = () => page.evaluate(() => {
+    // Read in a frame, after the drag's own step of that frame: the browser's
+    // own selection may run ahead of the pointer between frames, and each
+    // frame's step brings it back to the band's edge.
+    const read = () => page.evaluate(() => new Promise((done) => requestAnimationFrame(() => done((() => {
       const { view } = window.sheetTest.ops;
       const pane = view.dom.closest(".editor-wrap");
       const c = view.coordsAtPos(view.state.selection.head);
@@ -359,7 +362,7 @@ describe("dragging a selection in Chromium", { timeout: 60000 }, () => {
         for (const x of r.getClientRects()) if (x.width > 0 && x.top < foot - 1 && (!last || x.top > last.top)) last = { top: x.top, bottom: x.bottom };
       }
       return { at: performance.now(), top: pane.scrollTop, anchor: view.state.selection.anchor, head: view.state.selection.head, headMid: (c.top + c.bottom) / 2, last, domText: getSelection().toString().length };
-    });
+    })()))));
     const first = await read();
     await page.waitForTimeout(700);
     const held = await read();

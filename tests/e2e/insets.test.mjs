@@ -46,6 +46,8 @@ describe("keys in and around a footnote", () => {
   for (const c of cases) {
     it(c.name, async () => {
       await load(c.doc, c.caret);
+      // The keys come once the loaded document has been drawn, as a writer's would.
+      await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
       for (const k of c.keys) await page.keyboard.press(k);
       const s = await state();
       assert.ok(c.expect(s), JSON.stringify({ pieces: pieces(s), from: s.from, to: s.to, node: s.node }));

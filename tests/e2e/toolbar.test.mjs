@@ -292,6 +292,135 @@ describe("the toolbar on the page", { timeout: 120000 }, () => {
     await page.keyboard.press("Escape");
   });
 
+  it("puts delimiters round the formula's selection and makes and grows a matrix from the formula tools", async () => {
+    await fresh("so ");
+    await page.keyboard.press("End");
+    await page.keyboard.press("Control+m");
+    await page.waitForFunction(() => document.activeElement?.classList.contains("math-core-input"));
+    await page.keyboard.type("x+y");
+    const tex = () => page.$eval(`${editor} [role=math]`, (m) => m.getAttribute("aria-label"));
+    await page.waitForFunction((sel) => document.querySelector(`${sel} [role=math]`)?.getAttribute("aria-label") === "x+y", editor, { timeout: 5000 });
+    await page.keyboard.press("Control+a");
+    await page.click('.toolbar [data-menu="delims"]');
+    const delims = '.tb-dropdown-menu[data-menu-of="delims"]';
+    await page.click(`${delims} .delimiter-size:text-is("Big")`);
+    await page.click(`${delims} .delimiter-pair:text-is("[ ]")`);
+    assert.equal(await openMenu(), null);
+    await page.waitForFunction((sel) => document.querySelector(`${sel} [role=math]`)?.getAttribute("aria-label") === "\\Bigl[x+y\\Bigr]", editor, { timeout: 5000 })
+      .catch(async (e) => assert.fail(`${e.message}: ${await tex()}`));
+
+    // Grid: its rows in order, a matrix of a picked size and kind, then a row more.
+    // The caret stands after the delimiters, still in the formula.
+    assert.ok(await page.evaluate(() => document.activeElement?.classList.contains("math-core-input")));
+    await page.click('.toolbar [data-menu="mathGrid"]');
+    const grid = '.tb-dropdown-menu[data-menu-of="mathGrid"]';
+    assert.deepEqual(
+      await page.$$eval(`${grid} .tb-dropdown-item`, (els) => els.map((e) => e.dataset.id.replace("tabular-feature ", ""))),
+      ["append-row", "add-row-before", "delete-row", "append-column", "add-column-before", "delete-column", "add-hline-above", "add-hline-below", "add-vline-left", "add-vline-right", "align-left", "align-center", "align-right", "copy-row", "copy-column"],
+    );
+    await page.click(`${grid} .matrix-picker-kind[title="bmatrix"]`);
+    await page.hover(`${grid} .matrix-picker-square[data-size="2x3"]`);
+    assert.equal(await page.$eval(`${grid} .matrix-picker-label`, (l) => l.textContent), "2 × 3");
+    await page.click(`${grid} .matrix-picker-square[data-size="2x3"]`);
+    const cell = "\\placeholder{}";
+    const matrix = (rows) => `\\begin{bmatrix}${Array(rows).fill([cell, cell, cell].join(" & ")).join("\\\\")}\\end{bmatrix}`;
+    await page.waitForFunction(([sel, want]) => document.querySelector(`${sel} [role=math]`)?.getAttribute("aria-label").endsWith(want), [editor, matrix(2)], { timeout: 5000 })
+      .catch(async (e) => assert.fail(`${e.message}: ${await tex()}`));
+    await page.click('.toolbar [data-menu="mathGrid"]');
+    await page.click(`${grid} [data-id="tabular-feature append-row"]`);
+    await page.waitForFunction((sel) => (document.querySelector(`${sel} [role=math]`)?.getAttribute("aria-label").match(/\\\\/g) ?? []).length === 2, editor, { timeout: 5000 })
+      .catch(async (e) => assert.fail(`${e.message}: ${await tex()}`));
+    assert.ok((await tex()).startsWith("\\Bigl[x+y\\Bigr]"), await tex());
+  });
+
+  it("sets the size and the colour of the selection from the size box and the format menu", async () => {
+    await fresh();
+    await page.dblclick(`${editor} p`, { position: { x: 20, y: 8 } });
+    assert.equal(await page.evaluate(() => String(getSelection())), "Every");
+    const marked = (sel) => page.waitForFunction(([e, s]) => document.querySelector(`${e} p ${s}`)?.textContent === "Every", [editor, sel], { timeout: 5000 });
+    const fmt = '.tb-dropdown-menu[data-menu-of="format"]';
+    await page.click('.toolbar [data-menu="format"]');
+    const rows = await page.$$eval(`${fmt} > *`, (els) => els.map((e) => e.dataset.id ?? (e.dataset.slot ? `[${e.dataset.slot}]` : `# ${e.textContent}`)));
+    const fixed = ["indent.in", "indent.out", "# Size (pt)", "[sizes]", "# Family", "# Color", "[colors]", "mark.noun", "mark.strike", "format.clear"];
+    assert.deepEqual(rows.filter((r) => fixed.includes(r)), fixed, JSON.stringify(rows));
+    assert.ok(rows.indexOf("mark.family.roman") > rows.indexOf("# Family") && rows.indexOf("mark.family.roman") < rows.indexOf("# Color"), JSON.stringify(rows));
+    assert.deepEqual(await page.$$eval(`${fmt} .tb-size-chip`, (cs) => cs.map((c) => c.title)), ["Tiny", "Script", "Footnote", "Small", "Normal", "Large", "Larger", "Largest", "Huge", "Giant"]);
+    assert.deepEqual(
+      await page.$$eval(`${fmt} .tb-swatch`, (cs) => cs.map((c) => c.title)),
+      ["No color — the document's own", "Red", "Orange", "Brown", "Olive", "Green", "Teal", "Cyan", "Blue", "Violet", "Purple", "Magenta", "Pink", "Gray", "Black"],
+    );
+    await page.click(`${fmt} .tb-swatch[title="Red"]`);
+    assert.equal(await openMenu(), null);
+    await marked('span[data-color="red"]');
+    await page.click('.toolbar [data-menu="format"]');
+    assert.equal(await page.$eval(`${fmt} .tb-swatch.on`, (c) => c.title), "Red");
+    // In the grid of swatches the arrows up and down go to the nearest swatch
+    // of the row above or below.
+    await page.focus(`${fmt} .tb-swatch[title="Red"]`);
+    const titles = [];
+    for (const key of ["ArrowDown", "ArrowDown", "ArrowUp", "ArrowUp"]) {
+      await page.keyboard.press(key);
+      titles.push(await page.evaluate(() => document.activeElement?.title));
+    }
+    assert.deepEqual(titles, ["Teal", "Magenta", "Teal", "Red"]);
+    const large = await page.$eval(`${fmt} .tb-size-chip[title="Large"]`, (c) => c.textContent);
+    await page.click(`${fmt} .tb-size-chip[title="Large"]`);
+    await marked('span[data-size="large"]');
+    // The box shows the size at the selection in points, takes a decimal
+    // comma, refuses a size out of range, and steps with the arrows.
+    const box = ".toolbar .tb-size-field";
+    await page.waitForFunction(([b, v]) => document.querySelector(b).value === v, [box, large], { timeout: 5000 });
+    await page.click(box, { clickCount: 3 });
+    await page.keyboard.type("13,5");
+    await page.keyboard.press("Enter");
+    await marked('span[data-size="13.5pt"]');
+    await page.waitForFunction((b) => document.querySelector(b).value === "13.5", box, { timeout: 5000 });
+    await page.click(box, { clickCount: 3 });
+    await page.keyboard.type("200");
+    await page.keyboard.press("Enter");
+    await page.waitForFunction(() => [...document.querySelectorAll(".notice-text")].some((n) => n.textContent === "A size is from 4 to 96 points."), null, { timeout: 5000 });
+    assert.equal(await page.$eval(box, (b) => b.value), "13.5");
+    await page.keyboard.press("ArrowUp");
+    await marked('span[data-size="large"]');
+    // No colour takes the colour away again.
+    await page.click('.toolbar [data-menu="format"]');
+    await page.click(`${fmt} .tb-swatch.none`);
+    await page.waitForFunction((e) => !document.querySelector(`${e} p span[data-color]`), editor, { timeout: 5000 });
+    assert.equal(await page.$eval(`${editor} p`, (p) => p.textContent), "Every convergent sequence is bounded");
+  });
+
+  it("chooses the colours and the pages of the export from the Export PDF menu, and remembers the pages", async () => {
+    await fresh();
+    const menu = '.tb-dropdown-menu[data-menu-of="export"]';
+    const field = `${menu} .tb-export-pages-field`;
+    await page.click('.toolbar [data-menu="export"]');
+    const colour = `${menu} [data-id="file.exportColour"]`;
+    assert.equal(await page.$eval(colour, (b) => b.getAttribute("aria-checked")), "false");
+    await page.click(colour);
+    assert.equal(await page.evaluate(() => localStorage.getItem("tessarel.exportInColour")), "on");
+    assert.equal(await page.$eval(colour, (b) => b.getAttribute("aria-checked")), "true");
+    // A selection that cannot be kept says why and blocks the export, Enter too.
+    await page.fill(field, "3-1");
+    assert.equal(await page.$eval(`${menu} .tb-export-problem`, (p) => p.textContent), "“3-1” runs backwards.");
+    assert.equal(await page.$eval(`${menu} .tb-export-go`, (b) => b.disabled), true);
+    await catchSteps();
+    await page.keyboard.press("Enter");
+    assert.equal(await openMenu(), "export");
+    await page.fill(field, "1");
+    assert.equal(await page.$(`${menu} .tb-export-problem`), null);
+    assert.equal(await page.$eval(`${menu} .tb-export-go`, (b) => b.disabled), false);
+    await page.keyboard.press("Enter");
+    assert.deepEqual(await releaseSteps(), ["file.exportPdf"]);
+    assert.equal(await openMenu(), null);
+    // The pages are kept for the document: the menu shows them again.
+    await page.click('.toolbar [data-menu="export"]');
+    assert.equal(await page.$eval(field, (f) => f.value), "1");
+    await page.click(colour);
+    assert.equal(await page.evaluate(() => localStorage.getItem("tessarel.exportInColour")), null);
+    await page.keyboard.press("Escape");
+    assert.equal(await openMenu(), null);
+  });
+
   it("opens the named menu for the command table's menu call", async () => {
     await fresh();
     const answered = await page.evaluate(() => {

@@ -60,8 +60,25 @@ describe("links in the real window", { timeout: 120000 }, () => {
     const { driver } = app;
     await driver.actions().sendKeys(Key.END).perform();
     await driver.actions().sendKeys(text).perform();
-    // The lines are laid out in frames; the links then keep their places.
-    await new Promise((r) => setTimeout(r, 500));
+    await steadyLinks();
+  }
+
+  // The lines are laid out in frames, and a new tab takes its fitted zoom
+  // about a second after it opened (later on a busy machine): a press is
+  // aimed only once every link has kept its place for 1.5 s.
+  async function steadyLinks() {
+    const rects = () => app.driver.executeScript(
+      `return JSON.stringify([...document.querySelectorAll("${editor} a.doc-link")].map((a) => { const r = a.getBoundingClientRect(); return [r.left, r.top, r.width, r.height].map(Math.round); }))`);
+    let last = await rects();
+    let since = Date.now();
+    await waitFor("the links to keep their places", async () => {
+      const now = await rects();
+      if (now !== last) {
+        last = now;
+        since = Date.now();
+      }
+      return Date.now() - since >= 1500;
+    });
   }
 
   async function ctrlClick(element) {

@@ -21,6 +21,7 @@ import { t } from "../language/uiLanguage";
 import { EditorProvider, useEditor, type ContextOperations, type EditorOperations, type RestoredDocument } from "../provider/EditorProvider";
 import { pickOpenPath as pickWithDialog } from "../files/fileOps";
 import { figureOperations } from "../figures/figureOperations";
+import { tableOperations } from "../tables/tableOperations";
 import { insetOperations } from "../insets/insetOperations";
 import { tellFieldsFileName } from "../insets/fields";
 import { macroOperations } from "../window/macroOperations";
@@ -168,6 +169,7 @@ function OpenDocumentView({ native, id, shown, active, list, apis, store, restor
   const extend = useCallback(
     (own: ContextOperations) => ({
       ...figureOperations(own),
+      ...tableOperations(own),
       ...insetOperations(own),
       ...macroOperations(own),
       ...chapterOperations({ get filePath() { return own.filePath; }, runInsert: (command) => own.runInsert(command) }),

@@ -26,6 +26,7 @@ export const executorFunctions: ReadonlySet<string> = new Set([
   "math-mode", "math-display", "math-matrix", "math-insert", "math-subscript", "math-superscript", "math-delim",
   "math-limits", "math-space", "math-number-toggle", "math-number-line-toggle", "label-copy-as-reference",
   "reference-next", "math-mutate", "math-macro-fold", "math-font-style", "self-insert", "layout",
+  "textstyle-update",
 ]);
 
 /// What `math-mutate` turns a formula into, by its argument: inline, or

@@ -131,6 +131,8 @@ describe("command-sequence", () => {
     ["command-sequence ;  ; ", false],
     ["command-sequence font-bold; vc-command", false],
     ["command-sequence font-bold; font-emph", true],
+    ["textstyle-update color 3", true],
+    ["textstyle-update colour x", false],
   ])("%j is supported: %s", (text, supported) => {
     expect(isCommandSupported(text)).toBe(supported);
   });
@@ -234,6 +236,10 @@ describe("the executor's edge cases", () => {
     ["math-insert \\frac", "\\frac{}{}"],
     ["math-delim langle rangle", "\\left\\langle \\right\\rangle"],
     ["math-delim", "\\left( \\right)"],
+    ["math-matrix 2 1 bmatrix", matrixLatex({ columns: 2, rows: 1, environment: "bmatrix" })],
+    ["math-matrix 2 1 array}{", matrixLatex({ columns: 2, rows: 1, environment: "matrix" })],
+    ["math-delim ( ] Big", "\\Bigl( \\Bigr]"],
+    ["math-delim ( ) huge", "\\left( \\right)"],
     ["unicode-insert 3b1", null],
   ])("%s in the text makes a new formula holding %s", (text, tex) => {
     const view = viewOf(docOf(p("")));
@@ -260,6 +266,29 @@ describe("the executor's edge cases", () => {
     const view = viewOf(docOf(p("text")));
     expect(runCommand(text, view)).toBe(align !== "default");
     expect(view.state.doc.firstChild!.attrs.align).toBe(align);
+  });
+
+  // Each pair sets or removes its own mark over the selected word; a key it
+  // does not know is skipped with its value, a word that is not a key alone.
+  it.each([
+    ["textstyle-update color 16 series 1", [], ["strong", "textcolor:red"]],
+    ["textstyle-update size 3 Color color 3 family 1", [], ["family:sans", "textcolor:blue"]],
+    ["textstyle-update shape 2 underbar 1", [], ["em", "underline"]],
+    ["textstyle-update color 0 series 0 family 0", ["strong", "textcolor:red", "family:sans"], []],
+    ["textstyle-update color 20", ["strong"], null],
+  ])("%s on a selected word", (text, before, after) => {
+    const made = (m: string) => {
+      const [name, value] = m.split(":");
+      return name === "textcolor" ? schema.marks.textcolor.create({ color: value }) : name === "family" ? schema.marks.family.create({ family: value }) : schema.marks[name].create();
+    };
+    const words = schema.text("convergent", before.map(made));
+    const view = viewOf(docOf(schema.node("paragraph", null, [schema.text("a "), words, schema.text(" series")])), "convergent");
+    const at = view.state.selection.from;
+    view.dispatch(view.state.tr.setSelection(TextSelection.create(view.state.doc, at, at + "convergent".length)));
+    expect(runCommand(text, view)).toBe(after !== null);
+    const marks = (view.state.doc.nodeAt(at)?.marks ?? []).map((m) => (m.type.name === "textcolor" ? `textcolor:${m.attrs.color}` : m.type.name === "family" ? `family:${m.attrs.family}` : m.type.name));
+    expect(marks.sort()).toEqual((after ?? before).slice().sort());
+    expect(view.state.doc.textContent).toBe("a convergent series");
   });
 
   it.each([
@@ -425,6 +454,8 @@ describe("inside a formula", () => {
     ["math-insert \\alpha", [["insert", "\\alpha"]]],
     ["math-superscript", ["moveToSuperscript"]],
     ["math-delim [", [["insertAround", "\\left[#?\\right["]]],
+    ["math-delim lfloor rfloor bigg", [["insertAround", "\\biggl\\lfloor#?\\biggr\\rfloor"]]],
+    ["math-matrix 3 2 vmatrix", [["insert", matrixLatex({ columns: 3, rows: 2, environment: "vmatrix" })]]],
     ["math-space", [["insert", "\\,"]]],
     ["self-insert \\#1", [["insert", "#1"]]],
     ["tabular-feature swap-row", ["moveRowDown"]],
@@ -438,6 +469,9 @@ describe("inside a formula", () => {
     ["math-limits", ["limits"]],
     ["math-limits nolimits", [["limits", "nolimits"]]],
     ["command-sequence math-mode; math-insert \\frac", ["insertScope", ["insert", "\\frac"]]],
+    ["textstyle-update series 1 color 16", [["insertAround", "\\textcolor{red}{#?}"]]],
+    ["textstyle-update color 0", ["uncolor"]],
+    ["textstyle-update series 1", []],
   ])("%s runs the formula editor's own commands", (text, expected) => {
     runCommand(text, null);
     expect(calls).toEqual(expected);

@@ -11,6 +11,7 @@ import { commandParts, splitCommandList } from "./commandText";
 import { editingFunction, type Ran } from "./editingFunctions";
 import { formulaBeingEdited, type FormulaTarget } from "../formulas/formulaTarget";
 import { formulaFunctions } from "./formulaFunctions";
+import { readTextStyle } from "./textStyle";
 import { translateLyxFunction, type LyxTranslation } from "./lyxFunctions";
 import { specialCharacters, textSpaces } from "../formatting/specialCharacters";
 import { modelLayout, textFunctions } from "./textFunctions";
@@ -186,6 +187,8 @@ export function isCommandSupported(text: string): boolean {
       return modelLayout(args) !== null;
     case "math-mutate":
       return mutateTargets.has(args[0] ?? "");
+    case "textstyle-update":
+      return readTextStyle(args) !== null;
     case "space-insert":
       return textSpaces.has(args[0] ?? "");
     case "specialchar-insert":

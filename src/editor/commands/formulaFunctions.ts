@@ -2,6 +2,8 @@
 import { formulaFontCommands } from "./commandSets";
 import { characterInFormula } from "../formatting/specialCharacters";
 import type { FormulaTarget } from "../formulas/formulaTarget";
+import { matrixLatex } from "../mathcore/matrixLatex";
+import { readTextStyle } from "./textStyle";
 
 /// LyX's delimiter names and the LaTeX each stands for; a name not listed
 /// is written as it is.
@@ -24,6 +26,28 @@ export function delimiterPair(args: readonly string[]): [string, string] {
   const left = args[0] ?? "(";
   const right = args[1] ?? (args[0] !== undefined ? args[0] : ")");
   return [delimiterLatex(left), delimiterLatex(right)];
+}
+
+/// The sizes `math-delim` takes as its third word; without one the pair
+/// grows with what is inside it.
+const delimiterSizes: ReadonlySet<string> = new Set(["big", "Big", "bigg", "Bigg"]);
+
+/// The LaTeX of a `math-delim` pair around `inside`: `\left … \right`, or
+/// the sized commands when the third argument names a size.
+export function delimitedLatex(args: readonly string[], inside: string): string {
+  const [l, r] = delimiterPair(args);
+  const size = args[2];
+  return size !== undefined && delimiterSizes.has(size) ? `\\${size}l${l}${inside}\\${size}r${r}` : `\\left${l}${inside}\\right${r}`;
+}
+
+/// The environments `math-matrix` takes as its third word.
+const matrixEnvironments: ReadonlySet<string> = new Set(["matrix", "pmatrix", "bmatrix", "Bmatrix", "vmatrix", "Vmatrix"]);
+
+/// The shape of a `math-matrix` call: columns first, then rows, then
+/// optionally the environment (plain `matrix` otherwise).
+export function matrixCall(args: readonly string[]): { columns: number; rows: number; environment: string } {
+  const environment = args[2] !== undefined && matrixEnvironments.has(args[2]) ? args[2] : "matrix";
+  return { columns: Number(args[0]), rows: Number(args[1]), environment };
 }
 
 /// The formula editor's table commands for LyX's table features; a rule
@@ -66,9 +90,16 @@ export const formulaFunctions: ReadonlyMap<string, FormulaFunction> = new Map<st
   ["math-subscript", (_a, f) => f.run("moveToSubscript")],
   [
     "math-delim",
+    (args, f) => around(f, delimitedLatex(args, "#?")),
+  ],
+  ["math-matrix", (args, f) => insert(f, matrixLatex(matrixCall(args)))],
+  [
+    "textstyle-update",
     (args, f) => {
-      const [l, r] = delimiterPair(args);
-      return around(f, `\\left${l}#?\\right${r}`);
+      // Only the colour applies to a formula.
+      const color = readTextStyle(args)?.color;
+      if (color === undefined) return false;
+      return color === null ? f.run("uncolor") : around(f, `\\textcolor{${color}}{#?}`);
     },
   ],
   ["math-space", (args, f) => insert(f, args.length > 0 ? formulaSpaces[args[0]] ?? `\\${args[0]}` : "\\,")],

@@ -10,6 +10,7 @@ import { toggleEquationNumber } from "../formulas/equationCommands";
 import { toggleMacroFold } from "../macros/macrosPlugin";
 import { indentBlocks, liftNestedItem, sinkItem } from "../document/lists";
 import { schema } from "../document/schema";
+import { tableCommands } from "../tables/tableCommands";
 import { layoutGroups, paragraphLayouts } from "../document/tables";
 import { clearFormatting, insertQuote, setFontSize, setMarkAttrs, toggleMarkCommand } from "../formatting";
 import { argCount } from "../mathcore/argCounts";
@@ -20,11 +21,12 @@ import { insertDisplayFormula, setEquationStyle } from "../formulas/formulaComma
 import { caretToFormulaStart } from "../formulas/formulaTarget";
 import { runInViewState } from "./inView";
 import { insertPageBreak, insertTextNote } from "../insertion/insertCommands";
-import { delimiterPair } from "./formulaFunctions";
+import { delimitedLatex, matrixCall } from "./formulaFunctions";
 import { mutateTargets } from "./commandSets";
 import { specialCharacters, textSpaces } from "../formatting/specialCharacters";
 import { moveParagraph, moveSectionAtHeading, moveTableRow, shiftSection } from "./structureMoves";
 import { matrixLatex, matrixLimit } from "../mathcore/matrixLatex";
+import { readTextStyle } from "./textStyle";
 
 /// The window event that opens the find bar.
 export const FIND_EVENT = "tessarel-find";
@@ -37,6 +39,22 @@ const markToggle = (type: MarkType): TextFunction => (_a, view) => run(view, tog
 const setMark = (type: MarkType, attrs: Record<string, unknown> | null): Command => setMarkAttrs(type, attrs);
 
 const fontSize: TextFunction = (args, view) => run(view, setFontSize(args[0] ?? ""));
+
+/// Each setting of the pairs sets or removes its mark over the selection,
+/// or in the stored marks at an empty caret.
+const textStyleUpdate: TextFunction = (args, view) => {
+  const style = readTextStyle(args);
+  if (!style) return false;
+  const steps: Command[] = [];
+  if (style.color !== undefined) steps.push(setMark(marks.textcolor, style.color ? { color: style.color } : null));
+  if (style.bold !== undefined) steps.push(setMark(marks.strong, style.bold ? {} : null));
+  if (style.italic !== undefined) steps.push(setMark(marks.em, style.italic ? {} : null));
+  if (style.underline !== undefined) steps.push(setMark(marks.underline, style.underline ? {} : null));
+  if (style.family !== undefined) steps.push(setMark(marks.family, style.family === "roman" ? null : { family: style.family }));
+  let any = false;
+  for (const step of steps) any = run(view, step) || any;
+  return any;
+};
 
 const alignments: Readonly<Record<string, string>> = { left: "left", right: "right", center: "center", block: "justify", justify: "justify", default: "default" };
 
@@ -150,6 +168,8 @@ const tableFeatures: Readonly<Record<string, Command>> = {
   "append-row": addRowAfter, "add-row-before": addRowBefore, "delete-row": deleteRow, "append-column": addColumnAfter,
   "add-column-before": addColumnBefore, "delete-column": deleteColumn, "move-row-up": moveTableRow(-1),
   "move-row-down": moveTableRow(1), "swap-row": moveTableRow(1),
+  // The editor's own names, which move rows across their neighbours and keep the selection on them.
+  ...tableCommands,
 };
 
 /// A table of `columns` × `rows` empty cells.
@@ -214,6 +234,7 @@ export const textFunctions: ReadonlyMap<string, TextFunction> = new Map<string, 
   ["font-typewriter", (_a, view) => run(view, setMark(marks.family, { family: "typewriter" }))],
   ["font-default", (_a, view) => run(view, clearFormatting)],
   ["font-size", fontSize],
+  ["textstyle-update", textStyleUpdate],
   ["paragraph-params", paragraphParams],
   ["depth-increment", (_a, view) => run(view, sinkItem) || run(view, indentBlocks(1, notice))],
   ["depth-decrement", (_a, view) => run(view, liftNestedItem) || run(view, indentBlocks(-1, notice))],
@@ -269,7 +290,7 @@ export const textFunctions: ReadonlyMap<string, TextFunction> = new Map<string, 
   ["math-mode", (_a, view) => run(view, insertFormula(""))],
   [
     "math-matrix",
-    (args, view) => run(view, insertFormula(matrixLatex({ columns: Number(args[0]), rows: Number(args[1]), environment: "matrix" }))),
+    (args, view) => run(view, insertFormula(matrixLatex(matrixCall(args)))),
   ],
   ["math-display", (_a, view) => run(view, mathDisplay)],
   [
@@ -285,10 +306,7 @@ export const textFunctions: ReadonlyMap<string, TextFunction> = new Map<string, 
   ["math-superscript", (_a, view) => run(view, insertFormula("^{}"))],
   [
     "math-delim",
-    (args, view) => {
-      const [l, r] = delimiterPair(args);
-      return run(view, insertFormula(`\\left${l} \\right${r}`));
-    },
+    (args, view) => run(view, insertFormula(delimitedLatex(args, " "))),
   ],
   ["self-insert", (args, view) => args.length > 0 && run(view, (state, dispatch) => (dispatch?.(state.tr.insertText(args.join(" ")).scrollIntoView()), true))],
   [

@@ -13,6 +13,7 @@ export type NodeViewName =
   | "note card" // notes for the writer; greyed ones drawn as insets
   | "field"
   | "figure"
+  | "table" // tables, with their column drag
   | "direction" // text blocks, lists and tables drawn by `toDOM`, with their direction
   | "reference list" // the `bibliography` block
   | "contents list"
@@ -80,7 +81,7 @@ export const nodeViewRegistry: Readonly<Record<string, NodeViewName | typeof byT
   ordered_list: "direction",
   bullet_list: "direction",
   list_item: "direction",
-  table: "direction",
+  table: "table",
   table_row: byToDOM,
   table_cell: byToDOM,
   table_header: byToDOM,

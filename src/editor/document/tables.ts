@@ -2,6 +2,7 @@
 /// presets, type sizes and leading, classes, modules, paragraph layouts and
 /// the built-in theorem kinds. Every table is frozen data; the derived values
 /// that read them live in `derived.ts`.
+import { textKey } from "../language/uiLanguage";
 
 /// A paper size the editor offers by name.
 export interface PaperSize {
@@ -54,8 +55,8 @@ export const sizeNames = Object.freeze([
 export type SizeName = (typeof sizeNames)[number];
 
 export const sizeLabels: Readonly<Record<SizeName, string>> = Object.freeze({
-  tiny: "Tiny", scriptsize: "Script", footnotesize: "Footnote", small: "Small", normal: "Normal",
-  large: "Large", larger: "Larger", largest: "Largest", huge: "Huge", giant: "Giant",
+  tiny: textKey("Tiny"), scriptsize: textKey("Script"), footnotesize: textKey("Footnote"), small: textKey("Small"), normal: textKey("Normal"),
+  large: textKey("Large"), larger: textKey("Larger"), largest: textKey("Largest"), huge: textKey("Huge"), giant: textKey("Giant"),
 });
 
 /// Points of each named size by the document's type size; the 12 pt row

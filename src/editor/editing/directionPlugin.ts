@@ -111,8 +111,8 @@ const endMarkerWidget = (at: number) =>
   }, { side: 1, key: "bidi-end", ignoreSelection: true });
 
 // The types that take a direction; those drawn by another plugin's node
-// view (the reference list, formulas) are left to their own views.
-const drawnElsewhere: ReadonlySet<string> = new Set(["bibliography", "math_inline", "math_display"]);
+// view (the reference list, formulas, tables) are left to their own views.
+const drawnElsewhere: ReadonlySet<string> = new Set(["bibliography", "math_inline", "math_display", "table"]);
 const directed: ReadonlySet<string> = new Set(
   Object.values(schema.nodes)
     .filter((t) => (t.isTextblock && t.name !== "code_block") || ["bullet_list", "ordered_list", "list_item", "table", "box"].includes(t.name))

@@ -1,6 +1,7 @@
 import type { Node as PMNode } from "prosemirror-model";
 import { EditorState, type Command, type Plugin, type Transaction } from "prosemirror-state";
 import { history } from "prosemirror-history";
+import { EditorView } from "prosemirror-view";
 import { schema } from "../document/schema";
 import { readSetting } from "../document/settings";
 import { documentLanguage } from "../document/derived";
@@ -16,6 +17,7 @@ import { outlinePlugin } from "./outlinePlugin";
 import { listInputRules } from "../document/lists";
 import { formulaSpacingPlugin } from "../formulas/formulaSpacingPlugin";
 import { writingPlugin } from "../writingChecks";
+import { takeUnreadSelection } from "./unreadSelection";
 
 /// Something showing the editor state: each view takes every new state.
 export interface StateHolder {
@@ -157,9 +159,13 @@ export class EditorCore {
 
   /// Applies a transaction from any view or command: every view takes the new
   /// state, dirtiness follows equality with the saved document, and the
-  /// snapshot is refreshed at once, or later for plain typing.
-  apply(tr: Transaction): void {
-    if (tr.before !== this.current.doc) throw new Error("Transaction does not belong to the current editor state");
+  /// snapshot is refreshed at once, or later for plain typing. A change that
+  /// sets no selection keeps one the writer made that the editor has not
+  /// read yet, which redrawing would otherwise take back.
+  apply(given: Transaction): void {
+    if (given.before !== this.current.doc) throw new Error("Transaction does not belong to the current editor state");
+    let tr = given;
+    for (const h of this.holders) if (h instanceof EditorView) tr = takeUnreadSelection(tr, h);
     this.current = this.current.apply(tr);
     for (const h of this.holders) h.updateState(this.current);
     this.emit("state");

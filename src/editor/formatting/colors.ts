@@ -3,6 +3,7 @@
 import type { Command } from "prosemirror-state";
 import { schema } from "../document/schema";
 import { setMarkAttrs } from "./marks";
+import { textKey } from "../language/uiLanguage";
 
 /// A colour by its name and the label shown for it.
 export interface TextColor {
@@ -12,9 +13,9 @@ export interface TextColor {
 
 /// The text colours (`textColors`), in menu order.
 export const textColors: readonly TextColor[] = Object.freeze([
-  ["red", "Red"], ["orange", "Orange"], ["brown", "Brown"], ["olive", "Olive"], ["green", "Green"], ["teal", "Teal"],
-  ["cyan", "Cyan"], ["blue", "Blue"], ["violet", "Violet"], ["purple", "Purple"], ["magenta", "Magenta"], ["pink", "Pink"],
-  ["gray", "Gray"], ["black", "Black"],
+  ["red", textKey("Red")], ["orange", textKey("Orange")], ["brown", textKey("Brown")], ["olive", textKey("Olive")], ["green", textKey("Green")],
+  ["teal", textKey("Teal")], ["cyan", textKey("Cyan")], ["blue", textKey("Blue")], ["violet", textKey("Violet")], ["purple", textKey("Purple")],
+  ["magenta", textKey("Magenta")], ["pink", textKey("Pink")], ["gray", textKey("Gray")], ["black", textKey("Black")],
 ].map(([name, label]) => Object.freeze({ name, label })));
 
 const notForKinds = new Set(["cyan", "pink", "orange", "violet"]);

@@ -5,8 +5,11 @@ import { useState } from "react";
 import { t } from "../language/uiLanguage";
 import { type DelimiterSize, autoSizeTitle, delimiterAround, delimiterPairs, delimiterSizes } from "./matrixChoices";
 
+/// A pair as picked: its two delimiters (as LaTeX) and its size.
+export interface DelimiterPick { left: string; right: string; size: DelimiterSize }
+
 export interface DelimiterChoicesProps {
-  onPick(latexAround: string): void;
+  onPick(latexAround: string, pick: DelimiterPick): void;
 }
 
 export function DelimiterChoices({ onPick }: DelimiterChoicesProps) {
@@ -29,7 +32,7 @@ export function DelimiterChoices({ onPick }: DelimiterChoicesProps) {
       </div>
       <div className="delimiter-pairs" role="group" aria-label={t("Delimiters")}>
         {delimiterPairs.map((p) => (
-          <button key={p.label} type="button" className="ui-btn delimiter-pair" dir="ltr" onClick={() => onPick(delimiterAround(p.left, p.right, size))}>
+          <button key={p.label} type="button" className="ui-btn delimiter-pair" dir="ltr" onClick={() => onPick(delimiterAround(p.left, p.right, size), { left: p.left, right: p.right, size })}>
             {p.label}
           </button>
         ))}

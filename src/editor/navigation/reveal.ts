@@ -78,8 +78,15 @@ export function revealPosition(view: EditorView, pos: number, scrollTop?: number
     scroller.scrollTop = target;
     return;
   }
-  const distance = target - start;
-  const duration = revealDuration(Math.abs(distance));
+  easeScroll(scroller, win, () => target);
+}
+
+// Scrolls `scroller` from where it stands to `target()`, read again on every
+// frame, easing out over the time the distance gives; a wheel turn, a press
+// or a touch stops it, as does the next scroll asked of the same pane.
+function easeScroll(scroller: HTMLElement, win: Window, target: () => number): void {
+  const start = scroller.scrollTop;
+  const duration = revealDuration(Math.abs(target() - start));
   let began: number | null = null;
   let frame = 0;
   const stop = () => {
@@ -90,7 +97,7 @@ export function revealPosition(view: EditorView, pos: number, scrollTop?: number
   const step = (now: number) => {
     began ??= now;
     const t = Math.min(1, (now - began) / duration);
-    scroller.scrollTop = start + distance * revealEasing(t);
+    scroller.scrollTop = start + (target() - start) * revealEasing(t);
     if (t < 1) frame = win.requestAnimationFrame(step);
     else stop();
   };
@@ -139,29 +146,8 @@ export function scrollToPos(view: EditorView, pos: number, select = true): void 
   };
   rememberJumpStart(view);
   running.get(scroller)?.();
-  if (prefersReducedMotion(win) || !win) {
-    scroller.scrollTop = target();
-  } else {
-    const start = scroller.scrollTop;
-    const duration = revealDuration(Math.abs(target() - start));
-    let began: number | null = null;
-    let frame = 0;
-    const stop = () => {
-      win.cancelAnimationFrame(frame);
-      for (const type of ["wheel", "pointerdown", "touchstart"]) scroller.removeEventListener(type, stop);
-      if (running.get(scroller) === stop) running.delete(scroller);
-    };
-    const step = (now: number) => {
-      began ??= now;
-      const t = Math.min(1, (now - began) / duration);
-      scroller.scrollTop = start + (target() - start) * revealEasing(t);
-      if (t < 1) frame = win.requestAnimationFrame(step);
-      else stop();
-    };
-    for (const type of ["wheel", "pointerdown", "touchstart"]) scroller.addEventListener(type, stop, { passive: true });
-    running.set(scroller, stop);
-    frame = win.requestAnimationFrame(step);
-  }
+  if (prefersReducedMotion(win) || !win) scroller.scrollTop = target();
+  else easeScroll(scroller, win, target);
   if (!select) return;
   const node = doc.nodeAt(at);
   let selection: Selection;

@@ -3,7 +3,9 @@
 /// itself), with ids of the family's prefix. The registry asks each in turn.
 import type { Node as PMNode } from "prosemirror-model";
 import type { Command, EditorState } from "prosemirror-state";
-import { addColumnAfter, addColumnBefore, addRowAfter, addRowBefore, deleteColumn, deleteRow, deleteTable, isInTable, mergeCells, splitCell, toggleHeaderRow } from "prosemirror-tables";
+import { addColumnAfter, addColumnBefore, addRowAfter, addRowBefore, deleteColumn, deleteRow, isInTable, mergeCells, splitCell } from "prosemirror-tables";
+import { deleteWholeTable, toggleCompactRows, toggleFirstRowHeader, type TablePlace } from "../tables/tableCommands";
+import { placeTable } from "../tables/tablePlugin";
 import { runCommand } from "../commands/executor";
 import { applyLayout } from "../document/applyLayout";
 import { setBlockDir, type BlockDir } from "../document/blockDir";
@@ -66,7 +68,8 @@ const text = (command: string): ItemRun => writing((ops) => ops.view !== null &&
 const stateOf = (c: RunContext): EditorState | null => c.ops?.core?.state ?? null;
 
 const inTable = textKey("Put the caret in a table first.");
-const tableRows: readonly { id: string; label: string; command?: Command }[] = [
+const place = (where: TablePlace): ItemRun => writing((ops) => ops.view !== null && placeTable(where)(ops.view));
+const tableRows: readonly { id: string; label: string; command?: Command; run?: ItemRun }[] = [
   { id: "merge", label: textKey("Merge cells"), command: mergeCells },
   { id: "split", label: textKey("Split cell"), command: splitCell },
   { id: "rowBelow", label: textKey("Row below"), command: addRowAfter },
@@ -75,14 +78,14 @@ const tableRows: readonly { id: string; label: string; command?: Command }[] = [
   { id: "columnAfter", label: textKey("Column after"), command: addColumnAfter },
   { id: "columnBefore", label: textKey("Column before"), command: addColumnBefore },
   { id: "deleteColumn", label: textKey("Delete column"), command: deleteColumn },
-  { id: "header", label: textKey("Header row"), command: toggleHeaderRow },
+  { id: "header", label: textKey("Header row"), command: toggleFirstRowHeader },
   { id: "ruleAbove", label: textKey("Rule above") },
   { id: "ruleBelow", label: textKey("Rule below") },
-  { id: "placeStart", label: textKey("Table at the start of the line") },
-  { id: "placeCenter", label: textKey("Table in the middle of the line") },
-  { id: "placeEnd", label: textKey("Table at the end of the line") },
-  { id: "compact", label: textKey("Compact rows") },
-  { id: "delete", label: textKey("Delete table"), command: deleteTable },
+  { id: "placeStart", label: textKey("Table at the start of the line"), run: place("start") },
+  { id: "placeCenter", label: textKey("Table in the middle of the line"), run: place("center") },
+  { id: "placeEnd", label: textKey("Table at the end of the line"), run: place("end") },
+  { id: "compact", label: textKey("Compact rows"), command: toggleCompactRows },
+  { id: "delete", label: textKey("Delete table"), command: deleteWholeTable },
 ];
 
 const inProgram = textKey("Put the caret in a program first.");
@@ -258,7 +261,7 @@ export const families: readonly Family[] = Object.freeze<Family[]>([
     rows: () =>
       tableRows.map((r) => ({
         id: `table.${r.id}`, label: r.label, where: Table, needs: inTable,
-        ...(r.command ? { run: edit(((cmd: Command): Command => (state, dispatch) => isInTable(state) && cmd(state, dispatch))(r.command)) } : { waits: waitTexts.tableCommands }),
+        ...(r.run ? { run: r.run } : r.command ? { run: edit(((cmd: Command): Command => (state, dispatch) => isInTable(state) && cmd(state, dispatch))(r.command)) } : { waits: waitTexts.tableCommands }),
       })),
   },
   {

@@ -1,6 +1,7 @@
 /// The palette's fixed items, in registry order: each row is one named
 /// action with its label, where it belongs, its keys, and what it runs, or
 /// the mark of what it waits for.
+import { exportInColour, setExportInColour } from "../export/pdfChoices";
 import type { Command } from "prosemirror-state";
 import { runCommand } from "../commands/executor";
 import { readSettings, type DocSettings } from "../document/settings";
@@ -127,7 +128,7 @@ export const fixedItems: readonly FixedItem[] = Object.freeze([
   { id: "doc.pagenumbers", label: textKey("Page numbers"), where: Document, run: flip("pageNumbers", (on) => setPageNumbers(on)) },
   { id: "doc.twosided", label: textKey("Two-sided"), where: Document, run: flip("twoSided", (on) => setTwoSided(on)) },
   { id: "doc.landscape", label: textKey("Landscape"), where: Document, run: flip("landscape", (on) => setLandscape(on)) },
-  { id: "file.exportColour", label: textKey("In the colors you see"), where: ExportPdf, waits: waitTexts.views },
+  { id: "file.exportColour", label: textKey("In the colors you see"), where: ExportPdf, run: () => (setExportInColour(!exportInColour()), true) },
   { id: "edit.find", label: textKey("Find and replace"), where: Edit, keys: "Ctrl+F", opens: true, run: withOps(() => announce(FIND_EVENT)) },
   { id: "panel.outline", label: textKey("Outline"), where: View, waits: waitTexts.sidePanel },
   { id: "panel.versions", label: textKey("Versions"), where: View, waits: waitTexts.sidePanel },

@@ -12,6 +12,7 @@ import { newBlankDocument, readStoredDocument } from "../document/storedDocument
 import { EditorCore } from "../editing/editorCore";
 import type { OperationName } from "./operations";
 import { runInView } from "../editing/runCommand";
+import { readUnreadSelection } from "../editing/unreadSelection";
 import { caretOffSelectedFormula } from "../formulas/insertAtCaret";
 import { insertDisplayFormula, insertInlineFormula, setEquationStyle, toggleFormulaDisplay } from "../formulas/formulaCommands";
 import { caretToFormulaStart } from "../formulas/formulaTarget";
@@ -384,6 +385,7 @@ export function EditorProvider(props: EditorProviderProps) {
       editable: () => !readOnlyRef.current,
       attributes: () => ({ ...editableAttributes(), dir: core.direction, style: `direction: ${core.direction}` }),
       dispatchTransaction: (tr) => core.apply(tr),
+      handleKeyDown: readUnreadSelection,
       handleDOMEvents: {
         focus: () => {
           focused.current = view;

@@ -11,6 +11,17 @@ import type { EditorState } from "prosemirror-state";
 import { requestBindStep, serveBindSteps } from "../commands/bindStep";
 import { shortcutHint } from "../commands/pageKeys";
 import { runCommand } from "../commands/executor";
+import { DelimiterChoices } from "../formulas/DelimiterChoices";
+import { MatrixPicker } from "../formulas/MatrixPicker";
+import { activeFormula, type MathCore } from "../mathcore/surface/MathCore";
+import { sizeLabels, sizeNames } from "../document/tables";
+import { docFontSizeOf, shownPoints, sizeBoxText, sizeFromBox, sizeRangeText, textColors } from "../formatting";
+import { textStyleColorCall } from "../commands/textStyle";
+import { CheckIcon, ChevronDownIcon } from "../ui/icons";
+import { exportInColour, rememberPages, rememberedPages } from "../export/pdfChoices";
+import { checkPageSelection } from "../export/pageSelection";
+import { pageCountOf } from "../layout/pagination";
+import { isDesktop } from "../native/bridge";
 import { blockDirAtCaret } from "../document/blockDir";
 import { schema } from "../document/schema";
 import { layoutGroups } from "../document/tables";
@@ -63,6 +74,36 @@ export interface ToolbarHost {
 /// step; when nothing served it, says so.
 export function runToolbarStep(name: string, args: readonly string[] = []): void {
   if (!requestBindStep(name, { args })) toast(t(toolbarTexts.notHere), "info");
+}
+
+/// Runs a command-table text on the active document, in the formula being
+/// edited when there is one: a formula the keys left for the menu takes
+/// them back first. When nothing was done, says so.
+export function runFormulaCommand(host: ToolbarHost, command: string, formula: MathCore | null = null): void {
+  const active = host.active();
+  if (formula && formula.element.isConnected) {
+    if (activeFormula() !== formula) formula.focusBack();
+  } else if (active?.view && !active.view.hasFocus()) active.view.focus();
+  if (!active?.view || active.readOnly || !runCommand(command, active.view)) toast(t(toolbarTexts.notHere), "info");
+}
+
+/// The formula grid's rows: command-table calls on the matrix at the caret.
+const gridRows: readonly (string | readonly [string, string] | readonly [string, string, string])[] = [
+  textKey("Rows"), ["append-row", textKey("Row below")], ["add-row-before", textKey("Row above")], ["delete-row", textKey("Delete row")],
+  textKey("Columns"), ["append-column", textKey("Column after")], ["add-column-before", textKey("Column before")], ["delete-column", textKey("Delete column")],
+  textKey("Rules"), ["add-hline-above", textKey("Rule above")], ["add-hline-below", textKey("Rule below")], ["add-vline-left", textKey("Rule at the left")], ["add-vline-right", textKey("Rule at the right")],
+  textKey("Alignment"), ["align-left", toolbarTexts.alignHow, "left"], ["align-center", toolbarTexts.alignHow, "center"], ["align-right", toolbarTexts.alignHow, "right"],
+  textKey("Cells"), ["copy-row", textKey("Copy the row")], ["copy-column", textKey("Copy the column")],
+];
+
+/// The Grid menu's rows, each running `tabular-feature` with its feature.
+export function gridMenuRows(): MenuRow[] {
+  return gridRows.map((r): MenuRow => {
+    if (typeof r === "string") return { kind: "section", title: t(r) };
+    const label = r.length === 3 ? t(r[1], { how: t(alignmentNames[r[2] as keyof typeof alignmentNames]) }) : t(r[1]);
+    const command = `tabular-feature ${r[0]}`;
+    return { kind: "item", id: command, label, command };
+  });
 }
 
 /// The registry as menus read it.
@@ -175,7 +216,20 @@ export function Toolbar({ host }: { host: ToolbarHost }) {
 
   // Which menu is open, and the shedding of the tool row.
   const [open, setOpenState] = useState<{ name: string | null; focus: "chosen" | "none" }>({ name: null, focus: "none" });
-  const menuBar = useMemo<MenuBar>(() => ({ open: open.name, focus: open.focus, setOpen: (name, focus = "none") => setOpenState({ name, focus }) }), [open]);
+  // The formula being edited when a menu opened: the formula tools act on it.
+  const formulaAtOpen = useRef<MathCore | null>(null);
+  const menuBar = useMemo<MenuBar>(
+    () => ({
+      open: open.name,
+      focus: open.focus,
+      setOpen: (name, focus = "none") => {
+        if (name !== null && open.name === null) formulaAtOpen.current = activeFormula();
+        setOpenState({ name, focus });
+      },
+    }),
+    [open],
+  );
+  const runIn = useCallback((command: string) => runFormulaCommand(host, command, formulaAtOpen.current), [host]);
   const [shed, setShed] = useState<ShedState>(new Map());
   const row = useRef<HTMLDivElement>(null);
   const asked = useRef("");
@@ -224,10 +278,14 @@ export function Toolbar({ host }: { host: ToolbarHost }) {
     (r: Extract<MenuRow, { kind: "item" }>) => {
       const view = host.active()?.view;
       // The document takes the keys back first, so the command acts on its selection.
+      if (r.command !== undefined) {
+        runIn(r.command);
+        return;
+      }
       if (view && !view.hasFocus()) view.focus();
       runToolbarStep(r.id);
     },
-    [host],
+    [host, runIn],
   );
   const rowsOf = useCallback(
     (name: keyof typeof menuTables) => () => resolveMenu(menuTables[name], registryEntries(host.registryHost()), host.menuState(), (s) => t(s)),
@@ -241,12 +299,12 @@ export function Toolbar({ host }: { host: ToolbarHost }) {
     [host],
   );
   const idRows = useCallback(
-    (ids: readonly (string | { section: string })[]) => (): MenuRow[] => {
+    (ids: readonly (string | { section: string } | { slot: string })[]) => (): MenuRow[] => {
       const entries = registryEntries(host.registryHost());
       const rows: MenuRow[] = [];
       for (const id of ids) {
         if (typeof id !== "string") {
-          rows.push({ kind: "section", title: t(id.section) });
+          rows.push("slot" in id ? { kind: "slot", name: id.slot } : { kind: "section", title: t(id.section) });
           continue;
         }
         if (id.endsWith(".")) {
@@ -256,7 +314,7 @@ export function Toolbar({ host }: { host: ToolbarHost }) {
         const r = entries.find((e) => e.id === id);
         if (r) rows.push({ kind: "item", id: r.id, label: r.menuItem ? t(r.menuItem) : r.shown, ...(r.keys ? { keys: r.keys } : {}), ...(r.note ? { note: t(r.note) } : {}) });
       }
-      return rows.filter((row, i) => row.kind === "item" || rows[i + 1]?.kind === "item");
+      return rows.filter((row, i) => row.kind !== "section" || (rows[i + 1] !== undefined && rows[i + 1].kind !== "section"));
     },
     [host],
   );
@@ -318,15 +376,81 @@ export function Toolbar({ host }: { host: ToolbarHost }) {
       </div>
     );
   }
+  const docSize = state ? docFontSizeOf(state) : 12;
+  const size = format?.fontSize ?? "normal";
+  const color = format?.textColor ?? null;
+  const pickThen = (command: string) => () => {
+    menuBar.setOpen(null);
+    runIn(command);
+  };
   drawnGroups.size = (
     <div className="tb-group size" data-group="size" key="size">
+      <SizeBox
+        text={sizeBoxText(size, docSize)}
+        docFontSize={docSize}
+        onCommand={(command, keepFocus) => {
+          const active = host.active();
+          if (!keepFocus) runFormulaCommand(host, command);
+          else if (active?.view && !active.readOnly) runCommand(command, active.view);
+        }}
+        menu={
+          <ToolbarMenu
+            name="fontSize"
+            look="tool"
+            className="tb-size-open"
+            label=""
+            icon={<ChevronDownIcon className="ui-chevron" />}
+            title={t(textKey("Size (pt)"))}
+            rows={() =>
+              sizeNames.map((n) => ({ kind: "item", id: `font-size ${n}`, command: `font-size ${n}`, label: t(sizeLabels[n]), keys: String(shownPoints(n, docSize)), on: n === size }))
+            }
+            onRun={run}
+          />
+        }
+      />
       <ToolbarMenu
         name="format"
         look="tool"
         label="Aa"
         icon={<span className="tb-aa">Aa</span>}
         title={t(toolbarTexts.format)}
-        rows={idRows(["indent.in", "indent.out", { section: textKey("Family") }, "mark.family.", "font.selection", { section: "" }, "mark.noun", "mark.strike", "format.clear"])}
+        rows={idRows([
+          "indent.in", "indent.out", { section: textKey("Size (pt)") }, { slot: "sizes" }, { section: textKey("Family") }, "mark.family.", "font.selection",
+          { section: textKey("Color") }, { slot: "colors" }, { section: "" }, "mark.noun", "mark.strike", "format.clear",
+        ])}
+        slots={{
+          sizes: (
+            <div className="tb-size-chips" data-chips role="group" aria-label={t(textKey("Size (pt)"))}>
+              {sizeNames.map((n) => (
+                <button key={n} type="button" className={`ui-chip tb-size-chip${n === size ? " on" : ""}`} aria-pressed={n === size} title={t(sizeLabels[n])} data-command={`font-size ${n}`} onClick={pickThen(`font-size ${n}`)}>
+                  {shownPoints(n, docSize)}
+                </button>
+              ))}
+            </div>
+          ),
+          colors: (
+            <div className="tb-swatches" data-chips role="group" aria-label={t(textKey("Color"))}>
+              {[null, ...textColors.map((c) => c.name)].map((name) => {
+                const command = textStyleColorCall(name);
+                if (!command) return null;
+                const words = name === null ? t(textKey("No color — the document's own")) : t(textColors.find((c) => c.name === name)!.label);
+                return (
+                  <button
+                    key={name ?? "none"}
+                    type="button"
+                    className={`tb-swatch${name === null ? " none" : ""}${name === color ? " on" : ""}`}
+                    style={name === null ? undefined : { background: name }}
+                    aria-pressed={name === color}
+                    title={words}
+                    aria-label={words}
+                    data-command={command}
+                    onClick={pickThen(command)}
+                  />
+                );
+              })}
+            </div>
+          ),
+        }}
         onRun={run}
       />
     </div>
@@ -414,6 +538,44 @@ export function Toolbar({ host }: { host: ToolbarHost }) {
   drawnGroups.specialists = (
     <div className="tb-group specialists" data-group="specialists" key="specialists">
       <ToolbarMenu name="space" look="tool" label="␣" icon={<span className="tb-glyph">␣</span>} title={t(textKey("Space"))} rows={idRows(["insert.hspace.", "insert.vspace.", "insert.special."])} onRun={run} />
+      <ToolbarMenu
+        name="delims"
+        look="tool"
+        label="( )"
+        icon={<span className="tb-glyph">( )</span>}
+        title={t(textKey("Delimiters"))}
+        rows={() => []}
+        header={
+          <DelimiterChoices
+            onPick={(_tex, p) => {
+              menuBar.setOpen(null);
+              runIn(`math-delim ${p.left} ${p.right}${p.size === "auto" ? "" : ` ${p.size}`}`);
+            }}
+          />
+        }
+        onRun={run}
+      />
+      <ToolbarMenu
+        name="mathGrid"
+        look="tool"
+        label="▦"
+        icon={<span className="tb-glyph">▦</span>}
+        title={t(textKey("Grid"))}
+        rows={gridMenuRows}
+        header={
+          <>
+            <div className="tb-dropdown-section">{t(textKey("New matrix"))}</div>
+            <MatrixPicker
+              rtl={dir === "rtl"}
+              onPick={(m) => {
+                menuBar.setOpen(null);
+                runIn(`math-matrix ${m.columns} ${m.rows} ${m.environment}`);
+              }}
+            />
+          </>
+        }
+        onRun={run}
+      />
       <ToolbarMenu name="mathFont" look="tool" label="𝔸" icon={<span className="tb-glyph">𝔸</span>} title={t(textKey("Math font"))} rows={familyRows("math.font.")} onRun={run} />
     </div>
   );
@@ -454,6 +616,17 @@ export function Toolbar({ host }: { host: ToolbarHost }) {
         <ExportIcon />
         <span className="tb-primary-label">{t(toolbarTexts.exportPdf)}</span>
       </button>
+      <ToolbarMenu
+        name="export"
+        look="tool"
+        className="tb-export-open"
+        label=""
+        icon={<ChevronDownIcon className="ui-chevron" />}
+        title={t(textKey("How and which pages to export"))}
+        rows={() => []}
+        header={<ExportChoices host={host} close={() => menuBar.setOpen(null)} />}
+        onRun={run}
+      />
     </div>
   );
 
@@ -632,5 +805,113 @@ function MoreToolsMenu({ open, children }: { open: boolean; children: ReactNode 
           document.body,
         )}
     </>
+  );
+}
+
+/// The size box: the size at the caret in points. Enter takes 4 to 96
+/// points (a named size when one is shown so); the arrows step the size up
+/// and down; a text that cannot be a size says so and shows the size again.
+function SizeBox({ text, docFontSize, onCommand, menu }: { text: string; docFontSize: number; onCommand(command: string, keepFocus: boolean): void; menu: ReactNode }) {
+  const [typed, setTyped] = useState(text);
+  useEffect(() => setTyped(text), [text]);
+  return (
+    <span className="tb-size-box">
+      <input
+        className="tb-size-field"
+        value={typed}
+        inputMode="decimal"
+        aria-label={t(textKey("The size of the text, in points"))}
+        title={t(textKey("The size of the text, in points"))}
+        onChange={(e) => setTyped(e.target.value)}
+        onBlur={() => setTyped(text)}
+        onKeyDown={(e) => {
+          if (e.key === "Enter") {
+            e.preventDefault();
+            if (typed.trim() === text) return;
+            const read = sizeFromBox(typed, docFontSize);
+            if ("error" in read) {
+              toast(t(sizeRangeText), "info");
+              setTyped(text);
+              return;
+            }
+            onCommand(`font-size ${read.size}`, false);
+          } else if (e.key === "ArrowUp" || e.key === "ArrowDown") {
+            e.preventDefault();
+            onCommand(`font-size ${e.key === "ArrowUp" ? "increase" : "decrease"}`, true);
+          } else if (e.key === "Escape") {
+            setTyped(text);
+          }
+        }}
+      />
+      {menu}
+    </span>
+  );
+}
+
+/// The Export PDF menu: printing in the screen's colours, the pages to keep
+/// (checked against the pages laid out now; a problem blocks the export),
+/// and the button that remembers them for the document and exports.
+function ExportChoices({ host, close }: { host: ToolbarHost; close(): void }) {
+  const view = host.active()?.view ?? null;
+  const [colour, setColour] = useState(exportInColour);
+  const [pages, setPages] = useState(() => (view ? rememberedPages(view) : ""));
+  const checked = view && pages.trim() !== "" ? checkPageSelection(pages, pageCountOf(view)) : null;
+  const problem = checked && !checked.ok ? checked.problem : null;
+  const go = () => {
+    if (problem || !view) return;
+    rememberPages(view, pages);
+    close();
+    runToolbarStep("file.exportPdf");
+  };
+  return (
+    <div className="tb-export">
+      <button
+        type="button"
+        role="menuitemcheckbox"
+        aria-checked={colour}
+        className={`tb-dropdown-item tb-export-choice${colour ? " on" : ""}`}
+        data-id="file.exportColour"
+        onClick={() => {
+          runToolbarStep("file.exportColour");
+          setColour(exportInColour());
+        }}
+      >
+        <span className="tb-export-words">
+          <span className="tb-item-label">{labelOfId("file.exportColour") ?? ""}</span>
+          <span className="tb-export-note">{t(textKey("As the page shows them, dark face and all"))}</span>
+        </span>
+        {colour && <CheckIcon />}
+      </button>
+      {isDesktop ? (
+        <label className="tb-export-pages">
+          <span className="tb-export-pages-word">{t(textKey("Pages"))}</span>
+          <input
+            className="tb-export-pages-field"
+            value={pages}
+            placeholder={t(textKey("All"))}
+            title={t(textKey("Pages like 1-3, 5"))}
+            aria-invalid={problem !== null}
+            onChange={(e) => setPages(e.target.value)}
+            onKeyDown={(e) => {
+              if (e.key === "Enter") {
+                e.preventDefault();
+                go();
+              }
+            }}
+          />
+          <span className="tb-export-note">{t(textKey("Pages like 1-3, 5"))}</span>
+          {problem && (
+            <span className="tb-export-problem" role="alert">
+              {problem}
+            </span>
+          )}
+        </label>
+      ) : (
+        <p className="tb-export-note">{t(textKey("Choose the pages in the print dialog that opens."))}</p>
+      )}
+      <button type="button" className="tb-primary tb-export-go" data-action="file.exportPdf" disabled={problem !== null} onClick={go}>
+        {t(textKey("Export…"))}
+      </button>
+    </div>
   );
 }

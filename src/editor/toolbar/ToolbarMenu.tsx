@@ -16,6 +16,37 @@ export interface MenuBar {
 
 export const MenuBarContext = createContext<MenuBar>({ open: null, focus: "none", setOpen: () => {} });
 
+/// A press on a menu's control leaves the focus where it was (in the
+/// document or the formula), but a field takes it.
+const keepFocus = (e: { target: EventTarget; preventDefault(): void }) => {
+  if (!(e.target instanceof HTMLInputElement)) e.preventDefault();
+};
+
+/// In a grid of chips, the chip in the row above (or below) nearest to
+/// `chip` across; null when it is not in such a grid or the row is its
+/// grid's first (or last), where the arrows go on through the menu.
+function chipAbove(chip: HTMLElement, up: boolean): HTMLElement | null {
+  const grid = chip.closest("[data-chips]");
+  if (!grid) return null;
+  const at = chip.getBoundingClientRect();
+  const middle = (r: DOMRect) => r.left + r.width / 2;
+  let best: HTMLElement | null = null;
+  let bestRow = Infinity;
+  let bestAcross = Infinity;
+  for (const other of Array.from(grid.querySelectorAll<HTMLElement>("button"))) {
+    const r = other.getBoundingClientRect();
+    const rowGap = up ? at.top - r.bottom : r.top - at.bottom;
+    if (rowGap < -1) continue;
+    const across = Math.abs(middle(r) - middle(at));
+    if (rowGap < bestRow - 1 || (Math.abs(rowGap - bestRow) <= 1 && across < bestAcross)) {
+      best = other;
+      bestRow = rowGap;
+      bestAcross = across;
+    }
+  }
+  return best;
+}
+
 /// The menu's controls that take the focus, in order.
 const focusables = (menu: HTMLElement) =>
   Array.from(menu.querySelectorAll<HTMLElement>("button:not(:disabled), input:not(:disabled), [tabindex='0']"));
@@ -62,11 +93,15 @@ export interface ToolbarMenuProps {
   rows(): MenuRow[];
   /// Runs a row.
   onRun(row: Extract<MenuRow, { kind: "item" }>): void;
+  /// Drawn before the rows; a press on it keeps the focus where it is.
+  header?: ReactNode;
+  /// The controls drawn in the rows' slots, by name.
+  slots?: Readonly<Record<string, ReactNode>>;
   /// Drawn after the rows.
   footer?: ReactNode;
 }
 
-export function ToolbarMenu({ name, look = "menu", label, title, icon, className, action, rows, onRun, footer }: ToolbarMenuProps) {
+export function ToolbarMenu({ name, look = "menu", label, title, icon, className, action, rows, onRun, header, slots, footer }: ToolbarMenuProps) {
   const bar = useContext(MenuBarContext);
   const open = bar.open === name;
   const trigger = useRef<HTMLButtonElement>(null);
@@ -115,12 +150,15 @@ export function ToolbarMenu({ name, look = "menu", label, title, icon, className
 
   const onMenuKey = (e: KeyboardEvent<HTMLDivElement>) => {
     const el = menu.current;
-    if (!el) return;
+    // A control inside the menu that took the key (a picker's arrows) keeps it.
+    if (!el || e.defaultPrevented) return;
     const all = focusables(el);
     const active = document.activeElement as HTMLElement | null;
     const at = active ? all.indexOf(active) : -1;
     const go = (i: number) => all[(i + all.length) % all.length]?.focus({ preventScroll: true });
     const onItem = !!active?.matches("[role^=menuitem]");
+    // A field in the menu keeps its keys, but for those that leave the menu.
+    if (active instanceof HTMLInputElement && e.key !== "Escape" && e.key !== "Tab") return;
     switch (e.key) {
       case "Escape":
         e.preventDefault();
@@ -136,13 +174,13 @@ export function ToolbarMenu({ name, look = "menu", label, title, icon, className
         go(all.length - 1);
         return;
       case "ArrowDown":
+      case "ArrowUp": {
         e.preventDefault();
-        go(at + 1);
+        const chip = active ? chipAbove(active, e.key === "ArrowUp") : null;
+        if (chip) chip.focus({ preventScroll: true });
+        else go(at + (e.key === "ArrowDown" ? 1 : -1));
         return;
-      case "ArrowUp":
-        e.preventDefault();
-        go(at - 1);
-        return;
+      }
       case "Tab":
         e.preventDefault();
         if (e.shiftKey && at <= 0) closeToTrigger();
@@ -203,8 +241,17 @@ export function ToolbarMenu({ name, look = "menu", label, title, icon, className
       {open &&
         createPortal(
           <div ref={menu} className="tb-dropdown-menu" role="menu" data-menu-of={name} onKeyDown={onMenuKey} style={{ overflowY: "auto" }}>
+            {header && (
+              <div className="tb-menu-header" onMouseDown={keepFocus}>
+                {header}
+              </div>
+            )}
             {drawn.map((row, i) =>
-              row.kind === "section" ? (
+              row.kind === "slot" ? (
+                <div key={`slot${row.name}`} className="tb-menu-slot" data-slot={row.name} onMouseDown={keepFocus}>
+                  {slots?.[row.name]}
+                </div>
+              ) : row.kind === "section" ? (
                 <div key={`s${i}`} className="tb-dropdown-section" role="presentation">
                   {row.title}
                 </div>

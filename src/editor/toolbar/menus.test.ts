@@ -14,7 +14,7 @@ const state: MenuState = { documents: 1, sideBySide: false, notesSide: "left", s
 const translate = (s: string) => (s === "New" ? "Nouveau" : s);
 const rows = (entries: MenuEntry[], s: MenuState = state) =>
   resolveMenu(entries, registry, s, translate).map((r) =>
-    r.kind === "section" ? `# ${r.title}` : `${r.id}|${r.label}${r.keys ? `|${r.keys}` : ""}${r.note ? `|(${r.note})` : ""}${r.on !== undefined ? (r.on ? "|✓" : "|_") : ""}${r.disabled ? "|off" : ""}`,
+    r.kind === "section" ? `# ${r.title}` : r.kind === "slot" ? `[${r.name}]` : `${r.id}|${r.label}${r.keys ? `|${r.keys}` : ""}${r.note ? `|(${r.note})` : ""}${r.on !== undefined ? (r.on ? "|✓" : "|_") : ""}${r.disabled ? "|off" : ""}`,
   );
 
 describe("a menu resolved against the registry", () => {

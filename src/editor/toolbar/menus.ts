@@ -175,6 +175,8 @@ export const firstRowMenus = Object.freeze([
 /// A row of a drawn menu.
 export type MenuRow =
   | { readonly kind: "section"; readonly title: string }
+  /// A place in the rows for a control the menu's owner draws (a row of chips).
+  | { readonly kind: "slot"; readonly name: string }
   | {
       readonly kind: "item";
       readonly id: string;
@@ -184,6 +186,8 @@ export type MenuRow =
       readonly on?: boolean;
       readonly disabled?: boolean;
       readonly call?: boolean;
+      /// A command-table text the row runs on the active document instead of an id.
+      readonly command?: string;
     };
 
 /// What resolving reads of a registry item.

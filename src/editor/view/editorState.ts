@@ -38,6 +38,7 @@ import { tourDocument } from "../window/tourDocument";
 import { shortcutKeysPlugin } from "./shortcutKeys";
 import { macrosOffPagePlugin } from "./macrosOffPage";
 import { figurePlugin } from "../figures/figurePlugin";
+import { tablesPlugin } from "../tables/tablePlugin";
 import { macrosBlockPlugin, macrosPlugin } from "../macros/macrosPlugin";
 import { bookmarksPlugin, linkBarPlugin, linkClicksPlugin, navFlashPlugin, openedAddress } from "../navigation";
 import { searchPlugin } from "../find";
@@ -88,6 +89,8 @@ export function editorPluginPlaces(): PluginPlace[] {
     { place: 17, role: "tessarel-index", plugins: [indexPlugin()] },
     { place: 19, role: "empty-delete and press trail", plugins: [emptyDeleteTrailPlugin(), pressTrailPlugin()] },
     { place: 20, role: "tessarel-macros", plugins: [macrosPlugin()] },
+    // Before the direction's views, which would otherwise draw tables by their toDOM.
+    { place: 20, role: "tessarel-tables and the cell selection", plugins: tablesPlugin() },
     { place: 21, role: "typing direction", plugins: [directionPlugin()] },
     { place: 23, role: "tessarel-search", plugins: [searchPlugin()] },
     { place: 24, role: "tessarel-writing", plugins: [writingPlugin()] },

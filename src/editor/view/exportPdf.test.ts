@@ -7,6 +7,7 @@ import { afterEach, describe, expect, it } from "vitest";
 import { schema } from "../document/schema";
 import { CodedError } from "../native/errors";
 import { EXPORT_IN_COLOUR_KEY, exportPdf, screenColour, type PdfExportServices } from "./exportPdf";
+import { rememberPages } from "../export/pdfChoices";
 import { backToDefaultTheme, builtInThemes, chooseTheme, loadTheme, setFace } from "../theme";
 import * as exportSheets from "./exportStyles";
 import { inlineKatexFonts, withoutFaceFiles } from "./exportStyles";
@@ -110,6 +111,24 @@ describe("exportPdf", () => {
     expect(told).toEqual([{ kind: "error", text: "That leaves no pages — the document has 1." }]);
     expect(asked).toBe(false);
     expect(calls).toEqual([]);
+  });
+
+  it("keeps the pages remembered for the document, and says when they no longer fit", async () => {
+    const view = viewOf(null);
+    rememberPages(view, " 2 ");
+    const first = services(null);
+    expect(await exportPdf({ view, fileName: null }, first.s)).toBe(false);
+    expect(first.told).toEqual([
+      { kind: "error", text: "The pages kept for this document, “2”, no longer fit: That leaves no pages — the document has 1. Change them under Export PDF." },
+    ]);
+    rememberPages(view, "1");
+    const second = services(null);
+    expect(await exportPdf({ view, fileName: null }, second.s)).toBe(true);
+    expect((second.calls[0].args as { pages: string | null }).pages).toBe("1");
+    // Pages given for one export win over those remembered.
+    const third = services(null);
+    expect(await exportPdf({ view, fileName: null, pages: "" }, third.s)).toBe(true);
+    expect((third.calls[0].args as { pages: string | null }).pages).toBeNull();
   });
 });
 

@@ -3,6 +3,7 @@
 /// count, asks where the PDF goes, builds the self-contained export page
 /// from the laid-out pages and hands it to the native side, which prints it
 /// with a headless browser and keeps the chosen pages.
+import { exportInColour, rememberedPages } from "../export/pdfChoices";
 import type { EditorView } from "prosemirror-view";
 import type { Native } from "../native/bridge";
 import { shownError } from "../language/shownError";
@@ -42,12 +43,11 @@ export interface PdfExportRequest {
   pages?: string | null;
 }
 
-/// The web storage key of "In the colors you see".
-export const EXPORT_IN_COLOUR_KEY = "tessarel.exportInColour";
+export { EXPORT_IN_COLOUR_KEY } from "../export/pdfChoices";
 
 /// The colours of the window when "In the colors you see" is on, else null.
 export function screenColour(): ExportColour | null {
-  if (typeof localStorage === "undefined" || localStorage.getItem(EXPORT_IN_COLOUR_KEY) !== "on") return null;
+  if (!exportInColour()) return null;
   const body = document.body;
   const page = document.querySelector(".page");
   const paper = (page ? getComputedStyle(page) : getComputedStyle(body)).getPropertyValue("--paper").trim();
@@ -86,16 +86,19 @@ export async function buildExportPage(view: EditorView, titleFallback: string | 
 }
 
 const RENDERING = textKey("Rendering PDF…");
+const KEPT_NO_LONGER_FIT = textKey("The pages kept for this document, “{range}”, no longer fit: {problem} Change them under Export PDF.");
 
 /// Runs the export; answers whether a PDF was written.
 export async function exportPdf(request: PdfExportRequest, services: PdfExportServices): Promise<boolean> {
   const { view } = request;
   await settled(view);
-  const selection = (request.pages ?? "").trim();
+  // The pages given, else those remembered for this document.
+  const given = request.pages !== undefined && request.pages !== null;
+  const selection = (given ? request.pages! : rememberedPages(view)).trim();
   if (selection !== "") {
     const checked = checkPageSelection(selection, pageCountOf(view));
     if (!checked.ok) {
-      services.notify("error", checked.problem);
+      services.notify("error", given ? checked.problem : t(KEPT_NO_LONGER_FIT, { range: selection, problem: checked.problem }));
       return false;
     }
   }

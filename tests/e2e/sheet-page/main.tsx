@@ -6,6 +6,7 @@ import "../../../src/editor/styles/interface.css";
 import "prosemirror-view/style/prosemirror.css";
 import "../../../src/editor/view/view.css";
 import "../../../src/editor/view/sheet.css";
+import "../../../src/editor/tables/tables.css";
 import { useCallback, useEffect } from "react";
 import { createRoot } from "react-dom/client";
 import { createEditorState, editorPlugins } from "../../../src/editor/view/editorState";
@@ -27,6 +28,7 @@ import { declareTextFaces } from "../../../src/editor/styles/textFaces";
 import { readLyx } from "../../../src/editor/import/lyx";
 import { onToasts } from "../../../src/editor/notices/notices";
 import { copyTrail } from "../../../src/editor/responsiveness/trail";
+import { placeTable } from "../../../src/editor/tables/tablePlugin";
 
 declare global {
   interface Window {
@@ -56,6 +58,8 @@ declare global {
       notices: string[];
       /// The diagnostic trail's entries, oldest first.
       trail(): string[];
+      /// Places the table at the caret on its line, as the table menu does.
+      placeTable(where: "start" | "center" | "end"): boolean;
     };
   }
 }
@@ -83,6 +87,7 @@ window.sheetTest = {
   pm: { NodeSelection, TextSelection },
   notices: [],
   trail: copyTrail,
+  placeTable: (where: "start" | "center" | "end") => placeTable(where)(window.sheetTest.ops!.view!),
 };
 const seenToasts = new Set<number>();
 onToasts((list) => {

@@ -1,0 +1,54 @@
+/// `textstyle-update`: character settings given as pairs of a key and a
+/// number (color, series, shape, underbar, family), as LyX's toolbars and
+/// bindings write them.
+
+/// The colours by their LyX index; 0 is none.
+export const lyxColors: readonly (string | null)[] = Object.freeze([
+  null, "black", "white", "blue", "brown", "cyan", "darkgray", "gray", "green", "lightgray", "lime", "magenta", "olive",
+  "orange", "pink", "purple", "red", "teal", "violet", "yellow",
+]);
+
+/// What the pairs ask for; a key missing was not given.
+export interface TextStyleUpdate {
+  /// A colour name, or null for none.
+  color?: string | null;
+  bold?: boolean;
+  italic?: boolean;
+  underline?: boolean;
+  family?: "roman" | "sans" | "typewriter";
+}
+
+const families = ["roman", "sans", "typewriter"] as const;
+
+// Each key with the largest number it takes.
+const keyLimits: Readonly<Record<string, number>> = { color: lyxColors.length - 1, series: 1, shape: 2, underbar: 1, family: 2 };
+
+/// Reads the pairs: a known key with a number in its range is taken; any
+/// other lower-case key is skipped with its value; anything else shifts the
+/// reading by one word. Null when nothing was recognised.
+export function readTextStyle(args: readonly string[]): TextStyleUpdate | null {
+  const out: TextStyleUpdate = {};
+  let any = false;
+  for (let i = 0; i < args.length; ) {
+    const key = args[i];
+    const value = args[i + 1];
+    const n = value !== undefined && /^\d+$/.test(value) ? Number(value) : NaN;
+    if (Object.hasOwn(keyLimits, key) && n <= keyLimits[key]) {
+      any = true;
+      if (key === "color") out.color = lyxColors[n];
+      else if (key === "series") out.bold = n === 1;
+      else if (key === "shape") out.italic = n !== 0;
+      else if (key === "underbar") out.underline = n === 1;
+      else out.family = families[n];
+      i += 2;
+    } else i += /^[a-z]+$/.test(key) ? 2 : 1;
+  }
+  return any ? out : null;
+}
+
+/// The `textstyle-update` pairs for a colour name (none for null); null
+/// for a colour the list has no index for.
+export function textStyleColorCall(color: string | null): string | null {
+  const at = lyxColors.indexOf(color);
+  return at < 0 ? null : `textstyle-update color ${at}`;
+}

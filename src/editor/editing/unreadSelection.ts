@@ -1,0 +1,56 @@
+/// The page's own selection that the editor has not read yet. The browser
+/// tells the editor of a selection moved by the keys or the pointer a task
+/// later; a change landing in between (a page count, the writing checks'
+/// marks) redraws the text and puts the editor's older selection back on
+/// the page, so the writer's Shift+Ctrl+Left is undone as if never pressed.
+/// A change that sets no selection of its own takes the unread one along.
+import { TextSelection, type Transaction } from "prosemirror-state";
+import type { EditorView } from "prosemirror-view";
+
+/// The text selection the page shows in `view` when it differs from the
+/// editor's, or null: only while the editor itself has the keys (a field
+/// inside it, such as a formula's, keeps its own), not composing, and with
+/// a text selection on both sides.
+export function unreadSelection(view: EditorView): { anchor: number; head: number } | null {
+  const doc = view.dom.ownerDocument;
+  if (view.composing || doc.activeElement !== view.dom || !(view.state.selection instanceof TextSelection)) return null;
+  const sel = doc.getSelection();
+  if (!sel || sel.rangeCount === 0 || !sel.anchorNode || !sel.focusNode) return null;
+  if (!view.dom.contains(sel.anchorNode) || !view.dom.contains(sel.focusNode)) return null;
+  let anchor: number;
+  let head: number;
+  try {
+    anchor = view.posAtDOM(sel.anchorNode, sel.anchorOffset);
+    head = view.posAtDOM(sel.focusNode, sel.focusOffset);
+  } catch {
+    return null;
+  }
+  const size = view.state.doc.content.size;
+  if (anchor < 0 || head < 0 || anchor > size || head > size) return null;
+  const now = view.state.selection;
+  if (anchor === now.anchor && head === now.head) return null;
+  const { doc: state } = view.state;
+  if (!state.resolve(anchor).parent.inlineContent || !state.resolve(head).parent.inlineContent) return null;
+  return { anchor, head };
+}
+
+/// `tr` with the selection `view` shows but has not read, when `tr` sets no
+/// selection or stored marks of its own; positions are mapped through its steps.
+export function takeUnreadSelection(tr: Transaction, view: EditorView): Transaction {
+  if (tr.selectionSet || tr.storedMarksSet) return tr;
+  const seen = unreadSelection(view);
+  if (!seen) return tr;
+  const anchor = tr.mapping.map(seen.anchor);
+  const head = tr.mapping.map(seen.head);
+  if (!tr.doc.resolve(anchor).parent.inlineContent || !tr.doc.resolve(head).parent.inlineContent) return tr;
+  return tr.setSelection(TextSelection.create(tr.doc, anchor, head));
+}
+
+/// Reads into the editor the selection the page shows and it has not read,
+/// so that a key acts on what the writer sees (the view's first key
+/// handler). Answers false, leaving the key to the handlers after it.
+export function readUnreadSelection(view: EditorView): false {
+  const seen = unreadSelection(view);
+  if (seen) view.dispatch(view.state.tr.setSelection(TextSelection.create(view.state.doc, seen.anchor, seen.head)));
+  return false;
+}
