@@ -17,7 +17,7 @@ import { outlinePlugin } from "./outlinePlugin";
 import { listInputRules } from "../document/lists";
 import { formulaSpacingPlugin } from "../formulas/formulaSpacingPlugin";
 import { writingPlugin } from "../writingChecks";
-import { takeUnreadSelection } from "./unreadSelection";
+import { rememberDrawnSelection, takeUnreadSelection } from "./unreadSelection";
 
 /// Something showing the editor state: each view takes every new state.
 export interface StateHolder {
@@ -145,10 +145,19 @@ export class EditorCore {
     const reconfigure = (plugins: readonly Plugin[]) => {
       this.plugins = plugins;
       this.current = this.current.reconfigure({ plugins: [...plugins] });
-      for (const h of this.holders) h.updateState(this.current);
+      this.show();
     };
     reconfigure([...this.plugins, ...extra]);
     return () => reconfigure(this.plugins.filter((p) => !extra.includes(p)));
+  }
+
+  // Every view takes the current state; what each then shows as the page's
+  // selection is what it drew, not something the writer moved.
+  private show(): void {
+    for (const h of this.holders) {
+      h.updateState(this.current);
+      if (h instanceof EditorView) rememberDrawnSelection(h);
+    }
   }
 
   /// Listens to changes; returns the function that stops listening.
@@ -167,7 +176,7 @@ export class EditorCore {
     let tr = given;
     for (const h of this.holders) if (h instanceof EditorView) tr = takeUnreadSelection(tr, h);
     this.current = this.current.apply(tr);
-    for (const h of this.holders) h.updateState(this.current);
+    this.show();
     this.emit("state");
     if (tr.docChanged && tr.getMeta(formulaLinesMeta) && !this.isDirty && this.saved !== null) this.saved = this.current.doc;
     if (tr.docChanged) this.setDirty(this.differsFromSaved());
@@ -191,7 +200,7 @@ export class EditorCore {
     this.current = EditorState.create({ schema, doc, plugins: [...this.plugins] });
     this.saved = dirty ? null : doc;
     this.nonce++;
-    for (const h of this.holders) h.updateState(this.current);
+    this.show();
     this.emit("document");
     this.emit("state");
     this.setDirty(dirty);

@@ -4,11 +4,28 @@
 /// marks) redraws the text and puts the editor's older selection back on
 /// the page, so the writer's Shift+Ctrl+Left is undone as if never pressed.
 /// A change that sets no selection of its own takes the unread one along.
+/// Only a selection moved since the editor last drew one counts: where the
+/// page puts a drawn caret at a place that reads back as another position
+/// (beside hidden text), taking it would move the caret on every change.
 import { TextSelection, type Transaction } from "prosemirror-state";
 import type { EditorView } from "prosemirror-view";
 
-/// The text selection the page shows in `view` when it differs from the
-/// editor's, or null: only while the editor itself has the keys (a field
+type DrawnRange = { anchorNode: Node | null; anchorOffset: number; focusNode: Node | null; focusOffset: number };
+const drawn = new WeakMap<EditorView, DrawnRange>();
+
+const rangeOf = (sel: Selection): DrawnRange => ({ anchorNode: sel.anchorNode, anchorOffset: sel.anchorOffset, focusNode: sel.focusNode, focusOffset: sel.focusOffset });
+const sameRange = (a: DrawnRange, b: DrawnRange) =>
+  a.anchorNode === b.anchorNode && a.anchorOffset === b.anchorOffset && a.focusNode === b.focusNode && a.focusOffset === b.focusOffset;
+
+/// Remembers the page's selection as `view` left it after taking a state.
+export function rememberDrawnSelection(view: EditorView): void {
+  const sel = view.dom.ownerDocument.getSelection();
+  if (sel) drawn.set(view, rangeOf(sel));
+  else drawn.delete(view);
+}
+
+/// The text selection the page shows in `view` when it was moved since the
+/// editor last drew one and differs from the editor's, or null: only while the editor itself has the keys (a field
 /// inside it, such as a formula's, keeps its own), not composing, and with
 /// a text selection on both sides.
 export function unreadSelection(view: EditorView): { anchor: number; head: number } | null {
@@ -17,6 +34,8 @@ export function unreadSelection(view: EditorView): { anchor: number; head: numbe
   const sel = doc.getSelection();
   if (!sel || sel.rangeCount === 0 || !sel.anchorNode || !sel.focusNode) return null;
   if (!view.dom.contains(sel.anchorNode) || !view.dom.contains(sel.focusNode)) return null;
+  const last = drawn.get(view);
+  if (!last || sameRange(last, rangeOf(sel))) return null;
   let anchor: number;
   let head: number;
   try {
