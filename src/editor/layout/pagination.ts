@@ -339,6 +339,12 @@ class PaginationView {
   private inRow = 0;
   private last: Signature | null = null;
   private lastStable = false;
+  // The layout drawn before the last one, and the document each was drawn
+  // for: a pass that would bring that layout back over an unchanged
+  // document is one turn of a cycle (notes at the feet moving a line, which
+  // moves the notes back), and the layout drawn stays.
+  private beforeLast: { signature: Signature; doc: PMNode } | null = null;
+  private lastDoc: PMNode | null = null;
   // A pass waited for blocks to be read anew: once they are, every block is
   // laid out again, whatever the request that runs the next pass asks for
   // (an unforced one, asked for before the last block was read, would find
@@ -549,6 +555,7 @@ class PaginationView {
       if (!this.wasFree || paginationKey.getState(view.state) !== DecorationSet.empty) this.dispatch(DecorationSet.empty);
       this.wasFree = true;
       this.last = null;
+      this.beforeLast = null;
       this.pages = 1;
       return;
     }
@@ -626,8 +633,17 @@ class PaginationView {
       if (!settings.lineNumbers) this.skipFar(blocks, gaps, area, zoom);
       return;
     }
+    const doc = view.state.doc;
+    if (!this.partlyDrawn && this.beforeLast && this.lastDoc === doc && this.beforeLast.doc === doc && sameSignature(this.beforeLast.signature, signature)) {
+      this.lastStable = true;
+      pushNotesToFoot(page, area);
+      if (!settings.lineNumbers) this.skipFar(blocks, gaps, area, zoom);
+      return;
+    }
     this.partlyDrawn = false;
     const before = this.last ? this.last.pages : null;
+    this.beforeLast = this.last && this.lastDoc ? { signature: this.last, doc: this.lastDoc } : null;
+    this.lastDoc = doc;
     this.last = signature;
     this.lastStable = false;
     this.drawnTops = new Map(blocks.map((b) => [b.el, b.top]));
