@@ -76,19 +76,21 @@ describe("keys in and around a footnote", () => {
     assert.equal((await state()).from, 9);
   });
 
-  it("keeps a folded footnote's and margin note's words on pages with notes at the foot, where they print", async () => {
+  it("sets a folded footnote's words at the foot of the page and keeps a margin note's words, on pages with notes at the foot", async () => {
     const margin = { type: "marginal", attrs: { open: false }, content: [text("m")] };
     await load([para(text("ab"), footnote(false, text("x yz")), text(" c"), margin), para(text("after"))], 1, false, { footnotes: "foot" });
     await page.waitForFunction(() => document.querySelector(".page")?.getAttribute("data-footnotes") === "foot");
-    const body = page.locator(".ProseMirror .inset-footnote .inset-body");
-    assert.equal(await body.isVisible(), true);
-    assert.equal(await body.textContent(), "x yz");
+    assert.equal(await page.locator(".ProseMirror .inset-footnote .inset-body").isVisible(), false);
+    const atFoot = page.locator(".ProseMirror .page-note .page-note-body");
+    await atFoot.waitFor();
+    assert.equal(await atFoot.textContent(), "x yz");
     assert.equal(await page.locator(".ProseMirror .inset-marginal .inset-body").isVisible(), true);
-    // Folding and unfolding it moves nothing on the sheet.
-    const below = () => page.evaluate(() => document.querySelectorAll(".ProseMirror p")[1].getBoundingClientRect().top);
+    // Its mark takes the caret into it, to write it at the foot, and moves nothing on the sheet.
+    const below = () => page.evaluate(() => document.querySelectorAll(".ProseMirror p")[1].getBoundingClientRect().top - document.querySelector(".ProseMirror").getBoundingClientRect().top);
     const folded = await below();
     await page.locator(".ProseMirror .inset-footnote > .inset-marker").click();
-    await page.waitForFunction(() => document.querySelector(".ProseMirror .inset-footnote")?.classList.contains("open"));
+    await page.waitForFunction(() => document.querySelector(".ProseMirror .inset-footnote")?.classList.contains("at-foot"));
+    assert.equal(await page.evaluate(() => document.querySelector(".ProseMirror .inset-footnote").classList.contains("open")), false);
     assert.equal(await below(), folded);
   });
 });

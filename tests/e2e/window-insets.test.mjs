@@ -16,6 +16,8 @@ const fileText = () =>
       tessarel: 1,
       doc: {
         type: "doc",
+        // Footnotes at the end: their marks fold them in the sentence.
+        attrs: { footnotes: "end" },
         content: [
           { type: "paragraph", content: [{ type: "text", text: "Before" }, { type: "footnote", attrs: { open: false }, content: [{ type: "text", text: "Note" }] }, { type: "text", text: " after." }] },
         ],

@@ -67,7 +67,16 @@ const sheetTexts = (driver) =>
   driver.executeScript(`
     const view = document.querySelector(".document:not([hidden]) .ProseMirror");
     const skip = ".page-sheets, .line-numbers, .katex-mathml, .math-edit-input, .inset-note, .inset-ert, .doc-ert-inline, " +
-      ".inset-bibliography, .page-note-end, .figure-grip, .column-grip, .inset-marker";
+      ".inset-bibliography, .page-note-end, .figure-grip, .column-grip, .inset-marker, .page-notes";
+    // The footnotes set at a sheet's foot: they end that sheet, on paper too.
+    // Their words with what the sheet draws before an element (a reference's number).
+    const drawnText = (el) => {
+      let out = "";
+      for (const c of el.childNodes) out += c.nodeType === 3 ? c.data : c.nodeType === 1 && getComputedStyle(c).display !== "none" ? drawnBefore(c) + drawnText(c) : "";
+      return out;
+    };
+    const notesOf = (n) => Array.from(n.querySelectorAll(":scope > .page-notes .page-note"), (note) =>
+      " " + note.querySelector(".page-note-mark").textContent + " " + drawnText(note.querySelector(".page-note-body"))).join("");
     const formulas = ".math-inline, .math-block, .katex";
     const last = [];
     const startsInFormula = [];
@@ -114,7 +123,14 @@ const sheetTexts = (driver) =>
     };
     for (let n = walker.nextNode(); n; n = walker.nextNode()) {
       if (n.nodeType === 1) {
-        if (n.classList.contains("page-gap")) pages.push({ text: "", cutStart: false, cutEnd: false, formulaEnd: false });
+        if (n.classList.contains("inset-footnote")) {
+          const page = pages[pages.length - 1];
+          (page.marks ??= []).push(n.querySelector(":scope > .inset-marker")?.textContent ?? "");
+        }
+        if (n.classList.contains("page-gap")) {
+          pages[pages.length - 1].text += notesOf(n);
+          pages.push({ text: "", cutStart: false, cutEnd: false, formulaEnd: false });
+        } else if (n.classList.contains("page-notes-end")) pages[pages.length - 1].text += notesOf(n);
         else if (getComputedStyle(n).display !== "inline") pages[pages.length - 1].text += " ";
         pages[pages.length - 1].text += drawnBefore(n);
       } else if (/[\\p{L}\\p{N}]/u.test(n.data)) {
@@ -207,7 +223,12 @@ function partings(sheets, printed) {
   const out = [];
   for (let i = 0; i < Math.min(sheets.length, printed.length); i++) {
     const s = words(sheets[i].text);
-    const p = printed[i];
+    // A footnote's mark stands above its line, and pdftotext reads the
+    // marks of a page's first line before that line.
+    const marks = new Set(sheets[i].marks ?? []);
+    let lead = 0;
+    while (lead < printed[i].length && marks.has(printed[i][lead])) lead++;
+    const p = lead > 0 && printed[i][lead] === s[0] ? printed[i].slice(lead) : printed[i];
     const first = sheets[i].cutStart || s.length === 0 || s[0] === p[0] || (sheets[i].formulaStart && p.length > 0 && runsTogether(s, p[0]));
     const last = sheets[i].cutEnd || (sheets[i].formulaEnd && i + 1 < sheets.length) || s.length === 0 || s.at(-1) === p.at(-1);
     if (!first || !last) out.push(`page ${i + 1}: sheet ${s[0]}…${s.at(-1)}, PDF ${p[0]}…${p.at(-1)}`);

@@ -96,8 +96,10 @@ function markPageEnds(root: HTMLElement): void {
     const parent = gap.parentElement;
     if (!parent) continue;
     const inList = parent.tagName === "UL" || parent.tagName === "OL";
+    // The footnotes of the page that ends here print at its end, before the break.
+    const notes = Array.from(gap.querySelectorAll<HTMLElement>(":scope > .page-notes"));
     if (parent === root || inList || !splittable(parent)) {
-      gap.replaceWith(pageEnd(doc, inList));
+      gap.replaceWith(...notes, pageEnd(doc, inList));
       continue;
     }
     const rest = parent.cloneNode(false) as HTMLElement;
@@ -105,7 +107,7 @@ function markPageEnds(root: HTMLElement): void {
     rest.classList.add("export-continued");
     while (gap.nextSibling) rest.append(gap.nextSibling);
     gap.remove();
-    parent.after(pageEnd(doc, false), rest);
+    parent.after(...notes, pageEnd(doc, false), rest);
   }
 }
 
@@ -195,6 +197,18 @@ function collectEndnotes(root: HTMLElement): void {
   root.append(section);
 }
 
+/// With notes at the foot of their pages, each footnote prints in its
+/// sentence as its number: its words print with its page's notes.
+function markFootnotes(root: HTMLElement): void {
+  const notes = Array.from(root.querySelectorAll<HTMLElement>(".inset-footnote")).filter((n) => !n.parentElement?.closest(".inset-footnote, .page-notes"));
+  notes.forEach((note, i) => {
+    const mark = root.ownerDocument.createElement("sup");
+    mark.className = "export-note-mark";
+    mark.textContent = note.querySelector(":scope > .inset-marker")?.textContent?.trim() || String(i + 1);
+    note.replaceWith(mark);
+  });
+}
+
 const SKIPPED_DRAWING = ["content-visibility", "contain-intrinsic-block-size"] as const;
 
 /// The editor's page as a printable element: a deep copy without editing
@@ -205,6 +219,7 @@ export function printablePage(page: HTMLElement): HTMLElement {
   splitPrintedLists(clone);
   splitCutFormulas(clone, page);
   if (page.getAttribute("data-footnotes") === "end") collectEndnotes(clone);
+  else if (clone.querySelector(".page-notes")) markFootnotes(clone);
   for (const el of Array.from(clone.querySelectorAll(EDITOR_ONLY))) {
     // A page end inside what does not print (a note to the writer the
     // editor cut between two sheets) is still a page end, where it stood.

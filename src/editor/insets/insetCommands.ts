@@ -19,23 +19,36 @@ const foldable = (node: PMNode) => "open" in node.attrs && node.type !== schema.
 /// otherwise of the inset just before the caret, or else the node after
 /// it. Opening a footnote or margin note puts the caret at its end;
 /// folding one that holds the selection puts the caret just after it.
-export const toggleInset: Command = (state, dispatch) => {
+export const toggleInset: Command = (state, dispatch, view) => {
   const { $from } = state.selection;
   const sel = state.selection;
-  if (sel instanceof NodeSelection && foldable(sel.node)) return flipAt(state, sel.from, dispatch);
-  for (let d = $from.depth; d > 0; d--) if (foldable($from.node(d))) return flipAt(state, $from.before(d), dispatch);
+  const atFoot = view ? footnotesAtFoot(view.dom) : false;
+  if (sel instanceof NodeSelection && foldable(sel.node)) return flipAt(state, sel.from, dispatch, atFoot);
+  for (let d = $from.depth; d > 0; d--) if (foldable($from.node(d))) return flipAt(state, $from.before(d), dispatch, atFoot);
   const before = $from.nodeBefore;
-  if (before && foldable(before)) return flipAt(state, $from.pos - before.nodeSize, dispatch);
+  if (before && foldable(before)) return flipAt(state, $from.pos - before.nodeSize, dispatch, atFoot);
   const after = $from.nodeAfter;
-  if (after && foldable(after)) return flipAt(state, $from.pos, dispatch);
+  if (after && foldable(after)) return flipAt(state, $from.pos, dispatch, atFoot);
   return false;
 };
 
-/// Flips `open` of the node at `pos`, placing the caret as folding asks.
-export function flipAt(state: EditorState, pos: number, dispatch?: (tr: import("prosemirror-state").Transaction) => void): boolean {
+/// Whether the page of an editor sets footnotes at the foot of its pages.
+export function footnotesAtFoot(dom: Element): boolean {
+  const page = dom.closest(".page") ?? dom;
+  return page.getAttribute("data-footnotes") === "foot" && !page.classList.contains("free-writing");
+}
+
+/// Flips `open` of the node at `pos`, placing the caret as folding asks. A
+/// footnote whose words stand at the foot of the page (`atFoot`) does not
+/// fold: the caret goes to its end, to write it there.
+export function flipAt(state: EditorState, pos: number, dispatch?: (tr: import("prosemirror-state").Transaction) => void, atFoot = false): boolean {
   const node = state.doc.nodeAt(pos);
   if (!node || !foldable(node)) return false;
   if (!dispatch) return true;
+  if (atFoot && node.type.name === "footnote") {
+    dispatch(state.tr.setSelection(TextSelection.create(state.doc, pos + node.nodeSize - 1)).scrollIntoView());
+    return true;
+  }
   const open = !node.attrs.open;
   const tr = state.tr.setNodeAttribute(pos, "open", open);
   const end = pos + node.nodeSize;

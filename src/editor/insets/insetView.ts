@@ -4,7 +4,7 @@
 import type { Node as PMNode } from "prosemirror-model";
 import type { Decoration, EditorView, NodeView } from "prosemirror-view";
 import { fieldFileName, fieldText, fieldTitle } from "./fields";
-import { flipAt, inlineInsets } from "./insetCommands";
+import { flipAt, footnotesAtFoot, inlineInsets } from "./insetCommands";
 import { TextSelection } from "prosemirror-state";
 import { t } from "../language/uiLanguage";
 
@@ -19,11 +19,14 @@ export function marginsHoldNotes(view: EditorView): boolean {
 
 /// The marker's text and title of an inset `node`, its number given by the
 /// counters for a footnote.
-export function insetMarker(node: PMNode, { number, marginsHold }: { number: string | null; marginsHold: boolean }): { text: string; title: string } {
+export function insetMarker(node: PMNode, { number, marginsHold, atFoot = false }: { number: string | null; marginsHold: boolean; atFoot?: boolean }): { text: string; title: string } {
   const keys = { keys: FOLD_KEYS };
   switch (node.type.name) {
     case "footnote":
-      return { text: number ?? "*", title: t("Footnote — press the mark to fold or unfold it ({keys})", keys) };
+      return {
+        text: number ?? "*",
+        title: atFoot ? t("Footnote — press the mark to write it at the foot of the page") : t("Footnote — press the mark to fold or unfold it ({keys})", keys),
+      };
     case "marginal":
       return {
         text: t("Margin"),
@@ -91,7 +94,7 @@ export class InsetView implements NodeView {
     const previewing = node.type.name === "ert" && node.attrs.preview && node.attrs.shot;
     this.dom.classList.toggle("previewing", !!previewing);
     this.drawPreview(previewing ? String(node.attrs.shot) : null);
-    const { text, title } = insetMarker(node, { number: numberOf(decorations), marginsHold: marginsHoldNotes(this.view) });
+    const { text, title } = insetMarker(node, { number: numberOf(decorations), marginsHold: marginsHoldNotes(this.view), atFoot: footnotesAtFoot(this.view.dom) });
     if (this.marker.textContent !== text) this.marker.textContent = text;
     this.marker.title = title;
     if (node.type.name === "branch") this.marker.dataset.notPrinted = t("not printed");
@@ -124,7 +127,7 @@ export class InsetView implements NodeView {
       view.focus();
       return;
     }
-    flipAt(view.state, pos, view.dispatch);
+    flipAt(view.state, pos, view.dispatch, footnotesAtFoot(view.dom));
     view.focus();
   }
 
@@ -141,7 +144,10 @@ export class InsetView implements NodeView {
 
   ignoreMutation(m: MutationRecord | { type: "selection"; target: Node }): boolean {
     if (m.type === "selection") return false;
-    return this.marker.contains(m.target) || (m.target === this.dom && m.type === "attributes") || (m.target as Element).classList?.contains("inset-ert-preview");
+    // The body's place and type are set from outside when a footnote is
+    // written at the foot of its page.
+    const placed = m.target === this.contentDOM && m.type === "attributes" && (m.attributeName === "style" || m.attributeName === "dir");
+    return placed || this.marker.contains(m.target) || (m.target === this.dom && m.type === "attributes") || (m.target as Element).classList?.contains("inset-ert-preview");
   }
 }
 

@@ -20,6 +20,8 @@ import { SettleWaiters, settleTimeoutMs } from "./settleWaiters";
 import { SkippedDrawing, type FarBlock } from "./skippedDrawing";
 import { maySkipDrawing } from "../editing/skipPermits";
 import { keepDrawnBlocks } from "./keepDrawnBlocks";
+import { drawPageNotes, gatherNotes, measureNotes, notesKey, pushNotesToFoot, reserveRoom, type NoteEntry } from "./pageNotes";
+import { t } from "../language/uiLanguage";
 
 export const paginationKey = new PluginKey<DecorationSet>("tessarel-pagination");
 
@@ -125,8 +127,12 @@ const lists = new Set(["bullet_list", "ordered_list"]);
 /// item instead (else the item's mark would sit on the page it leaves);
 /// inside a list it is a list item itself, elsewhere a block hidden from
 /// assistive technology.
-function gapWidget(state: EditorState, gap: Gap, upto: number): Decoration {
+function gapWidget(state: EditorState, gap: Gap, upto: number, notes?: readonly NoteEntry[]): Decoration {
   let pos = gap.pos;
+  // A line that starts inside a footnote's text starts, on the page, at its
+  // mark: the text itself is not drawn in the sentence.
+  const $at = state.doc.resolve(pos);
+  for (let d = $at.depth; d > 0; d--) if ($at.node(d).type.name === "footnote") pos = $at.before(d);
   for (let $pos = state.doc.resolve(pos); $pos.depth > 0 && $pos.parent.type.name === "list_item" && $pos.index() === 0; ) {
     pos = $pos.before();
     $pos = state.doc.resolve(pos);
@@ -138,23 +144,42 @@ function gapWidget(state: EditorState, gap: Gap, upto: number): Decoration {
     el.style.height = `${gap.height}px`;
     el.dataset.page = String(gap.page + 1);
     if (inList) el.setAttribute("role", "listitem");
-    else el.setAttribute("aria-hidden", "true");
+    else if (!notes?.length) el.setAttribute("aria-hidden", "true");
     el.contentEditable = "false";
+    if (notes?.length) el.append(pageNotesOf(view, notes));
     return el;
-  }, { side: -1, key: `gap:${gap.page}:${Math.round(gap.height * 10)}:${inList}`, ignoreSelection: true, height: gap.height, page: gap.page, upto });
+  }, { side: -1, key: `gap:${gap.page}:${Math.round(gap.height * 10)}:${inList}:${notesKey(notes)}`, ignoreSelection: true, height: gap.height, page: gap.page, upto });
+}
+
+/// One page's notes, drawn for `view`.
+function pageNotesOf(view: EditorView, notes: readonly NoteEntry[]): HTMLElement {
+  const doc = view.dom.ownerDocument;
+  const uiDir = doc.documentElement.dir === "rtl" ? "rtl" : "ltr";
+  return drawPageNotes(doc, notes, uiDir, t("Go to the text"), t("Where this note is marked in the text"));
+}
+
+/// The notes of the pages no gap ends (the last page), at the document's end.
+function endNotesWidget(state: EditorState, notes: readonly NoteEntry[]): Decoration {
+  return Decoration.widget(state.doc.content.size, (view) => {
+    const el = view.dom.ownerDocument.createElement("div");
+    el.className = "page-notes-end";
+    el.contentEditable = "false";
+    el.append(pageNotesOf(view, notes));
+    return el;
+  }, { side: 1, key: `notes-end:${notesKey(notes)}`, ignoreSelection: true });
 }
 
 /// The widgets of the gaps `drawn` (those not handed to a formula), each
 /// with `upto`: the heights of all the gaps through it, a formula's cut
 /// included (how far the flow after it stands below its natural place).
-function gapWidgets(state: EditorState, gaps: readonly Gap[], drawn: readonly Gap[] = gaps): Decoration[] {
+function gapWidgets(state: EditorState, gaps: readonly Gap[], drawn: readonly Gap[] = gaps, notes?: Map<number, NoteEntry[]>): Decoration[] {
   const shown = new Set(drawn);
   let upto = 0;
   const out: Decoration[] = [];
   for (const g of gaps) {
     upto += g.height;
     if (!shown.has(g)) continue;
-    out.push(gapWidget(state, g, upto));
+    out.push(gapWidget(state, g, upto, notes?.get(g.page)));
     const mark = afterHeading(state, g.pos);
     if (mark) out.push(mark);
   }
@@ -314,6 +339,12 @@ class PaginationView {
   private inRow = 0;
   private last: Signature | null = null;
   private lastStable = false;
+  // The layout drawn before the last one, and the document each was drawn
+  // for: a pass that would bring that layout back over an unchanged
+  // document is one turn of a cycle (notes at the feet moving a line, which
+  // moves the notes back), and the layout drawn stays.
+  private beforeLast: { signature: Signature; doc: PMNode } | null = null;
+  private lastDoc: PMNode | null = null;
   // A pass waited for blocks to be read anew: once they are, every block is
   // laid out again, whatever the request that runs the next pass asks for
   // (an unforced one, asked for before the last block was read, would find
@@ -524,6 +555,7 @@ class PaginationView {
       if (!this.wasFree || paginationKey.getState(view.state) !== DecorationSet.empty) this.dispatch(DecorationSet.empty);
       this.wasFree = true;
       this.last = null;
+      this.beforeLast = null;
       this.pages = 1;
       return;
     }
@@ -556,7 +588,10 @@ class PaginationView {
     // this frame from the blocks down to a little beyond them; every page
     // is laid out and drawn in the next, so that typing is not held up by
     // measuring and redrawing every later page.
-    if (!owed && reason === "edit" && !settings.lineNumbers && this.editAt !== null && this.last && this.nearPass(area)) {
+    // Footnotes at the foot: which page each note lands on decides the room
+    // kept at the pages' feet, so the pages are laid out whole.
+    const notes = page.dataset.footnotes === "foot" ? gatherNotes(view) : [];
+    if (!owed && reason === "edit" && notes.length === 0 && !settings.lineNumbers && this.editAt !== null && this.last && this.nearPass(area)) {
       this.editAt = null;
       this.request("later", true);
       return;
@@ -564,16 +599,25 @@ class PaginationView {
     this.editAt = null;
     if (settings.lineNumbers) this.skipped.showAll();
     const blocks = measureBlocks(view, page, zoom, this.drawnGaps(), this.readings, null, this.skipped);
-    const layout = layOut(area, blocks);
-    const gaps = area.columns === 1 ? layoutGaps(area, layout) : [];
+    const reserved = notes.length > 0
+      ? reserveRoom(area, notes, (reserve) => layOut({ ...area, reserve }, blocks), (byPage) => measureNotes(page, area, byPage, (list) => pageNotesOf(view, list)))
+      : null;
+    const layout = reserved ? reserved.layout : layOut(area, blocks);
+    const flowArea = reserved ? { ...area, reserve: (p: number) => reserved.reserves.get(p) ?? 0 } : area;
+    const gaps = area.columns === 1 ? layoutGaps(flowArea, layout) : [];
     const widgetGaps = splitPrintedRows(blocks, cutFormulas(blocks, gaps));
+    const byPage = reserved?.byPage ?? new Map<number, NoteEntry[]>();
+    // The notes of a page that no drawn gap ends stand at the document's end.
+    const gapPages = new Set(widgetGaps.map((g) => g.page));
+    const endNotes = [...byPage].filter(([p]) => !gapPages.has(p)).sort((a, b) => a[0] - b[0]).flatMap(([, list]) => list);
+    const notesLook = [...byPage].sort((a, b) => a[0] - b[0]).map(([p, list]) => `${p}=${notesKey(list)}`).join("|");
     this.heights = new Map(blocks.map((b) => [b.el, b.el.offsetHeight]));
     this.edited = null;
     const head = runningHead(view.state);
     const numbers = settings.lineNumbers ? lineNumbering(view, blocks, layout.fragments) : null;
     const signature: Signature = {
       pages: layout.pages, gaps,
-      look: `${area.height}:${area.step}:${settings.pageNumbers}:${settings.runningHead ? head : ""}:${numbers ? numbers.key : ""}`,
+      look: `${area.height}:${area.step}:${settings.pageNumbers}:${settings.runningHead ? head : ""}:${numbers ? numbers.key : ""}:${notesLook}`,
     };
     if (layout.pages !== this.pages) {
       const line = this.guard.record(Date.now(), layout.pages, view.state.doc.content.size);
@@ -585,16 +629,28 @@ class PaginationView {
     if (ms > 300) console.info(`pagination pass (${reason}) ${Math.round(ms)}ms over ${blocks.length} blocks`);
     if (!this.partlyDrawn && sameSignature(this.last, signature)) {
       this.lastStable = true;
+      pushNotesToFoot(page, area);
+      if (!settings.lineNumbers) this.skipFar(blocks, gaps, area, zoom);
+      return;
+    }
+    const doc = view.state.doc;
+    if (!this.partlyDrawn && this.beforeLast && this.lastDoc === doc && this.beforeLast.doc === doc && sameSignature(this.beforeLast.signature, signature)) {
+      this.lastStable = true;
+      pushNotesToFoot(page, area);
       if (!settings.lineNumbers) this.skipFar(blocks, gaps, area, zoom);
       return;
     }
     this.partlyDrawn = false;
     const before = this.last ? this.last.pages : null;
+    this.beforeLast = this.last && this.lastDoc ? { signature: this.last, doc: this.lastDoc } : null;
+    this.lastDoc = doc;
     this.last = signature;
     this.lastStable = false;
     this.drawnTops = new Map(blocks.map((b) => [b.el, b.top]));
-    const decorations = [sheetsWidget(layout.pages, area, settings, head, before), ...gapWidgets(view.state, gaps, widgetGaps), ...(numbers?.widgets ?? [])];
+    const decorations = [sheetsWidget(layout.pages, area, settings, head, before), ...gapWidgets(view.state, gaps, widgetGaps, byPage), ...(numbers?.widgets ?? [])];
+    if (endNotes.length > 0) decorations.push(endNotesWidget(view.state, endNotes));
     this.dispatch(DecorationSet.create(view.state.doc, decorations));
+    pushNotesToFoot(page, area);
     if (!settings.lineNumbers) this.skipFar(blocks, gaps, area, zoom);
     this.lookAgain();
   }
@@ -838,6 +894,17 @@ interface EditedBlock {
 function editedBlock(doc: PMNode, range: { from: number; to: number }): EditedBlock | "any" {
   const $from = doc.resolve(range.from);
   let depth = $from.sharedDepth(range.to);
+  // A footnote's text is drawn at its page's foot, and its mark may move
+  // between pages with the block's height kept.
+  for (let d = depth; d >= 1; d--) if ($from.node(d).type.name === "footnote") return "any";
+  if (depth >= 1) {
+    let holds = false;
+    $from.node(1).descendants((n) => {
+      if (n.type.name === "footnote") holds = true;
+      return !holds;
+    });
+    if (holds) return "any";
+  }
   while (depth >= 1 && !$from.node(depth).isTextblock) depth--;
   if (depth < 1) return "any";
   const within: { from: number; to: number }[] = [];

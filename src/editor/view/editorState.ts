@@ -27,6 +27,7 @@ import { keySequencePlugin } from "../commands/keySequencePlugin";
 import { stepKeySequence } from "../commands/pageKeys";
 import { hebrewKeyDown } from "../commands/typingMode";
 import { paginationPlugin } from "../layout/pagination";
+import { footWritingPlugin } from "../layout/footWriting";
 import { texLinesPlugin } from "../layout/texLines";
 import { classicBreaksPlugin } from "../layout/classicLook";
 import { fillsPlugin } from "../layout/fills";
@@ -101,6 +102,7 @@ export function editorPluginPlaces(): PluginPlace[] {
     { place: 41, role: "shortcut keys and macros off the page", plugins: [shortcutKeysPlugin(), macrosOffPagePlugin()] },
     { place: 41, role: "tessarel-fill-count", plugins: [fillsPlugin()] },
     { place: 42, role: "tessarel-pagination", plugins: [paginationPlugin(), referencePagesPlugin(), listPagesPlugin(), printedListsPlugin()] },
+    { place: 43, role: "writing footnotes at the foot", plugins: [footWritingPlugin()] },
     { place: 46, role: "editor clicks and the drawn caret", plugins: [editorClicksPlugin(), lineKeysPlugin(), drawnCaretPlugin(), goalColumnPlugin(), keepInViewPlugin()] },
     { place: 47, role: "texLines", plugins: [texLinesPlugin()] },
     { place: 49, role: "visual arrows", plugins: [visualArrowsPlugin()] },

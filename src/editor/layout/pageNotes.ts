@@ -1,0 +1,225 @@
+/// Footnotes set at the foot of the page they are marked on: the entries
+/// gathered from the drawn footnotes, the room reserved for them at each
+/// page's foot (laid out again until every page's notes fit), the notes
+/// drawn in the gap that ends their page, and pushed down to that page's
+/// foot after every pass.
+import type { EditorView } from "prosemirror-view";
+import { firstStrongDir } from "../language/letters";
+import { areaBox, type AreaSettings, type Layout } from "./pageFlow";
+
+/// One footnote as the foot of its page shows it.
+export interface NoteEntry {
+  pos: number;
+  number: string;
+  /// The drawn HTML of the footnote's text.
+  body: string;
+  dir: "ltr" | "rtl";
+}
+
+/// The most layouts one pass makes to find room for the notes.
+export const reserveRounds = 6;
+
+/// The most room a page keeps for notes, as a share of its usable height:
+/// a page whose notes would take more still carries some text, so that the
+/// flow goes on and never turns into empty pages.
+const reserveShare = 0.8;
+
+/// The page of a note: that of the last fragment starting at or before its mark.
+export function pageOfNote(area: AreaSettings, layout: Layout, pos: number): number {
+  let page = 0;
+  for (const f of layout.fragments) {
+    if (f.pos > pos) break;
+    page = areaBox(area, f.area).page;
+  }
+  return page;
+}
+
+/// The entries by page (page index from 0), in document order.
+export function notesByPage(area: AreaSettings, layout: Layout, entries: readonly NoteEntry[]): Map<number, NoteEntry[]> {
+  const out = new Map<number, NoteEntry[]>();
+  for (const e of entries) {
+    const page = pageOfNote(area, layout, e.pos);
+    const list = out.get(page);
+    if (list) list.push(e);
+    else out.set(page, [e]);
+  }
+  return out;
+}
+
+export interface ReservedLayout {
+  layout: Layout;
+  byPage: Map<number, NoteEntry[]>;
+  reserves: Map<number, number>;
+  /// The layouts made.
+  rounds: number;
+}
+
+/// Lays out the pages with room at each foot for the notes marked on it:
+/// `lay` lays the blocks out with the given reserve per page, `measure`
+/// answers the height of the notes of each page. A page whose notes need
+/// more than its reserve gets that much (reserves only grow) and the pages
+/// are laid out again, at most `rounds` times. When the last round still
+/// does not fit, the pages are laid out once more with the largest reserve
+/// each page has needed: text may then run short of a page's foot, but a
+/// note that moves between two pages finds room on either.
+export function reserveRoom(
+  area: AreaSettings,
+  entries: readonly NoteEntry[],
+  lay: (reserve: (page: number) => number) => Layout,
+  measure: (byPage: Map<number, NoteEntry[]>) => Map<number, number>,
+  rounds = reserveRounds,
+): ReservedLayout {
+  const usable = Math.max(0, area.height - 2 * area.margin);
+  const most = usable * reserveShare;
+  const reserves = new Map<number, number>();
+  const reserve = (page: number) => reserves.get(page) ?? 0;
+  for (let round = 1; ; round++) {
+    const layout = lay(reserve);
+    const byPage = notesByPage(area, layout, entries);
+    const heights = measure(byPage);
+    let fits = true;
+    for (const [page, h] of heights) {
+      const need = Math.min(most, h);
+      if (need > reserve(page) + 1) {
+        fits = false;
+        reserves.set(page, need);
+      }
+    }
+    if (fits) return { layout, byPage, reserves, rounds: round };
+    if (round >= rounds) {
+      const last = lay(reserve);
+      return { layout: last, byPage: notesByPage(area, last, entries), reserves, rounds: round + 1 };
+    }
+  }
+}
+
+/// The top margin that puts a notes element of height `height`, standing at
+/// `reference` (its top without the margin, in the page's pixels), at the
+/// foot of the page that holds the reference.
+export function footMargin(reference: number, height: number, area: { step: number; height: number; margin: number }): number {
+  const foot = Math.floor(reference / area.step) * area.step + area.height - area.margin;
+  return Math.max(0, foot - height - reference);
+}
+
+/// The footnotes of the drawn document, each with the number its mark
+/// shows (else its order among the footnotes) and its drawn text.
+export function gatherNotes(view: EditorView): NoteEntry[] {
+  const out: NoteEntry[] = [];
+  view.state.doc.descendants((node, pos) => {
+    if (node.type.name !== "footnote") return true;
+    const el = view.nodeDOM(pos);
+    const drawn = el instanceof HTMLElement ? el : null;
+    const mark = drawn?.querySelector(":scope > .inset-marker")?.textContent?.trim();
+    const body = drawn?.querySelector(":scope > .inset-body");
+    const around = drawn?.parentElement ? getComputedStyle(drawn.parentElement).direction : "ltr";
+    const dir = firstStrongDir(node.textContent) ?? (around === "rtl" ? "rtl" : "ltr");
+    out.push({ pos, number: mark && mark !== "*" ? mark : String(out.length + 1), body: body ? notesHTML(body) : "", dir });
+    return false;
+  });
+  return out;
+}
+
+// The text of a drawn footnote body, without what the editor adds to it
+// (the browser's own break that keeps an empty line open).
+function notesHTML(body: Element): string {
+  const copy = body.cloneNode(true) as Element;
+  copy.querySelectorAll("br.ProseMirror-trailingBreak, img.ProseMirror-separator, .ProseMirror-widget").forEach((e) => e.remove());
+  copy.querySelectorAll("[contenteditable]").forEach((e) => e.removeAttribute("contenteditable"));
+  return copy.innerHTML;
+}
+
+/// Draws the notes of one page.
+export function drawPageNotes(doc: Document, entries: readonly NoteEntry[], uiDir: "ltr" | "rtl", goLabel: string, goTitle: string): HTMLElement {
+  const box = doc.createElement("div");
+  box.className = "page-notes";
+  box.contentEditable = "false";
+  for (const e of entries) {
+    const note = doc.createElement("div");
+    note.className = "page-note";
+    note.dataset.pos = String(e.pos);
+    note.dir = e.dir;
+    const mark = doc.createElement("sup");
+    mark.className = "page-note-mark";
+    mark.textContent = e.number;
+    const body = doc.createElement("span");
+    body.className = "page-note-body";
+    body.dir = "auto";
+    body.innerHTML = e.body;
+    const end = doc.createElement("span");
+    end.className = "page-note-end";
+    const go = doc.createElement("button");
+    go.type = "button";
+    go.className = "page-note-go";
+    go.title = goTitle;
+    go.dir = uiDir;
+    const label = doc.createElement("span");
+    label.textContent = goLabel;
+    const arrow = doc.createElement("span");
+    arrow.className = "page-note-go-arrow";
+    arrow.setAttribute("aria-hidden", "true");
+    arrow.textContent = uiDir === "rtl" ? "→" : "←";
+    go.append(label, arrow);
+    end.append(go);
+    note.append(mark, body, end);
+    box.append(note);
+  }
+  return box;
+}
+
+/// The key of one page's notes: a widget holding them is kept while it is unchanged.
+export function notesKey(entries: readonly NoteEntry[] | undefined): string {
+  if (!entries || entries.length === 0) return "";
+  return entries.map((e) => `${e.pos}:${e.number}:${e.dir}:${e.body}`).join("\u0001");
+}
+
+/// Measures the height of each page's notes in a hidden element of the page
+/// frame that takes the page's type and the column's width.
+export function measureNotes(page: HTMLElement, area: AreaSettings, byPage: Map<number, NoteEntry[]>, draw: (entries: readonly NoteEntry[]) => HTMLElement): Map<number, number> {
+  const heights = new Map<number, number>();
+  if (byPage.size === 0) return heights;
+  const host = page.parentElement ?? page;
+  let probe = host.querySelector<HTMLElement>(":scope > .page-notes-measure");
+  if (!probe) {
+    probe = page.ownerDocument.createElement("div");
+    probe.className = "page-notes-measure";
+    probe.setAttribute("aria-hidden", "true");
+    host.append(probe);
+  }
+  const cs = getComputedStyle(page);
+  probe.style.fontFamily = cs.fontFamily;
+  probe.style.fontSize = cs.fontSize;
+  probe.style.textAlign = cs.textAlign;
+  probe.style.letterSpacing = cs.letterSpacing;
+  probe.style.wordSpacing = cs.wordSpacing;
+  probe.style.setProperty("hyphens", cs.getPropertyValue("hyphens"));
+  probe.style.fontWeight = cs.fontWeight;
+  probe.style.fontStyle = cs.fontStyle;
+  probe.style.lineHeight = cs.lineHeight;
+  probe.style.direction = cs.direction;
+  for (const name of ["--doc-face", "--doc-scale", "--doc-leading", "--size-footnotesize"]) probe.style.setProperty(name, cs.getPropertyValue(name));
+  if (page.dataset.textLook) probe.dataset.textLook = page.dataset.textLook;
+  probe.style.width = `${area.width}px`;
+  // The frame may be scaled as the page is (or not): the probe's own scale counts.
+  const zoom = probe.offsetWidth > 0 ? probe.getBoundingClientRect().width / probe.offsetWidth : 1;
+  for (const [n, entries] of byPage) {
+    probe.replaceChildren(draw(entries));
+    heights.set(n, probe.firstElementChild!.getBoundingClientRect().height / zoom);
+  }
+  probe.replaceChildren();
+  return heights;
+}
+
+/// Pushes every notes element of the page to the foot of its page.
+export function pushNotesToFoot(page: HTMLElement, area: { step: number; height: number; margin: number }): void {
+  const zoom = page.offsetWidth > 0 ? page.getBoundingClientRect().width / page.offsetWidth : 1;
+  const origin = page.getBoundingClientRect().top;
+  page.querySelectorAll<HTMLElement>(".page-notes").forEach((box) => {
+    if (box.closest(".page-notes-measure")) return;
+    const own = parseFloat(box.style.marginTop) || 0;
+    const rect = box.getBoundingClientRect();
+    const reference = (rect.top - origin) / zoom - own;
+    const margin = footMargin(reference, rect.height / zoom, area);
+    if (Math.abs(margin - own) <= 0.5) return;
+    box.style.marginTop = margin > 0.5 ? `${margin}px` : "";
+  });
+}

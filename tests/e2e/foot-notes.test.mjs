@@ -1,0 +1,291 @@
+// Footnotes at the foot of their page, in Debian's Chromium over the real
+// native commands: each note is set at the foot of the sheet its mark is
+// drawn on, the text stops above it, a note too tall for the room left
+// takes its line on to the next page, and the notes go away (the insets
+// come back) when the document puts footnotes at the end or in columns.
+import { after, before, describe, it } from "./limits.mjs";
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import { mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { openBridgedPage } from "./bridged-page.mjs";
+
+let opened;
+let origin;
+let page;
+let bridge;
+let work;
+
+before(async () => {
+  work = mkdtempSync(join(tmpdir(), "tessarel-foot-notes-e2e-"));
+  opened = await openBridgedPage("pdf-page", { viewport: { width: 1200, height: 900 } });
+  ({ origin, page, bridge } = opened);
+});
+
+after(async () => {
+  await opened?.close();
+  if (work) rmSync(work, { recursive: true, force: true });
+});
+
+const text = (t) => [{ type: "text", text: t }];
+const para = (content) => ({ type: "paragraph", attrs: { layout: "Standard" }, content: typeof content === "string" ? text(content) : content });
+const footnote = (t) => ({ type: "footnote", content: text(t) });
+const filler = (i) => `Paragraph ${i} of the filler text.`;
+const fillers = (n) => Array.from({ length: n }, (_, i) => para(filler(i)));
+
+async function fresh(content, attrs = {}) {
+  await page.goto(`${origin}/`);
+  await page.waitForFunction(() => window.pdfTest?.ops?.view != null && window.tessarelBridge);
+  await page.evaluate(() => window.tessarelBridge.ready);
+  await page.evaluate(([c, a]) => window.pdfTest.load(c, a), [content, attrs]);
+  return settled();
+}
+
+/** Waits for the pages to settle and the notes to be placed; answers the page count. */
+const settled = () => page.evaluate(() => window.pdfTest.settled().then((n) => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(() => r(n))))));
+
+/** The sheets' vertical ranges and the index of the sheet holding each paragraph's first line. */
+const drawn = () =>
+  page.evaluate(() => {
+    const sheets = [...document.querySelectorAll(".page-sheet:not(.leaving)")].map((s) => s.getBoundingClientRect()).map((r) => ({ top: r.top, bottom: r.bottom }));
+    const sheetOf = (y) => sheets.findIndex((s) => y >= s.top - 1 && y <= s.bottom + 1);
+    const paras = [...document.querySelectorAll(".ProseMirror > p")].map((p) => {
+      const r = p.getBoundingClientRect();
+      return { text: p.textContent, top: r.top, bottom: r.bottom, sheet: sheetOf(r.top + 2) };
+    });
+    const notes = [...document.querySelectorAll(".page-notes .page-note")].map((n) => {
+      const r = n.getBoundingClientRect();
+      const body = n.querySelector(".page-note-body");
+      const box = n.closest(".page-notes").getBoundingClientRect();
+      return {
+        mark: n.querySelector(".page-note-mark").textContent, body: body.textContent, dir: getComputedStyle(n).direction,
+        top: r.top, bottom: r.bottom, boxBottom: box.bottom, sheet: sheetOf(r.top + 1),
+      };
+    });
+    const pad = parseFloat(getComputedStyle(document.querySelector(".ProseMirror")).paddingTop);
+    const zoom = document.querySelector(".ProseMirror").getBoundingClientRect().width / document.querySelector(".ProseMirror").offsetWidth;
+    const insetsShown = [...document.querySelectorAll(".inset-footnote > .inset-body")].filter((b) => b.getClientRects().length > 0).length;
+    return { sheets, paras, notes, pad: pad * zoom, insetsShown };
+  });
+
+/** The index of the last filler paragraph on the first sheet, without notes. */
+async function lastOnFirstSheet(n) {
+  await fresh(fillers(n));
+  const d = await drawn();
+  return d.paras.filter((p) => p.sheet === 0).length - 1;
+}
+
+describe("footnotes at the foot of the page", { timeout: 60000 }, () => {
+  it("set each note at its sheet's foot; a note too tall for the room left takes its line on", async () => {
+    const n = 80;
+    const last = await lastOnFirstSheet(n);
+    assert.ok(last > 5 && last < n - 10, `the fixture fills more than one sheet (${last})`);
+    const long = Array.from({ length: 40 }, (_, i) => `long note line ${i}`).join(" ");
+    for (const { what, note, sheet } of [
+      { what: "a short note on the sheet's last line", note: "A short note.", sheet: 0 },
+      { what: "a note far taller than the room left", note: long, sheet: 1 },
+    ]) {
+      // The marked paragraph ends its sheet (a page break follows it), three
+      // lines above where the sheet's text would end.
+      const marked = last - 3;
+      const content = fillers(n);
+      content[marked] = para([...text(`${filler(marked)} Marked`), footnote(note), ...text(" here.")]);
+      content.splice(marked + 1, 0, { type: "pagebreak" });
+      await fresh(content);
+      const d = await drawn();
+      assert.equal(d.notes.length, 1, what);
+      const [drawnNote] = d.notes;
+      assert.equal(d.paras[marked].sheet, sheet, `${what}: the marked line's sheet`);
+      assert.equal(drawnNote.sheet, sheet, `${what}: the note's sheet`);
+      assert.equal(drawnNote.body, note, what);
+      assert.equal(drawnNote.mark, "1", what);
+      // The note ends at the foot (the sheet's bottom margin), below all the text of its sheet.
+      const foot = d.sheets[sheet].bottom - d.pad;
+      assert.ok(Math.abs(drawnNote.boxBottom - foot) <= 2, `${what}: notes end at the foot (${drawnNote.boxBottom} vs ${foot})`);
+      const textBottom = Math.max(...d.paras.filter((p) => p.sheet === sheet).map((p) => p.bottom));
+      assert.ok(drawnNote.top >= textBottom - 0.5, `${what}: the note stands below the text (${drawnNote.top} vs ${textBottom})`);
+      // In the sentence, only the mark is left.
+      assert.equal(d.insetsShown, 0, what);
+      assert.equal(d.paras[marked - 1].sheet, 0, `${what}: the text before stays`);
+    }
+  });
+
+  it("a long note pushes the text above it on, and the pages come to rest", async () => {
+    const long = Array.from({ length: 60 }, (_, i) => `word${i}`).join(" ");
+    // Notes on many lines of one sheet, each long: the room they need moves
+    // their lines on, which moves the notes, and so on.
+    const content = fillers(70).map((p, i) => (i % 4 === 1 ? para([...text(filler(i)), footnote(`${i}: ${long}`)]) : p));
+    const pages = await fresh(content);
+    assert.ok(pages > 1);
+    const d = await drawn();
+    assert.equal(d.notes.length, content.filter((p) => p.content.some((c) => c.type === "footnote")).length);
+    for (const note of d.notes) {
+      const own = d.notes.filter((m) => m.sheet === note.sheet);
+      const textBottom = Math.max(...d.paras.filter((p) => p.sheet === note.sheet).map((p) => p.bottom));
+      assert.ok(Math.min(...own.map((m) => m.top)) >= textBottom - 0.5, `notes of sheet ${note.sheet} below its text`);
+      assert.ok(note.boxBottom <= d.sheets[note.sheet].bottom - d.pad + 2, `notes of sheet ${note.sheet} within its foot`);
+    }
+    // Each note stands on the sheet of its mark.
+    const marks = await page.evaluate(() => [...document.querySelectorAll(".inset-footnote > .inset-marker")].map((m) => m.getBoundingClientRect().top));
+    marks.forEach((top, i) => {
+      const sheet = d.sheets.findIndex((s) => top >= s.top - 1 && top <= s.bottom + 1);
+      assert.equal(d.notes[i].sheet, sheet, `note ${i + 1} on its mark's sheet`);
+    });
+  });
+
+  it("footnotes at the end, or two columns, remove every page note and show the insets", async () => {
+    for (const [name, value] of [["footnotes", "end"], ["columns", 2]]) {
+      await fresh([para([...text("An English sentence"), footnote("first note"), ...text(" and more")]), ...fillers(3), para([...text("Again"), footnote("second")])]);
+      assert.equal((await drawn()).notes.length, 2);
+      await page.evaluate(([k, v]) => {
+        const view = window.pdfTest.ops.view;
+        view.dispatch(view.state.tr.setDocAttribute(k, v));
+      }, [name, value]);
+      await settled();
+      const d = await drawn();
+      assert.equal(d.notes.length, 0, name);
+      assert.equal(d.insetsShown, 2, name);
+    }
+  });
+
+  it("a right-to-left note in an English paragraph is drawn right to left at the foot", async () => {
+    await fresh([para([...text("An English sentence with a Hebrew note"), footnote("הערה בעברית"), ...text(" and more.")]), para([...text("Another"), footnote("English note")])]);
+    const d = await drawn();
+    assert.deepEqual(d.notes.map((n) => [n.body, n.dir]), [["הערה בעברית", "rtl"], ["English note", "ltr"]]);
+  });
+
+  // The editor's selection, and where the footnote stands in the document.
+  const where = () =>
+    page.evaluate(() => {
+      const view = window.pdfTest.ops.view;
+      let note = null;
+      view.state.doc.descendants((n, pos) => {
+        if (n.type.name === "footnote" && note === null) note = { pos, size: n.nodeSize, text: n.textContent };
+        return note === null;
+      });
+      const { anchor, head } = view.state.selection;
+      return { anchor, head, note, flashed: document.querySelectorAll(".nav-flash").length };
+    });
+
+  it("pressing on a note's text writes it there; typing, leaving it, going back to the text, and undo", async () => {
+    await fresh([para([...text("An English sentence"), footnote("alpha beta gamma"), ...text(" and more after it.")]), ...fillers(3)]);
+    // Press between "alpha " and "beta" on the copy at the foot.
+    const point = await page.evaluate(() => {
+      const body = document.querySelector(".page-note .page-note-body");
+      body.scrollIntoView({ block: "center" });
+      const range = document.createRange();
+      const t = body.firstChild;
+      range.setStart(t, 6);
+      range.setEnd(t, 7);
+      const r = range.getBoundingClientRect();
+      return { x: r.left + 1, y: r.top + r.height / 2 };
+    });
+    await page.mouse.click(point.x, point.y);
+    let w = await where();
+    assert.equal(w.head, w.note.pos + 1 + 6, "the caret at that place in the footnote");
+    await page.keyboard.type("NEW ");
+    await settled();
+    w = await where();
+    assert.equal(w.note.text, "alpha NEW beta gamma");
+    // The footnote written is laid over the copy at the foot, and the copy follows it.
+    const laid = await page.evaluate(() => {
+      // The box of the first letter of each: the written text and its copy.
+      const firstLetter = (el) => {
+        const walker = document.createTreeWalker(el, NodeFilter.SHOW_TEXT);
+        const t = walker.nextNode();
+        const range = document.createRange();
+        range.setStart(t, 0);
+        range.setEnd(t, 1);
+        return range.getBoundingClientRect();
+      };
+      const written = firstLetter(document.querySelector(".inset-footnote.at-foot > .inset-body"));
+      const note = document.querySelector(".page-note.edited");
+      const copy = firstLetter(note.querySelector(".page-note-body"));
+      return { dx: Math.abs(written.left - copy.left), dy: Math.abs(written.top - copy.top), copy: note.querySelector(".page-note-body").textContent };
+    });
+    assert.ok(laid.dx <= 1.5 && laid.dy <= 1.5, `over the copy: ${JSON.stringify(laid)}`);
+    assert.equal(laid.copy, "alpha NEW beta gamma");
+    // The caret is in the written text, over the copy.
+    const caret = await page.evaluate(() => {
+      const view = window.pdfTest.ops.view;
+      const c = view.coordsAtPos(view.state.selection.head);
+      const copy = document.querySelector(".page-note.edited").getBoundingClientRect();
+      return { inside: c.top >= copy.top - 2 && c.bottom <= copy.bottom + 2 };
+    });
+    assert.ok(caret.inside, "the caret stands over the copy");
+    // Undo takes the typing back in the document.
+    await page.keyboard.press("Control+z");
+    await settled();
+    assert.equal((await where()).note.text, "alpha beta gamma");
+    // At the note's end, the key that moves forward leaves it, right after its mark.
+    await page.evaluate(() => {
+      const view = window.pdfTest.ops.view;
+      let end = 0;
+      view.state.doc.descendants((n, pos) => {
+        if (n.type.name === "footnote") end = pos + n.nodeSize - 1;
+      });
+      view.focus();
+      view.dispatch(view.state.tr.setSelection(view.state.selection.constructor.create(view.state.doc, end)));
+    });
+    await page.keyboard.press("ArrowRight");
+    w = await where();
+    assert.equal(w.head, w.note.pos + w.note.size, "right after the footnote");
+    // Outside it, Left jumps back over the mark; Shift+Left extends over it.
+    await page.keyboard.press("ArrowLeft");
+    assert.equal((await where()).head, w.note.pos, "Left jumps over the mark");
+    await page.keyboard.press("ArrowRight");
+    await page.keyboard.press("Shift+ArrowLeft");
+    const ext = await where();
+    assert.deepEqual([ext.anchor, ext.head], [w.note.pos + w.note.size, w.note.pos], "Shift extends over the mark");
+    // "Go to the text" puts the caret after the mark and flashes its block.
+    await page.evaluate(() => {
+      const view = window.pdfTest.ops.view;
+      view.dispatch(view.state.tr.setSelection(view.state.selection.constructor.create(view.state.doc, 1)));
+    });
+    await settled();
+    await page.hover(".page-note");
+    await page.click(".page-note-go");
+    w = await where();
+    assert.equal(w.head, w.note.pos + w.note.size);
+    assert.equal(w.flashed, 1);
+    // The mark in the sentence does not fold the footnote: it takes the caret to the note's end, to write it at the foot.
+    await page.evaluate(() => document.querySelector(".inset-footnote > .inset-marker").scrollIntoView({ block: "center" }));
+    await page.click(".inset-footnote > .inset-marker");
+    w = await where();
+    assert.equal(w.head, w.note.pos + w.note.size - 1);
+    const mark = await page.evaluate(() => {
+      const view = window.pdfTest.ops.view;
+      let open = null;
+      view.state.doc.descendants((n) => {
+        if (n.type.name === "footnote") open = n.attrs.open;
+      });
+      return { open, title: document.querySelector(".inset-footnote > .inset-marker").title };
+    });
+    assert.equal(mark.open, false, "not unfolded");
+    assert.equal(mark.title, "Footnote — press the mark to write it at the foot of the page");
+  });
+
+  it("the PDF prints each footnote on the page the editor shows it on", { timeout: 90000 }, async () => {
+    // Twelve footnotes over five pages.
+    const content = fillers(120).map((p, i) => (i % 10 === 5 ? para([...text(filler(i)), footnote(`Footnote number ${Math.floor(i / 10) + 1} says zq${Math.floor(i / 10) + 1}x.`)]) : p));
+    const pages = await fresh(content);
+    assert.equal(pages, 5);
+    const d = await drawn();
+    assert.equal(d.notes.length, 12);
+    const dest = join(work, "notes.pdf");
+    await bridge.choose(dest);
+    assert.equal(await page.evaluate((f) => window.pdfTest.exportPdf(f, null), dest), true);
+    const info = execFileSync("pdfinfo", [dest], { encoding: "utf8", timeout: 30000 });
+    assert.equal(Number(/Pages:\s+(\d+)/.exec(info)[1]), pages);
+    const printed = Array.from({ length: pages }, (_, n) => execFileSync("pdftotext", ["-f", String(n + 1), "-l", String(n + 1), "-layout", dest, "-"], { encoding: "utf8", timeout: 30000 }));
+    d.notes.forEach((note, i) => {
+      const tag = `zq${i + 1}x`;
+      const on = printed.map((t, n) => (t.includes(tag) ? n : -1)).filter((n) => n >= 0);
+      assert.deepEqual(on, [note.sheet], `footnote ${i + 1} on page ${note.sheet + 1} as in the editor`);
+      // Its words print after the text of its page, not in the sentence.
+      const t = printed[note.sheet];
+      assert.ok(t.lastIndexOf("filler text") < t.indexOf(tag), `footnote ${i + 1} below the text of its page`);
+    });
+  });
+});
