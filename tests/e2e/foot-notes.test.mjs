@@ -266,6 +266,23 @@ describe("footnotes at the foot of the page", { timeout: 60000 }, () => {
     assert.equal(mark.title, "Footnote — press the mark to write it at the foot of the page");
   });
 
+  it("from the start of a block, the key that moves back lands after a footnote ending the block before", async () => {
+    await fresh([para([...text("A block ending with a note"), footnote("the last words")]), para("The next block."), ...fillers(2)]);
+    const back = (key, start) =>
+      page.evaluate(async ([k, at]) => {
+        const view = window.pdfTest.ops.view;
+        view.focus();
+        view.dispatch(view.state.tr.setSelection(view.state.selection.constructor.create(view.state.doc, at)));
+        view.dom.dispatchEvent(new KeyboardEvent("keydown", { key: k, bubbles: true, cancelable: true }));
+        await new Promise((r) => requestAnimationFrame(r));
+        return view.state.selection.head;
+      }, [key, start]);
+    const first = await page.evaluate(() => window.pdfTest.ops.view.state.doc.child(0).nodeSize);
+    assert.equal(await back("ArrowLeft", first + 1), first - 1, "at the end of the block before, after its footnote");
+    // The key that moves forward is not this one's business.
+    assert.equal(await back("ArrowRight", first + 1), first + 1);
+  });
+
   it("the PDF prints each footnote on the page the editor shows it on", { timeout: 90000 }, async () => {
     // Twelve footnotes over five pages.
     const content = fillers(120).map((p, i) => (i % 10 === 5 ? para([...text(filler(i)), footnote(`Footnote number ${Math.floor(i / 10) + 1} says zq${Math.floor(i / 10) + 1}x.`)]) : p));

@@ -5,7 +5,7 @@
 /// note put the caret at that place in its footnote; "Go to the text" goes
 /// back to the mark; the keys that move past the footnote's edges leave it.
 import type { Node as PMNode } from "prosemirror-model";
-import { Plugin, PluginKey, TextSelection, type EditorState } from "prosemirror-state";
+import { Plugin, PluginKey, Selection, TextSelection, type EditorState } from "prosemirror-state";
 import { Decoration, DecorationSet, type EditorView } from "prosemirror-view";
 import { flashPlace } from "../navigation/navFlash";
 import { whenPagesSettle } from "./pagination";
@@ -224,11 +224,27 @@ function onPress(view: EditorView, event: MouseEvent): boolean {
   return enterNote(view, pos, offset);
 }
 
+// At the start of a block whose previous block ends with a footnote, the
+// key that moves back lands at that block's end, after the footnote: its
+// text is set at the foot, and the browser would put the caret in it.
+function backOverFootnote(view: EditorView, key: string): boolean {
+  const $head = view.state.selection.$head;
+  if ($head.depth === 0 || !$head.parent.isTextblock || $head.parentOffset !== 0) return false;
+  const block = view.nodeDOM($head.before());
+  const dir = block instanceof HTMLElement ? getComputedStyle(block).direction : "ltr";
+  if (key !== (dir === "rtl" ? "ArrowRight" : "ArrowLeft")) return false;
+  const before = Selection.findFrom(view.state.doc.resolve($head.before()), -1, true);
+  if (!(before instanceof TextSelection) || before.$head.nodeBefore?.type.name !== "footnote" || before.$head.parentOffset !== before.$head.parent.content.size) return false;
+  view.dispatch(view.state.tr.setSelection(TextSelection.create(view.state.doc, before.head)));
+  return true;
+}
+
 function onKey(view: EditorView, event: KeyboardEvent): boolean {
   if (event.ctrlKey || event.altKey || event.metaKey || !footMode(view)) return false;
   const at = footnoteAt(view.state);
   const sel = view.state.selection;
-  if (!at || !sel.empty) return false;
+  if (!sel.empty) return false;
+  if (!at) return event.shiftKey ? false : backOverFootnote(view, event.key);
   const start = at.pos + 1;
   const end = at.pos + at.node.nodeSize - 1;
   const dir = at.node.textContent ? (getComputedStyle(view.dom.querySelector(".inset-footnote.at-foot > .inset-body") ?? view.dom).direction) : (view.dom.querySelector<HTMLElement>(`.page-note[data-pos="${at.pos}"]`)?.dir ?? "ltr");
