@@ -4,8 +4,8 @@
 /// line shows where it lands, the pane scrolls near its edges) and drops it
 /// there in one change; the blocks that shift glide to their new places.
 /// Our own pointer handling: the browser's drag and drop is never used.
-import { Plugin, PluginKey, NodeSelection } from "prosemirror-state";
-import type { EditorView } from "prosemirror-view";
+import { Plugin, PluginKey, NodeSelection, type Transaction } from "prosemirror-state";
+import { Decoration, DecorationSet, type EditorView } from "prosemirror-view";
 import { edgeBand, edgeScrollStep } from "../caret/scrollRules";
 import { visibleBand } from "../caret/selectionDrag";
 import { readSetting } from "../document/settings";
@@ -15,7 +15,15 @@ import {
   type DrawnBlock,
 } from "./carryRules";
 
-export const blockGripKey = new PluginKey("tessarel-block-grip");
+/// The carried block and the blocks gliding, drawn by decorations: the
+/// editor reads back any class set on its blocks' elements by hand.
+interface GripState {
+  carried: number | null;
+  gliding: readonly number[];
+}
+type GripMeta = { carried: number | null } | { gliding: readonly number[] };
+
+export const blockGripKey = new PluginKey<GripState>("tessarel-block-grip");
 
 const gripLabel = () => t("Drag to move · click to select");
 
@@ -200,7 +208,7 @@ class GripView {
 
   private startCarrying(c: Carry): void {
     c.carrying = true;
-    c.el.classList.add("being-carried");
+    this.mark({ carried: c.from });
     this.grip.classList.add("carrying");
     this.doc.documentElement.classList.add("carrying-block");
     const box = c.el.getBoundingClientRect();
@@ -316,7 +324,7 @@ class GripView {
     const ghostBox = c.ghost?.getBoundingClientRect() ?? null;
     c.ghost?.remove();
     c.line?.remove();
-    c.el.classList.remove("being-carried");
+    if (c.carrying) this.mark({ carried: null });
     this.grip.classList.remove("carrying");
     this.doc.documentElement.classList.remove("carrying-block");
     if (!apply || c.landing === null) return;
@@ -361,30 +369,66 @@ class GripView {
     if (gliding.length === 0) return;
     const duration = cssTime(this.view.dom, "--dur-base", 220);
     const easing = getComputedStyle(this.view.dom).getPropertyValue("--ease-move").trim() || "cubic-bezier(0.2, 0, 0, 1)";
-    for (const { el, dy } of gliding) {
-      el.classList.add("block-gliding");
-      el.style.transition = "none";
-      el.style.top = `${-dy}px`;
-    }
-    this.win.requestAnimationFrame(() => {
-      for (const { el } of gliding) {
-        el.style.transition = `top ${duration}ms ${easing}`;
-        el.style.top = "0px";
-      }
-      this.win.setTimeout(() => {
-        for (const { el } of gliding) {
-          el.classList.remove("block-gliding");
-          el.style.removeProperty("transition");
-          el.style.removeProperty("top");
-        }
-      }, duration + 40);
+    const at = new Map<Node, number>();
+    this.view.state.doc.forEach((_, pos) => {
+      const dom = this.view.nodeDOM(pos);
+      if (dom) at.set(dom, pos);
     });
+    const positions: number[] = [];
+    for (const { el, dy } of gliding) {
+      const pos = at.get(el);
+      if (pos !== undefined) positions.push(pos);
+      el.animate?.([{ position: "relative", top: `${-dy}px` }, { position: "relative", top: "0px" }], { duration, easing });
+    }
+    this.mark({ gliding: positions });
+    this.win.setTimeout(() => this.mark({ gliding: [] }), duration + 40);
+  }
+
+  /// Sets what the decorations draw, outside the history.
+  private mark(meta: GripMeta): void {
+    if (!this.view.dom.isConnected) return;
+    this.view.dispatch(this.view.state.tr.setMeta(blockGripKey, meta).setMeta("addToHistory", false));
   }
 }
 
-export function blockGripPlugin(): Plugin {
-  return new Plugin({
+const mapPos = (pos: number, tr: Transaction): number | null => {
+  const r = tr.mapping.mapResult(pos, 1);
+  return r.deleted ? null : r.pos;
+};
+
+export function blockGripPlugin(): Plugin<GripState> {
+  return new Plugin<GripState>({
     key: blockGripKey,
+    state: {
+      init: () => ({ carried: null, gliding: [] }),
+      apply(tr, old): GripState {
+        const meta = tr.getMeta(blockGripKey) as GripMeta | undefined;
+        let next = old;
+        if (tr.docChanged) {
+          next = {
+            carried: next.carried === null ? null : mapPos(next.carried, tr),
+            gliding: next.gliding.map((p) => mapPos(p, tr)).filter((p): p is number => p !== null),
+          };
+        }
+        if (meta && "carried" in meta) next = { ...next, carried: meta.carried };
+        if (meta && "gliding" in meta) next = { ...next, gliding: meta.gliding };
+        return next;
+      },
+    },
+    props: {
+      decorations(state) {
+        const s = blockGripKey.getState(state);
+        if (!s || (s.carried === null && s.gliding.length === 0)) return DecorationSet.empty;
+        const out: Decoration[] = [];
+        const add = (pos: number, cls: string) => {
+          const node = state.doc.nodeAt(pos);
+          if (node) out.push(Decoration.node(pos, pos + node.nodeSize, { class: cls }));
+        };
+        if (s.carried !== null) add(s.carried, "being-carried");
+        for (const p of s.gliding) add(p, "block-gliding");
+        return DecorationSet.create(state.doc, out);
+      },
+    },
     view: (view) => new GripView(view),
   });
 }
