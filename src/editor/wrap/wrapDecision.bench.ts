@@ -36,11 +36,11 @@ const letter = () => {
 
 describe(`${doc.childCount} blocks, ${wrapDecisions(doc).length} floats set to a side`, () => {
   bench("a letter typed on page 1: the decision", () => {
-    typedDoc = new Transform(typedDoc).insertText("x", 3).doc;
+    typedDoc = new Transform(typedDoc).insert(3, schema.text("x")).doc;
     wrapDecisions(typedDoc);
   });
   bench("a letter typed on page 1: the change alone, for comparison", () => {
-    typedDoc = new Transform(typedDoc).insertText("x", 3).doc;
+    typedDoc = new Transform(typedDoc).insert(3, schema.text("x")).doc;
   });
   bench("a letter typed on page 1: the plugin's state and decorations", letter);
   bench("the decision for a document never seen (nothing kept)", () => {
