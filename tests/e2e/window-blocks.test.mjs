@@ -81,7 +81,7 @@ describe("moving blocks in the window", { timeout: 180000 }, () => {
     const y = Math.round(fig.top + 20);
     await driver.actions().move({ origin: Origin.VIEWPORT, x: x - 10, y }).move({ origin: Origin.VIEWPORT, x, y, duration: 100 }).perform();
     const grip = await waitFor("the grip beside the figure", async () =>
-      driver.executeScript(`const g = document.querySelector(".block-grip"); return g && !g.hidden ? g.getBoundingClientRect().toJSON() : null;`),
+      driver.executeScript(`const g = document.querySelector(".block-grip:not([hidden])"); return g ? g.getBoundingClientRect().toJSON() : null;`),
     );
     assert.ok(grip.right <= fig.left, `the grip stands left of the figure: ${grip.right} > ${fig.left}`);
     const gx = Math.round(grip.x + grip.width / 2);
