@@ -1,6 +1,7 @@
-// The real window: a figure dragged by its grip with real pointer actions
-// below the next paragraph moves there in one change, and one Ctrl+Z puts
-// it back.
+// The real window: a figure set to the right stands there with the text
+// running beside it, and one followed by a heading is drawn alone; a figure
+// dragged by its grip with real pointer actions below the next paragraph
+// moves there in one change, and one Ctrl+Z puts it back.
 import assert from "node:assert/strict";
 import { mkdtempSync, realpathSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -13,18 +14,15 @@ import { pngBytes } from "./png.mjs";
 const text = (t) => ({ type: "text", text: t });
 const para = (t) => ({ type: "paragraph", content: [text(t)] });
 const src = "data:image/png;base64," + pngBytes(200, 100, (x, y) => (x < 100 && y < 50 ? [255, 0, 0] : [240, 240, 240])).toString("base64");
+const fileOf = (content) => JSON.stringify({ tessarel: 1, doc: { type: "doc", content }, versions: [], blobs: {} }, null, 2);
 const fileText = () =>
-  JSON.stringify({
-    tessarel: 1,
-    doc: { type: "doc", content: [
-      para("The first paragraph, above the figure."),
-      { type: "figure", attrs: { src, width: 40 }, content: [{ type: "caption", content: [text("A corner")] }] },
-      para("The next paragraph, which the figure is carried below."),
-      para("The last paragraph."),
-    ] },
-    versions: [],
-    blobs: {},
-  }, null, 2);
+  fileOf([
+    para("The first paragraph, above the figure."),
+    { type: "figure", attrs: { src, width: 40 }, content: [{ type: "caption", content: [text("A corner")] }] },
+    para("The next paragraph, which the figure is carried below."),
+    para("The last paragraph."),
+  ]);
+const words = (n) => Array.from({ length: n }, (_, i) => `word${i}`).join(" ");
 
 // The shown document's top-level blocks: their kind, text and drawn box.
 const blocks = (driver) =>
@@ -52,6 +50,43 @@ describe("moving blocks in the window", { timeout: 180000 }, () => {
   after(() => {
     rmSync(dir, { recursive: true, force: true });
     rmSync(home, { recursive: true, force: true });
+  });
+
+  it("a figure set to the right has the text beside it, and one before a heading stands alone", async () => {
+    const file = path.join(dir, "Beside.tsrl");
+    writeFileSync(file, fileOf([
+      { type: "figure", attrs: { src, width: 40, wrap: "r" }, content: [{ type: "caption", content: [text("Beside")] }] },
+      para(words(60)),
+      { type: "figure", attrs: { src, width: 40, wrap: "l" }, content: [{ type: "caption", content: [text("Alone")] }] },
+      { type: "heading", attrs: { level: 2 }, content: [text("A heading")] },
+      para(words(20)),
+    ]));
+    app = await startApp({ args: [file], home });
+    const drawn = await waitFor("the figures drawn", async () =>
+      app.driver.executeScript(`
+        const view = document.querySelector(".document:not([hidden]) .ProseMirror");
+        const figs = view ? view.querySelectorAll(":scope > figure") : [];
+        if (figs.length !== 2 || !figs[0].querySelector("img")?.complete) return null;
+        const p = figs[0].nextElementSibling;
+        const range = document.createRange();
+        range.selectNodeContents(p);
+        const first = range.getClientRects()[0];
+        const box = figs[0].getBoundingClientRect();
+        return {
+          floats: [getComputedStyle(figs[0]).float, getComputedStyle(figs[1]).float],
+          alone: [figs[0].classList.contains("wrap-alone"), figs[1].classList.contains("wrap-alone")],
+          title: figs[1].title,
+          wrapping: p.classList.contains("wrapping"),
+          beside: first.top < box.bottom && first.bottom > box.top && first.right <= box.left + 1,
+        };`),
+    );
+    assert.deepEqual(drawn, {
+      floats: ["right", "none"],
+      alone: [false, true],
+      title: "Text runs beside it only when a paragraph follows it.",
+      wrapping: true,
+      beside: true,
+    });
   });
 
   it("a figure dragged by its grip below the next paragraph moves there in one change, and Ctrl+Z puts it back", async () => {
