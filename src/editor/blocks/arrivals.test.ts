@@ -1,6 +1,7 @@
 import { history, undo, undoDepth } from "prosemirror-history";
 import type { Node as PMNode } from "prosemirror-model";
-import { EditorState, type Transaction } from "prosemirror-state";
+import { EditorState, TextSelection, type Transaction } from "prosemirror-state";
+import { insertTable } from "../tables/tableCommands";
 import type { DecorationSet } from "prosemirror-view";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { schema } from "../document/schema";
@@ -60,6 +61,16 @@ describe("a block that arrives is shown arriving", () => {
     vi.advanceTimersByTime(1);
     expect(arriving()).toEqual({ shown: null, classes: [] });
     expect(undoDepth(fake.state)).toBe(1);
+  });
+
+  it("the table command's new table arrives", () => {
+    const { fake, arriving } = editor(doc(p("one"), p("two")));
+    fake.dispatch(fake.state.tr.setSelection(TextSelection.create(fake.state.doc, 4)));
+    expect(insertTable(2, 3)(fake.state, (tr) => fake.dispatch(tr))).toBe(true);
+    vi.advanceTimersByTime(16);
+    const { shown, classes } = arriving();
+    expect(classes).toEqual(["block-arrives"]);
+    expect(fake.state.doc.nodeAt(shown!)?.type.name).toBe("table_float");
   });
 
   it("follows the block when text is typed before it meanwhile", () => {

@@ -3,6 +3,7 @@ import { EditorState, type Transaction } from "prosemirror-state";
 import { describe, expect, it } from "vitest";
 import { schema } from "../document/schema";
 import { docWith, heading, p } from "../document/testDocuments";
+import { wrapDecisions } from "./wrapDecision";
 import { wrapKey, wrapPlugin } from "./wrapPlugin";
 
 const caption = () => schema.nodes.caption.create();
@@ -36,6 +37,7 @@ describe("the wrap decorations follow each change", () => {
   const steps: Step[] = [
     { name: "centring the paragraph after it", change: (s) => s.tr.setNodeMarkup(s.doc.child(0).nodeSize, undefined, { ...s.doc.child(1).attrs, align: "center" }), alone: true, wrapping: 0 },
     { name: "setting it back to the default alignment", change: (s) => s.tr.setNodeMarkup(s.doc.child(0).nodeSize, undefined, { ...s.doc.child(1).attrs, align: "default" }), alone: false, wrapping: 3 },
+    { name: "typing a letter at the start of the first paragraph beside it", change: (s) => s.tr.insertText("A", s.doc.child(0).nodeSize + 1), alone: false, wrapping: 3 },
     { name: "typing a word too long for the line beside it", change: (s) => s.tr.insertText(" " + "w".repeat(60), s.doc.child(0).nodeSize + 3), alone: true, wrapping: 0 },
     { name: "deleting that word", change: (s) => s.tr.delete(s.doc.child(0).nodeSize + 3, s.doc.child(0).nodeSize + 64), alone: false, wrapping: 3 },
     { name: "putting a heading right after it", change: (s) => s.tr.insert(s.doc.child(0).nodeSize, heading(2, "Heading")), alone: true, wrapping: 0 },
@@ -59,6 +61,10 @@ describe("the wrap decorations follow each change", () => {
       });
       expect({ step: step.name, clears }).toEqual({ step: step.name, clears: wrapped && !step.alone ? [0] : [] });
       if (step.alone) expect(alone[0]).toMatchObject({ at: 0, type: "figure" });
+      // The marked paragraphs are the ones the decision names, where they now are.
+      const named = wrapKey.getState(state)!.decisions.flatMap((d) => d.paragraphs);
+      expect({ step: step.name, at: nodes.filter((n) => n.cls === "wrapping").map((n) => n.at) }).toEqual({ step: step.name, at: named });
+      expect(named).toEqual(wrapDecisions(state.doc).flatMap((d) => d.paragraphs));
     }
   });
 

@@ -4,7 +4,7 @@
 /// `--wrap-share`), and `wrapping` on every paragraph that runs beside one.
 /// Worked out again on every change of the document.
 import type { Node as PMNode } from "prosemirror-model";
-import { Plugin, PluginKey } from "prosemirror-state";
+import { Plugin, PluginKey, type Transaction } from "prosemirror-state";
 import { Decoration, DecorationSet } from "prosemirror-view";
 import { t } from "../language/uiLanguage";
 import { wrapDecisions, wrapMessage, type WrapDecision } from "./wrapDecision";
@@ -31,8 +31,7 @@ function clearWidget(pos: number): Decoration {
 }
 
 /// The decorations of a document's decisions.
-export function wrapState(doc: PMNode): WrapState {
-  const decisions = wrapDecisions(doc);
+export function wrapState(doc: PMNode, decisions: readonly WrapDecision[] = wrapDecisions(doc)): WrapState {
   const out: Decoration[] = [];
   for (const d of decisions) {
     const end = d.pos + d.node.nodeSize;
@@ -51,12 +50,31 @@ export function wrapState(doc: PMNode): WrapState {
   return { decisions, decorations: DecorationSet.create(doc, out) };
 }
 
+/// Whether the decisions draw the same as the old ones once moved by the
+/// change: then the old decorations are mapped rather than made again.
+function sameDrawing(old: readonly WrapDecision[], now: readonly WrapDecision[], tr: Transaction): boolean {
+  if (old.length !== now.length) return false;
+  for (let i = 0; i < old.length; i++) {
+    const a = old[i];
+    const b = now[i];
+    if (a.reason !== b.reason || a.share !== b.share || a.word !== b.word || a.node.attrs !== b.node.attrs) return false;
+    if (tr.mapping.map(a.pos) !== b.pos || a.paragraphs.length !== b.paragraphs.length) return false;
+    for (let j = 0; j < a.paragraphs.length; j++) if (tr.mapping.map(a.paragraphs[j]) !== b.paragraphs[j]) return false;
+  }
+  return true;
+}
+
 export function wrapPlugin(): Plugin<WrapState> {
   return new Plugin<WrapState>({
     key: wrapKey,
     state: {
       init: (_, state) => wrapState(state.doc),
-      apply: (tr, old, _, state) => (tr.docChanged ? wrapState(state.doc) : old),
+      apply: (tr, old, _, state) => {
+        if (!tr.docChanged) return old;
+        const decisions = wrapDecisions(state.doc);
+        if (sameDrawing(old.decisions, decisions, tr)) return { decisions, decorations: old.decorations.map(tr.mapping, state.doc) };
+        return wrapState(state.doc, decisions);
+      },
     },
     props: {
       decorations: (state) => wrapKey.getState(state)?.decorations ?? DecorationSet.empty,
