@@ -113,6 +113,27 @@ describe("text beside a float", () => {
     assert.ok(first.right <= drawn.fig.left + 1, `the line ends before the figure: ${first.right} > ${drawn.fig.left}`);
   });
 
+  it("a table float stands at its side at the share its columns and width give", async () => {
+    const cell = (t) => ({ type: "table_cell", content: [para(t)] });
+    const tableFloat = {
+      type: "table_float",
+      attrs: { wrap: "l", wrapWidth: 30 },
+      content: [{ type: "caption", content: [text("Results")] }, { type: "table", content: [{ type: "table_row", content: [cell("one"), cell("two")] }] }],
+    };
+    await load([tableFloat, para(long("beside", 40))]);
+    const drawn = await page.evaluate(() => {
+      const float = window.blocksTest.dom(0);
+      const column = window.blocksTest.ops.view.dom;
+      const cs = getComputedStyle(column);
+      const zoom = column.getBoundingClientRect().width / column.offsetWidth;
+      const inner = (column.clientWidth - parseFloat(cs.paddingLeft) - parseFloat(cs.paddingRight)) * zoom;
+      return { float: getComputedStyle(float).float, share: float.getBoundingClientRect().width / inner, wrapping: window.blocksTest.dom(1).classList.contains("wrapping") };
+    });
+    assert.equal(drawn.float, "left");
+    assert.ok(Math.abs(drawn.share - 0.3) < 0.02, `share ${drawn.share}`);
+    assert.ok(drawn.wrapping);
+  });
+
   it("a float the document refuses is drawn alone and says why", async () => {
     await load([figure({ wrap: "l" }), heading("Next"), para(long("text", 30))]);
     const drawn = await page.evaluate(() => {
