@@ -283,6 +283,35 @@ describe("moving blocks by their grips", () => {
     assert.equal(await grip(), null, "a key press hides the grip");
   });
 
+  // Whether any block of the page was given `block-gliding` while the
+  // figure was carried to the end, seen by an observer set up before.
+  for (const motion of ["no-preference", "reduce"]) {
+    it(`the blocks that moved glide, unless reduced motion is asked for (${motion})`, async () => {
+      await page.emulateMedia({ reducedMotion: motion });
+      try {
+        await load(doc());
+        await page.evaluate(() => {
+          window.glided = [];
+          new MutationObserver((list) => {
+            for (const m of list) if (m.target.classList?.contains("block-gliding")) window.glided.push(m.target.tagName);
+          }).observe(window.blocksTest.ops.view.dom, { attributes: true, attributeFilter: ["class"], subtree: true });
+        });
+        await carry(2, async () => {
+          const b = await box(4);
+          return { x: b.x + b.width / 2, y: b.bottom + 30 };
+        });
+        await page.mouse.up();
+        assert.deepEqual(await types(), ["paragraph", "paragraph", "paragraph", "paragraph", "figure"]);
+        const glided = await page.evaluate(() => window.glided);
+        if (motion === "reduce") assert.deepEqual(glided, []);
+        else assert.ok(glided.includes("P") && glided.includes("FIGURE"), `gliding: ${glided.join(" ")}`);
+        await page.waitForFunction(() => !document.querySelector(".block-gliding"));
+      } finally {
+        await page.emulateMedia({ reducedMotion: null });
+      }
+    });
+  }
+
   it("a click on the grip selects the block", async () => {
     await load([para(long("text", 10)), figure(), para(long("text", 10))]);
     const g = await hover(1);
