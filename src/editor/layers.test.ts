@@ -12,6 +12,7 @@
 //   algebra  the computer algebra
 //   mathcore the formula editor's core
 //   document the schema, the settings, the `.tsrl` format and the caret's motion by sight
+//   wrap     whether text runs beside a float: the decision, pictures' shapes, its decorations
 //   macros   the document's and every document's macros: reading, drawing, merging
 //   formulas formulas in the document: their node views, plugins, entry, numbers, cuts, spacing and commands
 //   import   readers of other formats
@@ -36,6 +37,7 @@
 //   layout   the pages: paragraph breaking, hyphenation, measuring, page flow, pagination, page style
 //   printedLists the printed lists: contents, index and symbols gathered, their pages read from the sheets, their views
 //   caret    the drawn caret, where presses beside the text land, the rules of scrolling
+//   blocks   the grips of blocks: carrying a block to another place, gliding, arrivals
 //   window   the window's chrome: tabs, notices, dialogs, the session, the tour, window keys
 //   sidePanels the activity bar, the side-panel frame, the outline and recent-files panels
 //   toolbar  the toolbar over the document: its menus from the palette registry, tool groups, shedding
@@ -52,7 +54,7 @@ import { dirname, join, relative, resolve, sep } from "node:path";
 import ts from "typescript";
 import { describe, expect, it } from "vitest";
 
-const ORDER = ["native", "responsiveness", "language", "styles", "notices", "ui", "reports", "theme", "fonts", "algebra", "mathcore", "document", "macros", "formulas", "import", "export", "writingChecks", "formatting", "navigation", "insertion", "editing", "insets", "notes", "files", "figures", "tables", "find", "provider", "commands", "settings", "pageInput", "zoom", "palette", "layout", "printedLists", "caret", "window", "sidePanels", "toolbar", "view", "speed", "boot"];
+const ORDER = ["native", "responsiveness", "language", "styles", "notices", "ui", "reports", "theme", "fonts", "algebra", "mathcore", "document", "wrap", "macros", "formulas", "import", "export", "writingChecks", "formatting", "navigation", "insertion", "editing", "insets", "notes", "files", "figures", "tables", "find", "provider", "commands", "settings", "pageInput", "zoom", "palette", "layout", "printedLists", "caret", "blocks", "window", "sidePanels", "toolbar", "view", "speed", "boot"];
 
 // Circles that are being taken apart. This list is only ever emptied: a
 // circle gone from the code must leave it too.

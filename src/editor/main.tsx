@@ -9,6 +9,8 @@ import "./styles/bars.css";
 import "./view/print.css";
 import "./figures/figures.css";
 import "./tables/tables.css";
+import "./wrap/wrap.css";
+import "./blocks/blocks.css";
 import "./sidePanels/sidePanels.css";
 import "./insets/insets.css";
 import "./notes/notes.css";

@@ -39,6 +39,8 @@ import { shortcutKeysPlugin } from "./shortcutKeys";
 import { macrosOffPagePlugin } from "./macrosOffPage";
 import { figurePlugin } from "../figures/figurePlugin";
 import { tablesPlugin } from "../tables/tablePlugin";
+import { wrapPlugin } from "../wrap/wrapPlugin";
+import { arrivalsPlugin, blockGripPlugin } from "../blocks";
 import { macrosBlockPlugin, macrosPlugin } from "../macros/macrosPlugin";
 import { bookmarksPlugin, linkBarPlugin, linkClicksPlugin, navFlashPlugin, openedAddress } from "../navigation";
 import { searchPlugin } from "../find";
@@ -76,6 +78,7 @@ export function editorPluginPlaces(): PluginPlace[] {
   return [
     { place: 1, role: "margin-note caret", plugins: [marginCaretPlugin()] },
     { place: 6, role: "note-rail", plugins: [noteRailPlugin()] },
+    { place: 3, role: "wrap clearing and the decision whether text runs beside a float", plugins: [wrapPlugin()] },
     { place: 4, role: "note edges", plugins: [insetKeysPlugin()] },
     { place: 7, role: "macros block", plugins: [macrosBlockPlugin()] },
     { place: 10, role: "key sequences", plugins: [keySequencePlugin(sequenceThenHebrew)] },
@@ -98,6 +101,7 @@ export function editorPluginPlaces(): PluginPlace[] {
     { place: 29, role: "caption hints and figures", plugins: [figurePlugin()] },
     { place: 29, role: "chapters kept in their own files", plugins: [chapterPlugin()] },
     { place: 32, role: "displaySkips", plugins: [displaySkipsPlugin()] },
+    { place: 35, role: "tessarel-arrivals and the blocks' grips", plugins: [arrivalsPlugin(), blockGripPlugin()] },
     { place: 39, role: "drop cursor", plugins: [dropCursor({ class: "doc-drop-cursor", color: false, width: 2 })] },
     { place: 41, role: "shortcut keys and macros off the page", plugins: [shortcutKeysPlugin(), macrosOffPagePlugin()] },
     { place: 41, role: "tessarel-fill-count", plugins: [fillsPlugin()] },

@@ -1,0 +1,2 @@
+export { arrivalsKey, arrivalsPlugin, type ArrivalsState } from "./arrivals";
+export { blockGripKey, blockGripPlugin } from "./gripView";
