@@ -283,6 +283,40 @@ describe("footnotes at the foot of the page", { timeout: 60000 }, () => {
     assert.equal(await back("ArrowRight", first + 1), first + 1);
   });
 
+  it("a press dragged on a note's copy selects within that footnote", async () => {
+    await fresh([para([...text("An English sentence"), footnote("alpha beta gamma"), ...text(" and more after it.")]), ...fillers(3)]);
+    // The points before "alpha" and after "beta" on the copy at the foot.
+    const [from, to] = await page.evaluate(() => {
+      const body = document.querySelector(".page-note .page-note-body");
+      body.scrollIntoView({ block: "center" });
+      const t = body.firstChild;
+      const at = (i) => {
+        const range = document.createRange();
+        range.setStart(t, i);
+        range.setEnd(t, i + 1);
+        const r = range.getBoundingClientRect();
+        return { x: r.left + 1, y: r.top + r.height / 2 };
+      };
+      return [at(0), at(10)];
+    });
+    await page.mouse.move(from.x, from.y);
+    await page.mouse.down();
+    await page.mouse.move(to.x, to.y, { steps: 4 });
+    // Far below the note, the selection stops at the footnote's end.
+    const chosen = () => page.evaluate(() => {
+      const { state } = window.pdfTest.ops.view;
+      return state.doc.textBetween(state.selection.from, state.selection.to);
+    });
+    await page.waitForFunction(() => {
+      const { state } = window.pdfTest.ops.view;
+      return state.doc.textBetween(state.selection.from, state.selection.to).startsWith("alpha beta");
+    }, null, { timeout: 5000 }).catch(async (e) => assert.fail(`${e.message}: ${JSON.stringify(await chosen())}`));
+    assert.equal(await chosen(), "alpha beta");
+    await page.mouse.move(to.x, to.y + 400, { steps: 2 });
+    await page.mouse.up();
+    assert.equal(await chosen(), "alpha beta gamma");
+  });
+
   it("the PDF prints each footnote on the page the editor shows it on", { timeout: 90000 }, async () => {
     // Twelve footnotes over five pages.
     const content = fillers(120).map((p, i) => (i % 10 === 5 ? para([...text(filler(i)), footnote(`Footnote number ${Math.floor(i / 10) + 1} says zq${Math.floor(i / 10) + 1}x.`)]) : p));

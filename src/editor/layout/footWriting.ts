@@ -221,7 +221,35 @@ function onPress(view: EditorView, event: MouseEvent): boolean {
       if (event.clientY >= box.top && event.clientY <= box.bottom) offset = pointInBody(body, event.clientX, event.clientY);
     }
   }
-  return enterNote(view, pos, offset);
+  if (!enterNote(view, pos, offset)) return false;
+  if (event.button === 0) dragInNote(view, pos, view.state.selection.head);
+  return true;
+}
+
+// A press held and dragged on a note selects within that footnote: its text
+// is laid over the copy once the caret is in it, so the pointer reads the
+// footnote's own positions; the selection never leaves the footnote.
+function dragInNote(view: EditorView, pos: number, anchor: number): void {
+  const doc = view.dom.ownerDocument;
+  const move = (e: MouseEvent) => {
+    const note = view.state.doc.nodeAt(pos);
+    if (note?.type.name !== "footnote") return;
+    // The written text over the copy, else the copy itself; below or past
+    // the note's text, its end.
+    const bodies = [view.dom.querySelector(".inset-footnote.at-foot > .inset-body"), view.dom.querySelector(`.page-note[data-pos="${pos}"] .page-note-body`)];
+    let offset: number | null = null;
+    for (const body of bodies) if (offset === null && body) offset = pointInBody(body, e.clientX, e.clientY);
+    const head = offset === null ? pos + note.nodeSize - 1 : positionInNote(note, pos, offset);
+    const sel = view.state.selection;
+    if (sel.anchor === anchor && sel.head === head) return;
+    view.dispatch(view.state.tr.setSelection(TextSelection.create(view.state.doc, anchor, head)));
+  };
+  const up = () => {
+    doc.removeEventListener("mousemove", move, true);
+    doc.removeEventListener("mouseup", up, true);
+  };
+  doc.addEventListener("mousemove", move, true);
+  doc.addEventListener("mouseup", up, true);
 }
 
 // At the start of a block whose previous block ends with a footnote, the
