@@ -149,6 +149,41 @@ describe("footnotes at the foot of the page", { timeout: 60000 }, () => {
     }
   });
 
+  it("turning footnotes to the end with the caret in one shows the caret again once the pages stand", async () => {
+    await fresh([...fillers(60), para([...text("A late sentence"), footnote("the note being written"), ...text(" ends here.")]), ...fillers(20)]);
+    const caretShown = () =>
+      page.evaluate(() => {
+        const view = window.pdfTest.ops.view;
+        const pane = view.dom.closest(".editor-wrap").getBoundingClientRect();
+        const c = view.coordsAtPos(view.state.selection.head);
+        return c.top >= pane.top && c.bottom <= pane.bottom;
+      });
+    // The caret in the footnote's text, then the pane scrolled back to the top.
+    await page.evaluate(() => {
+      const view = window.pdfTest.ops.view;
+      let at = 0;
+      view.state.doc.descendants((n, pos) => {
+        if (n.type.name === "footnote") at = pos + 4;
+      });
+      view.focus();
+      view.dispatch(view.state.tr.setSelection(view.state.selection.constructor.create(view.state.doc, at)));
+    });
+    await settled();
+    await page.evaluate(() => (window.pdfTest.ops.view.dom.closest(".editor-wrap").scrollTop = 0));
+    assert.equal(await caretShown(), false);
+    await page.evaluate(() => {
+      const view = window.pdfTest.ops.view;
+      view.dispatch(view.state.tr.setDocAttribute("footnotes", "end"));
+    });
+    await settled();
+    await page.waitForFunction(() => {
+      const view = window.pdfTest.ops.view;
+      const pane = view.dom.closest(".editor-wrap").getBoundingClientRect();
+      const c = view.coordsAtPos(view.state.selection.head);
+      return c.top >= pane.top && c.bottom <= pane.bottom;
+    }, null, { timeout: 5000 });
+  });
+
   it("a right-to-left note in an English paragraph is drawn right to left at the foot", async () => {
     await fresh([para([...text("An English sentence with a Hebrew note"), footnote("הערה בעברית"), ...text(" and more.")]), para([...text("Another"), footnote("English note")])]);
     const d = await drawn();

@@ -9,6 +9,7 @@ import { Plugin, PluginKey, Selection, TextSelection, type EditorState } from "p
 import { Decoration, DecorationSet, type EditorView } from "prosemirror-view";
 import { flashPlace } from "../navigation/navFlash";
 import { whenPagesSettle } from "./pagination";
+import { readSetting } from "../document/settings";
 
 export const footWritingKey = new PluginKey("tessarel-foot-writing");
 
@@ -19,6 +20,11 @@ const caretMoved = "tessarel-caret-moved";
 export function footMode(view: EditorView): boolean {
   const page = view.dom as HTMLElement;
   return page.dataset.footnotes === "foot" && !page.classList.contains("free-writing");
+}
+
+// Whether the document sets its footnotes at the pages' feet.
+function footAtFoot(state: EditorState): boolean {
+  return readSetting(state.doc.attrs, "footnotes") === "foot" && readSetting(state.doc.attrs, "columns") === 1;
 }
 
 /// The footnote holding the selection's head: its position and node.
@@ -84,9 +90,17 @@ class FootWritingView {
     this.schedule();
   }
 
-  update(): void {
+  update(view: EditorView, before: EditorState): void {
     this.place();
     this.schedule();
+    // Footnotes turned to the foot or back (or the columns changed) while
+    // the caret is in one: the note has moved, so the caret is shown again
+    // once the pages stand.
+    if (before.doc.attrs !== view.state.doc.attrs && footAtFoot(before) !== footAtFoot(view.state) && footnoteAt(view.state)) {
+      whenPagesSettle(view, () => {
+        if (footnoteAt(view.state)) view.dispatch(view.state.tr.scrollIntoView());
+      });
+    }
   }
 
   destroy(): void {
