@@ -6,7 +6,8 @@
 ///
 /// The plain suffix table is n × m; this keeps to memory linear in the
 /// lists' length and walks exactly the same path. The common head is cut
-/// first; the rest is walked with a band of diagonals around the
+/// first, and old items the new list lacks are set aside (the walk takes
+/// them as it meets them); the rest is walked with a band of diagonals around the
 /// end diagonal, doubled until the band provably holds every value the walk
 /// reads, and when that band would grow past a linear bound, with a halving
 /// of the rows that keeps one row of the table at a time per level.
@@ -40,14 +41,43 @@ export function walk(a: readonly string[], b: readonly string[], way: WalkWay = 
     if (v === undefined) ids.set(s, (v = ids.size));
     return v;
   };
-  const x = Int32Array.from(ma, id);
-  const y = Int32Array.from(mb, id);
-  if (x.length === 0 || y.length === 0) {
-    for (let i = 0; i < x.length; i++) steps.push("old");
-    for (let j = 0; j < y.length; j++) steps.push("new");
+  const y = new Int32Array(mb.length);
+  for (let j = 0; j < mb.length; j++) y[j] = id(mb[j]);
+  const inNew = new Uint8Array(ids.size);
+  for (let j = 0; j < y.length; j++) inNew[y[j]] = 1;
+  // An old item the new list lacks never matches: the walk takes it the
+  // moment it reaches it (its row's value equals the next row's, so the
+  // value below is never less than the one to the right). The middle is
+  // walked without those items, and they are put back where they stood.
+  const x: number[] = [];
+  const lone = new Uint8Array(ma.length);
+  for (let i = 0; i < ma.length; i++) {
+    const v = ids.get(ma[i]);
+    if (v === undefined || v >= inNew.length || !inNew[v]) lone[i] = 1;
+    else x.push(v);
+  }
+  const middle: Step[] = [];
+  const xs = Int32Array.from(x);
+  if (xs.length === 0 || y.length === 0) {
+    for (let i = 0; i < xs.length; i++) middle.push("old");
+    for (let j = 0; j < y.length; j++) middle.push("new");
   } else {
-    const done = way !== "halves" && walkBanded(x, y, steps, way === "band");
-    if (!done) walkHalves(x, y, steps);
+    const done = way !== "halves" && walkBanded(xs, y, middle, way === "band");
+    if (!done) walkHalves(xs, y, middle);
+  }
+  let at = 0;
+  const lonesHere = () => {
+    while (at < ma.length && lone[at]) {
+      steps.push("old");
+      at++;
+    }
+  };
+  lonesHere();
+  for (const step of middle) {
+    steps.push(step);
+    if (step === "new") continue;
+    at++;
+    lonesHere();
   }
   return steps;
 }
@@ -62,7 +92,7 @@ function walkBanded(x: Int32Array, y: Int32Array, steps: Step[], force: boolean)
   const m = y.length;
   const kEnd = m - n;
   const limit = 64 * (n + m) + 65_536;
-  for (let T = Math.max(8, Math.abs(kEnd) + 2); ; T *= 2) {
+  for (let T = Math.max(8, Math.abs(kEnd) + 2); ; T *= 4) {
     const w = 2 * T + 1;
     if (!force && (n + 1) * w > limit) return false;
     const table = new Int32Array((n + 1) * w);
