@@ -40,8 +40,9 @@ after(async () => {
   if (work) rmSync(work, { recursive: true, force: true });
 });
 
-/** Loads the page afresh with `paths` as the last session. */
+/** Loads the page afresh with `paths` as the last session, as though they had been chosen in the open dialog. */
 async function startWith(paths) {
+  for (const path of paths) await opened.bridge.choose(path);
   await page.goto(`${origin}/blank`);
   await page.evaluate((paths) => {
     localStorage.clear();
@@ -171,5 +172,5 @@ test("deleting asks on the card and can be undone; restoring over unsaved change
   assert.equal(JSON.parse(readFileSync(file, "utf8")).doc.content[0].content[0].text, "alpha gamma");
   await page.focus(shownDoc);
   await page.keyboard.press("Control+z");
-  await page.waitForFunction((s) => document.querySelector(s).textContent === "alpha gamma", shownDoc);
+  await page.waitForFunction((s) => [...document.querySelectorAll(`${s} p`)].map((p) => p.textContent).join() === "alpha gamma", shownDoc);
 });
