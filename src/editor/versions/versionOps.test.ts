@@ -106,6 +106,34 @@ describe("keeping", () => {
   });
 });
 
+describe("describing", () => {
+  it("renames, drops an emptied description, and refuses a name in use", async () => {
+    const s = setup(doc(p("a")));
+    await s.ops.keepVersion("One", "first try");
+    s.type("b");
+    await s.ops.keepVersion("Two");
+    s.type("c");
+    await s.ops.keepVersion("Gone");
+    s.ops.forgetVersion(s.files.kept[0].id);
+    const [two, one] = s.files.kept;
+    s.core.markSaved();
+    expect(s.ops.describeVersion(one.id, { name: " Uno ", message: "  " })).toBe("ok");
+    expect(s.files.kept[1]).toMatchObject({ name: "Uno" });
+    expect("message" in s.files.kept[1]).toBe(false);
+    expect(s.core.dirty).toBe(true);
+    const count = s.notices.length;
+    expect(s.ops.describeVersion(two.id, { name: "uno" })).toBe("duplicate");
+    expect(s.ops.describeVersion(two.id, { name: "GONE" })).toBe("duplicate");
+    expect(s.ops.describeVersion(two.id, { name: " " })).toBe("empty");
+    expect(s.ops.describeVersion("nowhere", { name: "X" })).toBe("empty");
+    expect(s.notices.slice(count).map((n) => n.text)).toEqual([
+      "There is already a version called “uno”",
+      "“GONE” is in the bin — that name is taken until you empty it",
+    ]);
+    expect(s.files.kept.map((v) => v.name)).toEqual(["Two", "Uno"]);
+  });
+});
+
 describe("the bin", () => {
   async function withVersions(names: string[]) {
     const s = setup(doc(p("start")));
@@ -116,40 +144,19 @@ describe("the bin", () => {
     return s;
   }
 
-  it("deleting a version whose name is binned drops the binned one and says so", async () => {
+  // A file written elsewhere may hold a kept version beside a binned one of
+  // the same name or the same document; deleting the kept one drops the other.
+  it.each([
+    ["the same name, in another case", { name: "DRAFT", doc: doc(p("other")).toJSON() }, "Deleted “DRAFT” · the bin's older “Draft” went with it — one name, one way back"],
+    ["the same document", { name: "Twin", doc: undefined }, "Deleted “Twin” · the bin's older “Draft” held the same document and has gone"],
+  ])("deleting a version with %s as a binned one drops that one and says so", async (_name, clash, text) => {
     const s = await withVersions(["Draft"]);
-    s.ops.forgetVersion(s.files.kept[0].id);
-    s.type("more");
-    await s.ops.restoreDeleted(s.files.binned[0].id, { name: "Kept" });
-    s.type("again");
-    await s.ops.keepVersion("draft");
-    s.ops.forgetVersion(s.files.kept.find((v) => v.name === "Kept")!.id);
-    expect(s.files.binned.map((v) => v.name)).toEqual(["Kept"]);
-    const draft = s.files.kept.find((v) => v.name === "draft")!;
+    const draft = s.files.kept[0];
     s.ops.forgetVersion(draft.id);
-    expect(s.files.binned.map((v) => v.name)).toEqual(["draft", "Kept"]);
-  });
-
-  it("names the binned version dropped with the same name", async () => {
-    const s = await withVersions(["A"]);
-    const first = s.files.kept[0];
-    s.ops.forgetVersion(first.id);
-    // A version of the same name can only exist by a rename while the old one is binned.
-    s.files.setVersions([{ ...first, id: "other", name: "b", doc: doc(p("other")).toJSON() }], s.files.binned);
-    s.ops.describeVersion("other", { name: "B" });
-    s.files.setVersions([{ ...s.files.kept[0], name: "A" }], s.files.binned);
-    s.ops.forgetVersion("other");
-    expect(s.last().text).toBe("Deleted “A” · the bin's older “A” went with it — one name, one way back");
-    expect(s.files.binned.map((v) => v.id)).toEqual(["other"]);
-  });
-
-  it("names the binned version dropped for holding the same document", async () => {
-    const s = await withVersions(["A"]);
-    const a = s.files.kept[0];
-    s.ops.forgetVersion(a.id);
-    s.files.setVersions([{ ...a, id: "twin", name: "Twin" }], s.files.binned);
-    s.ops.forgetVersion("twin");
-    expect(s.last().text).toBe("Deleted “Twin” · the bin's older “A” held the same document and has gone");
+    s.files.setVersions([{ ...draft, id: "clash", name: clash.name, doc: clash.doc ?? draft.doc }], s.files.binned);
+    s.ops.forgetVersion("clash");
+    expect(s.last().text).toBe(text);
+    expect(s.files.binned.map((v) => v.id)).toEqual(["clash"]);
   });
 
   it("an eleventh deletion drops the oldest, and Undo puts list and bin back", async () => {
