@@ -96,22 +96,22 @@ test("a version kept in a saved file, one change of it put back from the compari
   await waitNotice("Kept “First” — saved");
   const kept = JSON.parse(readFileSync(file, "utf8"));
   assert.deepEqual(kept.versions.map((v) => [v.name, v.doc.content[0].content[0].text]), [["First", "The quick brown fox"]]);
-  assert.equal(await page.$eval(".ver-card .ver-name-text", (n) => n.textContent), "First");
+  assert.equal(await page.$eval(".version-card .ver-name-text", (n) => n.textContent), "First");
 
   // Two words changed in one paragraph: two changes in one changed block.
   await replaceWord("quick", "slow");
   await replaceWord("fox", "dog");
   assert.deepEqual(await paragraphs(), ["The slow brown dog", "Second line stays."]);
 
-  await page.click(".ver-card .ver-title");
+  await page.click(".version-card .ver-title");
   await page.waitForSelector(".ver-summary");
   assert.equal(await page.$eval(".ver-summary", (p) => p.textContent), "+2 \u22122 words in 1 block since this version");
   await page.click(".ver-compare");
-  await page.waitForSelector(".compare-sheet");
-  assert.equal(await page.$eval(".compare-sheet .modal-title", (t) => t.textContent), "Compare with a version");
-  assert.deepEqual(await page.$$eval(".compare-sheet .cmp-row", (rs) => rs.map((r) => r.dataset.change)), ["changed", "same"]);
-  const changed = '.compare-sheet .cmp-row[data-change="changed"]';
-  assert.deepEqual(await page.$$eval(`${changed} .cmp-after .cmp-ins`, (s) => s.map((x) => x.textContent)), ["slow", "dog"]);
+  await page.waitForSelector(".compare-card");
+  assert.equal(await page.$eval(".compare-card .modal-title", (t) => t.textContent), "Compare with a version");
+  assert.deepEqual(await page.$$eval(".compare-card .cmp-row", (rs) => rs.map((r) => r.dataset.change)), ["changed", "same"]);
+  const changed = '.compare-card .cmp-row[data-change="changed"]';
+  assert.deepEqual(await page.$$eval(`${changed} .cmp-after .version-added`, (s) => s.map((x) => x.textContent)), ["slow", "dog"]);
   assert.equal(await page.$eval(`${changed} .cmp-back-block`, (b) => b.title), "Put this whole block back — all 2 changes in it");
 
   // The first change alone goes back; the row is drawn again with one change left.
@@ -120,7 +120,7 @@ test("a version kept in a saved file, one change of it put back from the compari
   await page.waitForFunction((sel) => document.querySelectorAll(`${sel} .cmp-after .cmp-change`).length === 1, changed);
   assert.deepEqual(await paragraphs(), ["The quick brown dog", "Second line stays."]);
   await page.keyboard.press("Escape");
-  await page.waitForSelector(".compare-sheet", { state: "detached" });
+  await page.waitForSelector(".compare-card", { state: "detached" });
 
   // Saved and read again from disk: the version and the text as put back.
   await page.keyboard.press("Control+s");
@@ -129,8 +129,8 @@ test("a version kept in a saved file, one change of it put back from the compari
   await page.waitForFunction((t) => document.querySelector(".document:not([hidden]) .ProseMirror").textContent.includes(t), "The quick brown dog");
   assert.deepEqual(await paragraphs(), ["The quick brown dog", "Second line stays."]);
   if (!(await page.$(".versions-panel"))) await page.click('[data-action="panel.versions"]');
-  await page.waitForSelector(".ver-card");
-  assert.deepEqual(await page.$$eval(".ver-card .ver-name-text", (ns) => ns.map((n) => n.textContent)), ["First"]);
+  await page.waitForSelector(".version-card");
+  assert.deepEqual(await page.$$eval(".version-card .ver-name-text", (ns) => ns.map((n) => n.textContent)), ["First"]);
   const reread = JSON.parse(readFileSync(file, "utf8"));
   assert.deepEqual(reread.versions.map((v) => v.name), ["First"]);
   assert.equal(reread.doc.content[0].content[0].text, "The quick brown dog");
@@ -145,7 +145,7 @@ test("deleting asks on the card and can be undone; restoring over unsaved change
   await page.click(".ver-keep-btn");
   await waitNotice("Kept “Start” — saved");
 
-  await page.click(".ver-card .ver-delete");
+  await page.click(".version-card .ver-delete");
   await page.waitForSelector(".modal-card .modal-title:text('Delete this version?')");
   assert.equal(
     await page.$eval(".modal-card .modal-msg", (m) => m.textContent),
@@ -153,14 +153,14 @@ test("deleting asks on the card and can be undone; restoring over unsaved change
   );
   await page.click(".modal-card .modal-btn:text-is('Delete')");
   await waitNotice("Deleted “Start”");
-  await page.waitForSelector(".ver-card", { state: "detached" });
+  await page.waitForSelector(".version-card", { state: "detached" });
   assert.equal(await page.$eval(".ver-bin-head", (h) => h.textContent), "Deleted 1");
   await page.click(".notice:has-text('Deleted “Start”') .notice-action");
-  await page.waitForSelector(".ver-card");
+  await page.waitForSelector(".version-card");
   assert.equal(await page.$(".ver-bin"), null);
 
   await replaceWord("beta", "gamma");
-  await page.click(".ver-card .ver-title");
+  await page.click(".version-card .ver-title");
   await page.click(".ver-restore");
   await page.waitForSelector(".modal-card .modal-title:text('Replace the document?')");
   assert.equal(await page.$eval(".modal-card .modal-msg", (m) => m.textContent), "“Ask.tsrl” has changes that have not been saved. Restoring “Start” writes over them.");

@@ -87,8 +87,8 @@ describe("versions in the window", { timeout: 150000 }, () => {
     await waitFor("the document to open again", async () => (await shown(driver))?.name === "Paper.tsrl");
     assert.deepEqual((await shown(driver)).text, [`${opening} and more`]);
     if ((await driver.findElements(By.css(".versions-panel"))).length === 0) await press(driver, await driver.findElement(By.css('[data-action="panel.versions"]')));
-    const card = await waitFor("the kept version listed", async () => (await driver.findElements(By.css(".ver-card .ver-title")))[0] ?? false);
-    assert.deepEqual(await driver.executeScript(`return Array.from(document.querySelectorAll(".ver-card .ver-name-text"), (n) => n.textContent)`), ["First"]);
+    const card = await waitFor("the kept version listed", async () => (await driver.findElements(By.css(".version-card .ver-title")))[0] ?? false);
+    assert.deepEqual(await driver.executeScript(`return Array.from(document.querySelectorAll(".version-card .ver-name-text"), (n) => n.textContent)`), ["First"]);
     await press(driver, card);
     const restore = await waitFor("the version opened", async () => (await driver.findElements(By.css(".ver-restore")))[0] ?? false);
     await press(driver, restore);

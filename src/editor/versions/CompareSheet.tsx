@@ -33,7 +33,7 @@ function word(text: string, key: number | string): ReactNode {
     const inner = text.slice(1, -1);
     const colon = inner.indexOf(":");
     return (
-      <span key={key} className="cmp-inset" data-kind={inner.slice(0, colon)}>
+      <span key={key} className="version-addedet" data-kind={inner.slice(0, colon)}>
         {inner.slice(colon + 1)}
       </span>
     );
@@ -85,7 +85,7 @@ function side(parts: readonly WordPart[], showing: "removed" | "added", putBack?
       change++;
       inChange = true;
     }
-    if (p.kind === showing) group.push(<span key={i} className={p.kind === "removed" ? "cmp-del" : "cmp-ins"}>{word(p.text, i)}</span>);
+    if (p.kind === showing) group.push(<span key={i} className={p.kind === "removed" ? "version-removed" : "version-added"}>{word(p.text, i)}</span>);
   });
   close();
   return out;
@@ -111,7 +111,7 @@ export function CompareSheet({ ops, id, onClose }: { ops: VersionOperations; id:
     <ModalCard
       cardRef={cardRef}
       presence="open"
-      className="compare-sheet"
+      className="compare-card"
       onDismiss={onClose}
       title={t(compareTexts.title)}
       message={<span className="cmp-summary">{changes.length ? summaryText(changes) : t(compareTexts.same)}</span>}

@@ -128,7 +128,7 @@ function Changes({ changes }: { changes: readonly BlockChange[] }) {
       {shown.map((c, i) => (
         <p key={i} className="ver-change" data-change={c.change} dir="auto">
           {c.words.map((w, k) => (
-            <span key={k} className={w.kind === "added" ? "cmp-ins" : w.kind === "removed" ? "cmp-del" : undefined}>
+            <span key={k} className={w.kind === "added" ? "version-added" : w.kind === "removed" ? "version-removed" : undefined}>
               {w.text}
             </span>
           ))}
@@ -365,7 +365,7 @@ export function VersionsPanel({ ops, ago, now = Date.now }: { ops: EditorOperati
           {shown.map((v) => {
             const open = openId === v.id;
             return (
-              <li key={v.id} className={`ver-card${open ? " open" : ""}${flash === v.id ? " flash" : ""}`} data-id={v.id}>
+              <li key={v.id} className={`version-card${open ? " open" : ""}${editing === v.id ? " editing" : ""}${flash === v.id ? " collides" : ""}`} data-id={v.id}>
                 <div className="ver-head">
                   <button
                     type="button"
@@ -419,7 +419,7 @@ export function VersionsPanel({ ops, ago, now = Date.now }: { ops: EditorOperati
               )}
               <ul className="ver-list ver-bin-list">
                 {binShown.map((v) => (
-                  <li key={v.id} className="ver-card binned" data-id={v.id}>
+                  <li key={v.id} className="version-card binned" data-id={v.id}>
                     <div className="ver-head">
                       <span className="ver-title">
                         <span className="ver-name-text">{v.name}</span>
