@@ -20,13 +20,15 @@ async function shown(driver) {
     return { name: name.textContent, text: Array.from(text.querySelectorAll("p"), (p) => p.textContent) };`);
 }
 
-// A real pointer click at the middle of an element, once it has kept its
-// place for 300 ms (the side panel slides in as it opens).
+// A real pointer click at the middle of an element, once it stands inside
+// the window and has kept its place for 300 ms (the side panel slides in as
+// it opens).
 async function press(driver, element) {
   let last = "";
-  await waitFor("the element to keep its place", async () => {
-    const rect = JSON.stringify(await driver.executeScript("const r = arguments[0].getBoundingClientRect(); return [r.x, r.y, r.width, r.height]", element));
-    const still = rect === last;
+  await waitFor("the element to stand still in the window", async () => {
+    const [x, y, w, h, width, height] = await driver.executeScript("const r = arguments[0].getBoundingClientRect(); return [r.x, r.y, r.width, r.height, innerWidth, innerHeight]", element);
+    const rect = JSON.stringify([x, y, w, h]);
+    const still = rect === last && w > 0 && h > 0 && x >= 0 && y >= 0 && x + w <= width && y + h <= height;
     last = rect;
     if (!still) await new Promise((resolve) => setTimeout(resolve, 300));
     return still;
