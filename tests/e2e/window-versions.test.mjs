@@ -20,15 +20,19 @@ async function shown(driver) {
     return { name: name.textContent, text: Array.from(text.querySelectorAll("p"), (p) => p.textContent) };`);
 }
 
-// A real pointer click at the middle of an element, once it stands inside
-// the window and has kept its place for 300 ms (the side panel slides in as
+// A real pointer click at the middle of an element, once it is enabled,
+// uncovered, inside the window and has kept its place for 300 ms (the side panel slides in as
 // it opens).
 async function press(driver, element) {
   let last = "";
   await waitFor("the element to stand still in the window", async () => {
-    const [x, y, w, h, width, height] = await driver.executeScript("const r = arguments[0].getBoundingClientRect(); return [r.x, r.y, r.width, r.height, innerWidth, innerHeight]", element);
+    const [x, y, w, h, width, height, reached] = await driver.executeScript(`
+      const el = arguments[0];
+      const r = el.getBoundingClientRect();
+      const hit = document.elementFromPoint(r.x + r.width / 2, r.y + r.height / 2);
+      return [r.x, r.y, r.width, r.height, innerWidth, innerHeight, !el.disabled && !!hit && el.contains(hit)];`, element);
     const rect = JSON.stringify([x, y, w, h]);
-    const still = rect === last && w > 0 && h > 0 && x >= 0 && y >= 0 && x + w <= width && y + h <= height;
+    const still = rect === last && reached && w > 0 && h > 0 && x >= 0 && y >= 0 && x + w <= width && y + h <= height;
     last = rect;
     if (!still) await new Promise((resolve) => setTimeout(resolve, 300));
     return still;
@@ -70,7 +74,10 @@ describe("versions in the window", { timeout: 150000 }, () => {
     const name = await waitFor("the versions panel", async () => (await driver.findElements(By.css(".versions-panel .ver-name")))[0] ?? false);
     await name.sendKeys("First");
     await press(driver, await driver.findElement(By.css(".ver-keep-btn")));
-    await waitFor("the version in the file", async () => onDisk(file).versions.length === 1);
+    await waitFor("the version in the file", async () => onDisk(file).versions.length === 1).catch(async (e) => {
+      console.log("The panel, the name field, the notices and the focus when the version did not reach the file:", await driver.executeScript(`return [document.querySelector(".versions-panel")?.textContent, document.querySelector(".ver-name")?.value, Array.from(document.querySelectorAll(".notice-text"), (n) => n.textContent), document.activeElement?.outerHTML.slice(0, 100)]`));
+      throw e;
+    });
     assert.deepEqual(onDisk(file), { text: [opening], versions: [["First", [opening]]] });
 
     const text = await driver.findElement(By.css(".document:not([hidden]) .ProseMirror"));
