@@ -136,7 +136,7 @@ test("a version kept in a saved file, one change of it put back from the compari
   assert.equal(reread.doc.content[0].content[0].text, "The quick brown dog");
 });
 
-test("deleting asks on the card and can be undone; restoring over unsaved changes offers to save first", async () => {
+test("deleting asks on the card and can be undone; restoring over unsaved changes offers to save first; a name in use is refused", async () => {
   const file = join(work, "Ask.tsrl");
   writeFileSync(file, tsrl([para("alpha beta")]));
   await startWith([file]);
@@ -173,4 +173,15 @@ test("deleting asks on the card and can be undone; restoring over unsaved change
   await page.focus(shownDoc);
   await page.keyboard.press("Control+z");
   await page.waitForFunction((s) => [...document.querySelectorAll(`${s} p`)].map((p) => p.textContent).join() === "alpha gamma", shownDoc);
+
+  // Renamed from its pencil; a name in use, in another case, is refused and its version flashes.
+  await page.click(".version-card .ver-icon-btn[title='Edit the name and description']");
+  await page.fill(".ver-edit-name", "Begin");
+  await page.press(".ver-edit-name", "Enter");
+  await page.waitForFunction(() => document.querySelector(".version-card .ver-name-text").textContent === "Begin");
+  await page.fill(".ver-name", "begin");
+  await page.press(".ver-name", "Enter");
+  await waitNotice("There is already a version called “begin”");
+  assert.equal(await page.$eval(".version-card", (c) => c.classList.contains("collides")), true);
+  assert.deepEqual(await page.$$eval(".version-card .ver-name-text", (ns) => ns.map((n) => n.textContent)), ["Begin"]);
 });

@@ -1,7 +1,7 @@
 /// The versions panel: keep the document under a name, find and open the
 /// versions kept, see what has changed since one, compare, restore, rename
 /// and delete it, and the bin of deleted versions.
-import { useEffect, useMemo, useRef, useState, useSyncExternalStore, type KeyboardEvent } from "react";
+import { useEffect, useMemo, useRef, useState, type KeyboardEvent } from "react";
 import type { Node as PMNode } from "prosemirror-model";
 import { DELETED_KEPT, type VersionEntry } from "../document/tsrlFile";
 import { t, textKey } from "../language/uiLanguage";
@@ -193,11 +193,9 @@ export type TimeText = (at: number, now: number) => string;
 /// measured from, `ago` says how long ago they were (the side panels' words).
 export function VersionsPanel({ ops, ago, now = Date.now }: { ops: EditorOperations; ago: TimeText; now?: () => number }) {
   const files = ops.files;
-  useSyncExternalStore(
-    (l) => files.subscribe(l),
-    () => files.versions.length * 1000 + files.deletedVersions.length,
-  );
+  // Drawn again when the lists change (a rename keeps their lengths) and as the times move on.
   const [, setTick] = useState(0);
+  useEffect(() => files.subscribe(() => setTick((n) => n + 1)), [files]);
   useEffect(() => {
     const timer = setInterval(() => setTick((n) => n + 1), 30_000);
     return () => clearInterval(timer);
