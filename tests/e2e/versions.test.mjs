@@ -85,7 +85,8 @@ async function replaceWord(word, by) {
 
 test("a version kept in a saved file, one change of it put back from the comparison, and both there after reopening", async () => {
   const file = join(work, "Fox.tsrl");
-  writeFileSync(file, tsrl([para("The quick brown fox"), para("Second line stays.")]));
+  const formula = { type: "paragraph", content: [{ type: "text", text: "So " }, { type: "math_inline", attrs: { tex: "x^2" } }, { type: "text", text: " holds." }] };
+  writeFileSync(file, tsrl([para("The quick brown fox"), para("Second line stays."), formula]));
   await startWith([file]);
   await page.click('[data-action="panel.versions"]');
   await page.waitForSelector(".versions-panel");
@@ -101,7 +102,7 @@ test("a version kept in a saved file, one change of it put back from the compari
   // Two words changed in one paragraph: two changes in one changed block.
   await replaceWord("quick", "slow");
   await replaceWord("fox", "dog");
-  assert.deepEqual(await paragraphs(), ["The slow brown dog", "Second line stays."]);
+  assert.deepEqual(await paragraphs(), ["The slow brown dog", "Second line stays.", "So x2 holds."]);
 
   await page.click(".version-card .ver-title");
   await page.waitForSelector(".ver-summary");
@@ -109,7 +110,9 @@ test("a version kept in a saved file, one change of it put back from the compari
   await page.click(".ver-compare");
   await page.waitForSelector(".compare-card");
   assert.equal(await page.$eval(".compare-card .modal-title", (t) => t.textContent), "Compare with a version");
-  assert.deepEqual(await page.$$eval(".compare-card .cmp-row", (rs) => rs.map((r) => r.dataset.change)), ["changed", "same"]);
+  assert.deepEqual(await page.$$eval(".compare-card .cmp-row", (rs) => rs.map((r) => r.dataset.change)), ["changed", "same", "same"]);
+  // A formula is drawn on both sides.
+  assert.equal(await page.$$eval(".compare-card .cmp-row:nth-child(3) .cmp-formula .katex", (fs) => fs.length), 2);
   const changed = '.compare-card .cmp-row[data-change="changed"]';
   assert.deepEqual(await page.$$eval(`${changed} .cmp-after .version-added`, (s) => s.map((x) => x.textContent)), ["slow", "dog"]);
   assert.equal(await page.$eval(`${changed} .cmp-back-block`, (b) => b.title), "Put this whole block back — all 2 changes in it");
@@ -118,7 +121,7 @@ test("a version kept in a saved file, one change of it put back from the compari
   await page.hover(`${changed} .cmp-after .cmp-change[data-change="0"]`);
   await page.click(`${changed} .cmp-after .cmp-change[data-change="0"] .cmp-back-one`);
   await page.waitForFunction((sel) => document.querySelectorAll(`${sel} .cmp-after .cmp-change`).length === 1, changed);
-  assert.deepEqual(await paragraphs(), ["The quick brown dog", "Second line stays."]);
+  assert.deepEqual(await paragraphs(), ["The quick brown dog", "Second line stays.", "So x2 holds."]);
   await page.keyboard.press("Escape");
   await page.waitForSelector(".compare-card", { state: "detached" });
 
@@ -127,7 +130,7 @@ test("a version kept in a saved file, one change of it put back from the compari
   await page.waitForFunction(() => !document.querySelector(".document-tab")?.textContent.includes("•"));
   await startWith([file]);
   await page.waitForFunction((t) => document.querySelector(".document:not([hidden]) .ProseMirror").textContent.includes(t), "The quick brown dog");
-  assert.deepEqual(await paragraphs(), ["The quick brown dog", "Second line stays."]);
+  assert.deepEqual(await paragraphs(), ["The quick brown dog", "Second line stays.", "So x2 holds."]);
   if (!(await page.$(".versions-panel"))) await page.click('[data-action="panel.versions"]');
   await page.waitForSelector(".version-card");
   assert.deepEqual(await page.$$eval(".version-card .ver-name-text", (ns) => ns.map((n) => n.textContent)), ["First"]);

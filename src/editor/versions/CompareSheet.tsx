@@ -1,5 +1,6 @@
 /// The comparison sheet: a version on one side, the document on the other,
 /// row by row, with a way to put back each block and each change.
+import katex from "katex";
 import { useMemo, useRef, useState, type ReactNode } from "react";
 import { t, textKey } from "../language/uiLanguage";
 import { ModalCard } from "../ui/ModalCard";
@@ -39,11 +40,9 @@ function word(text: string, key: number | string): ReactNode {
     );
   }
   if (text.length > 1 && text.startsWith("$") && text.endsWith("$")) {
-    return (
-      <span key={key} className="cmp-formula" dir="ltr">
-        {text.slice(1, -1)}
-      </span>
-    );
+    // KaTeX escapes what it draws, and trusts no command that reaches out.
+    const html = katex.renderToString(text.slice(1, -1), { throwOnError: false, displayMode: false, strict: false, output: "html" });
+    return <span key={key} className="cmp-formula" dir="ltr" title={text.slice(1, -1)} dangerouslySetInnerHTML={{ __html: html }} />;
   }
   return <span key={key}>{text}</span>;
 }
