@@ -1,7 +1,7 @@
 import { undo } from "prosemirror-history";
 import type { Node as PMNode } from "prosemirror-model";
 import { describe, expect, it } from "vitest";
-import { doc, p } from "../document/testDocuments";
+import { doc, node, p } from "../document/testDocuments";
 import { packFile, unpackFile, type VersionEntry } from "../document/tsrlFile";
 import { EditorCore } from "../editing/editorCore";
 import type { FileNotice } from "../files/documentFiles";
@@ -242,6 +242,15 @@ describe("putting back", () => {
     expect(s.texts()).toEqual(["1 two three four 5"]);
     undo(s.core.state, (tr) => s.core.apply(tr));
     expect(s.texts()).toEqual(["1 two 3 four 5"]);
+  });
+
+  it("a change beside and of a formula maps through the inline node", async () => {
+    const math = (tex: string) => node("math_inline", { tex });
+    const s = await compared(doc(p(["so ", math("a"), " holds here"])), doc(p(["so ", math("b"), " holds there"])));
+    expect(s.ops.restoreChange(s.id, 0, 1)).toBe(true);
+    expect(s.core.state.doc.firstChild!.textContent).toBe("so  holds here");
+    expect(s.ops.restoreChange(s.id, 0, 0)).toBe(true);
+    expect(s.ops.compareVersion(s.id)).toEqual([]);
   });
 
   it("a change keeps the version's marks", async () => {
