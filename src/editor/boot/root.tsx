@@ -25,6 +25,7 @@ import { tableOperations } from "../tables/tableOperations";
 import { insetOperations } from "../insets/insetOperations";
 import { tellFieldsFileName } from "../insets/fields";
 import { macroOperations } from "../window/macroOperations";
+import { contextVersionOperations } from "../versions/contextVersions";
 import { MacrosDialog } from "../window/MacrosDialog";
 import type { Question } from "../files/documentFiles";
 import { pageOpenings } from "../files/progress";
@@ -189,6 +190,7 @@ function OpenDocumentView({ native, id, shown, active, list, apis, store, restor
       ...tableOperations(own),
       ...insetOperations(own),
       ...macroOperations(own),
+      ...contextVersionOperations(own),
       ...chapterOperations({ get filePath() { return own.filePath; }, runInsert: (command) => own.runInsert(command) }),
       shiftSection: (delta: -1 | 1) => own.run(shiftSection(delta)),
       selectSection: () => own.run(selectSection()),

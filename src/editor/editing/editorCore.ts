@@ -216,6 +216,13 @@ export class EditorCore {
     this.setDirty(this.differsFromSaved());
   }
 
+  /// Marks the document unsaved although its text is the saved one: what the
+  /// file holds beside the text (its versions and bin) has changed.
+  markUnsaved(): void {
+    this.saved = null;
+    this.setDirty(true);
+  }
+
   /// Stops the delayed refresh and forgets views and listeners.
   destroy(): void {
     this.scheduler.cancel();

@@ -219,6 +219,13 @@ export class DocumentFiles {
     return this.binned;
   }
 
+  /// Replaces the kept versions and the bin; for the versions' own operations.
+  setVersions(kept: VersionEntry[], binned: VersionEntry[]): void {
+    this.kept = kept;
+    this.binned = binned;
+    this.changed();
+  }
+
   get recent(): readonly RecentFile[] {
     return this.recentFiles.files;
   }

@@ -7,15 +7,18 @@ import { ErrorBoundary } from "../reports/ErrorBoundary";
 import { t, textKey } from "../language/uiLanguage";
 import type { EditorOperations } from "../provider/EditorProvider";
 import { useEditor } from "../provider/EditorProvider";
-import { ClockIcon, OutlineIcon } from "../ui/icons";
+import { ClockIcon, OutlineIcon, VersionsIcon } from "../ui/icons";
+import { VersionsPanel } from "../versions/VersionsPanel";
 import { OutlinePanel } from "./OutlinePanel";
 import { BUILT_PANELS, onPanelChange, openPanel, togglePanel, type PanelId } from "./panelStore";
 import { RecentPanel } from "./RecentPanel";
+import { relativeTime } from "./relativeTime";
 import { USUAL_PANEL_WIDTH, clampPanelWidth, storePanelWidth, storedPanelWidth, widestPanel } from "./panelWidth";
 
 export const panelNames: Readonly<Record<PanelId, string>> = Object.freeze({
   outline: textKey("Outline"),
   recent: textKey("Recent files"),
+  versions: textKey("Versions"),
 });
 
 const RAIL_LABEL = textKey("Side panels");
@@ -25,7 +28,7 @@ export const gripTexts = Object.freeze({
   tip: textKey("Drag to widen the panel; double-click for its usual width"),
 });
 
-const icons: Record<PanelId, typeof OutlineIcon> = { outline: OutlineIcon, recent: ClockIcon };
+const icons: Record<PanelId, typeof OutlineIcon> = { outline: OutlineIcon, recent: ClockIcon, versions: VersionsIcon };
 
 function pageStorage(): Storage | undefined {
   try {
@@ -177,6 +180,7 @@ export function SidePanels({ ops }: { ops: EditorOperations }) {
         <div className="side-panel-content">
           {open === "outline" && <OutlinePanel key={ops.docId} ops={ops} />}
           {open === "recent" && <RecentPanel ops={ops} />}
+          {open === "versions" && <VersionsPanel key={ops.docId} ops={ops} ago={relativeTime} />}
         </div>
         {open && <Grip panel={() => aside.current} width={width} setWidth={setWidth} />}
       </aside>
