@@ -411,7 +411,7 @@ describe("the toolbar on the page", { timeout: 120000 }, () => {
     assert.deepEqual(await page.$$eval(`${fmt} .tb-size-chip`, (cs) => cs.map((c) => c.title)), ["Tiny", "Script", "Footnote", "Small", "Normal", "Large", "Larger", "Largest", "Huge", "Giant"]);
     assert.deepEqual(
       await page.$$eval(`${fmt} .tb-swatch`, (cs) => cs.map((c) => c.title)),
-      ["No color — the document's own", "Red", "Orange", "Brown", "Olive", "Green", "Teal", "Cyan", "Blue", "Violet", "Purple", "Magenta", "Pink", "Gray", "Black"],
+      ["No color — the document's own", "Red", "Orange", "Brown", "Olive", "Green", "Teal", "Cyan", "Blue", "Violet", "Purple", "Magenta", "Pink", "Gray", "Black", "A color of your own"],
     );
     await page.click(`${fmt} .tb-swatch[title="Red"]`);
     assert.equal(await openMenu(), null);
@@ -446,8 +446,18 @@ describe("the toolbar on the page", { timeout: 120000 }, () => {
     assert.equal(await page.$eval(box, (b) => b.value), "13.5");
     await page.keyboard.press("ArrowUp");
     await marked('span[data-size="large"]');
-    // No colour takes the colour away again.
+    // A colour of one's own, once the picker's choice is made.
     await page.click('.toolbar [data-menu="format"]');
+    await page.$eval(`${fmt} .tb-own-colour`, (input) => {
+      input.value = "#1a2b3c";
+      input.dispatchEvent(new Event("input", { bubbles: true }));
+    });
+    assert.notEqual(await openMenu(), null, "passing over a colour in the picker applies nothing yet");
+    await page.$eval(`${fmt} .tb-own-colour`, (input) => input.dispatchEvent(new Event("change", { bubbles: true })));
+    await marked('span[data-color="#1a2b3c"]');
+    await page.click('.toolbar [data-menu="format"]');
+    assert.equal(await page.$eval(`${fmt} .tb-swatch.on`, (c) => c.title), "A color of your own");
+    // No colour takes the colour away again.
     await page.click(`${fmt} .tb-swatch.none`);
     await page.waitForFunction((e) => !document.querySelector(`${e} p span[data-color]`), editor, { timeout: 5000 });
     assert.equal(await page.$eval(`${editor} p`, (p) => p.textContent), "Every convergent sequence is bounded");

@@ -276,6 +276,8 @@ describe("the executor's edge cases", () => {
     ["textstyle-update shape 2 underbar 1", [], ["em", "underline"]],
     ["textstyle-update color 0 series 0 family 0", ["strong", "textcolor:red", "family:sans"], []],
     ["textstyle-update color 20", ["strong"], null],
+    ["textstyle-update color #1A2B3C", [], ["textcolor:#1a2b3c"]],
+    ["textstyle-update color #12345 series 1", [], ["strong"]],
   ])("%s on a selected word", (text, before, after) => {
     const made = (m: string) => {
       const [name, value] = m.split(":");
@@ -471,6 +473,7 @@ describe("inside a formula", () => {
     ["command-sequence math-mode; math-insert \\frac", ["insertScope", ["insert", "\\frac"]]],
     ["textstyle-update series 1 color 16", [["insertAround", "\\textcolor{red}{#?}"]]],
     ["textstyle-update color 0", ["uncolor"]],
+    ["textstyle-update color #1a2b3c", []],
     ["textstyle-update series 1", []],
   ])("%s runs the formula editor's own commands", (text, expected) => {
     runCommand(text, null);

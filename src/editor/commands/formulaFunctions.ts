@@ -96,9 +96,10 @@ export const formulaFunctions: ReadonlyMap<string, FormulaFunction> = new Map<st
   [
     "textstyle-update",
     (args, f) => {
-      // Only the colour applies to a formula.
+      // Only the colour applies to a formula, and only a named one: the
+      // formula's LaTeX names its colours.
       const color = readTextStyle(args)?.color;
-      if (color === undefined) return false;
+      if (color === undefined || color?.startsWith("#")) return false;
       return color === null ? f.run("uncolor") : around(f, `\\textcolor{${color}}{#?}`);
     },
   ],

@@ -1,6 +1,7 @@
 /// `textstyle-update`: character settings given as pairs of a key and a
 /// number (color, series, shape, underbar, family), as LyX's toolbars and
-/// bindings write them.
+/// bindings write them; a colour may also be "#" and six hexadecimal
+/// digits, a colour of the writer's own.
 
 /// The colours by their LyX index; 0 is none.
 export const lyxColors: readonly (string | null)[] = Object.freeze([
@@ -19,6 +20,7 @@ export interface TextStyleUpdate {
 }
 
 const families = ["roman", "sans", "typewriter"] as const;
+const ownColour = /^#[0-9a-fA-F]{6}$/;
 
 // Each key with the largest number it takes.
 const keyLimits: Readonly<Record<string, number>> = { color: lyxColors.length - 1, series: 1, shape: 2, underbar: 1, family: 2 };
@@ -33,7 +35,12 @@ export function readTextStyle(args: readonly string[]): TextStyleUpdate | null {
     const key = args[i];
     const value = args[i + 1];
     const n = value !== undefined && /^\d+$/.test(value) ? Number(value) : NaN;
-    if (Object.hasOwn(keyLimits, key) && n <= keyLimits[key]) {
+    if (key === "color" && value !== undefined && ownColour.test(value)) {
+      // A colour of the writer's own, as "#" and six hexadecimal digits.
+      any = true;
+      out.color = value.toLowerCase();
+      i += 2;
+    } else if (Object.hasOwn(keyLimits, key) && n <= keyLimits[key]) {
       any = true;
       if (key === "color") out.color = lyxColors[n];
       else if (key === "series") out.bold = n === 1;

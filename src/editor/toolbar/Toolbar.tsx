@@ -65,6 +65,7 @@ export const toolbarTexts = Object.freeze({
   tableSize: textKey("{rows} × {columns} table"),
   dragToSize: textKey("Drag to size"),
   caption: textKey("Caption"),
+  ownColour: textKey("A color of your own"),
   highlight: textKey("Mark selection (highlight a statement, term, or equation)"),
   rowsAndColumns: textKey("Rows and columns"),
   figure: textKey("Figure: caption, size and place"),
@@ -502,6 +503,23 @@ export function Toolbar({ host }: { host: ToolbarHost }) {
                   />
                 );
               })}
+              <label className={`tb-swatch own${color?.startsWith("#") ? " on" : ""}`} title={t(toolbarTexts.ownColour)} style={color?.startsWith("#") ? { background: color } : undefined}>
+                <input
+                  type="color"
+                  className="tb-own-colour"
+                  aria-label={t(toolbarTexts.ownColour)}
+                  defaultValue={color?.startsWith("#") ? color : "#000000"}
+                  ref={(input) => {
+                    // The picker's choice once it is made ("change"), not each
+                    // colour passed on the way ("input"), which would each be a step to undo.
+                    if (!input || input.dataset.armed) return;
+                    input.dataset.armed = "1";
+                    input.addEventListener("change", () => {
+                      if (/^#[0-9a-f]{6}$/i.test(input.value)) pickThen(`textstyle-update color ${input.value}`)();
+                    });
+                  }}
+                />
+              </label>
             </div>
           ),
         }}
