@@ -411,7 +411,8 @@ describe("the panes' rows", { timeout: 120000 }, () => {
     await page.emulateMedia({ colorScheme: "dark" });
     await faceBecomes("dark");
     await page.click('.settings-face [data-value="light"]');
-    assert.deepEqual([await face(), await chosen(".settings-face")], ["light", "light"]);
+    await faceBecomes("light");
+    assert.equal(await chosen(".settings-face"), "light");
     await page.emulateMedia({ colorScheme: "light" });
     await page.emulateMedia({ colorScheme: "dark" });
     await page.waitForTimeout(300);
@@ -462,6 +463,9 @@ describe("the panes' rows", { timeout: 120000 }, () => {
     const paragraph = (text) => ({ type: "paragraph", content: [{ type: "text", text }] });
     writeFileSync(path, JSON.stringify({ tessarel: 1, doc: { type: "doc", content: [paragraph("paced file")] }, versions: [], blobs: {} }));
     await withPanes();
+    // Chosen as in a file dialog, so the program may write it, then sent
+    // from outside as a second launch sends it.
+    await bridge.choose(path);
     bridge.child.stdin.write(`emit tessarel://open-files ${JSON.stringify([path])}\n`);
     await lineMatching(bridge.lines, (l) => l === "sent tessarel://open-files", "the open-files event to be sent");
     await page.waitForFunction(() => document.querySelector(".document:not([hidden]) .ProseMirror")?.textContent?.includes("paced file"), null, { timeout: 10000 });
@@ -475,7 +479,8 @@ describe("the panes' rows", { timeout: 120000 }, () => {
 
     // On: a change is saved quietly to its file within the pace.
     calls.length = 0;
-    await page.click(editor);
+    // The panel covers the page: the document is reached by its focus.
+    await page.focus(editor);
     await page.keyboard.press("End");
     await page.keyboard.type(" saved");
     const deadline = Date.now() + 12000;
@@ -489,7 +494,7 @@ describe("the panes' rows", { timeout: 120000 }, () => {
 
     // Off: the next change is kept as a copy at the same pace, never saved.
     calls.length = 0;
-    await page.click(editor);
+    await page.focus(editor);
     await page.keyboard.press("End");
     await page.keyboard.type(" kept");
     const keepBy = Date.now() + 12000;
@@ -497,6 +502,7 @@ describe("the panes' rows", { timeout: 120000 }, () => {
     assert.ok(calls.includes("recovery_keep"), `a copy kept: ${JSON.stringify(calls)}`);
     await page.waitForTimeout(5500);
     assert.ok(!calls.includes("write_tsrl"), `no quiet save: ${JSON.stringify(calls)}`);
-    assert.ok(readFileSync(path, "utf8").includes("saved") && !readFileSync(path, "utf8").includes("kept"), "the file holds the saved change only");
+    const written = readFileSync(path, "utf8");
+    assert.ok(written.includes("paced file saved") && !written.includes("kept"), `the file holds the saved change only: ${written.slice(0, 400)}`);
   });
 });

@@ -17,6 +17,9 @@ import { createElement, StrictMode, useEffect, useState } from "react";
 import { createRoot, type Root } from "react-dom/client";
 import { AppRoot, type SettingsRegionProps } from "../../../src/editor/boot/root";
 import { launchFileWatcher } from "../../../src/editor/boot/launch-files";
+import { applyLanguage } from "../../../src/editor/language/uiLanguage";
+import { loadTheme } from "../../../src/editor/theme";
+import { startReveal } from "../../../src/editor/ui/reveal";
 import { native } from "../../../src/editor/native/bridge";
 import { SettingsDialog, type SettingsContent } from "../../../src/editor/settings/SettingsDialog";
 import { usePeek, useSettingsEscape, useSettingsWork } from "../../../src/editor/settings/paneContext";
@@ -125,5 +128,11 @@ window.settingsTest = {
 // With "?panes" the dialog is the application's own, with its own panes,
 // and files sent from outside open as in the window.
 const ownPanes = new URLSearchParams(location.search).has("panes");
+if (ownPanes) {
+  // The start steps the panes' settings act through, as the window's start takes them.
+  loadTheme();
+  startReveal();
+  applyLanguage();
+}
 const rootProps = ownPanes ? { native, watchLaunchFiles: launchFileWatcher(native) } : { native, watchLaunchFiles: () => () => {}, regions: { settings } };
 createRoot(document.getElementById("root")!).render(createElement(StrictMode, null, createElement(AppRoot, rootProps)));
