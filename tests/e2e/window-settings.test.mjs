@@ -126,6 +126,9 @@ describe("settings changed in the window", { timeout: 180000 }, () => {
     assert.deepEqual(await chrome(driver), before);
     assert.equal(await driver.executeScript("return getComputedStyle(document.querySelector('.toolbar')).direction"), "rtl");
     // No document: the tour is not opened, an empty page stands in for the start panel.
-    assert.equal(await shownText(driver), "");
+    const written = await driver.executeScript(
+      "return Array.from(document.querySelectorAll('#tessarel-app .document:not([hidden]) .ProseMirror :is(p, h1, h2, h3, h4, li)'), (b) => b.textContent)",
+    );
+    assert.deepEqual(written, [""]);
   });
 });
