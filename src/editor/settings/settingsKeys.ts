@@ -22,7 +22,7 @@ export const ON_START_KEY = "tessarel.onStart";
 /// last run, a blank page, or no document.
 export type OnStartChoice = "last" | "blank" | "none";
 
-/// The start choices in the order a pane offers them, with their labels (keys for `t`).
+/// The start choices in the order a pane offers them.
 export const ON_START_CHOICES: readonly OnStartChoice[] = ["last", "blank", "none"];
 
 const heldStart = new WeakMap<object, OnStartChoice>();
