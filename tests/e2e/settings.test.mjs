@@ -1,5 +1,6 @@
 // Settings on the page's root in Debian's Chromium, against the real native
-// commands (the test build's loopback bridge): how Ctrl+, the window event,
+// commands (the test build's loopback bridge): the rows of the Appearance
+// and Editor panes and what each changes at once; how Ctrl+, the window event,
 // the palette and the close button open, switch and close it; the rail's
 // arrows; the Escape rule with an option chooser, a formula editor, a
 // control that keeps Escape and a rename in place; typing in the document
@@ -7,19 +8,32 @@
 // of rails and rows and the option chooser on fixtures of their own.
 import { after, before, describe, it } from "./limits.mjs";
 import assert from "node:assert/strict";
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
 import { openBridgedPage } from "./bridged-page.mjs";
+import { lineMatching } from "./lines.mjs";
 
 let opened;
 let page;
 let origin;
+let bridge;
+let work;
+// The native commands the page sent, in order.
+const calls = [];
 
 before(async () => {
-  opened = await openBridgedPage("settings-page", { viewport: { width: 1200, height: 900 } });
-  ({ origin, page } = opened);
+  work = mkdtempSync(join(tmpdir(), "tessarel-settings-"));
+  mkdirSync(join(work, "data"), { mode: 0o700 });
+  // The bridge keeps its data (copies of unsaved work) here, not in the user's folder.
+  process.env.XDG_DATA_HOME = join(work, "data");
+  opened = await openBridgedPage("settings-page", { viewport: { width: 1200, height: 900 }, onCall: (command) => calls.push(command) });
+  ({ origin, page, bridge } = opened);
 });
 
 after(async () => {
   await opened?.close();
+  if (work) rmSync(work, { recursive: true, force: true });
 });
 
 const editor = ".document:not([hidden]) .ProseMirror";
@@ -338,5 +352,157 @@ describe("the option chooser", { timeout: 60000 }, () => {
     await page.keyboard.press("Tab");
     await page.waitForFunction(() => !document.querySelector(".picker-menu.open"));
     assert.equal((await state()).focus, "after");
+  });
+});
+
+// The application's own panes: each row changes its setting where it is
+// read, at once.
+describe("the panes' rows", { timeout: 120000 }, () => {
+  const hebrew = JSON.parse(readFileSync(new URL("../../src/editor/language/catalogs/he.json", import.meta.url), "utf8"));
+
+  async function withPanes(query = "") {
+    await page.goto(`${origin}/?panes${query}`);
+    await page.evaluate(() => localStorage.clear());
+    await page.reload();
+    await page.waitForFunction(() => window.tessarelBridge);
+    await page.evaluate(() => window.tessarelBridge.ready);
+    await page.waitForSelector(editor);
+  }
+  const openPane = async (pane) => {
+    await send({ pane });
+    await waitDialog(pane);
+  };
+  const chosen = (row) => page.evaluate((r) => document.querySelector(`${r} .seg-btn.on`)?.getAttribute("data-value") ?? null, row);
+  const stored = (key) => page.evaluate((k) => localStorage.getItem(k), key);
+
+  it("turns the interface right to left in Hebrew at once, and stores the choice", async () => {
+    await withPanes();
+    await openPane("appearance");
+    assert.deepEqual(await page.$$eval(".settings-language .seg-btn", (bs) => bs.map((b) => [b.textContent, b.lang])), [["English", "en"], ["עברית", "he"], ["العربية", "ar"]]);
+    assert.equal(await chosen(".settings-language"), "en");
+    await page.click('.settings-language [data-value="he"]');
+    // At once: no wait between the click and the look.
+    const now = await page.evaluate(() => ({ dir: document.documentElement.dir, lang: document.documentElement.lang, title: document.querySelector(".settings-title").textContent, stored: localStorage.getItem("tessarelLanguage") }));
+    assert.deepEqual(now, { dir: "rtl", lang: "he", title: hebrew["Settings"], stored: "he" });
+    assert.equal(await page.evaluate(() => getComputedStyle(document.querySelector(".settings-panel")).direction), "rtl");
+    await page.click('.settings-language [data-value="en"]');
+    assert.deepEqual(await page.evaluate(() => [document.documentElement.dir, localStorage.getItem("tessarelLanguage")]), ["ltr", "en"]);
+  });
+
+  it("leaves the Language row out while the Hebrew catalog is empty", async () => {
+    await withPanes("&empty=he");
+    await openPane("appearance");
+    await page.waitForSelector(".settings-face");
+    assert.equal(await page.locator(".settings-language").count(), 0);
+  });
+
+  it("follows the system's preference as the system, and no longer once Light is chosen", async () => {
+    await withPanes();
+    await page.emulateMedia({ colorScheme: "light" });
+    await openPane("appearance");
+    const face = () => page.evaluate(() => document.body.dataset.theme);
+    const faceBecomes = (want) => page.waitForFunction((w) => document.body.dataset.theme === w, want, { timeout: 5000 });
+    await page.click('.settings-face [data-value="system"]');
+    assert.equal(await chosen(".settings-face"), "system");
+    await page.emulateMedia({ colorScheme: "dark" });
+    await faceBecomes("dark");
+    await page.emulateMedia({ colorScheme: "light" });
+    await faceBecomes("light");
+    await page.emulateMedia({ colorScheme: "dark" });
+    await faceBecomes("dark");
+    await page.click('.settings-face [data-value="light"]');
+    await faceBecomes("light");
+    assert.equal(await chosen(".settings-face"), "light");
+    await page.emulateMedia({ colorScheme: "light" });
+    await page.emulateMedia({ colorScheme: "dark" });
+    await page.waitForTimeout(300);
+    assert.equal(await face(), "light");
+    assert.equal(JSON.parse(await stored("tessarel.theme")).followSystem, false);
+    await page.emulateMedia({ colorScheme: "light" });
+  });
+
+  it("puts the pointer light out at once with Off", async () => {
+    await withPanes();
+    await openPane("appearance");
+    assert.equal(await chosen(".settings-reveal"), "on");
+    await page.click('.settings-reveal [data-value="off"]');
+    assert.deepEqual(await page.evaluate(() => [document.body.hasAttribute("data-reveal-off"), localStorage.getItem("tessarel.reveal")]), [true, "off"]);
+    await page.click('.settings-reveal [data-value="on"]');
+    assert.deepEqual(await page.evaluate(() => [document.body.hasAttribute("data-reveal-off"), localStorage.getItem("tessarel.reveal")]), [false, "on"]);
+  });
+
+  it("moves and hides a toolbar button from its block, and the toolbar follows", async () => {
+    await withPanes();
+    await openPane("appearance");
+    const shownOrder = () =>
+      page.$$eval('.toolbar [data-group="marks"] [data-part]', (parts) =>
+        parts.filter((p) => !p.hidden).sort((a, b) => a.getBoundingClientRect().left - b.getBoundingClientRect().left).map((p) => p.getAttribute("data-part")),
+      );
+    assert.deepEqual(await shownOrder(), ["bold", "italic", "underline"]);
+    await page.click('.toolbar-settings [data-group="marks"] [data-focus="marks:italic:up"]');
+    await page.waitForFunction(() => {
+      const parts = [...document.querySelectorAll('.toolbar [data-group="marks"] [data-part]')];
+      const left = (id) => parts.find((p) => p.getAttribute("data-part") === id)?.getBoundingClientRect().left ?? 0;
+      return left("italic") < left("bold");
+    }, null, { timeout: 5000 });
+    await page.click('.toolbar-settings [data-group="marks"] [data-part="underline"] .ui-check');
+    await page.waitForFunction(() => document.querySelector('.toolbar [data-group="marks"] [data-part="underline"]')?.hidden !== false, null, { timeout: 5000 });
+    assert.deepEqual(await shownOrder(), ["italic", "bold"]);
+  });
+
+  it("stores what opens at start", async () => {
+    await withPanes();
+    await openPane("editor");
+    assert.equal(await chosen(".settings-on-start"), "last");
+    await page.click('.settings-on-start [data-value="none"]');
+    assert.deepEqual([await chosen(".settings-on-start"), await stored("tessarel.onStart")], ["none", "none"]);
+  });
+
+  it("folds How often away when saving by itself is unticked, and the timer then keeps copies instead of saving", async () => {
+    const path = join(work, "Paced.tsrl");
+    const paragraph = (text) => ({ type: "paragraph", content: [{ type: "text", text }] });
+    writeFileSync(path, JSON.stringify({ tessarel: 1, doc: { type: "doc", content: [paragraph("paced file")] }, versions: [], blobs: {} }));
+    await withPanes();
+    // Chosen as in a file dialog, so the program may write it, then sent
+    // from outside as a second launch sends it.
+    await bridge.choose(path);
+    bridge.child.stdin.write(`emit tessarel://open-files ${JSON.stringify([path])}\n`);
+    await lineMatching(bridge.lines, (l) => l === "sent tessarel://open-files", "the open-files event to be sent");
+    await page.waitForFunction(() => document.querySelector(".document:not([hidden]) .ProseMirror")?.textContent?.includes("paced file"), null, { timeout: 10000 });
+
+    await openPane("editor");
+    assert.equal(await page.locator(".settings-pace").count(), 1);
+    assert.equal(await page.textContent(".settings-pace .settings-field-hint"), "Every 20 seconds.");
+    await page.click('.settings-pace [data-value="eager"]');
+    await page.waitForFunction(() => document.querySelector(".settings-pace .settings-field-hint")?.textContent === "Every 5 seconds.", null, { timeout: 5000 });
+    assert.deepEqual(JSON.parse(await stored("tessarel.autosave")), { on: true, pace: "eager" });
+
+    // On: a change is saved quietly to its file within the pace.
+    calls.length = 0;
+    // The panel covers the page: the document is reached by its focus.
+    await page.focus(editor);
+    await page.keyboard.press("End");
+    await page.keyboard.type(" saved");
+    const deadline = Date.now() + 12000;
+    while (!calls.includes("write_tsrl") && Date.now() < deadline) await page.waitForTimeout(100);
+    assert.ok(calls.includes("write_tsrl"), `a quiet save: ${JSON.stringify(calls)}`);
+
+    await page.click(".settings-field-toggle");
+    await page.waitForSelector(".settings-pace", { state: "detached", timeout: 5000 });
+    assert.deepEqual(JSON.parse(await stored("tessarel.autosave")), { on: false, pace: "eager" });
+    assert.equal(await page.isChecked(".settings-field-toggle .ui-check"), false);
+
+    // Off: the next change is kept as a copy at the same pace, never saved.
+    calls.length = 0;
+    await page.focus(editor);
+    await page.keyboard.press("End");
+    await page.keyboard.type(" kept");
+    const keepBy = Date.now() + 12000;
+    while (!calls.includes("recovery_keep") && Date.now() < keepBy) await page.waitForTimeout(100);
+    assert.ok(calls.includes("recovery_keep"), `a copy kept: ${JSON.stringify(calls)}`);
+    await page.waitForTimeout(5500);
+    assert.ok(!calls.includes("write_tsrl"), `no quiet save: ${JSON.stringify(calls)}`);
+    const written = readFileSync(path, "utf8");
+    assert.ok(written.includes("paced file saved") && !written.includes("kept"), `the file holds the saved change only: ${written.slice(0, 400)}`);
   });
 });

@@ -1,11 +1,13 @@
 // Settings in the real window (WebKitGTK): Ctrl+, opens it, the toolbar's
 // settings button closes it by shrinking it back into the button, and a
 // pane whose content fails to draw closes it with a notice, after which
-// the next opening draws it afresh.
+// the next opening draws it afresh; and settings changed in its panes take
+// effect in the application and last to the next start.
 import assert from "node:assert/strict";
-import { after, before, describe, it } from "./limits.mjs";
+import { readFileSync } from "node:fs";
+import { after, afterEach, before, describe, it } from "./limits.mjs";
 import { By, Key } from "selenium-webdriver";
-import { startApp, waitFor } from "./window-harness.mjs";
+import { endApp, sessionHome, startApp, waitFor } from "./window-harness.mjs";
 
 const shown = (driver) =>
   driver.executeScript(`
@@ -71,5 +73,62 @@ describe("Settings in the window", { timeout: 120000 }, () => {
     assert.equal(await driver.executeScript("return document.querySelectorAll('.settings-rail [role=tab]').length"), 7);
     await ctrlComma();
     await waitFor("Settings to close", async () => (await shown(driver)) === "closed", 10000);
+  });
+});
+
+describe("settings changed in the window", { timeout: 180000 }, () => {
+  const arabic = JSON.parse(readFileSync(new URL("../../src/editor/language/catalogs/ar.json", import.meta.url), "utf8"));
+  let home;
+  let app;
+  afterEach(async () => {
+    await endApp(app, home);
+    app = home = null;
+  });
+
+  const chrome = (driver) =>
+    driver.executeScript(`return {
+      dir: document.documentElement.dir,
+      lang: document.documentElement.lang,
+      settings: document.querySelector('.toolbar [data-action="settings.open"]')?.getAttribute("aria-label") ?? document.querySelector('.toolbar [data-action="settings.open"]')?.title,
+      stored: localStorage.getItem("tessarelLanguage"),
+    }`);
+  const shownText = (driver) => driver.executeScript("return document.querySelector('#tessarel-app .document:not([hidden]) .ProseMirror')?.textContent ?? null");
+  const drawn = (driver) => waitFor("the page to draw its document", async () => (await shownText(driver)) !== null);
+
+  it("keeps Arabic, chosen in Appearance, and starts with no document once Editor says so", async () => {
+    home = sessionHome();
+    app = await startApp({ home });
+    let { driver } = app;
+    await drawn(driver);
+    // The first start shows the tour.
+    assert.ok((await shownText(driver)).length > 100, "the tour at the first start");
+    await driver.executeScript("window.dispatchEvent(new CustomEvent('tessarel-settings', { detail: { pane: 'appearance' } }))");
+    await waitFor("the Language row", async () => (await driver.findElements(By.css('.settings-language [data-value="ar"]'))).length === 1, 10000);
+    await driver.findElement(By.css('.settings-language [data-value="ar"]')).click();
+    await waitFor("the chrome in Arabic", async () => {
+      const now = await chrome(driver);
+      return now.dir === "rtl" && now.lang === "ar" && now.stored === "ar";
+    }, 10000);
+    assert.equal(await driver.executeScript("return document.querySelector('.settings-title').textContent"), arabic["Settings"]);
+    assert.equal(await driver.executeScript("return getComputedStyle(document.querySelector('.toolbar')).direction"), "rtl");
+    const before = await chrome(driver);
+    assert.equal(before.settings, arabic["Settings"]);
+
+    await driver.findElement(By.css('.settings-rail [data-section="editor"]')).click();
+    await waitFor("the Editor pane", async () => (await driver.findElements(By.css('.settings-on-start [data-value="none"]'))).length === 1, 10000);
+    await driver.findElement(By.css('.settings-on-start [data-value="none"]')).click();
+    assert.equal(await driver.executeScript("return localStorage.getItem('tessarel.onStart')"), "none");
+
+    await app.close();
+    app = await startApp({ home });
+    ({ driver } = app);
+    await drawn(driver);
+    assert.deepEqual(await chrome(driver), before);
+    assert.equal(await driver.executeScript("return getComputedStyle(document.querySelector('.toolbar')).direction"), "rtl");
+    // No document: the tour is not opened, an empty page stands in for the start panel.
+    const written = await driver.executeScript(
+      "return Array.from(document.querySelectorAll('#tessarel-app .document:not([hidden]) .ProseMirror :is(p, h1, h2, h3, h4, li)'), (b) => b.textContent)",
+    );
+    assert.deepEqual(written, [""]);
   });
 });

@@ -49,7 +49,8 @@ import { RecoveryDialog } from "../window/RecoveryDialog";
 import { LineSpacingDialog } from "../window/LineSpacingDialog";
 import { BlockSpaceDialog } from "../window/BlockSpaceDialog";
 import { OpenDocuments } from "../window/openDocuments";
-import { ON_START_KEY, SESSION_KEY, firstTab, onStartSetting, readSession, sessionOf } from "../window/session";
+import { SESSION_KEY, firstTab, readSession, sessionOf } from "../window/session";
+import { onStartChoice } from "../settings/settingsKeys";
 import { TabBar } from "../window/TabBar";
 import { windowTitle } from "../window/windowTitle";
 import { type CloseChoice, type UnsavedPrompt, watchCloseRequests } from "./closeGuard";
@@ -74,13 +75,14 @@ import { OPEN_CHAPTER_EVENT } from "../files/chapterView";
 import { isAbsolutePath, parentDir, resolveAgainst } from "../files/fileOps";
 import { SidePanelPlace } from "../sidePanels/SidePanels";
 import { OPEN_PATH_EVENT } from "../sidePanels/panelEvents";
-import { Toolbar, type ToolbarHost } from "../toolbar";
+import { Toolbar, ToolbarSettings, type ToolbarHost } from "../toolbar";
 import { noteSideKey } from "../notes/noteModel";
 import { SETTINGS_EVENT } from "../commands/windowEvents";
 import type { Rect } from "../ui/morph";
 import { SETTINGS_CLOSED, closedSettings, nextSettings, readSettingsRequest } from "../settings/settingsRequest";
 import { SettingsDialog } from "../settings/SettingsDialog";
 import { SETTINGS_CONTENT } from "../settings/paneContent";
+import { PanePartsContext, type PaneParts } from "../settings/paneParts";
 import { BADGE_SOURCES_NOW } from "../settings/settingsBadge";
 
 /// What other parts of the window draw, each inside the root's boundary of
@@ -270,13 +272,16 @@ function stored(storage: Pick<Storage, "getItem"> | undefined, key: string): str
   }
 }
 
+// The panes' parts that live above Settings.
+const PANE_PARTS: PaneParts = Object.freeze({ toolbar: ToolbarSettings });
+
 export function AppRoot({ native, watchLaunchFiles, pickOpenPath = pickWithDialog, recoveryStore, storage = pageStorage(), regions = {} }: AppRootProps) {
   // The first tab shows the tour unless this start reopens the files of the
   // last one. The start panel that "none" asks for is not built: its place
   // is taken by an empty document.
   const [list] = useState(() => {
     const first = firstTab({
-      setting: onStartSetting(stored(storage, ON_START_KEY)),
+      setting: onStartChoice(storage ?? null),
       desktop: native.isDesktop,
       session: readSession(stored(storage, SESSION_KEY)),
     });
@@ -344,7 +349,9 @@ export function AppRoot({ native, watchLaunchFiles, pickOpenPath = pickWithDialo
   const closeSettings = useCallback(() => setSettings(closedSettings), []);
   const defaultSettings = useCallback(
     (p: SettingsRegionProps) => (
-      <SettingsDialog {...p} updateReady={BADGE_SOURCES_NOW.updateReady} jobs={BADGE_SOURCES_NOW.jobs} content={SETTINGS_CONTENT} />
+      <PanePartsContext.Provider value={PANE_PARTS}>
+        <SettingsDialog {...p} updateReady={BADGE_SOURCES_NOW.updateReady} jobs={BADGE_SOURCES_NOW.jobs} content={SETTINGS_CONTENT} />
+      </PanePartsContext.Provider>
     ),
     [],
   );
@@ -428,7 +435,7 @@ export function AppRoot({ native, watchLaunchFiles, pickOpenPath = pickWithDialo
   // then on every change of the tabs, the shown one or the pair is kept.
   useEffect(() => {
     if (!native.isDesktop || !storage) return;
-    const setting = onStartSetting(storage.getItem(ON_START_KEY));
+    const setting = onStartChoice(storage);
     if (setting === "last") {
       const session = readSession(storage.getItem(SESSION_KEY));
       if (session) list.restoreSession(session);

@@ -5,16 +5,31 @@
 /// The web storage key of "In the colors you see".
 export const EXPORT_IN_COLOUR_KEY = "tessarel.exportInColour";
 
-/// Whether exports print in the colours the screen shows.
+// The choice made in this run when it could not be stored.
+let heldColour: boolean | null = null;
+
+/// Whether exports print in the colours the screen shows: only a stored
+/// "on" is on; off when storage cannot be read.
 export function exportInColour(): boolean {
-  return typeof localStorage !== "undefined" && localStorage.getItem(EXPORT_IN_COLOUR_KEY) === "on";
+  if (heldColour !== null) return heldColour;
+  try {
+    return typeof localStorage !== "undefined" && localStorage.getItem(EXPORT_IN_COLOUR_KEY) === "on";
+  } catch {
+    return false;
+  }
 }
 
 /// Sets whether exports print in the screen's colours; off removes the key.
+/// A choice that cannot be stored holds for the rest of the run.
 export function setExportInColour(on: boolean): void {
-  if (typeof localStorage === "undefined") return;
-  if (on) localStorage.setItem(EXPORT_IN_COLOUR_KEY, "on");
-  else localStorage.removeItem(EXPORT_IN_COLOUR_KEY);
+  try {
+    if (typeof localStorage === "undefined") throw new Error("no storage");
+    if (on) localStorage.setItem(EXPORT_IN_COLOUR_KEY, "on");
+    else localStorage.removeItem(EXPORT_IN_COLOUR_KEY);
+    heldColour = null;
+  } catch {
+    heldColour = on;
+  }
 }
 
 // The pages kept, by the document's view; a view closed is forgotten with it.

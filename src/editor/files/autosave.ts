@@ -110,7 +110,7 @@ export function startAutosave(doc: AutosavedDocument, options: AutosaveOptions):
 
   const schedule = () => {
     if (handle !== null) timers.clearInterval(handle);
-    handle = stopped ? null : timers.setInterval(() => void tick(), autosaveInterval(options.setting.read().pace));
+    handle = stopped ? null : timers.setInterval(() => void tick(), autosaveInterval(options.setting.read()));
   };
 
   const forget = () => {

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { AUTOSAVE_KEY, autosaveInterval, readAutosave } from "./autosaveSetting";
+import { AUTOSAVE_KEY, autosaveInterval, autosaveSetting } from "./autosaveSetting";
 
 const stored = (value: string | null) => ({ getItem: (k: string) => (k === AUTOSAVE_KEY ? value : null), setItem() {} });
 
@@ -12,10 +12,11 @@ describe("the autosave setting", () => {
     ["off only when stored as false", '{"on":0,"pace":"relaxed"}', { on: true, pace: "relaxed" }],
     ["an unknown pace", '{"on":true,"pace":"sometimes"}', { on: true, pace: "regular" }],
   ])("%s", (_what, value, expected) => {
-    expect(readAutosave(stored(value))).toEqual(expected);
+    expect(autosaveSetting(stored(value))).toEqual(expected);
   });
 
-  it("gives each pace its interval", () => {
-    expect([autosaveInterval("relaxed"), autosaveInterval("regular"), autosaveInterval("eager")]).toEqual([60_000, 20_000, 5_000]);
+  it("gives each pace its interval, and an unknown one 20 s", () => {
+    const paces = ["relaxed", "regular", "eager", "lazy"] as const;
+    expect(paces.map((pace) => autosaveInterval({ pace: pace as "regular" }))).toEqual([60_000, 20_000, 5_000, 20_000]);
   });
 });

@@ -3,7 +3,7 @@
 /// recovery copies. Kept in web storage under `tessarel.autosave` as
 /// {on, pace}. Switching it off stops only the quiet saves: recovery copies
 /// are kept at the chosen pace whatever the setting, so a crash never loses
-/// more than one interval of work.
+/// more than one interval of work. This file is the key's one reader.
 import { textKey } from "../language/uiLanguage";
 
 /// The web storage key of the setting.
@@ -40,10 +40,16 @@ function pageStorage(): SettingStorage | null {
   }
 }
 
-/// The setting as stored: a missing or unreadable value is {on: true, pace:
+// A value whose write failed stays in effect for the run, per storage.
+const held = new WeakMap<object, AutosaveSetting>();
+const NO_STORAGE = {};
+
+/// The setting: a missing or unreadable value is {on: true, pace:
 /// "regular"}; `on` is false only when stored as false; an unknown pace is
-/// "regular".
-export function readAutosave(storage: SettingStorage | null = pageStorage()): AutosaveSetting {
+/// "regular"; a setting whose write failed is the one last set.
+export function autosaveSetting(storage: SettingStorage | null = pageStorage()): AutosaveSetting {
+  const kept = held.get(storage ?? NO_STORAGE);
+  if (kept) return { ...kept };
   let value: unknown;
   try {
     value = JSON.parse(storage?.getItem(AUTOSAVE_KEY) ?? "null");
@@ -56,9 +62,40 @@ export function readAutosave(storage: SettingStorage | null = pageStorage()): Au
   return { on: stored.on !== false, pace: known ? known.pace : DEFAULT.pace };
 }
 
-/// The timer's interval for `pace`, in milliseconds.
-export function autosaveInterval(pace: AutosavePace): number {
-  return (AUTOSAVE_PACES.find((p) => p.pace === pace) ?? AUTOSAVE_PACES[1]).intervalMs;
+/// The timer's interval for `setting`'s pace, in milliseconds (20 s for a
+/// pace it does not know).
+export function autosaveInterval(setting: Pick<AutosaveSetting, "pace">): number {
+  return (AUTOSAVE_PACES.find((p) => p.pace === setting.pace) ?? AUTOSAVE_PACES[1]).intervalMs;
+}
+
+const listeners = new Set<() => void>();
+let watchingOtherPages = false;
+
+/// Stores the setting and tells every listener (the autosave timers restart).
+export function setAutosaveSetting(setting: AutosaveSetting, storage: SettingStorage | null = pageStorage()): void {
+  const value: AutosaveSetting = { on: setting.on, pace: setting.pace };
+  try {
+    if (!storage) throw new Error("no storage");
+    storage.setItem(AUTOSAVE_KEY, JSON.stringify(value));
+    held.delete(storage);
+  } catch {
+    // The setting still holds for this run.
+    held.set(storage ?? NO_STORAGE, value);
+  }
+  for (const l of [...listeners]) l();
+}
+
+/// Calls `listener` after each change, made in this page or, through the
+/// storage event, in another page of the program; answers the unsubscribe.
+export function onAutosaveSettingChange(listener: () => void): () => void {
+  if (!watchingOtherPages && typeof window !== "undefined") {
+    watchingOtherPages = true;
+    window.addEventListener("storage", (e) => {
+      if (e.key === AUTOSAVE_KEY || e.key === null) for (const l of [...listeners]) l();
+    });
+  }
+  listeners.add(listener);
+  return () => void listeners.delete(listener);
 }
 
 /// The setting and its changes, as the autosave timers follow them.
@@ -68,31 +105,8 @@ export interface AutosaveSource {
   subscribe(listener: () => void): () => void;
 }
 
-const listeners = new Set<() => void>();
-let watchingOtherPages = false;
-
-/// Stores the setting and restarts every timer of the page.
-export function writeAutosave(setting: AutosaveSetting, storage: SettingStorage | null = pageStorage()): void {
-  try {
-    storage?.setItem(AUTOSAVE_KEY, JSON.stringify(setting));
-  } catch {
-    // The setting still holds for this page's timers until it reloads.
-  }
-  for (const l of [...listeners]) l();
-}
-
-/// The page's setting: web storage, followed in this page and, through the
-/// storage event, when another page of the program changes it.
+/// The page's setting, through the functions above.
 export const pageAutosave: AutosaveSource = {
-  read: () => readAutosave(),
-  subscribe(listener) {
-    if (!watchingOtherPages && typeof window !== "undefined") {
-      watchingOtherPages = true;
-      window.addEventListener("storage", (e) => {
-        if (e.key === AUTOSAVE_KEY || e.key === null) for (const l of [...listeners]) l();
-      });
-    }
-    listeners.add(listener);
-    return () => listeners.delete(listener);
-  },
+  read: () => autosaveSetting(),
+  subscribe: onAutosaveSettingChange,
 };

@@ -167,10 +167,15 @@ export function makeUiLanguage(host: LanguageHost): UiLanguage {
   };
 }
 
+// A test page names a language here, before the page loads, to start as a
+// build would whose catalog for it is still empty.
+const emptiedCatalog = (): unknown => (globalThis as { tessarelEmptyCatalog?: unknown }).tessarelEmptyCatalog;
+
 function pageHost(): LanguageHost {
   const storage = () => (typeof localStorage === "undefined" ? null : localStorage);
+  const emptied = emptiedCatalog();
   return {
-    catalogs: { he, ar },
+    catalogs: { he: emptied === "he" ? {} : he, ar: emptied === "ar" ? {} : ar },
     readStored: () => storage()?.getItem(LANGUAGE_KEY) ?? null,
     writeStored: (code) => storage()?.setItem(LANGUAGE_KEY, code),
     preferred: () => {

@@ -2,7 +2,7 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { CodedError } from "../native/errors";
 import { dismissToast, onToasts, type Toast } from "./notices";
-import { applyFix, fixButton, fixLabel, programMissing, takeWantedRow, tellIfProgramMissing, tellMissing, tellRefusal, type Fix } from "./programNotices";
+import { applyFix, fixButton, fixLabel, fixOffered, programMissing, takeWantedRow, tellIfProgramMissing, tellMissing, tellRefusal, type Fix } from "./programNotices";
 
 const listed = (): readonly Toast[] => {
   let list: readonly Toast[] = [];
@@ -72,6 +72,15 @@ describe("fixes", () => {
     [{ kind: "formulaReader" }, "Download the formula reader"],
   ])("%j is labelled %s", (fix, label) => {
     expect(fixLabel(fix)).toBe(label);
+  });
+
+  it.each<[Fix, boolean]>([
+    [{ kind: "install", capability: "pdf" }, false],
+    [{ kind: "model" }, false],
+    // Its pane is drawn, but not the row it would single out.
+    [{ kind: "formulaReader" }, false],
+  ])("%j is offered: %s", (fix, offered) => {
+    expect(fixOffered(fix)).toBe(offered);
   });
 
   it("a settings fix opens its pane and leaves its row to be taken once", () => {

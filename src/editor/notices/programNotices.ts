@@ -40,7 +40,11 @@ const FIXES: Readonly<Record<Fix["kind"], FixEntry>> = {
 
 /// The settings panes that exist in the page. A fix that would open any
 /// other is not offered: its notice keeps its text and shows no button.
-export const SETTINGS_PANES: ReadonlySet<string> = new Set<string>();
+export const SETTINGS_PANES: ReadonlySet<string> = new Set<string>(["appearance", "editor"]);
+
+/// Rows of those panes that are not drawn yet: a fix that singles one out
+/// is not offered either, as its pane would not show it.
+export const UNDRAWN_SETTINGS_ROWS: ReadonlySet<string> = new Set<string>(["formula-reader"]);
 
 /// Where "Get the desktop app" leads.
 export const DESKTOP_DOWNLOAD_PAGE = "https://tessarel.app/download";
@@ -76,7 +80,10 @@ export function fixLabel(fix: Fix): string {
 /// build does until the desktop opens web addresses.
 export function fixOffered(fix: Fix): boolean {
   const pane = FIXES[fix.kind].pane;
-  if (pane !== undefined) return SETTINGS_PANES.has(pane);
+  if (pane !== undefined) {
+    const row = FIXES[fix.kind].row?.(fix);
+    return SETTINGS_PANES.has(pane) && (row === undefined || !UNDRAWN_SETTINGS_ROWS.has(row));
+  }
   return !isDesktop;
 }
 

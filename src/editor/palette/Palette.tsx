@@ -2,6 +2,7 @@
 /// the registry and the document's own text, its rows grouped by kind, the
 /// model's guess on top when the assistant may be asked, and a pane with
 /// the highlighted row's preview and the ways to reach it.
+import { palettePreview, setPalettePreview } from "../settings/settingsKeys";
 import { useEffect, useLayoutEffect, useMemo, useRef, useState, type ReactNode } from "react";
 import { textKey, t } from "../language/uiLanguage";
 import { topCard } from "../ui/cardStack";
@@ -28,25 +29,6 @@ export const paletteTexts = Object.freeze({
   heldByCard: textKey("Close the card first: this opens something the card would hide."),
   preview: textKey("Preview"),
 });
-
-const PREVIEW_KEY = "tessarel.palette.preview";
-
-/// Whether the preview pane is shown: anything but "off" is on.
-export function palettePreview(): boolean {
-  try {
-    return localStorage.getItem(PREVIEW_KEY) !== "off";
-  } catch {
-    return true;
-  }
-}
-
-export function setPalettePreview(on: boolean): void {
-  try {
-    localStorage.setItem(PREVIEW_KEY, on ? "on" : "off");
-  } catch {
-    // A preview that cannot be remembered is still switched for now.
-  }
-}
 
 export interface PaletteProps {
   onClose(): void;

@@ -1,4 +1,4 @@
-/// Settings › Editor, toolbar buttons (`ToolbarSettings`): which parts of
+/// Settings › Appearance, toolbar buttons (`ToolbarSettings`): which parts of
 /// each group the toolbar shows and in which order, and the user's own
 /// buttons for any palette command. Every change is written at once and
 /// read back by the toolbar.

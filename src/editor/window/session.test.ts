@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
-import { firstTab, onStartSetting, readSession, sessionOf } from "./session";
+import { firstTab, readSession, sessionOf } from "./session";
+import { onStartChoice } from "../settings/settingsKeys";
 
 describe("the stored session", () => {
   it.each([
@@ -27,10 +28,6 @@ describe("the stored session", () => {
     expect(sessionOf({ paths, activeId: "d2", pair: ["d2", "d3"] })).toEqual({ paths: ["/a", "/c"], active: 0 });
     expect(sessionOf({ paths: [], activeId: "d2", pair: null })).toBeNull();
   });
-
-  it("what opens at start follows the setting, the last session for anything unknown", () => {
-    expect([null, "last", "blank", "none", "sometimes"].map(onStartSetting)).toEqual(["last", "last", "blank", "none", "last"]);
-  });
 });
 
 describe("the first tab of a start", () => {
@@ -51,6 +48,6 @@ describe("the first tab of a start", () => {
   });
 
   it("counts an unknown stored setting as last", () => {
-    expect(firstTab({ setting: onStartSetting("sometimes"), desktop: true, session: withPaths })).toBe("blank");
+    expect(firstTab({ setting: onStartChoice({ getItem: () => "sometimes", setItem() {} }), desktop: true, session: withPaths })).toBe("blank");
   });
 });

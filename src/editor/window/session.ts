@@ -3,11 +3,10 @@
 /// them again. Only non-empty texts count as paths; a pair counts only when
 /// it names two different places in the list.
 
+import type { OnStartChoice } from "../settings/settingsKeys";
+
 /// The web storage key of the session.
 export const SESSION_KEY = "tessarel.session";
-/// The web storage key of what the program shows at start: "last" (the
-/// default, also for any unknown value), "blank" or "none".
-export const ON_START_KEY = "tessarel.onStart";
 
 /// A stored session: the paths in tab order, the index of the shown one,
 /// and the indexes of the pair when there is one.
@@ -17,13 +16,8 @@ export interface Session {
   pair?: [number, number];
 }
 
-/// What the program shows at start, from the stored setting.
-export type OnStart = "last" | "blank" | "none";
-
-/// The start setting from its stored text; "last" for anything unknown.
-export function onStartSetting(stored: string | null): OnStart {
-  return stored === "blank" || stored === "none" ? stored : "last";
-}
+/// What the program shows at start (`onStartChoice` of the settings reads it).
+export type OnStart = OnStartChoice;
 
 const whole = (n: unknown, below: number): n is number =>
   typeof n === "number" && Number.isInteger(n) && n >= 0 && n < below;

@@ -3,7 +3,8 @@
 // few pane contents of the test's (an option chooser, a formula editor's
 // stand-in, a control that keeps Escape, a rename in place, deferred
 // work), and beside the root the fixtures for the arrow keys and a lone
-// option chooser. Built only by the end-to-end tests.
+// option chooser; or, with "?panes", the application's own panes. Built
+// only by the end-to-end tests.
 import "../../../src/editor/styles/tokens.css";
 import "../../../src/editor/styles/interface.css";
 import "prosemirror-view/style/prosemirror.css";
@@ -15,6 +16,10 @@ import "../../../src/editor/styles/bars.css";
 import { createElement, StrictMode, useEffect, useState } from "react";
 import { createRoot, type Root } from "react-dom/client";
 import { AppRoot, type SettingsRegionProps } from "../../../src/editor/boot/root";
+import { launchFileWatcher } from "../../../src/editor/boot/launch-files";
+import { applyLanguage } from "../../../src/editor/language/uiLanguage";
+import { loadTheme } from "../../../src/editor/theme";
+import { startReveal } from "../../../src/editor/ui/reveal";
 import { native } from "../../../src/editor/native/bridge";
 import { SettingsDialog, type SettingsContent } from "../../../src/editor/settings/SettingsDialog";
 import { usePeek, useSettingsEscape, useSettingsWork } from "../../../src/editor/settings/paneContext";
@@ -120,6 +125,14 @@ window.settingsTest = {
   },
 };
 
-createRoot(document.getElementById("root")!).render(
-  createElement(StrictMode, null, createElement(AppRoot, { native, watchLaunchFiles: () => () => {}, regions: { settings } })),
-);
+// With "?panes" the dialog is the application's own, with its own panes,
+// and files sent from outside open as in the window.
+const ownPanes = new URLSearchParams(location.search).has("panes");
+if (ownPanes) {
+  // The start steps the panes' settings act through, as the window's start takes them.
+  loadTheme();
+  startReveal();
+  applyLanguage();
+}
+const rootProps = ownPanes ? { native, watchLaunchFiles: launchFileWatcher(native) } : { native, watchLaunchFiles: () => () => {}, regions: { settings } };
+createRoot(document.getElementById("root")!).render(createElement(StrictMode, null, createElement(AppRoot, rootProps)));
