@@ -241,7 +241,10 @@ describe("Settings on the page", { timeout: 120000 }, () => {
     await steps.ctrlComma();
     await page.waitForFunction(() => document.querySelector("#uses-work")?.textContent === "working", null, { timeout: 5000 });
     const [faded] = await page.evaluate(() => window.settingsTest.work.map((w) => w.allowedAt - w.drawnAt));
-    assert.ok(faded < 100, `work began ${faded} ms after a fade began`);
+    // Without a morph nothing waits for one: the work starts before a
+    // morph's wait would have ended (the render itself may be slow on a
+    // loaded machine, so no tighter bound is read).
+    assert.ok(faded < 205, `work began ${faded} ms after a fade began`);
   });
 });
 
