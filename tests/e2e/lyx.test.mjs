@@ -116,7 +116,10 @@ function drawn() {
       if (!el || el.closest(apart) || !el.checkVisibility()) continue;
       words.push(n.data);
     }
-    const count = (sel) => root.querySelectorAll(sel).length;
+    // The copies of footnotes set at the pages' feet draw the same marks
+    // again; the document's own are counted.
+    const own = (sel) => [...root.querySelectorAll(sel)].filter((e) => !e.closest(".page-notes"));
+    const count = (sel) => own(sel).length;
     const errors = [...root.querySelectorAll(".katex-error")];
     const listed = [...root.querySelectorAll(".doc-printed")].filter((e) => e.checkVisibility()).map((e) => e.innerText);
     return {
@@ -124,12 +127,12 @@ function drawn() {
       listsText: listed.join(" "),
       index: count(".doc-index"),
       pageBreaks: count(".doc-pagebreak"),
-      pageBreakWords: [...root.querySelectorAll(".doc-pagebreak")].filter((b) => b.innerText.trim() !== "").length,
-      ertInline: [...root.querySelectorAll(".doc-ert-inline")].map((e) => e.getAttribute("data-tex")),
-      ertInlineOutsideTables: [...root.querySelectorAll(".doc-ert-inline")].filter((e) => !e.closest("table")).map((e) => e.getAttribute("data-tex")),
+      pageBreakWords: own(".doc-pagebreak").filter((b) => b.innerText.trim() !== "").length,
+      ertInline: own(".doc-ert-inline").map((e) => e.getAttribute("data-tex")),
+      ertInlineOutsideTables: own(".doc-ert-inline").filter((e) => !e.closest("table")).map((e) => e.getAttribute("data-tex")),
       ertBlocks: count(".inset-ert"),
-      logos: [...root.querySelectorAll(".doc-logo")].map((e) => e.getAttribute("data-name")),
-      shortcuts: [...root.querySelectorAll(".doc-shortcut")].map((e) => e.textContent),
+      logos: own(".doc-logo").map((e) => e.getAttribute("data-name")),
+      shortcuts: own(".doc-shortcut").map((e) => e.textContent),
       macrosShown: [...root.querySelectorAll(".inset-macros")].filter((e) => e.checkVisibility()).length,
       // A formula the renderer could not draw: its colour and its reason.
       errors: errors.map((e) => ({ color: getComputedStyle(e).color, text: getComputedStyle(e.closest("p, h1, h2, h3, h4, li, td, div") ?? root).color, reason: e.title })),
@@ -243,13 +246,19 @@ test("Math.lyx reads as a document on the page, in the PDF, in a save and in the
   for (const number of ["(10)", "(11)", "(20a)", "(20b)"]) assert.ok(shownNumbers.includes(number), `the page shows ${number}: ${shownNumbers}`);
   // Each page break ends its PDF page: the text after it starts a page.
   const after = await page.evaluate(() =>
-    [...document.querySelectorAll(".doc-pagebreak")].map((b) => b.nextElementSibling?.textContent?.trim().slice(0, 24) ?? ""),
+    [...document.querySelectorAll(".doc-pagebreak")].map((b) => {
+      // Past the page's end drawn after the break (with the notes set at that page's foot).
+      let next = b.nextElementSibling;
+      while (next?.matches(".page-gap, .page-notes, .page-notes-end")) next = next.nextElementSibling;
+      return next?.textContent?.trim().slice(0, 24) ?? "";
+    }),
   );
   const pages = Number(/^Pages:\s+(\d+)/m.exec(execFileSync("pdfinfo", [dest], { encoding: "utf8" }))[1]);
   const starts = [];
   for (let n = 1; n <= pages; n++) starts.push(squeeze(pdfText(dest, n)).trim());
   for (const head of after.filter((h) => h.length >= 8)) {
-    assert.ok(starts.some((s) => s.replace(/^\d+ /, "").startsWith(squeeze(head).slice(0, 12))), `a PDF page starts with "${head}"`);
+    // Before the words: the page's number, and a heading's number (drawn by the page, not in its text).
+    assert.ok(starts.some((s) => s.replace(/^(\d+(\.\d+)* )+/, "").startsWith(squeeze(head).slice(0, 12))), `a PDF page starts with "${head}"`);
   }
 });
 
