@@ -42,20 +42,23 @@ function selectOnPage(view: EditorView, from: number, to: number) {
 const selected = (core: EditorCore) => core.state.doc.textBetween(core.state.selection.from, core.state.selection.to);
 
 describe("a selection the editor has not read yet", () => {
-  it.each([
-    ["a change of no text", 0, "bounded"],
-    ["text added before it", 4, "bounded"],
-  ])("is kept by %s", (_, added, word) => {
+  it("is kept by a change that only redraws", () => {
     const { core, view } = drawn();
-    const start = WORDS.indexOf(word);
-    selectOnPage(view, start + word.length, start);
-    const tr = core.state.tr.setMeta("page count", 2);
-    if (added) tr.insertText("Yes ", 1);
-    core.apply(tr);
-    expect(selected(core)).toBe(word);
+    const start = WORDS.indexOf("bounded");
+    selectOnPage(view, start + "bounded".length, start);
+    core.apply(core.state.tr.setMeta("page count", 2));
+    expect(selected(core)).toBe("bounded");
     // Selected from its end backwards, as Shift+Ctrl+Left does.
-    expect(core.state.selection.head).toBe(1 + added + start);
-    expect(String(document.getSelection())).toBe(word);
+    expect(core.state.selection.head).toBe(1 + start);
+    expect(String(document.getSelection())).toBe("bounded");
+  });
+
+  it("is left to a change of the document, which sets what follows it", () => {
+    const { core, view } = drawn();
+    selectOnPage(view, 0, 5);
+    core.apply(core.state.tr.insertText("Yes ", 1));
+    expect(core.state.selection.empty).toBe(true);
+    expect(core.state.selection.from).toBe(1 + "Yes ".length + WORDS.length);
   });
 
   it("gives way to a change that sets a selection of its own", () => {

@@ -3,7 +3,7 @@
 /// later; a change landing in between (a page count, the writing checks'
 /// marks) redraws the text and puts the editor's older selection back on
 /// the page, so the writer's Shift+Ctrl+Left is undone as if never pressed.
-/// A change that sets no selection of its own takes the unread one along.
+/// A change that only redraws takes the unread one along.
 /// Only a selection moved since the editor last drew one counts: where the
 /// page puts a drawn caret at a place that reads back as another position
 /// (beside hidden text), taking it would move the caret on every change.
@@ -53,16 +53,16 @@ export function unreadSelection(view: EditorView): { anchor: number; head: numbe
   return { anchor, head };
 }
 
-/// `tr` with the selection `view` shows but has not read, when `tr` sets no
-/// selection or stored marks of its own; positions are mapped through its steps.
+/// `tr` with the selection `view` shows but has not read, when `tr` only
+/// redraws (a page count, the checks' marks: no change to the document, no
+/// selection or stored marks of its own). A change to the document is the
+/// work of a command or a press, which acts on the editor's selection and
+/// sets what follows it.
 export function takeUnreadSelection(tr: Transaction, view: EditorView): Transaction {
-  if (tr.selectionSet || tr.storedMarksSet) return tr;
+  if (tr.docChanged || tr.selectionSet || tr.storedMarksSet) return tr;
   const seen = unreadSelection(view);
   if (!seen) return tr;
-  const anchor = tr.mapping.map(seen.anchor);
-  const head = tr.mapping.map(seen.head);
-  if (!tr.doc.resolve(anchor).parent.inlineContent || !tr.doc.resolve(head).parent.inlineContent) return tr;
-  return tr.setSelection(TextSelection.create(tr.doc, anchor, head));
+  return tr.setSelection(TextSelection.create(tr.doc, seen.anchor, seen.head));
 }
 
 /// Reads into the editor the selection the page shows and it has not read,

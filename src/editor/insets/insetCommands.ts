@@ -3,6 +3,7 @@
 import type { Node as PMNode, ResolvedPos } from "prosemirror-model";
 import { NodeSelection, Selection, TextSelection, type Command, type EditorState } from "prosemirror-state";
 import { schema } from "../document/schema";
+import { readSetting } from "../document/settings";
 
 /// The inline insets: notes written in the text.
 export const inlineInsets: ReadonlySet<string> = new Set(["footnote", "marginal"]);
@@ -22,7 +23,7 @@ const foldable = (node: PMNode) => "open" in node.attrs && node.type !== schema.
 export const toggleInset: Command = (state, dispatch, view) => {
   const { $from } = state.selection;
   const sel = state.selection;
-  const atFoot = view ? footnotesAtFoot(view.dom) : false;
+  const atFoot = view ? footnotesAtFoot(view) : false;
   if (sel instanceof NodeSelection && foldable(sel.node)) return flipAt(state, sel.from, dispatch, atFoot);
   for (let d = $from.depth; d > 0; d--) if (foldable($from.node(d))) return flipAt(state, $from.before(d), dispatch, atFoot);
   const before = $from.nodeBefore;
@@ -32,9 +33,14 @@ export const toggleInset: Command = (state, dispatch, view) => {
   return false;
 };
 
-/// Whether the page of an editor sets footnotes at the foot of its pages.
-export function footnotesAtFoot(dom: Element): boolean {
-  const page = dom.closest(".page") ?? dom;
+/// Whether an editor sets its footnotes at the foot of its pages: the
+/// document asks for it (in one column) and the page is drawn so. The page
+/// takes the document's setting on its next layout, which may wait for a
+/// zoom to end: until then it still reads as the document before.
+export function footnotesAtFoot(view: { dom: Element; state: EditorState }): boolean {
+  const { attrs } = view.state.doc;
+  if (readSetting(attrs, "footnotes") !== "foot" || readSetting(attrs, "columns") !== 1) return false;
+  const page = view.dom.closest(".page") ?? view.dom;
   return page.getAttribute("data-footnotes") === "foot" && !page.classList.contains("free-writing");
 }
 

@@ -94,7 +94,7 @@ export class InsetView implements NodeView {
     const previewing = node.type.name === "ert" && node.attrs.preview && node.attrs.shot;
     this.dom.classList.toggle("previewing", !!previewing);
     this.drawPreview(previewing ? String(node.attrs.shot) : null);
-    const { text, title } = insetMarker(node, { number: numberOf(decorations), marginsHold: marginsHoldNotes(this.view), atFoot: footnotesAtFoot(this.view.dom) });
+    const { text, title } = insetMarker(node, { number: numberOf(decorations), marginsHold: marginsHoldNotes(this.view), atFoot: footnotesAtFoot(this.view) });
     if (this.marker.textContent !== text) this.marker.textContent = text;
     this.marker.title = title;
     if (node.type.name === "branch") this.marker.dataset.notPrinted = t("not printed");
@@ -127,7 +127,7 @@ export class InsetView implements NodeView {
       view.focus();
       return;
     }
-    flipAt(view.state, pos, view.dispatch, footnotesAtFoot(view.dom));
+    flipAt(view.state, pos, view.dispatch, footnotesAtFoot(view));
     view.focus();
   }
 

@@ -6,7 +6,7 @@ import { doc, docWith, node, p } from "../document/testDocuments";
 import { branchDecorations, branchNames, renameBranch, toggleBranch } from "./branches";
 import { FieldClock, fieldFileName, fieldText, onFieldsFileName, tellFieldsFileName, type FieldClockHost } from "./fields";
 import { deleteAtInset, deleteWordAtInset } from "./insetKeys";
-import { selectWholeInset } from "./insetCommands";
+import { footnotesAtFoot, selectWholeInset } from "./insetCommands";
 
 const branch = (name: string, text: string) => schema.nodes.branch.create({ name }, p(text));
 
@@ -153,5 +153,21 @@ describe("keys in notes in the text", () => {
     const first = apply(selectWholeInset, stateAt(withNote(), 5))!;
     expect([first.selection.from, first.selection.to]).toEqual([4, 8]);
     expect(selectWholeInset(first)).toBe(false);
+  });
+});
+
+describe("whether footnotes stand at the pages' feet", () => {
+  // The page takes the document's setting on its next layout: until then
+  // it reads as the document before, and the document decides.
+  it.each([
+    [{ footnotes: "foot" }, "foot", "", true],
+    [{ footnotes: "end" }, "foot", "", false],
+    [{ footnotes: "foot" }, "end", "", false],
+    [{ footnotes: "foot", columns: 2 }, "foot", "", false],
+    [{ footnotes: "foot" }, "foot", "free-writing", false],
+  ])("a document of %j on a page drawn %s %s: %s", (attrs, drawn, look, want) => {
+    const state = EditorState.create({ schema, doc: schema.nodes.doc.create(attrs, p("Text")) });
+    const dom = { closest: () => null, getAttribute: (name: string) => (name === "data-footnotes" ? drawn : null), classList: { contains: (c: string) => c === look } };
+    expect(footnotesAtFoot({ dom: dom as unknown as Element, state })).toBe(want);
   });
 });

@@ -19,7 +19,8 @@ const caretMoved = "tessarel-caret-moved";
 /// Whether `view`'s page sets footnotes at the foot.
 export function footMode(view: EditorView): boolean {
   const page = view.dom as HTMLElement;
-  return page.dataset.footnotes === "foot" && !page.classList.contains("free-writing");
+  // The page reads as the document before until its next layout.
+  return footAtFoot(view.state) && page.dataset.footnotes === "foot" && !page.classList.contains("free-writing");
 }
 
 // Whether the document sets its footnotes at the pages' feet.
