@@ -46,6 +46,10 @@ export interface Pass {
   picturePrefix: string;
   /** Filled while writing: the pictures the source includes, one file per picture, by their data URLs. */
   pictures: Map<string, string>;
+  /** How many boxes the block being written stands in: inside one, nothing floats. */
+  boxDepth: number;
+  /** Filled while writing: the preamble lines the floats, tables and boxes written call for, by name. */
+  needs: Set<string>;
 }
 
 /** A fresh pass over a document: its settings, language and theorem kinds; nothing collected yet. */
@@ -66,6 +70,8 @@ export function startPass(doc: PMNode, picturePrefix = "picture-"): Pass {
     subequations: subequationsEdges(childrenOf(doc)),
     picturePrefix,
     pictures: new Map(),
+    boxDepth: 0,
+    needs: new Set(),
   };
 }
 

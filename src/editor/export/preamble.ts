@@ -50,6 +50,8 @@ export interface ContentFacts {
   drawings: boolean;
   /** A figure holds a picture the export ships as a file. */
   pictures: boolean;
+  /** What the floats, tables and boxes written call for (the pass's `needs`). */
+  needs: ReadonlySet<string>;
   /** A float is pinned where it was written. */
   pinned: boolean;
   /** A `cases` formula is numbered line by line (`numcases`). */
@@ -144,6 +146,7 @@ export function contentFacts(doc: PMNode, pass: Pass, macros: string, title: { t
     authorYear: false,
     drawings: false,
     pictures: false,
+    needs: pass.needs,
     pinned: false,
     numcases: false,
     rawCommands: [],
@@ -561,7 +564,17 @@ function layoutExtras({ s, f, out, block }: Preamble): void {
       "  \\item\\relax\\@listdepth=\\z@}{\\endlist}",
       "\\makeatother");
   if (f.drawings) out.push("", ...drawingPreamble);
-  if (f.pictures) block("% Pictures, cut and turned as the page draws them.", "\\usepackage{adjustbox}");
+  if (f.pictures) block("% A picture held within the page, or cropped, turned or mirrored in the editor.", "\\usepackage[export,pgf]{adjustbox}");
+  const needs = f.needs;
+  if (needs.has("longtable")) block("% A table that runs over pages.", "\\usepackage{longtable}");
+  if (needs.has("supertabular")) block("% A table that runs over pages in columns.", "\\usepackage{supertabular}");
+  if (needs.has("dragged")) block("% Table columns at the widths the writer dragged.", "\\usepackage{array}");
+  if (needs.has("shaded")) block("% A shaded table cell.", "\\usepackage{colortbl}");
+  if (needs.has("multirow")) block("% A table cell that spans rows.", "\\usepackage{multirow}");
+  if (needs.has("varwidth")) block("% A table cell holding a list or a displayed formula.", "\\usepackage{varwidth}");
+  if (needs.has("shadedBox") || needs.has("framed")) block("% Framed and shaded boxes.", "\\usepackage{framed}");
+  if (needs.has("shadedBox")) out.push("\\colorlet{shadecolor}{black!10}", "\\newenvironment{tessarelshaded}{\\begin{shaded}}{\\end{shaded}}");
+  if (needs.has("fancybox")) block("% Oval, shadowed and double boxes.", "\\usepackage{fancybox}");
   if (f.enumitem) {
     block("% Lists numbered with letters.", "\\usepackage{enumitem}", "\\makeatletter");
     for (const label of ["hebrew", "alpha", "Alpha", "roman", "Roman"]) {
@@ -694,9 +707,9 @@ export function guardSetters(macros: string): string {
 
 /// Packages that bidi (loaded by polyglossia with Hebrew, which every
 /// export sets up) refuses to see loaded after it, directly or through a
-/// package they load (nomencl loads tocbasic).
+/// package they load (nomencl loads tocbasic, adjustbox with its pgf option pgf).
 const bidiFirst = new Set([
-  "array", "caption", "colortbl", "fancybox", "fancyhdr", "float", "framed", "lineno", "listings", "longtable", "multicol",
+  "adjustbox", "array", "caption", "colortbl", "fancybox", "fancyhdr", "float", "framed", "lineno", "listings", "longtable", "multicol",
   "natbib", "newfloat", "nomencl", "pgf", "soul", "supertabular", "tikz", "titlesec", "wrapfig", "xcolor",
 ]);
 

@@ -137,7 +137,7 @@ describe("pictures in the LaTeX", () => {
     const files = calls[0][1].files as { name: string; text?: string; data_url?: string }[];
     expect(files.map((f) => [f.name, f.data_url ?? null])).toEqual([["document.tex", null], ["picture-1.png", png], ["picture-2.jpg", jpeg]]);
     const source = files[0].text!;
-    expect(source).toContain("\\usepackage{adjustbox}");
+    expect(source).toContain("\\usepackage[export,pgf]{adjustbox}");
     expect(source.match(/\\includegraphics\{picture-1\.png\}/g)).toHaveLength(2);
     expect(source).toContain("\\adjustbox{width=0.4\\columnwidth,max totalheight=0.85\\textheight}{\\includegraphics{picture-1.png}}");
     expect(notices.at(-1)).toEqual(["info", "The LaTeX leaves out what this version cannot write yet: 2 figures."]);
@@ -195,9 +195,9 @@ describe("telling what the LaTeX left out", () => {
     p("Text."),
     n.figure.create({ name: "a.png" }, n.caption.create()),
     n.figure.create({ name: "b.png" }, n.caption.create()),
-    n.box.create(null, p("boxed")),
+    n.code_block.create({ lang: "c" }, schema.text("x = 1;")),
   ]);
-  const said = "The LaTeX leaves out what this version cannot write yet: 2 figures and a box.";
+  const said = "The LaTeX leaves out what this version cannot write yet: 2 figures and a program.";
 
   it.each([
     ["Export PDF through LaTeX", (s: ExportServices) => exportTexPdf(withBlocks, "a.tsrl", s), "/x/a.pdf", ["info", "Setting it with LaTeX…"], ["success", "Saved a.pdf, set by LaTeX"]],

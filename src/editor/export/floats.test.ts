@@ -1,0 +1,243 @@
+// Figures, tables, captions and boxes in the LaTeX export, each case set
+// by the real XeLaTeX through the application's confined compile and
+// checked in the PDF it makes: its text, where its words stand, and the
+// pictures it draws.
+import { describe, expect, it } from "vitest";
+import type { Node as PMNode } from "prosemirror-model";
+import { schema } from "../document/schema";
+import { doc, list, p } from "./fixtures";
+import { exportLatex } from "./latex";
+import { compileLatex, type CompiledPdf, type PdfWord } from "./compileForTests";
+
+type Attrs = Record<string, unknown>;
+const n = schema.nodes;
+
+// 600 by 300 pixels, its top-left quarter red (each row stored as its
+// difference from the one above, so it packs small).
+const png = "data:image/png;base64," +
+  "iVBORw0KGgoAAAANSUhEUgAAAlgAAAEsCAIAAACQX1rBAAADqElEQVR42u3XwQkAMAwDMdP9d3ZX6C+FSHiHw2liZpMDRp0AwGJCCIAQAoAQAoAQAoAQAoAQ" +
+  "AoAQAoAQAoAQAoAQAoAQAoAQAoAQAoAQAoAQAoAQAoAQAoAQAoAQAoAQAoAQAoAQAoAQAoAQAoAQAoAQAoAQAoAQAoAQAoAQAoAQAoAQAoAQAoAQAoAQAoAQ" +
+  "AoAQAoAQAoAQAoAQAoAQAoAQAoAQAoAQAoAQAoAQAoAQAoAQAoAQAoAQAoAQAoAQAiCEACCEACCEACCEACCEACCEACCEACCEACCEACCEACCEACCEACCEACCE" +
+  "ACCEACCEACCEACCEACCEACCEACCEACCEACCEACCEACCEACCEACCEACCEACCEACCEACCEACCEACCEACCEACCEACCEACCEACCEACCEACCEACCEACCEACCEACCE" +
+  "ACCEACCEACCEACCEACCEACCEACCEACCEAAghAAghAAghAAghAAghAAghAAghAAghAAghAAghAAghAAghAAghAAghAAghAAghAAghAAghAAghAAghAAghAAgh" +
+  "AAghAAghAAghAAghAAghAAghAAghAAghAAghAAghAAghAAghAAghAAghAAghAAghAAghAAghAAghAAghAAghAAghALyEsDWzyQEeIQAIIQAIIQAIIQAIIQAI" +
+  "IQAIIQAIIQAIIQAIIQAIIQAIIQAIIQAIIQAIIQAIIQAIIQAIIQAIIQAIIQAIIQAIIQAIIQAIIQAIIQAIIQBCCABCCABCCABCCABCCABCCABCCABCCABCCABC" +
+  "CABCCABCCABCCABCCABCCABCCABCCABCCABCCABCCABCCABCCABCCABCCABCCABCCABCCABCCABCCABCCABCCABCCABCCABCCABCCABCCABCCABCCABCCABC" +
+  "CABCCABCCABCCABCCABCCABCCABCCABCCABCCABCCABCCIAQAoAQAoAQAoAQAoAQAoAQAoAQAoAQAoAQAoAQAoAQAoAQAoAQAoAQAoAQAoAQAoAQAoAQAoAQ" +
+  "AoAQAoAQAoAQAoAQAoAQAoAQAoAQAoAQAoAQAoAQAoAQAoAQAoAQAoAQAoAQAoAQAoAQAoAQAoAQAoAQAoAQAoAQAoAQAoAQAoAQAoAQAoAQAoAQAoAQAoAQ" +
+  "AoAQAoAQAoAQAiCEACCEACCEACCEACCEACCEACCEACCEACCEACCEACCEACCEACCEACCEACCEACCEACCEACCEACCEACCEAPCvC0WvA7jNp/j0AAAAAElFTkSu" +
+  "QmCC";
+
+const caption = (t: string) => n.caption.create(null, t ? schema.text(t) : null);
+const figure = (attrs: Attrs, c = "") => n.figure.create({ src: png, name: "corner.png", ...attrs }, caption(c));
+const cell = (content: string | PMNode[], attrs: Attrs = {}, header = false) =>
+  n[header ? "table_header" : "table_cell"].create(attrs, typeof content === "string" ? [p(content)] : content);
+const row = (...cells: PMNode[]) => n.table_row.create(null, cells);
+const table = (rows: PMNode[], attrs: Attrs = {}) => n.table.create(attrs, rows);
+const tableFloat = (t: PMNode, c: string, attrs: Attrs = {}) => n.table_float.create(attrs, [caption(c), t]);
+const box = (kind: string, blocks: PMNode[], attrs: Attrs = {}) => n.box.create({ kind, ...attrs }, blocks);
+const filler = (k: number) => Array.from({ length: k }, (_, i) => p(`Filler paragraph ${i + 1} of running text, long enough to take up a few lines of the page so that what follows starts lower down on it. `.repeat(3)));
+const longRows = (k: number) => Array.from({ length: k }, (_, i) => row(cell(`Item${i + 1}`), cell(String((i + 1) * 3))));
+
+const find = (pdf: CompiledPdf, word: string): PdfWord => {
+  // pdftotext gives right-to-left words as they stand on the page, letters reversed.
+  const w = pdf.words.find((x) => x.word === word || x.word === [...word].reverse().join(""));
+  if (!w) throw new Error(`${word} is not in the PDF: ${pdf.words.map((x) => x.word).join(" ")}`);
+  return w;
+};
+const flat = (s: string) => s.replace(/\s+/g, " ");
+const drawnWidth = (i: { width: number; xPpi: number }) => (i.width * 72) / i.xPpi;
+
+interface Case {
+  name: string;
+  doc: () => PMNode;
+  /// What the source must hold for the case to be the one meant.
+  source: (string | RegExp)[];
+  check: (pdf: CompiledPdf) => void;
+}
+
+const cases: Case[] = [
+  {
+    name: "a figure without a width takes 0.60 of the column, and width 150 the whole column",
+    doc: () => doc([p("Widths."), figure({}, "Default"), figure({ width: 150 }, "Clamped"), figure({ width: 100 }, "Full")]),
+    source: ["width=0.6\\columnwidth", "width=1\\columnwidth"],
+    check: (pdf) => {
+      expect(pdf.images).toHaveLength(3);
+      const [byDefault, clamped, full] = pdf.images.map(drawnWidth);
+      // pdfimages gives whole pixels per inch: within a percent.
+      expect(Math.abs(byDefault / full - 0.6)).toBeLessThan(0.01);
+      expect(Math.abs(clamped / full - 1)).toBeLessThan(0.01);
+    },
+  },
+  {
+    name: "an edited picture and a mirrored one",
+    doc: () => doc([
+      p("Edited."),
+      figure({ width: 50, edit: JSON.stringify({ turn: 1, mirror: false, ratio: 2, crop: { x: 0, y: 0, w: 0.5, h: 1 } }) }, "Cropped and turned"),
+      figure({ width: 50, edit: JSON.stringify({ turn: 0, mirror: true, ratio: 2, crop: { x: 0, y: 0, w: 1, h: 1 } }) }, "Mirrored"),
+    ]),
+    source: ["clip", "angle=-90", "\\reflectbox{"],
+    check: (pdf) => {
+      expect(pdf.images).toHaveLength(2);
+      expect(flat(pdf.pages.join(" "))).toContain("Figure 1: Cropped and turned");
+      expect(flat(pdf.pages.join(" "))).toContain("Figure 2: Mirrored");
+    },
+  },
+  {
+    name: "a picture in a right-to-left document is set left to right",
+    doc: () => doc([p("תמונה במסמך עברי."), figure({ width: 40 }, "תמונה")], { docLanguage: "he" }),
+    source: ["\\LR{\\adjustbox{"],
+    check: (pdf) => expect(pdf.images).toHaveLength(1),
+  },
+  {
+    name: "a long table repeats its header row on the next page",
+    doc: () => doc([...filler(6), table([row(cell("Quantity", {}, true), cell("Measure", {}, true)), ...longRows(24)])]),
+    source: ["\\begin{longtable}", "\\endhead"],
+    check: (pdf) => {
+      expect(pdf.pages.length).toBeGreaterThanOrEqual(2);
+      const second = pdf.pages.findIndex((t) => t.includes("Item24"));
+      expect(second).toBeGreaterThan(0);
+      expect(pdf.pages[second]).toContain("Quantity");
+      expect(pdf.pages[second]).toContain("Measure");
+    },
+  },
+  {
+    name: "a long table in two columns is a supertabular with its header repeated",
+    doc: () => doc([...filler(12), tableFloat(table([row(cell("Quantity", {}, true), cell("Measure", {}, true)), ...longRows(60)]), "Many rows")], { columns: 2 }),
+    source: ["\\begin{supertabular}", "\\captionof{table}{Many rows}"],
+    check: (pdf) => {
+      const last = pdf.pages.findIndex((t) => t.includes("Item60"));
+      const first = pdf.pages.findIndex((t) => t.includes("Item1 "));
+      expect(flat(pdf.pages.join(" "))).toContain("Table 1: Many rows");
+      // The header stands once for each column or page the table runs over.
+      const headers = pdf.words.filter((w) => w.word === "Quantity");
+      expect(headers.length).toBeGreaterThanOrEqual(2);
+      expect(last).toBeGreaterThanOrEqual(first);
+    },
+  },
+  {
+    name: "a figure in a shaded box is no float: captioned in place",
+    doc: () => doc([p("Before the box."), box("shaded", [figure({ width: 40 }, "Boxed picture")]), p("After the box.")]),
+    source: ["\\captionof{figure}{Boxed picture}", "\\begin{tessarelshaded}"],
+    check: (pdf) => {
+      const text = flat(pdf.pages.join(" "));
+      expect(text).toContain("Figure 1: Boxed picture");
+      // Nothing floats: the caption stands between the text around the box.
+      expect(find(pdf, "Before").yMin).toBeLessThan(find(pdf, "Boxed").yMin);
+      expect(find(pdf, "Boxed").yMin).toBeLessThan(find(pdf, "After").yMin);
+    },
+  },
+  {
+    name: "a right-to-left table in an English document reads from the right",
+    doc: () => doc([p("A Hebrew table."), table([row(cell("אלף"), cell("בית")), row(cell("גימל"), cell("דלת"))])], { docLanguage: "en" }),
+    source: ["\\begin{RTL}"],
+    check: (pdf) => {
+      expect(find(pdf, "אלף").xMin).toBeGreaterThan(find(pdf, "בית").xMax);
+    },
+  },
+  {
+    name: "a cell spanning rows, a shaded cell, a cell holding a list, and a header",
+    doc: () => doc([
+      p("Cells."),
+      table([
+        row(cell("Head", {}, true), cell("Other", {}, true)),
+        row(cell("Spanning", { rowspan: 2, shade: "yellow" }), cell("First")),
+        row(cell("Second")),
+        row(cell("Plain"), cell([list("bullet_list", ["Apple", "Pear"])])),
+      ]),
+    ]),
+    source: ["\\multirow{2}{*}{", "\\cellcolor{yellow!18}", "\\begin{varwidth}", "{\\bfseries Head}"],
+    check: (pdf) => {
+      // The spanning cell stands between its two rows.
+      const spanning = find(pdf, "Spanning");
+      expect(spanning.yMin).toBeGreaterThan(find(pdf, "First").yMin);
+      expect(spanning.yMin).toBeLessThan(find(pdf, "Second").yMin);
+      expect(find(pdf, "Apple").yMin).toBeLessThan(find(pdf, "Pear").yMin);
+    },
+  },
+  {
+    name: "dragged column widths are kept as p columns",
+    doc: () => doc([
+      p("Dragged."),
+      table([row(cell("WideA", { colwidth: [300] }), cell("NarrowA", { colwidth: [100] })), row(cell("x"), cell("y"))]),
+      p("Reversed."),
+      table([row(cell("NarrowB", { colwidth: [100] }), cell("WideB", { colwidth: [300] })), row(cell("x"), cell("y"))]),
+    ]),
+    source: [">{\\raggedright\\arraybackslash}p{\\dimexpr"],
+    check: (pdf) => {
+      const first = find(pdf, "NarrowA").xMin - find(pdf, "WideA").xMin;
+      const second = find(pdf, "WideB").xMin - find(pdf, "NarrowB").xMin;
+      // The first column is three times the second: so is the step to the second column.
+      expect(first / second).toBeCloseTo(3, 0);
+    },
+  },
+  {
+    name: "a Hebrew caption in an English document, and a caption name of its own",
+    doc: () => doc([p("Captions."), tableFloat(table([row(cell("a"), cell("b"))]), "טבלה קטנה"), figure({ width: 30, captionName: "Plate" }, "Own name")]),
+    source: ["\\selectlanguage{hebrew}", "\\captionsetup{name={Plate}}"],
+    check: (pdf) => {
+      const text = flat(pdf.pages.join(" "));
+      expect(text).toContain("Plate 1: Own name");
+      expect(pdf.words.some((w) => w.word.includes("טבלה") || w.word.includes("הלבט"))).toBe(true);
+    },
+  },
+  {
+    name: "a label and a caption name that hold braces and backslashes",
+    doc: () => doc([
+      p([schema.text("See figure "), n.ref.create({ target: "fig:a}b\\c", kind: "ref" }), schema.text(" here.")]),
+      figure({ width: 30, label: "fig:a}b\\c", captionName: "My}\\name" }, "Odd label"),
+    ]),
+    source: [],
+    check: (pdf) => {
+      const text = flat(pdf.pages.join(" "));
+      expect(text).toContain("See figure 1 here.");
+      expect(text).toContain("My}\\name 1: Odd label");
+    },
+  },
+  {
+    name: "each box kind, narrower than the line, at each place",
+    doc: () => doc([
+      p("Boxes."),
+      ...["shaded", "rect", "frameless", "oval", "ovalthick", "shadow", "double"].flatMap((kind) =>
+        ["start", "center", "end"].map((place) => box(kind, [p(`${kind}${place}`)], { width: 30, place }))),
+    ]),
+    source: ["\\ovalbox{", "\\Ovalbox{", "\\shadowbox{", "\\doublebox{", "\\begin{framed}"],
+    check: (pdf) => {
+      const middle = (find(pdf, "Boxes.").xMin + 595 - find(pdf, "Boxes.").xMin) / 2;
+      for (const kind of ["shaded", "rect", "frameless", "oval", "ovalthick", "shadow", "double"]) {
+        const start = find(pdf, `${kind}start`);
+        const centre = find(pdf, `${kind}center`);
+        const end = find(pdf, `${kind}end`);
+        expect(start.xMax, kind).toBeLessThan(middle);
+        expect(end.xMin, kind).toBeGreaterThan(middle);
+        expect(centre.xMin, kind).toBeGreaterThan(start.xMax);
+        expect(centre.xMax, kind).toBeLessThan(end.xMin);
+      }
+    },
+  },
+  {
+    name: "a picture that cannot be read is left out, named, and the rest compiles; short rows are filled",
+    doc: () => doc([
+      p("Bad input."),
+      n.figure.create({ src: "data:image/png;base64,@@not base64@@", name: "broken.png" }, caption("Broken")),
+      table([row(cell("r1a"), cell("r1b"), cell("r1c")), row(cell("r2a"))]),
+    ]),
+    source: ["% [Not exported] The picture broken.png could not be read", "r2a &  & "],
+    check: (pdf) => {
+      expect(pdf.images).toHaveLength(0);
+      expect(find(pdf, "r2a").yMin).toBeGreaterThan(find(pdf, "r1a").yMin);
+    },
+  },
+];
+
+describe("figures, tables, captions and boxes, compiled", () => {
+  it.each(cases.map((c) => [c.name, c] as const))("%s", async (_, c) => {
+    const written = exportLatex(c.doc());
+    for (const s of c.source) {
+      if (typeof s === "string") expect(written.latex).toContain(s);
+      else expect(written.latex).toMatch(s);
+    }
+    const pdf = await compileLatex(written.latex, written.pictures);
+    c.check(pdf);
+  }, 300_000);
+});
