@@ -241,3 +241,63 @@ describe("figures, tables, captions and boxes, compiled", () => {
     c.check(pdf);
   }, 300_000);
 });
+
+const code = (text: string, attrs: Attrs = {}) => n.code_block.create({ lang: "python", ...attrs }, text ? schema.text(text) : null);
+const program = (text: string, c: string, attrs: Attrs = {}, float: Attrs = {}) => n.code_float.create(float, [caption(c), code(text, attrs)]);
+
+const programCases: Case[] = [
+  {
+    name: "two programs of half the line share it",
+    doc: () => doc([p("Programs."), code("alpha = 1", { width: 50 }), code("beta = 2", { width: 50 }), p("After.")]),
+    source: ["\\begin{minipage}[t]{\\dimexpr0.5\\linewidth-0.5em\\relax}"],
+    check: (pdf) => {
+      const alpha = find(pdf, "alpha");
+      const beta = find(pdf, "beta");
+      expect(Math.abs(alpha.yMin - beta.yMin)).toBeLessThan(1);
+      expect(beta.xMin).toBeGreaterThan(alpha.xMax);
+    },
+  },
+  {
+    name: "three programs of 40 % make two rows",
+    doc: () => doc([p("Programs."), program("gamma = 1", "First", { width: 40 }), program("delta = 2", "Second", { width: 40 }), program("epsilon = 3", "Third", { width: 40 })]),
+    source: [],
+    check: (pdf) => {
+      const [g, d, e] = ["gamma", "delta", "epsilon"].map((w) => find(pdf, w));
+      expect(Math.abs(g.yMin - d.yMin)).toBeLessThan(1);
+      expect(e.yMin).toBeGreaterThan(g.yMax);
+      const text = flat(pdf.pages.join(" "));
+      for (const k of ["Listing 1: First", "Listing 2: Second", "Listing 3: Third"]) expect(text).toContain(k);
+    },
+  },
+  {
+    name: "a program holding \\end{lstlisting} prints it",
+    doc: () => doc([p("Listings."), code("before\n\\end{lstlisting}\nafter (*@ still code", { lang: "latex", numbered: true })]),
+    source: ["(*@\\textbackslash end\\{lstlisting\\}@*)"],
+    check: (pdf) => {
+      const text = flat(pdf.pages.join(" "));
+      expect(text).toContain("\\end{lstlisting}");
+      expect(text).toContain("after (*@ still code");
+    },
+  },
+  {
+    name: "a program in a Hebrew document, with a Hebrew comment",
+    doc: () => doc([p("תוכנית במסמך עברי."), program("x = 1  # שלום", "תוכנית")], { docLanguage: "he" }),
+    source: ["\\begin{english}", "(*@\\texthebrew{שלום}@*)"],
+    check: (pdf) => {
+      find(pdf, "שלום");
+      find(pdf, "x");
+    },
+  },
+];
+
+describe("programs, compiled", () => {
+  it.each(programCases.map((c) => [c.name, c] as const))("%s", async (_, c) => {
+    const written = exportLatex(c.doc());
+    for (const s of c.source) {
+      if (typeof s === "string") expect(written.latex).toContain(s);
+      else expect(written.latex).toMatch(s);
+    }
+    const pdf = await compileLatex(written.latex, written.pictures);
+    c.check(pdf);
+  }, 300_000);
+});

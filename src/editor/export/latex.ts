@@ -19,6 +19,8 @@ import { bibliographyToLatex } from "./bibliography";
 import { figureToLatex, pictureExtension, unreadablePicture, writesFigure, writesPicture } from "./figures";
 import { tableFloatToLatex, tableToLatex, type CellWriter } from "./tables";
 import { containerDir } from "../document/schema";
+import { isProgram, programRowToLatex, programRows, programToLatex, programWidth } from "./programs";
+import { captionLanguage } from "./captions";
 import { braceDepth } from "../import/macroText";
 
 export { languageEnvironment, startPass, type Language, type LeftOut, type Pass };
@@ -451,7 +453,6 @@ const commented = (text: string) => text.split("\n").map((l) => "% " + l).join("
 /// so the source still compiles and says what it left out.
 const notWrittenYet: Record<string, { one: string; many: string }> = {
   figure: { one: textKey("a figure"), many: textKey("figures") },
-  code_block: { one: textKey("a program"), many: textKey("programs") },
   code_float: { one: textKey("a program float"), many: textKey("program floats") },
 };
 
@@ -642,6 +643,12 @@ export function blockToLatex(node: PMNode, pass: Pass, topLevel = true): string 
       return tableFloatToLatex(node, inlineToLatex(caption, blockLanguage(caption, pass), pass).trim(), pass, cellWriter(pass), pass.needs, pass.boxDepth > 0);
     }
     case "box": return boxToLatex(node, pass);
+    case "code_block": return programToLatex(node, "", pass, pass.inRow);
+    case "code_float": {
+      if (node.attrs.kind === "algorithm") break;
+      const caption = node.firstChild!;
+      return programToLatex(node, inlineToLatex(caption, captionLanguage(node, pass), pass).trim(), pass, pass.inRow);
+    }
   }
   const what = notWrittenYet[node.type.name];
   noteLeftOut(pass, node.type.name, what ?? unknownNames(node.type.name, false));
@@ -751,6 +758,24 @@ function bodyParts(doc: PMNode, pass: Pass): Part[] {
       });
       const group = `${theoremOpening(env, node, pass)}\n${shielded(written.join("\n\n"))}\n\\end{${env}}`;
       parts.push({ text: inLanguage(group, blockLanguage(node, pass), pass), indent, side: indentSide(node, pass), kind: "theorem" });
+      i = j - 1;
+      continue;
+    }
+    if (isProgram(node) && programWidth(node) !== null) {
+      // Programs narrower than the text, one after another, share rows.
+      const run: PMNode[] = [];
+      let j = i;
+      while (j < blocks.length && isProgram(blocks[j]) && programWidth(blocks[j]) !== null && (Number(blocks[j].attrs.indent) || 0) === (Number(node.attrs.indent) || 0)) run.push(blocks[j++]);
+      const rows = programRows(run).map((row) =>
+        programRowToLatex(row, (b) => {
+          pass.inRow = row.length > 1;
+          try {
+            return blockToLatex(b, pass);
+          } finally {
+            pass.inRow = false;
+          }
+        }, pass));
+      parts.push({ text: rows.join("\n\n"), indent, side: indentSide(node, pass), kind: "program" });
       i = j - 1;
       continue;
     }

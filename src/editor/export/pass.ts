@@ -48,6 +48,8 @@ export interface Pass {
   pictures: Map<string, string>;
   /** How many boxes the block being written stands in: inside one, nothing floats. */
   boxDepth: number;
+  /** Whether the program being written stands in a row of programs side by side. */
+  inRow: boolean;
   /** Filled while writing: the preamble lines the floats, tables and boxes written call for, by name. */
   needs: Set<string>;
 }
@@ -71,6 +73,7 @@ export function startPass(doc: PMNode, picturePrefix = "picture-"): Pass {
     picturePrefix,
     pictures: new Map(),
     boxDepth: 0,
+    inRow: false,
     needs: new Set(),
   };
 }

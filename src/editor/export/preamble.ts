@@ -13,6 +13,7 @@ import { escapeLatex } from "./escape";
 import { faceCommand, type Language, type Pass } from "./pass";
 import { namedMacros } from "./namedMacros";
 import { drawingPreamble, writesDrawing, writesFigure } from "./figures";
+import { pseudocodeKeywords } from "./programs";
 import { writesNumcases } from "./math";
 import { unnumberedOf } from "../document/numbering";
 
@@ -574,6 +575,11 @@ function layoutExtras({ s, f, out, block }: Preamble): void {
   if (needs.has("varwidth")) block("% A table cell holding a list or a displayed formula.", "\\usepackage{varwidth}");
   if (needs.has("shadedBox") || needs.has("framed")) block("% Framed and shaded boxes.", "\\usepackage{framed}");
   if (needs.has("shadedBox")) out.push("\\colorlet{shadecolor}{black!10}", "\\newenvironment{tessarelshaded}{\\begin{shaded}}{\\end{shaded}}");
+  if (needs.has("listings"))
+    block("% Programs, set as listings.", "\\usepackage{listings}",
+      "\\lstset{basicstyle=\\ttfamily\\small,columns=fullflexible,keepspaces=true,breaklines=true,showstringspaces=false}",
+      `\\lstdefinelanguage{Pseudocode}{morekeywords={${pseudocodeKeywords.join(",")}},sensitive=true}`);
+  if (needs.has("algorithm2e")) block("% Algorithms written for algorithm2e.", "\\usepackage[ruled]{algorithm2e}");
   if (needs.has("fancybox")) block("% Oval, shadowed and double boxes.", "\\usepackage{fancybox}");
   if (f.enumitem) {
     block("% Lists numbered with letters.", "\\usepackage{enumitem}", "\\makeatletter");

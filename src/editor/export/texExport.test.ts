@@ -195,9 +195,9 @@ describe("telling what the LaTeX left out", () => {
     p("Text."),
     n.figure.create({ name: "a.png" }, n.caption.create()),
     n.figure.create({ name: "b.png" }, n.caption.create()),
-    n.code_block.create({ lang: "c" }, schema.text("x = 1;")),
+    n.code_float.create({ kind: "algorithm" }, [n.caption.create(), n.code_block.create({ lang: "c" }, schema.text("x = 1;"))]),
   ]);
-  const said = "The LaTeX leaves out what this version cannot write yet: 2 figures and a program.";
+  const said = "The LaTeX leaves out what this version cannot write yet: 2 figures and a program float.";
 
   it.each([
     ["Export PDF through LaTeX", (s: ExportServices) => exportTexPdf(withBlocks, "a.tsrl", s), "/x/a.pdf", ["info", "Setting it with LaTeX…"], ["success", "Saved a.pdf, set by LaTeX"]],
