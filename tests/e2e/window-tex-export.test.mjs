@@ -116,7 +116,7 @@ describe("LaTeX files from the window", { timeout: 240000 }, () => {
     await waitFor("the PDF set by LaTeX", async () => (await notices(driver)).some((n) => n === "Saved Forms.pdf, set by LaTeX" || n.startsWith("LaTeX could not set it")), 180000);
     const said = await notices(driver);
     assert.ok(said.includes("Saved Forms.pdf, set by LaTeX"), JSON.stringify(said));
-    const text = await runGroup("pdftotext", ["-enc", "UTF-8", pdf, "-"], 60000);
+    const text = await runGroup("pdftotext", ["-layout", "-enc", "UTF-8", pdf, "-"], 60000);
     assert.match(text, /Quadratic forms in the plane/);
     assert.match(text, /Figure 1: A red corner/);
     assert.match(text, /Form\s+Rank/);

@@ -3,12 +3,14 @@
 /// height when that is taller); a picture (PNG, JPEG or PDF) goes in as a
 /// file of the compilation, cut, turned, mirrored or stretched as the page
 /// draws it; the caption and label follow, so a reference to the figure
-/// prints its number. Graphs, pictures in other formats and figures beside
-/// the text are not written yet: the caller leaves them out and says so.
+/// prints its number; a figure the page lets text run beside is a
+/// wrapfigure. Graphs and pictures in other formats are not written yet:
+/// the caller leaves them out and says so.
 import type { Node as PMNode } from "prosemirror-model";
 import { normaliseFigureEdit, trimOf, type FigureEdit } from "../document/figureEdit";
 import { captionLine } from "./captions";
 import type { Pass } from "./pass";
+import { anyWrapped, wrapOf, wrapOpening } from "./wrapped";
 
 /// The picture formats XeLaTeX takes, by the data URL's type, with the file
 /// name's extension.
@@ -35,17 +37,14 @@ export function unreadablePicture(node: PMNode): boolean {
   return data === "" || data.length % 4 === 1 || !/^[A-Za-z0-9+/]*={0,2}$/.test(data);
 }
 
-const beside = (node: PMNode) => node.attrs.wrap === "l" || node.attrs.wrap === "r";
-
 /// Whether the figure is written as a picture file.
 export function writesPicture(node: PMNode): boolean {
-  return !beside(node) && pictureExtension(node) !== null;
+  return pictureExtension(node) !== null;
 }
 
-/// Whether the export writes this figure as a TikZ drawing: one with
-/// code, not beside the text.
+/// Whether the export writes this figure as a TikZ drawing: one with code.
 export function writesDrawing(node: PMNode): boolean {
-  return drawingCode(node) !== "" && !beside(node) && !node.attrs.graph;
+  return drawingCode(node) !== "" && !node.attrs.graph;
 }
 
 /// Whether the export writes this figure at all: a drawing or a picture.
@@ -82,8 +81,14 @@ export function figureToLatex(node: PMNode, caption: string, pass: Pass, file: s
     const line = captionLine(node, "figure", caption, pass, "captionof");
     return ["{\\centering", ...content, ...(line ? ["  " + line] : []), "\\par}"].join("\n");
   }
+  const wrap = wrapOf(node, pass);
+  if (wrap) {
+    pass.needs.add("wrap");
+    const line = captionLine(node, "figure", caption, pass);
+    return [...wrapOpening(wrap), `\\begin{wrapfigure}{${wrap.side}}{0pt}`, "  \\centering", ...content, ...(line ? ["  " + line] : []), "\\end{wrapfigure}"].join("\n");
+  }
   const line = captionLine(node, "figure", caption, pass);
-  return [`\\begin{figure}[${node.attrs.placement === "here" ? "H" : "htbp"}]`, "  \\centering", ...content, ...(line ? ["  " + line] : []), "\\end{figure}"].join("\n");
+  return [...(anyWrapped(pass) ? ["\\tessarelwrapclear"] : []), `\\begin{figure}[${node.attrs.placement === "here" ? "H" : "htbp"}]`, "  \\centering", ...content, ...(line ? ["  " + line] : []), "\\end{figure}"].join("\n");
 }
 
 /// The preamble lines drawings need: the box a drawing is set in and the

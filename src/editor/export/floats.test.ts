@@ -301,3 +301,74 @@ describe("programs, compiled", () => {
     c.check(pdf);
   }, 300_000);
 });
+
+const prose = (word: string, k = 12) => p(Array.from({ length: k }, (_, i) => `${word}${i}`).join(" ") + ". " + "Words run on beside the float and past it, line after line. ".repeat(6));
+
+/// The words of the PDF on the line `w` stands on (within a line's height:
+/// a caption need not sit on the grid of the text beside it).
+const sameLine = (pdf: CompiledPdf, w: PdfWord, within = 2) => pdf.words.filter((x) => x.page === w.page && x !== w && Math.abs(x.yMin - w.yMin) < within);
+
+const wrapCases: Case[] = [
+  {
+    name: "a wrapped figure: the next paragraph runs on its caption's lines, past its edge",
+    doc: () => doc([prose("intro", 4), figure({ width: 30, wrap: "l" }, "Beside"), prose("beside", 30), prose("later", 30)], { docLanguage: "en" }),
+    source: ["\\begin{wrapfigure}{l}{0pt}", "\\tessarelneedspace{"],
+    check: (pdf) => {
+      const label = find(pdf, "Beside");
+      const beside = sameLine(pdf, label, 10).filter((w) => w.word !== "Figure" && w.word !== "1:");
+      expect(beside.length).toBeGreaterThan(2);
+      expect(beside.some((w) => w.word.startsWith("float") || w.word.startsWith("beside") || w.word === "Words")).toBe(true);
+      // All of it past the float's right edge, which the caption's end does not pass.
+      expect(Math.min(...beside.map((w) => w.xMin))).toBeGreaterThan(label.xMax);
+    },
+  },
+  {
+    name: "a wrapped table float compiles with text beside it",
+    doc: () => doc([prose("intro", 4), tableFloat(table([row(cell("Ka"), cell("Kb")), row(cell("Kc"), cell("Kd"))]), "Small grid", { wrap: "l", wrapWidth: 30 }), prose("beside", 30), prose("later", 30)], { docLanguage: "en" }),
+    source: ["\\begin{wraptable}{l}{0.30\\columnwidth}", "\\tessareltablefit{"],
+    check: (pdf) => {
+      const cellWord = find(pdf, "Ka");
+      const beside = sameLine(pdf, cellWord).filter((w) => w.xMin > find(pdf, "Kb").xMax);
+      expect(beside.length).toBeGreaterThan(2);
+      expect(flat(pdf.pages.join(" "))).toContain("Table 1: Small grid");
+    },
+  },
+  {
+    name: "a float the page refuses text beside is an ordinary float",
+    doc: () => doc([prose("intro", 4), figure({ width: 90, wrap: "l" }, "Too wide"), prose("after", 10)], { docLanguage: "en" }),
+    source: ["\\begin{figure}[htbp]"],
+    check: (pdf) => {
+      const label = find(pdf, "Too");
+      expect(sameLine(pdf, label).filter((w) => w.word.startsWith("after"))).toHaveLength(0);
+    },
+  },
+  {
+    name: "a wrapped figure near a page's foot goes to the next page with its text",
+    doc: () => doc([...filler(9), figure({ width: 30, wrap: "l" }, "Footed"), prose("beside", 30)], { docLanguage: "en" }),
+    source: ["\\begin{wrapfigure}"],
+    check: (pdf) => {
+      const label = find(pdf, "Footed");
+      const first = find(pdf, "beside0");
+      // The text before ends low on the first page; the float and its text start the next.
+      const lastFiller = pdf.words.filter((w) => w.word === "Filler").pop()!;
+      expect(lastFiller.page).toBe(1);
+      expect(lastFiller.yMin).toBeGreaterThan(550);
+      expect(label.page).toBe(2);
+      expect(first.page).toBe(label.page);
+      // The picture stands on the page its caption does.
+      expect(pdf.images[0].page).toBe(label.page);
+    },
+  },
+];
+
+describe("text beside floats, compiled", () => {
+  it.each(wrapCases.map((c) => [c.name, c] as const))("%s", async (_, c) => {
+    const written = exportLatex(c.doc());
+    for (const s of c.source) {
+      if (typeof s === "string") expect(written.latex).toContain(s);
+      else expect(written.latex).toMatch(s);
+    }
+    const pdf = await compileLatex(written.latex, written.pictures);
+    c.check(pdf);
+  }, 300_000);
+});

@@ -14,6 +14,7 @@ import { faceCommand, type Language, type Pass } from "./pass";
 import { namedMacros } from "./namedMacros";
 import { drawingPreamble, writesDrawing, writesFigure } from "./figures";
 import { pseudocodeKeywords } from "./programs";
+import { wrapPreamble } from "./wrapped";
 import { writesNumcases } from "./math";
 import { unnumberedOf } from "../document/numbering";
 
@@ -575,6 +576,10 @@ function layoutExtras({ s, f, out, block }: Preamble): void {
   if (needs.has("varwidth")) block("% A table cell holding a list or a displayed formula.", "\\usepackage{varwidth}");
   if (needs.has("shadedBox") || needs.has("framed")) block("% Framed and shaded boxes.", "\\usepackage{framed}");
   if (needs.has("shadedBox")) out.push("\\colorlet{shadecolor}{black!10}", "\\newenvironment{tessarelshaded}{\\begin{shaded}}{\\end{shaded}}");
+  if (needs.has("wrap")) {
+    out.push("", ...wrapPreamble);
+    if (!f.pictures) block("% A picture held within the page, or cropped, turned or mirrored in the editor.", "\\usepackage[export,pgf]{adjustbox}");
+  }
   if (needs.has("listings"))
     block("% Programs, set as listings.", "\\usepackage{listings}",
       "\\lstset{basicstyle=\\ttfamily\\small,columns=fullflexible,keepspaces=true,breaklines=true,showstringspaces=false}",

@@ -5,7 +5,8 @@
 import type { Node as PMNode } from "prosemirror-model";
 import { containerDir } from "../document/schema";
 import { columnEstimates, columnShares, firstRowWidths, hasAllWidths } from "../document/tableShares";
-import { wrapMeasures } from "../wrap/wrapDecision";
+import { columnWidths, tableColumns, wrapMeasures } from "../wrap/wrapDecision";
+import { anyWrapped, wrapOf } from "./wrapped";
 import { captionLine } from "./captions";
 import type { Pass } from "./pass";
 
@@ -159,6 +160,9 @@ interface Grid {
   /// Whether the first row is all header cells.
   headed: boolean;
   rtl: boolean;
+  /// The vertical rules: before the first column, after each.
+  leftRule: boolean;
+  rightRules: boolean[];
 }
 
 function writeGrid(table: PMNode, pass: Pass, write: CellWriter, needs: TableNeeds): Grid {
@@ -216,7 +220,7 @@ function writeGrid(table: PMNode, pass: Pass, write: CellWriter, needs: TableNee
     return `${cells.join(" & ")} \\\\${rule ? " " + rule : ""}`;
   });
   const headed = first.length > 0 && first.every((s) => s.cell?.type.name === "table_header");
-  return { spec, specs, top, rows: lines, headed, rtl: containerDir(table) === "rtl" };
+  return { spec, specs, top, rows: lines, headed, rtl: containerDir(table) === "rtl", leftRule, rightRules };
 }
 
 function columnFrame(col: number, span: number, specs: string[], leftRule: boolean, rightRules: boolean[]): string {
@@ -302,9 +306,30 @@ export function tableFloatToLatex(float: PMNode, caption: string, pass: Pass, wr
     const line = captionLine(float, "table", caption, pass, "captionof");
     return ["{\\centering", ...(line ? [line] : []), directed(tabular(g), g.rtl, pass), "\\par}"].join("\n");
   }
+  const wrap = wrapOf(float, pass);
+  if (wrap) {
+    // The columns at the widths the page gives them beside the text, relative to their mean.
+    const widths = columnWidths(tableColumns(table), (wrap.share / 100) * wrapMeasures(pass.settings).perLine);
+    const mean = widths.reduce((a, b) => a + b, 0) / (widths.length || 1);
+    const xspec = (g.leftRule ? "|" : "") + widths.map((w, c) => `>{\\hsize=${Math.round((w / mean) * 1000) / 1000}\\hsize\\raggedright\\arraybackslash}X${g.rightRules[c] ? "|" : ""}`).join("");
+    const plain = (g.leftRule ? "|" : "") + g.specs.map((s, c) => s + (g.rightRules[c] ? "|" : "")).join("");
+    const line = captionLine(float, "table", caption, pass);
+    pass.needs.add("wrap");
+    return [
+      "\\tessarelwrapclear",
+      `\\tessarelneedspace{${Math.round((wrap.lines + 1) * 10) / 10}\\baselineskip}`,
+      `\\begin{wraptable}{${wrap.side}}{${(wrap.share / 100).toFixed(2)}\\columnwidth}`,
+      ...(line ? [`  \\tessarelwrapcentre${line}`] : []),
+      `  \\tessareltablefit{${plain}}{${xspec}}{%`,
+      ...[g.top, ...g.rows].filter((l) => l).map((l) => "    " + l),
+      "  }",
+      "\\end{wraptable}",
+    ].join("\n");
+  }
   const line = captionLine(float, "table", caption, pass);
   const place = table.attrs.place ? placeCommand[placeOf(table, g.rtl)] : "\\centering";
   return [
+    ...(anyWrapped(pass) ? ["\\tessarelwrapclear"] : []),
     `\\begin{table}[${float.attrs.placement === "here" ? "H" : "htbp"}]`,
     `  ${place}`,
     ...(line ? ["  " + line] : []),

@@ -131,7 +131,7 @@ describe("pictures in the LaTeX", () => {
     fig({ src: "data:image/svg+xml;base64,PHN2Zz4=" }),
   ]);
 
-  it("ships each PNG or JPEG once, and leaves out a figure beside the text and an SVG", async () => {
+  it("ships each PNG or JPEG once, a figure set to a side with no text to run beside it as an ordinary one, and leaves out an SVG", async () => {
     const { s, notices, calls } = services();
     await exportTexPdf(pictured, "report.tsrl", s);
     const files = calls[0][1].files as { name: string; text?: string; data_url?: string }[];
@@ -139,8 +139,9 @@ describe("pictures in the LaTeX", () => {
     const source = files[0].text!;
     expect(source).toContain("\\usepackage[export,pgf]{adjustbox}");
     expect(source.match(/\\includegraphics\{picture-1\.png\}/g)).toHaveLength(2);
+    expect(source.match(/\\includegraphics\{picture-2\.jpg\}/g)).toHaveLength(2);
     expect(source).toContain("\\adjustbox{width=0.4\\columnwidth,max totalheight=0.85\\textheight}{\\includegraphics{picture-1.png}}");
-    expect(notices.at(-1)).toEqual(["info", "The LaTeX leaves out what this version cannot write yet: 2 figures."]);
+    expect(notices.at(-1)).toEqual(["info", "The LaTeX leaves out what this version cannot write yet: a figure."]);
   });
 
   it("writes the pictures beside the exported source, named after it, before the source", async () => {
@@ -156,7 +157,7 @@ describe("pictures in the LaTeX", () => {
     await exportTex(pictured, "Notes.tsrl", s);
     expect(notices).toEqual([
       ["info", "Downloaded Notes.tex without its 2 pictures — a page can hand out only one file."],
-      ["info", "The LaTeX leaves out what this version cannot write yet: 2 figures."],
+      ["info", "The LaTeX leaves out what this version cannot write yet: a figure."],
     ]);
   });
 
