@@ -372,3 +372,72 @@ describe("text beside floats, compiled", () => {
     c.check(pdf);
   }, 300_000);
 });
+
+const drawing = (code: string, attrs: Attrs, c: string) => n.figure.create({ tikz: `\\begin{tikzpicture}${code}\\end{tikzpicture}`, drawing: true, ...attrs }, caption(c));
+const wideDrawing = (tag: string, width: number) => drawing(`\\draw (0,0) rectangle (20,1);\\node at (0,0.5) {${tag}L};\\node at (20,0.5) {${tag}R};`, { width, placement: "here" }, tag);
+const tallDrawing = (tag: string, width: number) => drawing(`\\draw (0,0) rectangle (1,30);\\node at (0.5,0) {${tag}B};\\node at (0.5,30) {${tag}T};`, { width, placement: "here" }, tag);
+const between = (pdf: CompiledPdf, a: string, b: string, axis: "x" | "y") => {
+  const [p1, p2] = [find(pdf, a), find(pdf, b)];
+  return axis === "x" ? Math.abs(p2.xMin + p2.xMax - p1.xMin - p1.xMax) / 2 : Math.abs(p2.yMin + p2.yMax - p1.yMin - p1.yMax) / 2;
+};
+
+const macroCases: Case[] = [
+  {
+    name: "a wide drawing is scaled to its width, a tall one to 0.85 of the text height",
+    doc: () => doc([p("Drawings."), wideDrawing("half", 50), wideDrawing("full", 100), tallDrawing("thin", 30), n.pagebreak.create(), tallDrawing("thick", 90)]),
+    source: ["\\tessareldrawingfit{0.5\\columnwidth}{0.85\\textheight}"],
+    check: (pdf) => {
+      expect(between(pdf, "halfL", "halfR", "x") / between(pdf, "fullL", "fullR", "x")).toBeCloseTo(0.5, 1);
+      // Held by the height: the same height at either width, within the page.
+      const thin = between(pdf, "thinB", "thinT", "y");
+      const thick = between(pdf, "thickB", "thickT", "y");
+      expect(Math.abs(thin - thick)).toBeLessThan(2);
+      expect(thin).toBeLessThan(842 * 0.85);
+      expect(thin).toBeGreaterThan(842 * 0.5);
+    },
+  },
+  {
+    name: "a narrow grid is spread over its wrapped float, a too wide one wraps inside it",
+    doc: () => doc([
+      prose("intro", 4),
+      tableFloat(table([row(cell("Na"), cell("Nb"))]), "Narrow", { wrap: "l", wrapWidth: 40 }),
+      prose("beside", 40),
+      tableFloat(table([row(cell("Wide cell text that is far longer than the float could hold on one line"), cell("Another long cell of words that must wrap")), row(cell("end1"), cell("end2"))]), "Wide", { wrap: "l", wrapWidth: 40 }),
+      prose("next", 60),
+    ], { docLanguage: "en" }),
+    source: ["\\tessareltablefit{"],
+    check: (pdf) => {
+      const na = find(pdf, "Na");
+      const rightEdge = Math.min(...sameLine(pdf, na, 3).filter((w) => w.word.startsWith("beside") || /^[a-z,.]+$/.test(w.word)).map((w) => w.xMin));
+      // The second column stands near the float's right edge, not beside the first.
+      expect(find(pdf, "Nb").xMin - na.xMax).toBeGreaterThan((rightEdge - na.xMin) / 3);
+      // The wide grid's words all stay left of the text beside it.
+      const end1 = find(pdf, "end1");
+      const textBeside = sameLine(pdf, end1, 3).filter((w) => w.word !== "end1" && w.word !== "end2");
+      expect(textBeside.length).toBeGreaterThan(0);
+      expect(Math.min(...textBeside.map((w) => w.xMin))).toBeGreaterThan(find(pdf, "end2").xMax);
+    },
+  },
+  {
+    name: "the text beside one wrapped float ends before the next begins",
+    doc: () => doc([prose("intro", 4), figure({ width: 30, wrap: "l" }, "First"), p("One short line."), figure({ width: 30, wrap: "l" }, "Second"), prose("beside", 40)], { docLanguage: "en" }),
+    source: ["\\tessarelwrapclear"],
+    check: (pdf) => {
+      expect(pdf.images).toHaveLength(2);
+      expect(find(pdf, "Second").yMin).toBeGreaterThan(find(pdf, "First").yMax);
+      expect(find(pdf, "beside0").yMin).toBeGreaterThan(find(pdf, "First").yMax);
+    },
+  },
+];
+
+describe("the hand-written macros, compiled", () => {
+  it.each(macroCases.map((c) => [c.name, c] as const))("%s", async (_, c) => {
+    const written = exportLatex(c.doc());
+    for (const s of c.source) {
+      if (typeof s === "string") expect(written.latex).toContain(s);
+      else expect(written.latex).toMatch(s);
+    }
+    const pdf = await compileLatex(written.latex, written.pictures);
+    c.check(pdf);
+  }, 300_000);
+});
