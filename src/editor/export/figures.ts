@@ -24,6 +24,19 @@ export function pictureExtension(node: PMNode): string | null {
   return m ? pictureTypes[m[1].toLowerCase()] ?? null : null;
 }
 
+/// The name a picture is shipped under: its own name without its
+/// extension, every run of characters other than ASCII letters, digits,
+/// "_" and "-" made one "-", with no "-" at either end, at most 40
+/// characters ("image" when nothing is left), then "-", a hash of its data
+/// in base 36 (so two pictures of one name are two files, and one picture
+/// used twice is one), and its extension. No name can leave the folder.
+export function pictureFileName(name: string, dataUrl: string, ext: string): string {
+  const stem = name.replace(/\.[^./\\]*$/, "").replace(/[^A-Za-z0-9_-]+/g, "-").replace(/^-+|-+$/g, "").slice(0, 40) || "image";
+  let h = 0;
+  for (let i = 0; i < dataUrl.length; i++) h = (Math.imul(h, 31) + dataUrl.charCodeAt(i)) >>> 0;
+  return `${stem}-${h.toString(36)}.${ext}`;
+}
+
 /// Whether a figure is a picture whose data cannot be read: not a data URL
 /// of a picture, or one whose base64 is broken. It is left out, named.
 export function unreadablePicture(node: PMNode): boolean {

@@ -16,7 +16,7 @@ import { contentFacts, guardRedefinitions, latexPreamble, writtenLanguages } fro
 import { repairFootnotes } from "./footnotes";
 import { textKey } from "../language/uiLanguage";
 import { bibliographyToLatex } from "./bibliography";
-import { figureToLatex, pictureExtension, unreadablePicture, writesFigure, writesPicture } from "./figures";
+import { figureToLatex, pictureExtension, pictureFileName, unreadablePicture, writesFigure, writesPicture } from "./figures";
 import { tableFloatToLatex, tableToLatex, type CellWriter } from "./tables";
 import { containerDir } from "../document/schema";
 import { isProgram, programRowToLatex, programRows, programToLatex, programWidth } from "./programs";
@@ -632,7 +632,7 @@ export function blockToLatex(node: PMNode, pass: Pass, topLevel = true): string 
       if (ext) {
         // One file per picture, however often it stands in the document.
         const src = String(node.attrs.src);
-        file = pass.pictures.get(src) ?? `${pass.picturePrefix}${pass.pictures.size + 1}.${ext}`;
+        file = pass.pictures.get(src) ?? pass.picturePrefix + pictureFileName(String(node.attrs.name ?? ""), src, ext);
         pass.pictures.set(src, file);
       }
       return figureToLatex(node, inlineToLatex(caption, blockLanguage(caption, pass), pass).trim(), pass, file);
@@ -850,7 +850,7 @@ export function documentToLatex(doc: PMNode): string {
  * version does not write yet are a comment in the source and a row here,
  * so neither the file nor the one who exported it loses them silently.
  */
-export function exportLatex(doc: PMNode, picturePrefix = "picture-"): LatexExport {
+export function exportLatex(doc: PMNode, picturePrefix = ""): LatexExport {
   const pass = startPass(doc, picturePrefix);
   const macros = macrosText(doc);
   // A letter has no title page: its title lines are lines of the letter,

@@ -42,7 +42,7 @@ export interface Pass {
   bibliographyWritten: boolean;
   /** The formulas that open and close a group of subequations, among the blocks written. */
   subequations: ReturnType<typeof subequationsEdges>;
-  /** The start of a shipped picture's file name, before its number ("picture-"). */
+  /** What a shipped picture's file name starts with, before its own name ("" for a compilation, the source's name and "-" beside an exported source). */
   picturePrefix: string;
   /** Filled while writing: the pictures the source includes, one file per picture, by their data URLs. */
   pictures: Map<string, string>;
@@ -55,7 +55,7 @@ export interface Pass {
 }
 
 /** A fresh pass over a document: its settings, language and theorem kinds; nothing collected yet. */
-export function startPass(doc: PMNode, picturePrefix = "picture-"): Pass {
+export function startPass(doc: PMNode, picturePrefix = ""): Pass {
   const settings = readSettings(doc.attrs);
   const language = languageOf[documentLanguage(doc, settings)];
   return {
