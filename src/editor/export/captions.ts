@@ -90,6 +90,21 @@ export function captionParts(node: PMNode, kind: FloatKind, pass: Pass): Caption
   };
 }
 
+/// A caption line in pieces: what goes before the float's caption
+/// command, the command itself, and what goes after; for a long table,
+/// whose caption must open its row.
+export function captionPieces(node: PMNode, kind: FloatKind, caption: string, pass: Pass, command: "caption" | "captionof" = "caption"): { before: string; body: string; after: string } | null {
+  if (!floatCaptioned(node)) return null;
+  const parts = captionParts(node, kind, pass);
+  const of = command === "captionof" ? `{${kind === "listing" ? "lstlisting" : kind}}` : "";
+  const numbered = node.attrs.numbered !== false;
+  return {
+    before: parts.before + parts.name + (numbered ? "" : "\\captionsetup{list=no}"),
+    body: numbered ? `\\${command}${of}{${caption}}${labelOf(node)}` : `\\${command}*${of}{${caption}}`,
+    after: parts.after,
+  };
+}
+
 /// The caption line of a float: `caption` is its inline LaTeX; `command`
 /// "caption" inside a float, "captionof" outside one (in a box, where
 /// nothing floats). Empty when the float has no caption.

@@ -10,7 +10,7 @@ import type { Node as PMNode } from "prosemirror-model";
 import { normaliseFigureEdit, trimOf, type FigureEdit } from "../document/figureEdit";
 import { captionLine } from "./captions";
 import type { Pass } from "./pass";
-import { anyWrapped, wrapOf, wrapOpening } from "./wrapped";
+import { clearsWrap, wrapOf, wrapOpening } from "./wrapped";
 
 /// The picture formats XeLaTeX takes, by the data URL's type, with the file
 /// name's extension.
@@ -101,7 +101,7 @@ export function figureToLatex(node: PMNode, caption: string, pass: Pass, file: s
     return [...wrapOpening(wrap), `\\begin{wrapfigure}{${wrap.side}}{0pt}`, "  \\centering", ...content, ...(line ? ["  " + line] : []), "\\end{wrapfigure}"].join("\n");
   }
   const line = captionLine(node, "figure", caption, pass);
-  return [...(anyWrapped(pass) ? ["\\tessarelwrapclear"] : []), `\\begin{figure}[${node.attrs.placement === "here" ? "H" : "htbp"}]`, "  \\centering", ...content, ...(line ? ["  " + line] : []), "\\end{figure}"].join("\n");
+  return [...(clearsWrap(pass) ? ["\\tessarelwrapclear"] : []), `\\begin{figure}[${node.attrs.placement === "here" ? "H" : "htbp"}]`, "  \\centering", ...content, ...(line ? ["  " + line] : []), "\\end{figure}"].join("\n");
 }
 
 /// The preamble lines drawings need: the box a drawing is set in and the

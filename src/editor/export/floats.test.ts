@@ -144,6 +144,7 @@ const cases: Case[] = [
         row(cell("Spanning", { rowspan: 2, shade: "yellow" }), cell("First")),
         row(cell("Second")),
         row(cell("Plain"), cell([list("bullet_list", ["Apple", "Pear"])])),
+        row(cell([p([schema.text("Upper"), n.hard_break.create(), schema.text("Lower")])]), cell("Last")),
       ]),
     ]),
     source: ["\\multirow{2}{*}{", "\\cellcolor{yellow!18}", "\\begin{varwidth}", "{\\bfseries Head}"],
@@ -153,6 +154,10 @@ const cases: Case[] = [
       expect(spanning.yMin).toBeGreaterThan(find(pdf, "First").yMin);
       expect(spanning.yMin).toBeLessThan(find(pdf, "Second").yMin);
       expect(find(pdf, "Apple").yMin).toBeLessThan(find(pdf, "Pear").yMin);
+      // A line break stays in its cell: the row goes on beside it.
+      expect(find(pdf, "Upper").yMin).toBeLessThan(find(pdf, "Lower").yMin);
+      expect(Math.abs(find(pdf, "Last").yMin - find(pdf, "Upper").yMin)).toBeLessThan(2);
+      expect(find(pdf, "Lower").xMin).toBeCloseTo(find(pdf, "Upper").xMin, 0);
     },
   },
   {
@@ -221,11 +226,17 @@ const cases: Case[] = [
       p("Bad input."),
       n.figure.create({ src: "data:image/png;base64,@@not base64@@", name: "broken.png" }, caption("Broken")),
       table([row(cell("r1a"), cell("r1b"), cell("r1c")), row(cell("r2a"))]),
+      // Raw TeX written for another package's rows cannot stand in a cell: that table is left out, named.
+      table([row(cell([n.ert.create(null, schema.text("\\caption*{Raw}\\\\"))]), cell("RawB"))]),
+      // Raw rules between rows are set where the row starts.
+      table([row(cell([n.ert.create(null, schema.text("\\hline")), p("Ruled")]), cell("RuledB"))]),
     ]),
-    source: ["% [Not exported] The picture broken.png could not be read", "r2a &  & "],
+    source: ["% [Not exported] The picture broken.png could not be read", "r2a &  & ", "% [Not exported] a table stood here", "\\hline Ruled & RuledB"],
     check: (pdf) => {
       expect(pdf.images).toHaveLength(0);
       expect(find(pdf, "r2a").yMin).toBeGreaterThan(find(pdf, "r1a").yMin);
+      expect(pdf.words.some((w) => w.word === "RawB")).toBe(false);
+      expect(Math.abs(find(pdf, "Ruled").yMin - find(pdf, "RuledB").yMin)).toBeLessThan(2);
     },
   },
 ];

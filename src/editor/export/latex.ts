@@ -17,7 +17,7 @@ import { repairFootnotes } from "./footnotes";
 import { textKey } from "../language/uiLanguage";
 import { bibliographyToLatex } from "./bibliography";
 import { figureToLatex, pictureExtension, pictureFileName, unreadablePicture, writesFigure, writesPicture } from "./figures";
-import { tableFloatToLatex, tableToLatex, type CellWriter } from "./tables";
+import { isRowRules, tableFloatToLatex, tableToLatex, type CellWriter } from "./tables";
 import { containerDir } from "../document/schema";
 import { isProgram, programRowToLatex, programRows, programToLatex, programWidth } from "./programs";
 import { captionLanguage } from "./captions";
@@ -453,6 +453,8 @@ const commented = (text: string) => text.split("\n").map((l) => "% " + l).join("
 /// so the source still compiles and says what it left out.
 const notWrittenYet: Record<string, { one: string; many: string }> = {
   figure: { one: textKey("a figure"), many: textKey("figures") },
+  table: { one: textKey("a table"), many: textKey("tables") },
+  table_float: { one: textKey("a table float"), many: textKey("table floats") },
   code_float: { one: textKey("a program float"), many: textKey("program floats") },
 };
 
@@ -508,6 +510,21 @@ function cellWriter(pass: Pass): CellWriter {
     },
     block: (b) => blockToLatex(b, pass, false),
   };
+}
+
+/// Whether a table's cells hold raw TeX other than rules between rows:
+/// written for one table package's rows (a caption row of a long table, a
+/// head of its own), it cannot stand in a cell of the grid the export
+/// writes, so such a table is left out and named rather than breaking the
+/// whole source.
+function rawInCells(node: PMNode): boolean {
+  let found = false;
+  node.descendants((child, _pos, parent) => {
+    if (found) return false;
+    if (child.type.name === "ert" && (parent?.type.name === "table_cell" || parent?.type.name === "table_header") && !isRowRules(child.textContent)) found = true;
+    return !found;
+  });
+  return found;
 }
 
 const boxEnvironments: Record<string, string> = { shaded: "tessarelshaded", rect: "framed" };
@@ -637,8 +654,11 @@ export function blockToLatex(node: PMNode, pass: Pass, topLevel = true): string 
       }
       return figureToLatex(node, inlineToLatex(caption, blockLanguage(caption, pass), pass).trim(), pass, file);
     }
-    case "table": return tableToLatex(node, pass, cellWriter(pass), pass.needs);
+    case "table":
+      if (rawInCells(node)) break;
+      return tableToLatex(node, pass, cellWriter(pass), pass.needs);
     case "table_float": {
+      if (rawInCells(node)) break;
       const caption = node.firstChild!;
       return tableFloatToLatex(node, inlineToLatex(caption, blockLanguage(caption, pass), pass).trim(), pass, cellWriter(pass), pass.needs, pass.boxDepth > 0);
     }

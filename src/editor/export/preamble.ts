@@ -90,6 +90,10 @@ const usedPackages: [RegExp, string][] = [
   // Raw LaTeX that sets a long table's lengths, before a table.
   [/\\LT(left|right|pre|post|capwidth|chunksize)(?![A-Za-z])/, "\\usepackage{longtable}"],
   [/\\(multirow|multirowsetup)(?![A-Za-z])/, "\\usepackage{multirow}"],
+  // Raw rules of a table written for booktabs.
+  [/\\(toprule|midrule|bottomrule|cmidrule|addlinespace)(?![A-Za-z])/, "\\usepackage{booktabs}"],
+  // LyX's own name for a circumflex in a formula.
+  [/\\mathcircumflex(?![A-Za-z])/, "\\providecommand{\\mathcircumflex}{\\mbox{\\^{}}}"],
   [/\\begin\{CD\}/, "\\usepackage{amscd}"],
   [/\\(cornersize|shadowsize)(?![A-Za-z])/, "\\usepackage{fancybox}"],
 ];

@@ -6,8 +6,8 @@ import type { Node as PMNode } from "prosemirror-model";
 import { containerDir } from "../document/schema";
 import { columnEstimates, columnShares, firstRowWidths, hasAllWidths } from "../document/tableShares";
 import { columnWidths, tableColumns, wrapMeasures } from "../wrap/wrapDecision";
-import { anyWrapped, wrapOf } from "./wrapped";
-import { captionLine } from "./captions";
+import { clearsWrap, wrapOf } from "./wrapped";
+import { captionLine, captionPieces } from "./captions";
 import type { Pass } from "./pass";
 
 /// How the grid writer gets a cell's content: a paragraph's inline LaTeX
@@ -91,12 +91,31 @@ const edgesOf = (cell: PMNode | null): string => (cell && typeof cell.attrs.edge
 /// "shaded", "multirow", "varwidth", "dragged".
 export type TableNeeds = Set<string>;
 
+/// Raw TeX that is only rules between rows (`\hline`, booktabs' rules):
+/// TeX takes them only where a row starts.
+const rowRules = /^\s*(\\(hline|cline|toprule|midrule|bottomrule|cmidrule|addlinespace)\s*(\[[^\]]*\])?\s*(\([^)]*\))?\s*(\{[^{}]*\}\s*)*)+$/;
+
+/// Whether raw TeX is only rules between rows.
+export const isRowRules = (tex: string) => rowRules.test(tex);
+
+/// The rules a cell's raw TeX sets between rows, taken out of the cell to
+/// be written where its row starts.
+function cellRules(cell: PMNode): string {
+  const out: string[] = [];
+  cell.forEach((b) => {
+    if (b.type.name === "ert" && rowRules.test(b.textContent)) out.push(b.textContent.trim());
+  });
+  return out.join(" ");
+}
+
 function cellContent(cell: PMNode, columns: number, write: CellWriter, needs: TableNeeds): string {
   const parts: string[] = [];
   let onlyParagraphs = true;
   let code = false;
   cell.forEach((b) => {
-    if (b.type.name === "paragraph") parts.push(write.paragraph(b).trim());
+    if (b.type.name === "ert" && rowRules.test(b.textContent)) return;
+    // Raw TeX stands in the cell as it was written, as inline text does.
+    if (b.type.name === "paragraph" || b.type.name === "ert") parts.push(b.type.name === "ert" ? write.block(b).trim() : write.paragraph(b).trim());
     else {
       onlyParagraphs = false;
       if (b.type.name === "code_block") code = true;
@@ -106,7 +125,9 @@ function cellContent(cell: PMNode, columns: number, write: CellWriter, needs: Ta
   // Lines are kept (a comment in a written block ends at its line), blank
   // ones dropped: a cell's argument cannot hold a paragraph break.
   const text = parts.filter((t) => t !== "").join(onlyParagraphs ? " " : "\n").split("\n").filter((l) => l.trim() !== "").join("\n");
-  if (onlyParagraphs) return text.replace(/\n/g, " ");
+  // A line break in a cell of its own line would end the row: such a cell is set in a box of its own.
+  // Lines stay apart (raw TeX may end one with a comment); a new line is a space in a cell.
+  if (onlyParagraphs && !text.includes("\\\\")) return text;
   if (code) return `\\begin{minipage}[t]{${Math.round(10000 / columns) / 10000}\\linewidth}\n${text}\n\\end{minipage}`;
   needs.add("varwidth");
   return `\\begin{varwidth}[t]{${Math.round(10000 / columns) / 10000}\\linewidth}\n${text}\n\\end{varwidth}`;
@@ -217,7 +238,8 @@ function writeGrid(table: PMNode, pass: Pass, write: CellWriter, needs: TableNee
       return body;
     });
     const rule = ruleLine(bottomOf(r));
-    return `${cells.join(" & ")} \\\\${rule ? " " + rule : ""}`;
+    const raw = slots.map((slot) => (slot.cell ? cellRules(slot.cell) : "")).filter((t) => t).join(" ");
+    return `${raw ? raw + " " : ""}${cells.join(" & ")} \\\\${rule ? " " + rule : ""}`;
   });
   const headed = first.length > 0 && first.every((s) => s.cell?.type.name === "table_header");
   return { spec, specs, top, rows: lines, headed, rtl: containerDir(table) === "rtl", leftRule, rightRules };
@@ -299,8 +321,14 @@ export function tableFloatToLatex(float: PMNode, caption: string, pass: Pass, wr
   const g = writeGrid(table, pass, write, needs);
   if (isLong(table)) {
     const env = longEnvironment(pass);
-    const line = captionLine(float, "table", caption, pass, env === "supertabular" || inBox ? "captionof" : "caption");
-    return directed(longTable(table, g, pass, line, float), g.rtl, pass);
+    if (env === "supertabular" || inBox) {
+      const line = captionLine(float, "table", caption, pass, "captionof");
+      return directed(longTable(table, g, pass, line, float), g.rtl, pass);
+    }
+    // The caption opens longtable's first row; its name and language are set before the table, in a group.
+    const pieces = captionPieces(float, "table", caption, pass);
+    const written = directed(longTable(table, g, pass, pieces?.body ?? "", float), g.rtl, pass);
+    return pieces && (pieces.before || pieces.after) ? `{${pieces.before}\n${written}\n${pieces.after}}` : written;
   }
   if (inBox) {
     const line = captionLine(float, "table", caption, pass, "captionof");
@@ -329,7 +357,7 @@ export function tableFloatToLatex(float: PMNode, caption: string, pass: Pass, wr
   const line = captionLine(float, "table", caption, pass);
   const place = table.attrs.place ? placeCommand[placeOf(table, g.rtl)] : "\\centering";
   return [
-    ...(anyWrapped(pass) ? ["\\tessarelwrapclear"] : []),
+    ...(clearsWrap(pass) ? ["\\tessarelwrapclear"] : []),
     `\\begin{table}[${float.attrs.placement === "here" ? "H" : "htbp"}]`,
     `  ${place}`,
     ...(line ? ["  " + line] : []),

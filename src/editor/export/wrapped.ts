@@ -35,6 +35,15 @@ export function anyWrapped(pass: Pass): boolean {
   return false;
 }
 
+/// Whether an ordinary float must first end the text beside a float
+/// before it (when any float of the document has text beside it); the
+/// macro that does so is then in the preamble.
+export function clearsWrap(pass: Pass): boolean {
+  if (!anyWrapped(pass)) return false;
+  pass.needs.add("wrap");
+  return true;
+}
+
 /// The lines that open a wrapped float: the text beside the one before is
 /// ended, and a new page begun when the float and two lines of text would
 /// not fit on this one.
