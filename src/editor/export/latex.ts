@@ -521,11 +521,18 @@ function rawInCells(node: PMNode): boolean {
   let found = false;
   node.descendants((child, _pos, parent) => {
     if (found) return false;
-    if (child.type.name === "ert" && (parent?.type.name === "table_cell" || parent?.type.name === "table_header") && !isRowRules(child.textContent)) found = true;
+    const inCell = parent?.type.name === "table_cell" || parent?.type.name === "table_header";
+    if (child.type.name === "ert" && inCell && isRowRules(child.textContent)) return false;
+    const raw = child.type.name === "ert" ? child.textContent : child.type.name === "ert_inline" ? String(child.attrs.tex ?? "") : "";
+    if (raw && rowMarkup.test(raw)) found = true;
     return !found;
   });
   return found;
 }
+
+/// Raw TeX that works on a table's rows or columns: a cell separator, a
+/// row end, a caption, a page break, a rule or a head of a long table.
+const rowMarkup = /&|\\\\|\\(caption|newpage|pagebreak|clearpage|tabularnewline|multicolumn|multirow|endfirsthead|endhead|endfoot|endlastfoot|hline|cline|toprule|midrule|bottomrule|cmidrule|addlinespace|noalign|rowcolor|hdashline|cdashline|firsthline|lasthline)(?![A-Za-z])/;
 
 const boxEnvironments: Record<string, string> = { shaded: "tessarelshaded", rect: "framed" };
 const boxCommands: Record<string, string> = { oval: "\\ovalbox", ovalthick: "\\Ovalbox", shadow: "\\shadowbox" };

@@ -54,6 +54,8 @@ export interface ContentFacts {
   pictures: boolean;
   /** What the floats, tables and boxes written call for (the pass's `needs`). */
   needs: ReadonlySet<string>;
+  /** Raw TeX names colours of the dvips set, which xcolor then loads. */
+  dvipsColours?: boolean;
   /** A float is pinned where it was written. */
   pinned: boolean;
   /** A `cases` formula is numbered line by line (`numcases`). */
@@ -92,6 +94,10 @@ const usedPackages: [RegExp, string][] = [
   [/\\(multirow|multirowsetup)(?![A-Za-z])/, "\\usepackage{multirow}"],
   // Raw rules of a table written for booktabs.
   [/\\(toprule|midrule|bottomrule|cmidrule|addlinespace)(?![A-Za-z])/, "\\usepackage{booktabs}"],
+  // The bonds of mhchem's earlier version, which the current one writes with \bond.
+  [/\\sbond(?![A-Za-z])/, "\\providecommand{\\sbond}{\\bond{1}}"],
+  [/\\dbond(?![A-Za-z])/, "\\providecommand{\\dbond}{\\bond{2}}"],
+  [/\\tbond(?![A-Za-z])/, "\\providecommand{\\tbond}{\\bond{3}}"],
   // LyX's own name for a circumflex in a formula.
   [/\\mathcircumflex(?![A-Za-z])/, "\\providecommand{\\mathcircumflex}{\\mbox{\\^{}}}"],
   [/\\begin\{CD\}/, "\\usepackage{amscd}"],
@@ -215,6 +221,8 @@ export function contentFacts(doc: PMNode, pass: Pass, macros: string, title: { t
   facts.maths = [...formulas, macros].join("\n");
   facts.theorems = theoremKinds.filter((k) => kinds.has(k));
   facts.rawCommands = rawTexCommands(rawInLines, rawAll.join("\n"));
+  // Raw TeX that colours with the capitalised names of the dvips set (Apricot, NavyBlue).
+  facts.dvipsColours = /\\(cellcolor|rowcolor|columncolor|color|textcolor|colorbox|pagecolor)\s*\{[A-Z][A-Za-z]*\}/.test(rawAll.join("\n"));
   return facts;
 }
 
@@ -412,7 +420,7 @@ function alwaysLoaded({ f, out }: Preamble): void {
   out.push("\\usepackage{amsmath,amssymb}", "\\allowdisplaybreaks", "\\usepackage{amsthm}",
     "\\renewcommand{\\qedsymbol}{\\ensuremath{\\blacksquare}}", "\\usepackage{graphicx}", "\\usepackage{fontspec}");
   if (f.hyperref) out.push("\\usepackage{hyperref}");
-  out.push("\\usepackage{polyglossia}", "\\usepackage{xcolor}",
+  out.push("\\usepackage{polyglossia}", f.dvipsColours ? "\\usepackage[dvipsnames]{xcolor}" : "\\usepackage{xcolor}",
     "\\definecolor{orange}{HTML}{FFA500}\\definecolor{brown}{HTML}{A52A2A}\\definecolor{green}{HTML}{008000}\\definecolor{violet}{HTML}{EE82EE}\\definecolor{purple}{HTML}{800080}\\definecolor{pink}{HTML}{FFC0CB}",
     "\\usepackage{soul}");
 }

@@ -93,7 +93,7 @@ export type TableNeeds = Set<string>;
 
 /// Raw TeX that is only rules between rows (`\hline`, booktabs' rules):
 /// TeX takes them only where a row starts.
-const rowRules = /^\s*(\\(hline|cline|toprule|midrule|bottomrule|cmidrule|addlinespace)\s*(\[[^\]]*\])?\s*(\([^)]*\))?\s*(\{[^{}]*\}\s*)*)+$/;
+const rowRules = /^\s*(\\(hline|cline|toprule|midrule|bottomrule|cmidrule|addlinespace|rowcolor|hdashline|cdashline|firsthline|lasthline)\s*(\[[^\]]*\])?\s*(\([^)]*\))?\s*(\{[^{}]*\}\s*)*)+$/;
 
 /// Whether raw TeX is only rules between rows.
 export const isRowRules = (tex: string) => rowRules.test(tex);
