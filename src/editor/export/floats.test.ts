@@ -229,9 +229,9 @@ const cases: Case[] = [
       // Raw TeX written for another package's rows cannot stand in a cell: that table is left out, named.
       table([row(cell([n.ert.create(null, schema.text("\\caption*{Raw}\\\\"))]), cell("RawB"))]),
       // Raw rules between rows are set where the row starts.
-      table([row(cell([n.ert.create(null, schema.text("\\hline")), p("Ruled")]), cell("RuledB"))]),
+      table([row(cell([n.ert.create(null, schema.text("\\hline\\rowcolor{Apricot}")), p("Ruled")]), cell("RuledB"))]),
     ]),
-    source: ["% [Not exported] The picture broken.png could not be read", "r2a &  & ", "% [Not exported] a table stood here", "\\hline Ruled & RuledB"],
+    source: ["% [Not exported] The picture broken.png could not be read", "r2a &  & ", "% [Not exported] a table stood here", "\\hline\\rowcolor{Apricot} Ruled & RuledB", "\\usepackage[dvipsnames]{xcolor}"],
     check: (pdf) => {
       expect(pdf.images).toHaveLength(0);
       expect(find(pdf, "r2a").yMin).toBeGreaterThan(find(pdf, "r1a").yMin);

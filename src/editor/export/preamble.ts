@@ -92,6 +92,8 @@ const usedPackages: [RegExp, string][] = [
   // Raw LaTeX that sets a long table's lengths, before a table.
   [/\\LT(left|right|pre|post|capwidth|chunksize)(?![A-Za-z])/, "\\usepackage{longtable}"],
   [/\\(multirow|multirowsetup)(?![A-Za-z])/, "\\usepackage{multirow}"],
+  // Raw colours of table rows, columns and cells.
+  [/\\(rowcolor|cellcolor|columncolor)(?![A-Za-z])/, "\\usepackage{colortbl}"],
   // Raw rules of a table written for booktabs.
   [/\\(toprule|midrule|bottomrule|cmidrule|addlinespace)(?![A-Za-z])/, "\\usepackage{booktabs}"],
   // The bonds of mhchem's earlier version, which the current one writes with \bond.
