@@ -9,6 +9,11 @@ import path from "node:path";
 import { after, afterEach, before, describe, it } from "./limits.mjs";
 import { By, Key } from "selenium-webdriver";
 import { programsOf, runGroup, sessionHome, startApp, waitFor, x11 } from "./window-harness.mjs";
+import { pngBytes } from "./png.mjs";
+
+// A picture of 120 by 60 pixels, its top-left quarter red.
+const picture = "data:image/png;base64," + pngBytes(120, 60, (x, y) => (x < 60 && y < 30 ? [255, 0, 0] : [255, 255, 255])).toString("base64");
+const cell = (type, text) => ({ type, content: [{ type: "paragraph", content: [{ type: "text", text }] }] });
 
 const fileText = JSON.stringify(
   {
@@ -17,6 +22,14 @@ const fileText = JSON.stringify(
       type: "doc",
       content: [
         { type: "paragraph", content: [{ type: "text", text: "Quadratic forms in the plane " }, { type: "math_inline", attrs: { tex: "x^2+y^2" } }] },
+        { type: "figure", attrs: { src: picture, name: "corner.png", width: 40 }, content: [{ type: "caption", content: [{ type: "text", text: "A red corner" }] }] },
+        {
+          type: "table",
+          content: [
+            { type: "table_row", content: [cell("table_header", "Form"), cell("table_header", "Rank")] },
+            { type: "table_row", content: [cell("table_cell", "Definite"), cell("table_cell", "Two")] },
+          ],
+        },
       ],
     },
     versions: [],
@@ -83,13 +96,18 @@ describe("LaTeX files from the window", { timeout: 240000 }, () => {
     let told = [];
     await waitFor("the source written and told", async () => {
       told = told.concat(await notices(driver));
-      return existsSync(tex) && told.includes("Exported Forms.tex");
+      return existsSync(tex) && told.includes("Exported Forms.tex and one image");
     }, 30000).catch(async (e) =>
       assert.fail(`${e.message}: ${JSON.stringify({ told, files: readdirSync(dir, { recursive: true }) })}`),
     );
     const source = readFileSync(tex, "utf8");
     assert.match(source, /\\documentclass/);
     assert.match(source, /Quadratic forms in the plane \$x\^2\+y\^2\$/, JSON.stringify(told));
+    // The picture is shipped beside the source under the name the source includes.
+    const included = /\\includegraphics\{([^}]+)\}/.exec(source);
+    assert.ok(included, source);
+    assert.ok(existsSync(path.join(path.dirname(tex), included[1])), JSON.stringify(readdirSync(path.dirname(tex))));
+    assert.match(source, /\\begin\{tabular\}/);
 
     const pdf = path.join(dir, "out", "Forms.pdf");
     await chord("u");
@@ -98,7 +116,13 @@ describe("LaTeX files from the window", { timeout: 240000 }, () => {
     await waitFor("the PDF set by LaTeX", async () => (await notices(driver)).some((n) => n === "Saved Forms.pdf, set by LaTeX" || n.startsWith("LaTeX could not set it")), 180000);
     const said = await notices(driver);
     assert.ok(said.includes("Saved Forms.pdf, set by LaTeX"), JSON.stringify(said));
-    const text = await runGroup("pdftotext", ["-enc", "UTF-8", pdf, "-"], 60000);
+    const text = await runGroup("pdftotext", ["-layout", "-enc", "UTF-8", pdf, "-"], 60000);
     assert.match(text, /Quadratic forms in the plane/);
+    assert.match(text, /Figure 1: A red corner/);
+    assert.match(text, /Form\s+Rank/);
+    assert.match(text, /Definite\s+Two/);
+    const images = await runGroup("pdfimages", ["-list", pdf], 60000);
+    // Two heading lines, then one line for the picture drawn.
+    assert.equal(images.trim().split("\n").length, 3, images);
   });
 });

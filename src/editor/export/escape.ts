@@ -65,3 +65,13 @@ export function wrapScripts(text: string): string {
   }
   return out;
 }
+
+/// A label as `\label` and `\ref` take it: a plain label (letters, digits
+/// and the marks labels are made of) stays as it is, so the references to
+/// it still match; any other character is written as its code, so no label
+/// can end the command's group or call a command of its own.
+export function labelKey(label: string): string {
+  let out = "";
+  for (const ch of label) out += /[\p{L}\p{N}:._\-/+=*!?@'(),; ]/u.test(ch) ? ch : `u${ch.codePointAt(0)!.toString(16)}.`;
+  return out;
+}

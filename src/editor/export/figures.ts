@@ -3,10 +3,14 @@
 /// height when that is taller); a picture (PNG, JPEG or PDF) goes in as a
 /// file of the compilation, cut, turned, mirrored or stretched as the page
 /// draws it; the caption and label follow, so a reference to the figure
-/// prints its number. Graphs, pictures in other formats and figures beside
-/// the text are not written yet: the caller leaves them out and says so.
+/// prints its number; a figure the page lets text run beside is a
+/// wrapfigure. Graphs and pictures in other formats are not written yet:
+/// the caller leaves them out and says so.
 import type { Node as PMNode } from "prosemirror-model";
 import { normaliseFigureEdit, trimOf, type FigureEdit } from "../document/figureEdit";
+import { captionLine } from "./captions";
+import type { Pass } from "./pass";
+import { clearsWrap, wrapOf, wrapOpening } from "./wrapped";
 
 /// The picture formats XeLaTeX takes, by the data URL's type, with the file
 /// name's extension.
@@ -20,17 +24,40 @@ export function pictureExtension(node: PMNode): string | null {
   return m ? pictureTypes[m[1].toLowerCase()] ?? null : null;
 }
 
-const beside = (node: PMNode) => node.attrs.wrap === "l" || node.attrs.wrap === "r";
+/// The name a picture is shipped under: its own name without its
+/// extension, every run of characters other than ASCII letters, digits,
+/// "_" and "-" made one "-", with no "-" at either end, at most 40
+/// characters ("image" when nothing is left), then "-", a hash of its data
+/// in base 36 (so two pictures of one name are two files, and one picture
+/// used twice is one), and its extension. No name can leave the folder.
+export function pictureFileName(name: string, dataUrl: string, ext: string): string {
+  const stem = name.replace(/\.[^./\\]*$/, "").replace(/[^A-Za-z0-9_-]+/g, "-").replace(/^-+|-+$/g, "").slice(0, 40) || "image";
+  let h = 0;
+  for (let i = 0; i < dataUrl.length; i++) h = (Math.imul(h, 31) + dataUrl.charCodeAt(i)) >>> 0;
+  return `${stem}-${h.toString(36)}.${ext}`;
+}
+
+/// Whether a figure is a picture whose data cannot be read: not a data URL
+/// of a picture, or one whose base64 is broken. It is left out, named.
+export function unreadablePicture(node: PMNode): boolean {
+  const a = node.attrs;
+  if (a.drawing || a.tikz || a.drawnTikz || a.graph) return false;
+  const src = String(a.src ?? "");
+  if (!src.startsWith("data:")) return false;
+  const m = /^data:([a-z0-9/+.-]+);base64,(.*)$/is.exec(src);
+  if (!m) return true;
+  const data = m[2].replace(/\s+/g, "");
+  return data === "" || data.length % 4 === 1 || !/^[A-Za-z0-9+/]*={0,2}$/.test(data);
+}
 
 /// Whether the figure is written as a picture file.
 export function writesPicture(node: PMNode): boolean {
-  return !beside(node) && pictureExtension(node) !== null;
+  return pictureExtension(node) !== null;
 }
 
-/// Whether the export writes this figure as a TikZ drawing: one with
-/// code, not beside the text.
+/// Whether the export writes this figure as a TikZ drawing: one with code.
 export function writesDrawing(node: PMNode): boolean {
-  return drawingCode(node) !== "" && !beside(node) && !node.attrs.graph;
+  return drawingCode(node) !== "" && !node.attrs.graph;
 }
 
 /// Whether the export writes this figure at all: a drawing or a picture.
@@ -43,38 +70,38 @@ function drawingCode(node: PMNode): string {
   return (drawn || String(node.attrs.tikz ?? "")).trim();
 }
 
-/// A float has a caption when its caption holds text, or when it is not
-/// marked uncaptioned and is numbered.
-export function floatCaptioned(node: PMNode): boolean {
-  const caption = node.firstChild?.type.name === "caption" ? node.firstChild.textContent.trim() : "";
-  return caption !== "" || (node.attrs.captioned !== false && node.attrs.numbered !== false);
-}
-
-/// The float of a figure the export writes; `caption` is its caption's
-/// inline LaTeX, `file` the name its picture is shipped under (a drawing
-/// has none).
-export function figureToLatex(node: PMNode, caption: string, escapeName: (name: string) => string, file: string | null = null): string {
+/// The figure a picture or drawing is written as; `caption` is its
+/// caption's inline LaTeX, `file` the name its picture is shipped under (a
+/// drawing has none). Inside a box nothing floats: the figure is a centred
+/// block captioned by `\captionof`.
+export function figureToLatex(node: PMNode, caption: string, pass: Pass, file: string | null = null): string {
   const width = Math.max(1, Math.min(100, Number(node.attrs.width) || 60)) / 100;
-  const lines = [`\\begin{figure}[${node.attrs.placement === "here" ? "H" : "htbp"}]`, "  \\centering"];
+  const content: string[] = [];
   if (file !== null) {
     const edit = normaliseFigureEdit(node.attrs.edit);
     const stretch = !edit && typeof node.attrs.ratio === "number" && node.attrs.ratio > 0 ? Math.round(node.attrs.ratio * 1000) / 1000 : null;
-    lines.push("  " + editedPictureLatex({ file, edit, width: `${width}\\columnwidth`, height: stretch ? `${Math.round(width * stretch * 10000) / 10000}\\columnwidth` : undefined, maxHeight: "0.85\\textheight" }));
+    const picture = editedPictureLatex({ file, edit, width: `${width}\\columnwidth`, height: stretch ? `${Math.round(width * stretch * 1000) / 1000}\\columnwidth` : undefined, maxHeight: "0.85\\textheight" });
+    // A picture is no text: in right-to-left text it would be set from the right, mirrored in place.
+    content.push("  " + (pass.rtl ? `\\LR{${picture}}` : picture));
   } else {
-    lines.push("  \\begin{lrbox}{\\tessareldrawingbox}%");
-    lines.push("    {\\fontsize{10}{12}\\selectfont\\setlength{\\fboxsep}{2pt}\\setlength{\\fboxrule}{0pt}\\fbox{%");
-    for (const line of drawingCode(node).split("\n")) lines.push("    " + line);
-    lines.push("    }}");
-    lines.push(`  \\end{lrbox}\\tessareldrawingfit{${width}\\columnwidth}{0.85\\textheight}`);
+    content.push("  \\begin{lrbox}{\\tessareldrawingbox}%");
+    content.push("    {\\fontsize{10}{12}\\selectfont\\setlength{\\fboxsep}{2pt}\\setlength{\\fboxrule}{0pt}\\fbox{%");
+    for (const line of drawingCode(node).split("\n")) content.push("    " + line);
+    content.push("    }}");
+    content.push(`  \\end{lrbox}\\tessareldrawingfit{${width}\\columnwidth}{0.85\\textheight}`);
   }
-  if (floatCaptioned(node)) {
-    const name = typeof node.attrs.captionName === "string" && node.attrs.captionName.trim() ? node.attrs.captionName.trim() : null;
-    const named = name ? `\\captionsetup{name={${escapeName(name)}}}` : "";
-    const label = typeof node.attrs.label === "string" && node.attrs.label ? `\\label{${node.attrs.label}}` : "";
-    lines.push(node.attrs.numbered !== false ? `  ${named}\\caption{${caption}}${label}` : `  ${named}\\captionsetup{list=no}\\caption*{${caption}}`);
+  if (pass.boxDepth > 0) {
+    const line = captionLine(node, "figure", caption, pass, "captionof");
+    return ["{\\centering", ...content, ...(line ? ["  " + line] : []), "\\par}"].join("\n");
   }
-  lines.push("\\end{figure}");
-  return lines.join("\n");
+  const wrap = wrapOf(node, pass);
+  if (wrap) {
+    pass.needs.add("wrap");
+    const line = captionLine(node, "figure", caption, pass);
+    return [...wrapOpening(wrap), `\\begin{wrapfigure}{${wrap.side}}{0pt}`, "  \\centering", ...content, ...(line ? ["  " + line] : []), "\\end{wrapfigure}"].join("\n");
+  }
+  const line = captionLine(node, "figure", caption, pass);
+  return [...(clearsWrap(pass) ? ["\\tessarelwrapclear"] : []), `\\begin{figure}[${node.attrs.placement === "here" ? "H" : "htbp"}]`, "  \\centering", ...content, ...(line ? ["  " + line] : []), "\\end{figure}"].join("\n");
 }
 
 /// The preamble lines drawings need: the box a drawing is set in and the

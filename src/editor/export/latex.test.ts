@@ -289,33 +289,35 @@ describe("what the export leaves out", () => {
     n.figure.create({ name: "plot.png" }, caption()),
     table(),
     n.code_block.create({ lang: "c" }, schema.text("int main(void) { return 0; }")),
+    n.code_float.create({ kind: "algorithm" }, [caption(), n.code_block.create({ lang: "pseudocode" }, schema.text("repeat x until y"))]),
     n.box.create(null, p("Boxed text that must not vanish.")),
     n.figure.create({ name: "other.png" }, caption()),
     p("After."),
   ]);
 
-  it("lists a figure, a table, a program and a box, with counts, in the order first met", () => {
+  it("lists a figure without its picture and an algorithm float, with counts, in the order first met; tables, programs and boxes are written", () => {
     const { leftOut } = exportLatex(mixed);
     expect(leftOut.map((l) => [l.node, l.one, l.count])).toEqual([
       ["figure", "a figure", 2],
-      ["table", "a table", 1],
-      ["code_block", "a program", 1],
-      ["box", "a box", 1],
+      ["code_float", "a program float", 1],
     ]);
   });
 
   it("keeps a comment where each stood, and the text around them", () => {
     const written = body(exportLatex(mixed).latex);
     expect(written.match(/% \[Not exported\] a figure stood here/g)).toHaveLength(2);
-    for (const what of ["a table", "a program", "a box"]) expect(written).toContain(`% [Not exported] ${what} stood here`);
+    expect(written).toContain("% [Not exported] a program float stood here");
+    expect(written).toContain("int main(void) { return 0; }");
+    expect(written).toContain("Boxed text that must not vanish.");
     expect(written.startsWith("Before.")).toBe(true);
     expect(written.endsWith("After.")).toBe(true);
   });
 
   it("lists nothing for a document it writes whole, and finds blocks inside lists and quotes", () => {
     expect(exportLatex(doc([p("Plain."), display("x=1")])).leftOut).toEqual([]);
-    const nested = doc([n.blockquote.create(null, [p("q"), table()]), n.bullet_list.create(null, n.list_item.create(null, [p("i"), table()]))]);
-    expect(exportLatex(nested).leftOut).toEqual([{ node: "table", one: "a table", many: "tables", count: 2 }]);
+    const code = () => n.code_float.create({ kind: "algorithm" }, [caption(), n.code_block.create({ lang: "c" }, schema.text("x = 1;"))]);
+    const nested = doc([n.blockquote.create(null, [p("q"), table(), code()]), n.bullet_list.create(null, n.list_item.create(null, [p("i"), code()]))]);
+    expect(exportLatex(nested).leftOut).toEqual([{ node: "code_float", one: "a program float", many: "program floats", count: 2 }]);
   });
 });
 

@@ -8,7 +8,7 @@ import { formatLength, parseLength } from "../document/length";
 import { headingLayout } from "../document/schema";
 import { rowLabelsOf, subequationsEdges } from "../document/numbering";
 import type { TheoremKind } from "../document/tables";
-import { escapeHref, escapeLatex, isArabicChar, isHebrewChar, isLatinChar, wrapScripts } from "./escape";
+import { escapeHref, escapeLatex, labelKey, isArabicChar, isHebrewChar, isLatinChar, wrapScripts } from "./escape";
 import { displayToLatex, groupEnd, mathToLatex } from "./math";
 import { spacingOf, withRowGap } from "../formulas/formulaSpacing";
 import { faceCommand, languageEnvironment, noteLeftOut, startPass, type Language, type LeftOut, type Pass } from "./pass";
@@ -16,7 +16,11 @@ import { contentFacts, guardRedefinitions, latexPreamble, writtenLanguages } fro
 import { repairFootnotes } from "./footnotes";
 import { textKey } from "../language/uiLanguage";
 import { bibliographyToLatex } from "./bibliography";
-import { figureToLatex, pictureExtension, writesFigure, writesPicture } from "./figures";
+import { figureToLatex, pictureExtension, pictureFileName, unreadablePicture, writesFigure, writesPicture } from "./figures";
+import { isRowRules, tableFloatToLatex, tableToLatex, type CellWriter } from "./tables";
+import { containerDir } from "../document/schema";
+import { isProgram, programRowToLatex, programRows, programToLatex, programWidth } from "./programs";
+import { captionLanguage } from "./captions";
 import { braceDepth } from "../import/macroText";
 
 export { languageEnvironment, startPass, type Language, type LeftOut, type Pass };
@@ -181,7 +185,7 @@ function inlineNode(node: PMNode, lang: Language, pass: Pass): string {
     case "ref": {
       const target = String(a.target ?? "");
       if (a.kind === "labelonly") return escapeLatex(target);
-      return `\\${refCommands.has(String(a.kind)) ? a.kind : "ref"}{${target}}`;
+      return `\\${refCommands.has(String(a.kind)) ? a.kind : "ref"}{${labelKey(target)}}`;
     }
     case "field":
       if (a.kind === "date") return "\\today";
@@ -324,7 +328,7 @@ function theoremOpening(env: string, node: PMNode, pass: Pass): string {
     const t = wrapScripts(escapeLatex(title));
     out += t.includes("]") ? `[{${t}}]` : `[${t}]`;
   }
-  if (node.attrs.label) out += `\\label{${node.attrs.label}}`;
+  if (node.attrs.label) out += `\\label{${labelKey(node.attrs.label)}}`;
   void pass;
   return out;
 }
@@ -378,7 +382,7 @@ function headingToLatex(node: PMNode, pass: Pass): string {
   const short = typeof node.attrs.short === "string" && node.attrs.short.trim() ? escapeLatex(node.attrs.short.trim()) : null;
   let out = `\\${command}${starred ? "*" : ""}${short && !starred ? `[${short}]` : ""}{${text}}`;
   if (starred && node.attrs.contents) out += `\n\\addcontentsline{toc}{${command}}{${short ?? text}}`;
-  if (node.attrs.label) out += `\n\\label{${node.attrs.label}}`;
+  if (node.attrs.label) out += `\n\\label{${labelKey(node.attrs.label)}}`;
   if (entries) out += "\n" + entries;
   return align(node, inLanguage(out, lang, pass), pass);
 }
@@ -451,9 +455,7 @@ const notWrittenYet: Record<string, { one: string; many: string }> = {
   figure: { one: textKey("a figure"), many: textKey("figures") },
   table: { one: textKey("a table"), many: textKey("tables") },
   table_float: { one: textKey("a table float"), many: textKey("table floats") },
-  code_block: { one: textKey("a program"), many: textKey("programs") },
   code_float: { one: textKey("a program float"), many: textKey("program floats") },
-  box: { one: textKey("a box"), many: textKey("boxes") },
 };
 
 /** How a node nobody writes is named: its schema name in words. */
@@ -487,7 +489,7 @@ function mathDisplayToLatex(node: PMNode, pass: Pass, qedhere = false): string {
   // keeps what raw TeX changes in the numbering there to the group.
   const group = pass.subequations.get(node);
   if (!group) return marked;
-  const opening = group.opens ? `\\begin{subequations}${group.label ? `\\label{${group.label}}` : ""}\n` : "";
+  const opening = group.opens ? `\\begin{subequations}${group.label ? `\\label{${labelKey(group.label)}}` : ""}\n` : "";
   return opening + marked + (group.closes ? "\n\\end{subequations}" : "");
 }
 
@@ -495,6 +497,82 @@ function childBlocks(node: PMNode, pass: Pass): string {
   const parts: string[] = [];
   node.forEach((b) => parts.push(blockToLatex(b, pass, false)));
   return parts.filter((p) => p.trim() !== "").join("\n\n");
+}
+
+/// How a table's cells are written: a paragraph's inline content in its
+/// language, any other block as the block writer writes it.
+function cellWriter(pass: Pass): CellWriter {
+  return {
+    paragraph: (p) => {
+      const lang = blockLanguage(p, pass);
+      const text = inlineToLatex(p, lang, pass).trim();
+      return lang === pass.language || !text ? text : `\\text${lang}{${text}}`;
+    },
+    block: (b) => blockToLatex(b, pass, false),
+  };
+}
+
+/// Whether a table's cells hold raw TeX other than rules between rows:
+/// written for one table package's rows (a caption row of a long table, a
+/// head of its own), it cannot stand in a cell of the grid the export
+/// writes, so such a table is left out and named rather than breaking the
+/// whole source.
+function rawInCells(node: PMNode): boolean {
+  let found = false;
+  node.descendants((child, _pos, parent) => {
+    if (found) return false;
+    const inCell = parent?.type.name === "table_cell" || parent?.type.name === "table_header";
+    if (child.type.name === "ert" && inCell && isRowRules(child.textContent)) return false;
+    const raw = child.type.name === "ert" ? child.textContent : child.type.name === "ert_inline" ? String(child.attrs.tex ?? "") : "";
+    if (raw && rowMarkup.test(raw)) found = true;
+    return !found;
+  });
+  return found;
+}
+
+/// Raw TeX that works on a table's rows or columns: a cell separator, a
+/// row end, a caption, a page break, a rule or a head of a long table.
+const rowMarkup = /&|\\\\|\\(caption|newpage|pagebreak|clearpage|tabularnewline|multicolumn|multirow|endfirsthead|endhead|endfoot|endlastfoot|hline|cline|toprule|midrule|bottomrule|cmidrule|addlinespace|noalign|rowcolor|hdashline|cdashline|firsthline|lasthline)(?![A-Za-z])/;
+
+const boxEnvironments: Record<string, string> = { shaded: "tessarelshaded", rect: "framed" };
+const boxCommands: Record<string, string> = { oval: "\\ovalbox", ovalthick: "\\Ovalbox", shadow: "\\shadowbox" };
+
+/// A box: its blocks, aligned, inside a frame of its kind; narrower than
+/// the line, it stands at its place.
+function boxToLatex(node: PMNode, pass: Pass): string {
+  const a = node.attrs;
+  const rtl = containerDir(node) === "rtl";
+  const align = a.align === "center" ? "\\centering" : a.align === "start" ? (rtl ? "\\raggedleft" : "\\raggedright") : a.align === "end" ? (rtl ? "\\raggedright" : "\\raggedleft") : "";
+  pass.boxDepth++;
+  let blocks: string;
+  try {
+    blocks = childBlocks(node, pass);
+  } finally {
+    pass.boxDepth--;
+  }
+  const content = (align ? align + "\n" : "") + blocks;
+  const width = Number(a.width);
+  const share = Number.isFinite(width) && width > 0 && width < 100 ? Math.round(width * 100) / 10000 : null;
+  const kind = String(a.kind);
+  let out: string;
+  if (boxEnvironments[kind]) {
+    const env = boxEnvironments[kind];
+    pass.needs.add(kind === "shaded" ? "shadedBox" : "framed");
+    out = `\\begin{${env}}\n${content}\n\\end{${env}}`;
+    if (share) out = `\\begin{minipage}{${share}\\linewidth}\n${out}\n\\end{minipage}`;
+  } else {
+    if (kind !== "frameless") pass.needs.add("fancybox");
+    const rule = kind === "double" ? 10 : 2;
+    const inner = `\\parbox{\\dimexpr${share ?? 1}\\linewidth-2\\fboxsep-${rule}\\fboxrule\\relax}{${pass.rtl ? (rtl ? "\\setRTL" : "\\setLTR") : ""}${content}}`;
+    const framed = kind === "frameless" ? `\\hspace*{\\fboxsep}${inner}` : `${boxCommands[kind] ?? "\\doublebox"}{${inner}}`;
+    // fancybox's frames are set left to right; in right-to-left text they would be turned around.
+    out = `{\\setlength{\\fboxsep}{9pt}${pass.rtl && kind !== "frameless" ? `\\LR{${framed}}` : framed}}`;
+  }
+  if (!share) return out;
+  const place = a.place === "center" ? "center" : a.place === "end" ? "end" : "start";
+  if (place === "start") return `\\noindent${out}\\hfill\\null`;
+  if (place === "center") return `\\noindent\\hfill${out}\\hfill\\null`;
+  return `\\noindent\\hfill${out}`;
 }
 
 /// One block, in its language.
@@ -566,6 +644,11 @@ export function blockToLatex(node: PMNode, pass: Pass, topLevel = true): string 
       return bibliographyToLatex(pass.doc, pass, textToLatex);
     }
     case "figure": {
+      if (unreadablePicture(node)) {
+        noteLeftOut(pass, "figure", { one: textKey("a figure"), many: textKey("figures") });
+        const name = String(node.attrs.name || "").replace(/[\r\n]+/g, " ") || "(no name)";
+        return `% [Not exported] The picture ${name} could not be read: its data is not a picture's.`;
+      }
       if (!writesFigure(node)) break;
       const caption = node.firstChild!;
       const ext = writesPicture(node) ? pictureExtension(node) : null;
@@ -573,10 +656,25 @@ export function blockToLatex(node: PMNode, pass: Pass, topLevel = true): string 
       if (ext) {
         // One file per picture, however often it stands in the document.
         const src = String(node.attrs.src);
-        file = pass.pictures.get(src) ?? `${pass.picturePrefix}${pass.pictures.size + 1}.${ext}`;
+        file = pass.pictures.get(src) ?? pass.picturePrefix + pictureFileName(String(node.attrs.name ?? ""), src, ext);
         pass.pictures.set(src, file);
       }
-      return figureToLatex(node, inlineToLatex(caption, blockLanguage(caption, pass), pass).trim(), (name) => wrapScripts(escapeLatex(name)), file);
+      return figureToLatex(node, inlineToLatex(caption, blockLanguage(caption, pass), pass).trim(), pass, file);
+    }
+    case "table":
+      if (rawInCells(node)) break;
+      return tableToLatex(node, pass, cellWriter(pass), pass.needs);
+    case "table_float": {
+      if (rawInCells(node)) break;
+      const caption = node.firstChild!;
+      return tableFloatToLatex(node, inlineToLatex(caption, blockLanguage(caption, pass), pass).trim(), pass, cellWriter(pass), pass.needs, pass.boxDepth > 0);
+    }
+    case "box": return boxToLatex(node, pass);
+    case "code_block": return programToLatex(node, "", pass, pass.inRow);
+    case "code_float": {
+      if (node.attrs.kind === "algorithm") break;
+      const caption = node.firstChild!;
+      return programToLatex(node, inlineToLatex(caption, captionLanguage(node, pass), pass).trim(), pass, pass.inRow);
     }
   }
   const what = notWrittenYet[node.type.name];
@@ -690,6 +788,24 @@ function bodyParts(doc: PMNode, pass: Pass): Part[] {
       i = j - 1;
       continue;
     }
+    if (isProgram(node) && programWidth(node) !== null) {
+      // Programs narrower than the text, one after another, share rows.
+      const run: PMNode[] = [];
+      let j = i;
+      while (j < blocks.length && isProgram(blocks[j]) && programWidth(blocks[j]) !== null && (Number(blocks[j].attrs.indent) || 0) === (Number(node.attrs.indent) || 0)) run.push(blocks[j++]);
+      const rows = programRows(run).map((row) =>
+        programRowToLatex(row, (b) => {
+          pass.inRow = row.length > 1;
+          try {
+            return blockToLatex(b, pass);
+          } finally {
+            pass.inRow = false;
+          }
+        }, pass));
+      parts.push({ text: rows.join("\n\n"), indent, side: indentSide(node, pass), kind: "program" });
+      i = j - 1;
+      continue;
+    }
     const text = blockToLatex(node, pass);
     if (text.trim() === "") continue;
     const prev = parts[parts.length - 1];
@@ -761,7 +877,7 @@ export function documentToLatex(doc: PMNode): string {
  * version does not write yet are a comment in the source and a row here,
  * so neither the file nor the one who exported it loses them silently.
  */
-export function exportLatex(doc: PMNode, picturePrefix = "picture-"): LatexExport {
+export function exportLatex(doc: PMNode, picturePrefix = ""): LatexExport {
   const pass = startPass(doc, picturePrefix);
   const macros = macrosText(doc);
   // A letter has no title page: its title lines are lines of the letter,

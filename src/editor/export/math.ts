@@ -1,6 +1,6 @@
 /// Formula LaTeX as the export writes it: what the on-screen renderer
 /// accepts and LaTeX does not is turned into what LaTeX sets the same way.
-import { isArabicChar, isHebrewChar, isLatinChar, wrapScripts } from "./escape";
+import { isArabicChar, isHebrewChar, isLatinChar, labelKey, wrapScripts } from "./escape";
 import { numberedRows, splitFormulaRows } from "../document/numbering";
 
 const textLike = /^\\(text|mbox|textrm|textbf|textit|textsf|texttt)(?![A-Za-z])/;
@@ -200,11 +200,11 @@ function numberedLines(f: DisplayFormula, tex: string, env: RegExpExecArray | nu
   if (rows.length !== flags.length) return null;
   const first = flags.indexOf(true);
   const rowLabels = f.rowLabels ?? [];
-  const label = f.label && !tex.includes(`\\label{${f.label}}`) && !rowLabels.includes(f.label) ? `\\label{${f.label}}` : "";
+  const label = f.label && !tex.includes(`\\label{${f.label}}`) && !rowLabels.includes(f.label) ? `\\label{${labelKey(f.label)}}` : "";
   const lines = rows.map((row, i) => {
     let line = f.colour ? colourCells(row, f.colour) : row;
     if (name === "numcases") line = conditionInMaths(line);
-    const own = rowLabels[i] && !row.includes(`\\label{${rowLabels[i]}}`) ? `\\label{${rowLabels[i]}}` : "";
+    const own = rowLabels[i] && !row.includes(`\\label{${rowLabels[i]}}`) ? `\\label{${labelKey(rowLabels[i])}}` : "";
     if (!flags[i]) line += own + " \\nonumber";
     else line += own + (i === first ? label : "");
     if (i === rows.length - 1 && f.qedhere) line += " \\qedhere";
@@ -244,7 +244,7 @@ function writeDisplay(given: DisplayFormula, rtlDocument: boolean, byRows: boole
   // A label the formula already carries is not written a second time; the
   // labels of its rows all name its one number.
   const labels = [f.label, ...(f.rowLabels ?? [])].filter((l, i, all): l is string => !!l && all.indexOf(l) === i && !tex.includes(`\\label{${l}}`));
-  const label = f.numbered ? labels.map((l) => `\\label{${l}}`).join("") : "";
+  const label = f.numbered ? labels.map((l) => `\\label{${labelKey(l)}}`).join("") : "";
   const qed = f.qedhere ? " \\qedhere" : "";
   const colour = (body: string) => (f.colour ? colourCells(body, f.colour) : body);
   if (env) {

@@ -42,14 +42,20 @@ export interface Pass {
   bibliographyWritten: boolean;
   /** The formulas that open and close a group of subequations, among the blocks written. */
   subequations: ReturnType<typeof subequationsEdges>;
-  /** The start of a shipped picture's file name, before its number ("picture-"). */
+  /** What a shipped picture's file name starts with, before its own name ("" for a compilation, the source's name and "-" beside an exported source). */
   picturePrefix: string;
   /** Filled while writing: the pictures the source includes, one file per picture, by their data URLs. */
   pictures: Map<string, string>;
+  /** How many boxes the block being written stands in: inside one, nothing floats. */
+  boxDepth: number;
+  /** Whether the program being written stands in a row of programs side by side. */
+  inRow: boolean;
+  /** Filled while writing: the preamble lines the floats, tables and boxes written call for, by name. */
+  needs: Set<string>;
 }
 
 /** A fresh pass over a document: its settings, language and theorem kinds; nothing collected yet. */
-export function startPass(doc: PMNode, picturePrefix = "picture-"): Pass {
+export function startPass(doc: PMNode, picturePrefix = ""): Pass {
   const settings = readSettings(doc.attrs);
   const language = languageOf[documentLanguage(doc, settings)];
   return {
@@ -66,6 +72,9 @@ export function startPass(doc: PMNode, picturePrefix = "picture-"): Pass {
     subequations: subequationsEdges(childrenOf(doc)),
     picturePrefix,
     pictures: new Map(),
+    boxDepth: 0,
+    inRow: false,
+    needs: new Set(),
   };
 }
 

@@ -13,6 +13,8 @@ import { escapeLatex } from "./escape";
 import { faceCommand, type Language, type Pass } from "./pass";
 import { namedMacros } from "./namedMacros";
 import { drawingPreamble, writesDrawing, writesFigure } from "./figures";
+import { pseudocodeKeywords } from "./programs";
+import { wrapPreamble } from "./wrapped";
 import { writesNumcases } from "./math";
 import { unnumberedOf } from "../document/numbering";
 
@@ -50,6 +52,10 @@ export interface ContentFacts {
   drawings: boolean;
   /** A figure holds a picture the export ships as a file. */
   pictures: boolean;
+  /** What the floats, tables and boxes written call for (the pass's `needs`). */
+  needs: ReadonlySet<string>;
+  /** Raw TeX names colours of the dvips set, which xcolor then loads. */
+  dvipsColours?: boolean;
   /** A float is pinned where it was written. */
   pinned: boolean;
   /** A `cases` formula is numbered line by line (`numcases`). */
@@ -86,6 +92,16 @@ const usedPackages: [RegExp, string][] = [
   // Raw LaTeX that sets a long table's lengths, before a table.
   [/\\LT(left|right|pre|post|capwidth|chunksize)(?![A-Za-z])/, "\\usepackage{longtable}"],
   [/\\(multirow|multirowsetup)(?![A-Za-z])/, "\\usepackage{multirow}"],
+  // Raw colours of table rows, columns and cells.
+  [/\\(rowcolor|cellcolor|columncolor)(?![A-Za-z])/, "\\usepackage{colortbl}"],
+  // Raw rules of a table written for booktabs.
+  [/\\(toprule|midrule|bottomrule|cmidrule|addlinespace)(?![A-Za-z])/, "\\usepackage{booktabs}"],
+  // The bonds of mhchem's earlier version, which the current one writes with \bond.
+  [/\\sbond(?![A-Za-z])/, "\\providecommand{\\sbond}{\\bond{1}}"],
+  [/\\dbond(?![A-Za-z])/, "\\providecommand{\\dbond}{\\bond{2}}"],
+  [/\\tbond(?![A-Za-z])/, "\\providecommand{\\tbond}{\\bond{3}}"],
+  // LyX's own name for a circumflex in a formula.
+  [/\\mathcircumflex(?![A-Za-z])/, "\\providecommand{\\mathcircumflex}{\\mbox{\\^{}}}"],
   [/\\begin\{CD\}/, "\\usepackage{amscd}"],
   [/\\(cornersize|shadowsize)(?![A-Za-z])/, "\\usepackage{fancybox}"],
 ];
@@ -144,6 +160,7 @@ export function contentFacts(doc: PMNode, pass: Pass, macros: string, title: { t
     authorYear: false,
     drawings: false,
     pictures: false,
+    needs: pass.needs,
     pinned: false,
     numcases: false,
     rawCommands: [],
@@ -206,6 +223,8 @@ export function contentFacts(doc: PMNode, pass: Pass, macros: string, title: { t
   facts.maths = [...formulas, macros].join("\n");
   facts.theorems = theoremKinds.filter((k) => kinds.has(k));
   facts.rawCommands = rawTexCommands(rawInLines, rawAll.join("\n"));
+  // Raw TeX that colours with the capitalised names of the dvips set (Apricot, NavyBlue).
+  facts.dvipsColours = /\\(cellcolor|rowcolor|columncolor|color|textcolor|colorbox|pagecolor)\s*\{[A-Z][A-Za-z]*\}/.test(rawAll.join("\n"));
   return facts;
 }
 
@@ -403,7 +422,7 @@ function alwaysLoaded({ f, out }: Preamble): void {
   out.push("\\usepackage{amsmath,amssymb}", "\\allowdisplaybreaks", "\\usepackage{amsthm}",
     "\\renewcommand{\\qedsymbol}{\\ensuremath{\\blacksquare}}", "\\usepackage{graphicx}", "\\usepackage{fontspec}");
   if (f.hyperref) out.push("\\usepackage{hyperref}");
-  out.push("\\usepackage{polyglossia}", "\\usepackage{xcolor}",
+  out.push("\\usepackage{polyglossia}", f.dvipsColours ? "\\usepackage[dvipsnames]{xcolor}" : "\\usepackage{xcolor}",
     "\\definecolor{orange}{HTML}{FFA500}\\definecolor{brown}{HTML}{A52A2A}\\definecolor{green}{HTML}{008000}\\definecolor{violet}{HTML}{EE82EE}\\definecolor{purple}{HTML}{800080}\\definecolor{pink}{HTML}{FFC0CB}",
     "\\usepackage{soul}");
 }
@@ -561,7 +580,26 @@ function layoutExtras({ s, f, out, block }: Preamble): void {
       "  \\item\\relax\\@listdepth=\\z@}{\\endlist}",
       "\\makeatother");
   if (f.drawings) out.push("", ...drawingPreamble);
-  if (f.pictures) block("% Pictures, cut and turned as the page draws them.", "\\usepackage{adjustbox}");
+  if (f.pictures) block("% A picture held within the page, or cropped, turned or mirrored in the editor.", "\\usepackage[export,pgf]{adjustbox}");
+  const needs = f.needs;
+  if (needs.has("longtable")) block("% A table that runs over pages.", "\\usepackage{longtable}");
+  if (needs.has("supertabular")) block("% A table that runs over pages in columns.", "\\usepackage{supertabular}");
+  if (needs.has("dragged")) block("% Table columns at the widths the writer dragged.", "\\usepackage{array}");
+  if (needs.has("shaded")) block("% A shaded table cell.", "\\usepackage{colortbl}");
+  if (needs.has("multirow")) block("% A table cell that spans rows.", "\\usepackage{multirow}");
+  if (needs.has("varwidth")) block("% A table cell holding a list or a displayed formula.", "\\usepackage{varwidth}");
+  if (needs.has("shadedBox") || needs.has("framed")) block("% Framed and shaded boxes.", "\\usepackage{framed}");
+  if (needs.has("shadedBox")) out.push("\\colorlet{shadecolor}{black!10}", "\\newenvironment{tessarelshaded}{\\begin{shaded}}{\\end{shaded}}");
+  if (needs.has("wrap")) {
+    out.push("", ...wrapPreamble);
+    if (!f.pictures) block("% A picture held within the page, or cropped, turned or mirrored in the editor.", "\\usepackage[export,pgf]{adjustbox}");
+  }
+  if (needs.has("listings"))
+    block("% Programs, set as listings.", "\\usepackage{listings}",
+      "\\lstset{basicstyle=\\ttfamily\\small,columns=fullflexible,keepspaces=true,breaklines=true,showstringspaces=false}",
+      `\\lstdefinelanguage{Pseudocode}{morekeywords={${pseudocodeKeywords.join(",")}},sensitive=true}`);
+  if (needs.has("algorithm2e")) block("% Algorithms written for algorithm2e.", "\\usepackage[ruled]{algorithm2e}");
+  if (needs.has("fancybox")) block("% Oval, shadowed and double boxes.", "\\usepackage{fancybox}");
   if (f.enumitem) {
     block("% Lists numbered with letters.", "\\usepackage{enumitem}", "\\makeatletter");
     for (const label of ["hebrew", "alpha", "Alpha", "roman", "Roman"]) {
@@ -694,9 +732,9 @@ export function guardSetters(macros: string): string {
 
 /// Packages that bidi (loaded by polyglossia with Hebrew, which every
 /// export sets up) refuses to see loaded after it, directly or through a
-/// package they load (nomencl loads tocbasic).
+/// package they load (nomencl loads tocbasic, adjustbox with its pgf option pgf).
 const bidiFirst = new Set([
-  "array", "caption", "colortbl", "fancybox", "fancyhdr", "float", "framed", "lineno", "listings", "longtable", "multicol",
+  "adjustbox", "array", "caption", "colortbl", "fancybox", "fancyhdr", "float", "framed", "lineno", "listings", "longtable", "multicol",
   "natbib", "newfloat", "nomencl", "pgf", "soul", "supertabular", "tikz", "titlesec", "wrapfig", "xcolor",
 ]);
 

@@ -87,10 +87,10 @@ describe("figures", () => {
   it.each([
     ["a GIF, which XeLaTeX cannot take", { src: "data:image/gif;base64,AA==", name: "a.gif" }],
     ["a graph", { src: "data:image/png;base64,AA==", graph: "{}" }],
-    ["a picture beside the text", { src: "data:image/png;base64,AA==", wrap: "r" }],
+    ["a picture whose data cannot be read", { src: "data:image/png;base64,@@@", name: "broken.png" }],
   ])("leaves out %s and says so", (_, attrs) => {
     const { latex, leftOut, pictures } = exportLatex(doc([n.figure.create(attrs, n.caption.create())]));
-    expect(body(latex)).toMatch(/^% \[Not exported\] a figure stood here/);
+    expect(body(latex)).toMatch(/^% \[Not exported\] (a figure stood here|The picture broken\.png could not be read)/);
     expect(leftOut.map((l) => l.node)).toEqual(["figure"]);
     expect(pictures).toEqual([]);
   });

@@ -131,24 +131,25 @@ describe("pictures in the LaTeX", () => {
     fig({ src: "data:image/svg+xml;base64,PHN2Zz4=" }),
   ]);
 
-  it("ships each PNG or JPEG once, and leaves out a figure beside the text and an SVG", async () => {
+  it("ships each PNG or JPEG once, a figure set to a side with no text to run beside it as an ordinary one, and leaves out an SVG", async () => {
     const { s, notices, calls } = services();
     await exportTexPdf(pictured, "report.tsrl", s);
     const files = calls[0][1].files as { name: string; text?: string; data_url?: string }[];
-    expect(files.map((f) => [f.name, f.data_url ?? null])).toEqual([["document.tex", null], ["picture-1.png", png], ["picture-2.jpg", jpeg]]);
+    expect(files.map((f) => [f.name, f.data_url ?? null])).toEqual([["document.tex", null], ["a-1kugpcf.png", png], ["a-iosnay.jpg", jpeg]]);
     const source = files[0].text!;
-    expect(source).toContain("\\usepackage{adjustbox}");
-    expect(source.match(/\\includegraphics\{picture-1\.png\}/g)).toHaveLength(2);
-    expect(source).toContain("\\adjustbox{width=0.4\\columnwidth,max totalheight=0.85\\textheight}{\\includegraphics{picture-1.png}}");
-    expect(notices.at(-1)).toEqual(["info", "The LaTeX leaves out what this version cannot write yet: 2 figures."]);
+    expect(source).toContain("\\usepackage[export,pgf]{adjustbox}");
+    expect(source.match(/\\includegraphics\{a-1kugpcf\.png\}/g)).toHaveLength(2);
+    expect(source.match(/\\includegraphics\{a-iosnay\.jpg\}/g)).toHaveLength(2);
+    expect(source).toContain("\\adjustbox{width=0.4\\columnwidth,max totalheight=0.85\\textheight}{\\includegraphics{a-1kugpcf.png}}");
+    expect(notices.at(-1)).toEqual(["info", "The LaTeX leaves out what this version cannot write yet: a figure."]);
   });
 
   it("writes the pictures beside the exported source, named after it, before the source", async () => {
     const { s, calls } = services({ saveDialog: async () => "/x/Notes.tex" });
     await exportTex(pictured, "Notes.tsrl", s);
-    expect(calls.map(([name, a]) => [name, a.path])).toEqual([["write_data_url", "/x/Notes-picture-1.png"], ["write_data_url", "/x/Notes-picture-2.jpg"], ["write_text_file", "/x/Notes.tex"]]);
+    expect(calls.map(([name, a]) => [name, a.path])).toEqual([["write_data_url", "/x/Notes-a-1kugpcf.png"], ["write_data_url", "/x/Notes-a-iosnay.jpg"], ["write_text_file", "/x/Notes.tex"]]);
     expect(calls[0][1].dataUrl).toBe(png);
-    expect(calls[2][1].contents).toContain("\\includegraphics{Notes-picture-2.jpg}");
+    expect(calls[2][1].contents).toContain("\\includegraphics{Notes-a-iosnay.jpg}");
   });
 
   it("tells a browser's download that its pictures stay behind", async () => {
@@ -156,7 +157,7 @@ describe("pictures in the LaTeX", () => {
     await exportTex(pictured, "Notes.tsrl", s);
     expect(notices).toEqual([
       ["info", "Downloaded Notes.tex without its 2 pictures — a page can hand out only one file."],
-      ["info", "The LaTeX leaves out what this version cannot write yet: 2 figures."],
+      ["info", "The LaTeX leaves out what this version cannot write yet: a figure."],
     ]);
   });
 
@@ -195,9 +196,9 @@ describe("telling what the LaTeX left out", () => {
     p("Text."),
     n.figure.create({ name: "a.png" }, n.caption.create()),
     n.figure.create({ name: "b.png" }, n.caption.create()),
-    n.box.create(null, p("boxed")),
+    n.code_float.create({ kind: "algorithm" }, [n.caption.create(), n.code_block.create({ lang: "c" }, schema.text("x = 1;"))]),
   ]);
-  const said = "The LaTeX leaves out what this version cannot write yet: 2 figures and a box.";
+  const said = "The LaTeX leaves out what this version cannot write yet: 2 figures and a program float.";
 
   it.each([
     ["Export PDF through LaTeX", (s: ExportServices) => exportTexPdf(withBlocks, "a.tsrl", s), "/x/a.pdf", ["info", "Setting it with LaTeX…"], ["success", "Saved a.pdf, set by LaTeX"]],

@@ -42,7 +42,7 @@ export interface TexFiles {
 /// The files of one compilation: the source first, then the pictures it
 /// includes (each file's name is the one the source gives it, starting
 /// with `picturePrefix`).
-export function texFiles(doc: PMNode, picturePrefix = "picture-"): TexFiles {
+export function texFiles(doc: PMNode, picturePrefix = ""): TexFiles {
   const { latex, leftOut, pictures } = exportLatex(doc, picturePrefix);
   return { files: [{ name: "document.tex", text: latex }, ...pictures], leftOut };
 }
@@ -142,7 +142,7 @@ export async function exportTexPdf(doc: PMNode, fileName: string | null, service
 }
 
 /// "Export LaTeX": the source saved as a file, with its pictures beside it,
-/// each named after the source ("Notes-picture-1.png" beside "Notes.tex"),
+/// each named after the source ("Notes-plot-1kugpcf.png" beside "Notes.tex"),
 /// so no file of another export is written over. A page downloads the
 /// source alone and says its pictures were left out.
 export async function exportTex(doc: PMNode, fileName: string | null, services: ExportServices): Promise<void> {
@@ -159,7 +159,7 @@ export async function exportTex(doc: PMNode, fileName: string | null, services: 
   const path = await services.saveDialog({ defaultPath: name, filters: [{ name: t("LaTeX source"), extensions: ["tex"] }] });
   if (!path) return;
   const folder = path.slice(0, path.length - baseName(path).length);
-  const { files: [source, ...pictures], leftOut } = texFiles(doc, withoutExtension(baseName(path)) + "-picture-");
+  const { files: [source, ...pictures], leftOut } = texFiles(doc, withoutExtension(baseName(path)) + "-");
   try {
     for (const picture of pictures) await services.native.invoke("write_data_url", { path: folder + picture.name, dataUrl: picture.data_url });
     await services.native.invoke("write_text_file", { path, contents: source.text });

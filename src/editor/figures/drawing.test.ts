@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { CodedError } from "../native/errors";
-import { drawingService } from "./drawing";
+import { drawingService, preambleFor } from "./drawing";
 
 // A native side whose `render_tikz` answers from a table, one at a time
 // or not: it notes the most compiles it saw running at once.
@@ -48,5 +48,18 @@ describe("the drawing service", () => {
 
   it("cannot draw without the desktop", () => {
     expect(drawingService({ isDesktop: false, invoke: () => Promise.reject(new Error("no")) }).canDraw()).toBe(false);
+  });
+});
+
+describe("the preamble a drawing compiles with", () => {
+  it("is the document's own, then the document's macros the drawing uses", async () => {
+    const { schema } = await import("../document/schema");
+    const doc = schema.nodes.doc.create({ preamble: "\\usetikzlibrary{arrows}" }, [
+      schema.nodes.macros.create(null, schema.text("\\newcommand{\\R}{\\mathbb{R}}\n\\newcommand{\\N}{\\mathbb{N}}")),
+      schema.nodes.paragraph.create(),
+    ]);
+    const view = { state: { doc } } as unknown as Parameters<typeof preambleFor>[0];
+    expect(preambleFor(view, "\\node {$\\R$};")).toBe("\\usetikzlibrary{arrows}\n\\providecommand{\\R}{}\\renewcommand{\\R}{\\mathbb{R}}");
+    expect(preambleFor(view, "\\node {x};")).toBe("\\usetikzlibrary{arrows}");
   });
 });

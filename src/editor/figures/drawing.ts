@@ -9,6 +9,7 @@ import type { EditorView } from "prosemirror-view";
 import { native, type Native } from "../native/bridge";
 import { CodedError } from "../native/errors";
 import { readSetting } from "../document/settings";
+import { documentMacroText, drawingMacros } from "../export/drawingMacros";
 
 /// A compiled drawing.
 export interface Drawn {
@@ -24,9 +25,13 @@ interface RenderedPicture {
   height_pt: number;
 }
 
-/// The preamble a document's drawings compile with: its `preamble` setting.
-export function preambleFor(view: Pick<EditorView, "state">): string {
-  return String(readSetting(view.state.doc.attrs, "preamble") ?? "");
+/// The preamble a drawing compiles with: the document's `preamble`
+/// setting, then the document's maths macros that `code` uses (directly or
+/// through other macros), so the drawing can use the document's commands.
+export function preambleFor(view: Pick<EditorView, "state">, code = ""): string {
+  const own = String(readSetting(view.state.doc.attrs, "preamble") ?? "");
+  const macros = code ? drawingMacros(documentMacroText(view.state.doc), code) : "";
+  return macros ? (own ? `${own}\n${macros}` : macros) : own;
 }
 
 /// The drawing service of one page.

@@ -76,7 +76,7 @@ function compileOnArrival(view: EditorView, drawings: DrawingService, busy: Set<
   for (const { code } of undrawn(view.state.doc, drawings)) {
     if (busy.has(code)) continue;
     busy.add(code);
-    drawings.draw(code, preambleFor(view)).then(
+    drawings.draw(code, preambleFor(view, code)).then(
       (drawn) => {
         busy.delete(code);
         if (view.isDestroyed) return;

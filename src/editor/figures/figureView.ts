@@ -689,7 +689,7 @@ class CodePanel {
     const now = this.figure.current();
     if (now) this.show(now.node);
     try {
-      const drawn = await this.figure.service.draw(code.trim(), preambleFor(this.figure.editor));
+      const drawn = await this.figure.service.draw(code.trim(), preambleFor(this.figure.editor, code.trim()));
       this.busy = false;
       this.figure.write({ tikz: code, drawnTikz: code, src: drawn.svg });
     } catch (e) {

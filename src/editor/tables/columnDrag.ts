@@ -6,7 +6,7 @@
 import { TextSelection } from "prosemirror-state";
 import { TableMap } from "prosemirror-tables";
 import type { EditorView } from "prosemirror-view";
-import { leastColumnWidth } from "./shares";
+import { leastColumnWidth } from "../document/tableShares";
 import { writeColumnWidths } from "./tableCommands";
 
 /// An armed border: the table's element, and the columns on either side

@@ -7,7 +7,7 @@ import { namedView } from "../document/nodeViewRegistry";
 import { t, textKey } from "../language/uiLanguage";
 import { toast } from "../notices/notices";
 import { armedBorder, drawnColumnWidths, startDrag, type ArmedBorder } from "./columnDrag";
-import { leastColumnWidth } from "./shares";
+import { leastColumnWidth } from "../document/tableShares";
 import { setTablePlace, tableAt, type TablePlace, placeOf } from "./tableCommands";
 import { TableButtons } from "./tableButtons";
 import { arrowIntoTable, enterAfterTable } from "./tableKeys";

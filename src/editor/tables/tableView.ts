@@ -6,7 +6,7 @@ import type { Node as PMNode } from "prosemirror-model";
 import { TableView } from "prosemirror-tables";
 import type { EditorView, ViewMutationRecord } from "prosemirror-view";
 import { directionMap } from "../document/directionMap";
-import { columnEstimates, columnShares, firstRowWidths, hasAllWidths, leastColumnWidth } from "./shares";
+import { columnEstimates, columnShares, firstRowWidths, hasAllWidths, leastColumnWidth } from "../document/tableShares";
 
 /// The float holding the table at `pos`, when text runs beside it ("l" or "r").
 function wrapOf(view: EditorView, pos: number | undefined): string {

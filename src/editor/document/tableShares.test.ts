@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
-import { node, p } from "../document/testDocuments";
-import { columnEstimates, columnShares, firstRowWidths, hasAllWidths, type ShareInput } from "./shares";
+import { node, p } from "./testDocuments";
+import { columnEstimates, columnShares, firstRowWidths, hasAllWidths, type ShareInput } from "./tableShares";
 
 const px = (shares: number[] | null, available: number) => shares?.map((s) => Math.round(s * available * 100) / 100) ?? null;
 
