@@ -74,7 +74,9 @@ test-e2e-sanitized: frontend
 	$(SANITIZER_ENV) TESSAREL_BUILD_DIR=$(SANITIZE_BUILD) TESSAREL_BINARY=$(abspath $(SANITIZE_BUILD))/native/src/window/tessarel \
 	  bash tests/e2e/run $(wildcard tests/e2e/window*.test.mjs)
 
-test-frontend: setup
+# The page's suites: the LaTeX export's compile the real XeLaTeX through the
+# test build's tessarel-invoke, so they come after the build.
+test-frontend: build
 	npx vitest run
 
 # The page's TypeScript, tests included, is checked for type errors: Vite
