@@ -77,7 +77,7 @@ test-e2e-sanitized: frontend
 # The page's suites: the LaTeX export's compile the real XeLaTeX through the
 # test build's tessarel-invoke, so they come after the build.
 test-frontend: build
-	npx vitest run
+	TESSAREL_BUILD_DIR=$(BUILD) npx vitest run
 
 # The page's TypeScript, tests included, is checked for type errors: Vite
 # and Vitest strip types without checking them.
