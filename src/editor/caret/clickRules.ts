@@ -96,6 +96,31 @@ function drawnBlocks(view: EditorView): Array<{ pos: number; node: PMNode; box: 
   return out;
 }
 
+/// The position of the text under a point on a piece the pages moved into
+/// another column or onto a left-hand page, by the browser's own caret at
+/// that point: the editor's hit test weighs the point against the box of the
+/// block the piece belongs to, which stays where the one flow draws it.
+function movedTextAt(view: EditorView, x: number, y: number): number | null {
+  const doc = view.dom.ownerDocument as Document & {
+    caretPositionFromPoint?: (x: number, y: number) => { offsetNode: Node; offset: number } | null;
+    caretRangeFromPoint?: (x: number, y: number) => Range | null;
+  };
+  let node: Node | null = null;
+  let offset = 0;
+  const p = doc.caretPositionFromPoint?.(x, y);
+  if (p) ({ offsetNode: node, offset } = p);
+  else {
+    const r = doc.caretRangeFromPoint?.(x, y);
+    if (r) [node, offset] = [r.startContainer, r.startOffset];
+  }
+  if (!node || node.nodeType !== 3 || !node.parentElement?.closest(".flow-run") || !view.dom.contains(node)) return null;
+  try {
+    return view.posAtDOM(node, offset);
+  } catch {
+    return null;
+  }
+}
+
 /// The page's text area on the screen: the page less its padding.
 function textArea(view: EditorView): Box {
   const page = view.dom as HTMLElement;
@@ -104,7 +129,9 @@ function textArea(view: EditorView): Box {
   const s = getComputedStyle(page);
   return {
     left: r.left + (parseFloat(s.paddingLeft) || 0) * z,
-    right: r.right - (parseFloat(s.paddingRight) || 0) * z,
+    // In columns the right padding holds the columns beyond the first: the
+    // text area reaches to the outer margin.
+    right: r.right - (parseFloat(page.dataset.columns ? s.getPropertyValue("--page-pad-r") : s.paddingRight) || 0) * z,
     top: r.top + (parseFloat(s.paddingTop) || 0) * z,
     bottom: r.bottom - (parseFloat(s.paddingBottom) || 0) * z,
   };
@@ -136,6 +163,13 @@ export function landingOf(view: EditorView, e: { clientX: number; clientY: numbe
     const near = textBlockNear(view, x, Math.min(area.bottom - 1, Math.max(area.top + 1, y)));
     if (!near) return null;
     return onNearestLine(view, near.pos, near.node, x, y);
+  }
+
+  // On a piece moved into another column or page: its text is under the
+  // pointer, drawn where the page laid it, and the editor's own hit test finds it.
+  if (target && target !== view.dom && target.closest(".flow-run")) {
+    const moved = movedTextAt(view, x, y);
+    if (moved !== null) return caret(moved);
   }
 
   // A figure's number label, or below its picture: into its caption.
