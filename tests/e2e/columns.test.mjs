@@ -1,8 +1,8 @@
 // Columns and two-sided pages in Debian's Chromium, with real layout: the
 // pieces of the one drawn flow are moved into their columns and onto their
 // pages, a split paragraph shows its first lines at the foot of one column
-// and the rest at the head of the next, clicks follow the moved
-// text, a right-to-left document starts in the right column, the last page
+// and the rest at the head of the next, clicks and drags follow the
+// moved text, a right-to-left document starts in the right column, the last page
 // is balanced, and a two-sided document shifts its left-hand pages.
 import { after, before, describe, it } from "./limits.mjs";
 import assert from "node:assert/strict";
@@ -13,7 +13,8 @@ let origin;
 let page;
 
 before(async () => {
-  site = await openBuiltPage("sheet-page");
+  // Tall enough to show a whole sheet at true size: a drag goes from one column's foot to the next one's head.
+  site = await openBuiltPage("sheet-page", { viewport: { width: 1200, height: 1300 } });
   ({ origin, page } = site);
 });
 
@@ -158,7 +159,7 @@ describe("two columns", { timeout: 60000 }, () => {
     assert.ok(d.rects.some((r) => r.sheet === 1 && r.column === 0));
   });
 
-  it("a click in the moved half puts the caret there, drawn where it was clicked", async () => {
+  it("a click in the moved half puts the caret there, and a drag across the split selects the text between", async () => {
     await load(paras(14, 40), { columns: 2 });
     const split = await splitParagraph();
     const origin = await page.evaluate(() => {
@@ -176,6 +177,24 @@ describe("two columns", { timeout: 60000 }, () => {
     });
     assert.ok(caret.head > split.from && caret.head < split.to, `caret at ${caret.head}, the moved text is ${split.from}…${split.to}`);
     assert.ok(Math.abs(caret.x - target.x) < 20 && Math.abs(caret.y - target.y) < 10, `caret drawn at ${caret.x},${caret.y}, clicked at ${target.x},${target.y}`);
+    // Well after the click, so that the drag's press is a first press of its own:
+    // from the middle of the left column's last line of it to the middle of the right column's first.
+    await page.waitForTimeout(700);
+    const start = at(split.before[split.before.length - 1], 0.5);
+    await page.mouse.move(start.x, start.y);
+    await page.mouse.down();
+    await page.mouse.move((start.x + target.x) / 2, (start.y + target.y) / 2, { steps: 4 });
+    await page.mouse.move(target.x, target.y, { steps: 4 });
+    await page.mouse.up();
+    const sel = await page.evaluate(() => {
+      const view = window.sheetTest.ops.view;
+      const { from, to } = view.state.selection;
+      const b = view.coordsAtPos(to);
+      return { from, to, text: view.state.doc.textBetween(from, to), shown: window.getSelection().toString(), end: { x: b.left, y: (b.top + b.bottom) / 2 } };
+    });
+    assert.ok(sel.from < split.from && sel.to > split.from, `selection ${sel.from}…${sel.to} does not cross the split at ${split.from}`);
+    assert.equal(sel.shown.replace(/\s+/g, " "), sel.text.replace(/\s+/g, " "));
+    assert.ok(Math.abs(sel.end.x - target.x) < 20 && Math.abs(sel.end.y - target.y) < 10, `the selection ends at ${sel.end.x},${sel.end.y}, the drag at ${target.x},${target.y}`);
   });
 
   it("typing in the left column of page 1 moves the split text on and keeps the caret where it was typed", async () => {

@@ -3,6 +3,7 @@
 /// picture, between blocks, below the last block, beside an inline formula,
 /// on a figure's number label, or outside the page. The first rule that
 /// applies wins; a press on the text itself is left to the editor.
+import { movesPieces, textPositionAt } from "./pointText";
 import type { Node as PMNode, ResolvedPos } from "prosemirror-model";
 import { Selection, TextSelection, type EditorState, type Transaction } from "prosemirror-state";
 import type { EditorView } from "prosemirror-view";
@@ -96,31 +97,6 @@ function drawnBlocks(view: EditorView): Array<{ pos: number; node: PMNode; box: 
   return out;
 }
 
-/// The position of the text under a point on a piece the pages moved into
-/// another column or onto a left-hand page, by the browser's own caret at
-/// that point: the editor's hit test weighs the point against the box of the
-/// block the piece belongs to, which stays where the one flow draws it.
-function movedTextAt(view: EditorView, x: number, y: number): number | null {
-  const doc = view.dom.ownerDocument as Document & {
-    caretPositionFromPoint?: (x: number, y: number) => { offsetNode: Node; offset: number } | null;
-    caretRangeFromPoint?: (x: number, y: number) => Range | null;
-  };
-  let node: Node | null = null;
-  let offset = 0;
-  const p = doc.caretPositionFromPoint?.(x, y);
-  if (p) ({ offsetNode: node, offset } = p);
-  else {
-    const r = doc.caretRangeFromPoint?.(x, y);
-    if (r) [node, offset] = [r.startContainer, r.startOffset];
-  }
-  if (!node || node.nodeType !== 3 || !node.parentElement?.closest(".flow-run") || !view.dom.contains(node)) return null;
-  try {
-    return view.posAtDOM(node, offset);
-  } catch {
-    return null;
-  }
-}
-
 /// The page's text area on the screen: the page less its padding.
 function textArea(view: EditorView): Box {
   const page = view.dom as HTMLElement;
@@ -167,9 +143,12 @@ export function landingOf(view: EditorView, e: { clientX: number; clientY: numbe
 
   // On a piece moved into another column or page: its text is under the
   // pointer, drawn where the page laid it, and the editor's own hit test finds it.
-  if (target && target !== view.dom && target.closest(".flow-run")) {
-    const moved = movedTextAt(view, x, y);
-    if (moved !== null) return caret(moved);
+  // On text of a page whose pieces are moved (columns, two-sided pages):
+  // where the text is drawn, which the rules below, reading the blocks'
+  // boxes in the one flow, cannot tell.
+  if (target && target !== view.dom && movesPieces(view, target)) {
+    const onText = textPositionAt(view, x, y);
+    if (onText !== null) return caret(onText);
   }
 
   // A figure's number label, or below its picture: into its caption.
