@@ -616,6 +616,7 @@ class PaginationView {
     let blocks: MeasuredBlock[];
     let reserved: ReturnType<typeof reserveRoom> | null;
     let layout: ReturnType<typeof layOut>;
+    let heights: Map<Element, number> | null = null;
     try {
       blocks = measureBlocks(view, page, zoom, columns > 1 ? [] : this.drawnGaps(), this.readings, null, this.skipped);
       if (columns > 1) blocks = blocks.map(withinColumn(view.state.doc));
@@ -623,6 +624,9 @@ class PaginationView {
         ? reserveRoom(area, notes, (reserve) => layOut({ ...area, reserve }, blocks), (byPage) => measureNotes(page, area, byPage, (list) => pageNotesOf(view, list)))
         : null;
       layout = reserved ? reserved.layout : layOut(area, blocks);
+      // Read while the page is laid out for measuring: read after, each
+      // height would lay the whole page out again.
+      if (columns > 1) heights = new Map(blocks.map((b) => [b.el, b.el.offsetHeight]));
     } finally {
       if (columns > 1) page.classList.remove("laying-out");
     }
@@ -635,7 +639,7 @@ class PaginationView {
     const gapPages = new Set(widgetGaps.map((g) => g.page));
     const endNotes = [...byPage].filter(([p]) => !gapPages.has(p)).sort((a, b) => a[0] - b[0]).flatMap(([, list]) => list);
     const notesLook = [...byPage].sort((a, b) => a[0] - b[0]).map(([p, list]) => `${p}=${notesKey(list)}`).join("|");
-    this.heights = new Map(blocks.map((b) => [b.el, b.el.offsetHeight]));
+    this.heights = heights ?? new Map(blocks.map((b) => [b.el, b.el.offsetHeight]));
     this.edited = null;
     const head = runningHead(view.state);
     const numbers = settings.lineNumbers ? lineNumbering(view, blocks, layout.fragments) : null;
@@ -657,14 +661,14 @@ class PaginationView {
     if (ms > 300) console.info(`pagination pass (${reason}) ${Math.round(ms)}ms over ${blocks.length} blocks`);
     if (!this.partlyDrawn && sameSignature(this.last, signature)) {
       this.lastStable = true;
-      pushNotesToFoot(page, area);
+      if (columns === 1) pushNotesToFoot(page, area);
       if (!settings.lineNumbers && !moves) this.skipFar(blocks, gaps, area, zoom);
       return;
     }
     const doc = view.state.doc;
     if (!this.partlyDrawn && this.beforeLast && this.lastDoc === doc && this.beforeLast.doc === doc && sameSignature(this.beforeLast.signature, signature)) {
       this.lastStable = true;
-      pushNotesToFoot(page, area);
+      if (columns === 1) pushNotesToFoot(page, area);
       if (!settings.lineNumbers && !moves) this.skipFar(blocks, gaps, area, zoom);
       return;
     }
@@ -680,7 +684,8 @@ class PaginationView {
     if (this.moved) decorations.push(...flowDecorations(view.state.doc, offsets));
     if (endNotes.length > 0) decorations.push(endNotesWidget(view.state, endNotes));
     this.dispatch(DecorationSet.create(view.state.doc, decorations));
-    pushNotesToFoot(page, area);
+    // Notes stand at the foot of the pages of one column only.
+    if (columns === 1) pushNotesToFoot(page, area);
     if (!settings.lineNumbers && !moves) this.skipFar(blocks, gaps, area, zoom);
     this.lookAgain();
   }
