@@ -233,6 +233,29 @@ describe("two columns", { timeout: 60000 }, () => {
     assert.ok(foot(0) < d.height - d.margin - 200, "the left column was filled instead of balanced");
   });
 
+  it("a branch, drawn with its bar, goes whole into the next column rather than torn at the column's foot", async () => {
+    // The window's sheet draws a branch with a bar at its start; this page lacks the insets' sheet.
+    await page.addStyleTag({ content: ".page .inset-branch { padding-inline-start: 8px; border-inline-start: 3px solid #99a; }" });
+    const branch = { type: "branch", attrs: { name: "Draft" }, content: paras(6, 30) };
+    await load([...paras(5, 40), branch, ...paras(6, 40)], { columns: 2 });
+    const d = await drawn();
+    const box = await page.evaluate(() => {
+      const el = document.querySelector(".page-frame > .page");
+      const b = el.getBoundingClientRect();
+      const r = document.querySelector(".page .inset-branch").getBoundingClientRect();
+      return { x: r.left - b.left, right: r.right - b.left, y: r.top - b.top, bottom: r.bottom - b.top };
+    });
+    // Inside one column of one sheet, its bar and all.
+    const sheet = Math.floor(box.y / d.step);
+    const column = Math.round((box.x - d.left) / (d.colW + 13.333));
+    const colLeft = d.left + column * (d.colW + 13.333);
+    assert.ok(box.x >= colLeft - 1 && box.right <= colLeft + d.colW + 1, `the branch stands at ${box.x}…${box.right}, across the columns`);
+    assert.ok(box.y >= sheet * d.step + d.margin - 1 && box.bottom <= sheet * d.step + d.height - d.margin + 1, `the branch runs from ${box.y} to ${box.bottom}, past its column's foot`);
+    // The text after it goes on in the column and sheet after its end.
+    assert.ok(d.rects.some((r) => r.sheet === sheet && r.column === 1 - column), "the other column of its sheet is empty");
+    assert.deepEqual(outside(d), [], "text drawn outside the columns");
+  });
+
   it("a right-to-left document starts in the right column and goes on in the left", async () => {
     await load(paras(14, 40, "he"), { columns: 2, docLanguage: "he" });
     const d = await drawn();

@@ -619,7 +619,7 @@ class PaginationView {
     let heights: Map<Element, number> | null = null;
     try {
       blocks = measureBlocks(view, page, zoom, columns > 1 ? [] : this.drawnGaps(), this.readings, null, this.skipped);
-      if (columns > 1) blocks = blocks.map(withinColumn(view.state.doc));
+      if (columns > 1) blocks = keepBoxesWhole(view, page, zoom, blocks).map(withinColumn(view.state.doc));
       reserved = notes.length > 0
         ? reserveRoom(area, notes, (reserve) => layOut({ ...area, reserve }, blocks), (byPage) => measureNotes(page, area, byPage, (list) => pageNotesOf(view, list)))
         : null;
@@ -966,6 +966,44 @@ function skippable(node: PMNode): boolean {
     if (!c.isText && c.type.name !== "hard_break") return false;
   }
   return true;
+}
+
+/// Whether an element draws a box of its own: a border, a background, a shadow.
+function drawsBox(el: HTMLElement): boolean {
+  const cs = getComputedStyle(el);
+  for (const side of ["Top", "Right", "Bottom", "Left"] as const) {
+    if (parseFloat(cs[`border${side}Width`]) > 0 && cs[`border${side}Style`] !== "none" && cs[`border${side}Style`] !== "hidden") return true;
+  }
+  const bg = cs.backgroundColor;
+  return (bg !== "" && bg !== "transparent" && !/rgba\([^)]*,\s*0\)$/.test(bg)) || cs.backgroundImage !== "none" || cs.boxShadow !== "none";
+}
+
+/// In columns, the blocks inside a container that draws a box (a branch's
+/// bar, a framed quote) become one whole block, the container: moved apart
+/// into two columns, its box would be drawn as one frame where the one flow
+/// lays it, across the column's foot. Read with the page laid out for measuring.
+function keepBoxesWhole(view: EditorView, page: HTMLElement, zoom: number, blocks: MeasuredBlock[]): MeasuredBlock[] {
+  const doc = view.state.doc;
+  const origin = page.getBoundingClientRect();
+  const out: MeasuredBlock[] = [];
+  for (let i = 0; i < blocks.length; ) {
+    const $pos = doc.resolve(blocks[i].pos);
+    let box: { pos: number; end: number; el: HTMLElement } | null = null;
+    for (let d = 1; d <= $pos.depth && !box; d++) {
+      const el = view.nodeDOM($pos.before(d));
+      if (el instanceof HTMLElement && drawsBox(el)) box = { pos: $pos.before(d), end: $pos.after(d), el };
+    }
+    if (!box) {
+      out.push(blocks[i++]);
+      continue;
+    }
+    let j = i;
+    while (j < blocks.length && blocks[j].pos < box.end) j++;
+    const r = box.el.getBoundingClientRect();
+    out.push({ el: box.el, pos: box.pos, end: box.end, top: (r.top - origin.top) / zoom, height: r.height / zoom, whole: true, keepWithNext: blocks[i].keepWithNext });
+    i = j;
+  }
+  return out;
 }
 
 /// A block read in a column that the column flow may split only between
