@@ -262,3 +262,55 @@ test("a long displayed formula prints in the lines it was broken into, each insi
   const lines = new Set(formula.map((b) => Math.round(b.y1 / 6)));
   assert.ok(lines.size >= 3, `${lines.size} lines`);
 });
+
+test("a two-sided document prints the editor's pages, each beginning and ending with the words its sheet does, the left-hand ones shifted as on the sheets", { timeout: 120000 }, async () => {
+  await page.goto(`${origin}/`);
+  await page.waitForFunction(() => window.pdfTest?.ops?.view != null && window.tessarelBridge);
+  await page.evaluate(() => window.tessarelBridge.ready);
+  const blocks = Array.from({ length: 30 }, (_, i) => para(`${i + 1}. ${english}`));
+  await page.evaluate((c) => window.pdfTest.load(c, { twoSided: true, margins: { top: 25, bottom: 25, left: 20, right: 40 } }), blocks);
+  const pages = await page.evaluate(() => window.pdfTest.settled());
+  assert.ok(pages >= 3, `${pages} pages in the editor`);
+  // The editor's sheets: the first and last word drawn on each, and the left edge of its text.
+  const sheets = await page.evaluate(() => {
+    const el = document.querySelector(".page-frame > .page");
+    const box = el.getBoundingClientRect();
+    const zoom = box.width / el.offsetWidth;
+    const step = parseFloat(getComputedStyle(el).getPropertyValue("--page-h")) + 28;
+    const out = [];
+    const range = document.createRange();
+    const walker = document.createTreeWalker(el, NodeFilter.SHOW_TEXT);
+    for (let n = walker.nextNode(); n; n = walker.nextNode()) {
+      if (n.parentElement.closest(".page-sheets, .page-cover, [contenteditable=false]")) continue;
+      for (const m of n.textContent.matchAll(/[\p{L}\p{N}]+/gu)) {
+        range.setStart(n, m.index);
+        range.setEnd(n, m.index + m[0].length);
+        const r = range.getClientRects()[0];
+        if (!r) continue;
+        const sheet = Math.floor((r.top - box.top) / zoom / step);
+        out[sheet] ??= { first: m[0], last: m[0], left: Infinity };
+        out[sheet].last = m[0];
+        out[sheet].left = Math.min(out[sheet].left, (r.left - box.left) / zoom);
+      }
+    }
+    return out;
+  });
+  const dest = join(work, "two-sided.pdf");
+  await bridge.choose(dest);
+  assert.equal(await page.evaluate((d) => window.pdfTest.exportPdf(d, "two-sided.tsrl"), dest), true);
+  assert.equal(pdfPages(dest), pages);
+  const printed = [];
+  for (let k = 1; k <= pages; k++) {
+    const words = execFileSync("pdftotext", ["-layout", "-f", String(k), "-l", String(k), dest, "-"], { encoding: "utf8", timeout: 20000 }).match(/[\p{L}\p{N}]+/gu) ?? [];
+    // The page's number, printed at its foot, is not text of the document.
+    if (words[words.length - 1] === String(k)) words.pop();
+    printed.push({ first: words[0], last: words[words.length - 1] });
+  }
+  assert.deepEqual(printed, sheets.map(({ first, last }) => ({ first, last })));
+  // The left-hand page's text starts further right by the difference of the margins, on the sheet and on paper.
+  const shift = Math.round((40 * 96) / 25.4) - Math.round((20 * 96) / 25.4);
+  assert.ok(Math.abs(sheets[1].left - sheets[0].left - shift) < 1.5, `sheet 2 starts ${sheets[1].left - sheets[0].left} px further right`);
+  const leftOn = (k) =>
+    Math.min(...[...execFileSync("pdftotext", ["-bbox", "-f", String(k), "-l", String(k), dest, "-"], { encoding: "utf8", timeout: 20000 }).matchAll(/<word xMin="([\d.]+)"/g)].map((m) => Number(m[1])));
+  assert.ok(Math.abs(((leftOn(2) - leftOn(1)) * 96) / 72 - shift) < 2, `PDF page 2 starts ${((leftOn(2) - leftOn(1)) * 96) / 72} px further right`);
+});

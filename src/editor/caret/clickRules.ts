@@ -3,6 +3,7 @@
 /// picture, between blocks, below the last block, beside an inline formula,
 /// on a figure's number label, or outside the page. The first rule that
 /// applies wins; a press on the text itself is left to the editor.
+import { movesPieces, textPositionAt } from "./pointText";
 import type { Node as PMNode, ResolvedPos } from "prosemirror-model";
 import { Selection, TextSelection, type EditorState, type Transaction } from "prosemirror-state";
 import type { EditorView } from "prosemirror-view";
@@ -104,7 +105,9 @@ function textArea(view: EditorView): Box {
   const s = getComputedStyle(page);
   return {
     left: r.left + (parseFloat(s.paddingLeft) || 0) * z,
-    right: r.right - (parseFloat(s.paddingRight) || 0) * z,
+    // In columns the right padding holds the columns beyond the first: the
+    // text area reaches to the outer margin.
+    right: r.right - (parseFloat(page.dataset.columns ? s.getPropertyValue("--page-pad-r") : s.paddingRight) || 0) * z,
     top: r.top + (parseFloat(s.paddingTop) || 0) * z,
     bottom: r.bottom - (parseFloat(s.paddingBottom) || 0) * z,
   };
@@ -136,6 +139,16 @@ export function landingOf(view: EditorView, e: { clientX: number; clientY: numbe
     const near = textBlockNear(view, x, Math.min(area.bottom - 1, Math.max(area.top + 1, y)));
     if (!near) return null;
     return onNearestLine(view, near.pos, near.node, x, y);
+  }
+
+  // On a piece moved into another column or page: its text is under the
+  // pointer, drawn where the page laid it, and the editor's own hit test finds it.
+  // On text of a page whose pieces are moved (columns, two-sided pages):
+  // where the text is drawn, which the rules below, reading the blocks'
+  // boxes in the one flow, cannot tell.
+  if (target && target !== view.dom && movesPieces(view, target)) {
+    const onText = textPositionAt(view, x, y);
+    if (onText !== null) return caret(onText);
   }
 
   // A figure's number label, or below its picture: into its caption.

@@ -10,6 +10,7 @@ import type { EditorView } from "prosemirror-view";
 import { landingOf, landingTransaction, type Landing } from "./clickRules";
 import { pressCount, takenByHandler, tripleClickSelection } from "./multiClick";
 import { beginUnitDrag, watchSelectionDrag } from "./selectionDrag";
+import { movesPieces } from "./pointText";
 
 /// The clicks plugin's key.
 export const editorClicksKey = new PluginKey("tessarel-editor-clicks");
@@ -83,7 +84,14 @@ function landingPress(view: EditorView, pe: MouseEvent, count: number, act: bool
   const landing = landingOf(view, e, false);
   if (!landing) return false;
   if (!act) return landingTransaction(view.state, landing, e.shiftKey) !== null || landing.kind === "nothing";
-  return carryOut(view, landing, e.shiftKey, pe);
+  if (!carryOut(view, landing, e.shiftKey, pe)) return false;
+  // The press took the browser's own selection by characters with it: on a
+  // page that moves pieces the editor drags one by the text drawn under the pointer.
+  if (landing.kind === "caret" && !e.shiftKey && count === 1 && movesPieces(view, pe.target instanceof Element ? pe.target : null)) {
+    const head = view.state.selection.head;
+    beginUnitDrag(view, "text", { from: head, to: head }, pe);
+  }
+  return true;
 }
 
 // A plain double or triple press on the text: whatever a plugin's own

@@ -9,10 +9,13 @@
 import { Selection, TextSelection } from "prosemirror-state";
 import type { EditorView } from "prosemirror-view";
 import { paneBox, paneOf } from "./keepInView";
+import { textPositionAt } from "./pointText";
 import { SelectionAutoScroll } from "./scrollRules";
 
 /// What a drag extends the selection by.
-export type DragUnit = "char" | "word" | "block";
+/// ("text": by characters, made by the editor from the text drawn under the
+/// pointer, where the page moves pieces of its flow.)
+export type DragUnit = "char" | "text" | "word" | "block";
 
 /// How far in from the pane's top and foot the band is looked for, and the
 /// step of the probe.
@@ -124,7 +127,8 @@ class SelectionDrag {
   // Extends the selection to the point (x, y), by the drag's unit.
   private follow(x: number, y: number): void {
     const view = this.view;
-    const hit = view.posAtCoords({ left: x, top: y });
+    const at = this.unit === "text" ? textPositionAt(view, x, y) : null;
+    const hit = at !== null ? { pos: at } : view.posAtCoords({ left: x, top: y });
     if (!hit) return;
     const state = view.state;
     const sel = state.selection;
@@ -132,7 +136,7 @@ class SelectionDrag {
     let anchor = sel.anchor;
     let head = hit.pos;
     const origin = this.origin;
-    if (this.unit !== "char" && origin) {
+    if (this.unit !== "char" && this.unit !== "text" && origin) {
       const span = this.spanAt(view, hit.pos, this.unit === "word" ? 2 : 3) ?? { from: hit.pos, to: hit.pos };
       if (hit.pos < origin.from) [anchor, head] = [origin.to, Math.min(span.from, hit.pos)];
       else if (hit.pos > origin.to) [anchor, head] = [origin.from, Math.max(span.to, hit.pos)];
@@ -141,7 +145,7 @@ class SelectionDrag {
     const next = TextSelection.between(state.doc.resolve(anchor), state.doc.resolve(head));
     if (next.eq(sel)) return;
     view.dispatch(state.tr.setSelection(next).setMeta("pointer", true));
-    if (this.unit === "char") this.showInPage(next);
+    if (this.unit === "char" || this.unit === "text") this.showInPage(next);
   }
 
   // The browser's own selection is set to the editor's at once: while a
@@ -184,7 +188,7 @@ const drags = new WeakMap<EditorView, SelectionDrag>();
 
 /// Starts a drag by words or blocks from the double or triple click `e`
 /// that selected `origin`. @internal Called by the clicks.
-export function beginUnitDrag(view: EditorView, unit: "word" | "block", origin: { from: number; to: number }, e: MouseEvent): void {
+export function beginUnitDrag(view: EditorView, unit: "text" | "word" | "block", origin: { from: number; to: number }, e: MouseEvent): void {
   drags.get(view)?.begin(unit, origin, e);
 }
 

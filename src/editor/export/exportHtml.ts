@@ -236,6 +236,15 @@ export function printablePage(page: HTMLElement): HTMLElement {
     for (const name of SKIPPED_DRAWING) el.style?.removeProperty(name);
     if (el.getAttribute("style") === "") el.removeAttribute("style");
   }
+  // Pieces the screen moved into columns and onto left-hand pages print
+  // where the one flow puts them: the paper's own pages and margins lay them.
+  for (const el of Array.from(clone.querySelectorAll<HTMLElement>(".flow-run, .flow-split"))) {
+    if (el.classList.contains("flow-run")) for (const name of ["left", "top"]) el.style.removeProperty(name);
+    el.classList.remove("flow-run", "flow-split");
+    if (el.getAttribute("class") === "") el.removeAttribute("class");
+    if (el.getAttribute("style") === "") el.removeAttribute("style");
+  }
+  clone.removeAttribute("data-columns");
   clone.classList.add("page");
   // The zoom and the height of the sheets are the screen's: the paper
   // decides both in print.

@@ -20,6 +20,8 @@ import { SettleWaiters, settleTimeoutMs } from "./settleWaiters";
 import { SkippedDrawing, type FarBlock } from "./skippedDrawing";
 import { maySkipDrawing } from "../editing/skipPermits";
 import { keepDrawnBlocks } from "./keepDrawnBlocks";
+import { anyMoved, flowDecorations, layoutOffsets, offsetsKey, type Offset } from "./flowRuns";
+import { pageBox } from "../document/derived";
 import { drawPageNotes, gatherNotes, measureNotes, notesKey, pushNotesToFoot, reserveRoom, type NoteEntry } from "./pageNotes";
 import { t } from "../language/uiLanguage";
 
@@ -359,6 +361,8 @@ class PaginationView {
   private readonly skipped = new SkippedDrawing();
   private edited: EditedBlock | "any" | null = "any";
   private pages = 1;
+  // Whether the last drawing moved pieces (columns, two-sided pages).
+  private moved = false;
   private readonly resize: ResizeObserver | null;
   private readonly stopFree: () => void;
   private readonly guard = new RunawayGuard();
@@ -552,6 +556,8 @@ class PaginationView {
     if (free) {
       this.tellGeometry(page, free);
       page.style.minHeight = "";
+      page.style.height = "";
+      this.moved = false;
       if (!this.wasFree || paginationKey.getState(view.state) !== DecorationSet.empty) this.dispatch(DecorationSet.empty);
       this.wasFree = true;
       this.last = null;
@@ -580,10 +586,13 @@ class PaginationView {
       if (kept) return;
     }
     const started = performance.now();
-    // Blocks are not yet set into columns on screen (nothing shifts them), so
-    // the pages are counted as the text is drawn: in one column.
-    const area = areaSettings(page, 1);
+    const area = areaSettings(page, settings.columns);
     this.step = area.step;
+    const columns = area.columns;
+    // Two-sided pages: the left-hand ones stand shifted by the difference of
+    // the inner and outer margins.
+    const mirror = columns === 1 ? pageBox(settings).mirrorShift : 0;
+    const moves = columns > 1 || Math.abs(mirror) > 0.5;
     // After an edit, the typed page and the next are laid out and drawn in
     // this frame from the blocks down to a little beyond them; every page
     // is laid out and drawn in the next, so that typing is not held up by
@@ -591,18 +600,37 @@ class PaginationView {
     // Footnotes at the foot: which page each note lands on decides the room
     // kept at the pages' feet, so the pages are laid out whole.
     const notes = page.dataset.footnotes === "foot" ? gatherNotes(view) : [];
-    if (!owed && reason === "edit" && notes.length === 0 && !settings.lineNumbers && this.editAt !== null && this.last && this.nearPass(area)) {
+    if (!owed && reason === "edit" && notes.length === 0 && !settings.lineNumbers && !moves && !this.moved && this.editAt !== null && this.last && this.nearPass(area)) {
       this.editAt = null;
       this.request("later", true);
       return;
     }
     this.editAt = null;
-    if (settings.lineNumbers) this.skipped.showAll();
-    const blocks = measureBlocks(view, page, zoom, this.drawnGaps(), this.readings, null, this.skipped);
-    const reserved = notes.length > 0
-      ? reserveRoom(area, notes, (reserve) => layOut({ ...area, reserve }, blocks), (byPage) => measureNotes(page, area, byPage, (list) => pageNotesOf(view, list)))
-      : null;
-    const layout = reserved ? reserved.layout : layOut(area, blocks);
+    // Moved pieces are read where the text draws them, and skipped blocks
+    // would keep sizes that a move changes nothing of: every block is drawn.
+    if (settings.lineNumbers || moves) this.skipped.showAll();
+    // Several columns: the text is drawn in one long column of a column's
+    // width, and read there with every move taken back (`laying-out`); the
+    // layout asks for line positions, so the state lasts until it is done.
+    if (columns > 1) page.classList.add("laying-out");
+    let blocks: MeasuredBlock[];
+    let reserved: ReturnType<typeof reserveRoom> | null;
+    let layout: ReturnType<typeof layOut>;
+    let heights: Map<Element, number> | null = null;
+    try {
+      blocks = measureBlocks(view, page, zoom, columns > 1 ? [] : this.drawnGaps(), this.readings, null, this.skipped);
+      if (columns > 1) blocks = keepBoxesWhole(view, page, zoom, blocks).map(withinColumn(view.state.doc));
+      reserved = notes.length > 0
+        ? reserveRoom(area, notes, (reserve) => layOut({ ...area, reserve }, blocks), (byPage) => measureNotes(page, area, byPage, (list) => pageNotesOf(view, list)))
+        : null;
+      layout = reserved ? reserved.layout : layOut(area, blocks);
+      // Read while the page is laid out for measuring: read after, each
+      // height would lay the whole page out again.
+      if (columns > 1) heights = new Map(blocks.map((b) => [b.el, b.el.offsetHeight]));
+    } finally {
+      if (columns > 1) page.classList.remove("laying-out");
+    }
+    const offsets = moves ? layoutOffsets(area, layout, mirror) : [];
     const flowArea = reserved ? { ...area, reserve: (p: number) => reserved.reserves.get(p) ?? 0 } : area;
     const gaps = area.columns === 1 ? layoutGaps(flowArea, layout) : [];
     const widgetGaps = splitPrintedRows(blocks, cutFormulas(blocks, gaps));
@@ -611,33 +639,37 @@ class PaginationView {
     const gapPages = new Set(widgetGaps.map((g) => g.page));
     const endNotes = [...byPage].filter(([p]) => !gapPages.has(p)).sort((a, b) => a[0] - b[0]).flatMap(([, list]) => list);
     const notesLook = [...byPage].sort((a, b) => a[0] - b[0]).map(([p, list]) => `${p}=${notesKey(list)}`).join("|");
-    this.heights = new Map(blocks.map((b) => [b.el, b.el.offsetHeight]));
+    this.heights = heights ?? new Map(blocks.map((b) => [b.el, b.el.offsetHeight]));
     this.edited = null;
     const head = runningHead(view.state);
     const numbers = settings.lineNumbers ? lineNumbering(view, blocks, layout.fragments) : null;
     const signature: Signature = {
       pages: layout.pages, gaps,
-      look: `${area.height}:${area.step}:${settings.pageNumbers}:${settings.runningHead ? head : ""}:${numbers ? numbers.key : ""}:${notesLook}`,
+      look: `${area.height}:${area.step}:${settings.pageNumbers}:${settings.runningHead ? head : ""}:${numbers ? numbers.key : ""}:${notesLook}:${columns}:${offsetsKey(offsets)}`,
     };
     if (layout.pages !== this.pages) {
       const line = this.guard.record(Date.now(), layout.pages, view.state.doc.content.size);
       if (line) console.warn(line);
     }
     this.pages = layout.pages;
-    page.style.minHeight = `${layout.pages * area.height + (layout.pages - 1) * sheetGap}px`;
+    const flowHeight = `${layout.pages * area.height + (layout.pages - 1) * sheetGap}px`;
+    page.style.minHeight = flowHeight;
+    // In columns the text runs on below the sheets as drawn in one column:
+    // the page is as tall as its sheets, no taller.
+    page.style.height = columns > 1 ? flowHeight : "";
     const ms = performance.now() - started;
     if (ms > 300) console.info(`pagination pass (${reason}) ${Math.round(ms)}ms over ${blocks.length} blocks`);
     if (!this.partlyDrawn && sameSignature(this.last, signature)) {
       this.lastStable = true;
-      pushNotesToFoot(page, area);
-      if (!settings.lineNumbers) this.skipFar(blocks, gaps, area, zoom);
+      if (columns === 1) pushNotesToFoot(page, area);
+      if (!settings.lineNumbers && !moves) this.skipFar(blocks, gaps, area, zoom);
       return;
     }
     const doc = view.state.doc;
     if (!this.partlyDrawn && this.beforeLast && this.lastDoc === doc && this.beforeLast.doc === doc && sameSignature(this.beforeLast.signature, signature)) {
       this.lastStable = true;
-      pushNotesToFoot(page, area);
-      if (!settings.lineNumbers) this.skipFar(blocks, gaps, area, zoom);
+      if (columns === 1) pushNotesToFoot(page, area);
+      if (!settings.lineNumbers && !moves) this.skipFar(blocks, gaps, area, zoom);
       return;
     }
     this.partlyDrawn = false;
@@ -648,10 +680,13 @@ class PaginationView {
     this.lastStable = false;
     this.drawnTops = new Map(blocks.map((b) => [b.el, b.top]));
     const decorations = [sheetsWidget(layout.pages, area, settings, head, before), ...gapWidgets(view.state, gaps, widgetGaps, byPage), ...(numbers?.widgets ?? [])];
+    this.moved = anyMoved(offsets);
+    if (this.moved) decorations.push(...flowDecorations(view.state.doc, offsets));
     if (endNotes.length > 0) decorations.push(endNotesWidget(view.state, endNotes));
     this.dispatch(DecorationSet.create(view.state.doc, decorations));
-    pushNotesToFoot(page, area);
-    if (!settings.lineNumbers) this.skipFar(blocks, gaps, area, zoom);
+    // Notes stand at the foot of the pages of one column only.
+    if (columns === 1) pushNotesToFoot(page, area);
+    if (!settings.lineNumbers && !moves) this.skipFar(blocks, gaps, area, zoom);
     this.lookAgain();
   }
 
@@ -841,6 +876,9 @@ class PaginationView {
         const h = this.heights.get(el);
         if (h === undefined) continue;
         if (this.drawnGaps().some((g) => g.pos > around.from && g.pos < around.to)) return false;
+        // Typing in a split block moves its lines between its pieces while
+        // the block keeps its height.
+        if (this.movedPieceIn(around.from, around.to)) return false;
         return el.offsetHeight === h;
       }
       return false;
@@ -849,6 +887,13 @@ class PaginationView {
       if (!el.isConnected || (el as HTMLElement).offsetHeight !== h) return false;
     }
     return true;
+  }
+
+  // Whether a moved piece of a split block is drawn inside from…to.
+  private movedPieceIn(from: number, to: number): boolean {
+    if (!this.moved) return false;
+    const set = paginationKey.getState(this.view.state);
+    return (set?.find(from, to, (spec) => spec.key === "flow-run" && spec.piece === true) ?? []).length > 0;
   }
 
   // Tells the page when what the line breaker depends on changed: the text
@@ -921,6 +966,57 @@ function skippable(node: PMNode): boolean {
     if (!c.isText && c.type.name !== "hard_break") return false;
   }
   return true;
+}
+
+/// Whether an element draws a box of its own: a border, a background, a shadow.
+function drawsBox(el: HTMLElement): boolean {
+  const cs = getComputedStyle(el);
+  for (const side of ["Top", "Right", "Bottom", "Left"] as const) {
+    if (parseFloat(cs[`border${side}Width`]) > 0 && cs[`border${side}Style`] !== "none" && cs[`border${side}Style`] !== "hidden") return true;
+  }
+  const bg = cs.backgroundColor;
+  return (bg !== "" && bg !== "transparent" && !/rgba\([^)]*,\s*0\)$/.test(bg)) || cs.backgroundImage !== "none" || cs.boxShadow !== "none";
+}
+
+/// In columns, the blocks inside a container that draws a box (a branch's
+/// bar, a framed quote) become one whole block, the container: moved apart
+/// into two columns, its box would be drawn as one frame where the one flow
+/// lays it, across the column's foot. Read with the page laid out for measuring.
+function keepBoxesWhole(view: EditorView, page: HTMLElement, zoom: number, blocks: MeasuredBlock[]): MeasuredBlock[] {
+  const doc = view.state.doc;
+  const origin = page.getBoundingClientRect();
+  const out: MeasuredBlock[] = [];
+  for (let i = 0; i < blocks.length; ) {
+    const $pos = doc.resolve(blocks[i].pos);
+    let box: { pos: number; end: number; el: HTMLElement } | null = null;
+    for (let d = 1; d <= $pos.depth && !box; d++) {
+      const el = view.nodeDOM($pos.before(d));
+      if (el instanceof HTMLElement && drawsBox(el)) box = { pos: $pos.before(d), end: $pos.after(d), el };
+    }
+    if (!box) {
+      out.push(blocks[i++]);
+      continue;
+    }
+    let j = i;
+    while (j < blocks.length && blocks[j].pos < box.end) j++;
+    const r = box.el.getBoundingClientRect();
+    out.push({ el: box.el, pos: box.pos, end: box.end, top: (r.top - origin.top) / zoom, height: r.height / zoom, whole: true, keepWithNext: blocks[i].keepWithNext });
+    i = j;
+  }
+  return out;
+}
+
+/// A block read in a column that the column flow may split only between
+/// lines of text: a formula's rows or a printed list's rows cut by a column
+/// would need their own way of being moved apart, so those stay whole.
+function withinColumn(doc: PMNode): (b: MeasuredBlock) => MeasuredBlock {
+  return (b) => {
+    if (!b.breakable) return b;
+    const node = doc.nodeAt(b.pos);
+    if (node?.isTextblock && node.type.name !== "math_display" && !b.el.classList.contains("doc-printed")) return b;
+    const { el, pos, end, top, height, isBreak, breakToRight, isFill, keepWithNext, keepWithPrev, keep, ask, whole } = b;
+    return { el, pos, end, top, height, isBreak, breakToRight, isFill, keepWithNext, keepWithPrev, keep, ask, whole };
+  };
 }
 
 const drawnHeight = (d: Decoration) => Number((d.spec as { height?: number }).height ?? 0);

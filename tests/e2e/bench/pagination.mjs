@@ -4,7 +4,7 @@
 // WebKitWebDriver in its bare browser; run it under a display, as
 // tests/e2e/run does for the window suites).
 //
-//   node tests/e2e/bench/pagination.mjs [ROUNDS] [--engine=chromium|webkitgtk] [--only=cold,keys,changes,lyx]
+//   node tests/e2e/bench/pagination.mjs [ROUNDS] [--engine=chromium|webkitgtk] [--only=cold,keys,columns,changes,lyx]
 //
 // The document is the sheet test's kind: a title, then paragraphs of three
 // short lines (English and Hebrew in turn), ten to a page. Figures, as the
@@ -32,6 +32,8 @@
 //   with undo and the base keys only, no pages), the floor that the browser
 //   and the view alone set on this machine, each figure beside the editor's
 //   with the ratio and its goal;
+// - a letter and Enter on page 1 of a document of 100 pages in two columns,
+//   beside the same document in one column (200 pages), in the same run;
 // - after loading 300 pages, the time until nothing waits (no pass, no
 //   block waiting to be skipped);
 // - a change of faces, of the margins and of the zoom at 300 pages: the
@@ -54,7 +56,7 @@ import { repoRoot } from "../window-harness.mjs";
 
 const args = process.argv.slice(2);
 const engineName = args.find((a) => a.startsWith("--engine="))?.slice("--engine=".length) ?? "chromium";
-const only = args.find((a) => a.startsWith("--only="))?.slice("--only=".length).split(",") ?? ["cold", "keys", "changes", "lyx"];
+const only = args.find((a) => a.startsWith("--only="))?.slice("--only=".length).split(",") ?? ["cold", "keys", "columns", "changes", "lyx"];
 const rounds = Number(args.find((a) => /^\d+$/.test(a)) ?? 5);
 const lyxMath = "/usr/share/lyx/doc/Math.lyx";
 const work = mkdtempSync(join(tmpdir(), "tessarel-bench-"));
@@ -178,7 +180,7 @@ const watchPages = `window.lastPagesChange = () => new Promise((resolve) => {
   const seen = (records) => {
     for (const r of records) {
       const t = r.target;
-      const ours = r.type === 'attributes' ? t === el : [...r.addedNodes, ...r.removedNodes].some((n) => n.classList && (n.classList.contains('page-sheets') || n.classList.contains('page-gap')));
+      const ours = r.type === 'attributes' ? t === el || (t.classList && t.classList.contains('flow-run')) : [...r.addedNodes, ...r.removedNodes].some((n) => n.classList && (n.classList.contains('page-sheets') || n.classList.contains('page-gap')));
       if (ours) last = performance.now();
     }
   };
@@ -319,15 +321,15 @@ async function keys(key, ready) {
 }
 
 // The editor's page with `content` loaded, its pages settled, and the caret at `caret(doc)`.
-async function editorReady({ free = false, content, lyx, caret, search = "" }) {
+async function editorReady({ free = false, content, lyx, caret, search = "", attrs = {} }) {
   await fresh(free, search);
-  await engine.run(async ({ content, lyx }) => {
+  await engine.run(async ({ content, lyx, attrs }) => {
     const done = window.lastPagesChange();
     if (lyx !== undefined) window.sheetTest.loadLyx(lyx);
-    else window.sheetTest.load(content);
+    else window.sheetTest.load(content, attrs);
     await done;
     await window.untilIdle();
-  }, { content, lyx });
+  }, { content, lyx, attrs });
   await engine.run(watchPages);
   const pos = await engine.run(caret.editor, caret.arg);
   await engine.run((pos) => {
@@ -515,6 +517,27 @@ try {
     const browserCaret = await keys("x", () => editorReady({ content: fixture(100), caret: pageOneCaret, search: "?caret=browser" }));
     row("letter while typing, its work, with the browser's caret", browserCaret.typing.work, bareLetter.typing.work);
     row("letter while typing, its frame, with the browser's caret", browserCaret.typing.frame, bareLetter.typing.frame);
+    printRows();
+  }
+
+  if (only.includes("columns")) {
+    console.log("\npage 1 of 100 pages in two columns, beside the same document in one column (200 pages), in the same run");
+    const content = fixture(200);
+    const ready = (attrs) => () => editorReady({ content, caret: pageOneCaret, attrs });
+    const pages = async (attrs) => {
+      await ready(attrs)();
+      return engine.run(() => window.sheetTest.pageState().pages);
+    };
+    console.log(`(pages: ${await pages({ columns: 2 })} in two columns, ${await pages({})} in one)`);
+    const [twoLetter, oneLetter] = [await keys("x", ready({ columns: 2 })), await keys("x", ready({}))];
+    const [twoEnter, oneEnter] = [await keys("Enter", ready({ columns: 2 })), await keys("Enter", ready({}))];
+    rows.push(["", "two", "one", "ratio", ""]);
+    row("letter while typing, its work", twoLetter.typing.work, oneLetter.typing.work);
+    row("letter while typing, every page right after", twoLetter.typing.settled, oneLetter.typing.settled);
+    row("Enter while typing, its work", twoEnter.typing.work, oneEnter.typing.work);
+    row("Enter while typing, every page right after", twoEnter.typing.settled, oneEnter.typing.settled);
+    row("first letter after loading, its work", twoLetter.first.work, oneLetter.first.work);
+    row("first Enter after loading, its work", twoEnter.first.work, oneEnter.first.work);
     printRows();
   }
 

@@ -1,0 +1,300 @@
+// Columns and two-sided pages in Debian's Chromium, with real layout: the
+// pieces of the one drawn flow are moved into their columns and onto their
+// pages, a split paragraph shows its first lines at the foot of one column
+// and the rest at the head of the next, clicks and drags follow the
+// moved text, a right-to-left document starts in the right column, the last page
+// is balanced, and a two-sided document shifts its left-hand pages.
+import { after, before, describe, it } from "./limits.mjs";
+import assert from "node:assert/strict";
+import { openBuiltPage } from "./built-page.mjs";
+
+let site;
+let origin;
+let page;
+
+before(async () => {
+  // Tall enough to show a whole sheet at true size: a drag goes from one column's foot to the next one's head.
+  site = await openBuiltPage("sheet-page", { viewport: { width: 1200, height: 1300 } });
+  ({ origin, page } = site);
+});
+
+after(async () => {
+  await site?.close();
+});
+
+async function fresh() {
+  await page.goto(`${origin}/`);
+  await page.waitForFunction(() => window.sheetTest?.ops?.view != null && document.querySelector(".page-frame > .page"));
+  // At true size: the page's own pixels are the screen's.
+  await page.evaluate(() => {
+    localStorage.clear();
+    localStorage.setItem("tessarel.zoom", "1");
+  });
+  await page.reload();
+  await page.waitForFunction(() => window.sheetTest?.ops?.view != null && document.querySelector(".page-frame > .page"));
+}
+
+const words = {
+  en: "the quick brown fox jumps over a lazy dog while seven wise owls count stars above quiet hills".split(" "),
+  he: "השועל החום המהיר קופץ מעל הכלב העצל בזמן ששבעה ינשופים חכמים סופרים כוכבים מעל גבעות שקטות".split(" "),
+};
+// Paragraph i: n words of the language, numbered so that each is told apart.
+const para = (i, n, lang = "en") => ({
+  type: "paragraph",
+  attrs: lang === "he" ? { dir: "rtl" } : {},
+  content: [{ type: "text", text: `${lang === "he" ? "פסקה" : "Para"}${i} ` + Array.from({ length: n }, (_, k) => words[lang][(i + k) % words[lang].length]).join(" ") }],
+});
+const paras = (count, n, lang) => Array.from({ length: count }, (_, i) => para(i + 1, n, lang));
+
+// Waits until the pages settle: sheets, moves and the page's height the same over five frames.
+const settled = () =>
+  page.evaluate(
+    () =>
+      new Promise((resolve) => {
+        const look = () =>
+          [...document.querySelectorAll(".page-sheet, .page-gap, .flow-run")].map((e) => `${e.className}:${e.style.cssText}`).join("|") +
+          document.querySelector(".page-frame > .page").style.height;
+        let last = look();
+        let same = 0;
+        const tick = () => {
+          const now = look();
+          same = now === last ? same + 1 : 0;
+          last = now;
+          if (same >= 5) resolve();
+          else requestAnimationFrame(tick);
+        };
+        requestAnimationFrame(tick);
+      }),
+  );
+
+async function load(content, attrs) {
+  await page.evaluate(([c, a]) => window.sheetTest.load(c, a), [content, attrs]);
+  await settled();
+}
+
+// The drawn text of the page, line by line as the browser draws it: each
+// rectangle of text with the page it stands on, its column (0 the left one)
+// and the areas' bounds, in the page's own pixels from its top-left.
+const drawn = () =>
+  page.evaluate(() => {
+    const el = document.querySelector(".page-frame > .page");
+    const box = el.getBoundingClientRect();
+    const cs = getComputedStyle(el);
+    const columns = Number(el.dataset.columns ?? 1);
+    const left = parseFloat(cs.paddingLeft);
+    const width = el.offsetWidth - left - parseFloat(cs.getPropertyValue("--page-pad-r"));
+    const colW = (width - 13.333 * (columns - 1)) / columns;
+    const height = parseFloat(cs.getPropertyValue("--page-h"));
+    const margin = parseFloat(cs.paddingTop);
+    const step = height + 28;
+    const rects = [];
+    const walker = document.createTreeWalker(el, NodeFilter.SHOW_TEXT);
+    const range = document.createRange();
+    for (let n = walker.nextNode(); n; n = walker.nextNode()) {
+      if (n.parentElement.closest(".page-sheets, .page-cover, [contenteditable=false]") || !n.textContent.trim()) continue;
+      range.selectNodeContents(n);
+      for (const r of range.getClientRects()) {
+        if (r.width === 0) continue;
+        const x = r.left - box.left;
+        const y = r.top - box.top;
+        const sheet = Math.floor(y / step);
+        const column = Math.min(columns - 1, Math.max(0, Math.floor((x - left + 6.6) / (colW + 13.333))));
+        rects.push({ x, y, right: r.right - box.left, bottom: r.bottom - box.top, sheet, column, text: n.textContent.slice(0, 12) });
+      }
+    }
+    return { rects, left, colW, height, margin, step, columns, pages: document.querySelectorAll(".page-sheet").length, pageHeight: el.offsetHeight };
+  });
+
+// The text rectangles that stand outside every column's area (1 px of slack, a line's slack below).
+function outside(d) {
+  return d.rects.filter((r) => {
+    const top = r.sheet * d.step + d.margin;
+    const bottom = r.sheet * d.step + d.height - d.margin;
+    const colLeft = d.left + r.column * (d.colW + 13.333);
+    return r.x < colLeft - 1 || r.right > colLeft + d.colW + 1 || r.y < top - 12 || r.bottom > bottom + 12;
+  });
+}
+
+// The split paragraph: its element, the moved text's range and rectangles,
+// and the rectangles of the text before it.
+const splitParagraph = () =>
+  page.evaluate(() => {
+    const view = window.sheetTest.ops.view;
+    const box = view.dom.getBoundingClientRect();
+    const first = view.dom.querySelector("p > .flow-run");
+    if (!first) return null;
+    const p = first.parentElement;
+    // The last piece is the rest; the text before it is the first part (which may be moved too).
+    const span = [...p.querySelectorAll(":scope > .flow-run")].pop();
+    const range = document.createRange();
+    range.setStart(p, 0);
+    range.setEndBefore(span);
+    const rel = (r) => ({ x: r.left - box.left, y: r.top - box.top, right: r.right - box.left, bottom: r.bottom - box.top });
+    const before = [...range.getClientRects()].filter((r) => r.width > 0).map(rel);
+    range.selectNodeContents(span);
+    const moved = [...range.getClientRects()].filter((r) => r.width > 0).map(rel);
+    return { from: view.posAtDOM(span, 0), to: view.posAtDOM(span, span.childNodes.length), before, moved, text: span.textContent };
+  });
+
+describe("two columns", { timeout: 60000 }, () => {
+  before(fresh);
+
+  it("a paragraph split between the columns: first lines at the left column's foot, the rest at the right one's head, and every line inside its column", async () => {
+    await load(paras(14, 40), { columns: 2 });
+    const d = await drawn();
+    assert.equal(d.columns, 2);
+    assert.deepEqual(outside(d), [], "text drawn outside the columns");
+    // The page is as tall as its sheets.
+    assert.equal(d.pageHeight, d.pages * d.height + (d.pages - 1) * 28);
+    const split = await splitParagraph();
+    assert.ok(split, "no paragraph split between columns");
+    const bottom = d.height - d.margin;
+    const lastBefore = split.before[split.before.length - 1];
+    assert.ok(lastBefore.right <= d.left + d.colW + 1, `first part not in the left column: ${JSON.stringify(lastBefore)}`);
+    assert.ok(bottom - lastBefore.bottom < 40, `first part ends ${bottom - lastBefore.bottom} px above the column's foot`);
+    const first = split.moved[0];
+    assert.ok(first.x >= d.left + d.colW + 13, `rest not in the right column: ${JSON.stringify(first)}`);
+    assert.ok(first.y - d.margin < 20 && first.y >= d.margin - 12, `rest starts ${first.y - d.margin} px below the column's head`);
+    // Both columns of the first page hold text, and the second page goes on in its left column.
+    assert.ok(d.rects.some((r) => r.sheet === 1 && r.column === 0));
+  });
+
+  it("a click in the moved half puts the caret there, and a drag across the split selects the text between", async () => {
+    await load(paras(14, 40), { columns: 2 });
+    const split = await splitParagraph();
+    const origin = await page.evaluate(() => {
+      const b = window.sheetTest.ops.view.dom.getBoundingClientRect();
+      return { x: b.left, y: b.top };
+    });
+    const at = (r, fx) => ({ x: origin.x + r.x + (r.right - r.x) * fx, y: origin.y + (r.y + r.bottom) / 2 });
+    const target = at(split.moved[0], 0.5);
+    await page.mouse.click(target.x, target.y);
+    const caret = await page.evaluate(() => {
+      const view = window.sheetTest.ops.view;
+      const head = view.state.selection.head;
+      const c = view.coordsAtPos(head);
+      return { head, x: c.left, y: (c.top + c.bottom) / 2 };
+    });
+    assert.ok(caret.head > split.from && caret.head < split.to, `caret at ${caret.head}, the moved text is ${split.from}…${split.to}`);
+    assert.ok(Math.abs(caret.x - target.x) < 20 && Math.abs(caret.y - target.y) < 10, `caret drawn at ${caret.x},${caret.y}, clicked at ${target.x},${target.y}`);
+    // Well after the click, so that the drag's press is a first press of its own:
+    // from the middle of the left column's last line of it to the middle of the right column's first.
+    await page.waitForTimeout(700);
+    const start = at(split.before[split.before.length - 1], 0.5);
+    await page.mouse.move(start.x, start.y);
+    await page.mouse.down();
+    await page.mouse.move((start.x + target.x) / 2, (start.y + target.y) / 2, { steps: 4 });
+    await page.mouse.move(target.x, target.y, { steps: 4 });
+    await page.mouse.up();
+    const sel = await page.evaluate(() => {
+      const view = window.sheetTest.ops.view;
+      const { from, to } = view.state.selection;
+      const b = view.coordsAtPos(to);
+      return { from, to, text: view.state.doc.textBetween(from, to), shown: window.getSelection().toString(), end: { x: b.left, y: (b.top + b.bottom) / 2 } };
+    });
+    assert.ok(sel.from < split.from && sel.to > split.from, `selection ${sel.from}…${sel.to} does not cross the split at ${split.from}`);
+    assert.equal(sel.shown.replace(/\s+/g, " "), sel.text.replace(/\s+/g, " "));
+    assert.ok(Math.abs(sel.end.x - target.x) < 20 && Math.abs(sel.end.y - target.y) < 10, `the selection ends at ${sel.end.x},${sel.end.y}, the drag at ${target.x},${target.y}`);
+  });
+
+  it("typing in the left column of page 1 moves the split text on and keeps the caret where it was typed", async () => {
+    await load(paras(14, 40), { columns: 2 });
+    const before = await splitParagraph();
+    await page.evaluate(() => {
+      const { view } = window.sheetTest.ops;
+      const { TextSelection } = window.sheetTest.pm;
+      view.focus();
+      view.dispatch(view.state.tr.setSelection(TextSelection.create(view.state.doc, 8)));
+    });
+    await page.keyboard.type("more words here and there to fill a whole new line of this narrow column ");
+    await settled();
+    const after = await splitParagraph();
+    const d = await drawn();
+    assert.deepEqual(outside(d), [], "text drawn outside the columns after typing");
+    assert.notEqual(after.text.slice(0, 30), before.text.slice(0, 30), "the right column starts with the same words");
+    const caret = await page.evaluate(() => {
+      const view = window.sheetTest.ops.view;
+      const b = view.dom.getBoundingClientRect();
+      const c = view.coordsAtPos(view.state.selection.head);
+      return { head: view.state.selection.head, x: c.left - b.left, y: c.top - b.top, before: view.state.doc.textBetween(8, view.state.selection.head) };
+    });
+    assert.equal(caret.before, "more words here and there to fill a whole new line of this narrow column ");
+    assert.ok(caret.x <= d.left + d.colW + 1 && caret.y < d.height / 2, `caret drawn at ${caret.x},${caret.y}, not in page 1's left column`);
+  });
+
+  it("the last page's columns are balanced", async () => {
+    await load(paras(8, 30), { columns: 2 });
+    const d = await drawn();
+    assert.equal(d.pages, 1);
+    const foot = (c) => Math.max(...d.rects.filter((r) => r.column === c).map((r) => r.bottom));
+    const line = d.rects[1].y - d.rects[0].y || 30;
+    assert.ok(d.rects.some((r) => r.column === 1), "nothing in the right column");
+    assert.ok(Math.abs(foot(0) - foot(1)) <= 2.5 * Math.abs(line), `columns end at ${foot(0)} and ${foot(1)}`);
+    assert.ok(foot(0) < d.height - d.margin - 200, "the left column was filled instead of balanced");
+  });
+
+  it("a branch, drawn with its bar, goes whole into the next column rather than torn at the column's foot", async () => {
+    // The window's sheet draws a branch with a bar at its start; this page lacks the insets' sheet.
+    await page.addStyleTag({ content: ".page .inset-branch { padding-inline-start: 8px; border-inline-start: 3px solid #99a; }" });
+    const branch = { type: "branch", attrs: { name: "Draft" }, content: paras(6, 30) };
+    await load([...paras(5, 40), branch, ...paras(6, 40)], { columns: 2 });
+    const d = await drawn();
+    const box = await page.evaluate(() => {
+      const el = document.querySelector(".page-frame > .page");
+      const b = el.getBoundingClientRect();
+      const r = document.querySelector(".page .inset-branch").getBoundingClientRect();
+      return { x: r.left - b.left, right: r.right - b.left, y: r.top - b.top, bottom: r.bottom - b.top };
+    });
+    // Inside one column of one sheet, its bar and all.
+    const sheet = Math.floor(box.y / d.step);
+    const column = Math.round((box.x - d.left) / (d.colW + 13.333));
+    const colLeft = d.left + column * (d.colW + 13.333);
+    assert.ok(box.x >= colLeft - 1 && box.right <= colLeft + d.colW + 1, `the branch stands at ${box.x}…${box.right}, across the columns`);
+    assert.ok(box.y >= sheet * d.step + d.margin - 1 && box.bottom <= sheet * d.step + d.height - d.margin + 1, `the branch runs from ${box.y} to ${box.bottom}, past its column's foot`);
+    // The text after it goes on in the column and sheet after its end.
+    assert.ok(d.rects.some((r) => r.sheet === sheet && r.column === 1 - column), "the other column of its sheet is empty");
+    assert.deepEqual(outside(d), [], "text drawn outside the columns");
+  });
+
+  it("a right-to-left document starts in the right column and goes on in the left", async () => {
+    await load(paras(14, 40, "he"), { columns: 2, docLanguage: "he" });
+    const d = await drawn();
+    assert.deepEqual(outside(d), [], "text drawn outside the columns");
+    const first = d.rects[0];
+    assert.equal(first.sheet, 0);
+    assert.equal(first.column, 1, `the first line stands in column ${first.column}`);
+    const split = await splitParagraph();
+    assert.ok(split.moved[0].right <= d.left + d.colW + 1, "the rest of the split paragraph is not in the left column");
+  });
+
+  it("back to one column: nothing stays moved, the text fills the width", async () => {
+    await load(paras(14, 40), { columns: 2 });
+    await page.evaluate(() => {
+      const { view } = window.sheetTest.ops;
+      view.dispatch(view.state.tr.setDocAttribute("columns", 1));
+    });
+    await settled();
+    const d = await drawn();
+    const state = await page.evaluate(() => ({ moved: document.querySelectorAll(".flow-run, .flow-split").length, cols: document.querySelector(".page").dataset.columns ?? null }));
+    assert.deepEqual(state, { moved: 0, cols: null });
+    assert.deepEqual(outside(d), [], "text drawn outside the page's text area");
+    // One column spans the whole text width.
+    assert.ok(Math.max(...d.rects.map((r) => r.right)) > d.left + 0.9 * d.colW);
+  });
+});
+
+describe("two-sided pages", { timeout: 60000 }, () => {
+  before(fresh);
+
+  it("page 2 is shifted by the difference of the inner and outer margins, pages 1 and 3 are not", async () => {
+    const margins = { top: 25, bottom: 25, left: 20, right: 40 };
+    await load(paras(40, 40), { twoSided: true, margins });
+    const d = await drawn();
+    assert.ok(d.pages >= 3, `${d.pages} pages`);
+    const shift = Math.round((40 * 96) / 25.4) - Math.round((20 * 96) / 25.4);
+    const leftOf = (sheet) => Math.min(...d.rects.filter((r) => r.sheet === sheet).map((r) => r.x));
+    for (const [sheet, want] of [[0, d.left], [1, d.left + shift], [2, d.left]]) {
+      assert.ok(Math.abs(leftOf(sheet) - want) < 1.5, `page ${sheet + 1}'s text starts at ${leftOf(sheet)}, not ${want}`);
+    }
+  });
+});

@@ -1,0 +1,122 @@
+// The real window: Document › Columns: 2 sets an open document in two
+// columns. The sheets then hold the text in both columns, every line inside
+// its column and on a sheet, and a press on the
+// text moved into the right column puts the caret in that text.
+import assert from "node:assert/strict";
+import { mkdtempSync, realpathSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import path from "node:path";
+import { after, afterEach, before, describe, it } from "./limits.mjs";
+import { sessionHome, startApp, waitFor } from "./window-harness.mjs";
+
+const words = "the quick brown fox jumps over a lazy dog while seven wise owls count stars above quiet hills".split(" ");
+const paragraphs = Array.from({ length: 30 }, (_, i) => ({
+  type: "paragraph",
+  content: [{ type: "text", text: `Para${i + 1} ` + Array.from({ length: 40 }, (_, k) => words[(i + k) % words.length]).join(" ") }],
+}));
+const fileText = JSON.stringify({ tessarel: 1, doc: { type: "doc", content: paragraphs }, versions: [], blobs: {} }, null, 2);
+
+// The shown page's sheets and its text, line by line, in the page's own
+// pixels: each rectangle with its sheet and column (read by the page's
+// areas: its left padding, the text width, the gutter of 10 pt).
+const readPage = `
+  const el = document.querySelector(".document:not([hidden]) .page-frame > .page");
+  if (!el) return null;
+  const box = el.getBoundingClientRect();
+  const zoom = box.width / el.offsetWidth;
+  const cs = getComputedStyle(el);
+  const columns = Number(el.dataset.columns ?? 1);
+  const left = parseFloat(cs.paddingLeft);
+  const width = el.offsetWidth - left - parseFloat(cs.getPropertyValue("--page-pad-r"));
+  const colW = (width - 13.333 * (columns - 1)) / columns;
+  const height = parseFloat(cs.getPropertyValue("--page-h"));
+  const margin = parseFloat(cs.paddingTop);
+  const step = height + 28;
+  const rects = [];
+  const walker = document.createTreeWalker(el, NodeFilter.SHOW_TEXT);
+  const range = document.createRange();
+  for (let n = walker.nextNode(); n; n = walker.nextNode()) {
+    if (n.parentElement.closest(".page-sheets, .page-cover, [contenteditable=false]") || !n.textContent.trim()) continue;
+    range.selectNodeContents(n);
+    for (const r of range.getClientRects()) {
+      if (r.width === 0) continue;
+      const x = (r.left - box.left) / zoom, y = (r.top - box.top) / zoom;
+      const sheet = Math.floor(y / step);
+      const column = Math.min(columns - 1, Math.max(0, Math.floor((x - left + 6.6) / (colW + 13.333))));
+      rects.push({ x, y, right: (r.right - box.left) / zoom, bottom: (r.bottom - box.top) / zoom, sheet, column });
+    }
+  }
+  return { rects, left, colW, height, margin, step, columns, sheets: document.querySelectorAll(".document:not([hidden]) .page-sheet:not(.leaving)").length };`;
+
+const outside = (d) =>
+  d.rects.filter((r) => {
+    const top = r.sheet * d.step + d.margin;
+    const bottom = r.sheet * d.step + d.height - d.margin;
+    const colLeft = d.left + r.column * (d.colW + 13.333);
+    return r.x < colLeft - 1 || r.right > colLeft + d.colW + 1 || r.y < top - 12 || r.bottom > bottom + 12;
+  });
+
+describe("columns in the window", { timeout: 150000 }, () => {
+  let dir;
+  let home;
+  let app;
+  before(() => {
+    dir = realpathSync(mkdtempSync(path.join(tmpdir(), "tessarel-columns-")));
+    home = sessionHome();
+  });
+  afterEach(async () => {
+    await app?.close();
+    app = null;
+  });
+  after(() => {
+    rmSync(dir, { recursive: true, force: true });
+    rmSync(home, { recursive: true, force: true });
+  });
+
+  it("Document › Columns: 2 sets the text in two columns; a press in the right column lands in its text", async () => {
+    const file = path.join(dir, "Columns.tsrl");
+    writeFileSync(file, fileText);
+    app = await startApp({ args: [file], home });
+    const { driver } = app;
+    // Settled: the same sheets and moves over two seconds.
+    const settled = async (what, check) => {
+      let last = "";
+      let since = Date.now();
+      return waitFor(what, async () => {
+        const d = await driver.executeScript(readPage);
+        const key = JSON.stringify(d && [d.sheets, d.columns, d.rects.length, d.rects[d.rects.length - 1]]);
+        if (key !== last) [last, since] = [key, Date.now()];
+        return d && check(d) && Date.now() - since >= 2000 && d;
+      }, 60000);
+    };
+    const one = await settled("the document in one column", (d) => d.columns === 1 && d.sheets > 1);
+
+    await driver.executeScript(`document.querySelector('.toolbar [data-menu="document"]').click()`);
+    await waitFor("the Document menu", async () => driver.executeScript(`return document.querySelector('.tb-dropdown-menu [data-id="doc.columns.2"]') !== null`), 5000);
+    await driver.executeScript(`document.querySelector('.tb-dropdown-menu [data-id="doc.columns.2"]').click()`);
+    const two = await settled("the document in two columns", (d) => d.columns === 2);
+
+    assert.deepEqual(outside(two), [], "text drawn outside the columns");
+    assert.ok(two.rects.some((r) => r.sheet === 0 && r.column === 1), "nothing in the first sheet's right column");
+    // Every sheet holds text in both its columns; the text does not run on past the last sheet.
+    for (let sheet = 0; sheet < two.sheets; sheet++) {
+      for (const column of [0, 1]) assert.ok(two.rects.some((r) => r.sheet === sheet && r.column === column), `sheet ${sheet + 1}, column ${column + 1} is empty`);
+    }
+    assert.ok(two.rects.every((r) => r.sheet < two.sheets), "text below the last sheet");
+    assert.ok(one.rects.every((r) => r.column === 0));
+
+    // A press on a word of the right column's first line.
+    const target = await driver.executeScript(`
+      const span = [...document.querySelectorAll(".document:not([hidden]) .ProseMirror p > .flow-run")][0];
+      const el = span.parentElement.closest(".ProseMirror");
+      span.scrollIntoView({ block: "center" });
+      const r = span.getClientRects()[0];
+      return { x: Math.round(r.left + Math.min(40, r.width / 2)), y: Math.round((r.top + r.bottom) / 2) };`);
+    await driver.actions().move({ x: target.x, y: target.y, origin: "viewport" }).click().perform();
+    const caret = await waitFor("the caret in the moved text", async () => driver.executeScript(`
+      const span = [...document.querySelectorAll(".document:not([hidden]) .ProseMirror p > .flow-run")][0];
+      const sel = getSelection();
+      return sel.rangeCount > 0 && span.contains(sel.anchorNode) && { x: sel.getRangeAt(0).getClientRects()[0]?.left ?? null };`), 5000);
+    assert.ok(caret.x === null || Math.abs(caret.x - target.x) < 20, `the caret at ${caret.x}, the press at ${target.x}`);
+  });
+});
