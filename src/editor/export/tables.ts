@@ -133,8 +133,8 @@ function cellContent(cell: PMNode, columns: number, write: CellWriter, needs: Ta
   return `\\begin{varwidth}[t]{${Math.round(10000 / columns) / 10000}\\linewidth}\n${text}\n\\end{varwidth}`;
 }
 
-/// The column specifications: `p{…}` at the dragged shares, else `l`.
-function columnSpecs(table: PMNode, columns: number, pass: Pass, rows: Placed[][]): { specs: string[]; dragged: boolean } {
+/// The column types: `p{…}` at the dragged shares, else `l`.
+function columnTypesOf(table: PMNode, columns: number, pass: Pass, rows: Placed[][]): { types: string[]; dragged: boolean } {
   if (hasAllWidths(table)) {
     const widths = firstRowWidths(table);
     if (widths.length === columns) {
@@ -143,16 +143,16 @@ function columnSpecs(table: PMNode, columns: number, pass: Pass, rows: Placed[][
       const shares = columnShares({ widths, natural, least, available });
       if (shares) {
         const first = rows[0] ?? [];
-        const specs = shares.map((share, c) => {
+        const types = shares.map((share, c) => {
           const slot = first.find((s) => s.col === c && s.cell);
           const align = slot?.cell ? cellAlign(slot.cell) : null;
           return `>{${alignCommand[align ?? "left"]}\\arraybackslash}p{\\dimexpr${Math.round(share * 10000) / 10000}\\linewidth-2\\tabcolsep-\\arrayrulewidth\\relax}`;
         });
-        return { specs, dragged: true };
+        return { types, dragged: true };
       }
     }
   }
-  return { specs: new Array(columns).fill("l"), dragged: false };
+  return { types: new Array(columns).fill("l"), dragged: false };
 }
 
 /// The rule line under a row (or above the first): `\hline` when every
@@ -170,12 +170,12 @@ function ruleLine(has: boolean[]): string {
   return out.join("");
 }
 
-/// A written grid: its column specification, rule line above, and the
+/// A written grid: its column preamble, rule line above, and the
 /// rows (each with its rules after it).
 interface Grid {
-  spec: string;
-  /// The plain column letters, for a spec that must fit a wrapped float.
-  specs: string[];
+  preamble: string;
+  /// The plain column letters, for a preamble that must fit a wrapped float.
+  types: string[];
   top: string;
   rows: string[];
   /// Whether the first row is all header cells.
@@ -188,7 +188,7 @@ interface Grid {
 
 function writeGrid(table: PMNode, pass: Pass, write: CellWriter, needs: TableNeeds): Grid {
   const { rows, columns } = grid(table);
-  const { specs, dragged } = columnSpecs(table, columns, pass, rows);
+  const { types, dragged } = columnTypesOf(table, columns, pass, rows);
   if (dragged) needs.add("dragged");
   // Vertical rules from the cells of the first row.
   const first = rows[0] ?? [];
@@ -196,7 +196,7 @@ function writeGrid(table: PMNode, pass: Pass, write: CellWriter, needs: TableNee
   const source = (s: Placed | null) => s?.cell ?? s?.under?.cell ?? null;
   const leftRule = edgesOf(source(slotAt(first, 0))).includes("l");
   const rightRules = Array.from({ length: columns }, (_, c) => edgesOf(source(slotAt(first, c))).includes("r"));
-  const spec = (leftRule ? "|" : "") + specs.map((s, c) => s + (rightRules[c] ? "|" : "")).join("");
+  const preamble = (leftRule ? "|" : "") + types.map((s, c) => s + (rightRules[c] ? "|" : "")).join("");
   const bottomOf = (r: number) =>
     Array.from({ length: columns }, (_, c) => {
       const slot = slotAt(rows[r], c);
@@ -216,7 +216,7 @@ function writeGrid(table: PMNode, pass: Pass, write: CellWriter, needs: TableNee
         const shade = shadeOf(slot.under?.cell ?? null);
         if (shade) needs.add("shaded");
         const body = shade ? `\\cellcolor{${shade}!18}` : "";
-        return slot.colspan > 1 ? `\\multicolumn{${slot.colspan}}{${columnFrame(slot.col, slot.colspan, specs, leftRule, rightRules)}}{${body}}` : body;
+        return slot.colspan > 1 ? `\\multicolumn{${slot.colspan}}{${columnFrame(slot.col, slot.colspan, leftRule, rightRules)}}{${body}}` : body;
       }
       let body = cellContent(cell, columns, write, needs);
       if (cell.type.name === "table_header" && body) body = `{\\bfseries ${body}}`;
@@ -242,12 +242,12 @@ function writeGrid(table: PMNode, pass: Pass, write: CellWriter, needs: TableNee
     return `${raw ? raw + " " : ""}${cells.join(" & ")} \\\\${rule ? " " + rule : ""}`;
   });
   const headed = first.length > 0 && first.every((s) => s.cell?.type.name === "table_header");
-  return { spec, specs, top, rows: lines, headed, rtl: containerDir(table) === "rtl", leftRule, rightRules };
+  return { preamble, types, top, rows: lines, headed, rtl: containerDir(table) === "rtl", leftRule, rightRules };
 }
 
-function columnFrame(col: number, span: number, specs: string[], leftRule: boolean, rightRules: boolean[]): string {
-  const inner = specs[col] === "l" ? "l" : "l";
-  return (col === 0 && leftRule ? "|" : "") + inner + (rightRules[col + span - 1] ? "|" : "");
+// A cell spanning columns is set left, between the rules of its outer edges.
+function columnFrame(col: number, span: number, leftRule: boolean, rightRules: boolean[]): string {
+  return (col === 0 && leftRule ? "|" : "") + "l" + (rightRules[col + span - 1] ? "|" : "");
 }
 
 /// A table laid out against the document's direction is set in its own.
@@ -282,7 +282,7 @@ function longTable(table: PMNode, g: Grid, pass: Pass, caption: string, float: P
   if (env === "longtable") {
     if (place === "left") out.push("\\setlength{\\LTleft}{0pt}\\setlength{\\LTright}{\\fill}");
     else if (place === "right") out.push("\\setlength{\\LTleft}{\\fill}\\setlength{\\LTright}{0pt}");
-    out.push(`\\begin{longtable}{${g.spec}}`);
+    out.push(`\\begin{longtable}{${g.preamble}}`);
     const head = [caption ? `${caption}\\\\` : "", g.top, g.headed ? g.rows[0] : ""].filter((l) => l !== "");
     if (g.headed || caption) {
       out.push(...head.map((l) => "  " + l), "  \\endfirsthead");
@@ -298,14 +298,14 @@ function longTable(table: PMNode, g: Grid, pass: Pass, caption: string, float: P
   if (caption) out.push(caption);
   if (g.headed) out.push(`\\tablefirsthead{${[g.top, g.rows[0]].filter((l) => l).join(" ")}}`, `\\tablehead{${[g.top, g.rows[0]].filter((l) => l).join(" ")}}`);
   else out.push(`\\tablefirsthead{${g.top}}`, `\\tablehead{${g.top}}`);
-  out.push(`\\begin{supertabular}{${g.spec}}`);
+  out.push(`\\begin{supertabular}{${g.preamble}}`);
   for (const line of g.headed ? g.rows.slice(1) : g.rows) out.push("  " + line);
   out.push("\\end{supertabular}", "\\par}");
   return out.join("\n");
 }
 
 function tabular(g: Grid, indent = ""): string {
-  return [`\\begin{tabular}{${g.spec}}`, ...(g.top ? ["  " + g.top] : []), ...g.rows.map((r) => "  " + r), "\\end{tabular}"].map((l) => indent + l).join("\n");
+  return [`\\begin{tabular}{${g.preamble}}`, ...(g.top ? ["  " + g.top] : []), ...g.rows.map((r) => "  " + r), "\\end{tabular}"].map((l) => indent + l).join("\n");
 }
 
 /// A table standing alone in the text.
@@ -339,8 +339,8 @@ export function tableFloatToLatex(float: PMNode, caption: string, pass: Pass, wr
     // The columns at the widths the page gives them beside the text, relative to their mean.
     const widths = columnWidths(tableColumns(table), (wrap.share / 100) * wrapMeasures(pass.settings).perLine);
     const mean = widths.reduce((a, b) => a + b, 0) / (widths.length || 1);
-    const xspec = (g.leftRule ? "|" : "") + widths.map((w, c) => `>{\\hsize=${Math.round((w / mean) * 1000) / 1000}\\hsize\\raggedright\\arraybackslash}X${g.rightRules[c] ? "|" : ""}`).join("");
-    const plain = (g.leftRule ? "|" : "") + g.specs.map((s, c) => s + (g.rightRules[c] ? "|" : "")).join("");
+    const xPreamble = (g.leftRule ? "|" : "") + widths.map((w, c) => `>{\\hsize=${Math.round((w / mean) * 1000) / 1000}\\hsize\\raggedright\\arraybackslash}X${g.rightRules[c] ? "|" : ""}`).join("");
+    const plain = (g.leftRule ? "|" : "") + g.types.map((s, c) => s + (g.rightRules[c] ? "|" : "")).join("");
     const line = captionLine(float, "table", caption, pass);
     pass.needs.add("wrap");
     return [
@@ -348,7 +348,7 @@ export function tableFloatToLatex(float: PMNode, caption: string, pass: Pass, wr
       `\\tessarelneedspace{${Math.round((wrap.lines + 1) * 10) / 10}\\baselineskip}`,
       `\\begin{wraptable}{${wrap.side}}{${(wrap.share / 100).toFixed(2)}\\columnwidth}`,
       ...(line ? [`  \\tessarelwrapcentre${line}`] : []),
-      `  \\tessareltablefit{${plain}}{${xspec}}{%`,
+      `  \\tessareltablefit{${plain}}{${xPreamble}}{%`,
       ...[g.top, ...g.rows].filter((l) => l).map((l) => "    " + l),
       "  }",
       "\\end{wraptable}",
