@@ -63,14 +63,16 @@ function jumpAndWatch({ wheelAfterMs = null } = {}) {
     const started = performance.now();
     text.dispatchEvent(new KeyboardEvent("keydown", { key: "2", code: "Digit2", keyCode: 50, ctrlKey: true, bubbles: true, cancelable: true }));
     let still = 0;
-    let wheeled = false;
+    let wheelAt = null;
     while (still < 30) {
       await new Promise((r) => requestAnimationFrame(r));
       const top = scroller.scrollTop;
       still = top === samples[samples.length - 1].top ? still + 1 : 0;
       samples.push({ t: performance.now(), top });
-      if (wheelAfterMs !== null && !wheeled && performance.now() - started > wheelAfterMs) {
-        wheeled = true;
+      // The wheel turns once the scroll is under way and the time has passed
+      // (a frame of a busy machine may be longer than that time).
+      if (wheelAfterMs !== null && wheelAt === null && top !== samples[0].top && performance.now() - started > wheelAfterMs) {
+        wheelAt = samples.length - 1;
         scroller.dispatchEvent(new WheelEvent("wheel", { deltaY: 1, bubbles: true }));
       }
       if (samples.length > 600) break;
@@ -83,7 +85,7 @@ function jumpAndWatch({ wheelAfterMs = null } = {}) {
     range.setStart(first, 0);
     range.setEnd(first, 1);
     const box = scroller === document.scrollingElement ? { top: 0, height: innerHeight } : { top: scroller.getBoundingClientRect().top, height: scroller.clientHeight };
-    return { samples, started, area: box, lineTop: range.getBoundingClientRect().top, maxScroll: scroller.scrollHeight - scroller.clientHeight };
+    return { samples, started, wheelAt, area: box, lineTop: range.getBoundingClientRect().top, maxScroll: scroller.scrollHeight - scroller.clientHeight };
   }, [editor, wheelAfterMs]);
 }
 
@@ -117,15 +119,15 @@ describe("revealing a position", { timeout: 120000 }, () => {
 
   it("stops at a wheel turn", async () => {
     await longDocument();
-    const { samples } = await jumpAndWatch({ wheelAfterMs: 150 });
-    const end = samples[samples.length - 1].top;
-    const full = await page.evaluate((sel) => {
-      const text = document.querySelector(sel);
-      const marked = text.querySelector(".has-bookmark");
-      return marked.getBoundingClientRect().top;
-    }, editor);
-    assert.ok(end > samples[0].top, "it had begun to move");
-    assert.ok(full > 800, `the bookmarked line came into view at ${full} though the wheel stopped the scroll`);
+    const { samples, wheelAt, area, lineTop } = await jumpAndWatch({ wheelAfterMs: 150 });
+    assert.ok(wheelAt !== null, "the scroll never began");
+    const stoppedAt = samples[wheelAt].top;
+    const moved = samples.slice(wheelAt + 1).find((s) => s.top !== stoppedAt);
+    assert.equal(moved, undefined, `the pane moved on to ${moved?.top} after the wheel turned at ${stoppedAt}`);
+    // The scroll was stopped short: the line stands below where a finished
+    // reveal puts it.
+    const wanted = area.top + 16 + 0.3 * (area.height - 16);
+    assert.ok(lineTop > wanted + 2, `the bookmarked line reached ${lineTop} though the wheel stopped the scroll`);
   });
 
   it("jumps when the user prefers reduced motion", async () => {
