@@ -504,21 +504,7 @@ export function Toolbar({ host }: { host: ToolbarHost }) {
                 );
               })}
               <label className={`tb-swatch own${color?.startsWith("#") ? " on" : ""}`} title={t(toolbarTexts.ownColour)} style={color?.startsWith("#") ? { background: color } : undefined}>
-                <input
-                  type="color"
-                  className="tb-own-colour"
-                  aria-label={t(toolbarTexts.ownColour)}
-                  defaultValue={color?.startsWith("#") ? color : "#000000"}
-                  ref={(input) => {
-                    // The picker's choice once it is made ("change"), not each
-                    // colour passed on the way ("input"), which would each be a step to undo.
-                    if (!input || input.dataset.armed) return;
-                    input.dataset.armed = "1";
-                    input.addEventListener("change", () => {
-                      if (/^#[0-9a-f]{6}$/i.test(input.value)) pickThen(`textstyle-update color ${input.value}`)();
-                    });
-                  }}
-                />
+                <OwnColour value={color?.startsWith("#") ? color : "#000000"} label={t(toolbarTexts.ownColour)} onPick={(hex) => pickThen(`textstyle-update color ${hex}`)()} />
               </label>
             </div>
           ),
@@ -1029,4 +1015,23 @@ function ExportChoices({ host, close }: { host: ToolbarHost; close(): void }) {
       </button>
     </div>
   );
+}
+
+// The picker's choice once it is made (the native "change"), not each
+// colour passed on the way (React's onChange hears every "input"), which
+// would each be a step to undo.
+function OwnColour({ value, label, onPick }: { value: string; label: string; onPick: (hex: string) => void }) {
+  const ref = useRef<HTMLInputElement>(null);
+  const pick = useRef(onPick);
+  pick.current = onPick;
+  useEffect(() => {
+    const input = ref.current;
+    if (!input) return;
+    const changed = () => {
+      if (/^#[0-9a-f]{6}$/i.test(input.value)) pick.current(input.value);
+    };
+    input.addEventListener("change", changed);
+    return () => input.removeEventListener("change", changed);
+  }, []);
+  return <input ref={ref} type="color" className="tb-own-colour" aria-label={label} defaultValue={value} />;
 }
