@@ -26,6 +26,7 @@ import { insetOperations } from "../insets/insetOperations";
 import { tellFieldsFileName } from "../insets/fields";
 import { macroOperations } from "../window/macroOperations";
 import { contextVersionOperations } from "../versions/contextVersions";
+import { commentOperations } from "../comments/contextComments";
 import { MacrosDialog } from "../window/MacrosDialog";
 import type { Question } from "../files/documentFiles";
 import { pageOpenings } from "../files/progress";
@@ -193,7 +194,7 @@ function OpenDocumentView({ native, id, shown, active, list, apis, store, restor
       ...tableOperations(own),
       ...insetOperations(own),
       ...macroOperations(own),
-      ...contextVersionOperations(own),
+      ...withComments(own, contextVersionOperations(own)),
       ...chapterOperations({ get filePath() { return own.filePath; }, runInsert: (command) => own.runInsert(command) }),
       shiftSection: (delta: -1 | 1) => own.run(shiftSection(delta)),
       selectSection: () => own.run(selectSection()),
@@ -236,6 +237,11 @@ function DocumentFindBar({ active }: { active: boolean }) {
 
 /// A question of the file side on the ask card: its first answer is the
 /// primary button, its second the quiet one beside it; "Cancel" dismisses.
+// The versions' operations, and the comments' that keep versions through them.
+function withComments(own: ContextOperations, versions: ReturnType<typeof contextVersionOperations>) {
+  return { ...versions, ...commentOperations(own, versions) };
+}
+
 async function askTwoWays(question: Question): Promise<0 | 1 | null> {
   const answer = await askWithAlternative(
     { title: question.title, message: question.message, confirm: question.choices[0], tone: "offer" },
