@@ -23,9 +23,9 @@ const faceMark = (marks: readonly Mark[]): Mark | undefined =>
   marks.find((m) => m.type === schema.marks.family && m.attrs.family === "face" && typeof m.attrs.face === "string" && m.attrs.face);
 
 // Sets `fonts` to what the document after `tr` needs, when that differs.
-function refreshFonts(tr: Transaction, family: string | null, record?: FontRecord | null): void {
+function refreshFonts(tr: Transaction, family: string | null, record?: FontRecord | null, alsoUsed: readonly string[] = []): void {
   const s = readSettings(tr.doc.attrs);
-  const fonts = fontsInUse(tr.doc, s, family, record);
+  const fonts = fontsInUse(tr.doc, s, family, record, alsoUsed);
   if (JSON.stringify(fonts) !== JSON.stringify(s.fonts)) tr.setDocAttribute("fonts", fonts);
 }
 
@@ -40,7 +40,7 @@ export function setFace(face: string, font?: FontRecord | null): Command {
       const tr = state.tr;
       if (state.selection.empty) tr.addStoredMark(mark);
       else for (const r of state.selection.ranges) tr.addMark(r.$from.pos, r.$to.pos, mark);
-      if (font) refreshFonts(tr, face, font);
+      if (font) refreshFonts(tr, face, font, state.selection.empty ? [face] : []);
       dispatch(tr);
     }
     return true;

@@ -79,10 +79,12 @@ describe("faces", () => {
     expect(faceAtCursor(at(result.state.doc, 2, 8))).toBeNull();
   });
 
-  it("setFace at a caret sets the face typed next", () => {
-    const result = run(at(doc(p("ab")), 2), setFace("Amiri"));
-    expect(faceAtCursor(result.state)).toBe("Amiri");
-    expect(result.state.doc.attrs.fonts).toBeNull();
+  it("setFace at a caret sets the face typed next, and its record with it", () => {
+    const plain = run(at(doc(p("ab")), 2), setFace("Amiri"));
+    expect(faceAtCursor(plain.state)).toBe("Amiri");
+    expect(plain.state.doc.attrs.fonts).toBeNull();
+    const recorded = run(at(doc(p("ab")), 2), setFace("Amiri", record("Amiri")));
+    expect(recorded.state.doc.attrs.fonts).toEqual([record("Amiri")]);
   });
 
   it("dropFacesOfScript removes only the marks on text of that script, and their records", () => {

@@ -1,6 +1,6 @@
 import { history, undo } from "prosemirror-history";
 import type { Node as PMNode } from "prosemirror-model";
-import { EditorState, TextSelection, type Command } from "prosemirror-state";
+import { EditorState, NodeSelection, TextSelection, type Command } from "prosemirror-state";
 import { describe, expect, it } from "vitest";
 import { schema } from "../document/schema";
 import { docWith, p } from "../document/testDocuments";
@@ -14,7 +14,8 @@ const marked = (id: string) => schema.marks.comment.create({ thread: id });
 // "one two three" with "two" (positions 5–8) the thread t1's words.
 function start(comments: unknown[] = [{ id: "t1", messages: [{ by: "Ari", at: 1, text: "why?" }] }], words = true): EditorState {
   const content = words ? ["one ", schema.text("two", [marked("t1")]), " three"] : ["one  three"];
-  return EditorState.create({ doc: docWith({ comments }, p(content)), plugins: [history()] });
+  const formula = schema.nodes.math_display.create({ tex: "x" });
+  return EditorState.create({ doc: docWith({ comments }, p(content), formula), plugins: [history()] });
 }
 
 function run(state: EditorState, command: Command, from?: number, to?: number): { state: EditorState; applied: boolean; steps: number } {
@@ -74,6 +75,12 @@ describe("threads", () => {
     const after = run(before, command, from, to);
     expect(after).toMatchObject({ applied: false, steps: 0 });
     expect(after.state.doc.eq(before.doc)).toBe(true);
+  });
+
+  it("starts no thread about a selected displayed formula, which cannot carry the mark", () => {
+    const before = start();
+    const selected = before.apply(before.tr.setSelection(NodeSelection.create(before.doc, before.doc.child(0).nodeSize)));
+    expect(run(selected, commentOnSelection("note", source))).toMatchObject({ applied: false, steps: 0 });
   });
 
   it("drops a thread whose text was deleted, and only the thread", () => {

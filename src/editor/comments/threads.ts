@@ -129,17 +129,19 @@ function updateThread(id: string, change: (raw: Raw) => Raw | null): Command {
 
 /// Starts a thread about the selected words: the mark with a new id over the
 /// selection and the thread with its first message, in one transaction.
-/// Not applicable with an empty selection or a blank text.
+/// Not applicable with an empty selection, a blank text, or a selection
+/// without text to carry the mark.
 export function commentOnSelection(text: string, source: MessageSource = pageSource): Command {
   return (state, dispatch) => {
     if (state.selection.empty || !text.trim()) return false;
-    if (dispatch) {
-      const id = newThreadId(source);
-      const tr = state.tr;
-      const mark = schema.marks.comment.create({ thread: id });
-      for (const r of state.selection.ranges) tr.addMark(r.$from.pos, r.$to.pos, mark);
-      dispatch(withComments(tr, [...rawComments(state.doc), { id, messages: [message(text, source)] }]));
-    }
+    const id = newThreadId(source);
+    const tr = state.tr;
+    const mark = schema.marks.comment.create({ thread: id });
+    for (const r of state.selection.ranges) tr.addMark(r.$from.pos, r.$to.pos, mark);
+    // A selection holding nothing that can carry the mark (a displayed
+    // formula alone) would leave a thread about no words from the start.
+    if (!threadSpans(tr.doc)[id]) return false;
+    if (dispatch) dispatch(withComments(tr, [...rawComments(state.doc), { id, messages: [message(text, source)] }]));
     return true;
   };
 }

@@ -143,14 +143,18 @@ export function setDocFace(face: string, script: Script, record?: FontRecord | n
 /// The `fonts` records a document needs: those of the faces in use (the
 /// document's faces in `settings` and every face mark of `doc`) other than
 /// `family`'s, then `record` when its family is in use; null when none is
-/// left. `family` is the face just chosen, whose record `record` replaces.
+/// left. `family` is the face just chosen, whose record `record` replaces;
+/// `alsoUsed` names faces about to be used that no text carries yet (the
+/// face set at a caret for the letters typed next).
 export function fontsInUse(
   doc: PMNode,
   settings: Pick<DocSettings, "docFace" | "docFaceHe" | "docFaceAr" | "fonts">,
   family: string | null,
   record?: FontRecord | null,
+  alsoUsed: readonly string[] = [],
 ): FontRecord[] | null {
   const used = markFaces(doc);
+  for (const face of alsoUsed) used.add(face);
   used.add(latinFaceFamily(settings.docFace));
   if (settings.docFaceHe) used.add(settings.docFaceHe);
   if (settings.docFaceAr) used.add(settings.docFaceAr);
