@@ -235,13 +235,13 @@ function DocumentFindBar({ active }: { active: boolean }) {
   return <FindBar ops={useEditor()} active={active} />;
 }
 
-/// A question of the file side on the ask card: its first answer is the
-/// primary button, its second the quiet one beside it; "Cancel" dismisses.
 // The versions' operations, and the comments' that keep versions through them.
 function withComments(own: ContextOperations, versions: ReturnType<typeof contextVersionOperations>) {
   return { ...versions, ...commentOperations(own, versions) };
 }
 
+/// A question of the file side on the ask card: its first answer is the
+/// primary button, its second the quiet one beside it; "Cancel" dismisses.
 async function askTwoWays(question: Question): Promise<0 | 1 | null> {
   const answer = await askWithAlternative(
     { title: question.title, message: question.message, confirm: question.choices[0], tone: "offer" },
