@@ -26,6 +26,7 @@ import { insetOperations } from "../insets/insetOperations";
 import { tellFieldsFileName } from "../insets/fields";
 import { macroOperations } from "../window/macroOperations";
 import { contextVersionOperations } from "../versions/contextVersions";
+import { commentOperations } from "../comments/contextComments";
 import { MacrosDialog } from "../window/MacrosDialog";
 import type { Question } from "../files/documentFiles";
 import { pageOpenings } from "../files/progress";
@@ -72,7 +73,8 @@ import { FIND_EVENT } from "../commands/windowEvents";
 import { chapterOperations } from "../files/chapterInsert";
 import { moveSection, selectSection, shiftSection } from "../commands/structureMoves";
 import { OPEN_CHAPTER_EVENT } from "../files/chapterView";
-import { isAbsolutePath, parentDir, resolveAgainst } from "../files/fileOps";
+import { openChapterFile, setChildOpener } from "../files/childOpener";
+import { toast } from "../notices/notices";
 import { SidePanelPlace } from "../sidePanels/SidePanels";
 import { OPEN_PATH_EVENT } from "../sidePanels/panelEvents";
 import { Toolbar, ToolbarSettings, type ToolbarHost } from "../toolbar";
@@ -192,7 +194,7 @@ function OpenDocumentView({ native, id, shown, active, list, apis, store, restor
       ...tableOperations(own),
       ...insetOperations(own),
       ...macroOperations(own),
-      ...contextVersionOperations(own),
+      ...withComments(own, contextVersionOperations(own)),
       ...chapterOperations({ get filePath() { return own.filePath; }, runInsert: (command) => own.runInsert(command) }),
       shiftSection: (delta: -1 | 1) => own.run(shiftSection(delta)),
       selectSection: () => own.run(selectSection()),
@@ -231,6 +233,11 @@ function FieldsFileName() {
 /// The find bar over the document of the context it is drawn in.
 function DocumentFindBar({ active }: { active: boolean }) {
   return <FindBar ops={useEditor()} active={active} />;
+}
+
+// The versions' operations, and the comments' that keep versions through them.
+function withComments(own: ContextOperations, versions: ReturnType<typeof contextVersionOperations>) {
+  return { ...versions, ...commentOperations(own, versions) };
 }
 
 /// A question of the file side on the ask card: its first answer is the
@@ -477,16 +484,16 @@ export function AppRoot({ native, watchLaunchFiles, pickOpenPath = pickWithDialo
   const openPath = useCallback((path: string) => openLaunchPath(path, (p) => list.open(p)), [list]);
 
   // A chapter's head opens its file (its path taken from its master's
-  // folder), and the panels open the files they list, each in a tab.
+  // folder, under the chapter rules), and the panels open the files they
+  // list, each in a tab.
+  useEffect(() => setChildOpener(openPath), [openPath]);
   useEffect(() => {
     const onChapter = (e: Event) => {
       const detail = (e as CustomEvent<{ path?: unknown; from?: unknown } | null>).detail;
       if (typeof detail?.path !== "string" || !detail.path) return;
       const from = detail.from instanceof Node ? detail.from : null;
       const master = [...apis.values()].find((ops) => from && ops.view?.dom.contains(from)) ?? apis.get(list.current.activeId);
-      const folder = master?.filePath ? parentDir(master.filePath) : null;
-      if (folder === null && !isAbsolutePath(detail.path)) return;
-      openPath(resolveAgainst(folder ?? "/", detail.path));
+      void openChapterFile(detail.path, { masterPath: master?.filePath ?? null, ask: askTwoWays, notify: (text) => toast(text, "error") });
     };
     const onPath = (e: Event) => {
       const path = (e as CustomEvent<{ path?: unknown } | null>).detail?.path;

@@ -133,17 +133,34 @@ export function setDocFace(face: string, script: Script, record?: FontRecord | n
     else if (script === "hebrew") values.docFaceHe = face || null;
     else values.docFaceAr = face || null;
     const next = { ...s, ...values };
-    const used = markFaces(state.doc);
-    used.add(latinFaceFamily(next.docFace));
-    if (next.docFaceHe) used.add(next.docFaceHe);
-    if (next.docFaceAr) used.add(next.docFaceAr);
     const family = script === "latin" ? latinFaceFamily(next.docFace) : face;
-    const fonts = (s.fonts ?? []).filter((r) => used.has(r.family) && r.family !== family);
-    if (record && used.has(record.family)) fonts.push(record);
-    const nextFonts = fonts.length ? fonts : null;
+    const nextFonts = fontsInUse(state.doc, next, family, record);
     if (!same(nextFonts, s.fonts)) values.fonts = nextFonts;
     return setSettings(values)(state, dispatch);
   };
+}
+
+/// The `fonts` records a document needs: those of the faces in use (the
+/// document's faces in `settings` and every face mark of `doc`) other than
+/// `family`'s, then `record` when its family is in use; null when none is
+/// left. `family` is the face just chosen, whose record `record` replaces;
+/// `alsoUsed` names faces about to be used that no text carries yet (the
+/// face set at a caret for the letters typed next).
+export function fontsInUse(
+  doc: PMNode,
+  settings: Pick<DocSettings, "docFace" | "docFaceHe" | "docFaceAr" | "fonts">,
+  family: string | null,
+  record?: FontRecord | null,
+  alsoUsed: readonly string[] = [],
+): FontRecord[] | null {
+  const used = markFaces(doc);
+  for (const face of alsoUsed) used.add(face);
+  used.add(latinFaceFamily(settings.docFace));
+  if (settings.docFaceHe) used.add(settings.docFaceHe);
+  if (settings.docFaceAr) used.add(settings.docFaceAr);
+  const fonts = (settings.fonts ?? []).filter((r) => used.has(r.family) && r.family !== family);
+  if (record && used.has(record.family)) fonts.push(record);
+  return fonts.length ? fonts : null;
 }
 
 /// Switches between the editor's own look and the LaTeX look, changing the

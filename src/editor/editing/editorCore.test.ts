@@ -252,6 +252,43 @@ describe("editor direction", () => {
     expect([core.direction, turns]).toEqual(["rtl", [1000]]);
   });
 
+  it("turns at most twice for ten transactions in one second that each change the language, on an injected clock", () => {
+    let clock = 0;
+    const due: { at: number; run: () => void }[] = [];
+    const timers = {
+      now: () => clock,
+      setTimeout: (run: () => void, ms: number) => {
+        const timer = { at: clock + ms, run };
+        due.push(timer);
+        return timer;
+      },
+      clearTimeout: (timer: unknown) => {
+        const i = due.indexOf(timer as (typeof due)[number]);
+        if (i >= 0) due.splice(i, 1);
+      },
+    };
+    const advance = (ms: number) => {
+      clock += ms;
+      for (let timer = due.find((d) => d.at <= clock); timer; timer = due.find((d) => d.at <= clock)) {
+        due.splice(due.indexOf(timer), 1);
+        timer.run();
+      }
+    };
+    const core = new EditorCore({ doc: docOf(p("start")), timers });
+    const turns: number[] = [];
+    core.subscribe((e) => e === "direction" && turns.push(clock));
+    // Each transaction puts a word of the other script in place of the paragraph's text.
+    for (let i = 0; i < 10; i++) {
+      const size = core.state.doc.firstChild!.content.size;
+      core.apply(core.state.tr.insertText(i % 2 === 0 ? "שלום" : "hello", 1, 1 + size));
+      advance(100);
+    }
+    expect(turns.length).toBeLessThanOrEqual(2);
+    advance(1000);
+    expect(core.direction).toBe("ltr");
+    expect(turns.length).toBeLessThanOrEqual(3);
+  });
+
   it("takes the language setting at once when it changes", () => {
     const { core } = coreWith(docOf(p("english words")));
     core.apply(core.state.tr.setDocAttribute("docLanguage", "ar"));

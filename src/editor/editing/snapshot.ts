@@ -5,7 +5,7 @@ import type { EditorState } from "prosemirror-state";
 import { NodeSelection } from "prosemirror-state";
 import { readSettings, bulletSymbols, shareIds, type DocSettings } from "../document/settings";
 import { paperOf, marginChoice, effectiveMargins, availableLayouts } from "../document/derived";
-import { documentStats, rangeStats, type Stats } from "./stats";
+import { documentStats, selectionCounts, type Stats } from "./stats";
 import { headingPosAt, outlineOf } from "./outlinePlugin";
 import type { OutlineEntry } from "../document/outline";
 
@@ -192,7 +192,7 @@ export function computeSnapshot(state: EditorState): StatusSnapshot {
     if (n.type.name === "table") inTable = true;
   }
   if (blockStyle === null && sel instanceof NodeSelection) blockStyle = sel.node.type.name;
-  const stats = sel.empty ? whole.documentStats : rangeStats(state.doc, sel.from, sel.to);
+  const stats = sel.empty ? whole.documentStats : selectionCounts(state);
   const outline = outlineOf(state);
   return {
     ...whole,

@@ -1,6 +1,7 @@
 /// Putting one block or one change of a version back into the document,
 /// each as one transaction (one undo step once the history is closed).
 import { Fragment, type Node as PMNode } from "prosemirror-model";
+import { closeHistory } from "prosemirror-history";
 import type { EditorState, Transaction } from "prosemirror-state";
 import { alignDocuments, inlineText, leafBlocks, leafPositions, wordRanges, type AlignedRow } from "./compare";
 
@@ -98,4 +99,35 @@ export function restoreChangeTr(state: EditorState, version: PMNode, index: numb
   if (content.size === 0) tr.delete(from, to);
   else tr.replaceWith(from, to, content);
   return tr;
+}
+
+/// What putting back needs of the editor's view.
+export interface PutBackView {
+  readonly state: EditorState;
+  dispatch(tr: Transaction): void;
+  focus(): void;
+}
+
+function putBack(view: PutBackView, tr: Transaction | null): boolean {
+  if (!tr || !tr.docChanged) return false;
+  view.dispatch(closeHistory(tr.scrollIntoView()));
+  view.focus();
+  return true;
+}
+
+/// Puts back change `partIndex` of the version's comparison row
+/// `blockIndex` (a "changed" row): its stretch of the current block becomes
+/// the version's, text with its marks and inline nodes (formulas,
+/// footnotes) whole; scrolled into view, the editor focused. Answers
+/// whether the document changed.
+export function restoreChangePart(view: PutBackView, version: PMNode, blockIndex: number, partIndex: number): boolean {
+  return putBack(view, restoreChangeTr(view.state, version, blockIndex, partIndex));
+}
+
+/// Puts back the version's comparison row `blockIndex` whole: an added
+/// block goes, a changed one becomes the version's (its numbering too), a
+/// removed one comes back after the nearest earlier block that is still
+/// there; a "same" row changes nothing. Answers whether the document changed.
+export function restoreWholeBlock(view: PutBackView, version: PMNode, blockIndex: number): boolean {
+  return putBack(view, restoreBlockTr(view.state, version, blockIndex));
 }

@@ -11,6 +11,7 @@ import type { EditorCore } from "../editing/editorCore";
 import type { FileNotice } from "../files/documentFiles";
 import { t } from "../language/uiLanguage";
 import { alignDocuments, changesOf, type AlignedRow, type BlockChange } from "./compare";
+import { uniqueVersionName } from "./applyDocument";
 import { restoreBlockTr, restoreChangeTr } from "./putBack";
 import { versionTexts as V } from "./versionTexts";
 
@@ -361,8 +362,7 @@ export function versionOperations(host: VersionHost): VersionOperations {
       const read = readStoredDocument(file.doc);
       if (!read.ok) return null;
       const base = t(V.replyName, { who });
-      let name = base;
-      for (let n = 2; nameClash(name); n++) name = `${base} (${n})`;
+      const name = uniqueVersionName(base, [...kept(), ...binned()].map((v) => v.name));
       const id = newId();
       host.files.setVersions([{ id, name, at: now(), doc: read.doc.toJSON() as Json, by: who }, ...kept()], [...binned()]);
       host.core.markUnsaved();
