@@ -56,6 +56,22 @@ interface Case {
   check: (pdf: CompiledPdf) => void;
 }
 
+/// Each case written, its source checked for what makes it the case
+/// meant, then set by XeLaTeX and its PDF checked.
+function compiled(title: string, table: Case[]): void {
+  describe(title, () => {
+    it.each(table.map((c) => [c.name, c] as const))("%s", async (_, c) => {
+      const written = exportLatex(c.doc());
+      for (const s of c.source) {
+        if (typeof s === "string") expect(written.latex).toContain(s);
+        else expect(written.latex).toMatch(s);
+      }
+      const pdf = await compileLatex(written.latex, written.pictures);
+      c.check(pdf);
+    }, 300_000);
+  });
+}
+
 const cases: Case[] = [
   {
     name: "a figure without a width takes 0.60 of the column, and width 150 the whole column",
@@ -241,20 +257,12 @@ const cases: Case[] = [
   },
 ];
 
-describe("figures, tables, captions and boxes, compiled", () => {
-  it.each(cases.map((c) => [c.name, c] as const))("%s", async (_, c) => {
-    const written = exportLatex(c.doc());
-    for (const s of c.source) {
-      if (typeof s === "string") expect(written.latex).toContain(s);
-      else expect(written.latex).toMatch(s);
-    }
-    const pdf = await compileLatex(written.latex, written.pictures);
-    c.check(pdf);
-  }, 300_000);
-});
+compiled("figures, tables, captions and boxes, compiled", cases);
 
 const code = (text: string, attrs: Attrs = {}) => n.code_block.create({ lang: "python", ...attrs }, text ? schema.text(text) : null);
 const program = (text: string, c: string, attrs: Attrs = {}, float: Attrs = {}) => n.code_float.create(float, [caption(c), code(text, attrs)]);
+
+const algorithm = (text: string, c: string, attrs: Attrs = {}, float: Attrs = {}) => n.code_float.create({ kind: "algorithm", ...float }, [caption(c), code(text, attrs)]);
 
 const programCases: Case[] = [
   {
@@ -299,19 +307,65 @@ const programCases: Case[] = [
       find(pdf, "x");
     },
   },
+  {
+    name: "algorithm floats hold a listing: numbered, unnumbered, and under a name of their own",
+    doc: () => doc([
+      p("Algorithms."),
+      algorithm("repeat seek until found", "Search", { lang: "pseudocode" }),
+      algorithm("helper = 1", "Helper", {}, { numbered: false }),
+      algorithm("final = 2", "Named", {}, { captionName: "Procedure" }),
+    ]),
+    source: ["\\begin{algorithm}\n", "\\DeclareFloatingEnvironment"],
+    check: (pdf) => {
+      const text = flat(pdf.pages.join(" "));
+      expect(text).toContain("Algorithm 1: Search");
+      expect(text).toContain("repeat seek until found");
+      expect(text).toMatch(/(^| )Helper /);
+      expect(text).not.toMatch(/\d: Helper/);
+      expect(text).toContain("Procedure 2: Named");
+      // Each caption stands above its code.
+      expect(find(pdf, "Search").yMin).toBeLessThan(find(pdf, "seek").yMin);
+    },
+  },
+  {
+    name: "an algorithm float in a Hebrew document: named in Hebrew, its code left to right",
+    doc: () => doc([p("מסמך עברי."), algorithm("count = count + 1", "ספירה", {}), box("shaded", [algorithm("boxed = 1", "בתיבה", {})])], { docLanguage: "he" }),
+    source: ["\\begin{english}", "\\captionof{algorithm}"],
+    check: (pdf) => {
+      // Both captions carry the Hebrew name, the boxed one in place and numbered on.
+      const text = flat(pdf.pages.join(" "));
+      expect(text.match(/אלגוריתם/g)).toHaveLength(2);
+      expect(text).toMatch(/:2\S*\s*בתיבה/);
+      expect(find(pdf, "ספירה").yMin).toBeLessThan(find(pdf, "count").yMin);
+      // The code reads left to right: its words in their order.
+      expect(find(pdf, "count").xMin).toBeLessThan(find(pdf, "+").xMin);
+    },
+  },
+  {
+    name: "algorithm2e code in an algorithm float, beside one holding a listing",
+    doc: () => doc([
+      p("Both kinds."),
+      algorithm("\\KwData{input}\\While{more}{take next\\;}", "Taking", { lang: "algorithm2e" }),
+      algorithm("listed = 1", "Listed", {}),
+      algorithm("\\KwResult{none}", "Quiet", { lang: "algorithm2e" }, { numbered: false }),
+      algorithm("\\KwResult{last}", "Last", { lang: "algorithm2e" }),
+    ]),
+    source: ["\\begin{algorithm}[H]", "\\NoCaptionOfAlgo", "\\usepackage[ruled]{algorithm2e}"],
+    check: (pdf) => {
+      const text = flat(pdf.pages.join(" "));
+      expect(text).toMatch(/Algorithm 1:? Taking/);
+      expect(text).toContain("take next");
+      expect(text).toMatch(/Algorithm 2:? Listed/);
+      expect(text).toContain("listed = 1");
+      expect(text).toContain("Quiet");
+      expect(text).not.toMatch(/Algorithm \d:? Quiet/);
+      // The unnumbered one takes no number: the next is the third.
+      expect(text).toMatch(/Algorithm 3:? Last/);
+    },
+  },
 ];
 
-describe("programs, compiled", () => {
-  it.each(programCases.map((c) => [c.name, c] as const))("%s", async (_, c) => {
-    const written = exportLatex(c.doc());
-    for (const s of c.source) {
-      if (typeof s === "string") expect(written.latex).toContain(s);
-      else expect(written.latex).toMatch(s);
-    }
-    const pdf = await compileLatex(written.latex, written.pictures);
-    c.check(pdf);
-  }, 300_000);
-});
+compiled("programs, compiled", programCases);
 
 const prose = (word: string, k = 12) => p(Array.from({ length: k }, (_, i) => `${word}${i}`).join(" ") + ". " + "Words run on beside the float and past it, line after line. ".repeat(6));
 
@@ -372,17 +426,7 @@ const wrapCases: Case[] = [
   },
 ];
 
-describe("text beside floats, compiled", () => {
-  it.each(wrapCases.map((c) => [c.name, c] as const))("%s", async (_, c) => {
-    const written = exportLatex(c.doc());
-    for (const s of c.source) {
-      if (typeof s === "string") expect(written.latex).toContain(s);
-      else expect(written.latex).toMatch(s);
-    }
-    const pdf = await compileLatex(written.latex, written.pictures);
-    c.check(pdf);
-  }, 300_000);
-});
+compiled("text beside floats, compiled", wrapCases);
 
 const drawing = (code: string, attrs: Attrs, c: string) => n.figure.create({ tikz: `\\begin{tikzpicture}${code}\\end{tikzpicture}`, drawing: true, ...attrs }, caption(c));
 const wideDrawing = (tag: string, width: number) => drawing(`\\draw (0,0) rectangle (20,1);\\node at (0,0.5) {${tag}L};\\node at (20,0.5) {${tag}R};`, { width, placement: "here" }, tag);
@@ -441,14 +485,4 @@ const macroCases: Case[] = [
   },
 ];
 
-describe("the hand-written macros, compiled", () => {
-  it.each(macroCases.map((c) => [c.name, c] as const))("%s", async (_, c) => {
-    const written = exportLatex(c.doc());
-    for (const s of c.source) {
-      if (typeof s === "string") expect(written.latex).toContain(s);
-      else expect(written.latex).toMatch(s);
-    }
-    const pdf = await compileLatex(written.latex, written.pictures);
-    c.check(pdf);
-  }, 300_000);
-});
+compiled("the hand-written macros, compiled", macroCases);

@@ -10,6 +10,7 @@ import { theoremKinds, type TheoremKind } from "../document/tables";
 import { isArabicLetter } from "../document/direction";
 import { textLanguages } from "../document/textLanguages";
 import { escapeLatex } from "./escape";
+import { builtInNames } from "./captions";
 import { faceCommand, type Language, type Pass } from "./pass";
 import { namedMacros } from "./namedMacros";
 import { drawingPreamble, writesDrawing, writesFigure } from "./figures";
@@ -599,6 +600,9 @@ function layoutExtras({ s, f, out, block }: Preamble): void {
       "\\lstset{basicstyle=\\ttfamily\\small,columns=fullflexible,keepspaces=true,breaklines=true,showstringspaces=false}",
       `\\lstdefinelanguage{Pseudocode}{morekeywords={${pseudocodeKeywords.join(",")}},sensitive=true}`);
   if (needs.has("algorithm2e")) block("% Algorithms written for algorithm2e.", "\\usepackage[ruled]{algorithm2e}");
+  else if (needs.has("algorithmFloat"))
+    // Named in the document's language, which polyglossia has no name for.
+    block("% Algorithm floats holding a listing.", "\\usepackage{newfloat}", `\\DeclareFloatingEnvironment[fileext=loa,name={${builtInNames.algorithm[f.language]}}]{algorithm}`);
   if (needs.has("fancybox")) block("% Oval, shadowed and double boxes.", "\\usepackage{fancybox}");
   if (f.enumitem) {
     block("% Lists numbered with letters.", "\\usepackage{enumitem}", "\\makeatletter");

@@ -6,7 +6,7 @@ import type { Node as PMNode } from "prosemirror-model";
 import { normaliseCodeHead, readCodeWidth } from "../document/schema";
 import { escapeLatex, labelKey, wrapScripts } from "./escape";
 import { mathToLatex } from "./math";
-import { captionLanguage, floatCaptioned } from "./captions";
+import { captionLanguage, captionLine, captionParts, floatCaptioned, labelOf } from "./captions";
 import type { Pass } from "./pass";
 
 /// The listings package's name for each code language; a language it does
@@ -157,4 +157,57 @@ export function programRowToLatex(row: readonly PMNode[], write: (node: PMNode) 
   });
   const line = `\\noindent\n${boxes.join("\\hspace{1em}%\n")}\\par`;
   return pass.rtl ? `\\begin{english}\n${line}\n\\end{english}` : line;
+}
+
+/// Whether the document holds code written for algorithm2e, whose own
+/// `algorithm` float every algorithm float then uses: the package takes
+/// that name, so no second one can be declared beside it.
+const algorithm2eIn = new WeakMap<PMNode, boolean>();
+function usesAlgorithm2e(doc: PMNode): boolean {
+  let found = algorithm2eIn.get(doc);
+  if (found === undefined) {
+    let any = false;
+    doc.descendants((node) => {
+      if (node.type.name === "code_block" && node.attrs.lang === "algorithm2e") any = true;
+      return !any;
+    });
+    algorithm2eIn.set(doc, (found = any));
+  }
+  return found;
+}
+
+/// An algorithm float: its caption above the code, which is set as
+/// algorithm2e's own when written for it, else as a listing in English.
+/// Inside a box nothing floats: algorithm2e's is pinned, a listing's is
+/// captioned in place.
+export function algorithmToLatex(float: PMNode, caption: string, pass: Pass): string {
+  const code = float.lastChild!;
+  const own2e = code.attrs.lang === "algorithm2e";
+  const body = () => {
+    if (own2e) return code.textContent;
+    pass.needs.add("listings");
+    return inEnglish(listing(code, commonOptions(code)), pass);
+  };
+  const captioned = floatCaptioned(float);
+  if (usesAlgorithm2e(pass.doc)) {
+    pass.needs.add("algorithm2e");
+    const parts = captionParts(float, "algorithm", pass);
+    const lines = [`\\begin{algorithm}${own2e || pass.boxDepth > 0 ? "[H]" : ""}`];
+    if (parts.nameText && captioned) lines.push(`\\renewcommand{\\algorithmcfname}{${parts.nameText}}`);
+    if (captioned) {
+      const line = float.attrs.numbered !== false
+        ? `\\caption{${caption}}${labelOf(float)}`
+        : `\\NoCaptionOfAlgo\\caption{${caption}}\\RestoreCaptionOfAlgo\\addtocounter{algocf}{-1}`;
+      lines.push(parts.before + line + parts.after);
+    }
+    lines.push(body(), "\\end{algorithm}");
+    return lines.join("\n");
+  }
+  pass.needs.add("algorithmFloat");
+  if (pass.boxDepth > 0) {
+    const line = captionLine(float, "algorithm", caption, pass, "captionof");
+    return `\\par\n${line ? line + "\\nopagebreak\n" : ""}${body()}`;
+  }
+  const line = captionLine(float, "algorithm", caption, pass);
+  return ["\\begin{algorithm}", ...(line ? [line] : []), body(), "\\end{algorithm}"].join("\n");
 }

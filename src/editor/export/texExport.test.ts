@@ -196,9 +196,10 @@ describe("telling what the LaTeX left out", () => {
     p("Text."),
     n.figure.create({ name: "a.png" }, n.caption.create()),
     n.figure.create({ name: "b.png" }, n.caption.create()),
-    n.code_float.create({ kind: "algorithm" }, [n.caption.create(), n.code_block.create({ lang: "c" }, schema.text("x = 1;"))]),
+    // Raw TeX written for another package's rows cannot stand in a cell.
+    n.table.create(null, n.table_row.create(null, n.table_cell.create(null, n.ert.create(null, schema.text("\\caption*{Raw}\\\\"))))),
   ]);
-  const said = "The LaTeX leaves out what this version cannot write yet: 2 figures and a program float.";
+  const said = "The LaTeX leaves out what this version cannot write yet: 2 figures and a table.";
 
   it.each([
     ["Export PDF through LaTeX", (s: ExportServices) => exportTexPdf(withBlocks, "a.tsrl", s), "/x/a.pdf", ["info", "Setting it with LaTeX…"], ["success", "Saved a.pdf, set by LaTeX"]],
