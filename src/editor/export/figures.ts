@@ -8,7 +8,7 @@
 /// the caller leaves them out and says so.
 import type { Node as PMNode } from "prosemirror-model";
 import { normaliseFigureEdit, trimOf, type FigureEdit } from "../document/figureEdit";
-import { captionLine } from "./captions";
+import { captionLine, captionPieces } from "./captions";
 import type { Pass } from "./pass";
 import { clearsWrap, wrapOf, wrapOpening } from "./wrapped";
 
@@ -97,7 +97,9 @@ export function figureToLatex(node: PMNode, caption: string, pass: Pass, file: s
   const wrap = wrapOf(node, pass);
   if (wrap) {
     pass.needs.add("wrap");
-    const line = captionLine(node, "figure", caption, pass);
+    // What the caption sets up must outlast the box wrapfig measures the figure in.
+    const pieces = captionPieces(node, "figure", caption, pass);
+    const line = pieces ? `${pieces.before ? `\\tessarelwrapafter{${pieces.before}}` : ""}${pieces.body}${pieces.after}` : "";
     return [...wrapOpening(wrap), `\\begin{wrapfigure}{${wrap.side}}{0pt}`, "  \\centering", ...content, ...(line ? ["  " + line] : []), "\\end{wrapfigure}"].join("\n");
   }
   const line = captionLine(node, "figure", caption, pass);

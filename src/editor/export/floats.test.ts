@@ -373,6 +373,8 @@ const prose = (word: string, k = 12) => p(Array.from({ length: k }, (_, i) => `$
 /// a caption need not sit on the grid of the text beside it).
 const sameLine = (pdf: CompiledPdf, w: PdfWord, within = 2) => pdf.words.filter((x) => x.page === w.page && x !== w && Math.abs(x.yMin - w.yMin) < within);
 
+const hebrewProse = (word: string, k = 12) => p(Array.from({ length: k }, (_, i) => `${word}${i}`).join(" ") + ". " + "מילים רצות לצד התמונה ומעבר לה, שורה אחר שורה. ".repeat(6));
+
 const wrapCases: Case[] = [
   {
     name: "a wrapped figure: the next paragraph runs on its caption's lines, past its edge",
@@ -422,6 +424,74 @@ const wrapCases: Case[] = [
       expect(first.page).toBe(label.page);
       // The picture stands on the page its caption does.
       expect(pdf.images[0].page).toBe(label.page);
+    },
+  },
+  {
+    name: "a wrapped figure's caption under a name of its own, in another language, and unnumbered",
+    doc: () => doc([
+      prose("intro", 4),
+      figure({ width: 30, wrap: "l", captionName: "Plate" }, "Named"),
+      prose("first", 30),
+      figure({ width: 30, wrap: "r" }, "כיתוב"),
+      prose("second", 30),
+      figure({ width: 30, wrap: "l", numbered: false }, "Unnumbered"),
+      prose("third", 30),
+    ], { docLanguage: "en" }),
+    source: ["\\tessarelwrapafter{\\captionsetup{name={Plate}}}", "\\tessarelwrapafter{\\selectlanguage{hebrew}", "\\tessarelwrapafter{\\captionsetup{list=no}}"],
+    check: (pdf) => {
+      const text = flat(pdf.pages.join(" "));
+      expect(text).toContain("Plate 1: Named");
+      // The Hebrew caption carries the Hebrew name and the next number.
+      const hebrew = pdf.pages.join("\n").split("\n").find((l) => l.includes("כיתוב"))!;
+      expect(hebrew).toContain("איור");
+      expect(hebrew).toMatch(/\b2\b/);
+      expect(text).toContain("Unnumbered");
+      expect(text).not.toMatch(/\d: Unnumbered/);
+      for (const [word, side] of [["Named", "l"], ["כיתוב", "r"], ["Unnumbered", "l"]] as const) {
+        const label = find(pdf, word);
+        const beside = sameLine(pdf, label, 10).filter((w) => /^(first|second|third|Words|run|on|beside|the|float|and|past|it,|line|after|line\.)/.test(w.word));
+        expect(beside.length, word).toBeGreaterThan(2);
+        if (side === "l") expect(Math.min(...beside.map((w) => w.xMin)), word).toBeGreaterThan(label.xMax);
+        else expect(Math.max(...beside.map((w) => w.xMax)), word).toBeLessThan(label.xMin);
+      }
+    },
+  },
+  {
+    name: "wrapped floats in a right-to-left document stand on their side, the text beside them",
+    doc: () => doc([
+      hebrewProse("פתיחה", 4),
+      figure({ width: 30, wrap: "l" }, "שמאל"),
+      hebrewProse("ראשון", 30),
+      figure({ width: 30, wrap: "r" }, "ימין"),
+      hebrewProse("שני", 30),
+      tableFloat(table([row(cell("תא"), cell("עוד"))]), "טבלה", { wrap: "r", wrapWidth: 30 }),
+      hebrewProse("שלישי", 30),
+    ], { docLanguage: "he" }),
+    source: ["\\begin{wrapfigure}{l}{0pt}", "\\begin{wrapfigure}{r}{0pt}", "\\begin{wraptable}{r}"],
+    check: (pdf) => {
+      expect(pdf.images).toHaveLength(2);
+      for (const [word, side] of [["שמאל", "l"], ["ימין", "r"], ["תא", "r"]] as const) {
+        const label = find(pdf, word);
+        const beside = sameLine(pdf, label, 10).filter((w) => /[\u05d0-\u05ea]/.test(w.word) && !["שמאל", "ימין", "תא", "עוד", "איור", "טבלה"].some((c) => w.word.includes(c) || w.word.includes([...c].reverse().join(""))));
+        expect(beside.length, word).toBeGreaterThan(2);
+        if (side === "l") expect(Math.min(...beside.map((w) => w.xMin)), word).toBeGreaterThan(label.xMax);
+        else expect(Math.max(...beside.map((w) => w.xMax)), word).toBeLessThan(label.xMin);
+      }
+    },
+  },
+  {
+    name: "a wrapped figure near a page's foot in a right-to-left document goes to the next page with its text",
+    doc: () => doc([...Array.from({ length: 11 }, (_, i) => hebrewProse(`מילוי${i}`, 2)), figure({ width: 30, wrap: "l" }, "בתחתית"), hebrewProse("ליד", 30)], { docLanguage: "he" }),
+    source: ["\\begin{wrapfigure}{l}"],
+    check: (pdf) => {
+      const label = find(pdf, "בתחתית");
+      expect(label.page).toBeGreaterThan(1);
+      expect(find(pdf, "ליד0").page).toBe(label.page);
+      expect(pdf.images[0].page).toBe(label.page);
+      // The text before ends low on the page before, too low for the float and two lines.
+      const before = Math.max(...pdf.words.filter((w) => w.page === label.page - 1 && !/^\d+$/.test(w.word)).map((w) => w.yMax));
+      expect(before).toBeGreaterThan(650);
+      expect(before).toBeLessThan(780);
     },
   },
 ];
