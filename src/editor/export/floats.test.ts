@@ -308,6 +308,24 @@ const programCases: Case[] = [
     },
   },
   {
+    name: "a program in the document's code theme: on its background, its head on the theme and the title's own colour",
+    doc: () => doc([
+      p("Themed."),
+      code("value = 1  # a comment\nother = 2", { size: "10pt", width: 60, head: { title: "Setup", note: "Runs first", color: "#ffcc00" } }),
+      p("After."),
+    ], { codeTheme: { preset: "onedark" } }),
+    source: ["\\lstset{backgroundcolor=\\color[HTML]{282C34}", "basicstyle={\\ttfamily\\fontsize{10pt}{12pt}\\selectfont\\color[HTML]{ABB2BF}}", "\\colorbox[HTML]{282C34}{\\parbox{\\dimexpr\\linewidth-2\\fboxsep\\relax}", "xrightmargin={\\dimexpr0.4\\linewidth+0.45em\\relax}"],
+    check: (pdf) => {
+      // The dark ground fills the head and the listing; the title stands on its own colour.
+      expect(pdf.inks.get("#282c34") ?? 0).toBeGreaterThan(400);
+      expect(pdf.inks.get("#ffcc00") ?? 0).toBeGreaterThan(10);
+      expect(find(pdf, "Setup").yMax).toBeLessThan(find(pdf, "Runs").yMin);
+      expect(find(pdf, "Runs").yMax).toBeLessThan(find(pdf, "value").yMin);
+      // Narrower than the line: the listing's code ends short of the text's right edge.
+      expect(find(pdf, "comment").xMax).toBeLessThan(find(pdf, "Themed.").xMin + 0.6 * 451);
+    },
+  },
+  {
     name: "algorithm floats hold a listing: numbered, unnumbered, and under a name of their own",
     doc: () => doc([
       p("Algorithms."),

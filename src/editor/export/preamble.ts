@@ -11,6 +11,7 @@ import { isArabicLetter } from "../document/direction";
 import { textLanguages } from "../document/textLanguages";
 import { escapeLatex } from "./escape";
 import { builtInNames } from "./captions";
+import { codeThemeListings, themeColours } from "./codeTheme";
 import { faceCommand, type Language, type Pass } from "./pass";
 import { namedMacros } from "./namedMacros";
 import { drawingPreamble, writesDrawing, writesFigure } from "./figures";
@@ -598,7 +599,8 @@ function layoutExtras({ s, f, out, block }: Preamble): void {
   if (needs.has("listings"))
     block("% Programs, set as listings.", "\\usepackage{listings}",
       "\\lstset{basicstyle=\\ttfamily\\small,columns=fullflexible,keepspaces=true,breaklines=true,showstringspaces=false}",
-      `\\lstdefinelanguage{Pseudocode}{morekeywords={${pseudocodeKeywords.join(",")}},sensitive=true}`);
+      `\\lstdefinelanguage{Pseudocode}{morekeywords={${pseudocodeKeywords.join(",")}},sensitive=true}`,
+      ...codeThemeListings(themeColours(s.codeTheme)));
   if (needs.has("algorithm2e")) block("% Algorithms written for algorithm2e.", "\\usepackage[ruled]{algorithm2e}");
   else if (needs.has("algorithmFloat"))
     // Named in the document's language, which polyglossia has no name for.

@@ -1,7 +1,13 @@
 /// SVG pictures for a LaTeX compilation: XeLaTeX cannot include an SVG,
 /// so the page draws each one on a canvas and ships it as the PNG the
 /// source names (the writer gives an SVG picture a ".png" file name).
-import type { TexFile } from "./texExport";
+
+/// One file of a compilation (the shape `compile_tex_pdf` takes).
+interface TexFile {
+  name: string;
+  text?: string;
+  data_url?: string;
+}
 
 export const isSvgDataUrl = (url: string) => /^data:image\/svg\+xml[;,]/i.test(url);
 
