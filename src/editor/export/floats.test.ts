@@ -360,6 +360,16 @@ const programCases: Case[] = [
     },
   },
   {
+    name: "algorithm2e code in a Hebrew document is named in Hebrew",
+    doc: () => doc([p("מסמך עברי."), algorithm("\\KwData{input}", "קלט", { lang: "algorithm2e" })], { docLanguage: "he" }),
+    source: ["\\renewcommand{\\algorithmcfname}{אלגוריתם}"],
+    check: (pdf) => {
+      const line = pdf.pages.join("\n").split("\n").find((l) => l.includes("קלט"))!;
+      expect(line).toContain("אלגוריתם");
+      expect(line).toMatch(/\b1\b/);
+    },
+  },
+  {
     name: "algorithm2e code in an algorithm float, beside one holding a listing",
     doc: () => doc([
       p("Both kinds."),

@@ -601,7 +601,9 @@ function layoutExtras({ s, f, out, block }: Preamble): void {
       "\\lstset{basicstyle=\\ttfamily\\small,columns=fullflexible,keepspaces=true,breaklines=true,showstringspaces=false}",
       `\\lstdefinelanguage{Pseudocode}{morekeywords={${pseudocodeKeywords.join(",")}},sensitive=true}`,
       ...codeThemeListings(themeColours(s.codeTheme)));
-  if (needs.has("algorithm2e")) block("% Algorithms written for algorithm2e.", "\\usepackage[ruled]{algorithm2e}");
+  if (needs.has("algorithm2e"))
+    block("% Algorithms written for algorithm2e.", "\\usepackage[ruled]{algorithm2e}",
+      ...(f.language === "english" ? [] : [`\\renewcommand{\\algorithmcfname}{${builtInNames.algorithm[f.language]}}`]));
   else if (needs.has("algorithmFloat"))
     // Named in the document's language, which polyglossia has no name for.
     block("% Algorithm floats holding a listing.", "\\usepackage{newfloat}", `\\DeclareFloatingEnvironment[fileext=loa,name={${builtInNames.algorithm[f.language]}}]{algorithm}`);
