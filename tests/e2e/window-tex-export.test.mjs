@@ -13,6 +13,9 @@ import { pngBytes } from "./png.mjs";
 
 // A picture of 120 by 60 pixels, its top-left quarter red.
 const picture = "data:image/png;base64," + pngBytes(120, 60, (x, y) => (x < 60 && y < 30 ? [255, 0, 0] : [255, 255, 255])).toString("base64");
+// A drawing of 200 by 100 units that states no size of its own: the page
+// draws it to PNG at its own proportion.
+const drawing = "data:image/svg+xml;base64," + Buffer.from('<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 200 100"><rect width="200" height="100" fill="#2050c0"/><circle cx="50" cy="50" r="40" fill="#ffffff"/></svg>').toString("base64");
 const cell = (type, text) => ({ type, content: [{ type: "paragraph", content: [{ type: "text", text }] }] });
 
 const fileText = JSON.stringify(
@@ -23,6 +26,7 @@ const fileText = JSON.stringify(
       content: [
         { type: "paragraph", content: [{ type: "text", text: "Quadratic forms in the plane " }, { type: "math_inline", attrs: { tex: "x^2+y^2" } }] },
         { type: "figure", attrs: { src: picture, name: "corner.png", width: 40 }, content: [{ type: "caption", content: [{ type: "text", text: "A red corner" }] }] },
+        { type: "figure", attrs: { src: drawing, name: "band.svg", width: 30 }, content: [{ type: "caption", content: [{ type: "text", text: "A blue band" }] }] },
         {
           type: "table",
           content: [
@@ -96,7 +100,7 @@ describe("LaTeX files from the window", { timeout: 240000 }, () => {
     let told = [];
     await waitFor("the source written and told", async () => {
       told = told.concat(await notices(driver));
-      return existsSync(tex) && told.includes("Exported Forms.tex and one image");
+      return existsSync(tex) && told.includes("Exported Forms.tex and 2 images");
     }, 30000).catch(async (e) =>
       assert.fail(`${e.message}: ${JSON.stringify({ told, files: readdirSync(dir, { recursive: true }) })}`),
     );
@@ -104,9 +108,15 @@ describe("LaTeX files from the window", { timeout: 240000 }, () => {
     assert.match(source, /\\documentclass/);
     assert.match(source, /Quadratic forms in the plane \$x\^2\+y\^2\$/, JSON.stringify(told));
     // The picture is shipped beside the source under the name the source includes.
-    const included = /\\includegraphics\{([^}]+)\}/.exec(source);
-    assert.ok(included, source);
-    assert.ok(existsSync(path.join(path.dirname(tex), included[1])), JSON.stringify(readdirSync(path.dirname(tex))));
+    const included = [...source.matchAll(/\\includegraphics\{([^}]+)\}/g)].map((m) => m[1]);
+    assert.equal(included.length, 2, source);
+    for (const name of included) assert.ok(existsSync(path.join(path.dirname(tex), name)), JSON.stringify(readdirSync(path.dirname(tex))));
+    // The SVG is shipped as the PNG the page drew of it, at its proportion.
+    const band = readFileSync(path.join(path.dirname(tex), included[1]));
+    assert.match(included[1], /^Forms-band-[0-9a-z]+\.png$/);
+    assert.equal(band.subarray(1, 4).toString("latin1"), "PNG");
+    const [w, h] = [band.readUInt32BE(16), band.readUInt32BE(20)];
+    assert.ok(Math.abs(w / h - 2) < 0.02, `${w} by ${h}`);
     assert.match(source, /\\begin\{tabular\}/);
 
     const pdf = path.join(dir, "out", "Forms.pdf");
@@ -119,10 +129,11 @@ describe("LaTeX files from the window", { timeout: 240000 }, () => {
     const text = await runGroup("pdftotext", ["-layout", "-enc", "UTF-8", pdf, "-"], 60000);
     assert.match(text, /Quadratic forms in the plane/);
     assert.match(text, /Figure 1: A red corner/);
+    assert.match(text, /Figure 2: A blue band/);
     assert.match(text, /Form\s+Rank/);
     assert.match(text, /Definite\s+Two/);
     const images = await runGroup("pdfimages", ["-list", pdf], 60000);
-    // Two heading lines, then one line for the picture drawn.
-    assert.equal(images.trim().split("\n").length, 3, images);
+    // One line for each picture drawn (the drawing's transparency is a mask beside it).
+    assert.equal(images.trim().split("\n").slice(2).filter((l) => l.split(/\s+/)[3] === "image").length, 2, images);
   });
 });

@@ -22,7 +22,7 @@ const languageOf = { en: "english", he: "hebrew", ar: "arabic" } as const;
 /// The names LaTeX would print in each language, set when a caption reads
 /// in another language than the document (polyglossia's own would follow
 /// the document's).
-const builtInNames: Record<FloatKind, Record<Language, string>> = {
+export const builtInNames: Record<FloatKind, Record<Language, string>> = {
   figure: { english: "Figure", hebrew: "איור", arabic: "شكل" },
   table: { english: "Table", hebrew: "טבלה", arabic: "جدول" },
   listing: { english: "Listing", hebrew: "רשימה", arabic: "قائمة" },
@@ -62,6 +62,9 @@ function ownName(node: PMNode): string | null {
 export interface CaptionParts {
   /// `\captionsetup{name={…}}`, or nothing.
   name: string;
+  /// The name itself as LaTeX text, for a float whose package names it by
+  /// a command of its own; or nothing.
+  nameText: string;
   /// `\selectlanguage{…}` into the caption's language, or nothing.
   before: string;
   /// `\selectlanguage{…}` back to the document's, or nothing.
@@ -72,19 +75,19 @@ export function captionParts(node: PMNode, kind: FloatKind, pass: Pass): Caption
   const lang = captionLanguage(node, pass);
   const switched = lang !== pass.language;
   const own = ownName(node);
-  let name = "";
+  let text = "";
   if (own) {
     // The name is document text: escaped, so it cannot end its group.
-    const text = escapeName(own);
+    const escaped = escapeName(own);
     const nameLang = textLanguage(own);
-    const written = nameLang && nameLang !== "en" ? `\\text${languageOf[nameLang]}{${text}}` : text;
-    name = `\\captionsetup{name={${written}}}`;
+    text = nameLang && nameLang !== "en" ? `\\text${languageOf[nameLang]}{${escaped}}` : escaped;
   } else if (switched || (node.attrs.captionLang !== "auto" && node.attrs.captionLang != null && node.attrs.captionLang !== "")) {
     const word = builtInNames[kind][lang];
-    name = `\\captionsetup{name={${lang === "english" ? word : wrapScripts(word)}}}`;
+    text = lang === "english" ? word : wrapScripts(word);
   }
   return {
-    name,
+    name: text ? `\\captionsetup{name={${text}}}` : "",
+    nameText: text,
     before: switched ? `\\selectlanguage{${lang}}` : "",
     after: switched ? `\\selectlanguage{${pass.language}}` : "",
   };

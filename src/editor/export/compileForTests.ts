@@ -3,7 +3,7 @@
 /// test-build program `tessarel-invoke`), and reads the PDF back with
 /// pdftotext, so a test checks what the reader of the PDF sees.
 import { spawn, spawnSync } from "node:child_process";
-import { existsSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 
@@ -27,6 +27,22 @@ export interface CompiledPdf {
   /// Every picture drawn, in order: its page, its width in pixels and its
   /// horizontal pixels per inch (so its drawn width is width × 72 / xPpi points).
   images: { page: number; width: number; xPpi: number }[];
+  /// The colours of the first page drawn at 24 dots per inch: how many
+  /// dots each "#rrggbb" covers, so a test sees which inks fill an area.
+  inks: Map<string, number>;
+}
+
+/// The dots of a binary PPM picture, counted by colour.
+function countInks(ppm: Buffer): Map<string, number> {
+  // "P6", width, height, the largest value, each after white space; then the dots.
+  const head = /^P6\s+(\d+)\s+(\d+)\s+(\d+)\s/.exec(ppm.subarray(0, 64).toString("latin1"));
+  if (!head) throw new Error("pdftoppm gave no PPM picture");
+  const inks = new Map<string, number>();
+  for (let i = head[0].length; i + 2 < ppm.length; i += 3) {
+    const c = "#" + [ppm[i], ppm[i + 1], ppm[i + 2]].map((v) => v.toString(16).padStart(2, "0")).join("");
+    inks.set(c, (inks.get(c) ?? 0) + 1);
+  }
+  return inks;
 }
 
 function invokeProgram(): string {
@@ -95,7 +111,9 @@ export async function compileLatex(latex: string, pictures: readonly { name: str
       const f = l.trim().split(/\s+/);
       return { page: Number(f[0]), width: Number(f[3]), xPpi: Number(f[12]) };
     });
-    return { pages, words, images };
+    const drawn = spawnSync("pdftoppm", ["-r", "24", "-f", "1", "-l", "1", "-singlefile", dest, join(work, "page")], { encoding: "utf8" });
+    if (drawn.status !== 0) throw new Error(`pdftoppm failed: ${drawn.stderr}`);
+    return { pages, words, images, inks: countInks(readFileSync(join(work, "page.ppm"))) };
   } finally {
     rmSync(work, { recursive: true, force: true });
   }

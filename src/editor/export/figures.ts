@@ -1,26 +1,30 @@
 /// Figures as LaTeX floats. A drawing's TikZ is set in a box that is then
 /// scaled to the figure's share of the column (or to 0.85 of the text
-/// height when that is taller); a picture (PNG, JPEG or PDF) goes in as a
-/// file of the compilation, cut, turned, mirrored or stretched as the page
+/// height when that is taller); a picture (PNG, JPEG or PDF, or an SVG the
+/// page draws to PNG) goes in as a file of the compilation, cut, turned, mirrored or stretched as the page
 /// draws it; the caption and label follow, so a reference to the figure
 /// prints its number; a figure the page lets text run beside is a
 /// wrapfigure. Graphs and pictures in other formats are not written yet:
 /// the caller leaves them out and says so.
 import type { Node as PMNode } from "prosemirror-model";
 import { normaliseFigureEdit, trimOf, type FigureEdit } from "../document/figureEdit";
-import { captionLine } from "./captions";
+import { captionLine, captionPieces } from "./captions";
 import type { Pass } from "./pass";
 import { clearsWrap, wrapOf, wrapOpening } from "./wrapped";
+import { isSvgDataUrl, svgText } from "./svgPictures";
 
 /// The picture formats XeLaTeX takes, by the data URL's type, with the file
 /// name's extension.
-const pictureTypes: Readonly<Record<string, string>> = { "image/png": "png", "image/jpeg": "jpg", "image/jpg": "jpg", "application/pdf": "pdf" };
+/// An SVG is shipped as the PNG the page draws of it.
+const pictureTypes: Readonly<Record<string, string>> = { "image/png": "png", "image/jpeg": "jpg", "image/jpg": "jpg", "application/pdf": "pdf", "image/svg+xml": "png" };
 
 /// The extension of a figure's picture when the export can ship it, else null.
 export function pictureExtension(node: PMNode): string | null {
   const a = node.attrs;
   if (a.drawing || a.tikz || a.graph) return null;
-  const m = /^data:([a-z/+.-]+);base64,/i.exec(String(a.src ?? ""));
+  const src = String(a.src ?? "");
+  if (isSvgDataUrl(src)) return "png";
+  const m = /^data:([a-z/+.-]+);base64,/i.exec(src);
   return m ? pictureTypes[m[1].toLowerCase()] ?? null : null;
 }
 
@@ -44,6 +48,8 @@ export function unreadablePicture(node: PMNode): boolean {
   if (a.drawing || a.tikz || a.drawnTikz || a.graph) return false;
   const src = String(a.src ?? "");
   if (!src.startsWith("data:")) return false;
+  // An SVG may be written out as text rather than base64.
+  if (isSvgDataUrl(src) && !/^data:[^,]*;base64,/i.test(src)) return svgText(src) === null || !/<svg\b/i.test(svgText(src)!);
   const m = /^data:([a-z0-9/+.-]+);base64,(.*)$/is.exec(src);
   if (!m) return true;
   const data = m[2].replace(/\s+/g, "");
@@ -97,7 +103,9 @@ export function figureToLatex(node: PMNode, caption: string, pass: Pass, file: s
   const wrap = wrapOf(node, pass);
   if (wrap) {
     pass.needs.add("wrap");
-    const line = captionLine(node, "figure", caption, pass);
+    // What the caption sets up must outlast the box wrapfig measures the figure in.
+    const pieces = captionPieces(node, "figure", caption, pass);
+    const line = pieces ? `${pieces.before ? `\\tessarelwrapafter{${pieces.before}}` : ""}${pieces.body}${pieces.after}` : "";
     return [...wrapOpening(wrap), `\\begin{wrapfigure}{${wrap.side}}{0pt}`, "  \\centering", ...content, ...(line ? ["  " + line] : []), "\\end{wrapfigure}"].join("\n");
   }
   const line = captionLine(node, "figure", caption, pass);

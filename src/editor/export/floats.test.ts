@@ -56,6 +56,22 @@ interface Case {
   check: (pdf: CompiledPdf) => void;
 }
 
+/// Each case written, its source checked for what makes it the case
+/// meant, then set by XeLaTeX and its PDF checked.
+function compiled(title: string, table: Case[]): void {
+  describe(title, () => {
+    it.each(table.map((c) => [c.name, c] as const))("%s", async (_, c) => {
+      const written = exportLatex(c.doc());
+      for (const s of c.source) {
+        if (typeof s === "string") expect(written.latex).toContain(s);
+        else expect(written.latex).toMatch(s);
+      }
+      const pdf = await compileLatex(written.latex, written.pictures);
+      c.check(pdf);
+    }, 300_000);
+  });
+}
+
 const cases: Case[] = [
   {
     name: "a figure without a width takes 0.60 of the column, and width 150 the whole column",
@@ -241,20 +257,12 @@ const cases: Case[] = [
   },
 ];
 
-describe("figures, tables, captions and boxes, compiled", () => {
-  it.each(cases.map((c) => [c.name, c] as const))("%s", async (_, c) => {
-    const written = exportLatex(c.doc());
-    for (const s of c.source) {
-      if (typeof s === "string") expect(written.latex).toContain(s);
-      else expect(written.latex).toMatch(s);
-    }
-    const pdf = await compileLatex(written.latex, written.pictures);
-    c.check(pdf);
-  }, 300_000);
-});
+compiled("figures, tables, captions and boxes, compiled", cases);
 
 const code = (text: string, attrs: Attrs = {}) => n.code_block.create({ lang: "python", ...attrs }, text ? schema.text(text) : null);
 const program = (text: string, c: string, attrs: Attrs = {}, float: Attrs = {}) => n.code_float.create(float, [caption(c), code(text, attrs)]);
+
+const algorithm = (text: string, c: string, attrs: Attrs = {}, float: Attrs = {}) => n.code_float.create({ kind: "algorithm", ...float }, [caption(c), code(text, attrs)]);
 
 const programCases: Case[] = [
   {
@@ -299,25 +307,101 @@ const programCases: Case[] = [
       find(pdf, "x");
     },
   },
+  {
+    name: "a program in the document's code theme: on its background, its head on the theme and the title's own colour",
+    doc: () => doc([
+      p("Themed."),
+      code("value = 1  # a comment\nother = 2", { size: "10pt", width: 60, head: { title: "Setup", note: "Runs first", color: "#ffcc00" } }),
+      p("After."),
+    ], { codeTheme: { preset: "onedark" } }),
+    source: ["\\lstset{backgroundcolor=\\color[HTML]{282C34}", "basicstyle={\\ttfamily\\fontsize{10pt}{12pt}\\selectfont\\color[HTML]{ABB2BF}}", "\\colorbox[HTML]{282C34}{\\parbox{\\dimexpr\\linewidth-2\\fboxsep\\relax}", "xrightmargin={\\dimexpr0.4\\linewidth+0.45em\\relax}"],
+    check: (pdf) => {
+      // The dark ground fills the head and the listing; the title stands on its own colour.
+      expect(pdf.inks.get("#282c34") ?? 0).toBeGreaterThan(400);
+      expect(pdf.inks.get("#ffcc00") ?? 0).toBeGreaterThan(10);
+      expect(find(pdf, "Setup").yMax).toBeLessThan(find(pdf, "Runs").yMin);
+      expect(find(pdf, "Runs").yMax).toBeLessThan(find(pdf, "value").yMin);
+      // Narrower than the line: the listing's code ends short of the text's right edge.
+      expect(find(pdf, "comment").xMax).toBeLessThan(find(pdf, "Themed.").xMin + 0.6 * 451);
+    },
+  },
+  {
+    name: "algorithm floats hold a listing: numbered, unnumbered, and under a name of their own",
+    doc: () => doc([
+      p("Algorithms."),
+      algorithm("repeat seek until found", "Search", { lang: "pseudocode" }),
+      algorithm("helper = 1", "Helper", {}, { numbered: false }),
+      algorithm("final = 2", "Named", {}, { captionName: "Procedure" }),
+    ]),
+    source: ["\\begin{algorithm}\n", "\\DeclareFloatingEnvironment"],
+    check: (pdf) => {
+      const text = flat(pdf.pages.join(" "));
+      expect(text).toContain("Algorithm 1: Search");
+      expect(text).toContain("repeat seek until found");
+      expect(text).toMatch(/(^| )Helper /);
+      expect(text).not.toMatch(/\d: Helper/);
+      expect(text).toContain("Procedure 2: Named");
+      // Each caption stands above its code.
+      expect(find(pdf, "Search").yMin).toBeLessThan(find(pdf, "seek").yMin);
+    },
+  },
+  {
+    name: "an algorithm float in a Hebrew document: named in Hebrew, its code left to right",
+    doc: () => doc([p("מסמך עברי."), algorithm("count = count + 1", "ספירה", {}), box("shaded", [algorithm("boxed = 1", "בתיבה", {})])], { docLanguage: "he" }),
+    source: ["\\begin{english}", "\\captionof{algorithm}"],
+    check: (pdf) => {
+      // Both captions carry the Hebrew name, the boxed one in place and numbered on.
+      const text = flat(pdf.pages.join(" "));
+      expect(text.match(/אלגוריתם/g)).toHaveLength(2);
+      expect(text).toMatch(/:2\S*\s*בתיבה/);
+      expect(find(pdf, "ספירה").yMin).toBeLessThan(find(pdf, "count").yMin);
+      // The code reads left to right: its words in their order.
+      expect(find(pdf, "count").xMin).toBeLessThan(find(pdf, "+").xMin);
+    },
+  },
+  {
+    name: "algorithm2e code in a Hebrew document is named in Hebrew",
+    doc: () => doc([p("מסמך עברי."), algorithm("\\KwData{input}", "קלט", { lang: "algorithm2e" })], { docLanguage: "he" }),
+    source: ["\\renewcommand{\\algorithmcfname}{אלגוריתם}"],
+    check: (pdf) => {
+      const line = pdf.pages.join("\n").split("\n").find((l) => l.includes("קלט"))!;
+      expect(line).toContain("אלגוריתם");
+      expect(line).toMatch(/\b1\b/);
+    },
+  },
+  {
+    name: "algorithm2e code in an algorithm float, beside one holding a listing",
+    doc: () => doc([
+      p("Both kinds."),
+      algorithm("\\KwData{input}\\While{more}{take next\\;}", "Taking", { lang: "algorithm2e" }),
+      algorithm("listed = 1", "Listed", {}),
+      algorithm("\\KwResult{none}", "Quiet", { lang: "algorithm2e" }, { numbered: false }),
+      algorithm("\\KwResult{last}", "Last", { lang: "algorithm2e" }),
+    ]),
+    source: ["\\begin{algorithm}[H]", "\\NoCaptionOfAlgo", "\\usepackage[ruled]{algorithm2e}"],
+    check: (pdf) => {
+      const text = flat(pdf.pages.join(" "));
+      expect(text).toMatch(/Algorithm 1:? Taking/);
+      expect(text).toContain("take next");
+      expect(text).toMatch(/Algorithm 2:? Listed/);
+      expect(text).toContain("listed = 1");
+      expect(text).toContain("Quiet");
+      expect(text).not.toMatch(/Algorithm \d:? Quiet/);
+      // The unnumbered one takes no number: the next is the third.
+      expect(text).toMatch(/Algorithm 3:? Last/);
+    },
+  },
 ];
 
-describe("programs, compiled", () => {
-  it.each(programCases.map((c) => [c.name, c] as const))("%s", async (_, c) => {
-    const written = exportLatex(c.doc());
-    for (const s of c.source) {
-      if (typeof s === "string") expect(written.latex).toContain(s);
-      else expect(written.latex).toMatch(s);
-    }
-    const pdf = await compileLatex(written.latex, written.pictures);
-    c.check(pdf);
-  }, 300_000);
-});
+compiled("programs, compiled", programCases);
 
 const prose = (word: string, k = 12) => p(Array.from({ length: k }, (_, i) => `${word}${i}`).join(" ") + ". " + "Words run on beside the float and past it, line after line. ".repeat(6));
 
 /// The words of the PDF on the line `w` stands on (within a line's height:
 /// a caption need not sit on the grid of the text beside it).
 const sameLine = (pdf: CompiledPdf, w: PdfWord, within = 2) => pdf.words.filter((x) => x.page === w.page && x !== w && Math.abs(x.yMin - w.yMin) < within);
+
+const hebrewProse = (word: string, k = 12) => p(Array.from({ length: k }, (_, i) => `${word}${i}`).join(" ") + ". " + "מילים רצות לצד התמונה ומעבר לה, שורה אחר שורה. ".repeat(6));
 
 const wrapCases: Case[] = [
   {
@@ -370,19 +454,77 @@ const wrapCases: Case[] = [
       expect(pdf.images[0].page).toBe(label.page);
     },
   },
+  {
+    name: "a wrapped figure's caption under a name of its own, in another language, and unnumbered",
+    doc: () => doc([
+      prose("intro", 4),
+      figure({ width: 30, wrap: "l", captionName: "Plate" }, "Named"),
+      prose("first", 30),
+      figure({ width: 30, wrap: "r" }, "כיתוב"),
+      prose("second", 30),
+      figure({ width: 30, wrap: "l", numbered: false }, "Unnumbered"),
+      prose("third", 30),
+    ], { docLanguage: "en" }),
+    source: ["\\tessarelwrapafter{\\captionsetup{name={Plate}}}", "\\tessarelwrapafter{\\selectlanguage{hebrew}", "\\tessarelwrapafter{\\captionsetup{list=no}}"],
+    check: (pdf) => {
+      const text = flat(pdf.pages.join(" "));
+      expect(text).toContain("Plate 1: Named");
+      // The Hebrew caption carries the Hebrew name and the next number.
+      const hebrew = pdf.pages.join("\n").split("\n").find((l) => l.includes("כיתוב"))!;
+      expect(hebrew).toContain("איור");
+      expect(hebrew).toMatch(/\b2\b/);
+      expect(text).toContain("Unnumbered");
+      expect(text).not.toMatch(/\d: Unnumbered/);
+      for (const [word, side] of [["Named", "l"], ["כיתוב", "r"], ["Unnumbered", "l"]] as const) {
+        const label = find(pdf, word);
+        const beside = sameLine(pdf, label, 10).filter((w) => /^(first|second|third|Words|run|on|beside|the|float|and|past|it,|line|after|line\.)/.test(w.word));
+        expect(beside.length, word).toBeGreaterThan(2);
+        if (side === "l") expect(Math.min(...beside.map((w) => w.xMin)), word).toBeGreaterThan(label.xMax);
+        else expect(Math.max(...beside.map((w) => w.xMax)), word).toBeLessThan(label.xMin);
+      }
+    },
+  },
+  {
+    name: "wrapped floats in a right-to-left document stand on their side, the text beside them",
+    doc: () => doc([
+      hebrewProse("פתיחה", 4),
+      figure({ width: 30, wrap: "l" }, "שמאל"),
+      hebrewProse("ראשון", 30),
+      figure({ width: 30, wrap: "r" }, "ימין"),
+      hebrewProse("שני", 30),
+      tableFloat(table([row(cell("תא"), cell("עוד"))]), "טבלה", { wrap: "r", wrapWidth: 30 }),
+      hebrewProse("שלישי", 30),
+    ], { docLanguage: "he" }),
+    source: ["\\begin{wrapfigure}{l}{0pt}", "\\begin{wrapfigure}{r}{0pt}", "\\begin{wraptable}{r}"],
+    check: (pdf) => {
+      expect(pdf.images).toHaveLength(2);
+      for (const [word, side] of [["שמאל", "l"], ["ימין", "r"], ["תא", "r"]] as const) {
+        const label = find(pdf, word);
+        const beside = sameLine(pdf, label, 10).filter((w) => /[\u05d0-\u05ea]/.test(w.word) && !["שמאל", "ימין", "תא", "עוד", "איור", "טבלה"].some((c) => w.word.includes(c) || w.word.includes([...c].reverse().join(""))));
+        expect(beside.length, word).toBeGreaterThan(2);
+        if (side === "l") expect(Math.min(...beside.map((w) => w.xMin)), word).toBeGreaterThan(label.xMax);
+        else expect(Math.max(...beside.map((w) => w.xMax)), word).toBeLessThan(label.xMin);
+      }
+    },
+  },
+  {
+    name: "a wrapped figure near a page's foot in a right-to-left document goes to the next page with its text",
+    doc: () => doc([...Array.from({ length: 11 }, (_, i) => hebrewProse(`מילוי${i}`, 2)), figure({ width: 30, wrap: "l" }, "בתחתית"), hebrewProse("ליד", 30)], { docLanguage: "he" }),
+    source: ["\\begin{wrapfigure}{l}"],
+    check: (pdf) => {
+      const label = find(pdf, "בתחתית");
+      expect(label.page).toBeGreaterThan(1);
+      expect(find(pdf, "ליד0").page).toBe(label.page);
+      expect(pdf.images[0].page).toBe(label.page);
+      // The text before ends low on the page before, too low for the float and two lines.
+      const before = Math.max(...pdf.words.filter((w) => w.page === label.page - 1 && !/^\d+$/.test(w.word)).map((w) => w.yMax));
+      expect(before).toBeGreaterThan(650);
+      expect(before).toBeLessThan(780);
+    },
+  },
 ];
 
-describe("text beside floats, compiled", () => {
-  it.each(wrapCases.map((c) => [c.name, c] as const))("%s", async (_, c) => {
-    const written = exportLatex(c.doc());
-    for (const s of c.source) {
-      if (typeof s === "string") expect(written.latex).toContain(s);
-      else expect(written.latex).toMatch(s);
-    }
-    const pdf = await compileLatex(written.latex, written.pictures);
-    c.check(pdf);
-  }, 300_000);
-});
+compiled("text beside floats, compiled", wrapCases);
 
 const drawing = (code: string, attrs: Attrs, c: string) => n.figure.create({ tikz: `\\begin{tikzpicture}${code}\\end{tikzpicture}`, drawing: true, ...attrs }, caption(c));
 const wideDrawing = (tag: string, width: number) => drawing(`\\draw (0,0) rectangle (20,1);\\node at (0,0.5) {${tag}L};\\node at (20,0.5) {${tag}R};`, { width, placement: "here" }, tag);
@@ -441,14 +583,4 @@ const macroCases: Case[] = [
   },
 ];
 
-describe("the hand-written macros, compiled", () => {
-  it.each(macroCases.map((c) => [c.name, c] as const))("%s", async (_, c) => {
-    const written = exportLatex(c.doc());
-    for (const s of c.source) {
-      if (typeof s === "string") expect(written.latex).toContain(s);
-      else expect(written.latex).toMatch(s);
-    }
-    const pdf = await compileLatex(written.latex, written.pictures);
-    c.check(pdf);
-  }, 300_000);
-});
+compiled("the hand-written macros, compiled", macroCases);

@@ -284,30 +284,34 @@ describe("what the export leaves out", () => {
   const n = schema.nodes;
   const caption = () => n.caption.create(null, schema.text("A caption"));
   const table = () => n.table.create(null, n.table_row.create(null, n.table_cell.create(null, p("cell"))));
+  // Raw TeX written for another package's rows cannot stand in a cell.
+  const rawTable = () => n.table.create(null, n.table_row.create(null, n.table_cell.create(null, n.ert.create(null, schema.text("\\caption*{Raw}\\\\")))));
   const mixed = doc([
     p("Before."),
     n.figure.create({ name: "plot.png" }, caption()),
     table(),
     n.code_block.create({ lang: "c" }, schema.text("int main(void) { return 0; }")),
+    rawTable(),
     n.code_float.create({ kind: "algorithm" }, [caption(), n.code_block.create({ lang: "pseudocode" }, schema.text("repeat x until y"))]),
     n.box.create(null, p("Boxed text that must not vanish.")),
     n.figure.create({ name: "other.png" }, caption()),
     p("After."),
   ]);
 
-  it("lists a figure without its picture and an algorithm float, with counts, in the order first met; tables, programs and boxes are written", () => {
+  it("lists a figure without its picture and a table it cannot write, with counts, in the order first met; tables, programs, algorithms and boxes are written", () => {
     const { leftOut } = exportLatex(mixed);
     expect(leftOut.map((l) => [l.node, l.one, l.count])).toEqual([
       ["figure", "a figure", 2],
-      ["code_float", "a program float", 1],
+      ["table", "a table", 1],
     ]);
   });
 
   it("keeps a comment where each stood, and the text around them", () => {
     const written = body(exportLatex(mixed).latex);
     expect(written.match(/% \[Not exported\] a figure stood here/g)).toHaveLength(2);
-    expect(written).toContain("% [Not exported] a program float stood here");
+    expect(written).toContain("% [Not exported] a table stood here");
     expect(written).toContain("int main(void) { return 0; }");
+    expect(written).toContain("repeat x until y");
     expect(written).toContain("Boxed text that must not vanish.");
     expect(written.startsWith("Before.")).toBe(true);
     expect(written.endsWith("After.")).toBe(true);
@@ -315,9 +319,8 @@ describe("what the export leaves out", () => {
 
   it("lists nothing for a document it writes whole, and finds blocks inside lists and quotes", () => {
     expect(exportLatex(doc([p("Plain."), display("x=1")])).leftOut).toEqual([]);
-    const code = () => n.code_float.create({ kind: "algorithm" }, [caption(), n.code_block.create({ lang: "c" }, schema.text("x = 1;"))]);
-    const nested = doc([n.blockquote.create(null, [p("q"), table(), code()]), n.bullet_list.create(null, n.list_item.create(null, [p("i"), code()]))]);
-    expect(exportLatex(nested).leftOut).toEqual([{ node: "code_float", one: "a program float", many: "program floats", count: 2 }]);
+    const nested = doc([n.blockquote.create(null, [p("q"), table(), rawTable()]), n.bullet_list.create(null, n.list_item.create(null, [p("i"), rawTable()]))]);
+    expect(exportLatex(nested).leftOut).toEqual([{ node: "table", one: "a table", many: "tables", count: 2 }]);
   });
 });
 

@@ -19,7 +19,7 @@ import { bibliographyToLatex } from "./bibliography";
 import { figureToLatex, pictureExtension, pictureFileName, unreadablePicture, writesFigure, writesPicture } from "./figures";
 import { isRowRules, tableFloatToLatex, tableToLatex, type CellWriter } from "./tables";
 import { containerDir } from "../document/schema";
-import { isProgram, programRowToLatex, programRows, programToLatex, programWidth } from "./programs";
+import { algorithmToLatex, isProgram, programRowToLatex, programRows, programToLatex, programWidth } from "./programs";
 import { captionLanguage } from "./captions";
 import { braceDepth } from "../import/macroText";
 
@@ -672,8 +672,8 @@ export function blockToLatex(node: PMNode, pass: Pass, topLevel = true): string 
     case "box": return boxToLatex(node, pass);
     case "code_block": return programToLatex(node, "", pass, pass.inRow);
     case "code_float": {
-      if (node.attrs.kind === "algorithm") break;
       const caption = node.firstChild!;
+      if (node.attrs.kind === "algorithm") return algorithmToLatex(node, inlineToLatex(caption, captionLanguage(node, pass), pass).trim(), pass);
       return programToLatex(node, inlineToLatex(caption, captionLanguage(node, pass), pass).trim(), pass, pass.inRow);
     }
   }

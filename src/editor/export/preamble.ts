@@ -10,6 +10,8 @@ import { theoremKinds, type TheoremKind } from "../document/tables";
 import { isArabicLetter } from "../document/direction";
 import { textLanguages } from "../document/textLanguages";
 import { escapeLatex } from "./escape";
+import { builtInNames } from "./captions";
+import { codeThemeListings, themeColours } from "./codeTheme";
 import { faceCommand, type Language, type Pass } from "./pass";
 import { namedMacros } from "./namedMacros";
 import { drawingPreamble, writesDrawing, writesFigure } from "./figures";
@@ -597,8 +599,14 @@ function layoutExtras({ s, f, out, block }: Preamble): void {
   if (needs.has("listings"))
     block("% Programs, set as listings.", "\\usepackage{listings}",
       "\\lstset{basicstyle=\\ttfamily\\small,columns=fullflexible,keepspaces=true,breaklines=true,showstringspaces=false}",
-      `\\lstdefinelanguage{Pseudocode}{morekeywords={${pseudocodeKeywords.join(",")}},sensitive=true}`);
-  if (needs.has("algorithm2e")) block("% Algorithms written for algorithm2e.", "\\usepackage[ruled]{algorithm2e}");
+      `\\lstdefinelanguage{Pseudocode}{morekeywords={${pseudocodeKeywords.join(",")}},sensitive=true}`,
+      ...codeThemeListings(themeColours(s.codeTheme)));
+  if (needs.has("algorithm2e"))
+    block("% Algorithms written for algorithm2e.", "\\usepackage[ruled]{algorithm2e}",
+      ...(f.language === "english" ? [] : [`\\renewcommand{\\algorithmcfname}{${builtInNames.algorithm[f.language]}}`]));
+  else if (needs.has("algorithmFloat"))
+    // Named in the document's language, which polyglossia has no name for.
+    block("% Algorithm floats holding a listing.", "\\usepackage{newfloat}", `\\DeclareFloatingEnvironment[fileext=loa,name={${builtInNames.algorithm[f.language]}}]{algorithm}`);
   if (needs.has("fancybox")) block("% Oval, shadowed and double boxes.", "\\usepackage{fancybox}");
   if (f.enumitem) {
     block("% Lists numbered with letters.", "\\usepackage{enumitem}", "\\makeatletter");

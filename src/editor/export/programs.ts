@@ -6,7 +6,8 @@ import type { Node as PMNode } from "prosemirror-model";
 import { normaliseCodeHead, readCodeWidth } from "../document/schema";
 import { escapeLatex, labelKey, wrapScripts } from "./escape";
 import { mathToLatex } from "./math";
-import { captionLanguage, floatCaptioned } from "./captions";
+import { captionLanguage, captionLine, captionParts, floatCaptioned, labelOf } from "./captions";
+import { htmlColour, mixColours, themeColours, type CodeColours } from "./codeTheme";
 import type { Pass } from "./pass";
 
 /// The listings package's name for each code language; a language it does
@@ -40,28 +41,54 @@ export function codeText(code: PMNode): string {
   return out;
 }
 
-/// The listing options of step one: language, numbered lines, size.
-function commonOptions(code: PMNode): string[] {
+/// The colours of the document's code theme, or null for the default ones.
+const coloursOf = (pass: Pass): CodeColours | null => themeColours(pass.settings.codeTheme);
+
+/// The listing options of step one: language, numbered lines, size (in
+/// the theme's text colour, which a size of its own would otherwise lose).
+function commonOptions(code: PMNode, colours: CodeColours | null): string[] {
   const a = code.attrs;
   const options: string[] = [];
   const name = listingsNames[String(a.lang)];
   if (name) options.push(`language={${name}}`);
   if (a.numbered === true) options.push("numbers=left,numberstyle=\\tiny\\color{gray},numbersep=8pt");
+  const ink = colours ? htmlColour(colours.text) : "";
+  const pt = pointSize(code);
   const size = typeof a.size === "string" ? a.size : "";
-  const pt = /^(\d+(?:\.\d+)?)pt$/.exec(size);
-  if (pt) options.push(`basicstyle={\\ttfamily\\fontsize{${Number(pt[1])}pt}{${Math.round(Number(pt[1]) * 1.2 * 100) / 100}pt}\\selectfont}`);
-  else if (namedSizes.has(size === "normal" ? "normalsize" : size)) options.push(`basicstyle={\\ttfamily\\${size === "normal" ? "normalsize" : size}}`);
+  if (pt) options.push(`basicstyle={\\ttfamily${fontSize(pt)}${ink}}`);
+  else if (namedSizes.has(size === "normal" ? "normalsize" : size)) options.push(`basicstyle={\\ttfamily\\${size === "normal" ? "normalsize" : size}${ink}}`);
   return options;
 }
 
-/// A program's head: its title in bold and its note, above the listing.
-function headOf(code: PMNode, width: string): string {
+/// A program's size in points, when it is given so.
+function pointSize(code: PMNode): number | null {
+  const pt = /^(\d+(?:\.\d+)?)pt$/.exec(typeof code.attrs.size === "string" ? code.attrs.size : "");
+  return pt ? Number(pt[1]) : null;
+}
+
+const round2 = (n: number) => Math.round(n * 100) / 100;
+const fontSize = (pt: number) => `\\fontsize{${round2(pt)}pt}{${round2(pt * 1.2)}pt}\\selectfont`;
+
+/// A program's head: its title in bold (on its own colour when it has
+/// one) and its note, above the listing, in the theme's colours; on the
+/// theme's background when it has one.
+function headOf(code: PMNode, width: string, colours: CodeColours | null): string {
   const head = normaliseCodeHead(code.attrs.head);
   if (!head) return "";
+  const pt = pointSize(code);
+  const text = colours?.text ?? "#000000";
+  const ground = colours?.background ?? "#ffffff";
   const lines: string[] = [];
-  if (head.title) lines.push(`\\strut{\\textbf{${wrapScripts(escapeLatex(head.title))}}}`);
-  if (head.note) lines.push(`{\\small\\color{black!82}${wrapScripts(escapeLatex(head.note))}}`);
-  return `\\noindent\\parbox{${width}}{${lines.join("\\\\")}\\vspace{0.3em}\\par{\\color{black!20}\\hrule}}\\par\\nopagebreak\\nointerlineskip\n`;
+  if (head.title) {
+    const title = `\\strut{${pt ? fontSize(pt * 1.1) : ""}\\textbf{${wrapScripts(escapeLatex(head.title))}}}`;
+    lines.push(head.color ? `\\colorbox[HTML]{${head.color.slice(1).toUpperCase()}}{${title}}` : title);
+  }
+  if (head.note) lines.push(`{${pt ? fontSize(pt * 1.05) : "\\small"}${htmlColour(mixColours(text, 0.82, ground))}${wrapScripts(escapeLatex(head.note))}}`);
+  const body = `${colours ? htmlColour(text) : ""}${lines.join("\\\\")}\\vspace{0.3em}\\par{${htmlColour(mixColours(text, 0.2, ground))}\\hrule}`;
+  const box = colours
+    ? `\\colorbox[HTML]{${colours.background.slice(1).toUpperCase()}}{\\parbox{\\dimexpr${width}-2\\fboxsep\\relax}{${body}}}`
+    : `\\parbox{${width}}{${body}}`;
+  return `\\noindent${box}\\par\\nopagebreak\\nointerlineskip\n`;
 }
 
 /// A program's share of the line, 10 to 99, or null for the whole line.
@@ -93,10 +120,15 @@ export function programToLatex(node: PMNode, caption: string, pass: Pass, inRow 
     return `\\begin{algorithm}[H]\n${code.textContent}\n\\end{algorithm}`;
   }
   const width = inRow ? null : programWidth(node);
-  const options = commonOptions(code);
-  const head = headOf(code, "\\linewidth");
-  if (head || inRow) options.push("aboveskip=0pt");
-  if (width !== null && !float) options.push(`xrightmargin=${Math.round((1 - width / 100) * 10000) / 10000}\\linewidth`);
+  const colours = coloursOf(pass);
+  const options = commonOptions(code, colours);
+  const head = headOf(code, "\\linewidth", colours);
+  if ((head && colours) || inRow) options.push("aboveskip=0pt");
+  if (width !== null && !float) {
+    const margin = `${Math.round((1 - width / 100) * 10000) / 10000}\\linewidth`;
+    // The theme's background reaches 0.45em past the text on each side.
+    options.push(colours ? `xrightmargin={\\dimexpr${margin}+0.45em\\relax}` : `xrightmargin=${margin}`);
+  }
   if (!float) return inEnglish(`\\par\n${head}${listing(code, options)}`, pass);
 
   // A listing float: its caption in the options, or above the listing when
@@ -157,4 +189,57 @@ export function programRowToLatex(row: readonly PMNode[], write: (node: PMNode) 
   });
   const line = `\\noindent\n${boxes.join("\\hspace{1em}%\n")}\\par`;
   return pass.rtl ? `\\begin{english}\n${line}\n\\end{english}` : line;
+}
+
+/// Whether the document holds code written for algorithm2e, whose own
+/// `algorithm` float every algorithm float then uses: the package takes
+/// that name, so no second one can be declared beside it.
+const algorithm2eIn = new WeakMap<PMNode, boolean>();
+function usesAlgorithm2e(doc: PMNode): boolean {
+  let found = algorithm2eIn.get(doc);
+  if (found === undefined) {
+    let any = false;
+    doc.descendants((node) => {
+      if (node.type.name === "code_block" && node.attrs.lang === "algorithm2e") any = true;
+      return !any;
+    });
+    algorithm2eIn.set(doc, (found = any));
+  }
+  return found;
+}
+
+/// An algorithm float: its caption above the code, which is set as
+/// algorithm2e's own when written for it, else as a listing in English.
+/// Inside a box nothing floats: algorithm2e's is pinned, a listing's is
+/// captioned in place.
+export function algorithmToLatex(float: PMNode, caption: string, pass: Pass): string {
+  const code = float.lastChild!;
+  const own2e = code.attrs.lang === "algorithm2e";
+  const body = () => {
+    if (own2e) return code.textContent;
+    pass.needs.add("listings");
+    return inEnglish(listing(code, commonOptions(code, coloursOf(pass))), pass);
+  };
+  const captioned = floatCaptioned(float);
+  if (usesAlgorithm2e(pass.doc)) {
+    pass.needs.add("algorithm2e");
+    const parts = captionParts(float, "algorithm", pass);
+    const lines = [`\\begin{algorithm}${own2e || pass.boxDepth > 0 ? "[H]" : ""}`];
+    if (parts.nameText && captioned) lines.push(`\\renewcommand{\\algorithmcfname}{${parts.nameText}}`);
+    if (captioned) {
+      const line = float.attrs.numbered !== false
+        ? `\\caption{${caption}}${labelOf(float)}`
+        : `\\NoCaptionOfAlgo\\caption{${caption}}\\RestoreCaptionOfAlgo\\addtocounter{algocf}{-1}`;
+      lines.push(parts.before + line + parts.after);
+    }
+    lines.push(body(), "\\end{algorithm}");
+    return lines.join("\n");
+  }
+  pass.needs.add("algorithmFloat");
+  if (pass.boxDepth > 0) {
+    const line = captionLine(float, "algorithm", caption, pass, "captionof");
+    return `\\par\n${line ? line + "\\nopagebreak\n" : ""}${body()}`;
+  }
+  const line = captionLine(float, "algorithm", caption, pass);
+  return ["\\begin{algorithm}", ...(line ? [line] : []), body(), "\\end{algorithm}"].join("\n");
 }

@@ -2,6 +2,7 @@ import { describe, expect, it, vi } from "vitest";
 import { doc, p, schema } from "./fixtures";
 import { CodedError } from "../native/errors";
 import { dismissToast, onToasts, type Toast } from "../notices/notices";
+import { pictureFileName } from "./figures";
 import { copyAsLatex, exportTex, exportTexPdf, leftOutNotice, type ExportServices } from "./texExport";
 
 function services(overrides: Partial<ExportServices> & { desktop?: boolean; answer?: (name: string) => Promise<unknown> } = {}) {
@@ -120,6 +121,8 @@ describe("export LaTeX", () => {
 });
 
 describe("pictures in the LaTeX", () => {
+  const svg = "data:image/svg+xml;base64,PHN2Zz4=";
+  const svgFile = pictureFileName("drawing.svg", svg, "png");
   const png = "data:image/png;base64,iVBORw0KGgo=";
   const jpeg = "data:image/jpeg;base64,/9j/4AAQ";
   const fig = (attrs: Record<string, unknown>) => schema.nodes.figure.create({ name: "a.png", ...attrs }, schema.nodes.caption.create(null, schema.text("Cap")));
@@ -128,14 +131,19 @@ describe("pictures in the LaTeX", () => {
     fig({ src: jpeg, wrap: "l" }),
     fig({ src: jpeg }),
     fig({ src: png, width: 40 }),
-    fig({ src: "data:image/svg+xml;base64,PHN2Zz4=" }),
+    fig({ src: svg, name: "drawing.svg" }),
+    fig({ src: "data:image/gif;base64,R0lGODlh" }),
   ]);
+  // What the page's canvas would give for the SVG.
+  const drawn = "data:image/png;base64,ZHJhd24=";
+  const drawSvg = async (url: string) => (url === svg ? drawn : Promise.reject(new Error("not the SVG")));
 
-  it("ships each PNG or JPEG once, a figure set to a side with no text to run beside it as an ordinary one, and leaves out an SVG", async () => {
-    const { s, notices, calls } = services();
+  it("ships each PNG or JPEG once, an SVG drawn to PNG, a figure set to a side with no text to run beside it as an ordinary one, and leaves out a GIF", async () => {
+    const { s, notices, calls } = services({ drawSvg });
     await exportTexPdf(pictured, "report.tsrl", s);
     const files = calls[0][1].files as { name: string; text?: string; data_url?: string }[];
-    expect(files.map((f) => [f.name, f.data_url ?? null])).toEqual([["document.tex", null], ["a-1kugpcf.png", png], ["a-iosnay.jpg", jpeg]]);
+    expect(files.map((f) => [f.name, f.data_url ?? null])).toEqual([["document.tex", null], ["a-1kugpcf.png", png], ["a-iosnay.jpg", jpeg], [svgFile, drawn]]);
+    expect(files[0].text).toContain(`\\includegraphics{${svgFile}}`);
     const source = files[0].text!;
     expect(source).toContain("\\usepackage[export,pgf]{adjustbox}");
     expect(source.match(/\\includegraphics\{a-1kugpcf\.png\}/g)).toHaveLength(2);
@@ -145,27 +153,39 @@ describe("pictures in the LaTeX", () => {
   });
 
   it("writes the pictures beside the exported source, named after it, before the source", async () => {
-    const { s, calls } = services({ saveDialog: async () => "/x/Notes.tex" });
+    const { s, calls } = services({ saveDialog: async () => "/x/Notes.tex", drawSvg });
     await exportTex(pictured, "Notes.tsrl", s);
-    expect(calls.map(([name, a]) => [name, a.path])).toEqual([["write_data_url", "/x/Notes-a-1kugpcf.png"], ["write_data_url", "/x/Notes-a-iosnay.jpg"], ["write_text_file", "/x/Notes.tex"]]);
+    expect(calls.map(([name, a]) => [name, a.path])).toEqual([["write_data_url", "/x/Notes-a-1kugpcf.png"], ["write_data_url", "/x/Notes-a-iosnay.jpg"], ["write_data_url", `/x/Notes-${svgFile}`], ["write_text_file", "/x/Notes.tex"]]);
     expect(calls[0][1].dataUrl).toBe(png);
-    expect(calls[2][1].contents).toContain("\\includegraphics{Notes-a-iosnay.jpg}");
+    expect(calls[2][1].dataUrl).toBe(drawn);
+    expect(calls[3][1].contents).toContain("\\includegraphics{Notes-a-iosnay.jpg}");
   });
 
   it("tells a browser's download that its pictures stay behind", async () => {
     const { s, notices } = services({ desktop: false });
     await exportTex(pictured, "Notes.tsrl", s);
     expect(notices).toEqual([
-      ["info", "Downloaded Notes.tex without its 2 pictures — a page can hand out only one file."],
+      ["info", "Downloaded Notes.tex without its 3 pictures — a page can hand out only one file."],
       ["info", "The LaTeX leaves out what this version cannot write yet: a figure."],
     ]);
   });
 
   it("says what stopped a picture from being written, and writes no source then", async () => {
-    const { s, notices, calls } = services({ saveDialog: async () => "/x/Notes.tex", answer: async (name) => (name === "write_data_url" ? Promise.reject("That file is already there.") : null) });
+    const { s, notices, calls } = services({ saveDialog: async () => "/x/Notes.tex", drawSvg, answer: async (name) => (name === "write_data_url" ? Promise.reject("That file is already there.") : null) });
     await exportTex(pictured, "Notes.tsrl", s);
     expect(calls.map(([name]) => name)).toEqual(["write_data_url"]);
     expect(notices).toEqual([["error", "Could not export — That file is already there."]]);
+  });
+
+  it.each([
+    ["Export PDF through LaTeX", (s: ExportServices) => exportTexPdf(pictured, "a.tsrl", s), "LaTeX could not set it — ", ""],
+    // The exported source's pictures are named after it.
+    ["Export LaTeX", (s: ExportServices) => exportTex(pictured, "a.tsrl", s), "Could not export — ", "a-"],
+  ] as const)("%s names an SVG it could not draw, and sends or writes nothing", async (_name, run, says, prefix) => {
+    const { s, notices, calls } = services({ saveDialog: async () => "/x/a.out", drawSvg: async () => Promise.reject(new Error("tainted")) });
+    await run(s);
+    expect(calls).toEqual([]);
+    expect(notices).toEqual([["error", `${says}The picture ${prefix}${svgFile} could not be drawn for LaTeX.`]]);
   });
 });
 
@@ -196,9 +216,10 @@ describe("telling what the LaTeX left out", () => {
     p("Text."),
     n.figure.create({ name: "a.png" }, n.caption.create()),
     n.figure.create({ name: "b.png" }, n.caption.create()),
-    n.code_float.create({ kind: "algorithm" }, [n.caption.create(), n.code_block.create({ lang: "c" }, schema.text("x = 1;"))]),
+    // Raw TeX written for another package's rows cannot stand in a cell.
+    n.table.create(null, n.table_row.create(null, n.table_cell.create(null, n.ert.create(null, schema.text("\\caption*{Raw}\\\\"))))),
   ]);
-  const said = "The LaTeX leaves out what this version cannot write yet: 2 figures and a program float.";
+  const said = "The LaTeX leaves out what this version cannot write yet: 2 figures and a table.";
 
   it.each([
     ["Export PDF through LaTeX", (s: ExportServices) => exportTexPdf(withBlocks, "a.tsrl", s), "/x/a.pdf", ["info", "Setting it with LaTeX…"], ["success", "Saved a.pdf, set by LaTeX"]],

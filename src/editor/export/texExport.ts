@@ -8,6 +8,7 @@ import { shownError } from "../language/shownError";
 import { t, textKey } from "../language/uiLanguage";
 import { tellIfProgramMissing } from "../notices/programNotices";
 import { documentToLatex, exportLatex, sliceToLatex, type LeftOut } from "./latex";
+import { drawnPictures, PictureNotDrawn } from "./svgPictures";
 
 export type NoticeKind = "info" | "success" | "error";
 
@@ -22,6 +23,9 @@ export interface ExportServices {
   /// The offer of the desktop application for what a page cannot do.
   offerDesktop(text: string): void;
   writeClipboard(text: string): Promise<void>;
+  /// Draws an SVG picture (a data URL) to a PNG data URL; the page's
+  /// canvas when absent.
+  drawSvg?(dataUrl: string): Promise<string>;
   /// Hands a file to the browser's downloads.
   download(name: string, text: string, type: string): void;
 }
@@ -62,6 +66,17 @@ export function leftOutNotice(leftOut: readonly LeftOut[]): string | null {
 function tellLeftOut(leftOut: readonly LeftOut[], services: ExportServices): void {
   const text = leftOutNotice(leftOut);
   if (text) services.notify("info", text);
+}
+
+/// The compilation's files with its SVG pictures drawn to the PNG files
+/// the source names; a picture that cannot be drawn is told in words.
+async function withDrawnPictures(files: TexFile[], services: ExportServices): Promise<TexFile[]> {
+  try {
+    return await drawnPictures(files, services.drawSvg);
+  } catch (e) {
+    if (e instanceof PictureNotDrawn) throw new Error(t("The picture {name} could not be drawn for LaTeX.", { name: e.picture }));
+    throw e;
+  }
 }
 
 /// What a page outside the desktop app says it cannot reach.
@@ -109,7 +124,15 @@ export async function exportTexPdf(doc: PMNode, fileName: string | null, service
     filters: [{ name: "PDF", extensions: ["pdf"] }],
   });
   if (!dest) return;
-  const { files, leftOut } = texFiles(doc);
+  const written = texFiles(doc);
+  const leftOut = written.leftOut;
+  let files: TexFile[];
+  try {
+    files = await withDrawnPictures(written.files, services);
+  } catch (e) {
+    services.notify("error", t("LaTeX could not set it — {error}", { error: shownError(e) }));
+    return;
+  }
   // A document's TeX may run for minutes; the notice lets the user stop it,
   // and the PDF already at `dest` stays as it was.
   let cancelled = false;
@@ -159,8 +182,12 @@ export async function exportTex(doc: PMNode, fileName: string | null, services: 
   const path = await services.saveDialog({ defaultPath: name, filters: [{ name: t("LaTeX source"), extensions: ["tex"] }] });
   if (!path) return;
   const folder = path.slice(0, path.length - baseName(path).length);
-  const { files: [source, ...pictures], leftOut } = texFiles(doc, withoutExtension(baseName(path)) + "-");
+  const written = texFiles(doc, withoutExtension(baseName(path)) + "-");
+  const leftOut = written.leftOut;
+  let source: TexFile;
+  let pictures: TexFile[];
   try {
+    [source, ...pictures] = await withDrawnPictures(written.files, services);
     for (const picture of pictures) await services.native.invoke("write_data_url", { path: folder + picture.name, dataUrl: picture.data_url });
     await services.native.invoke("write_text_file", { path, contents: source.text });
   } catch (e) {

@@ -18,19 +18,19 @@ function decisions(pass: Pass): Map<PMNode, WrapDecision> {
 }
 
 /// The decision that lets text run beside this float, or null when it is
-/// set as an ordinary float: not set to a side, pinned, refused by the
-/// page's rule, or in a right-to-left document, whose paragraphs wrapfig
-/// would shape from the wrong side.
+/// set as an ordinary float: not set to a side, pinned, in a box, or
+/// refused by the page's rule. In a right-to-left document bidi's own
+/// placement for wrapfig (wrapfig is loaded before it) keeps "l" and "r"
+/// the sides they are on the page.
 export function wrapOf(node: PMNode, pass: Pass): WrapDecision | null {
   if (node.attrs.wrap !== "l" && node.attrs.wrap !== "r") return null;
-  if (node.attrs.placement === "here" || pass.rtl || pass.boxDepth > 0) return null;
+  if (node.attrs.placement === "here" || pass.boxDepth > 0) return null;
   const d = decisions(pass).get(node);
   return d && d.reason === null ? d : null;
 }
 
 /// Whether any float of the document has text beside it.
 export function anyWrapped(pass: Pass): boolean {
-  if (pass.rtl) return false;
   for (const d of decisions(pass).values()) if (d.reason === null && d.node.attrs.placement !== "here") return true;
   return false;
 }
@@ -69,7 +69,15 @@ export const wrapPreamble = [
   "  \\ifnum\\c@WF@wrappedlines>\\@ne\\vspace*{\\dimexpr\\baselineskip*\\numexpr\\c@WF@wrappedlines-\\@ne\\relax\\relax}\\fi",
   "  \\WFclear}",
   "\\newcommand{\\tessarelwrapcentre}{\\captionsetup{justification=centering}}",
-  "\\newcommand{\\tessarelwrapafter}[1]{#1}",
+  // Settings a wrapped float's caption needs: a float of width 0pt is
+  // first set in a box to measure it, which its caption closes; what is
+  // set inside that box would end with it, so it is kept for the caption.
+  "\\newcommand{\\tessarelwrapafter}[1]{\\ifdim\\hsize>\\z@#1\\else\\g@addto@macro\\tessarel@wrapafter{#1}\\fi}",
+  "\\let\\tessarel@wrapafter\\@empty",
+  "\\def\\wf@caption{\\relax",
+  "  \\ifdim\\hsize>\\z@\\let\\caption\\wf@@caption\\else",
+  "  \\unskip\\egroup\\hsize\\wd\\z@\\@parboxrestore\\box\\z@\\fi",
+  "  \\tessarel@wrapafter\\global\\let\\tessarel@wrapafter\\@empty\\caption}",
   // A grid in the width of its wrapped float: as it is when narrower,
   // spread to the width, or set by tabularx's columns when wider.
   "\\newsavebox{\\tessareltablebox}",
