@@ -455,7 +455,6 @@ const notWrittenYet: Record<string, { one: string; many: string }> = {
   figure: { one: textKey("a figure"), many: textKey("figures") },
   table: { one: textKey("a table"), many: textKey("tables") },
   table_float: { one: textKey("a table float"), many: textKey("table floats") },
-  code_float: { one: textKey("a program float"), many: textKey("program floats") },
 };
 
 /** How a node nobody writes is named: its schema name in words. */
