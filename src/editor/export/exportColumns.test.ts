@@ -1,7 +1,6 @@
 // @vitest-environment jsdom
 import { describe, expect, it } from "vitest";
-import { printablePage, type ColumnCut } from "./exportHtml";
-import type { ColumnStarts } from "../layout/flowRuns";
+import { printablePage, type ColumnCut, type ColumnSheets } from "./exportHtml";
 
 /// A drawn page of two columns on two pages: a paragraph split between the
 /// first two columns at its text, an ordered list split between two of its
@@ -17,7 +16,7 @@ function drawn(): HTMLElement {
   return document.querySelector<HTMLElement>(".page")!;
 }
 
-const starts = (pages: number): ColumnStarts => ({ pages, columns: 2, width: 200, lefts: [0, 213.33], height: 900, starts: [] });
+const starts = (pages: number): ColumnSheets => ({ pages, columns: 2, width: 200, lefts: [0, 213.33], height: 900 });
 
 /// The text each printed column holds, page by page.
 const columnTexts = (clone: HTMLElement) =>

@@ -9,7 +9,6 @@ import { pageBox } from "../document/derived";
 import type { DocSettings } from "../document/settings";
 import { t } from "../language/uiLanguage";
 import { fitPagesScript } from "./fitPages";
-import type { ColumnStarts } from "../layout/flowRuns";
 
 /// The texts of the export's style module.
 export interface ExportStyles {
@@ -39,10 +38,21 @@ export interface ColumnCut {
   area: number;
 }
 
+/// The columns of a laid-out multi-column document, in the page's pixels.
+export interface ColumnSheets {
+  pages: number;
+  columns: number;
+  /// A column's width and each column's left edge from the text's left.
+  width: number;
+  lefts: number[];
+  /// The usable height of a page.
+  height: number;
+}
+
 /// A multi-column layout to print: its columns' geometry and where each of
 /// them begins in the drawn page.
 export interface PrintedColumns {
-  starts: ColumnStarts;
+  starts: ColumnSheets;
   cuts: ColumnCut[];
 }
 
@@ -295,7 +305,7 @@ function liftToRoot(mark: HTMLElement, root: HTMLElement): void {
 /// Lays the one flow of a multi-column document out as the editor's pages:
 /// each page a sheet as tall as its text, holding its columns at their
 /// places, each column what the editor drew in it.
-function layColumns(root: HTMLElement, columns: ColumnStarts): void {
+function layColumns(root: HTMLElement, columns: ColumnSheets): void {
   const doc = root.ownerDocument;
   for (const mark of Array.from(root.querySelectorAll<HTMLElement>(`.${AREA_START}`))) liftToRoot(mark, root);
   const endnotes = root.querySelector(":scope > .export-endnotes");

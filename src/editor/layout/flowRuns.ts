@@ -176,6 +176,11 @@ export interface ColumnStarts {
   lefts: number[];
   /// The usable height of a page, less nothing kept at its foot.
   height: number;
+  /// The page step (a sheet and the gap below it), the text's left edge
+  /// and the page's top margin, in the page's pixels.
+  step: number;
+  left: number;
+  margin: number;
   /// In document order: the area that begins at `pos`, before a whole block
   /// (`partial` false) or at a line inside a text block.
   starts: { pos: number; partial: boolean; area: number }[];
@@ -195,5 +200,5 @@ export function columnStarts(s: AreaSettings, layout: Layout): ColumnStarts {
     starts.push({ pos: inside ? ranges[i].from : f.pos, partial: inside, area: f.area });
   });
   const lefts = Array.from({ length: columns }, (_, k) => areaBox(s, k).left - s.left);
-  return { pages: layout.pages, columns, width: areaBox(s, 0).width, lefts, height: s.height - 2 * s.margin, starts };
+  return { pages: layout.pages, columns, width: areaBox(s, 0).width, lefts, height: s.height - 2 * s.margin, step: s.step, left: s.left, margin: s.margin, starts };
 }
