@@ -267,6 +267,58 @@ describe("two columns", { timeout: 60000 }, () => {
     assert.ok(split.moved[0].right <= d.left + d.colW + 1, "the rest of the split paragraph is not in the left column");
   });
 
+  it("presses on the blank of the columns land on the nearest line of the column under the pointer", async () => {
+    // Page 1: a short left column and, after the page break, an empty right one.
+    await load([...paras(3, 40), { type: "pagebreak" }, ...paras(14, 40).map((p, i) => para(i + 10, 40))], { columns: 2, docLanguage: "auto" });
+    const d = await drawn();
+    // The drawn lines of a column of a sheet, top to bottom, each by its middle.
+    const lines = (sheet, column) => {
+      const mids = [];
+      for (const r of d.rects.filter((q) => q.sheet === sheet && q.column === column).sort((a, b) => a.y - b.y)) {
+        const mid = (r.y + r.bottom) / 2;
+        if (!mids.some((m) => Math.abs(m.mid - mid) < 4)) mids.push({ mid, left: r.x, right: r.right });
+        else {
+          const m = mids.find((q) => Math.abs(q.mid - mid) < 4);
+          m.left = Math.min(m.left, r.x);
+          m.right = Math.max(m.right, r.right);
+        }
+      }
+      return mids;
+    };
+    const left1 = lines(0, 0);
+    assert.equal(lines(0, 1).length, 0, `page 1's right column holds text: ${JSON.stringify(d.rects.filter((r) => r.sheet === 0 && r.column === 1).slice(0, 3))} of ${d.pages} pages`);
+    const right2 = lines(1, 1);
+    const gapX = d.left + d.colW + 13.333 / 2;
+    const cases = [
+      { name: "below the short left column", x: d.left + d.colW / 2, y: left1[left1.length - 1].mid + 200, line: left1[left1.length - 1] },
+      { name: "in the empty right column, beside the left one's second line", x: d.left + d.colW * 1.5 + 13.333, y: left1[1].mid, line: left1[1] },
+      { name: "in the gap between the columns of page 2, nearer the right one", x: gapX + 3, y: right2[4].mid, line: right2[4] },
+    ];
+    for (const c of cases) {
+      await page.waitForTimeout(700);
+      // The pointed place brought into the window's middle.
+      const at = await page.evaluate((y) => {
+        const view = window.sheetTest.ops.view;
+        const wrap = view.dom.closest(".editor-wrap");
+        const box = () => view.dom.getBoundingClientRect();
+        wrap.scrollTop += box().top + y - innerHeight / 2;
+        return { x: box().left, y: box().top };
+      }, c.y);
+      await page.mouse.click(at.x + c.x, at.y + c.y);
+      const caret = await page.evaluate(() => {
+        const view = window.sheetTest.ops.view;
+        const box = view.dom.getBoundingClientRect();
+        const at = view.coordsAtPos(view.state.selection.head);
+        return { x: at.left - box.left, y: (at.top + at.bottom) / 2 - box.top, empty: view.state.selection.empty };
+      });
+      assert.ok(caret.empty, `${c.name}: a selection, not a caret`);
+      assert.ok(Math.abs(caret.y - c.line.mid) < 6, `${c.name}: caret on the line at ${caret.y}, the line's middle is at ${c.line.mid}`);
+      // At the pointer's x, or at the line's end nearest it.
+      const x = Math.min(c.line.right, Math.max(c.line.left, c.x));
+      assert.ok(Math.abs(caret.x - x) < 12, `${c.name}: caret at x ${caret.x}, expected about ${x}`);
+    }
+  });
+
   it("back to one column: nothing stays moved, the text fills the width", async () => {
     await load(paras(14, 40), { columns: 2 });
     await page.evaluate(() => {

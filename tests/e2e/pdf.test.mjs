@@ -314,3 +314,104 @@ test("a two-sided document prints the editor's pages, each beginning and ending 
     Math.min(...[...execFileSync("pdftotext", ["-bbox", "-f", String(k), "-l", String(k), dest, "-"], { encoding: "utf8", timeout: 20000 }).matchAll(/<word xMin="([\d.]+)"/g)].map((m) => Number(m[1])));
   assert.ok(Math.abs(((leftOn(2) - leftOn(1)) * 96) / 72 - shift) < 2, `PDF page 2 starts ${((leftOn(2) - leftOn(1)) * 96) / 72} px further right`);
 });
+
+// Words in reading rows: the first of the top row and the last of the bottom
+// one, the row told by its top (within 3 units), its words by their left.
+function endWords(words, rtl) {
+  const rows = [];
+  for (const w of [...words].sort((a, b) => a.y - b.y || a.x - b.x)) {
+    const row = rows[rows.length - 1];
+    if (row && w.y - row[0].y < 3) row.push(w);
+    else rows.push([w]);
+  }
+  if (rows.length === 0) return null;
+  const inRow = (row) => [...row].sort((a, b) => (rtl ? b.x - a.x : a.x - b.x)).map((w) => w.word);
+  return { first: inRow(rows[0])[0], last: inRow(rows[rows.length - 1]).pop() };
+}
+
+const hebrewWords = "השועל החום המהיר קופץ מעל הכלב העצל בזמן ששבעה ינשופים חכמים סופרים כוכבים מעל גבעות שקטות".split(" ");
+const latinWords = "the quick brown fox jumps over a lazy dog while seven wise owls count stars above quiet hills".split(" ");
+
+for (const { name, rtl } of [
+  { name: "a two-column document", rtl: false },
+  { name: "a right-to-left two-column document", rtl: true },
+]) {
+  test(`${name} prints the editor's pages with the same pieces in the same columns, its columns where the sheets draw them`, { timeout: 120000 }, async () => {
+    await page.goto(`${origin}/`);
+    await page.waitForFunction(() => window.pdfTest?.ops?.view != null && window.tessarelBridge);
+    await page.evaluate(() => window.tessarelBridge.ready);
+    // Paragraphs of varied lengths, so that columns end inside paragraphs;
+    // a list among them, split across the columns too.
+    const pool = rtl ? hebrewWords : latinWords;
+    const mark = (i) => (rtl ? `פסקה${"אבגדהוזחטיכלמנסעפצקרשת"[i % 22]}${"אבגדה"[Math.floor(i / 22)]}` : `Para${i}x`);
+    const wordsOf = (i, n) => [mark(i), ...Array.from({ length: n }, (_, k) => pool[(i * 3 + k) % pool.length])].join(" ");
+    const block = (i) => ({ type: "paragraph", attrs: rtl ? { dir: "rtl" } : {}, content: [{ type: "text", text: wordsOf(i, 30 + ((i * 17) % 50)) }] });
+    const item = (i) => ({ type: "list_item", content: [block(i)] });
+    const blocks = [
+      ...Array.from({ length: 12 }, (_, i) => block(i)),
+      { type: "ordered_list", content: Array.from({ length: 6 }, (_, i) => item(12 + i)) },
+      ...Array.from({ length: 24 }, (_, i) => block(18 + i)),
+    ];
+    await page.evaluate(([c, a]) => window.pdfTest.load(c, a), [blocks, rtl ? { columns: 2, docLanguage: "he" } : { columns: 2 }]);
+    const pages = await page.evaluate(() => window.pdfTest.settled());
+    assert.ok(pages >= 3, `${pages} pages in the editor`);
+    // The editor's sheets: each drawn word with its sheet, its place in the
+    // page's pixels and its column (0 the one on the left).
+    const drawn = await page.evaluate(() => {
+      const el = document.querySelector(".page-frame > .page");
+      const box = el.getBoundingClientRect();
+      const zoom = box.width / el.offsetWidth;
+      const step = parseFloat(getComputedStyle(el).getPropertyValue("--page-h")) + 28;
+      const middle = el.offsetWidth / 2;
+      const out = [];
+      const range = document.createRange();
+      const walker = document.createTreeWalker(el, NodeFilter.SHOW_TEXT);
+      for (let n = walker.nextNode(); n; n = walker.nextNode()) {
+        if (n.parentElement.closest(".page-sheets, .page-cover, [contenteditable=false]")) continue;
+        for (const m of n.textContent.matchAll(/[\p{L}\p{N}]+/gu)) {
+          range.setStart(n, m.index);
+          range.setEnd(n, m.index + m[0].length);
+          const r = range.getClientRects()[0];
+          if (!r) continue;
+          const y = (r.top - box.top) / zoom;
+          const x = (r.left - box.left) / zoom;
+          const sheet = Math.floor(y / step);
+          out.push({ word: m[0], sheet, column: x + r.width / zoom / 2 < middle ? 0 : 1, x, y: y - sheet * step });
+        }
+      }
+      return { words: out, width: el.offsetWidth };
+    });
+    const dest = join(work, `columns-${rtl ? "rtl" : "ltr"}.pdf`);
+    await bridge.choose(dest);
+    assert.equal(await page.evaluate((d) => window.pdfTest.exportPdf(d, "columns.tsrl"), dest), true);
+    assert.equal(pdfPages(dest), pages);
+    const onSheets = [];
+    const onPaper = [];
+    for (let k = 1; k <= pages; k++) {
+      const words = [...execFileSync("pdftotext", ["-bbox", "-f", String(k), "-l", String(k), dest, "-"], { encoding: "utf8", timeout: 20000 }).matchAll(
+        /<page width="([\d.]+)"|<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="[\d.]+">([^<]*)<\/word>/g,
+      )];
+      const width = Number(words.find((m) => m[1])[1]);
+      const printed = words
+        .filter((m) => m[2])
+        // poppler gives a right-to-left word's letters in the order they stand on the paper.
+        .map(([, , x0, y0, x1, word]) => ({ word: word.replace(/[^\p{L}\p{N}]/gu, ""), x: Number(x0), y: Number(y0), mid: (Number(x0) + Number(x1)) / 2 }))
+        .map((w) => (/\p{Script=Hebrew}/u.test(w.word) ? { ...w, word: [...w.word].reverse().join("") } : w))
+        // The page's number at its foot and the list's numbers are not text
+        // the sheet draws (its numbers are the list's markers).
+        .filter((w) => /\p{L}/u.test(w.word));
+      for (const column of [0, 1]) {
+        onSheets.push({ page: k, column, ...endWords(drawn.words.filter((w) => w.sheet === k - 1 && w.column === column), rtl) });
+        onPaper.push({ page: k, column, ...endWords(printed.filter((w) => (w.mid < width / 2 ? 0 : 1) === column), rtl) });
+      }
+      // The columns stand where the sheet draws them: the right one's left
+      // edge as far from the left one's as on the sheet.
+      const lefts = (list, key, scale) => [0, 1].map((c) => Math.min(...list.filter((w) => key(w) === c).map((w) => w.x)) * scale);
+      const sheetLefts = lefts(drawn.words.filter((w) => w.sheet === k - 1), (w) => w.column, 1);
+      const paperLefts = lefts(printed, (w) => (w.mid < width / 2 ? 0 : 1), 96 / 72);
+      if (sheetLefts.every(Number.isFinite) && paperLefts.every(Number.isFinite) && !rtl)
+        assert.ok(Math.abs(paperLefts[1] - paperLefts[0] - (sheetLefts[1] - sheetLefts[0])) < 3, `page ${k}: columns ${paperLefts[1] - paperLefts[0]} px apart on paper, ${sheetLefts[1] - sheetLefts[0]} on the sheet`);
+    }
+    assert.deepEqual(onPaper, onSheets);
+  });
+}

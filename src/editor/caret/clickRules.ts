@@ -4,6 +4,7 @@
 /// on a figure's number label, or outside the page. The first rule that
 /// applies wins; a press on the text itself is left to the editor.
 import { movesPieces, textPositionAt } from "./pointText";
+import { columnPressPosition } from "./columnPress";
 import type { Node as PMNode, ResolvedPos } from "prosemirror-model";
 import { Selection, TextSelection, type EditorState, type Transaction } from "prosemirror-state";
 import type { EditorView } from "prosemirror-view";
@@ -17,6 +18,10 @@ export type Landing =
   | { readonly kind: "nothing" };
 
 interface Box { left: number; right: number; top: number; bottom: number }
+
+/// What a press on a page in columns leaves to the rules of its own
+/// blocks: formulas, figures, what the page draws itself, table cells.
+const notBlank = ".math-inline, .math-block, .doc-figure, .figure-label, [contenteditable='false'], td, th";
 
 /// How near a block a press beside it counts as beside it.
 const besideReach = 40;
@@ -133,6 +138,16 @@ export function landingOf(view: EditorView, e: { clientX: number; clientY: numbe
   const blocks = drawnBlocks(view);
   if (blocks.length === 0) return null;
   const area = textArea(view);
+
+  // On a page in columns, a press on no text (below a short column, in the
+  // gap between columns, in a margin, outside the page) lands on the nearest
+  // line of the column under the pointer: the blocks' boxes below stand in
+  // the one flow, not where their pieces are shown.
+  if ((view.dom as HTMLElement).dataset.columns !== undefined && (outside || !target?.closest(notBlank))) {
+    const onText = outside || !target || target === view.dom ? null : textPositionAt(view, x, y);
+    const at = onText ?? columnPressPosition(view, x, y);
+    if (at !== null) return caret(at);
+  }
 
   // Outside the page: the nearest place of the text area.
   if (outside) {

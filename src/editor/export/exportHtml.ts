@@ -30,9 +30,37 @@ export interface ExportColour {
   paper: string;
 }
 
+/// A drawn place in the editor's page where a column begins: a DOM point
+/// (a node and an offset in it) and the area (page × columns + column).
+export interface ColumnCut {
+  node: Node;
+  offset: number;
+  area: number;
+}
+
+/// The columns of a laid-out multi-column document, in the page's pixels.
+export interface ColumnSheets {
+  pages: number;
+  columns: number;
+  /// A column's width and each column's left edge from the text's left.
+  width: number;
+  lefts: number[];
+  /// The usable height of a page.
+  height: number;
+}
+
+/// A multi-column layout to print: its columns' geometry and where each of
+/// them begins in the drawn page.
+export interface PrintedColumns {
+  starts: ColumnSheets;
+  cuts: ColumnCut[];
+}
+
 export interface ExportPageOptions {
   /// The editor's laid-out page element (its pages settled).
   page: HTMLElement;
+  /// The columns of a multi-column document; null or absent for one column.
+  columns?: PrintedColumns | null;
   settings: DocSettings;
   /// The document's title paragraph text, if it has one.
   title: string | null;
@@ -209,12 +237,114 @@ function markFootnotes(root: HTMLElement): void {
   });
 }
 
+const AREA_START = "export-area-start";
+
+/// The node at the same place in `clone` as `node` stands in `live`.
+function sameNodeIn(live: Node, clone: Node, node: Node): Node | null {
+  const path: number[] = [];
+  for (let n: Node = node; n !== live; n = n.parentNode!) {
+    if (!n.parentNode) return null;
+    path.push(Array.prototype.indexOf.call(n.parentNode.childNodes, n));
+  }
+  let at: Node | undefined = clone;
+  for (let i = path.length - 1; i >= 0 && at; i--) at = at.childNodes[path[i]];
+  return at ?? null;
+}
+
+/// Marks in `clone` each place of `live` where a column begins, with an
+/// empty element that names the area. Marked from the last to the first,
+/// so that no mark moves the places of those before it.
+function markColumnStarts(live: HTMLElement, clone: HTMLElement, cuts: readonly ColumnCut[]): void {
+  const doc = clone.ownerDocument;
+  const places = cuts.map((c) => ({ node: sameNodeIn(live, clone, c.node), offset: c.offset, area: c.area }));
+  for (let i = places.length - 1; i >= 0; i--) {
+    const { node, offset, area } = places[i];
+    if (!node) continue;
+    const mark = doc.createElement("span");
+    mark.className = AREA_START;
+    mark.dataset.area = String(area);
+    if (node.nodeType === 3) {
+      const text = node as Text;
+      if (offset <= 0) text.before(mark);
+      else if (offset >= text.length) text.after(mark);
+      else text.splitText(offset).before(mark);
+    } else {
+      const parent = node as Element;
+      const next = parent.childNodes[offset] ?? null;
+      parent.insertBefore(mark, next);
+    }
+  }
+}
+
+/// Whether an element holds anything that prints.
+const holdsSomething = (el: Element) =>
+  Array.from(el.childNodes).some((n) => (n.nodeType === 1 && !(n as Element).classList.contains(AREA_START)) || (n.nodeType === 3 && n.textContent!.trim() !== ""));
+
+/// Splits every element around `mark` up to `root`, so that the mark
+/// stands between root's children: what comes after it goes into a copy of
+/// each element it stood in. A text block cut inside is marked continued;
+/// an ordered list goes on numbering where it stopped.
+function liftToRoot(mark: HTMLElement, root: HTMLElement): void {
+  for (let parent = mark.parentElement; parent && parent !== root; parent = mark.parentElement) {
+    const rest = parent.cloneNode(false) as HTMLElement;
+    rest.removeAttribute("id");
+    if (parent.tagName === "TABLE") for (const part of Array.from(parent.querySelectorAll(":scope > colgroup"))) rest.append(part.cloneNode(true));
+    while (mark.nextSibling) rest.append(mark.nextSibling);
+    parent.after(mark, rest);
+    if (splittable(parent) || parent.tagName === "LI") rest.classList.add("export-continued");
+    if (parent.tagName === "OL") {
+      const before = parent.querySelectorAll(":scope > li").length;
+      const split = rest.firstElementChild?.tagName === "LI" && rest.firstElementChild.classList.contains("export-continued");
+      rest.setAttribute("start", String(Number(parent.getAttribute("start") ?? 1) + before - (split ? 1 : 0)));
+    }
+    if (!holdsSomething(parent)) parent.remove();
+    if (!holdsSomething(rest)) rest.remove();
+  }
+}
+
+/// Lays the one flow of a multi-column document out as the editor's pages:
+/// each page a sheet as tall as its text, holding its columns at their
+/// places, each column what the editor drew in it.
+function layColumns(root: HTMLElement, columns: ColumnSheets): void {
+  const doc = root.ownerDocument;
+  for (const mark of Array.from(root.querySelectorAll<HTMLElement>(`.${AREA_START}`))) liftToRoot(mark, root);
+  const endnotes = root.querySelector(":scope > .export-endnotes");
+  endnotes?.remove();
+  const cells: HTMLElement[] = [];
+  const sheets = Array.from({ length: Math.max(1, columns.pages) }, () => {
+    const sheet = doc.createElement("div");
+    sheet.className = "export-sheet";
+    sheet.style.height = px(columns.height);
+    for (let k = 0; k < columns.columns; k++) {
+      const column = doc.createElement("div");
+      column.className = "export-column";
+      column.style.left = px(columns.lefts[k] ?? 0);
+      column.style.width = px(columns.width);
+      sheet.append(column);
+      cells.push(column);
+    }
+    return sheet;
+  });
+  let into = cells[0];
+  for (const child of Array.from(root.childNodes)) {
+    if (child.nodeType === 1 && (child as Element).classList.contains(AREA_START)) {
+      into = cells[Math.min(cells.length - 1, Number((child as HTMLElement).dataset.area) || 0)];
+      child.remove();
+      continue;
+    }
+    into.append(child);
+  }
+  root.append(...sheets);
+  if (endnotes) root.append(endnotes);
+}
+
 const SKIPPED_DRAWING = ["content-visibility", "contain-intrinsic-block-size"] as const;
 
 /// The editor's page as a printable element: a deep copy without editing
 /// aids, states or the sheets drawn behind the text.
-export function printablePage(page: HTMLElement): HTMLElement {
+export function printablePage(page: HTMLElement, columns: PrintedColumns | null = null): HTMLElement {
   const clone = page.cloneNode(true) as HTMLElement;
+  if (columns) markColumnStarts(page, clone, columns.cuts);
   markPageEnds(clone);
   splitPrintedLists(clone);
   splitCutFormulas(clone, page);
@@ -223,9 +353,10 @@ export function printablePage(page: HTMLElement): HTMLElement {
   for (const el of Array.from(clone.querySelectorAll(EDITOR_ONLY))) {
     // A page end inside what does not print (a note to the writer the
     // editor cut between two sheets) is still a page end, where it stood.
+    // So is a column's start.
     const ends = el.querySelectorAll(".export-page-end").length;
     const list = el.parentElement?.tagName === "UL" || el.parentElement?.tagName === "OL";
-    el.replaceWith(...Array.from({ length: ends }, () => pageEnd(clone.ownerDocument, list)));
+    el.replaceWith(...Array.from({ length: ends }, () => pageEnd(clone.ownerDocument, list)), ...Array.from(el.querySelectorAll(`.${AREA_START}`)));
   }
   for (const el of [clone, ...Array.from(clone.querySelectorAll<HTMLElement>("*"))]) {
     for (const name of EDITING_ATTRIBUTES) el.removeAttribute(name);
@@ -236,8 +367,9 @@ export function printablePage(page: HTMLElement): HTMLElement {
     for (const name of SKIPPED_DRAWING) el.style?.removeProperty(name);
     if (el.getAttribute("style") === "") el.removeAttribute("style");
   }
-  // Pieces the screen moved into columns and onto left-hand pages print
-  // where the one flow puts them: the paper's own pages and margins lay them.
+  // Pieces the screen moved into columns and onto left-hand pages are
+  // printed in their columns as pages of their own (multi-column), or where
+  // the paper's own pages and margins put them (two-sided).
   for (const el of Array.from(clone.querySelectorAll<HTMLElement>(".flow-run, .flow-split"))) {
     if (el.classList.contains("flow-run")) for (const name of ["left", "top"]) el.style.removeProperty(name);
     el.classList.remove("flow-run", "flow-split");
@@ -245,6 +377,7 @@ export function printablePage(page: HTMLElement): HTMLElement {
     if (el.getAttribute("style") === "") el.removeAttribute("style");
   }
   clone.removeAttribute("data-columns");
+  if (columns) layColumns(clone, columns.starts);
   clone.classList.add("page");
   // The zoom and the height of the sheets are the screen's: the paper
   // decides both in print.
@@ -289,6 +422,13 @@ export function paperRules(settings: DocSettings, o: { pageNumbers: boolean; tit
     `.export-page-end { display: block; break-before: page; height: 0; margin: 0; padding: 0; list-style: none; }`,
     `.export-page-end + * { margin-top: 0 !important; }`,
     `.export-continued { text-indent: 0 !important; }`,
+    `li.export-continued { list-style-type: none !important; }`,
+    // A multi-column page: its columns at their places on a sheet as tall
+    // as the text, each starting at the sheet's top.
+    `.export-sheet { position: relative; break-after: page; break-inside: avoid; overflow: hidden; }`,
+    `.export-sheet:last-of-type { break-after: auto; }`,
+    `.export-column { position: absolute; top: 0; }`,
+    `.export-column > :first-child { margin-top: 0 !important; }`,
     `pre.doc-code { orphans: 1; widows: 1; }`,
     `.page h1, .page h2, .page h3, .page h4, .page h5, .page h6, .page dt { break-inside: avoid; break-after: avoid; }`,
     `.page .math-block, .page figure, .page tr, .page .footnote, .export-cut-formula, .page .doc-print-row { break-inside: avoid; }`,
@@ -328,10 +468,13 @@ export function dropsLineFraction(doc: Document): boolean {
 /// The whole page to print.
 export function exportHtml(o: ExportPageOptions): string {
   const title = o.title ?? o.titleFallback ?? "Untitled";
-  const page = printablePage(o.page);
+  const page = printablePage(o.page, o.columns ?? null);
   const paper = paperRoom(o.settings);
   page.setAttribute("data-page-room", paper.room);
   page.setAttribute("data-page-width", paper.width);
+  // A sheet of columns is a whole page: never taller than the paper's room,
+  // or the printing browser would carry its foot onto a page of its own.
+  for (const sheet of Array.from(page.querySelectorAll<HTMLElement>(".export-sheet"))) sheet.style.height = px(Math.min(parseFloat(sheet.style.height), Number(paper.room)) - 1);
   if (dropsLineFraction(o.page.ownerDocument)) page.setAttribute("data-whole-lines", "1");
   const { katexCss, facesCss, tokensCss, appCss, editorCss } = o.styles;
   const style = [katexCss, facesCss, tokensCss, appCss, editorCss, paperRules(o.settings, { pageNumbers: o.pageNumbers, title: o.title })]

@@ -68,6 +68,40 @@ describe("fitting the printed pages to the paper", () => {
     expect(heights(blocks)).toEqual([printed]);
   });
 
+  it("fits each column of a multi-column page by itself, never the sheet as one page", async () => {
+    document.documentElement.removeAttribute("data-fitted");
+    document.body.innerHTML = `<div class="page-frame export-frame"><div class="page" data-page-room="120" data-page-width="150.00"></div></div>`;
+    const el = document.querySelector<HTMLElement>(".page")!;
+    const box = (top: number, height: number) => () => ({ top, bottom: top + height, height, left: 0, right: 500, width: 500, x: 0, y: top }) as DOMRect;
+    el.getBoundingClientRect = box(0, 0);
+    // Two sheets, each of two columns: lines per paragraph of each column;
+    // only the second sheet's first column overruns the room.
+    const columns = [[[2, 2], [3]], [[3, 3], [1]]].flatMap((sheet, n) => {
+      const el2 = document.createElement("div");
+      el2.className = "export-sheet";
+      el.append(el2);
+      return sheet.map((lines) => {
+        const column = document.createElement("div");
+        column.className = "export-column";
+        column.getBoundingClientRect = box(n * 200, 0);
+        let y = n * 200;
+        const ps = lines.map((count) => {
+          const p = document.createElement("p");
+          p.style.lineHeight = "20px";
+          p.textContent = "Line";
+          p.getBoundingClientRect = box(y, count * 20);
+          y += count * 20;
+          column.append(p);
+          return p;
+        });
+        el2.append(column);
+        return ps;
+      });
+    });
+    await fitPrintedPages(document);
+    expect(heights(columns)).toEqual([["20px", "20px"], ["20px"], ["19.5px", "19.5px"], ["20px"]]);
+  });
+
   it("leaves a page that was given no room as it is, and still marks it fitted", async () => {
     const { blocks } = page(0, [[40]]);
     await fitPrintedPages(document);

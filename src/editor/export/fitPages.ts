@@ -49,9 +49,37 @@ export async function fitPrintedPages(doc: Document): Promise<void> {
       // may not in print.
       const limit = room - 3;
       const textLines = "p, h1, h2, h3, h4, h5, h6, li, figcaption, caption, dt, dd, pre";
-      const ends = Array.from(page.querySelectorAll<HTMLElement>(".export-page-end"));
+      // Draws the lines of the innermost text blocks of `scope` that lie
+      // between `top` and `bottom` closer, so that they take `over` less.
+      const shrink = (scope: HTMLElement, top: number, bottom: number, over: number) => {
+        const blocks: { el: HTMLElement; line: number; lines: number }[] = [];
+        for (const el of Array.from(scope.querySelectorAll<HTMLElement>(textLines))) {
+          if (el.querySelector(textLines)) continue;
+          const box = el.getBoundingClientRect();
+          if (box.height <= 0 || box.top < top - 0.5 || box.bottom > bottom + 0.5) continue;
+          const style = win.getComputedStyle(el);
+          const given = parseFloat(style.lineHeight);
+          const line = Number.isFinite(given) && given > 0 ? given : 1.2 * (parseFloat(style.fontSize) || 16);
+          blocks.push({ el, line, lines: Math.max(1, Math.round(box.height / line)) });
+        }
+        const count = blocks.reduce((n, b) => n + b.lines, 0);
+        if (count > 0) {
+          const share = over / count;
+          for (const b of blocks) b.el.style.lineHeight = `${b.line - Math.min(share, 0.12 * b.line)}px`;
+        }
+      };
+      // A multi-column page's sheets are as tall as the room: each column
+      // that runs past it is fitted by itself.
+      const columns = Array.from(page.querySelectorAll<HTMLElement>(".export-column"));
+      for (const column of columns) {
+        const top = column.getBoundingClientRect().top;
+        const last = column.lastElementChild;
+        const bottom = last ? last.getBoundingClientRect().bottom : top;
+        if (bottom - top - limit > 0.5) shrink(column, top, bottom, bottom - top - limit);
+      }
+      const ends = columns.length > 0 ? [] : Array.from(page.querySelectorAll<HTMLElement>(".export-page-end"));
       let top = page.getBoundingClientRect().top;
-      for (let i = 0; i <= ends.length; i++) {
+      for (let i = 0; columns.length === 0 && i <= ends.length; i++) {
         const end = ends[i] ?? null;
         // The page's text ends where its last block ends; the margin below
         // it is dropped at the break.
@@ -59,22 +87,7 @@ export async function fitPrintedPages(doc: Document): Promise<void> {
         const bottom = last ? last.getBoundingClientRect().bottom : end ? end.getBoundingClientRect().top : top;
         const over = bottom - top - limit;
         if (over > 0.5) {
-          // The innermost text blocks that lie on this page, with their lines.
-          const blocks: { el: HTMLElement; line: number; lines: number }[] = [];
-          for (const el of Array.from(page.querySelectorAll<HTMLElement>(textLines))) {
-            if (el.querySelector(textLines)) continue;
-            const box = el.getBoundingClientRect();
-            if (box.height <= 0 || box.top < top - 0.5 || box.bottom > bottom + 0.5) continue;
-            const style = win.getComputedStyle(el);
-            const given = parseFloat(style.lineHeight);
-            const line = Number.isFinite(given) && given > 0 ? given : 1.2 * (parseFloat(style.fontSize) || 16);
-            blocks.push({ el, line, lines: Math.max(1, Math.round(box.height / line)) });
-          }
-          const count = blocks.reduce((n, b) => n + b.lines, 0);
-          if (count > 0) {
-            const share = over / count;
-            for (const b of blocks) b.el.style.lineHeight = `${b.line - Math.min(share, 0.12 * b.line)}px`;
-          }
+          shrink(page, top, bottom, over);
         }
         if (end) top = end.getBoundingClientRect().top;
       }

@@ -164,3 +164,41 @@ export function flowDecorations(doc: PMNode, offsets: readonly Offset[]): Decora
   }
   return decorations;
 }
+
+/// Where each column of a multi-column layout begins, for printing the same
+/// pieces in the same columns on the same pages.
+export interface ColumnStarts {
+  pages: number;
+  columns: number;
+  /// A column's width and each column's left edge from the text's left
+  /// (column 0 first, which stands on the right in right-to-left text).
+  width: number;
+  lefts: number[];
+  /// The usable height of a page, less nothing kept at its foot.
+  height: number;
+  /// The page step (a sheet and the gap below it), the text's left edge
+  /// and the page's top margin, in the page's pixels.
+  step: number;
+  left: number;
+  margin: number;
+  /// In document order: the area that begins at `pos`, before a whole block
+  /// (`partial` false) or at a line inside a text block.
+  starts: { pos: number; partial: boolean; area: number }[];
+}
+
+/// The starts of the columns of `layout`: a split block's first piece
+/// starts before the block, any later piece at its first line.
+export function columnStarts(s: AreaSettings, layout: Layout): ColumnStarts {
+  const columns = Math.max(1, Math.floor(s.columns));
+  const ranges = fragmentRanges(layout.fragments);
+  const starts: ColumnStarts["starts"] = [];
+  let area = 0;
+  layout.fragments.forEach((f, i) => {
+    if (f.area === area) return;
+    area = f.area;
+    const inside = f.partial && !f.first;
+    starts.push({ pos: inside ? ranges[i].from : f.pos, partial: inside, area: f.area });
+  });
+  const lefts = Array.from({ length: columns }, (_, k) => areaBox(s, k).left - s.left);
+  return { pages: layout.pages, columns, width: areaBox(s, 0).width, lefts, height: s.height - 2 * s.margin, step: s.step, left: s.left, margin: s.margin, starts };
+}

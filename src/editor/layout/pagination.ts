@@ -20,7 +20,7 @@ import { SettleWaiters, settleTimeoutMs } from "./settleWaiters";
 import { SkippedDrawing, type FarBlock } from "./skippedDrawing";
 import { maySkipDrawing } from "../editing/skipPermits";
 import { keepDrawnBlocks } from "./keepDrawnBlocks";
-import { anyMoved, flowDecorations, layoutOffsets, offsetsKey, type Offset } from "./flowRuns";
+import { anyMoved, columnStarts, flowDecorations, layoutOffsets, offsetsKey, type ColumnStarts, type Offset } from "./flowRuns";
 import { pageBox } from "../document/derived";
 import { drawPageNotes, gatherNotes, measureNotes, notesKey, pushNotesToFoot, reserveRoom, type NoteEntry } from "./pageNotes";
 import { t } from "../language/uiLanguage";
@@ -361,6 +361,9 @@ class PaginationView {
   private readonly skipped = new SkippedDrawing();
   private edited: EditedBlock | "any" | null = "any";
   private pages = 1;
+  // Where the columns of the last multi-column layout begin, and the
+  // document it was laid out for.
+  private laidColumns: { doc: PMNode; starts: ColumnStarts } | null = null;
   // Whether the last drawing moved pieces (columns, two-sided pages).
   private moved = false;
   private readonly resize: ResizeObserver | null;
@@ -431,6 +434,11 @@ class PaginationView {
   /// The page count of the last pass.
   get pageCount(): number {
     return this.pages;
+  }
+
+  /// The column starts of the last layout, when it was laid out for `doc`.
+  columnsFor(doc: PMNode): ColumnStarts | null {
+    return this.laidColumns && this.laidColumns.doc === doc ? this.laidColumns.starts : null;
   }
 
   /// Asks for a full pass, as after a change of the view. The blocks' lines
@@ -563,6 +571,7 @@ class PaginationView {
       this.last = null;
       this.beforeLast = null;
       this.pages = 1;
+      this.laidColumns = null;
       return;
     }
     this.wasFree = false;
@@ -631,6 +640,7 @@ class PaginationView {
       if (columns > 1) page.classList.remove("laying-out");
     }
     const offsets = moves ? layoutOffsets(area, layout, mirror) : [];
+    this.laidColumns = columns > 1 ? { doc: view.state.doc, starts: columnStarts(area, layout) } : null;
     const flowArea = reserved ? { ...area, reserve: (p: number) => reserved.reserves.get(p) ?? 0 } : area;
     const gaps = area.columns === 1 ? layoutGaps(flowArea, layout) : [];
     const widgetGaps = splitPrintedRows(blocks, cutFormulas(blocks, gaps));
@@ -1064,6 +1074,13 @@ export function goToPage(view: EditorView, n: number): void {
 /// The page count of `view`'s last pass (1 without pagination).
 export function pageCountOf(view: EditorView): number {
   return views.get(view)?.pageCount ?? 1;
+}
+
+/// Where the columns of `view`'s multi-column layout begin, or null when it
+/// has one column or its last layout is of another document than the
+/// shown one (an edit that kept every height lays nothing out).
+export function columnStartsOf(view: EditorView): ColumnStarts | null {
+  return views.get(view)?.columnsFor(view.state.doc) ?? null;
 }
 
 /// The pagination plugin; add it to every editor view.

@@ -11,11 +11,12 @@ import { t, textKey } from "../language/uiLanguage";
 import { tellIfProgramMissing } from "../notices/programNotices";
 import type { NoticeAction, NoticeKind } from "../notices/notices";
 import { readSettings } from "../document/settings";
-import { documentTitle, exportHtml, type ExportColour, type ExportStyles } from "../export/exportHtml";
+import { documentTitle, exportHtml, type ColumnCut, type ExportColour, type ExportStyles } from "../export/exportHtml";
 import { checkPageSelection } from "../export/pageSelection";
 import { joinPath, parentDir, pickSavePath } from "../files/fileOps";
 import { toast } from "../notices/notices";
-import { pageCountOf, whenPagesSettle } from "../layout/pagination";
+import { columnStartsOf, pageCountOf, remeasurePages, whenPagesSettle } from "../layout/pagination";
+import type { ColumnStarts } from "../layout/flowRuns";
 
 /// What the export reaches beyond the document: the native side, the save
 /// dialog and the notices. The page's own in the application; tests hand in
@@ -70,12 +71,39 @@ const withoutExtension = (name: string) => name.replace(/\.[^.]+$/, "") || "unti
 
 const settled = (view: EditorView) => new Promise<void>((resolve) => whenPagesSettle(view, resolve));
 
+/// The drawn places where each column of `starts` begins: before a whole
+/// block's element, or at the text of a split block's line.
+function columnCuts(view: EditorView, starts: ColumnStarts): ColumnCut[] {
+  const cuts: ColumnCut[] = [];
+  for (const s of starts.starts) {
+    const el = s.partial ? null : view.nodeDOM(s.pos);
+    if (el && el.parentNode) cuts.push({ node: el.parentNode, offset: Array.prototype.indexOf.call(el.parentNode.childNodes, el), area: s.area });
+    else {
+      const { node, offset } = view.domAtPos(s.pos, s.partial ? 1 : -1);
+      cuts.push({ node, offset, area: s.area });
+    }
+  }
+  return cuts;
+}
+
 /// Builds the export page of `view`'s document as it is laid out now.
 export async function buildExportPage(view: EditorView, titleFallback: string | null, colour: ExportColour | null = null): Promise<string> {
   await settled(view);
   const settings = readSettings(view.state.doc.attrs);
+  let starts: ColumnStarts | null = null;
+  if (settings.columns > 1) {
+    starts = columnStartsOf(view);
+    // An edit that kept every block's height laid nothing out: the columns
+    // are laid out afresh for the document as it is.
+    if (!starts) {
+      remeasurePages(view);
+      await settled(view);
+      starts = columnStartsOf(view);
+    }
+  }
   return exportHtml({
     page: view.dom as HTMLElement,
+    columns: starts ? { starts, cuts: columnCuts(view, starts) } : null,
     settings,
     title: documentTitle(view.state.doc),
     titleFallback,
