@@ -2,8 +2,10 @@
 // the page receives, checks from many documents at once, when a worker's
 // checker is rebuilt, and that a check never holds a thread of the pool.
 
+#include <chrono>
 #include <future>
 #include <thread>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -141,6 +143,17 @@ TEST(CheckTextPool, ChecksHoldNoThreadOfTheBlockingPool) {
   for (Command& command : command_catalogue(test_clipboard()))
     if (command.name == "check_text") commands.push_back(std::move(command));
   CommandTable table(state, events, main_thread, std::move(commands), {.worker_threads = 2, .blocking_threads = 1});
+  // The held command is let go however the test ends: a failed assertion
+  // returning early would otherwise leave the table's end waiting on it
+  // for ever.
+  struct LetGo {
+    std::promise<void>& release;
+    bool done = false;
+    void now() {
+      if (!std::exchange(done, true)) release.set_value();
+    }
+    ~LetGo() { now(); }
+  } let_go{release};
 
   auto held = std::make_shared<std::promise<CommandAnswer>>();
   std::future<CommandAnswer> held_answer = held->get_future();
@@ -149,7 +162,10 @@ TEST(CheckTextPool, ChecksHoldNoThreadOfTheBlockingPool) {
   std::vector<std::future<std::optional<CommandAnswer>>> checks;
   for (int i = 0; i < 4; ++i) {
     checks.push_back(std::async(std::launch::async, [&table, i] {
-      return call(table, json_request("check_text", request_body("Check number " + std::to_string(i) + ".", {})))
+      // The first check builds the engine, which under the sanitizers on a
+      // busy machine can take longer than a command's usual wait.
+      return call(table, json_request("check_text", request_body("Check number " + std::to_string(i) + ".", {})),
+                  std::chrono::minutes(3))
           .answer;
     }));
   }
@@ -159,7 +175,7 @@ TEST(CheckTextPool, ChecksHoldNoThreadOfTheBlockingPool) {
     EXPECT_EQ(answer->kind, CommandAnswer::Kind::Json) << answer->body;
   }
   EXPECT_EQ(held_answer.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
-  release.set_value();
+  let_go.now();
   ASSERT_EQ(held_answer.wait_for(std::chrono::seconds(20)), std::future_status::ready);
 }
 
