@@ -8,6 +8,7 @@ import type { EditorOperations } from "../provider/EditorProvider";
 import { writerColour, writerInitials } from "../writer/writer";
 import type { CommentOperations } from "./contextComments";
 import { threadAtCursor, threadsOf, threadSpans, type Thread, type ThreadMessage, type ThreadSpan } from "./threads";
+import "../writer/writer.css";
 import "./comments.css";
 
 export const commentPanelTexts = Object.freeze({

@@ -88,7 +88,8 @@ function jsonText(doc: Json | PMNode): string {
 }
 
 const readDocs = new WeakMap<object, PMNode | string>();
-function versionDoc(v: VersionEntry): PMNode | string {
+/// A kept version's document, read once per stored form; the reason when it cannot be read.
+export function versionDoc(v: VersionEntry): PMNode | string {
   const key = v.doc as object;
   if (key === null || typeof key !== "object") {
     const read = readStoredDocument(v.doc);
