@@ -254,7 +254,7 @@ function printedChildren(node: PMNode): PMNode[] {
       ? child.mark(child.marks.filter((m) => m.type.name !== "comment"))
       : child;
     const last = out[out.length - 1];
-    if (last?.isText && printed.isText && last.sameMarkup(printed)) out[out.length - 1] = last.withText(last.text! + printed.text!);
+    if (last?.isText && printed.isText && last.sameMarkup(printed)) out[out.length - 1] = last.type.schema.text(last.text! + printed.text!, last.marks);
     else out.push(printed);
   });
   return out;
