@@ -12,6 +12,7 @@
 //   algebra  the computer algebra
 //   mathcore the formula editor's core
 //   document the schema, the settings, the `.tsrl` format and the caret's motion by sight
+//   writer   the writer's name kept on this computer, its initials and colour
 //   wrap     whether text runs beside a float: the decision, pictures' shapes, its decorations
 //   macros   the document's and every document's macros: reading, drawing, merging
 //   formulas formulas in the document: their node views, plugins, entry, numbers, cuts, spacing and commands
@@ -55,7 +56,7 @@ import { dirname, join, relative, resolve, sep } from "node:path";
 import ts from "typescript";
 import { describe, expect, it } from "vitest";
 
-const ORDER = ["native", "responsiveness", "language", "styles", "notices", "ui", "reports", "theme", "fonts", "algebra", "mathcore", "document", "wrap", "macros", "formulas", "import", "export", "writingChecks", "formatting", "navigation", "insertion", "editing", "insets", "notes", "files", "figures", "tables", "find", "provider", "commands", "settings", "pageInput", "zoom", "palette", "layout", "printedLists", "caret", "blocks", "window", "versions", "comments", "sidePanels", "toolbar", "view", "speed", "boot"];
+const ORDER = ["native", "responsiveness", "language", "styles", "notices", "ui", "reports", "theme", "fonts", "algebra", "mathcore", "document", "writer", "wrap", "macros", "formulas", "import", "export", "writingChecks", "formatting", "navigation", "insertion", "editing", "insets", "notes", "files", "figures", "tables", "find", "provider", "commands", "settings", "pageInput", "zoom", "palette", "layout", "printedLists", "caret", "blocks", "window", "versions", "comments", "sidePanels", "toolbar", "view", "speed", "boot"];
 
 // Circles that are being taken apart. This list is only ever emptied: a
 // circle gone from the code must leave it too.

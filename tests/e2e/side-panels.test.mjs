@@ -84,7 +84,7 @@ test("the outline opens from the activity bar, goes to its headings and answers 
   await startWith([master]);
   await page.waitForFunction(() => document.querySelector(".document:not([hidden]) .ProseMirror")?.textContent.includes("Results"));
   // Only the panels that exist have buttons.
-  assert.deepEqual(await page.$$eval(".rail .rail-btn", (bs) => bs.map((b) => b.dataset.action)), ["panel.outline", "panel.recent", "panel.versions"]);
+  assert.deepEqual(await page.$$eval(".rail .rail-btn", (bs) => bs.map((b) => b.dataset.action)), ["panel.outline", "panel.recent", "panel.versions", "panel.comments insert.comment"]);
   assert.equal(await page.$(".outline-row"), null);
   await page.click('[data-action="panel.outline"]');
   await page.waitForSelector(".outline-row");

@@ -7,7 +7,7 @@ import type { ContextOperations } from "../provider/EditorProvider";
 import type { VersionOperations } from "../versions/versionOps";
 import { setFace } from "./faces";
 import { applyOutsideEdit } from "./outsideEdit";
-import { commentOnSelection, dropThread, markThreadResolved, replyInThread, threadSpans } from "./threads";
+import { commentOnSelection, dropThread, markThreadResolved, replyInThread, threadAtCursor, threadsOf, threadSpans, type Thread, type ThreadSpan } from "./threads";
 
 export const commentTexts = Object.freeze({
   selectFirst: textKey("Select the words the comment is about first."),
@@ -15,6 +15,12 @@ export const commentTexts = Object.freeze({
 
 /// The operations these helpers give the context.
 export interface CommentOperations {
+  /// The document's threads, in the order they are kept.
+  readonly comments: Thread[];
+  /// Each thread's anchor; a thread whose text was deleted has none.
+  readonly commentAnchors: Record<string, ThreadSpan>;
+  /// The thread of the comment at the caret (or on the character before it), else null.
+  readonly currentComment: Thread | null;
   /// Starts a thread about the selected words; with nothing selected says what to do.
   addComment(text: string): boolean;
   replyToComment(id: string, text: string): boolean;
@@ -34,7 +40,13 @@ export function commentOperations(
   versions: Pick<VersionOperations, "keepVersion">,
   notify: (text: string, kind: NoticeKind) => void = (text, kind) => toast(text, kind),
 ): CommentOperations {
+  const state = own.core.state;
+  const comments = threadsOf(state.doc);
+  const at = threadAtCursor(state);
   return {
+    comments,
+    commentAnchors: threadSpans(state.doc),
+    currentComment: comments.find((c) => c.id === at) ?? null,
     addComment(text) {
       if (own.core.state.selection.empty) {
         notify(t(commentTexts.selectFirst), "info");

@@ -244,12 +244,27 @@ function inlineNode(node: PMNode, lang: Language, pass: Pass): string {
 }
 
 /// The inline content of a text block, node by node.
+/// The inline children as print sees them: a comment's mark is never
+/// printed, so text it split is joined again and the export reads the same
+/// with comments as without them.
+function printedChildren(node: PMNode): PMNode[] {
+  const out: PMNode[] = [];
+  node.forEach((child) => {
+    const printed = child.isText && child.marks.some((m) => m.type.name === "comment")
+      ? child.mark(child.marks.filter((m) => m.type.name !== "comment"))
+      : child;
+    const last = out[out.length - 1];
+    if (last?.isText && printed.isText && last.sameMarkup(printed)) out[out.length - 1] = last.type.schema.text(last.text! + printed.text!, last.marks);
+    else out.push(printed);
+  });
+  return out;
+}
+
 export function inlineToLatex(node: PMNode, lang: Language, pass: Pass): string {
   let out = "";
   let blankSoFar = true;
   let afterBreak = false;
-  const children: PMNode[] = [];
-  node.forEach((child) => void children.push(child));
+  const children = printedChildren(node);
   for (let i = 0; i < children.length; i++) {
     const child = children[i];
     if (child.type.name === "hard_break" && blankSoFar) out += "\\leavevmode";

@@ -254,6 +254,87 @@ describe("LyX equations of rows and subequations are numbered once, as LaTeX num
   });
 });
 
+describe("LyX's tracked changes", () => {
+  const accepted = "Tracked changes were taken as accepted; deleted text was left out.";
+  // Cut from the user's guide LyX ships: a capital D deleted and a small d
+  // inserted, a full stop deleted after a reference, all by one author.
+  const passage = layout(
+    "Enumerate",
+    "",
+    "\\change_inserted -712698321 1525595876",
+    "Customize text properties; this is ",
+    "\\change_deleted -712698321 1525595580",
+    "D",
+    "\\change_inserted -712698321 1525595580",
+    "d",
+    "\\change_unchanged",
+    "escribed in section",
+    "\\begin_inset space ~",
+    "\\end_inset",
+    "",
+    "",
+    "\\begin_inset CommandInset ref",
+    "LatexCommand ref",
+    "reference \"subsec:Fine\"",
+    "",
+    "\\end_inset",
+    "",
+    "",
+    "\\change_inserted -712698321 1525595582",
+    ")",
+    "\\change_deleted -712698321 1525595616",
+    ".",
+    "\\change_inserted -712698321 1525595617",
+    "",
+  );
+
+  it("reads the text as it stands with the changes accepted, and says so", () => {
+    const r = readLyx(lyx(passage));
+    expect(r.doc.textContent).toMatch(/^Customize text properties; this is described in section\s/);
+    expect(r.doc.textContent).not.toMatch(/Dd|\)\./);
+    expect(find(r.doc, (n) => n.type.name === "ref")?.attrs.target).toBe("subsec:Fine");
+    expect(r.skipped).toEqual([accepted]);
+  });
+
+  it("drops a deleted inset whole and keeps the font switches a deleted run holds", () => {
+    const body = layout(
+      "Standard",
+      "kept ",
+      "\\change_deleted 1 2",
+      "gone ",
+      "\\begin_inset Formula $x$",
+      "\\end_inset",
+      "\\series bold",
+      "also gone",
+      "\\change_unchanged",
+      " bold",
+      "\\series default",
+      " plain",
+    );
+    const r = readLyx(lyx(body));
+    const para = r.doc.firstChild!;
+    expect(para.textContent).toBe("kept bold plain");
+    expect(find(r.doc, (n) => n.type.name === "math_inline")).toBeUndefined();
+    const bold = find(r.doc, (n) => n.isText && n.marks.some((m) => m.type.name === "strong"));
+    expect(bold?.text).toMatch(/^ ?bold$/);
+  });
+
+  it("says nothing of changes in a file without them", () => {
+    expect(readLyx(lyx(layout("Standard", "Plain words."))).skipped).toEqual([]);
+  });
+
+  it.each([
+    ["doc/UserGuide.lyx", "this is described in section", /this is Ddescribed|\bD\s*d\b/],
+    ["doc/Customization.lyx", "The last three flags, however, are presently not used in any of the pre-installed converters.", /None of these|pre-installed converters that are installed/],
+  ])("reads the whole of %s with its changes accepted", (name, kept, gone) => {
+    const r = readLyx(readFileSync(join("/usr/share/lyx", name), "utf8"));
+    const text = r.doc.textBetween(0, r.doc.content.size, "\n", " ");
+    expect(text).toContain(kept);
+    expect(text).not.toMatch(gone);
+    expect(r.skipped).toContain(accepted);
+  });
+});
+
 describe("the LyX files Debian ships", () => {
   const root = "/usr/share/lyx";
   const files = lyxFiles(root).sort();

@@ -999,6 +999,48 @@ function enumerateLabel(label: string): string {
   return "";
 }
 
+/// Reads LyX's change tracking as accepted: the runs it marks deleted
+/// (from `\change_deleted` to the next `\change_inserted` or
+/// `\change_unchanged`, or to the paragraph's end) are dropped, inserted runs
+/// stay, and the markers go. Within a deleted run only what writes
+/// characters goes (text lines, special characters, whole insets); font and
+/// language switches stay, since the kept text after the run reads them.
+/// The body's lines from `from` on are rewritten in place; true when the
+/// file carried any change marks.
+export function acceptTrackedChanges(lines: string[], from: number): boolean {
+  let tracked = false;
+  let deleted = false;
+  // The paragraph state around each open inset, restored when it closes.
+  const outer: boolean[] = [];
+  let out = from;
+  for (let i = from; i < lines.length; i++) {
+    const line = lines[i];
+    if (line.startsWith("\\change_")) {
+      tracked = true;
+      deleted = line.startsWith("\\change_deleted");
+      continue;
+    }
+    if (line.startsWith("\\begin_layout") || line.startsWith("\\end_layout")) deleted = false;
+    else if (line.startsWith("\\begin_inset")) {
+      if (deleted) {
+        // A deleted inset goes whole, with whatever is nested in it.
+        let depth = 1;
+        while (++i < lines.length && depth > 0) {
+          if (lines[i].startsWith("\\begin_inset")) depth++;
+          else if (lines[i].startsWith("\\end_inset")) depth--;
+        }
+        i--;
+        continue;
+      }
+      outer.push(deleted);
+    } else if (line.startsWith("\\end_inset")) deleted = outer.pop() ?? false;
+    else if (deleted && (!line.startsWith("\\") || line.startsWith("\\SpecialChar") || line.startsWith("\\backslash"))) continue;
+    lines[out++] = line;
+  }
+  lines.length = out;
+  return tracked;
+}
+
 /// Reads a LyX document.
 export function readLyx(text: string): LyxResult {
   const lines = text.split(/\r?\n/);
@@ -1084,7 +1126,9 @@ export function readLyx(text: string): LyxResult {
   if (body < 0) {
     return build({ blocks: [], settings, skipped: [t("This file has no document body — it may be damaged.")] });
   }
+  const tracked = acceptTrackedChanges(lines, body);
   const reader = new LyxReader(lines, lang);
+  if (tracked) reader.skip(t("Tracked changes were taken as accepted; deleted text was left out."));
   reader.branches = branches;
   reader.i = body;
   let pars: LPar[] | null = reader.readPars();

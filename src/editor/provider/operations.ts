@@ -53,7 +53,7 @@ export const operationCatalogue = Object.freeze({
     "versions", "keepVersion", "describeVersion", "forgetVersion", "deletedVersions", "whyNotRestore", "restoreDeleted",
     "purgeDeleted", "compareAligned", "compareVersion", "versionIsCurrent", "documentIsKept", "restoreVersion",
     "restoreChange", "restoreBlock", "trackFromVersion", "trackedNow", "takeReply", "addComment", "replyToComment",
-    "resolveComment", "deleteComment", "goToComment",
+    "resolveComment", "deleteComment", "goToComment", "comments", "commentAnchors", "currentComment",
   ],
   Files: [
     "filePath", "fileName", "dirty", "newDoc", "openFile", "markSaved", "revertToSaved", "save", "saveAs", "nameAs",

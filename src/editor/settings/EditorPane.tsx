@@ -6,6 +6,7 @@ import { onUserBindsChange, readUserBinds, writeUserBinds, type UserBinds } from
 import { AUTOSAVE_PACES, autosaveInterval, autosaveSetting, setAutosaveSetting, type AutosavePace, type AutosaveSetting } from "../files/autosaveSetting";
 import { t, textKey } from "../language/uiLanguage";
 import { Fold } from "../ui/Fold";
+import { readWriter, setWriter } from "../writer/writer";
 import { Choice, SettingsField, ToggleField } from "./fields";
 import { ON_START_CHOICES, onStartChoice, setOnStartChoice, type OnStartChoice } from "./settingsKeys";
 
@@ -24,6 +25,9 @@ const texts = Object.freeze({
   autosaveHint: textKey("Only a document that has been saved once has somewhere to go."),
   howOften: textKey("How often"),
   every: textKey("Every {n} seconds."),
+  name: textKey("Your name"),
+  nameHint: textKey("Kept with the versions you save, so a document worked on by two people can say which changes are whose. Left empty, nothing is recorded."),
+  nobody: textKey("Nobody"),
 });
 
 /// The hint under "How often": the pace's interval in whole seconds.
@@ -90,9 +94,33 @@ function AutosaveRows() {
   );
 }
 
+// The field shows what is typed (a trailing blank stays, so the next word
+// can follow); the store keeps it trimmed and cut.
+function NameRow() {
+  const [typed, setTyped] = useState(() => readWriter() ?? "");
+  return (
+    <SettingsField name={t(texts.name)} hint={t(texts.nameHint)} className="settings-writer">
+      <input
+        type="text"
+        className="settings-input"
+        aria-label={t(texts.name)}
+        placeholder={t(texts.nobody)}
+        spellCheck={false}
+        autoComplete="off"
+        value={typed}
+        onChange={(e) => {
+          setTyped(e.target.value);
+          setWriter(e.target.value);
+        }}
+      />
+    </SettingsField>
+  );
+}
+
 export function EditorPane() {
   return (
     <>
+      <NameRow />
       <BindsRow />
       <OnStartRow />
       <AutosaveRows />

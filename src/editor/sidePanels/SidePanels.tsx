@@ -7,7 +7,8 @@ import { ErrorBoundary } from "../reports/ErrorBoundary";
 import { t, textKey } from "../language/uiLanguage";
 import type { EditorOperations } from "../provider/EditorProvider";
 import { useEditor } from "../provider/EditorProvider";
-import { ClockIcon, OutlineIcon, VersionsIcon } from "../ui/icons";
+import { ClockIcon, CommentIcon, OutlineIcon, VersionsIcon } from "../ui/icons";
+import { CommentsPanel } from "../comments/CommentsPanel";
 import { VersionsPanel } from "../versions/VersionsPanel";
 import { OutlinePanel } from "./OutlinePanel";
 import { BUILT_PANELS, onPanelChange, openPanel, togglePanel, type PanelId } from "./panelStore";
@@ -19,6 +20,7 @@ export const panelNames: Readonly<Record<PanelId, string>> = Object.freeze({
   outline: textKey("Outline"),
   recent: textKey("Recent files"),
   versions: textKey("Versions"),
+  comments: textKey("Comments"),
 });
 
 const RAIL_LABEL = textKey("Side panels");
@@ -28,7 +30,7 @@ export const gripTexts = Object.freeze({
   tip: textKey("Drag to widen the panel; double-click for its usual width"),
 });
 
-const icons: Record<PanelId, typeof OutlineIcon> = { outline: OutlineIcon, recent: ClockIcon, versions: VersionsIcon };
+const icons: Record<PanelId, typeof OutlineIcon> = { outline: OutlineIcon, recent: ClockIcon, versions: VersionsIcon, comments: CommentIcon };
 
 function pageStorage(): Storage | undefined {
   try {
@@ -160,7 +162,7 @@ export function SidePanels({ ops }: { ops: EditorOperations }) {
               key={id}
               type="button"
               className={`rail-btn${open === id ? " on" : ""}`}
-              data-action={`panel.${id}`}
+              data-action={id === "comments" ? "panel.comments insert.comment" : `panel.${id}`}
               aria-pressed={open === id}
               title={t(panelNames[id])}
               aria-label={t(panelNames[id])}
@@ -181,6 +183,7 @@ export function SidePanels({ ops }: { ops: EditorOperations }) {
           {open === "outline" && <OutlinePanel key={ops.docId} ops={ops} />}
           {open === "recent" && <RecentPanel ops={ops} />}
           {open === "versions" && <VersionsPanel key={ops.docId} ops={ops} ago={relativeTime} />}
+          {open === "comments" && <CommentsPanel key={ops.docId} ops={ops} ago={relativeTime} />}
         </div>
         {open && <Grip panel={() => aside.current} width={width} setWidth={setWidth} />}
       </aside>

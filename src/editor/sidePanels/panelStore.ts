@@ -2,8 +2,8 @@
 /// Kept outside the documents, so switching tabs keeps the panel.
 
 /// The side panels that exist, in the activity bar's order. The notebook,
-/// cloud, comments and proofing panels join when they are built.
-export const BUILT_PANELS = ["outline", "recent", "versions"] as const;
+/// cloud and proofing panels join when they are built.
+export const BUILT_PANELS = ["outline", "recent", "versions", "comments"] as const;
 export type PanelId = (typeof BUILT_PANELS)[number];
 
 let open: PanelId | null = null;

@@ -13,6 +13,8 @@ import { CompareSheet } from "./CompareSheet";
 import { contextVersionOperations } from "./contextVersions";
 import type { VersionOperations } from "./versionOps";
 import { summaryText } from "./versionTexts";
+import { writerColour, writerInitials } from "../writer/writer";
+import "../writer/writer.css";
 import "./versions.css";
 
 export const panelTexts = Object.freeze({
@@ -51,6 +53,11 @@ export const panelTexts = Object.freeze({
   restoreTip: textKey("Put this version back — one undoable edit, and the version stays in the list"),
   compare: textKey("Compare"),
   compareTip: textKey("Read this version and the document side by side"),
+  track: textKey("Track"),
+  tracking: textKey("Tracking"),
+  trackTip: textKey("Show what has changed since this version, over the document itself"),
+  stopTrackTip: textKey("Stop showing these changes over the document"),
+  perWriter: textKey("{who}: {count}"),
   edit: textKey("Edit the name and description"),
   stopEdit: textKey("Stop editing"),
   editDescription: textKey("Description"),
@@ -219,6 +226,9 @@ export function VersionsPanel({ ops, ago, now = Date.now }: { ops: EditorOperati
   const kept = files.versions;
   const bin = files.deletedVersions;
   const at = now();
+  const tracked = vops.trackedNow();
+  // Initials only once someone's name is kept with a version.
+  const writers = kept.some((v) => typeof v.by === "string" && v.by.trim() !== "");
 
   const q = query.trim().toLowerCase();
   const matches = (v: VersionEntry) =>
@@ -373,6 +383,11 @@ export function VersionsPanel({ ops, ago, now = Date.now }: { ops: EditorOperati
                     aria-label={`${t(panelTexts.open)} ${v.name}`}
                     onClick={() => setOpenId(open ? null : v.id)}
                   >
+                    {writers && (
+                      <span className="writer-initials" style={v.by?.trim() ? { background: writerColour(v.by) } : undefined} title={v.by?.trim() || undefined} aria-hidden>
+                        {v.by?.trim() ? writerInitials(v.by) : "?"}
+                      </span>
+                    )}
                     <span className="ver-name-text">{v.name}</span>
                     <span className="file-time">{ago(v.at, at)}</span>
                   </button>
@@ -394,7 +409,22 @@ export function VersionsPanel({ ops, ago, now = Date.now }: { ops: EditorOperati
                       <button type="button" className="ui-btn ver-compare" title={t(panelTexts.compareTip)} onClick={() => setComparing(v.id)}>
                         {t(panelTexts.compare)}
                       </button>
+                      <button
+                        type="button"
+                        className={`ui-btn ver-track${tracked?.id === v.id ? " on" : ""}`}
+                        aria-pressed={tracked?.id === v.id}
+                        title={t(tracked?.id === v.id ? panelTexts.stopTrackTip : panelTexts.trackTip)}
+                        onClick={() => {
+                          vops.trackFromVersion(tracked?.id === v.id ? null : v.id);
+                          setTick((n) => n + 1);
+                        }}
+                      >
+                        {t(tracked?.id === v.id ? panelTexts.tracking : panelTexts.track)}
+                      </button>
                     </div>
+                    {tracked?.id === v.id && tracked.authors.length > 0 && (
+                      <p className="ver-track-who">{tracked.authors.map((a) => t(panelTexts.perWriter, { who: a.who, count: a.changes })).join(" · ")}</p>
+                    )}
                   </>
                 )}
               </li>
@@ -420,7 +450,12 @@ export function VersionsPanel({ ops, ago, now = Date.now }: { ops: EditorOperati
                   <li key={v.id} className="version-card binned" data-id={v.id}>
                     <div className="ver-head">
                       <span className="ver-title">
-                        <span className="ver-name-text">{v.name}</span>
+                        {writers && (
+                      <span className="writer-initials" style={v.by?.trim() ? { background: writerColour(v.by) } : undefined} title={v.by?.trim() || undefined} aria-hidden>
+                        {v.by?.trim() ? writerInitials(v.by) : "?"}
+                      </span>
+                    )}
+                    <span className="ver-name-text">{v.name}</span>
                         <span className="file-time">{ago(Number(v.deletedAt ?? v.at), at)}</span>
                       </span>
                       <button type="button" className="ui-btn ver-put-back" title={t(panelTexts.putBackTip)} onClick={() => void vops.restoreDeleted(v.id)}>

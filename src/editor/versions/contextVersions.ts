@@ -3,6 +3,7 @@
 import { toast } from "../notices/notices";
 import type { ContextOperations } from "../provider/EditorProvider";
 import { storedWriter, versionOperations, type VersionOperations } from "./versionOps";
+import { trackingOperations, type TrackingOperations } from "./trackingOps";
 
 function pageStorage(): Storage | undefined {
   try {
@@ -12,9 +13,9 @@ function pageStorage(): Storage | undefined {
   }
 }
 
-/// The operations the context offers on versions, over `own`.
-export function contextVersionOperations(own: ContextOperations): VersionOperations {
-  return versionOperations({
+/// The operations the context offers on versions and on tracking, over `own`.
+export function contextVersionOperations(own: ContextOperations): VersionOperations & TrackingOperations {
+  const versions = versionOperations({
     core: own.core,
     files: own.files,
     notify: (n) => toast(n.text, n.kind, n.action),
@@ -24,4 +25,5 @@ export function contextVersionOperations(own: ContextOperations): VersionOperati
       own.view?.focus();
     },
   });
+  return { ...versions, ...trackingOperations(own.core, () => own.files.versions) };
 }

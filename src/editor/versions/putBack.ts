@@ -8,7 +8,7 @@ import { alignDocuments, inlineText, leafBlocks, leafPositions, wordRanges, type
 // The position inside `node` (content-relative) of the character offset `o`
 // of its comparison text: text counts by characters, an inline node by the
 // length of its text.
-function offsetToPos(node: PMNode, o: number): number {
+export function offsetToPos(node: PMNode, o: number): number {
   let chars = 0;
   let pos = 0;
   for (let i = 0; i < node.childCount; i++) {

@@ -14,6 +14,7 @@ import { alignDocuments, changesOf, type AlignedRow, type BlockChange } from "./
 import { uniqueVersionName } from "./applyDocument";
 import { restoreBlockTr, restoreChangeTr } from "./putBack";
 import { versionTexts as V } from "./versionTexts";
+import { readWriter } from "../writer/writer";
 
 /// What keeping a version answered.
 export type KeepResult = { kept: true; id: string } | { kept: false; why: "empty" | "name" | "content" | "binned"; clash?: string };
@@ -66,18 +67,10 @@ export interface VersionOperations {
   takeReply(who: string, fileText: string): Promise<string | null>;
 }
 
-/// The key under which the writer's name is kept.
-export const WRITER_KEY = "tessarel.writer";
+export { WRITER_KEY } from "../writer/writer";
 
 /// The writer's name kept on this computer, trimmed; null when none.
-export function storedWriter(storage: Pick<Storage, "getItem"> | undefined): string | null {
-  try {
-    const name = storage?.getItem(WRITER_KEY)?.trim();
-    return name ? name : null;
-  } catch {
-    return null;
-  }
-}
+export const storedWriter = (storage: Pick<Storage, "getItem"> | undefined): string | null => readWriter(storage);
 
 const same = (a: string, b: string) => a.toLocaleLowerCase() === b.toLocaleLowerCase();
 
@@ -95,7 +88,8 @@ function jsonText(doc: Json | PMNode): string {
 }
 
 const readDocs = new WeakMap<object, PMNode | string>();
-function versionDoc(v: VersionEntry): PMNode | string {
+/// A kept version's document, read once per stored form; the reason when it cannot be read.
+export function versionDoc(v: VersionEntry): PMNode | string {
   const key = v.doc as object;
   if (key === null || typeof key !== "object") {
     const read = readStoredDocument(v.doc);

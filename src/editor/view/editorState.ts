@@ -52,6 +52,7 @@ import { insetKeysPlugin, marginCaretPlugin } from "../insets/insetKeys";
 import { insetsPlugin } from "../insets/insetsPlugin";
 import { noteRailPlugin } from "../notes/noteRail";
 import { chapterPlugin } from "../files/chapterView";
+import { trackedPlugin } from "../versions/trackingPlugin";
 import { indexPlugin, listPagesPlugin, nomenclaturePlugin, printedListsPlugin } from "../printedLists";
 
 /// Opens a link's address in the user's browser: through the native side
@@ -90,6 +91,7 @@ export function editorPluginPlaces(): PluginPlace[] {
     { place: 15, role: "row spacing", plugins: [formulaSpacingPlugin()] },
     { place: 16, role: "tessarel-nomenclature", plugins: [nomenclaturePlugin()] },
     { place: 17, role: "tessarel-index", plugins: [indexPlugin()] },
+    { place: 18, role: "tessarel-tracked", plugins: [trackedPlugin()] },
     { place: 19, role: "empty-delete and press trail", plugins: [emptyDeleteTrailPlugin(), pressTrailPlugin()] },
     { place: 20, role: "tessarel-macros", plugins: [macrosPlugin()] },
     // Before the direction's views, which would otherwise draw tables by their toDOM.
