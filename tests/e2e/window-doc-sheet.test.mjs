@@ -94,7 +94,7 @@ describe("the document sheet in the window", { timeout: 300000 }, () => {
       const file = path.join(dir, `${look.name}.tsrl`);
       writeFileSync(file, fileText(look.hebrew));
       app = await startApp({ args: [file], home });
-      let { driver } = app;
+      const { driver } = app;
       if (look.theme) {
         await waitFor("the page", () => driver.executeScript("return !!document.querySelector('.document .ProseMirror')"));
         await driver.executeScript(`localStorage.setItem("tessarel.theme", arguments[0])`, look.theme);
@@ -117,6 +117,10 @@ describe("the document sheet in the window", { timeout: 300000 }, () => {
       // The pages settle (the fitted zoom, the paginator's sheets) before the picture is kept.
       await driver.sleep(1500);
       writeFileSync(path.join(output, `${look.name}.png`), Buffer.from(await driver.takeScreenshot(), "base64"));
+      // Then the programs, the box and the references, further down.
+      await driver.executeScript(`document.querySelector(".document:not([hidden]) .ProseMirror .doc-box").scrollIntoView({ block: "center" })`);
+      await driver.sleep(800);
+      writeFileSync(path.join(output, `${look.name}-below.png`), Buffer.from(await driver.takeScreenshot(), "base64"));
     });
   }
 });
