@@ -322,13 +322,20 @@ describe("the sheet's print", { timeout: 240000 }, () => {
       page.evaluate(() => {
         const w = document.querySelector(".page .tableWrapper");
         const t = w.querySelector("table");
-        return { overflow: getComputedStyle(w).overflowX, past: t.getBoundingClientRect().right > w.getBoundingClientRect().right + 1, scrolls: w.scrollWidth > w.clientWidth };
+        // The lines each cell's word is drawn on.
+        const lines = [...t.querySelectorAll("td > p")].map((p) => {
+          const r = document.createRange();
+          r.selectNodeContents(p);
+          return new Set([...r.getClientRects()].map((b) => Math.round(b.top))).size;
+        });
+        return { overflow: getComputedStyle(w).overflowX, past: t.getBoundingClientRect().right > w.getBoundingClientRect().right + 1, scrolls: w.scrollWidth > w.clientWidth, lines };
       });
-    assert.deepEqual(await look(), { overflow: "auto", past: true, scrolls: true });
+    const shown = await look();
+    assert.deepEqual([shown.overflow, shown.past, shown.scrolls], ["auto", true, true]);
     await page.emulateMedia({ media: "print" });
     try {
       const printed = await look();
-      assert.deepEqual([printed.overflow, printed.past], ["visible", true]);
+      assert.deepEqual([printed.overflow, printed.lines], ["visible", [1, 1, 1]]);
     } finally {
       await page.emulateMedia({ media: "screen" });
     }
