@@ -39,7 +39,7 @@ describe("script runs", () => {
 
   it("uses the capitalised Arabic environment, and Arabic runs in an English document", () => {
     const en = body(documentToLatex(doc([p("English text here"), p("هذه جملة عربية")])));
-    expect(en).toContain("\\begin{Arabic}\nهذه جملة عربية\n\\end{Arabic}");
+    expect(en).toContain("\\begin{Arabic}\nهذه جملة عربية\n\\par\\end{Arabic}");
     expect(body(documentToLatex(doc([p("the word سلام here")])))).toBe("the word \\textarabic{سلام} here");
   });
 });

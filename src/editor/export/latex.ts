@@ -62,7 +62,13 @@ export function shielded(text: string): string {
 function inLanguage(body: string, language: Language, pass: Pass): string {
   if (language === pass.language || body.trim() === "") return body;
   const env = languageEnvironment[language];
-  return `\\begin{${env}}\n${shielded(body)}\n\\end{${env}}`;
+  // The environment's end writes the language before it to the .aux file.
+  // Written inside a right-to-left paragraph's last line, that note is
+  // reversed with the language's own opening one, and the next run would
+  // start the document in Hebrew or Arabic (numbers and captions mirrored):
+  // the paragraph ends first.
+  const end = language === "english" ? "" : "\\par";
+  return `\\begin{${env}}\n${shielded(body)}\n${end}\\end{${env}}`;
 }
 
 // ---------------------------------------------------------------- inline content
