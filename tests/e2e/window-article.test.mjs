@@ -228,7 +228,17 @@ describe("a scientific article in the window", { timeout: 900000 }, () => {
     const blocks = await drawn(driver);
     assert.deepEqual(blocks.captions, [{ label: "Table 1: ", text: tableCaption }]);
     assert.deepEqual(blocks.notes, [footnote]);
-    await shot(driver, "4-table-and-footnote");
+    await shot(driver, "4a-table-and-footnote");
+    // The footnote's words at the foot of the sheet, as the reader finds them there.
+    const foot = await waitFor("the footnote at the sheet's foot", () =>
+      driver.executeScript(`
+        const note = document.querySelector(${JSON.stringify(view + " .page-note .page-note-body")});
+        if (!note || note.textContent !== arguments[0]) return null;
+        note.scrollIntoView({ block: "center" });
+        return note.textContent;`, footnote),
+    );
+    assert.equal(foot, footnote);
+    await shot(driver, "4b-footnote-at-the-foot");
   });
 
   it("5. a click in the left margin beside the second paragraph puts the caret at its line's start", { timeout: 60000 }, async () => {
