@@ -331,6 +331,8 @@ describe("a scientific article in the window", { timeout: 900000 }, () => {
     const flat = text.replace(/\s+/g, " ");
     writeFileSync(path.join(output, "7-pdf.txt"), text);
     copyFileSync(pdf, path.join(output, "7-article.pdf"));
+    // The title as the document has it, with no date the document never showed.
+    assert.match(flat, new RegExp(`^\\s*${title} 1 Method `));
     assert.match(flat, /V = IR\s*\(1\)|V\s*=\s*I\s*R\s*\(1\)/, "the equation with its number");
     assert.match(flat, new RegExp(`Table 1: ${tableCaption}`));
     // pdftotext drops the narrow space of "1 V".

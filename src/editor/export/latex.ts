@@ -730,7 +730,9 @@ function titleBlock(doc: PMNode, pass: Pass): TitleBlock | null {
   if (subtitles.length) title += "\\\\[0.4em]\\large " + subtitles.join(" ");
   const lines = [`\\title{${title}}`];
   if (authors.length) lines.push(`\\author{${authors.join(" \\and ")}}`);
-  if (dates.length) lines.push(`\\date{${dates.join(" ")}}`);
+  // Without a Date block of its own the title has no date: LaTeX would
+  // print the day of the export, which the document never showed.
+  lines.push(`\\date{${dates.join(" ")}}`);
   return { commands: lines.join("\n"), titles: plainTitles, authors: plainAuthors };
 }
 
