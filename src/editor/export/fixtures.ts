@@ -119,6 +119,18 @@ export function compileFixtures(): Record<string, PMNode> {
       ],
       { columns: 2 },
     ),
+    // A Hebrew paragraph in an English document: what follows it, an
+    // equation's number and a table's caption, stays left to right once the
+    // source is set a second time.
+    hebrewParagraph: doc([
+      h(2, "Hebrew between"),
+      p("שלום לכולם חברים"),
+      display("V = IR", { numbered: true }),
+      n.table_float.create({ captioned: true }, [
+        n.caption.create(null, schema.text("Readings")),
+        n.table.create(null, [n.table_row.create(null, [n.table_cell.create(null, p("Current"))])]),
+      ]),
+    ]),
   };
 }
 

@@ -39,7 +39,7 @@ describe("script runs", () => {
 
   it("uses the capitalised Arabic environment, and Arabic runs in an English document", () => {
     const en = body(documentToLatex(doc([p("English text here"), p("هذه جملة عربية")])));
-    expect(en).toContain("\\begin{Arabic}\nهذه جملة عربية\n\\end{Arabic}");
+    expect(en).toContain("\\begin{Arabic}\nهذه جملة عربية\n\\par\\end{Arabic}");
     expect(body(documentToLatex(doc([p("the word سلام here")])))).toBe("the word \\textarabic{سلام} here");
   });
 });
@@ -258,9 +258,10 @@ describe("blocks and inline nodes", () => {
 });
 
 describe("the whole source", () => {
-  it("writes the title block after the preamble and \\maketitle first", () => {
+  it("writes the title block after the preamble and \\maketitle first; no Date block, no date", () => {
     const src = documentToLatex(doc([p("T", { layout: "Title" }), p("Me", { layout: "Author" }), p("Uni", { layout: "Address" }), p("x")]));
-    expect(src).toContain("% The title block.\n\\title{T}\n\\author{Me \\\\ Uni}\n\n\\begin{document}\n\\maketitle\n\nx\n\n\\end{document}\n");
+    expect(src).toContain("% The title block.\n\\title{T}\n\\author{Me \\\\ Uni}\n\\date{}\n\n\\begin{document}\n\\maketitle\n\nx\n\n\\end{document}\n");
+    expect(documentToLatex(doc([p("T", { layout: "Title" }), p("1 May 2026", { layout: "Date" })]))).toContain("\\title{T}\n\\date{1 May 2026}\n");
   });
 
   it("adds the document's own preamble and the alignment command", () => {

@@ -62,7 +62,13 @@ export function shielded(text: string): string {
 function inLanguage(body: string, language: Language, pass: Pass): string {
   if (language === pass.language || body.trim() === "") return body;
   const env = languageEnvironment[language];
-  return `\\begin{${env}}\n${shielded(body)}\n\\end{${env}}`;
+  // The environment's end writes the language before it to the .aux file.
+  // Written inside a right-to-left paragraph's last line, that note is
+  // reversed with the language's own opening one, and the next run would
+  // start the document in Hebrew or Arabic (numbers and captions mirrored):
+  // the paragraph ends first.
+  const end = language === "english" ? "" : "\\par";
+  return `\\begin{${env}}\n${shielded(body)}\n${end}\\end{${env}}`;
 }
 
 // ---------------------------------------------------------------- inline content
@@ -738,7 +744,9 @@ function titleBlock(doc: PMNode, pass: Pass): TitleBlock | null {
   if (subtitles.length) title += "\\\\[0.4em]\\large " + subtitles.join(" ");
   const lines = [`\\title{${title}}`];
   if (authors.length) lines.push(`\\author{${authors.join(" \\and ")}}`);
-  if (dates.length) lines.push(`\\date{${dates.join(" ")}}`);
+  // Without a Date block of its own the title has no date: LaTeX would
+  // print the day of the export, which the document never showed.
+  lines.push(`\\date{${dates.join(" ")}}`);
   return { commands: lines.join("\n"), titles: plainTitles, authors: plainAuthors };
 }
 

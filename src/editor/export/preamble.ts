@@ -516,6 +516,11 @@ function fonts({ s, f, out }: Preamble): void {
       "\\PackageWarning{fontspec}{No Arabic face found: install one of Amiri, Noto Naskh Arabic, Scheherazade New. Arabic text will not be drawn.}"));
     out.push(...fontChoice(["DejaVu Sans Mono", "FreeMono"], (face) => `\\newfontfamily\\arabicfonttt[Script=Arabic]{${face}}`,
       "% no monospace face with Arabic found"));
+    // Polyglossia stops at Arabic met with the sans serif family current
+    // (as a page's frame may set it when a page ends inside Arabic text)
+    // unless that family has an Arabic face of its own.
+    out.push(...fontChoice(["Noto Sans Arabic", "DejaVu Sans", "Arial"], (face) => `\\newfontfamily\\arabicfontsf{${face}}[Script=Arabic,Ligatures=TeX]`,
+      "% no sans serif face with Arabic found"));
   }
   for (const face of f.faces) {
     const cmd = faceCommand(face);

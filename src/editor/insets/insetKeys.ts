@@ -197,6 +197,21 @@ export function adjustedSelection(old: EditorState, state: EditorState, { byKey 
   return null;
 }
 
+/// A letter typed with the caret in an empty note goes into the note. The
+/// page (WebKit) puts text typed into an empty inline element beside it,
+/// and the editor would read the letters as written after the note: they
+/// are put in at the caret instead. Once the note holds text, the page's
+/// own typing goes on inside it.
+export function typeIntoEmptyNote(view: EditorView, event: InputEvent): boolean {
+  if (event.inputType !== "insertText" || !event.data || event.isComposing || view.composing) return false;
+  const sel = view.state.selection;
+  const note = sel.$head.parent;
+  if (!sel.empty || !isInset(note) || note.content.size > 0) return false;
+  event.preventDefault();
+  view.dispatch(view.state.tr.insertText(event.data).scrollIntoView());
+  return true;
+}
+
 export const insetKeysKey = new PluginKey("tessarel-inset-keys");
 
 /// The plugin of the notes' keys (before the editor's other keys).
@@ -209,6 +224,9 @@ export function insetKeysPlugin(): Plugin {
       handleKeyDown(view, event) {
         if (navigationKeys.has(event.key)) navAt = Date.now();
         return handle(view, event);
+      },
+      handleDOMEvents: {
+        beforeinput: (view, event) => typeIntoEmptyNote(view, event as InputEvent),
       },
     },
     appendTransaction(trs: readonly Transaction[], old, state) {

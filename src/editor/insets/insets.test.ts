@@ -1,11 +1,12 @@
-import { EditorState, TextSelection, type Command } from "prosemirror-state";
+import { EditorState, TextSelection, type Command, type Transaction } from "prosemirror-state";
+import type { EditorView } from "prosemirror-view";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { schema } from "../document/schema";
 import { readSettings } from "../document/settings";
 import { doc, docWith, node, p } from "../document/testDocuments";
 import { branchDecorations, branchNames, renameBranch, toggleBranch } from "./branches";
 import { FieldClock, fieldFileName, fieldText, onFieldsFileName, tellFieldsFileName, type FieldClockHost } from "./fields";
-import { deleteAtInset, deleteWordAtInset } from "./insetKeys";
+import { deleteAtInset, deleteWordAtInset, typeIntoEmptyNote } from "./insetKeys";
 import { footnotesAtFoot, selectWholeInset } from "./insetCommands";
 
 const branch = (name: string, text: string) => schema.nodes.branch.create({ name }, p(text));
@@ -147,6 +148,23 @@ describe("keys in notes in the text", () => {
     const next = apply(deleteAtInset(-1), stateAt(withNote(), 9))!;
     expect(next.selection.from).toBe(3);
     expect((next.selection as unknown as { node: { type: { name: string } } }).node.type.name).toBe("footnote");
+  });
+
+  it.each([
+    ["a letter in an empty footnote goes into it", doc(p(["ab", node("footnote", { open: true }), "c"])), 4, "insertText", "ab[M]c"],
+    ["a footnote holding text is left to the page's own typing", withNote(), 6, "insertText", null],
+    ["the caret beside the note is left to the page", doc(p(["ab", node("footnote", { open: true }), "c"])), 3, "insertText", null],
+    ["a deletion is left to the keys", doc(p(["ab", node("footnote", { open: true }), "c"])), 4, "deleteContentBackward", null],
+  ])("typing: %s", (_what, d, pos, inputType, expected) => {
+    let state = stateAt(d, pos);
+    const view = { get state() { return state; }, composing: false, dispatch: (tr: Transaction) => (state = state.apply(tr)) };
+    const event = { inputType, data: "M", isComposing: false, preventDefault: vi.fn() };
+    const taken = typeIntoEmptyNote(view as unknown as EditorView, event as unknown as InputEvent);
+    expect(taken).toBe(expected !== null);
+    expect(event.preventDefault).toHaveBeenCalledTimes(expected === null ? 0 : 1);
+    if (expected === null) return;
+    expect(state.doc.firstChild!.content.content.map((n) => (n.isText ? n.text : `[${n.textContent}]`)).join("")).toBe(expected);
+    expect(state.selection.head).toBe(5);
   });
 
   it("Ctrl+A inside a footnote selects its content, and a second does not apply", () => {

@@ -37,8 +37,10 @@ export function contextRows(c: RunContext): FamilyRow[] {
       });
     }
     const cites = citationState(doc, readSettings(doc.attrs).citeStyle);
-    const entries = new Map(cites.listed.map(({ entry }) => [entry.key, entry]));
-    // The entries of the bibliography, then keys cited without one.
+    // Every entry of the bibliography, cited yet or not (the reference list
+    // holds only the cited ones: the first citation is made from here), then
+    // keys cited without one.
+    const entries = new Map(cites.bib.entries.map((entry) => [entry.key, entry]));
     for (const key of [...entries.keys(), ...cites.unknown.filter((k) => !entries.has(k))]) {
       const entry = entries.get(key);
       const names = [key];

@@ -110,6 +110,10 @@ describe("the registry over an editor state", () => {
       expect([ref.kind, ref.mono]).toEqual(["ref", "\\ref{sec:bounded}"]);
       const cite = items.find((i) => i.id === "cite.halvek1907")!;
       expect([cite.kind, cite.mono]).toEqual(["ref", "\\cite{halvek1907}"]);
+      // An entry of the bibliography not cited yet is offered too, to cite it a first time.
+      const withBib = doc(p("Nothing cited yet."), schema.nodes.bibliography.create(null, schema.text("@book{brennick2002, author = {Bo Brennick}, title = {Zeta Values}, year = 2002}")));
+      const offered = buildRegistry(hostOf(opsOver(stateOf(withBib, "cited")))).filter((i) => i.kind === "ref").map((i) => [i.id, i.names]);
+      expect(offered).toEqual([["cite.brennick2002", ["brennick2002", "Zeta Values", "Brennick", "2002"]]]);
       const python = items.find((i) => i.id === "code.lang.python")!;
       expect(python.demote).toBe(true);
       const inside = buildRegistry(hostOf(opsOver(stateOf(fixture, "print")))).find((i) => i.id === "code.lang.python")!;

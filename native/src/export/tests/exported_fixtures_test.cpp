@@ -126,6 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Fixture{"arabic", {}},
                       Fixture{"twocolumn", {"Columns"}},
                       Fixture{"hebrewtwocolumn", {"עמודות"}},
+                      Fixture{"hebrewParagraph", {"(1)", "Table 1: Readings"}},
                       Fixture{"macros", {}},
                       Fixture{"userMacros", {"Macros"}},
                       Fixture{"everything", {"Chapter one"}},
