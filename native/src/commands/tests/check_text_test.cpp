@@ -18,6 +18,11 @@
 namespace tessarel::testing {
 namespace {
 
+// A check's first call builds the engine (the tagger, the lint group, the
+// dictionaries), which under the sanitizers on a busy machine takes longer
+// than a command's usual wait.
+constexpr auto check_wait = std::chrono::minutes(3);
+
 std::string request_body(const std::string& text, const std::vector<std::string>& words) {
   return Json{{"text", text}, {"words", words}}.dump();
 }
@@ -26,7 +31,7 @@ class CheckText : public ::testing::Test {
 protected:
   // The answer's JSON, failing the test when there is none or it is an error.
   Json check(const std::string& text, const std::vector<std::string>& words = {}) {
-    Outcome outcome = call(*table, json_request("check_text", request_body(text, words)));
+    Outcome outcome = call(*table, json_request("check_text", request_body(text, words)), check_wait);
     EXPECT_TRUE(outcome.answer) << "no answer to " << text;
     if (!outcome.answer) return Json::array();
     EXPECT_EQ(outcome.answer->kind, CommandAnswer::Kind::Json) << outcome.answer->body;
@@ -54,7 +59,7 @@ std::string repeated(std::string_view piece, std::size_t times) {
 }
 
 TEST_F(CheckText, AMisspeltWordIsOneSpellingComplaintInChars) {
-  Outcome outcome = call(*table, json_request("check_text", request_body("She recieved the letter.", {})));
+  Outcome outcome = call(*table, json_request("check_text", request_body("She recieved the letter.", {})), check_wait);
   ASSERT_TRUE(outcome.answer);
   const std::string& body = outcome.answer->body;
   ASSERT_EQ(misspelt(Json::parse(body)), (std::vector<std::pair<int, int>>{{4, 12}}));
@@ -94,7 +99,7 @@ TEST_F(CheckText, ConcurrentChecksEachGetTheSerialAnswer) {
   std::vector<std::future<std::optional<CommandAnswer>>> answers;
   for (const auto& [text, words] : jobs) {
     answers.push_back(std::async(std::launch::async, [&, text = text, words = words] {
-      return call(*table, json_request("check_text", request_body(text, words))).answer;
+      return call(*table, json_request("check_text", request_body(text, words)), check_wait).answer;
     }));
   }
   for (std::size_t i = 0; i < jobs.size(); ++i) {
@@ -162,10 +167,7 @@ TEST(CheckTextPool, ChecksHoldNoThreadOfTheBlockingPool) {
   std::vector<std::future<std::optional<CommandAnswer>>> checks;
   for (int i = 0; i < 4; ++i) {
     checks.push_back(std::async(std::launch::async, [&table, i] {
-      // The first check builds the engine, which under the sanitizers on a
-      // busy machine can take longer than a command's usual wait.
-      return call(table, json_request("check_text", request_body("Check number " + std::to_string(i) + ".", {})),
-                  std::chrono::minutes(3))
+      return call(table, json_request("check_text", request_body("Check number " + std::to_string(i) + ".", {})), check_wait)
           .answer;
     }));
   }
