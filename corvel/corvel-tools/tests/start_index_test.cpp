@@ -80,22 +80,28 @@ TEST(StartIndex, NoRuleMatchesWhereItsStartSetKeepsOut) {
   }
 }
 
-// A rule whose start is unknown but whose expression needs some token to
-// be one it names is not searched in a chunk without one: it must match
-// nowhere there.
+// A rule whose start is unknown (or is any word) but whose expression needs
+// some token to be one it names is not searched in a chunk without one: it
+// must match nowhere there.
 TEST(StartIndex, NoRuleMatchesInAChunkWithoutATokenItNeeds) {
   const auto dictionary = MutableDictionary::shared_curated();
   LintGroup group = every_rule_on(ExprSearch::Indexed);
   const RuleStartIndex& index = group.start_index();
-  std::size_t filtered = 0, skipped = 0;
+  std::size_t filtered = 0, gated = 0, skipped = 0;
   for (const std::string& text : texts()) {
     const Document document = new_document(text, *dictionary);
     ClauseIter chunks(document.tokens());
     while (const auto chunk = chunks.next()) {
       std::size_t n = 0;
       for (const auto& [name, rule] : group.expr_linters) {
-        if (!index.filtered(n++)) continue;
-        ++filtered;
+        const std::size_t at = n++;
+        if (index.filtered(at)) {
+          ++filtered;
+        } else if (index.gated(at)) {
+          ++gated;
+        } else {
+          continue;
+        }
         const StartSet needs = rule->expr().needs_set();
         if (std::any_of(chunk->begin(), chunk->end(),
                         [&](const Token& t) { return needs.admits(t, document.source()); })) {
@@ -110,8 +116,9 @@ TEST(StartIndex, NoRuleMatchesInAChunkWithoutATokenItNeeds) {
       }
     }
   }
-  // Some rule is filtered, and some chunk is left out by it.
+  // Some rule is filtered, some gated, and some chunk is left out.
   EXPECT_GT(filtered, 0u);
+  EXPECT_GT(gated, 0u);
   EXPECT_GT(skipped, 0u);
 }
 
