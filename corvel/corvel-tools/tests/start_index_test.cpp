@@ -12,6 +12,8 @@
 
 #include "brown_text.h"
 #include "corvel/core/document/sentence_iter.h"
+#include "corvel/core/expr/needs_search.h"
+#include "corvel/core/expr/sequence.h"
 #include "corvel/core/linting/lint_group.h"
 #include "corvel/core/spell/mutable_dictionary.h"
 #include "corvel/tools/new_document.h"
@@ -120,6 +122,41 @@ TEST(StartIndex, NoRuleMatchesInAChunkWithoutATokenItNeeds) {
   EXPECT_GT(filtered, 0u);
   EXPECT_GT(gated, 0u);
   EXPECT_GT(skipped, 0u);
+}
+
+// A whole-text rule's pattern searched sentence by sentence only where a
+// word it needs stands finds what the plain search finds, and passes over
+// some sentences.
+TEST(NeedsSearch, SameMatchesAsEveryCursor) {
+  ExprSequence pattern;
+  pattern.then_token(token_pred::nominal)
+      .then_token(token_pred::comma)
+      .then_spaces()
+      .then_token(token_pred::nominal)
+      .then_spaces()
+      .then_any_word_of({"and", "or", "nor"})
+      .then_spaces()
+      .then_token(token_pred::nominal);
+  const NeedsSearch search(pattern);
+  std::size_t passed_over = 0, matches = 0;
+  for (const std::string& text : texts()) {
+    const Document document = new_document(text, *MutableDictionary::shared_curated());
+    SentenceIter sentences(document.tokens());
+    while (const auto sentence = sentences.next()) {
+      std::vector<TokenSpan> plain, needed;
+      auto all = pattern.iter_matches(*sentence, document.source());
+      while (const auto m = all->next()) plain.push_back(*m);
+      if (auto some = search.iter_matches(*sentence, document.source())) {
+        while (const auto m = some->next()) needed.push_back(*m);
+      } else {
+        ++passed_over;
+      }
+      EXPECT_EQ(needed, plain) << document.span_text(tokens_span(*sentence).value());
+      matches += plain.size();
+    }
+  }
+  EXPECT_GT(matches, 0u);
+  EXPECT_GT(passed_over, 0u);
 }
 
 }  // namespace
