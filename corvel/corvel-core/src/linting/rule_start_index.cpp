@@ -49,6 +49,8 @@ void RuleStartIndex::build(std::span<const StartSet> starts, std::span<const Sta
   selective_.assign(count, false);
   filtered_.assign(count, false);
   gated_.assign(count, false);
+  needs_list_.assign(count, 0);
+  list_count_ = count;
   std::vector<std::pair<std::uint64_t, std::uint32_t>> words;
   auto list_under = [&](const StartSet& set, std::uint32_t list) {
     for (const std::u32string& word : set.words) words.emplace_back(digest(CharSlice(word.data(), word.size())), list);
@@ -66,7 +68,8 @@ void RuleStartIndex::build(std::span<const StartSet> starts, std::span<const Sta
       list_under(starts[n], rule);
       if (narrower_needs(starts[n], needs[n])) {
         gated_[n] = true;
-        list_under(needs[n], static_cast<std::uint32_t>(needs_list(n)));
+        needs_list_[n] = static_cast<std::uint32_t>(list_count_++);
+        list_under(needs[n], needs_list_[n]);
       }
       continue;
     }
@@ -96,6 +99,7 @@ void RuleStartIndex::build(std::span<const StartSet> starts, std::span<const Sta
 
 std::size_t RuleStartIndex::heap_bytes() const {
   std::size_t bytes = selective_.capacity() / 8 + filtered_.capacity() / 8 + gated_.capacity() / 8 +
+                      needs_list_.capacity() * sizeof(std::uint32_t) +
                       word_digests_.capacity() * sizeof(std::uint64_t) +
                       (word_begin_.capacity() + word_rules_.capacity()) * sizeof(std::uint32_t);
   for (const auto& list : by_tag_) bytes += list.capacity() * sizeof(std::uint32_t);
@@ -109,7 +113,7 @@ std::size_t RuleStartIndex::selective_count() const {
 
 void RuleStartIndex::collect(TokenSlice chunk, CharSlice source,
                              std::vector<std::vector<std::uint32_t>>& cursors) const {
-  cursors.resize(2 * selective_.size());
+  cursors.resize(list_count_);
   for (auto& list : cursors) list.clear();
   std::vector<std::uint32_t> touched;
   collect(chunk, source, cursors, touched);
@@ -117,7 +121,7 @@ void RuleStartIndex::collect(TokenSlice chunk, CharSlice source,
 
 void RuleStartIndex::collect(TokenSlice chunk, CharSlice source, std::vector<std::vector<std::uint32_t>>& cursors,
                              std::vector<std::uint32_t>& touched) const {
-  cursors.resize(2 * selective_.size());
+  cursors.resize(list_count_);
   // Only the lists the last call filled can hold anything: clearing them
   // alone keeps a chunk's cost to its own tokens, not to every rule.
   for (std::uint32_t rule : touched) cursors[rule].clear();

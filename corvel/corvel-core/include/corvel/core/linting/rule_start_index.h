@@ -41,13 +41,15 @@ public:
   bool gated(std::size_t rule) const { return gated_[rule]; }
   /// Where a gated rule's needed tokens are listed in `collect`'s
   /// `cursors`: past the lists of the rules themselves.
-  std::size_t needs_list(std::size_t rule) const { return selective_.size() + rule; }
+  std::size_t needs_list(std::size_t rule) const { return needs_list_[rule]; }
 
   /// For each selective rule n, `cursors[n]` becomes the ascending cursors
   /// of `chunk` at which it can start (each token looked up once); for
   /// each filtered one, the cursors of the tokens it needs (empty: the
-  /// chunk cannot match); the lists of the other rules are left empty.
-  /// `cursors` is resized to the number of rules.
+  /// chunk cannot match); the lists of the other rules are left empty;
+  /// for each gated one, `cursors[needs_list(n)]` becomes the cursors of
+  /// the tokens it needs. `cursors` is resized to the number of rules and
+  /// gated rules.
   void collect(TokenSlice chunk, CharSlice source, std::vector<std::vector<std::uint32_t>>& cursors) const;
   /// The same, for a caller that keeps `cursors` from chunk to chunk:
   /// on entry every list is empty but those named in `touched` (as the
@@ -69,6 +71,8 @@ private:
   std::vector<bool> selective_;
   std::vector<bool> filtered_;
   std::vector<bool> gated_;
+  std::vector<std::uint32_t> needs_list_;  // of each gated rule
+  std::size_t list_count_ = 0;
   // The words' digests, ascending and each once; the rules of digest i are
   // word_rules_[word_begin_[i]] up to word_rules_[word_begin_[i + 1]].
   std::vector<std::uint64_t> word_digests_;
