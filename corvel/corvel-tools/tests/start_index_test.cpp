@@ -12,6 +12,8 @@
 
 #include "brown_text.h"
 #include "corvel/core/document/sentence_iter.h"
+#include "corvel/core/expr/needs_search.h"
+#include "corvel/core/expr/sequence.h"
 #include "corvel/core/linting/lint_group.h"
 #include "corvel/core/spell/mutable_dictionary.h"
 #include "corvel/tools/new_document.h"
@@ -80,22 +82,28 @@ TEST(StartIndex, NoRuleMatchesWhereItsStartSetKeepsOut) {
   }
 }
 
-// A rule whose start is unknown but whose expression needs some token to
-// be one it names is not searched in a chunk without one: it must match
-// nowhere there.
+// A rule whose start is unknown (or is any word) but whose expression needs
+// some token to be one it names is not searched in a chunk without one: it
+// must match nowhere there.
 TEST(StartIndex, NoRuleMatchesInAChunkWithoutATokenItNeeds) {
   const auto dictionary = MutableDictionary::shared_curated();
   LintGroup group = every_rule_on(ExprSearch::Indexed);
   const RuleStartIndex& index = group.start_index();
-  std::size_t filtered = 0, skipped = 0;
+  std::size_t filtered = 0, gated = 0, skipped = 0;
   for (const std::string& text : texts()) {
     const Document document = new_document(text, *dictionary);
     ClauseIter chunks(document.tokens());
     while (const auto chunk = chunks.next()) {
       std::size_t n = 0;
       for (const auto& [name, rule] : group.expr_linters) {
-        if (!index.filtered(n++)) continue;
-        ++filtered;
+        const std::size_t at = n++;
+        if (index.filtered(at)) {
+          ++filtered;
+        } else if (index.gated(at)) {
+          ++gated;
+        } else {
+          continue;
+        }
         const StartSet needs = rule->expr().needs_set();
         if (std::any_of(chunk->begin(), chunk->end(),
                         [&](const Token& t) { return needs.admits(t, document.source()); })) {
@@ -110,9 +118,45 @@ TEST(StartIndex, NoRuleMatchesInAChunkWithoutATokenItNeeds) {
       }
     }
   }
-  // Some rule is filtered, and some chunk is left out by it.
+  // Some rule is filtered, some gated, and some chunk is left out.
   EXPECT_GT(filtered, 0u);
+  EXPECT_GT(gated, 0u);
   EXPECT_GT(skipped, 0u);
+}
+
+// A whole-text rule's pattern searched sentence by sentence only where a
+// word it needs stands finds what the plain search finds, and passes over
+// some sentences.
+TEST(NeedsSearch, SameMatchesAsEveryCursor) {
+  ExprSequence pattern;
+  pattern.then_token(token_pred::nominal)
+      .then_token(token_pred::comma)
+      .then_spaces()
+      .then_token(token_pred::nominal)
+      .then_spaces()
+      .then_any_word_of({"and", "or", "nor"})
+      .then_spaces()
+      .then_token(token_pred::nominal);
+  const NeedsSearch search(pattern);
+  std::size_t passed_over = 0, matches = 0;
+  for (const std::string& text : texts()) {
+    const Document document = new_document(text, *MutableDictionary::shared_curated());
+    SentenceIter sentences(document.tokens());
+    while (const auto sentence = sentences.next()) {
+      std::vector<TokenSpan> plain, needed;
+      auto all = pattern.iter_matches(*sentence, document.source());
+      while (const auto m = all->next()) plain.push_back(*m);
+      if (auto some = search.iter_matches(*sentence, document.source())) {
+        while (const auto m = some->next()) needed.push_back(*m);
+      } else {
+        ++passed_over;
+      }
+      EXPECT_EQ(needed, plain) << document.span_text(tokens_span(*sentence).value());
+      matches += plain.size();
+    }
+  }
+  EXPECT_GT(matches, 0u);
+  EXPECT_GT(passed_over, 0u);
 }
 
 }  // namespace

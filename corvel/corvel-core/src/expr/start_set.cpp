@@ -36,13 +36,18 @@ void StartSet::unite(const StartSet& other) {
 }
 
 bool StartSet::admits(const Token& token, CharSlice source) const {
+  std::u32string key;
+  return admits(token, source, key);
+}
+
+bool StartSet::admits(const Token& token, CharSlice source, std::u32string& key) const {
   if (any) return true;
   if (kinds & kind_bit(token.kind.tag)) return true;
   if (const std::optional<UPOS> tag = token.kind.pos_tag(); tag && (tags & (1u << static_cast<unsigned>(*tag)))) {
     return true;
   }
   if (!token.kind.is_word() || words.empty()) return false;
-  std::u32string key;
+  key.clear();
   start_key_of(span_content(token.span, source), key);
   return std::find(words.begin(), words.end(), key) != words.end();
 }

@@ -1,12 +1,31 @@
 #include "corvel/core/linting/lint_group.h"
 
 #include <algorithm>
+#include <chrono>
 #include <random>
 
 #include "corvel/core/document/sentence_iter.h"
 
 namespace corvel {
 namespace {
+
+// Adds the time from its making to its end to `into`, when there is one.
+class RuleClock {
+public:
+  RuleClock(RuleSeconds* into, const std::string& name) : into_(into), name_(&name) {
+    if (into_) start_ = std::chrono::steady_clock::now();
+  }
+  ~RuleClock() {
+    if (into_) (*into_)[*name_] += std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+  }
+  RuleClock(const RuleClock&) = delete;
+  RuleClock& operator=(const RuleClock&) = delete;
+
+private:
+  RuleSeconds* into_;
+  const std::string* name_;
+  std::chrono::steady_clock::time_point start_;
+};
 
 std::uint64_t fresh_seed() {
   std::random_device device;
@@ -189,6 +208,7 @@ RuleResults LintGroup::lints_by_rule(const Document& document) {
   }
   for (std::size_t n = 0; n < whole.size(); ++n) {
     const auto& [name, rule] = whole[n];
+    const RuleClock clock(rule_seconds, *name);
     if (gate && gate->selective(n)) {
       // No token it can start at: nothing to find.
       results[*name] = gate_cursors_[n].empty() ? std::vector<Lint>{} : rule->lint_from(document, gate_cursors_[n]);
@@ -250,15 +270,20 @@ RuleResults LintGroup::lints_by_rule(const Document& document) {
           for (; t < touched_.size() && touched_[t] < e->position; ++t) chosen.push_back(&enabled[touched_[t]]);
           chosen.push_back(e);
         }
-        for (; t < touched_.size(); ++t) chosen.push_back(&enabled[touched_[t]]);
+        // The lists past the rules' own are the needs of gated rules.
+        for (; t < touched_.size() && touched_[t] < enabled.size(); ++t) chosen.push_back(&enabled[touched_[t]]);
         to_run = &chosen;
       }
       for (const Enabled* ep : *to_run) {
         const Enabled& e = *ep;
+        const RuleClock clock(rule_seconds, *e.name);
         std::unique_ptr<MatchIter> matches;
         if (index && index->selective(e.position)) {
           std::vector<std::uint32_t>& cursors = cursors_[e.position];
           if (cursors.empty()) continue;  // no place it can start
+          if (index->gated(e.position) && cursors_[index->needs_list(e.position)].empty()) {
+            continue;  // none of the words it needs is here
+          }
           matches = std::make_unique<MatchIter>(e.rule->expr(), *chunk, document.source(), std::move(cursors));
         } else if (index && index->filtered(e.position) && cursors_[e.position].empty()) {
           continue;  // none of the tokens it needs is here

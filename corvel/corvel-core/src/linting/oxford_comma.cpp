@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "corvel/core/document/sentence_iter.h"
+#include "corvel/core/expr/needs_search.h"
 #include "corvel/core/spell/metadata_predicates.h"
 #include "corvel/core/unicode/char_props.h"
 
@@ -109,13 +110,17 @@ std::string OxfordComma::description() const {
 
 std::vector<Lint> OxfordComma::lint(const Document& document) {
   std::vector<Lint> out;
+  // The pattern holds `and`, `or` or `nor`: a part with none of them is
+  // passed over too.
+  const NeedsSearch search(expr_);
   SentenceIter sentences(document.tokens());
   while (auto sentence = sentences.next()) {
     const TokenSlice part = searched_part(*sentence);
     // The pattern holds a comma; a part with none is passed over without
     // trying the pattern at each of its tokens.
     if (std::none_of(part.begin(), part.end(), [](const Token& t) { return token_pred::comma(t, {}); })) continue;
-    auto matches = expr_.iter_matches(part, document.source());
+    auto matches = search.iter_matches(part, document.source());
+    if (!matches) continue;
     while (auto match = matches->next()) {
       // The conjunction closest to the match's end; the item before it
       // ends two tokens earlier, past the white space.

@@ -24,7 +24,7 @@ RuleStartIndex::RuleStartIndex(std::span<const ExprLinter* const> rules) {
   needs.reserve(rules.size());
   for (const ExprLinter* rule : rules) {
     starts.push_back(rule->expr().start_set());
-    needs.push_back(starts.back().is_selective() ? StartSet::anything() : rule->expr().needs_set());
+    needs.push_back(rule->expr().needs_set());
   }
   build(starts, needs);
 }
@@ -36,29 +36,48 @@ RuleStartIndex RuleStartIndex::of_start_sets(std::span<const StartSet> starts) {
   return index;
 }
 
+// Whether a rule that may start at any token of some tags or kinds (any
+// word, any noun) also names words one of which must stand in the chunk:
+// then a chunk without one of those words is not searched at all.
+bool narrower_needs(const StartSet& start, const StartSet& needs) {
+  return !needs.any && !needs.may_be_empty && needs.tags == 0 && needs.kinds == 0 && !needs.words.empty() &&
+         (start.tags != 0 || start.kinds != 0);
+}
+
 void RuleStartIndex::build(std::span<const StartSet> starts, std::span<const StartSet> needs) {
-  selective_.assign(starts.size(), false);
-  filtered_.assign(starts.size(), false);
+  const std::size_t count = starts.size();
+  selective_.assign(count, false);
+  filtered_.assign(count, false);
+  gated_.assign(count, false);
+  needs_list_.assign(count, 0);
+  list_count_ = count;
   std::vector<std::pair<std::uint64_t, std::uint32_t>> words;
-  for (std::size_t n = 0; n < starts.size(); ++n) {
-    const StartSet* chosen = &starts[n];
-    if (chosen->is_selective()) {
-      selective_[n] = true;
-    } else {
-      chosen = &needs[n];
-      if (chosen->any) continue;
-      filtered_[n] = true;
-    }
-    const StartSet& set = *chosen;
-    const auto rule = static_cast<std::uint32_t>(n);
-    for (const std::u32string& word : set.words) words.emplace_back(digest(CharSlice(word.data(), word.size())), rule);
+  auto list_under = [&](const StartSet& set, std::uint32_t list) {
+    for (const std::u32string& word : set.words) words.emplace_back(digest(CharSlice(word.data(), word.size())), list);
     for (std::size_t tag = 0; tag < kTags; ++tag) {
-      if (set.tags & (1u << tag)) by_tag_[tag].push_back(rule);
+      if (set.tags & (1u << tag)) by_tag_[tag].push_back(list);
     }
     for (std::size_t kind = 0; kind < kKinds; ++kind) {
-      if (set.kinds & (1u << kind)) by_kind_[kind].push_back(rule);
+      if (set.kinds & (1u << kind)) by_kind_[kind].push_back(list);
     }
+  };
+  for (std::size_t n = 0; n < count; ++n) {
+    const auto rule = static_cast<std::uint32_t>(n);
+    if (starts[n].is_selective()) {
+      selective_[n] = true;
+      list_under(starts[n], rule);
+      if (narrower_needs(starts[n], needs[n])) {
+        gated_[n] = true;
+        needs_list_[n] = static_cast<std::uint32_t>(list_count_++);
+        list_under(needs[n], needs_list_[n]);
+      }
+      continue;
+    }
+    if (needs[n].any) continue;
+    filtered_[n] = true;
+    list_under(needs[n], rule);
   }
+
   // A start key folds what a rule's own comparison folds, so two words of
   // one rule may share a digest: the rule is listed under it once.
   std::sort(words.begin(), words.end());
@@ -79,7 +98,8 @@ void RuleStartIndex::build(std::span<const StartSet> starts, std::span<const Sta
 }
 
 std::size_t RuleStartIndex::heap_bytes() const {
-  std::size_t bytes = selective_.capacity() / 8 + filtered_.capacity() / 8 +
+  std::size_t bytes = selective_.capacity() / 8 + filtered_.capacity() / 8 + gated_.capacity() / 8 +
+                      needs_list_.capacity() * sizeof(std::uint32_t) +
                       word_digests_.capacity() * sizeof(std::uint64_t) +
                       (word_begin_.capacity() + word_rules_.capacity()) * sizeof(std::uint32_t);
   for (const auto& list : by_tag_) bytes += list.capacity() * sizeof(std::uint32_t);
@@ -93,7 +113,7 @@ std::size_t RuleStartIndex::selective_count() const {
 
 void RuleStartIndex::collect(TokenSlice chunk, CharSlice source,
                              std::vector<std::vector<std::uint32_t>>& cursors) const {
-  cursors.resize(selective_.size());
+  cursors.resize(list_count_);
   for (auto& list : cursors) list.clear();
   std::vector<std::uint32_t> touched;
   collect(chunk, source, cursors, touched);
@@ -101,7 +121,7 @@ void RuleStartIndex::collect(TokenSlice chunk, CharSlice source,
 
 void RuleStartIndex::collect(TokenSlice chunk, CharSlice source, std::vector<std::vector<std::uint32_t>>& cursors,
                              std::vector<std::uint32_t>& touched) const {
-  cursors.resize(selective_.size());
+  cursors.resize(list_count_);
   // Only the lists the last call filled can hold anything: clearing them
   // alone keeps a chunk's cost to its own tokens, not to every rule.
   for (std::uint32_t rule : touched) cursors[rule].clear();

@@ -30,8 +30,10 @@
 // - "every rule on": the group with every rule on, its expression rules
 //   searched through the start index and then at every cursor (the same
 //   findings), and the whole check (document and rules) both ways.
-// - "each rule alone": every rule's own time, less the driver's, as a share
-//   of the rules' time with every rule on.
+// - "each rule's time": in one run with every rule on, the time spent in
+//   each rule (its whole-text run, or its searches and findings over the
+//   chunks it ran in) as a share of that run; what no rule took is the
+//   driver's.
 // - "hunspell -l": the whole text through one Hunspell run, one sentence a
 //   line.
 // - "lint group", "its start index", "its first check's gate": the memory
@@ -257,7 +259,6 @@ int main(int argc, char** argv) {
     // Every rule of the group on (the default states leave some off),
     // searched through the start index and then at every cursor, each on a
     // checker of its own with cold caches.
-    double every_rule = 0;
     for (const corvel::ExprSearch search : {corvel::ExprSearch::Indexed, corvel::ExprSearch::EveryCursor}) {
       Checker all = build_checker({}, 0);
       corvel::LintGroupSettings::set_all(all.group, corvel::RuleState::On);
@@ -266,10 +267,13 @@ int main(int argc, char** argv) {
       all.group.lint(document);
       const double took = seconds_since(start);
       if (search == corvel::ExprSearch::Indexed) {
-        every_rule = took;
         std::printf("every rule on (%zu expression rules, %zu of them indexed):\n", all.group.expr_linters.size(),
                     all.group.start_index().selective_count());
-        std::size_t n = 0;
+        std::size_t n = 0, gated = 0;
+        for (std::size_t at = 0; at < all.group.expr_linters.size(); ++at) {
+          if (all.group.start_index().gated(at)) ++gated;
+        }
+        std::printf("  %zu of the indexed only in chunks holding a word they need\n", gated);
         for (const auto& [name, rule] : all.group.expr_linters) {
           const std::size_t at = n++;
           if (all.group.start_index().selective(at)) continue;
@@ -281,33 +285,38 @@ int main(int argc, char** argv) {
       print(search == corvel::ExprSearch::Indexed ? "  whole check, indexed" : "  whole check, every cursor", words,
             making + took);
     }
-    // Each rule alone, indexed, as a share of every rule on: a rule that
-    // costs more than its share is seen at once. The chunk cache keys on
-    // the settings too, so each run starts with nothing cached for it.
+    // Each rule's own time within one run with every rule on, indexed, as
+    // a share of that run (timed alone, each rule would also pay the walk
+    // over the chunks and the index look-ups that all rules share, and the
+    // shares would add up to far more than the whole). What no rule took is
+    // the driver's: the walk, the index, the chunk cache.
     Checker each = build_checker({}, 0);
+    corvel::LintGroupSettings::set_all(each.group, corvel::RuleState::On);
+    corvel::RuleSeconds seconds;
+    each.group.rule_seconds = &seconds;
+    start = Clock::now();
+    each.group.lint(document);
+    const double timed = seconds_since(start);
     std::vector<std::pair<double, std::string>> costs;
-    std::vector<std::string> names;
-    for (const auto& [name, rule] : each.group.linters) names.push_back(name);
-    for (const auto& [name, rule] : each.group.expr_linters) names.push_back(name);
-    for (const std::string& name : names) {
-      corvel::LintGroupSettings::set_all(each.group, corvel::RuleState::Off);
-      each.group.settings.set_rule(name, true);
-      start = Clock::now();
-      each.group.lint(document);
-      costs.emplace_back(seconds_since(start), name);
+    double in_rules = 0;
+    for (const auto& [name, took] : seconds) {
+      costs.emplace_back(took, name);
+      in_rules += took;
     }
+    std::sort(costs.rbegin(), costs.rend());
     // What the driver costs by itself: every chunk walked, keyed and
     // cached with no rule on.
     corvel::LintGroupSettings::set_all(each.group, corvel::RuleState::Off);
+    each.group.rule_seconds = nullptr;
     start = Clock::now();
     each.group.lint(document);
-    const double bare = seconds_since(start);
-    print("  no rule on", words, bare);
-    std::sort(costs.rbegin(), costs.rend());
-    std::printf("  each rule alone, less the driver, as a share of every rule on:\n");
+    print("  no rule on", words, seconds_since(start));
+    std::printf("  each rule's time in one run with every rule on (%.3f s, the clock read around each rule):\n",
+                timed);
+    std::printf("    %-40s %8.4f s %6.2f %%\n", "(the driver: walk, index, cache)", timed - in_rules,
+                100.0 * (timed - in_rules) / timed);
     for (const auto& [took, name] : costs) {
-      std::printf("    %-40s %8.4f s %6.2f %%\n", name.c_str(), took,
-                  100.0 * std::max(0.0, took - bare) / every_rule);
+      std::printf("    %-40s %8.4f s %6.2f %%\n", name.c_str(), took, 100.0 * took / timed);
     }
   }
 

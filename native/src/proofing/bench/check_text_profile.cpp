@@ -43,6 +43,14 @@ int main(int argc, char** argv) {
     const corvel::Document warm = corvel::new_document("A frist check.", *checker.dictionary);
     checker.group.lint(warm);
   }
-  std::printf("%zu findings\n", checked(checker, text));
+  // Further rounds (a second argument) repeat the check with the chunk
+  // cache emptied first, so that a sampling profiler sees mostly the check.
+  const int rounds = argc > 2 ? std::atoi(argv[2]) : 1;
+  std::size_t findings = 0;
+  for (int round = 0; round < rounds; ++round) {
+    checker.group.chunk_cache = corvel::ChunkCache{};
+    findings = checked(checker, text);
+  }
+  std::printf("%zu findings\n", findings);
   return 0;
 }

@@ -48,6 +48,9 @@ struct StartSet {
   void unite(const StartSet& other);
   /// Whether the token at a cursor passes (for a selective set).
   bool admits(const Token& token, CharSlice source) const;
+  /// The same, making a word's key in `key` (for a caller that asks of
+  /// many tokens and keeps one buffer).
+  bool admits(const Token& token, CharSlice source, std::u32string& key) const;
 };
 
 /// The bit of a variant in `StartSet::kinds`.

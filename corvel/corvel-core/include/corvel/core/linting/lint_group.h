@@ -81,10 +81,20 @@ private:
 /// Both give the same findings; the plain scan is kept to show it.
 enum class ExprSearch : std::uint8_t { Indexed, EveryCursor };
 
+/// Seconds each rule took in the runs it was given to, by name: a
+/// whole-text rule's run, an expression rule's searches and findings over
+/// every chunk it ran in (a chunk answered from the cache costs it
+/// nothing).
+using RuleSeconds = std::map<std::string, double>;
+
 class LintGroup {
 public:
   LintGroupSettings settings;
   ExprSearch expr_search = ExprSearch::Indexed;
+  /// When set, every run adds each rule's time to it (for a benchmark that
+  /// shows what each rule costs of the whole; the clock is read around
+  /// every rule of every chunk, so it is left unset otherwise).
+  RuleSeconds* rule_seconds = nullptr;
   ChunkCache chunk_cache;
   std::map<std::string, std::unique_ptr<Linter>> linters;
   std::map<std::string, std::unique_ptr<ExprLinter>> expr_linters;

@@ -34,17 +34,28 @@ public:
   /// its expression names: a chunk without one is not searched at all, any
   /// other at every cursor.
   bool filtered(std::size_t rule) const { return filtered_[rule]; }
+  /// Whether rule n, selective, also needs some token of a chunk to be one
+  /// of a narrower set than its start (a rule that may start at any word
+  /// but must hold a given word somewhere): a chunk without one is not
+  /// searched, any other only at the cursors of its start.
+  bool gated(std::size_t rule) const { return gated_[rule]; }
+  /// Where a gated rule's needed tokens are listed in `collect`'s
+  /// `cursors`: past the lists of the rules themselves.
+  std::size_t needs_list(std::size_t rule) const { return needs_list_[rule]; }
 
   /// For each selective rule n, `cursors[n]` becomes the ascending cursors
   /// of `chunk` at which it can start (each token looked up once); for
   /// each filtered one, the cursors of the tokens it needs (empty: the
-  /// chunk cannot match); the lists of the other rules are left empty.
-  /// `cursors` is resized to the number of rules.
+  /// chunk cannot match); the lists of the other rules are left empty;
+  /// for each gated one, `cursors[needs_list(n)]` becomes the cursors of
+  /// the tokens it needs. `cursors` is resized to the number of rules and
+  /// gated rules.
   void collect(TokenSlice chunk, CharSlice source, std::vector<std::vector<std::uint32_t>>& cursors) const;
   /// The same, for a caller that keeps `cursors` from chunk to chunk:
   /// on entry every list is empty but those named in `touched` (as the
   /// last call left it, or moved from); on return `touched` names the
-  /// rules whose lists are not empty, in the order they were first met.
+  /// lists that are not empty (a rule's own or a needs list), in the
+  /// order they were first met.
   void collect(TokenSlice chunk, CharSlice source, std::vector<std::vector<std::uint32_t>>& cursors,
                std::vector<std::uint32_t>& touched) const;
 
@@ -59,6 +70,9 @@ private:
   static std::uint64_t digest(CharSlice word);
   std::vector<bool> selective_;
   std::vector<bool> filtered_;
+  std::vector<bool> gated_;
+  std::vector<std::uint32_t> needs_list_;  // of each gated rule
+  std::size_t list_count_ = 0;
   // The words' digests, ascending and each once; the rules of digest i are
   // word_rules_[word_begin_[i]] up to word_rules_[word_begin_[i + 1]].
   std::vector<std::uint64_t> word_digests_;
