@@ -1,18 +1,30 @@
-// The editor's own context menu in the real window, opened by a real press
-// of the menu button through the X server: over an inline formula it is
-// the application's menu, about the formula, and the engine's own menu
-// never shows; "Delete this formula" removes the formula.
+// The editor's own context menu and the status bar in the real window. A
+// real press of the menu button through the X server over an inline
+// formula opens the application's menu about the formula, never the
+// engine's own, and "Delete this formula" removes it. The status bar says
+// "Unsaved changes" after a key and "Saved" after Ctrl+S, Ctrl+G opens the
+// page box and 2 goes to page 2, and at 1280 × 820 no item of the bar
+// overlaps another.
 import assert from "node:assert/strict";
 import { mkdtempSync, realpathSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { after, before, describe, it } from "./limits.mjs";
+import { By, Key } from "selenium-webdriver";
 import { programsOf, startApp, waitFor, x11 } from "./window-harness.mjs";
 
+// A paragraph with an inline formula, then pages enough of plain text.
+const filler = "A bounded monotone sequence converges to its supremum, and the proof takes the least upper bound of its terms. ".repeat(4);
 const fileText = () =>
   JSON.stringify({
     tessarel: 1,
-    doc: { type: "doc", content: [{ type: "paragraph", content: [{ type: "text", text: "Before " }, { type: "math_inline", attrs: { tex: "x^2" } }, { type: "text", text: " after" }] }] },
+    doc: {
+      type: "doc",
+      content: [
+        { type: "paragraph", content: [{ type: "text", text: "Before " }, { type: "math_inline", attrs: { tex: "x^2" } }, { type: "text", text: " after" }] },
+        ...Array.from({ length: 30 }, () => ({ type: "paragraph", content: [{ type: "text", text: filler }] })),
+      ],
+    },
     versions: [],
     blobs: {},
   }, null, 2);
@@ -76,5 +88,37 @@ describe("the context menu in the real window", { timeout: 120000 }, () => {
     await driver.executeScript(`[...document.querySelectorAll(".context-menu button")].find((b) => b.firstElementChild?.textContent === "Delete this formula").click()`);
     await waitFor("the formula gone", () => driver.executeScript(`return !document.querySelector("${editor} .math-inline") && !document.querySelector(".context-menu")`));
     assert.equal(await driver.executeScript(`return document.querySelector("${editor} p").textContent`), "Before  after");
+  });
+
+  it("the status bar: the save state, the page box and items that keep apart", async () => {
+    const { driver } = app;
+    const status = () => driver.executeScript(`return document.querySelector(".status-bar .status-save-text")?.textContent`);
+    const text = await driver.findElement(By.css(editor));
+    await text.click();
+    await text.sendKeys("x");
+    await waitFor("the unsaved state", async () => (await status()) === "Unsaved changes");
+    await driver.actions().keyDown(Key.CONTROL).sendKeys("s").keyUp(Key.CONTROL).perform();
+    await waitFor("the saved state", async () => (await status()) === "Saved");
+
+    const pages = await waitFor("a third page", async () => {
+      const m = /^Page \d+ of (\d+)$/.exec(await driver.executeScript(`return document.querySelector(".status-bar .status-page")?.textContent ?? ""`));
+      return m && Number(m[1]) >= 3 && Number(m[1]);
+    });
+    await driver.actions().keyDown(Key.CONTROL).sendKeys("g").keyUp(Key.CONTROL).perform();
+    await waitFor("the page box", () => driver.executeScript(`return document.activeElement?.classList.contains("status-goto-field")`));
+    await driver.actions().keyDown(Key.CONTROL).sendKeys("a").keyUp(Key.CONTROL).sendKeys("2", Key.ENTER).perform();
+    await waitFor("page 2 shown", async () => (await driver.executeScript(`return document.querySelector(".status-bar .status-page")?.textContent`)) === `Page 2 of ${pages}`);
+
+    const seen = await driver.executeScript(`
+      const bar = document.querySelector(".status-bar");
+      const items = [...bar.querySelectorAll(".status-save, .status-layout, .status-item, .zoom-bar, .status-script, .status-encoding")]
+        .filter((el) => el.getClientRects().length > 0)
+        .map((el) => { const r = el.getBoundingClientRect(); return { name: el.className, left: r.left, right: r.right, top: r.top, bottom: r.bottom }; });
+      return { width: innerWidth, height: innerHeight, items };`);
+    assert.deepEqual([seen.width, seen.height], [1280, 820]);
+    assert.ok(seen.items.length >= 6, `the bar shows its items: ${seen.items.map((i) => i.name)}`);
+    for (const a of seen.items)
+      for (const b of seen.items)
+        if (a !== b) assert.ok(a.right <= b.left + 0.5 || b.right <= a.left + 0.5 || a.bottom <= b.top || b.bottom <= a.top, `${a.name} overlaps ${b.name}`);
   });
 });
