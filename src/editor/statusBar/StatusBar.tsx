@@ -12,6 +12,8 @@ import { pageState, subscribePageState } from "../layout/pageState";
 import { isFreeWriting, subscribeFreeWriting } from "../layout/freeWriting";
 import type { EditorOperations } from "../provider/EditorProvider";
 import "./statusBar.css";
+import { keyPlatform } from "../commands/keyPlatform";
+import { writtenKeys } from "../contextMenu";
 import { askedPage, countLines, countText, pageDigits, scriptAt, scriptText, statusTexts } from "./statusItems";
 
 /// The active document as the bar follows it.
@@ -154,7 +156,7 @@ export function StatusBar({ host, zoom, children }: StatusBarProps) {
               ref={pageButton}
               type="button"
               className="status-button status-page"
-              title={`${t(statusTexts.goToPage)} (Ctrl+G)`}
+              title={`${t(statusTexts.goToPage)} (${writtenKeys("Ctrl+G", keyPlatform())})`}
               aria-expanded={open === "page"}
               onClick={() => (open === "page" ? setOpen(null) : openPage())}
             >
