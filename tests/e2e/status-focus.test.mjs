@@ -164,11 +164,12 @@ describe("the context menu's keys", () => {
     const cases = [
       ["ArrowDown", "Bold"],
       ["ArrowUp", "Paste"],
-      ["ArrowUp", "Find and replace…"], // Copy, Cut and Copy as LaTeX are disabled without a selection
+      ["ArrowUp", "Find and replace…"], // Cut and Copy are disabled without a selection
       ["Home", "Bold"],
       ["End", "Paste"],
       ["i", "Italic"],
-      ["i", "Inline formula"],
+      ["i", "Indent"],
+      ["i", "Inline formula"], // Outdent is disabled at the margin
       ["ArrowDown", "Display formula"],
     ];
     for (const [key, want] of cases) {

@@ -33,7 +33,7 @@ function stateAt(d: PMNode, pos: number): EditorState {
 
 const labels = (groups: readonly (readonly { label: string }[])[]) => groups.map((g) => g.map((i) => i.label));
 const find = (groups: readonly (readonly { label: string }[])[], label: string) => groups.flat().find((i) => i.label === label) as
-  | { label: string; disabled?: boolean; on?: boolean; keys?: string; run(): void }
+  | { label: string; disabled?: boolean; on?: boolean; keys?: string; why?: string; run(): void }
   | undefined;
 
 const formula = n.math_inline.create({ tex: "x^2" });
@@ -128,6 +128,18 @@ describe("the editor's menu by what is under the pointer", () => {
         expect(find(menu.groups, "Cut")!.disabled).toBe(true);
         expect(find(menu.groups, "Copy as LaTeX")!.disabled).toBe(true);
         expect(find(menu.groups, "Delete this formula")).toBeUndefined();
+        expect(find(menu.groups, "Outdent")).toMatchObject({ disabled: true, why: "Already at the margin." });
+      },
+    },
+    {
+      name: "an indented heading: promote, demote, and an outdent that can run",
+      d: doc(n.heading.create({ level: 2, indent: 1 }, schema.text("Limits"))),
+      pos: 2,
+      check(menu, r) {
+        expect(menu.about).toBe("heading");
+        expect(labels(menu.groups).slice(0, 2)).toEqual([["Promote section", "Demote section"], ["Indent", "Outdent"]]);
+        find(menu.groups, "Outdent")!.run();
+        expect(r.seen).toEqual(["indent.out"]);
       },
     },
   ];

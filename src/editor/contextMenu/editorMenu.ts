@@ -157,6 +157,36 @@ function citeGroup(s: MenuSubject, h: EditorMenuHandlers): MenuItem[] {
   return [
     { label: t("Beside the claim — (Halvek, 1907)"), on: !inSentence, run: () => h.run(setAttrs(s.from, { kind: "parenthetical" })) },
     { label: t("In the sentence — Halvek (1907)"), on: inSentence, run: () => h.run(setAttrs(s.from, { kind: "textual" })) },
+    { label: t("Edit references…"), run: () => h.act("document.references") },
+  ];
+}
+
+function indentGroup(state: EditorState, h: EditorMenuHandlers): MenuItem[] {
+  let indented = false;
+  const { from, to } = state.selection;
+  state.doc.nodesBetween(from, to, (node) => {
+    if (node.isTextblock && Number(node.attrs.indent ?? 0) > 0) indented = true;
+    return !indented;
+  });
+  return [
+    { label: t("Indent"), keys: writtenKeys("Tab", h.platform), run: () => h.act("indent.in") },
+    {
+      label: t("Outdent"),
+      keys: writtenKeys("Shift+Tab", h.platform),
+      disabled: !indented,
+      why: indented ? undefined : t("Already at the margin."),
+      run: () => h.act("indent.out"),
+    },
+  ];
+}
+
+function headingGroups(state: EditorState, h: EditorMenuHandlers): MenuItem[][] {
+  return [
+    [
+      { label: t("Promote section"), keys: "Alt+P ←", run: () => h.act("outline.promote") },
+      { label: t("Demote section"), keys: "Alt+P →", run: () => h.act("outline.demote") },
+    ],
+    indentGroup(state, h),
   ];
 }
 
@@ -164,6 +194,7 @@ function proseGroups(state: EditorState, h: EditorMenuHandlers): MenuItem[][] {
   const some = !state.selection.empty;
   return [
     marks(h),
+    indentGroup(state, h),
     [
       { label: t("Inline formula"), keys: writtenKeys("Ctrl+M", h.platform), run: () => h.act("insert.math") },
       { label: t("Display formula"), keys: writtenKeys("Ctrl+Shift+M", h.platform), run: () => h.act("insert.displayMath") },
@@ -200,6 +231,12 @@ export function editorMenuGroups(state: EditorState, pos: number, h: EditorMenuH
       break;
     case "cite":
       groups.push(citeGroup(s, h));
+      break;
+    case "bibliography":
+      groups.push([{ label: t("Edit references…"), run: () => h.act("document.references") }]);
+      break;
+    case "heading":
+      groups.push(...headingGroups(state, h));
       break;
     case "prose":
       groups.push(...proseGroups(state, h));
