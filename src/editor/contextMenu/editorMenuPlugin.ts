@@ -24,7 +24,8 @@ function handlersFor(view: EditorView, page: EditorMenuPage): EditorMenuHandlers
   return {
     platform,
     run: (command) => {
-      command(view.state, view.dispatch, view);
+      // A document shown read-only is not changed from its menu either.
+      if (view.editable) command(view.state, view.dispatch, view);
       view.focus();
     },
     act: (id) => {
@@ -95,7 +96,6 @@ export function editorMenuPlugin(page: EditorMenuPage = {}): Plugin {
     view(view) {
       const onMenu = (e: MouseEvent) => {
         e.preventDefault();
-        if (!view.editable && !view.dom.isConnected) return;
         const at = view.posAtCoords({ left: e.clientX, top: e.clientY });
         const pos = at ? at.pos : view.state.selection.head;
         const inside = at ? at.inside : -1;
