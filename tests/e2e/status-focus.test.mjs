@@ -157,7 +157,22 @@ describe("the status bar", () => {
 describe("the context menu's keys", () => {
   it("wrap over enabled items, jump by letter, go Home and End, and run an item after closing", async () => {
     await fresh("plain words");
-    await page.click(editor);
+    // Text below enough to scroll the page, the caret back at its start.
+    await page.keyboard.press("Enter");
+    await page.keyboard.insertText("More words about limits and their proofs. ".repeat(200));
+    await page.keyboard.press("Control+Home");
+    // Once the caret's reveal has ended: the text stands still for ten frames.
+    await page.evaluate(() => new Promise((done) => {
+      let last = null, still = 0;
+      const look = () => {
+        const top = document.querySelector(".document:not([hidden]) .ProseMirror").getBoundingClientRect().top;
+        still = top === last ? still + 1 : 0;
+        last = top;
+        if (still >= 10) done();
+        else requestAnimationFrame(look);
+      };
+      look();
+    }));
     await page.keyboard.press("Shift+F10");
     await page.waitForSelector(".context-menu.context-prose");
     const lit = () => page.evaluate(() => document.querySelector(".context-menu .ui-menu-item.warm > span")?.textContent ?? null);
@@ -176,6 +191,19 @@ describe("the context menu's keys", () => {
       await page.keyboard.press(key);
       assert.equal(await lit(), want, `after ${key}`);
     }
+    // Scrolling the text under the menu carries the menu with it.
+    const moved = await page.evaluate(async () => {
+      const menu = document.querySelector(".context-menu");
+      const before = menu.getBoundingClientRect().top;
+      let scroller = null;
+      for (let el = document.querySelector(".document:not([hidden]) .ProseMirror"); el && !scroller; el = el.parentElement)
+        if (/auto|scroll/.test(getComputedStyle(el).overflowY) && el.scrollHeight > el.clientHeight + 50) scroller = el;
+      const was = scroller.scrollTop;
+      scroller.scrollTop = was + 40;
+      await new Promise((r) => setTimeout(r, 300));
+      return { scrolled: Math.round(scroller.scrollTop - was), moved: Math.round(before - menu.getBoundingClientRect().top) };
+    });
+    assert.deepEqual(moved, { scrolled: 40, moved: 40 }, "the menu moved up with the text");
     // Running an item: the menu is gone first, then the item runs (a displayed formula).
     await page.evaluate(() => {
       window.__menuGoneFirst = null;

@@ -4,8 +4,9 @@
 /// is open. Arrows move the highlight over the enabled items, round the
 /// ends; Home and End go to the first and last; a letter to the next item
 /// starting with it; Enter or Space run the highlighted one; Escape, a
-/// press elsewhere, scrolling, a resize or the window losing the focus
-/// close it. An item closes the menu before it runs, on the next frame.
+/// press elsewhere, a wheel or touch movement outside it, a resize or the
+/// window losing the focus close it. Scrolling what lies under it moves it
+/// with the content. An item closes the menu before it runs, on the next frame.
 import { Fragment, useEffect, useLayoutEffect, useRef, useState, useSyncExternalStore } from "react";
 import { t } from "../language/uiLanguage";
 import { currentContextMenu, hideContextMenu, onContextMenu, type ContextMenu, type MenuItem } from "./contextMenu";
@@ -49,6 +50,7 @@ export function ContextMenuView() {
   const menu = useSyncExternalStore(subscribe, currentContextMenu);
   const box = useRef<HTMLDivElement>(null);
   const [place, setPlace] = useState<{ left: number; top: number } | null>(null);
+  const [moved, setMoved] = useState<{ menu: ContextMenu | null; x: number; y: number }>({ menu: null, x: 0, y: 0 });
   const [lit, setLit] = useState<{ menu: ContextMenu | null; at: number }>({ menu: null, at: -1 });
   const at = lit.menu === menu ? lit.at : -1;
   const groups = menu ? groupsOf(menu) : [];
@@ -64,6 +66,34 @@ export function ContextMenuView() {
     const left = Math.max(margin, Math.min(menu.x, window.innerWidth - el.offsetWidth - margin));
     const top = Math.max(margin, Math.min(menu.y, window.innerHeight - el.offsetHeight - margin));
     setPlace({ left, top });
+  }, [menu]);
+
+  useEffect(() => {
+    if (!menu) return;
+    // What scrolls under the menu's point, with where each stood.
+    const under = new Map<Element, { top: number; left: number }>();
+    // What holds the focus (the menu leaves it where the menu was asked
+    // from) and every layer at the point, with all that holds them.
+    const anchors = [document.activeElement, ...(document.elementsFromPoint?.(menu.x, menu.y) ?? [])];
+    for (const at of anchors) {
+      if (!at || box.current?.contains(at)) continue;
+      for (let el: Element | null = at; el && !under.has(el); el = el.parentElement) under.set(el, { top: el.scrollTop, left: el.scrollLeft });
+    }
+    const root = document.scrollingElement;
+    if (root) under.set(root, { top: root.scrollTop, left: root.scrollLeft });
+    const onScroll = (e: Event) => {
+      const el = e.target === document ? document.scrollingElement : (e.target as Element);
+      if (!el || !under.has(el)) return;
+      let x = 0;
+      let y = 0;
+      for (const [each, was] of under) {
+        x += was.left - each.scrollLeft;
+        y += was.top - each.scrollTop;
+      }
+      setMoved({ menu, x, y });
+    };
+    window.addEventListener("scroll", onScroll, true);
+    return () => window.removeEventListener("scroll", onScroll, true);
   }, [menu]);
 
   useEffect(() => {
@@ -94,7 +124,6 @@ export function ContextMenuView() {
     window.addEventListener("wheel", onPress, true);
     window.addEventListener("touchmove", onPress, true);
     window.addEventListener("keydown", onKey, true);
-    window.addEventListener("scroll", close, true);
     window.addEventListener("resize", close);
     window.addEventListener("blur", close);
     return () => {
@@ -102,13 +131,13 @@ export function ContextMenuView() {
       window.removeEventListener("wheel", onPress, true);
       window.removeEventListener("touchmove", onPress, true);
       window.removeEventListener("keydown", onKey, true);
-      window.removeEventListener("scroll", close, true);
       window.removeEventListener("resize", close);
       window.removeEventListener("blur", close);
     };
   }, [menu, lit]);
 
   if (!menu) return null;
+  const shift = moved.menu === menu ? moved : { x: 0, y: 0 };
   let index = -1;
   return (
     <div
@@ -117,7 +146,7 @@ export function ContextMenuView() {
       role="menu"
       aria-label={t("What you can do here")}
       data-about={menu.about}
-      style={{ left: place?.left ?? menu.x, top: place?.top ?? menu.y, visibility: place ? "visible" : "hidden" }}
+      style={{ left: (place?.left ?? menu.x) + shift.x, top: (place?.top ?? menu.y) + shift.y, visibility: place ? "visible" : "hidden" }}
       // The field or editor keeps the focus and its selection while the menu is used.
       onMouseDown={(e) => e.preventDefault()}
     >
