@@ -56,7 +56,7 @@ import { dirname, join, relative, resolve, sep } from "node:path";
 import ts from "typescript";
 import { describe, expect, it } from "vitest";
 
-const ORDER = ["native", "responsiveness", "language", "styles", "notices", "ui", "reports", "theme", "fonts", "algebra", "mathcore", "document", "writer", "wrap", "macros", "formulas", "import", "export", "writingChecks", "formatting", "navigation", "insertion", "editing", "insets", "notes", "files", "figures", "tables", "find", "provider", "commands", "settings", "pageInput", "zoom", "palette", "layout", "printedLists", "caret", "blocks", "window", "versions", "comments", "sidePanels", "toolbar", "view", "speed", "boot"];
+const ORDER = ["native", "responsiveness", "language", "styles", "notices", "ui", "paneFocus", "reports", "theme", "fonts", "algebra", "mathcore", "document", "writer", "wrap", "macros", "formulas", "import", "export", "writingChecks", "formatting", "navigation", "insertion", "editing", "insets", "notes", "files", "figures", "tables", "find", "provider", "commands", "settings", "pageInput", "contextMenu", "zoom", "palette", "layout", "printedLists", "caret", "blocks", "window", "versions", "comments", "sidePanels", "toolbar", "statusBar", "view", "speed", "boot"];
 
 // Circles that are being taken apart. This list is only ever emptied: a
 // circle gone from the code must leave it too.

@@ -13,6 +13,8 @@ and window manager would, on $DISPLAY:
   x11.py click PID X Y N    presses and lets go of the first button N
                              times (XTEST) at X, Y inside that window, fast
                              enough to count as one double or triple click
+  x11.py menuclick PID X Y   presses and lets go of the third (menu)
+                             button once (XTEST) at X, Y inside that window
   x11.py leave PID          moves the pointer (XTEST) off that window, to
                              a point of the screen outside it
   x11.py chord KEYS [AS]     presses KEYS ("F5", "ctrl+r", "ctrl+shift+i") as
@@ -152,6 +154,14 @@ def click(d, x, y, count):
         time.sleep(0.03)
 
 
+def menu_click(d, x, y):
+    point(d, x, y)
+    xtest.fake_input(d, X.ButtonPress, 3)
+    d.sync()
+    xtest.fake_input(d, X.ButtonRelease, 3)
+    d.sync()
+
+
 def leave(d, pid):
     x, y, w, h = window_box(d, pid)
     screen = d.screen()
@@ -223,6 +233,9 @@ def main(args):
     elif args[0] == "click":
         x, y, _w, _h = window_box(d, int(args[1]))
         click(d, x + int(args[2]), y + int(args[3]), int(args[4]))
+    elif args[0] == "menuclick":
+        x, y, _w, _h = window_box(d, int(args[1]))
+        menu_click(d, x + int(args[2]), y + int(args[3]))
     elif args[0] == "leave":
         leave(d, int(args[1]))
     elif args[0] == "chord":

@@ -85,6 +85,12 @@ void post_to_main(Fn fn) {
       job.release(), [](gpointer data) { std::unique_ptr<Job>(static_cast<Job*>(data)); });
 }
 
+// The page draws its own menus; the engine's (Reload, Inspect, Back) never
+// shows, even where the page did not prevent the press.
+gboolean refuse_engine_menu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*, gpointer) {
+  return TRUE;
+}
+
 }  // namespace
 
 struct Shell::PendingRequest {
@@ -155,6 +161,7 @@ void Shell::create_main_window() {
   g_signal_connect(view_, "load-changed", G_CALLBACK(&Shell::on_load_changed), this);
   g_signal_connect(view_, "web-process-terminated", G_CALLBACK(&Shell::on_web_process_terminated), this);
   g_signal_connect(view_, "notify::title", G_CALLBACK(&Shell::on_page_title), this);
+  g_signal_connect(view_, "context-menu", G_CALLBACK(&refuse_engine_menu), nullptr);
   pinch_ = std::make_unique<PinchZoom>(*this);
   pinch_->attach(view_);
   file_drop_ = std::make_unique<FileDrop>([this](std::string payload) { deliver(kWindowDragEvent, payload); });

@@ -59,10 +59,12 @@ import { settleTabClose } from "./tabClose";
 import { openLaunchPath, tellLaunchFileMissing } from "./open-path";
 import { pageZoom, startZoomInputs } from "../zoom/pageZoom";
 import { ZoomBar } from "../zoom/ZoomBar";
+import { StatusBar } from "../statusBar/StatusBar";
 import { registryHostOf, serveActionSteps, serveDocumentSteps, serveUnservedSteps } from "../window/commandSteps";
 import { holdPaletteKeys, Palette, type RegistryHost } from "../palette";
 import { installPageHandlers } from "../pageInput/pageHandlers";
 import { installFieldUndo } from "../pageInput/fieldUndo";
+import { installPaneFocus } from "../paneFocus";
 import { ContextMenuView } from "../pageInput/ContextMenuView";
 import { dropPath, fileNameOf, setDropPath } from "../pageInput/dropPath";
 import { watchWindowDrops } from "../pageInput/windowDrop";
@@ -589,6 +591,7 @@ export function AppRoot({ native, watchLaunchFiles, pickOpenPath = pickWithDialo
     const activeView = () => apis.get(list.current.activeId)?.view ?? undefined;
     const stopHandlers = installPageHandlers(window, { desktop: native.isDesktop, platform, activeView });
     const stopUndo = installFieldUndo(window, { mac: platform === "mac" });
+    const stopPaneFocus = installPaneFocus(window);
     const stopPath = setDropPath(documentDropPath((drop) => dropTarget({ list, apis, native, closeTab }, drop)));
     const stopDrops = watchWindowDrops(native, document.body, (paths, position) => {
       const path = dropPath();
@@ -601,6 +604,7 @@ export function AppRoot({ native, watchLaunchFiles, pickOpenPath = pickWithDialo
       stopDrops();
       stopPath();
       stopUndo();
+      stopPaneFocus();
       stopHandlers();
     };
   }, [native, list, apis, closeTab]);
@@ -676,12 +680,11 @@ export function AppRoot({ native, watchLaunchFiles, pickOpenPath = pickWithDialo
           onClose={closeTab}
           onReorder={(id, index) => list.reorder(id, index)}
         />
-        <footer className="status-bar">
-          <ErrorBoundary part={t("The status bar")}>
+        <ErrorBoundary part={t("The status bar")}>
+          <StatusBar host={toolbarHost} zoom={<ZoomBar panes={zoom.panes} rtl={interfaceLanguage !== "en"} />}>
             {regions.statusBar}
-            <ZoomBar panes={zoom.panes} rtl={interfaceLanguage !== "en"} />
-          </ErrorBoundary>
-        </footer>
+          </StatusBar>
+        </ErrorBoundary>
         <NoticeStack openings={pageOpenings()} />
         <ReportCard />
         <RecoveryDialog store={store} onBringBack={bringBack} />

@@ -12,6 +12,7 @@ import type { GlobalKeyAction, GlobalKeyHost } from "../window/globalKeys";
 import type { OpenDocuments } from "../window/openDocuments";
 import type { ZoomPanes } from "../zoom/zoomPanes";
 import { zoomCommands } from "../zoom/zoomCommands";
+import { cyclePanes, toggleFullscreen } from "../paneFocus";
 
 
 /// The root's services the keys act through.
@@ -29,25 +30,6 @@ export interface WindowKeyServices {
 
 function noticesShowing(): boolean {
   return document.querySelector(".notices .notice") !== null;
-}
-
-// The editor panes that are shown, in the order of the page.
-function shownPanes(): HTMLElement[] {
-  return Array.from(document.querySelectorAll<HTMLElement>(".document:not([hidden]) .ProseMirror"));
-}
-
-function movePaneFocus(by: 1 | -1): boolean {
-  const panes = shownPanes();
-  if (panes.length === 0) return false;
-  const at = panes.findIndex((p) => p.contains(document.activeElement));
-  const next = at < 0 ? (by > 0 ? 0 : panes.length - 1) : (at + by + panes.length) % panes.length;
-  panes[next].focus();
-  return true;
-}
-
-function toggleFullscreen(): void {
-  if (document.fullscreenElement) void document.exitFullscreen().catch(() => {});
-  else void document.documentElement.requestFullscreen?.().catch(() => {});
 }
 
 /// The handler's host over the root's services.
@@ -76,9 +58,9 @@ export function windowKeyHost(s: WindowKeyServices): GlobalKeyHost {
       case "notices":
         return enterNotices();
       case "pane":
-        return movePaneFocus(a.by);
+        return cyclePanes(a.by);
       case "fullscreen":
-        toggleFullscreen();
+        void toggleFullscreen();
         return true;
       case "undo":
         return history(undo);

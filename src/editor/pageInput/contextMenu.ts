@@ -8,6 +8,12 @@ export interface MenuItem {
   /// The keys that do the same, in the platform's notation.
   readonly keys?: string;
   readonly disabled?: boolean;
+  /// Why a disabled item cannot run, shown as its tooltip.
+  readonly why?: string;
+  /// A check item: whether it is on.
+  readonly on?: boolean;
+  /// An item that removes something.
+  readonly danger?: boolean;
   run(): void;
 }
 

@@ -9,6 +9,7 @@ import type { EditorOperations } from "../provider/EditorProvider";
 import type { RegistryHost } from "./item";
 import { Palette } from "./Palette";
 import { GUESS_DELAY_MS } from "./guess";
+import { currentContextMenu, hideContextMenu } from "../pageInput/contextMenu";
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
@@ -74,5 +75,27 @@ describe("the palette", () => {
     const rows = on.el.querySelectorAll<HTMLElement>(".palette-row");
     expect(rows[0].dataset.id).toBe("mark.bold");
     expect(on.el.querySelector(".palette-group")!.textContent).toBe("What you probably meant");
+  });
+
+  it("gives a row the page's menu: Run runs it, Copy its name puts its label on the clipboard", async () => {
+    vi.useFakeTimers();
+    const written: string[] = [];
+    vi.stubGlobal("navigator", { ...navigator, clipboard: { writeText: async (text: string) => void written.push(text) } });
+    const toggled: string[] = [];
+    const withMarks = { ...ops, toggleMark: (mark: string) => (toggled.push(mark), true) } as unknown as EditorOperations;
+    const { el } = mounted({ text: "bold", hostNow: () => ({ ...host, editor: withMarks }) });
+    const row = el.querySelector<HTMLElement>('.palette-row[data-id="mark.bold"]')!;
+    act(() => void row.dispatchEvent(new MouseEvent("contextmenu", { bubbles: true, cancelable: true, clientX: 10, clientY: 20 })));
+    const menu = currentContextMenu()!;
+    expect(menu.about).toBe("palette-row");
+    const [runIt, copy] = menu.groups[0] as { label: string; run(): void }[];
+    expect([runIt.label, copy.label]).toEqual(["Run", "Copy its name"]);
+    copy.run();
+    await act(async () => void (await vi.advanceTimersByTimeAsync(0)));
+    expect(written).toEqual(["Bold"]);
+    act(() => runIt.run());
+    await act(async () => void (await vi.advanceTimersByTimeAsync(10)));
+    expect(toggled).toEqual(["strong"]);
+    hideContextMenu();
   });
 });

@@ -16,6 +16,8 @@ import { PreviewPlayer, PREVIEW_SCALE } from "./PreviewPlayer";
 import { commandRoutes } from "./routes";
 import { CommandRoutes } from "./CommandRoutes";
 import { takePaletteKeys } from "./typeAhead";
+import { showContextMenu } from "../pageInput/contextMenu";
+import { toast } from "../notices/notices";
 
 export const paletteTexts = Object.freeze({
   search: textKey("Search anything"),
@@ -165,6 +167,32 @@ export function Palette({ onClose, hostNow, text = "", guessCommand = askModel, 
     }, 0);
   };
 
+  // A row's own menu, the page's one menu: run it, or copy its name.
+  const rowMenu = (e: React.MouseEvent, item: PaletteItem, i: number) => {
+    e.preventDefault();
+    setChosen(i);
+    const name = shownLabel(item);
+    showContextMenu({
+      x: e.clientX,
+      y: e.clientY,
+      about: "palette-row",
+      groups: [[
+        { label: t("Run"), disabled: !item.run, run: () => runRow(item) },
+        {
+          label: t("Copy its name"),
+          run: () => {
+            const clipboard = navigator.clipboard;
+            if (!clipboard?.writeText) return void toast(t("The clipboard refused it."), "error");
+            clipboard.writeText(name).then(
+              () => {},
+              () => toast(t("The clipboard refused it."), "error"),
+            );
+          },
+        },
+      ]],
+    });
+  };
+
   const onKeyDown = (e: React.KeyboardEvent) => {
     if (e.key === "Escape") {
       e.preventDefault();
@@ -221,6 +249,7 @@ export function Palette({ onClose, hostNow, text = "", guessCommand = askModel, 
                   data-id={match.item.id}
                   onMouseMove={() => setChosen(i)}
                   onClick={() => runRow(match.item)}
+                  onContextMenu={(e) => rowMenu(e, match.item, i)}
                 >
                   <span className="palette-label">
                     {match.matched === shownLabel(match.item) ? <Marked text={match.matched} spans={match.spans} /> : shownLabel(match.item)}

@@ -53,6 +53,7 @@ import { insetsPlugin } from "../insets/insetsPlugin";
 import { noteRailPlugin } from "../notes/noteRail";
 import { chapterPlugin } from "../files/chapterView";
 import { trackedPlugin } from "../versions/trackingPlugin";
+import { editorMenuPlugin } from "../contextMenu";
 import { indexPlugin, listPagesPlugin, nomenclaturePlugin, printedListsPlugin } from "../printedLists";
 
 /// Opens a link's address in the user's browser: through the native side
@@ -109,6 +110,7 @@ export function editorPluginPlaces(): PluginPlace[] {
     { place: 41, role: "tessarel-fill-count", plugins: [fillsPlugin()] },
     { place: 42, role: "tessarel-pagination", plugins: [paginationPlugin(), referencePagesPlugin(), listPagesPlugin(), printedListsPlugin()] },
     { place: 43, role: "writing footnotes at the foot", plugins: [footWritingPlugin()] },
+    { place: 45, role: "the context menu", plugins: [editorMenuPlugin({ openLink: openLinkAddress })] },
     { place: 46, role: "editor clicks and the drawn caret", plugins: [editorClicksPlugin(), lineKeysPlugin(), drawnCaretPlugin(), goalColumnPlugin(), keepInViewPlugin()] },
     { place: 47, role: "texLines", plugins: [texLinesPlugin()] },
     { place: 49, role: "visual arrows", plugins: [visualArrowsPlugin()] },
