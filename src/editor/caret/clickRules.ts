@@ -4,7 +4,7 @@
 /// on a figure's number label, or outside the page. The first rule that
 /// applies wins; a press on the text itself is left to the editor.
 import { movesPieces, textPositionAt } from "./pointText";
-import { columnPressPosition } from "./columnPress";
+import { addToLines, columnPressPosition } from "./columnPress";
 import type { Node as PMNode, ResolvedPos } from "prosemirror-model";
 import { Selection, TextSelection, type EditorState, type Transaction } from "prosemirror-state";
 import type { EditorView } from "prosemirror-view";
@@ -52,13 +52,7 @@ export function blockLines(view: EditorView, pos: number, node: PMNode): Box[] {
   const lines: Box[] = [];
   for (const x of Array.from(r.getClientRects())) {
     if (x.width <= 0 || x.height <= 0) continue;
-    const line = lines.find((l) => Math.abs((l.top + l.bottom) / 2 - (x.top + x.bottom) / 2) < x.height / 2);
-    if (line) {
-      line.left = Math.min(line.left, x.left);
-      line.right = Math.max(line.right, x.right);
-      line.top = Math.min(line.top, x.top);
-      line.bottom = Math.max(line.bottom, x.bottom);
-    } else lines.push({ left: x.left, right: x.right, top: x.top, bottom: x.bottom });
+    addToLines(lines, x);
   }
   return lines.sort((a, b) => a.top - b.top);
 }

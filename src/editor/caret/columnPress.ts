@@ -13,6 +13,18 @@ import { textPositionAt } from "./pointText";
 
 interface Line { left: number; right: number; top: number; bottom: number }
 
+/// Adds a drawn rectangle to the line it stands on (the one whose middle
+/// lies within half the rectangle's height of its own), or starts a line.
+export function addToLines(lines: Line[], r: DOMRectReadOnly): void {
+  const line = lines.find((l) => Math.abs((l.top + l.bottom) / 2 - (r.top + r.bottom) / 2) < r.height / 2);
+  if (line) {
+    line.left = Math.min(line.left, r.left);
+    line.right = Math.max(line.right, r.right);
+    line.top = Math.min(line.top, r.top);
+    line.bottom = Math.max(line.bottom, r.bottom);
+  } else lines.push({ left: r.left, right: r.right, top: r.top, bottom: r.bottom });
+}
+
 /// The document range each area holds, by where the next one starts.
 function areaRange(starts: ColumnStarts, area: number, size: number): { from: number; to: number } | null {
   const list = starts.starts;
@@ -50,13 +62,7 @@ function linesIn(view: EditorView, from: number, to: number, box: Line): Line[] 
       const midX = (r.left + r.right) / 2;
       const midY = (r.top + r.bottom) / 2;
       if (midX < box.left || midX > box.right || midY < box.top || midY > box.bottom) continue;
-      const line = lines.find((l) => Math.abs((l.top + l.bottom) / 2 - midY) < r.height / 2);
-      if (line) {
-        line.left = Math.min(line.left, r.left);
-        line.right = Math.max(line.right, r.right);
-        line.top = Math.min(line.top, r.top);
-        line.bottom = Math.max(line.bottom, r.bottom);
-      } else lines.push({ left: r.left, right: r.right, top: r.top, bottom: r.bottom });
+      addToLines(lines, r);
     }
   }
   return lines;
