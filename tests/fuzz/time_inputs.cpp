@@ -19,6 +19,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** argv);
+// A harness whose reader keeps results between inputs (a cache) defines
+// this to drop them, so each timed run does the whole work again.
+extern "C" __attribute__((weak)) void tessarel_fuzz_forget();
 
 namespace {
 
@@ -60,6 +63,7 @@ int main(int argc, char** argv) {
     // on the input. The fastest of a few runs, as the rest only add noise.
     double best = 0;
     for (int r = 0; r < std::max(repeat, 1); ++r) {
+      if (tessarel_fuzz_forget) tessarel_fuzz_forget();
       const double start = processor_ns();
       LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(input.data()), input.size());
       const double ns = processor_ns() - start;
