@@ -13,7 +13,7 @@ import "../../../src/editor/view/sheet.css";
 import "../../../src/editor/styles/window.css";
 import "../../../src/editor/styles/panels.css";
 import "../../../src/editor/styles/bars.css";
-import { createElement, StrictMode, useEffect, useState } from "react";
+import { createElement, StrictMode, useEffect, useRef, useState } from "react";
 import { createRoot, type Root } from "react-dom/client";
 import { AppRoot, type SettingsRegionProps } from "../../../src/editor/boot/root";
 import { launchFileWatcher } from "../../../src/editor/boot/launch-files";
@@ -64,9 +64,12 @@ function Chooser({ initial }: { initial: string }) {
 function EditorPane() {
   const [renaming, setRenaming] = useState(false);
   const peek = usePeek();
+  const renameButton = useRef<HTMLButtonElement>(null);
   useSettingsEscape(() => {
     if (!renaming) return false;
     setRenaming(false);
+    // As a pane does: the focus goes back to what began the rename.
+    renameButton.current?.focus();
     return true;
   });
   return (
@@ -74,7 +77,7 @@ function EditorPane() {
       <Chooser initial="c" />
       <div className="math-core" tabIndex={0} id="formula">x^2</div>
       <input id="own-escape" data-own-escape="" defaultValue="keeps Escape" />
-      <button type="button" id="rename" onClick={() => setRenaming(true)}>Rename</button>
+      <button type="button" id="rename" ref={renameButton} onClick={() => setRenaming(true)}>Rename</button>
       <button type="button" id="peek" onClick={peek}>Peek</button>
       {renaming && <input id="renaming" autoFocus defaultValue="My theme" />}
     </div>
