@@ -232,7 +232,11 @@ describe("a scientific article in the window", { timeout: 900000 }, () => {
     assert.deepEqual(filled.cells, cells);
     const caption = await waitFor("the table's Caption button", async () => (await driver.findElements(By.css('.toolbar [data-action="table.caption"]')))[0] ?? null, 10000);
     await caption.click();
-    await waitFor("the caption to take the keys", () => documentHasKeys(driver));
+    // The keys are the document's in the cell as well: wait for the caret to be in the caption.
+    await waitFor("the caption to take the keys", async () =>
+      (await documentHasKeys(driver)) && driver.executeScript(`const n = getSelection().focusNode; return !!(n && (n.nodeType === 1 ? n : n.parentElement).closest(".doc-caption-body"))`), 10000).catch(async (e) =>
+      assert.fail(`${e.message}: ${JSON.stringify({ said: await notices(driver), at: await driver.executeScript(`const n = getSelection().focusNode; const el = n && (n.nodeType === 1 ? n : n.parentElement); return { in: el?.outerHTML.slice(0, 120), button: document.querySelector('.toolbar [data-action="table.caption"]')?.outerHTML.slice(0, 200), more: document.querySelector(".tb-dropdown-menu")?.dataset.menuOf ?? null }`) })}`),
+    );
     await type(driver, tableCaption);
     await waitFor("the caption", async () => (await drawn(driver)).captions.some((c) => c.text === tableCaption), 10000);
 
