@@ -1,8 +1,10 @@
 // A short scientific article written in one run of the real window: a file
 // with a title and two BibTeX entries opens; a heading, an English sentence
 // with a misspelt word and a Hebrew paragraph are typed and proofed; a
-// displayed formula is numbered and a citation put in from the palette's
-// references search; a table and a footnote come from the palette; a click
+// displayed formula is numbered, labelled from the insert bar's "+" menu,
+// and referred to and a citation put in from the palette's references
+// search; a table and a footnote come from the palette; a drawing comes from
+// the insert bar's drawing button, its TikZ set by the real XeLaTeX; a click
 // in the margin places the caret; the article is saved, closed and opened
 // again through the GTK dialogs; the PDF is set by the real XeLaTeX. The
 // steps share one program and one home, in order, each with its own time
@@ -24,6 +26,9 @@ const sentence = "The sample recieved a steady current.";
 const hebrew = "שלוםם לכולם חברים";
 const lawText = "The voltage follows the law";
 const citeText = "Equation ";
+const afterRef = " gives the current.";
+const tikz = "\\begin{tikzpicture}\\draw (0,0) rectangle (2,1) -- (0,0);\\end{tikzpicture}";
+const figureCaption = "The circuit";
 const footnote = "Measured at room temperature.";
 const cells = [["Current", "Voltage"], ["0.1 A", "1 V"], ["0.2 A", "2 V"], ["0.3 A", "3 V"]];
 const tableCaption = "Readings of the meter";
@@ -90,6 +95,7 @@ const drawn = (driver) =>
       cites: all(".doc-cite").map((el) => el.textContent),
       refs: all(".doc-ref").map(painted),
       captions: all(".doc-caption-body[data-caption-number]").map((el) => ({ label: el.dataset.captionNumber, text: el.textContent })),
+      figures: all(".doc-figure").map((f) => ({ label: f.querySelector(".figure-label")?.textContent, caption: f.querySelector(".figure-caption-text")?.textContent, picture: f.querySelector(".figure-frame img")?.getAttribute("src")?.slice(0, 40) ?? null, blank: f.classList.contains("blank-drawing") })),
       notes: all(".inset-footnote > .inset-body").map((el) => el.textContent),
       cells: all("table.doc-table tr").map((r) => Array.from(r.children, (c) => c.textContent)),
     };`);
@@ -165,7 +171,7 @@ describe("a scientific article in the window", { timeout: 900000 }, () => {
     await shot(driver, "2-proofed");
   });
 
-  it("3. numbers a displayed formula from the palette and cites the first entry from the references search", { timeout: 90000 }, async () => {
+  it("3. numbers a displayed formula from the palette, labels it from the \"+\" menu, and refers to it and cites the first entry from the references search", { timeout: 90000 }, async () => {
     const { driver } = app;
     await type(driver, lawText);
     await chord(driver, Key.CONTROL, Key.SHIFT, "m");
@@ -175,19 +181,36 @@ describe("a scientific article in the window", { timeout: 900000 }, () => {
     await waitFor("the number beside the formula", async () => (await drawn(driver)).equations[0]?.number === "(1)", 10000).catch(async (e) =>
       assert.fail(`${e.message}: ${JSON.stringify({ drawn: await drawn(driver), said: await notices(driver) })}`),
     );
+    // The label, from the insert bar's "+" menu, asked for with the suggested one filled in.
+    await driver.findElement(By.css('.toolbar [data-menu="more"]')).click();
+    const labelRow = await waitFor("the \"+\" menu's Label… row", async () => (await driver.findElements(By.css('.tb-dropdown-menu[data-menu-of="more"] [data-id="insert.label"]')))[0] ?? null, 5000);
+    await driver.executeScript("arguments[0].scrollIntoView({ block: 'center' })", labelRow);
+    await labelRow.click();
+    const offered = await waitFor("the label asked for", () =>
+      driver.executeScript(`const f = document.activeElement; return f?.classList.contains("modal-field") && { value: f.value, caret: f.selectionStart, title: f.closest(".modal-card")?.querySelector(".modal-title")?.textContent ?? null }`), 5000);
+    assert.deepEqual(offered, { value: "eq:", caret: 3, title: "Label" });
+    await shot(driver, "3a-label-asked");
+    await type(driver, "ohm", Key.ENTER);
     // Out of the formula, into a paragraph of its own.
+    await waitFor("the card gone", async () => !(await driver.executeScript(`return document.activeElement?.classList.contains("modal-field")`)), 5000);
     if (await formulaHasKeys(driver)) await type(driver, Key.END, Key.ARROW_RIGHT);
-    await waitFor("the keys back in the text", () => documentHasKeys(driver));
+    await waitFor("the keys back in the text", () => documentHasKeys(driver), 10000).catch(async (e) =>
+      assert.fail(`${e.message}: ${JSON.stringify(await driver.executeScript("return document.activeElement?.outerHTML.slice(0, 200)"))}`),
+    );
     await type(driver, Key.ENTER, "Ohm stated it first ");
     await fromPalette(driver, "&ohm1827", "cite.ohm1827");
     await waitFor("the keys back in the text", () => documentHasKeys(driver));
-    await type(driver, ".");
-    const numbers = await waitFor("the citation drawn", async () => {
+    await type(driver, ". " + citeText);
+    await fromPalette(driver, "&eq:ohm", "ref.eq:ohm");
+    await waitFor("the keys back in the text", () => documentHasKeys(driver));
+    await type(driver, afterRef);
+    const numbers = await waitFor("the citation and the reference drawn", async () => {
       const d = await drawn(driver);
-      return d.cites.length === 1 && d;
+      return d.cites.length === 1 && d.refs.length === 1 && d;
     }, 10000);
     assert.deepEqual(numbers.equations, [{ tex: "V=IR", drawn: true, number: "(1)" }]);
     assert.deepEqual(numbers.cites, ["[1]"]);
+    assert.deepEqual(numbers.refs, ["(1)"]);
     await shot(driver, "3-equation-and-citation");
   });
 
@@ -209,7 +232,11 @@ describe("a scientific article in the window", { timeout: 900000 }, () => {
     assert.deepEqual(filled.cells, cells);
     const caption = await waitFor("the table's Caption button", async () => (await driver.findElements(By.css('.toolbar [data-action="table.caption"]')))[0] ?? null, 10000);
     await caption.click();
-    await waitFor("the caption to take the keys", () => documentHasKeys(driver));
+    // The keys are the document's in the cell as well: wait for the caret to be in the caption.
+    await waitFor("the caption to take the keys", async () =>
+      (await documentHasKeys(driver)) && driver.executeScript(`const n = getSelection().focusNode; return !!(n && (n.nodeType === 1 ? n : n.parentElement).closest(".doc-caption-body"))`), 10000).catch(async (e) =>
+      assert.fail(`${e.message}: ${JSON.stringify({ said: await notices(driver), at: await driver.executeScript(`const n = getSelection().focusNode; const el = n && (n.nodeType === 1 ? n : n.parentElement); return { in: el?.outerHTML.slice(0, 120), button: document.querySelector('.toolbar [data-action="table.caption"]')?.outerHTML.slice(0, 200), more: document.querySelector(".tb-dropdown-menu")?.dataset.menuOf ?? null }`) })}`),
+    );
     await type(driver, tableCaption);
     await waitFor("the caption", async () => (await drawn(driver)).captions.some((c) => c.text === tableCaption), 10000);
 
@@ -239,6 +266,60 @@ describe("a scientific article in the window", { timeout: 900000 }, () => {
     );
     assert.equal(foot, footnote);
     await shot(driver, "4b-footnote-at-the-foot");
+  });
+
+  it("4c. a drawing from the insert bar's drawing button: TikZ typed into its code panel, drawn with Ctrl+Enter by the real XeLaTeX, and captioned", { timeout: 150000 }, async () => {
+    const { driver } = app;
+    // The drawing button is off in the insert bar until the user shows it in Settings.
+    await fromPalette(driver, "Appearance", "settings.appearance");
+    const tick = await waitFor("the drawing button's tick box", async () => (await driver.findElements(By.css('.toolbar-settings [data-group="insert"] [data-part="drawing"] .ui-check')))[0] ?? null, 10000);
+    await driver.executeScript("arguments[0].scrollIntoView({ block: 'center' })", tick);
+    await tick.click();
+    const button = await waitFor("the drawing button in the insert bar", async () => {
+      const b = (await driver.findElements(By.css('.toolbar [data-action="insert.drawing"]')))[0];
+      return b && (await b.isDisplayed()) && b;
+    }, 5000);
+    await type(driver, Key.ESCAPE);
+    await waitFor("Settings closed", async () => (await driver.findElements(By.css(".settings-panel"))).length === 0, 10000);
+    // A paragraph of its own after the referring sentence.
+    const line = await driver.executeScript(`
+      const p = Array.from(document.querySelectorAll(${JSON.stringify(view + " > p")})).find((el) => el.textContent.startsWith("Ohm stated it first"));
+      p.scrollIntoView({ block: "center" });
+      return p;`);
+    await line.click();
+    await type(driver, Key.END, Key.ENTER);
+    await button.click();
+    await waitFor("the code panel to take the keys", () => driver.executeScript(`return document.activeElement?.classList.contains("figure-code-text")`), 5000).catch(async (e) =>
+      assert.fail(`${e.message}: ${JSON.stringify({ drawn: await drawn(driver), said: await notices(driver) })}`),
+    );
+    await type(driver, tikz);
+    const waiting = await driver.executeScript(`return document.querySelector(${JSON.stringify(view + " .figure-code-status")})?.textContent`);
+    assert.equal(waiting, "Ctrl+Enter to draw");
+    await shot(driver, "4c-drawing-code");
+    await chord(driver, Key.CONTROL, Key.ENTER);
+    const picture = await waitFor("the drawing drawn", async () => {
+      const d = await drawn(driver);
+      return d.figures[0]?.picture && !d.figures[0].blank && d.figures[0];
+    }, 120000).catch(async (e) =>
+      assert.fail(`${e.message}: ${JSON.stringify({ drawn: await drawn(driver), status: await driver.executeScript(`return document.querySelector(".figure-code-status")?.textContent`), said: await notices(driver) })}`),
+    );
+    assert.match(picture.picture, /^data:image\/svg\+xml/);
+    // A press on the empty caption's "Add a caption" puts the caret there.
+    const hint = await driver.executeScript(`
+      const h = document.querySelector(${JSON.stringify(view + " .doc-figure .figure-caption-hint")});
+      h.scrollIntoView({ block: "center" });
+      const r = h.getBoundingClientRect();
+      return { text: h.textContent, x: Math.round(r.left + r.width / 2), y: Math.round(r.top + r.height / 2) };`);
+    assert.equal(hint.text, "Add a caption");
+    await driver.actions().move({ origin: Origin.VIEWPORT, x: hint.x, y: hint.y }).press().release().perform();
+    await waitFor("the caption to take the keys", () => documentHasKeys(driver), 5000);
+    await type(driver, figureCaption);
+    const captioned = await waitFor("the figure's caption", async () => {
+      const d = await drawn(driver);
+      return d.figures[0]?.caption === figureCaption && d;
+    }, 10000);
+    assert.deepEqual(captioned.figures.map((f) => [f.label, f.caption]), [["Figure 1: ", figureCaption]]);
+    await shot(driver, "4d-drawing-captioned");
   });
 
   it("5. a click in the left margin beside the second paragraph puts the caret at its line's start", { timeout: 60000 }, async () => {
@@ -299,9 +380,15 @@ describe("a scientific article in the window", { timeout: 900000 }, () => {
     await x11(["type", "/"]);
     await new Promise((r) => setTimeout(r, 700));
     await x11(["type", `${saved.slice(1)}\n`]);
-    await waitFor("the file open again", async () =>
-      (await driver.executeScript(`return document.querySelector(".document:not([hidden]) .document-head")?.textContent`)) === "Article.tsrl",
-    );
+    // The figure shows the stored picture as soon as the document is there: nothing is drawn again.
+    const first = await waitFor("the file open again", async () => {
+      if ((await driver.executeScript(`return document.querySelector(".document:not([hidden]) .document-head")?.textContent`)) !== "Article.tsrl") return null;
+      const d = await drawn(driver);
+      return d?.equations.length > 0 && d;
+    });
+    const storedFigure = stored.doc.content.find((b) => b.type === "figure");
+    assert.deepEqual([storedFigure?.attrs.tikz, storedFigure?.attrs.drawnTikz], [tikz, tikz]);
+    assert.deepEqual(first.figures, before.figures);
     const again = await waitFor("its numbers, citation and footnote", async () => {
       const d = await drawn(driver);
       return d?.equations[0]?.number === "(1)" && d.cites.length === 1 && d.notes.length === 1 && d;
@@ -338,6 +425,8 @@ describe("a scientific article in the window", { timeout: 900000 }, () => {
     // pdftotext drops the narrow space of "1 V".
     for (const row of cells) assert.match(text, new RegExp(row.map((c) => c.replace(".", "\\.").replace(" ", "\\s*")).join("\\s+")));
     assert.match(flat, /Ohm stated it first \[1\]\./, "the citation's number in the sentence");
+    assert.match(flat, new RegExp(`${citeText}\\(1\\)${afterRef}`), "the equation's number in the referring sentence");
+    assert.match(flat, new RegExp(`Figure 1: ${figureCaption}`));
     assert.match(flat, /\[1\] G(eorg|\.) Ohm/, "the same number beside the cited entry");
     assert.ok(!flat.includes("Kirch"), "the entry not cited is not listed");
     // The footnote's text at the page's foot, below the reference list, not in the sentence.

@@ -1,6 +1,6 @@
 // @vitest-environment jsdom
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { EditorState, NodeSelection, type Command } from "prosemirror-state";
+import { EditorState, NodeSelection, TextSelection, type Command } from "prosemirror-state";
 import { EditorView } from "prosemirror-view";
 import { schema } from "../document/schema";
 import { dismissToast, onToasts, type Toast } from "../notices/notices";
@@ -68,5 +68,42 @@ describe("insertImage", () => {
     expect(seen.map((t) => [t.kind, t.text])).toContainEqual(["error", "Could not read that image — not a picture"]);
     for (const t of seen) dismissToast(t.id);
     stop();
+  });
+});
+
+describe("insertDrawing", () => {
+  // A figure view whose code field, as the real one, arrives a little after the figure.
+  function drawingHost(readOnly: boolean) {
+    const doc = blocks();
+    const view = new EditorView(document.body.appendChild(document.createElement("div")), {
+      state: EditorState.create({ doc, selection: TextSelection.create(doc, 1) }),
+      nodeViews: {
+        figure: () => {
+          const dom = document.createElement("figure");
+          setTimeout(() => dom.append(Object.assign(document.createElement("textarea"), { className: "figure-code-text" })), 120);
+          return { dom };
+        },
+      },
+    });
+    views.push(view);
+    const run = (c: Command) => c(view.state, view.dispatch, view);
+    return { view, ops: figureOperations({ view, readOnly, run, runInsert: run }) };
+  }
+
+  it("puts in an empty drawing, selected, and gives the keys to its code field once that is drawn", async () => {
+    const { view, ops } = drawingHost(false);
+    expect(ops.insertDrawing()).toBe(true);
+    const sel = view.state.selection as NodeSelection;
+    expect(sel).toBeInstanceOf(NodeSelection);
+    expect(sel.node.attrs).toMatchObject({ src: "", tikz: "", drawing: true, alt: "Drawing", name: "drawing" });
+    expect(sel.node.textContent).toBe("");
+    await vi.waitFor(() => expect(document.activeElement?.className).toBe("figure-code-text"), { timeout: 1500 });
+  });
+
+  it("puts nothing in a read-only document", () => {
+    const { view, ops } = drawingHost(true);
+    const before = view.state.doc;
+    expect(ops.insertDrawing()).toBe(false);
+    expect(view.state.doc.eq(before)).toBe(true);
   });
 });

@@ -1,5 +1,5 @@
 /// The figures' operations of the editor context: putting in or replacing a
-/// picture, writing a figure's attribute, and the caption's commands. The
+/// picture, putting in an empty drawing, writing a figure's attribute, and the caption's commands. The
 /// boot fills them into each document's operations.
 import { NodeSelection, TextSelection, type Command, type EditorState } from "prosemirror-state";
 import type { EditorView } from "prosemirror-view";
@@ -13,6 +13,7 @@ import { captionFloatAt, captionRefusals, renameCaption, restoreProportions, res
 import { figureAt, insertFigure, setFigureAttr } from "./figureCommands";
 import { choosePicture } from "./figurePlugin";
 import { isPlainPicture } from "./figureView";
+import { insertDrawingFigure } from "../insertion/insertCommands";
 
 export const figureOperationTexts = Object.freeze({
   unreadable: textKey("Could not read that image — {error}"),
@@ -86,6 +87,24 @@ export function askPictureSize(host: FigureHost, which: "width" | "height"): boo
   return true;
 }
 
+// How long a new drawing's code field is waited for.
+const CODE_FIELD_WAIT_MS = 1500;
+
+/// Puts the keys in the code field of the drawing selected in `view` once
+/// its panel exists, looking on every frame for at most 1.5 s.
+function focusDrawingCode(view: EditorView): void {
+  const until = Date.now() + CODE_FIELD_WAIT_MS;
+  const look = () => {
+    if (view.isDestroyed) return;
+    const sel = view.state.selection;
+    const figure = sel instanceof NodeSelection ? view.nodeDOM(sel.from) : null;
+    const field = figure instanceof HTMLElement ? figure.querySelector<HTMLTextAreaElement>(".figure-code-text") : null;
+    if (field) field.focus({ preventScroll: true });
+    else if (Date.now() < until) requestAnimationFrame(look);
+  };
+  requestAnimationFrame(look);
+}
+
 /// The figures' operations over one document.
 export function figureOperations(host: FigureHost) {
   return {
@@ -112,6 +131,13 @@ export function figureOperations(host: FigureHost) {
       const sel = host.view?.state.selection;
       const overPicture = sel instanceof NodeSelection && sel.node.type.name === "figure" && isPlainPicture(sel.node);
       return overPicture ? host.run(placePicture(chosen)) : host.runInsert(placePicture(chosen, false));
+    },
+    /// An empty drawing where the selection is, the keys in its code panel
+    /// as soon as the panel is drawn.
+    insertDrawing(): boolean {
+      if (!host.view || host.readOnly || !host.runInsert(insertDrawingFigure("", ""))) return false;
+      focusDrawingCode(host.view);
+      return true;
     },
     setFigureAttr: (name: string, value: unknown) => host.run(setFigureAttr(name, value)),
     toggleCaptionNumber(): boolean {

@@ -22,6 +22,8 @@ import { requestSettings } from "../settings/settingsRequest";
 import { setNoteSideSetting } from "../notes/noteSide";
 import { FIND_EVENT } from "../commands/windowEvents";
 import { bookmarkNumbers } from "../navigation/bookmarks";
+import { labelTarget, suggestedLabel } from "../formulas/equationCommands";
+import { ask } from "../ui/askStore";
 
 /// The window event that opens the vertical spacing form.
 const BLOCK_SPACE_EVENT = "tessarel-block-space";
@@ -91,6 +93,31 @@ const inset = (name: string, ...args: unknown[]): ItemRun =>
   });
 
 const phantomNote = textKey("room the size of the words, printing nothing");
+
+export const labelTexts = Object.freeze({
+  title: textKey("Label"),
+  message: textKey("The name a reference points at. Leave it empty to take the label away."),
+});
+
+/// "Label…": asks for the label of the equation, figure, table or heading
+/// at the caret, offering its suggested label with the caret after it;
+/// false when there is nothing there to label.
+const askLabel: ItemRun = writing((ops) => {
+  const state = ops.core.state;
+  if (!labelTarget(state)) return false;
+  quietly(async () => {
+    const text = await ask({
+      title: t(labelTexts.title),
+      message: t(labelTexts.message),
+      field: { value: suggestedLabel(state), optional: true, caretAtEnd: true },
+      confirm: t(labelTexts.title),
+      tone: "offer",
+    });
+    if (text !== null) ops.setLabel(text);
+    ops.view?.focus();
+  });
+  return true;
+});
 
 /// The fixed items, in registry order.
 export const fixedItems: readonly FixedItem[] = Object.freeze([
@@ -217,9 +244,9 @@ export const fixedItems: readonly FixedItem[] = Object.freeze([
   },
   { id: "insert.macros", label: textKey("Macros and environments…"), where: Document, opens: true, run: withOps(() => announce(macrosEvent)) },
   { id: "layout.declare", label: textKey("Declare your own…"), where: Document, waits: waitTexts.form },
-  { id: "insert.graph", label: textKey("Graph"), where: Insert, waits: waitTexts.drawings },
-  { id: "insert.graph3d", label: textKey("3D graph"), where: Insert, waits: waitTexts.drawings },
-  { id: "insert.drawing", label: textKey("Drawing"), where: Insert, waits: waitTexts.drawings },
+  { id: "insert.graph", label: textKey("Graph"), where: Insert, waits: waitTexts.graphs },
+  { id: "insert.graph3d", label: textKey("3D graph"), where: Insert, waits: waitTexts.graphs },
+  { id: "insert.drawing", label: textKey("Drawing"), where: Insert, run: inset("insertDrawing") },
   { id: "mark.bold", label: textKey("Bold"), where: Toolbar, keys: "Ctrl+B", run: writing((ops) => ops.toggleMark("strong")) },
   { id: "mark.italic", label: textKey("Italic"), where: Toolbar, keys: "Ctrl+I", run: writing((ops) => ops.toggleMark("em")) },
   { id: "mark.underline", label: textKey("Underline"), where: Toolbar, keys: "Ctrl+U", run: writing((ops) => ops.toggleMark("underline")) },
@@ -243,6 +270,7 @@ export const fixedItems: readonly FixedItem[] = Object.freeze([
   { id: "math.explain", label: textKey("Explain this step"), where: MathWhere, waits: waitTexts.calculus },
   { id: "math.number", label: textKey("Number equation"), where: MathWhere, needs: textKey("Put the caret on a displayed equation first."), run: writing((ops) => ops.toggleEquationNumber()) },
   { id: "math.fitLines", label: textKey("Fit the lines to the page"), where: MathWhere, run: writing((ops) => (quietly(() => ops.fitFormulaLines()), true)) },
+  { id: "insert.label", label: textKey("Label…"), where: Insert, opens: true, needs: textKey("Put the caret on a heading, an equation, a figure or a table to label it."), run: askLabel },
   { id: "math.ref", label: textKey("Cross-reference"), where: Insert, opens: true, waits: waitTexts.form },
   { id: "cell.shade", label: textKey("Shade the cell…"), where: Table, opens: true, menuItem: textKey("Shading"), needs: textKey("Put the caret in a table first."), waits: waitTexts.form },
   { id: "view.fullscreen", label: textKey("Fullscreen"), where: View, keys: "F11", run: ({ host }) => host.keyAction({ do: "fullscreen" }) },

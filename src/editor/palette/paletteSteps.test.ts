@@ -8,6 +8,7 @@ describe("the palette ids the handed-on steps stand for", () => {
     ["dialog-toggle", ["toc"], "panel.outline"],
     ["buffer-zoom-in", [], "view.zoomIn"],
     ["href-insert", [], "insert.link"],
+    ["label-insert", [], "insert.label"],
     ["case.upper", [], "case.upper"],
     ["layout", ["Section"], null],
   ] as const)("%s %j → %s", (name, args, id) => {

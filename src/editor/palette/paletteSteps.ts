@@ -20,6 +20,8 @@ const fixedActions: Readonly<Record<string, string>> = {
   "listing-insert": "insert.code",
   "buffer-zoom-in": "view.zoomIn",
   "buffer-zoom-out": "view.zoomOut",
+  // Asks for the label, offering the suggested one; says what can be labelled when nothing here can.
+  "label-insert": "insert.label",
 };
 
 /// The palette id a named step with its arguments stands for, or null for a call.

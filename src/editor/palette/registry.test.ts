@@ -1,11 +1,12 @@
 // @vitest-environment jsdom
-import { afterEach, describe, expect, it } from "vitest";
+import { afterEach, describe, expect, it, vi } from "vitest";
 import type { Node as PMNode } from "prosemirror-model";
-import { EditorState, TextSelection, type Command } from "prosemirror-state";
+import { EditorState, NodeSelection, TextSelection, type Command } from "prosemirror-state";
 import { schema } from "../document/schema";
 import { doc, heading, p } from "../document/testDocuments";
 import { bookmarksPlugin, setBookmark } from "../navigation/bookmarks";
-import { toggleEquationLineNumber } from "../formulas/equationCommands";
+import { setLabel, toggleEquationLineNumber } from "../formulas/equationCommands";
+import { pendingAsk } from "../ui/askStore";
 import { setUserBindsStorage, writeUserBinds } from "../commands/userBinds";
 import { dismissToast, onToasts, type Toast } from "../notices/notices";
 import type { EditorOperations } from "../provider/EditorProvider";
@@ -26,6 +27,7 @@ function opsOver(start: EditorState): EditorOperations {
     run,
     setBookmark: (n: number) => run(setBookmark(n)),
     toggleEquationLineNumber: () => run(toggleEquationLineNumber(null)),
+    setLabel: (text: string) => run(setLabel(text)),
   } as unknown as EditorOperations;
 }
 
@@ -134,6 +136,27 @@ describe("running an item", () => {
     const item = buildRegistry(hostOf(opsOver(plain()))).find((i) => i.id === "math.numberLine")!;
     expect(item.run!()).toBe(false);
     expect(shown.map((t) => [t.text, t.kind])).toContainEqual(["Put the caret on a line of an equation with several lines first.", "info"]);
+  });
+
+  it("Label… asks for the label of the formula at the caret, offering the suggested one, and the answer labels and numbers it", async () => {
+    const d = doc(p("The law"), schema.nodes.math_display.create({ tex: "V=IR" }));
+    let at = -1;
+    d.descendants((node, pos) => void (node.type.name === "math_display" && (at = pos)));
+    const start = EditorState.create({ schema, doc: d });
+    const ops = opsOver(start.apply(start.tr.setSelection(NodeSelection.create(d, at))));
+    const item = buildRegistry(hostOf(ops)).find((i) => i.id === "insert.label")!;
+    expect(item.run!()).toBe(true);
+    await vi.waitFor(() => expect(pendingAsk()).not.toBeNull());
+    expect(pendingAsk()!.field).toMatchObject({ value: "eq:", caretAtEnd: true });
+    pendingAsk()!.settle!("eq:ohm");
+    await vi.waitFor(() => expect(ops.core.state.doc.nodeAt(at)!.attrs).toMatchObject({ label: "eq:ohm", numbered: true }));
+  });
+
+  it("Label… says what can be labelled when nothing at the caret can, and asks nothing", () => {
+    const item = buildRegistry(hostOf(opsOver(plain()))).find((i) => i.id === "insert.label")!;
+    expect(item.run!()).toBe(false);
+    expect(pendingAsk()).toBeNull();
+    expect(shown.map((t) => t.text)).toContain("Put the caret on a heading, an equation, a figure or a table to label it.");
   });
 
   it("says what a waiting item waits for, and the item is not offered", () => {

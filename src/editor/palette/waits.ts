@@ -14,7 +14,7 @@ export const waitTexts = Object.freeze({
   calculus: textKey("Calculating in formulas is not part of Tessarel yet."),
   settingsParts: textKey("This part of Settings is not part of Tessarel yet."),
   form: textKey("This form is not part of Tessarel yet."),
-  drawings: textKey("Graphs and drawings are not part of Tessarel yet."),
+  graphs: textKey("Graphs are not part of Tessarel yet."),
   insets: textKey("Putting this in is not part of Tessarel yet."),
   views: textKey("This way of showing the document is not part of Tessarel yet."),
   references: textKey("The reference editor is not part of Tessarel yet."),

@@ -594,7 +594,7 @@ export function Toolbar({ host }: { host: ToolbarHost }) {
             ...(leftOut.length > 0 ? [{ section: toolbarTexts.leftOut }, ...(leftOut.includes("math") ? ["insert.math", "insert.displayMath"] : []), ...(leftOut.includes("image") ? ["insert.image"] : [])] : []),
             { section: textKey("Notes and marks") }, "insert.footnote", "insert.marginal", "insert.note", "insert.comment", "insert.link", "insert.phantom.full", "insert.phantom.h", "insert.phantom.v",
             { section: textKey("Programs, pictures and tables") }, "insert.code", "insert.graph", "insert.graph3d", "insert.table", "insert.ert", "insert.hrule", "insert.pageBreak", "insert.page", "insert.lineBreak",
-            { section: textKey("Labels and references") }, "math.ref", "insert.bibliography",
+            { section: textKey("Labels and references") }, "insert.label", "math.ref", "insert.bibliography",
             { section: textKey("Fields") }, "insert.field.",
             { section: textKey("Macros and branches") }, "insert.macros", "insert.branch", "insert.box.",
           ])}
