@@ -230,8 +230,18 @@ describe("a scientific article in the window", { timeout: 900000 }, () => {
       return d.cells.length === 4 && d;
     }, 10000);
     assert.deepEqual(filled.cells, cells);
-    const caption = await waitFor("the table's Caption button", async () => (await driver.findElements(By.css('.toolbar [data-action="table.caption"]')))[0] ?? null, 10000);
-    await caption.click();
+    await waitFor("the table's Caption button", async () => (await driver.findElements(By.css('.toolbar [data-action="table.caption"]')))[0] ?? null, 10000);
+    // The toolbar fits itself again once the table's own buttons are in it:
+    // the button is pressed where it has come to stand, not where it first showed.
+    let was = null;
+    await waitFor("the Caption button to stand still", async () => {
+      const r = await driver.executeScript(`const b = document.querySelector('.toolbar [data-action="table.caption"]')?.getBoundingClientRect(); return b ? [b.left, b.top, b.width] : null;`);
+      const still = r !== null && was !== null && r.every((v, i) => Math.abs(v - was[i]) < 0.5);
+      was = r;
+      if (!still) await new Promise((done) => setTimeout(done, 150));
+      return still;
+    }, 10000);
+    await driver.findElement(By.css('.toolbar [data-action="table.caption"]')).click();
     // The keys are the document's in the cell as well: wait for the caret to be in the caption.
     await waitFor("the caption to take the keys", async () =>
       (await documentHasKeys(driver)) && driver.executeScript(`const n = getSelection().focusNode; return !!(n && (n.nodeType === 1 ? n : n.parentElement).closest(".doc-caption-body"))`), 10000).catch(async (e) =>
