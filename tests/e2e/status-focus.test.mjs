@@ -108,11 +108,16 @@ describe("the status bar", () => {
       await page.keyboard.press("Enter");
       await page.keyboard.insertText(paragraph);
     }
-    const many = await page.waitForFunction(() => {
-      const m = /Page \d+ of (\d+)/.exec(document.querySelector(".status-bar .status-page").textContent);
-      return m && Number(m[1]) >= 3 && Number(m[1]);
-    }, null, { timeout: 15000 });
-    const pages = await many.jsonValue();
+    // At least three pages, and the count standing still for half a second:
+    // the last paragraphs may still be laid out into a page of their own.
+    const pagesNow = () => page.evaluate(() => Number(/Page \d+ of (\d+)/.exec(document.querySelector(".status-bar .status-page").textContent)?.[1] ?? 0));
+    let pages = 0;
+    for (let seen = -1, tries = 0; pages < 3 || pages !== seen; tries++) {
+      assert.ok(tries < 30, `the page count settled at ${pages}`);
+      seen = pages;
+      await page.waitForTimeout(500);
+      pages = await pagesNow();
+    }
 
     await page.keyboard.press("Control+g");
     await page.waitForSelector(".status-goto-field");
