@@ -18,13 +18,10 @@ const para = (t) => ({ type: "paragraph", content: [{ type: "text", text: t }] }
 const docOf = (...texts) => ({ type: "doc", content: texts.map(para) });
 const shownDoc = ".document:not([hidden]) .ProseMirror";
 
-// The colour of a name by its definition: FNV-1a (32 bits) over the code
-// points of the trimmed, lower-cased name, modulo 12, times 30 degrees.
-function hueOf(name) {
-  let h = 2166136261;
-  for (const ch of name.trim().toLowerCase()) h = Math.imul(h ^ ch.codePointAt(0), 16777619) >>> 0;
-  return (h % 12) * 30;
-}
+// The writers' colours by the definition of a name's hue (FNV-1a over the
+// code points of the trimmed, lower-cased name, modulo 12, times 30
+// degrees), worked out apart from the page's code.
+const hues = { "Ada King Lovelace": 270, "Grace Hopper": 90 };
 
 before(async () => {
   work = mkdtempSync(join(tmpdir(), "tessarel-comments-"));
@@ -120,7 +117,7 @@ test("a thread written, answered, resolved and reopened, changes tracked by thei
   assert.equal(await page.$eval(".cm-thread .writer-initials", (i) => i.textContent), "AK");
   assert.equal(
     await page.$eval(".cm-thread .writer-initials", (i) => getComputedStyle(i).backgroundColor),
-    await colourOf(`hsl(${hueOf("Ada King Lovelace")}, 55%, 45%)`),
+    await colourOf(`hsl(${hues["Ada King Lovelace"]}, 55%, 45%)`),
   );
   await page.fill(".cm-reply", "Dark brown.");
   await page.press(".cm-reply", "Enter");
@@ -137,8 +134,8 @@ test("a thread written, answered, resolved and reopened, changes tracked by thei
   await openPanel("versions", ".versions-panel");
   const cards = await page.$$eval(".version-card", (cs) => cs.map((c) => [c.querySelector(".ver-name-text").textContent, c.querySelector(".writer-initials").textContent, getComputedStyle(c.querySelector(".writer-initials")).backgroundColor]));
   assert.deepEqual(cards, [
-    ["Second", "GH", await colourOf(`hsl(${hueOf("Grace Hopper")}, 55%, 45%)`)],
-    ["First", "AK", await colourOf(`hsl(${hueOf("Ada King Lovelace")}, 55%, 45%)`)],
+    ["Second", "GH", await colourOf(`hsl(${hues["Grace Hopper"]}, 55%, 45%)`)],
+    ["First", "AK", await colourOf(`hsl(${hues["Ada King Lovelace"]}, 55%, 45%)`)],
   ]);
   await page.click(".version-card[data-id='v1'] .ver-title");
   await page.click(".version-card[data-id='v1'] .ver-track");

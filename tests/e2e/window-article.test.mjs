@@ -16,7 +16,7 @@ import { tmpdir } from "node:os";
 import path from "node:path";
 import { after, before, describe, it } from "./limits.mjs";
 import { By, Key, Origin } from "selenium-webdriver";
-import { endApp, programsOf, repoRoot, runGroup, sessionHome, startApp, waitFor, x11 } from "./window-harness.mjs";
+import { endApp, programsOf, repoRoot, runGroup, sessionHome, startApp, typeIntoDialog, waitFor, x11 } from "./window-harness.mjs";
 
 const output = path.resolve(repoRoot, process.env.TESSAREL_BUILD_DIR ?? "build", "e2e-output", "window-article");
 
@@ -372,7 +372,7 @@ describe("a scientific article in the window", { timeout: 900000 }, () => {
     // The launch file has its name already: the dialog is Save As's.
     await chord(driver, Key.CONTROL, Key.SHIFT, "s");
     await waitFor("the save dialog", async () => (await titles(pid)).includes("Save"));
-    await x11(["type", `${saved.replace(/\.tsrl$/, "")}\n`]);
+    await typeIntoDialog(pid, "Save", `${saved.replace(/\.tsrl$/, "")}\n`);
     await waitFor("the save", async () =>
       existsSync(saved) && (await driver.executeScript(`return document.querySelector(".document:not([hidden]) .document-head")?.textContent`)) === "Article.tsrl",
     );
@@ -384,12 +384,7 @@ describe("a scientific article in the window", { timeout: 900000 }, () => {
       !(await driver.executeScript(`return Array.from(document.querySelectorAll(".document-tab"), (t) => t.textContent)`)).some((t) => t.startsWith("Article")),
     );
     await chord(driver, Key.CONTROL, "o");
-    await waitFor("the open dialog", async () => (await titles(pid)).length === 2);
-    // A "/" opens the dialog's location field, which takes the rest of the
-    // path only once it is shown.
-    await x11(["type", "/"]);
-    await new Promise((r) => setTimeout(r, 700));
-    await x11(["type", `${saved.slice(1)}\n`]);
+    await typeIntoDialog(pid, "Open", `${saved}\n`, { location: true });
     // The figure shows the stored picture as soon as the document is there: nothing is drawn again.
     const first = await waitFor("the file open again", async () => {
       if ((await driver.executeScript(`return document.querySelector(".document:not([hidden]) .document-head")?.textContent`)) !== "Article.tsrl") return null;
@@ -419,7 +414,7 @@ describe("a scientific article in the window", { timeout: 900000 }, () => {
     await driver.findElement(By.css(`${view} > p`)).click();
     await fromPalette(driver, "Export PDF through LaTeX", "file.exportTexPdf");
     await waitFor("the PDF save dialog", async () => (await titles(pid)).includes("Save"));
-    await x11(["type", `${pdf.replace(/\.pdf$/, "")}\n`]);
+    await typeIntoDialog(pid, "Save", `${pdf.replace(/\.pdf$/, "")}\n`);
     await waitFor("the PDF set by LaTeX", async () => (await notices(driver)).some((n) => n === "Saved Article.pdf, set by LaTeX" || n.startsWith("LaTeX could not set it")), 180000);
     const said = await notices(driver);
     assert.ok(said.includes("Saved Article.pdf, set by LaTeX"), JSON.stringify(said));

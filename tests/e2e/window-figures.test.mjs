@@ -10,7 +10,7 @@ import { tmpdir } from "node:os";
 import path from "node:path";
 import { after, afterEach, before, describe, it } from "./limits.mjs";
 import { By, Key } from "selenium-webdriver";
-import { programsOf, runGroup, sessionHome, startApp, waitFor, x11 } from "./window-harness.mjs";
+import { programsOf, runGroup, sessionHome, startApp, typeIntoDialog, waitFor, x11 } from "./window-harness.mjs";
 import { pngBytes } from "./png.mjs";
 
 const titles = async (pid) => JSON.parse(await x11(["windows", String(pid)])).map((w) => w.title);
@@ -70,12 +70,8 @@ describe("figures in the window", { timeout: 180000 }, () => {
     const text = await driver.findElement(By.css(".document:not([hidden]) .ProseMirror"));
     await text.sendKeys(Key.chord(Key.CONTROL, Key.END));
     await driver.actions().keyDown(Key.CONTROL).keyDown(Key.ALT).sendKeys("g").keyUp(Key.ALT).keyUp(Key.CONTROL).perform();
-    await waitFor("the open dialog", async () => (await titles(pid)).length === 2);
-    // A "/" opens the dialog's location field, which takes the rest of the
-    // path only once it is shown: keys typed before then are lost.
-    await x11(["type", "/"]);
-    await new Promise((r) => setTimeout(r, 700));
-    await x11(["type", `${path.join(dir, "corner.png").slice(1)}\n`]);
+    await waitFor("the open dialog", async () => (await titles(pid)).includes("Open"));
+    await typeIntoDialog(pid, "Open", `${path.join(dir, "corner.png")}\n`, { location: true });
     await waitFor("the figure with its picture", async () => !!(await figures(driver))?.[0]?.picture);
     await driver.actions().sendKeys("A red corner").perform();
     assert.deepEqual(await figures(driver), [{ label: "Figure 1: ", caption: "A red corner", picture: [200, 100], missing: false }]);
@@ -137,7 +133,7 @@ describe("figures in the window", { timeout: 180000 }, () => {
     await app.driver.findElement(By.css(".document:not([hidden]) .ProseMirror p")).click();
     await app.driver.actions().keyDown(Key.CONTROL).sendKeys("p").keyUp(Key.CONTROL).perform();
     await waitFor("the PDF's save dialog", async () => (await titles(again)).includes("Save"));
-    await x11(["type", `${pdf.replace(/\.pdf$/, "")}\n`]);
+    await typeIntoDialog(again, "Save", `${pdf.replace(/\.pdf$/, "")}\n`);
     await waitFor("the PDF", async () => existsSync(pdf) && (await titles(again)).length === 1, 150000);
     const words = await waitFor("the PDF written whole", async () => {
       try {

@@ -282,6 +282,36 @@ export function runGroup(command, args, limitMs = 20000) {
 /** Runs tests/e2e/x11.py with `args`; answers its output. */
 export const x11 = (args, limitMs = 20000) => runGroup("/usr/bin/python3", [path.join(root, "tests/e2e/x11.py"), ...args], limitMs);
 
+/**
+ * Types `text` as real key presses into the program's dialog titled
+ * `title` ("Open", "Save"), then waits for the dialog to go. There is no
+ * window manager under the test display, so the dialog is given the
+ * keyboard first and the window that had it gets it back afterwards, as a
+ * window manager does; keys typed into a dialog that is merely mapped go
+ * to the window behind it. With `{ location: true }` (an open dialog,
+ * `text` a whole path ending in Enter) a "/" first opens the dialog's
+ * location field, which takes the rest of the path only once it is shown.
+ */
+export async function typeIntoDialog(pid, title, text, { location = false } = {}) {
+  const focused = async () => (await x11(["focused", String(pid)])).trim();
+  const shownTitles = async () => JSON.parse(await x11(["windows", String(pid)])).map((w) => w.title);
+  await waitFor(`the dialog "${title}"`, async () => (await shownTitles()).includes(title));
+  const before = await focused();
+  await x11(["focus", String(pid), title]);
+  await waitFor(`the dialog "${title}" holding the keyboard`, async () => (await focused()) === title);
+  if (location) {
+    if (!text.startsWith("/")) throw new Error(`not a whole path: ${text}`);
+    await x11(["type", "/"]);
+    await pause(700);
+    await x11(["type", text.slice(1)]);
+  } else {
+    await x11(["type", text]);
+  }
+  await waitFor(`the dialog "${title}" closed`, async () => !(await shownTitles()).includes(title));
+  // Back to the window behind it, whose title may be changing meanwhile.
+  if (before) await x11(["focus", String(pid)]);
+}
+
 /** The folder where a session under `home` keeps its copies of unsaved work. */
 export const recoveryFolder = (home) => path.join(home, "data", "tessarel", "recovery");
 

@@ -11,7 +11,7 @@ import { tmpdir } from "node:os";
 import path from "node:path";
 import { after, afterEach, before, describe, it } from "./limits.mjs";
 import { By, Key } from "selenium-webdriver";
-import { answerCard, programsOf, runGroup, startApp, waitFor, x11 } from "./window-harness.mjs";
+import { answerCard, programsOf, runGroup, startApp, typeIntoDialog, waitFor, x11 } from "./window-harness.mjs";
 
 const mathManual = "/usr/share/lyx/doc/Math.lyx";
 
@@ -181,7 +181,7 @@ async function exportWithCtrlP(app, pdf) {
   await driver.findElement(By.css(".document:not([hidden]) .ProseMirror p")).click();
   await driver.actions().keyDown(Key.CONTROL).sendKeys("p").keyUp(Key.CONTROL).perform();
   await waitFor("the PDF's save dialog", async () => (await titles(pid)).includes("Save"));
-  await x11(["type", `${pdf.replace(/\.pdf$/, "")}\n`]);
+  await typeIntoDialog(pid, "Save", `${pdf.replace(/\.pdf$/, "")}\n`);
   await waitFor("the PDF", async () => existsSync(pdf) && (await titles(pid)).length === 1, 150000);
   return waitFor(
     "the PDF written whole",

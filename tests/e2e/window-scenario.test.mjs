@@ -11,7 +11,7 @@ import { tmpdir } from "node:os";
 import path from "node:path";
 import { after, before, describe, it } from "./limits.mjs";
 import { By, Key } from "selenium-webdriver";
-import { crash, endApp, programsOf, recoveryCopies, recoveryFolder, repoRoot, runGroup, sessionHome, startApp, waitFor, x11, shownCard, chooseInCard } from "./window-harness.mjs";
+import { crash, endApp, programsOf, recoveryCopies, recoveryFolder, repoRoot, runGroup, sessionHome, startApp, typeIntoDialog, waitFor, x11, shownCard, chooseInCard } from "./window-harness.mjs";
 
 const output = path.resolve(repoRoot, process.env.TESSAREL_BUILD_DIR ?? "build", "e2e-output", "window-scenario");
 const hebrewCatalog = JSON.parse(readFileSync(path.join(repoRoot, "src/editor/language/catalogs/he.json"), "utf8"));
@@ -232,7 +232,7 @@ describe("the editor as a user meets it", { timeout: 600000 }, () => {
     await waitFor("the save dialog", async () => (await titles(pid)).includes("Save"));
     // Real key presses into the dialog's name field, whose suggested name is
     // selected up to its extension: a whole path, then Enter.
-    await x11(["type", `${path.join(dir, "Scenario")}\n`]);
+    await typeIntoDialog(pid, "Save", `${path.join(dir, "Scenario")}\n`);
     const saved = await waitFor("the save", async () => {
       const s = await shown(driver);
       return existsSync(file) && s.name === "Scenario.tsrl" && s;
@@ -330,7 +330,7 @@ describe("the editor as a user meets it", { timeout: 600000 }, () => {
     await chord(driver, Key.CONTROL, "p");
     await waitFor("the PDF's save dialog", async () => (await titles(pid)).includes("Save"));
     const pdf = path.join(dir, "Scenario.pdf");
-    await x11(["type", `${path.join(dir, "Scenario")}\n`]);
+    await typeIntoDialog(pid, "Save", `${path.join(dir, "Scenario")}\n`);
     await waitFor("the PDF", async () => existsSync(pdf) && (await titles(pid)).length === 1, 60000);
     await waitFor("the PDF written whole", async () => {
       try {

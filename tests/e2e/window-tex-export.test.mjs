@@ -8,7 +8,7 @@ import { tmpdir } from "node:os";
 import path from "node:path";
 import { after, afterEach, before, describe, it } from "./limits.mjs";
 import { By, Key } from "selenium-webdriver";
-import { programsOf, runGroup, sessionHome, startApp, waitFor, x11 } from "./window-harness.mjs";
+import { programsOf, runGroup, sessionHome, startApp, typeIntoDialog, waitFor, x11 } from "./window-harness.mjs";
 import { pngBytes } from "./png.mjs";
 
 // A picture of 120 by 60 pixels, its top-left quarter red.
@@ -96,7 +96,7 @@ describe("LaTeX files from the window", { timeout: 240000 }, () => {
     await chord("y");
     await waitFor("the LaTeX save dialog", async () => (await titles(pid)).includes("Save"));
     // The dialog selects the suggested name's stem, and keeps its extension.
-    await x11(["type", `${tex.replace(/\.tex$/, "")}\n`]);
+    await typeIntoDialog(pid, "Save", `${tex.replace(/\.tex$/, "")}\n`);
     let told = [];
     await waitFor("the source written and told", async () => {
       told = told.concat(await notices(driver));
@@ -122,7 +122,7 @@ describe("LaTeX files from the window", { timeout: 240000 }, () => {
     const pdf = path.join(dir, "out", "Forms.pdf");
     await chord("u");
     await waitFor("the PDF save dialog", async () => (await titles(pid)).includes("Save"));
-    await x11(["type", `${pdf.replace(/\.pdf$/, "")}\n`]);
+    await typeIntoDialog(pid, "Save", `${pdf.replace(/\.pdf$/, "")}\n`);
     await waitFor("the PDF set by LaTeX", async () => (await notices(driver)).some((n) => n === "Saved Forms.pdf, set by LaTeX" || n.startsWith("LaTeX could not set it")), 180000);
     const said = await notices(driver);
     assert.ok(said.includes("Saved Forms.pdf, set by LaTeX"), JSON.stringify(said));

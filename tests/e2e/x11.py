@@ -3,6 +3,13 @@ and window manager would, on $DISPLAY:
 
   x11.py windows PID         the program's shown top-level windows, as JSON
                              [{"id", "title"}] in stacking order
+  x11.py focused PID         the title of the program's top-level window
+                             that holds the keyboard focus, or nothing
+                             when none of its windows does
+  x11.py focus PID [TITLE]   gives the program's window titled TITLE (or
+                             its first shown window) the keyboard focus,
+                             as a window manager does for a window that is
+                             shown or raised
   x11.py close PID TITLE     sends the window titled TITLE the close request
                              a window manager's close button sends
                              (WM_PROTOCOLS / WM_DELETE_WINDOW)
@@ -71,6 +78,33 @@ def close(d, pid, title):
     delete = d.intern_atom("WM_DELETE_WINDOW")
     event = protocol.event.ClientMessage(window=window, client_type=protocols, data=(32, [delete, X.CurrentTime, 0, 0, 0]))
     window.send_event(event, event_mask=X.NoEventMask)
+    d.sync()
+
+
+def focused(d, pid):
+    """The shown top-level window of `pid` that holds the keyboard focus:
+    the focus window itself or the top-level it lies in (a toolkit may
+    focus a child of its window)."""
+    w = d.get_input_focus().focus
+    if not hasattr(w, "query_tree"):  # None or PointerRoot
+        return None
+    root = d.screen().root
+    try:
+        while True:
+            parent = w.query_tree().parent
+            if not parent or parent.id == root.id:
+                break
+            w = parent
+    except Exception:  # gone meanwhile
+        return None
+    return next((s for s in shown_windows(d, pid) if s["id"] == w.id), None)
+
+
+def focus(d, pid, title=None):
+    matches = [w for w in shown_windows(d, pid) if title is None or w["title"] == title]
+    if not matches:
+        sys.exit(f"No shown window of process {pid} is titled {title!r}." if title else f"Process {pid} shows no window.")
+    matches[0]["window"].set_input_focus(X.RevertToPointerRoot, X.CurrentTime)
     d.sync()
 
 
@@ -223,6 +257,12 @@ def main(args):
     d = display.Display()
     if args[0] == "windows":
         print(json.dumps([{"id": w["id"], "title": w["title"]} for w in shown_windows(d, int(args[1]))]))
+    elif args[0] == "focused":
+        w = focused(d, int(args[1]))
+        if w:
+            print(w["title"])
+    elif args[0] == "focus":
+        focus(d, int(args[1]), args[2] if len(args) > 2 else None)
     elif args[0] == "close":
         close(d, int(args[1]), args[2])
     elif args[0] == "type":
