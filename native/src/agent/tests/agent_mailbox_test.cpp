@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -72,6 +73,8 @@ struct NameCase {
   bool taken;
 };
 
+void PrintTo(const NameCase& c, std::ostream* out) { *out << c.label; }
+
 class RequestNames : public testing::TestWithParam<NameCase> {};
 
 TEST_P(RequestNames, OnlyRegularFilesNamedByAnIdAreTaken) {
@@ -118,8 +121,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<NameCase>& info) { return std::string(info.param.label); });
 
 TEST(RequestId, IsOneToThirtyTwoHexDigits) {
-  for (const std::string good : {"0", "aF09", std::string(32, 'A')}) EXPECT_TRUE(is_request_id(good)) << good;
-  for (const std::string bad : {"", std::string(33, 'a'), "a-1", "ab ", "١"}) EXPECT_FALSE(is_request_id(bad)) << bad;
+  for (const std::string& good : std::vector<std::string>{"0", "aF09", std::string(32, 'A')})
+    EXPECT_TRUE(is_request_id(good)) << good;
+  for (const std::string& bad : std::vector<std::string>{"", std::string(33, 'a'), "a-1", "ab ", "١"})
+    EXPECT_FALSE(is_request_id(bad)) << bad;
 }
 
 TEST(TakeAgentRequests, AFileThatIsNotUtf8StaysAndIsTriedAgain) {
@@ -231,6 +236,8 @@ struct ReplyCase {
   std::string id;
   bool written;
 };
+
+void PrintTo(const ReplyCase& c, std::ostream* out) { *out << c.label; }
 
 class AgentReplyIds : public testing::TestWithParam<ReplyCase> {};
 
