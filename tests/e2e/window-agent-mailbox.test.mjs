@@ -26,11 +26,16 @@ const shownText = (driver) =>
 const notices = (driver) => driver.executeScript(`return Array.from(document.querySelectorAll(".notice:not(.opening) .notice-text"), (n) => n.textContent)`);
 const versionsOnDisk = (file) => JSON.parse(readFileSync(file, "utf8")).versions.map((v) => v.name);
 
-// The mailbox thread's voluntary context switches: how often it woke.
-function mailboxWakeUps(pid) {
+// The mailbox thread's voluntary context switches (how often it went to
+// sleep, so how often it woke) and its processor time in clock ticks (a
+// thread that never sleeps switches no more than one that sleeps for good).
+function mailboxWork(pid) {
   for (const tid of readdirSync(`/proc/${pid}/task`)) {
     if (readFileSync(`/proc/${pid}/task/${tid}/comm`, "utf8").trim() !== "agent-mailbox") continue;
-    return Number(/voluntary_ctxt_switches:\s*(\d+)/.exec(readFileSync(`/proc/${pid}/task/${tid}/status`, "utf8"))[1]);
+    const status = readFileSync(`/proc/${pid}/task/${tid}/status`, "utf8");
+    const stat = readFileSync(`/proc/${pid}/task/${tid}/stat`, "utf8");
+    const [utime, stime] = stat.slice(stat.lastIndexOf(")") + 2).split(" ").slice(11, 13).map(Number);
+    return { wakeUps: Number(/voluntary_ctxt_switches:\s*(\d+)/.exec(status)[1]), ticks: utime + stime };
   }
   throw new Error("no thread named agent-mailbox");
 }
@@ -172,11 +177,13 @@ describe("the agent mailbox in the window", { timeout: 240000 }, () => {
 
   it("costs nothing while the inbox is empty and leaves no reply behind at exit", async () => {
     const [pid] = programsOf(home);
-    const before = mailboxWakeUps(pid);
+    const before = mailboxWork(pid);
     await pause(5000);
-    const woke = mailboxWakeUps(pid) - before;
-    console.log(`mailbox wake-ups over 5 s of an empty inbox: ${woke}`);
+    const now = mailboxWork(pid);
+    const woke = now.wakeUps - before.wakeUps;
+    console.log(`mailbox over 5 s of an empty inbox: ${woke} wake-ups, ${now.ticks - before.ticks} clock ticks`);
     assert.ok(woke < 5, `the mailbox woke ${woke} times`);
+    assert.ok(now.ticks - before.ticks < 5, `the mailbox ran ${now.ticks - before.ticks} clock ticks`);
 
     // A reply nobody read is gone with the program.
     writeFileSync(path.join(inbox, "aa.json"), JSON.stringify({ id: "aa", op: "read", path: file }));
