@@ -91,7 +91,8 @@ describe("the agent mailbox in the window", { timeout: 240000 }, () => {
 
   it("answers the outside program's requests about the open document", async () => {
     // A request filed before the program runs waits for the page to listen.
-    mkdirSync(inbox, { recursive: true, mode: 0o700 });
+    // Made here as an outside program may make it: the program closes it to others.
+    mkdirSync(inbox, { recursive: true, mode: 0o755 });
     writeFileSync(path.join(inbox, "ff.json"), JSON.stringify({ id: "ff", op: "read", path: path.join(dir, "Other.tsrl") }));
     app = await startApp({ args: [file], home });
     const { driver } = app;
