@@ -115,8 +115,14 @@ std::vector<std::string> take_agent_requests(const fs::path& inbox, SentRequests
   std::vector<std::string> texts;
   Descriptor folder(::open(inbox.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!folder.valid()) return texts;
-  DIR* listing = ::fdopendir(::dup(folder.get()));
-  if (!listing) return texts;
+  // The listing takes a descriptor of its own; the folder's stays for the opens.
+  const int copy = ::fcntl(folder.get(), F_DUPFD_CLOEXEC, 0);
+  if (copy < 0) return texts;
+  DIR* listing = ::fdopendir(copy);
+  if (!listing) {
+    ::close(copy);
+    return texts;
+  }
   std::vector<std::string> names;
   while (const dirent* entry = ::readdir(listing)) names.emplace_back(entry->d_name);
   ::closedir(listing);
