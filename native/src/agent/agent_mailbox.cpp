@@ -198,7 +198,7 @@ void AgentMailbox::start() {
   wake_ = Descriptor(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC));
   if (!wake_.valid()) throw std::system_error(errno, std::generic_category(), "the agent mailbox's wake-up");
   stopping_ = false;
-  thread_ = std::thread([this] { run(); });
+  thread_ = std::thread([this] { agent_inbox_loop(); });
   ::pthread_setname_np(thread_.native_handle(), "agent-mailbox");
 }
 
@@ -224,7 +224,7 @@ void AgentMailbox::wake() {
   [[maybe_unused]] const ssize_t written = ::write(wake_.get(), &one, sizeof one);
 }
 
-void AgentMailbox::run() {
+void AgentMailbox::agent_inbox_loop() {
   // Without inotify (its limits reached) the inbox is looked at every
   // 200 ms instead; everything else is the same.
   Descriptor watch(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));

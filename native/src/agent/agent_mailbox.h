@@ -7,7 +7,9 @@
 // `agent_reply`, which files `{id}.json` in `agent-outbox`.
 //
 // The thread sleeps on inotify rather than polling, so an empty inbox costs
-// no wake-ups, and a request is taken as soon as its writer closes it.
+// no wake-ups, and a request is taken as soon as its writer closes it; the
+// page's resting therefore changes nothing here, as there is no polling to
+// slow down.
 
 #include <sys/types.h>
 
@@ -135,7 +137,9 @@ public:
   void remove_replies_at_exit();
 
 private:
-  void run();
+  /// The thread's body: until `stop`, a look at the inbox, then sleep until
+  /// a file arrives, the page begins to listen or a reply is due to go.
+  void agent_inbox_loop();
   void wake();
 
   const std::filesystem::path data_dir_;
