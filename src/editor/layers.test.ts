@@ -41,6 +41,7 @@
 //   blocks   the grips of blocks: carrying a block to another place, gliding, arrivals
 //   window   the window's chrome: tabs, notices, dialogs, the session, the tour, window keys
 //   comments comment threads, theorem titles, faces, toolbar queries, outside edits, the editor's direction
+//   agentBridge answers to an outside agent's requests about open documents, through the agent mailbox
 //   sidePanels the activity bar, the side-panel frame, the outline and recent-files panels
 //   toolbar  the toolbar over the document: its menus from the palette registry, tool groups, shedding
 //   view     the document's view, the editor's state with all its plugins, the printed page
@@ -56,7 +57,7 @@ import { dirname, join, relative, resolve, sep } from "node:path";
 import ts from "typescript";
 import { describe, expect, it } from "vitest";
 
-const ORDER = ["native", "responsiveness", "language", "styles", "notices", "ui", "paneFocus", "reports", "theme", "fonts", "algebra", "mathcore", "document", "writer", "wrap", "macros", "formulas", "import", "export", "writingChecks", "formatting", "navigation", "insertion", "editing", "insets", "notes", "files", "figures", "tables", "find", "provider", "commands", "settings", "pageInput", "contextMenu", "zoom", "palette", "layout", "printedLists", "caret", "blocks", "window", "versions", "comments", "sidePanels", "toolbar", "statusBar", "view", "speed", "boot"];
+const ORDER = ["native", "responsiveness", "language", "styles", "notices", "ui", "paneFocus", "reports", "theme", "fonts", "algebra", "mathcore", "document", "writer", "wrap", "macros", "formulas", "import", "export", "writingChecks", "formatting", "navigation", "insertion", "editing", "insets", "notes", "files", "figures", "tables", "find", "provider", "commands", "settings", "pageInput", "contextMenu", "zoom", "palette", "layout", "printedLists", "caret", "blocks", "window", "versions", "comments", "agentBridge", "sidePanels", "toolbar", "statusBar", "view", "speed", "boot"];
 
 // Circles that are being taken apart. This list is only ever emptied: a
 // circle gone from the code must leave it too.

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 
+#include "agent/agent_mailbox.h"
 #include "app/run_events.h"
 #include "capability_status.h"
 #include "hebrew_check.h"
@@ -366,8 +367,13 @@ void assistant(std::vector<Command>& table, const std::shared_ptr<const ToolPlac
     return flow_answer(install_capability_flow("assistant", tools->flows(call), progress_on(call.events, "runtime-install")));
   }), "The installer could not be started: "));
   table.push_back(define("local_install_hint", Runs::Main, later("Advice on installing a local model server")));
-  table.push_back(define("agent_reply", Runs::Pool, later("Answering other programs' requests"), text("id"),
-                         text("body")));
+  // The page's answer to an outside agent's request, filed in the outbox
+  // where that program waits for it.
+  table.push_back(define("agent_reply", Runs::Pool, [](CallContext& call, std::string id, std::string body) {
+    auto outbox = data_subfolder(call.state.data_dir, kAgentOutboxName);
+    if (!outbox) return answer::error(outbox.failure());
+    return done_or_error(write_agent_reply(outbox.value(), id, body));
+  }, text("id"), text("body")));
 }
 
 void account(std::vector<Command>& table) {

@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/agent_mailbox.h"
+#include "agent/agent_mailbox.h"
 #include "app/app_state.h"
 #include "app/built_in_context.h"
 #include "app/data_folders.h"
@@ -51,12 +51,12 @@ void record_program_file(AppState& state) {
 }
 
 // Runs once, when the loop is ready and the main window exists.
-void setup_step(AppState& state, AgentMailboxPoller& mailbox, const std::string& version, StallWatchdog& watchdog,
+void setup_step(AppState& state, AgentMailbox* mailbox, const std::string& version, StallWatchdog& watchdog,
                 SessionEndWatch& session_end, LockWatch& lock_watch, const Clock& clock) {
   // Hiding the page while the session is locked needs no data folder.
   lock_watch.watch_system_bus();
   if (state.data_dir) {
-    mailbox.start(*state.data_dir / "agent-inbox");
+    if (mailbox) mailbox->start();
     // Noted, not created: finding programs looks here first.
     if (!state.tools_dir) state.tools_dir = *state.data_dir / "tools";
     state.run_record.start(*state.data_dir, version, clock);
@@ -163,8 +163,14 @@ int main(int argc, char** argv) {
   g_set_prgname("tessarel");
   g_set_application_name(context.product_name.c_str());
 
-  AgentMailboxPoller mailbox;
+  // Made before the shell so that it outlives the shell's calls into it.
+  std::unique_ptr<AgentMailbox> mailbox;
   Shell shell(context, state, commands, automated);
+  if (state.data_dir) {
+    mailbox = std::make_unique<AgentMailbox>(*state.data_dir, shell);
+    // Requests wait in the inbox until the page's agent bridge listens.
+    shell.on_listening(std::string(kAgentRequestEvent), [&mailbox](bool listening) { mailbox->set_listening(listening); });
+  }
   // The account service's address is a setting of the run; a bad one is
   // said and left out, so the page can reach nothing but the bridge.
   if (const char* address = std::getenv(kAccountAddressVariable); address && *address) {
@@ -220,13 +226,14 @@ int main(int argc, char** argv) {
   shell.on_focus_changed([&lock_follower](bool gained) { lock_follower.focus_changed(gained); });
   shell.post([&] {
     shell.create_main_window();
-    setup_step(state, mailbox, context.version, watchdog, session_end, lock_watch, clock);
+    setup_step(state, mailbox.get(), context.version, watchdog, session_end, lock_watch, clock);
   });
   gtk_main();
   // The exit clean-up: nothing is held open any more, and the run ended cleanly.
   exit_clean_up(state);
   // No later launch may reach the shell while it is taken down.
   instance.reset();
-  mailbox.stop();
+  // Replies hold whole documents: none outlives the run.
+  if (mailbox) mailbox->remove_replies_at_exit();
   return 0;
 }

@@ -1,5 +1,7 @@
 #include "window/shell.h"
 
+#include <algorithm>
+
 #include <libsoup/soup.h>
 
 #include <nlohmann/json.hpp>
@@ -243,7 +245,7 @@ void Shell::on_window_destroy(GtkWidget*, gpointer self) {
   shell->view_ = nullptr;
   shell->pinch_.reset();
   shell->file_drop_.reset();
-  shell->listeners_.clear();
+  shell->forget_listeners();
   if (shell->on_gone_) shell->on_gone_();
 }
 
@@ -288,7 +290,7 @@ void Shell::on_page_title(WebKitWebView* view, GParamSpec*, gpointer self) {
 
 void Shell::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
   // A new page has none of the old page's listeners.
-  if (event == WEBKIT_LOAD_COMMITTED) static_cast<Shell*>(self)->listeners_.clear();
+  if (event == WEBKIT_LOAD_COMMITTED) static_cast<Shell*>(self)->forget_listeners();
 }
 
 // The page's web process died (it crashed, or ran out of memory): the
@@ -306,7 +308,7 @@ void Shell::on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTermi
   ++shell->page_restarts_;
   g_warning("the page's web process %s; loading the page again",
             reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "ran out of memory" : "died");
-  shell->listeners_.clear();
+  shell->forget_listeners();
   const std::string uri = std::string(kAppOrigin) + "/" +
                           (shell->context_.windows.empty() ? std::string("index.html")
                                                            : shell->context_.windows.front().page);
@@ -474,9 +476,35 @@ void Shell::run_service(CommandRequest request, Resolver resolve) {
   service->handler(*this, call);
 }
 
-void Shell::add_listener(std::string id, std::string event) { listeners_[std::move(id)] = std::move(event); }
+void Shell::add_listener(std::string id, std::string event) {
+  listeners_[std::move(id)] = std::move(event);
+  tell_listening();
+}
 
-void Shell::remove_listener(const std::string& id) { listeners_.erase(id); }
+void Shell::remove_listener(const std::string& id) {
+  listeners_.erase(id);
+  tell_listening();
+}
+
+void Shell::forget_listeners() {
+  listeners_.clear();
+  tell_listening();
+}
+
+void Shell::on_listening(std::string event, std::function<void(bool)> changed) {
+  listening_watches_.push_back(ListeningWatch{std::move(event), std::move(changed), false});
+  tell_listening();
+}
+
+void Shell::tell_listening() {
+  for (ListeningWatch& watch : listening_watches_) {
+    const bool now = std::any_of(listeners_.begin(), listeners_.end(),
+                                 [&](const auto& entry) { return entry.second == watch.event; });
+    if (now == watch.listening) continue;
+    watch.listening = now;
+    watch.changed(now);
+  }
+}
 
 void Shell::destroy_window_later() {
   GtkWindow* window = window_;

@@ -82,6 +82,11 @@ public:
   /// (`kPagePolicy` until this is called). Before the page loads.
   void set_page_policy(std::string policy) { page_policy_ = std::move(policy); }
 
+  /// Calls `changed` on the main thread each time the page begins (true)
+  /// or ceases (false) to listen for `event`; a page loaded anew listens
+  /// for nothing until it says so.
+  void on_listening(std::string event, std::function<void(bool listening)> changed);
+
   bool emit(std::string_view event, std::string json_payload,
             std::optional<std::string> window_label = std::nullopt) override;
   void post(std::function<void()> work) override;
@@ -121,6 +126,9 @@ private:
   void destroy_window(std::uint64_t window) override;
   void after(std::chrono::milliseconds delay, std::function<void()> check) override;
 
+  void forget_listeners();
+  void tell_listening();
+
   /// Hands an event to the page's listeners now; false when none listens.
   bool deliver_heard(const std::string& event, const std::string& payload);
 
@@ -149,6 +157,12 @@ private:
   /// Events the page listens for: listener id → event name. Cleared when
   /// a new page loads.
   std::map<std::string, std::string> listeners_;
+  struct ListeningWatch {
+    std::string event;
+    std::function<void(bool)> changed;
+    bool listening;
+  };
+  std::vector<ListeningWatch> listening_watches_;
   /// Tells callbacks posted from other threads that the shell is gone.
   std::shared_ptr<std::atomic<bool>> alive_;
 };

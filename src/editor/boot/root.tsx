@@ -27,6 +27,7 @@ import { tellFieldsFileName } from "../insets/fields";
 import { macroOperations } from "../window/macroOperations";
 import { contextVersionOperations } from "../versions/contextVersions";
 import { commentOperations } from "../comments/contextComments";
+import { installAgentBridge, type AgentTarget } from "../agentBridge/agentBridge";
 import { MacrosDialog } from "../window/MacrosDialog";
 import type { Question } from "../files/documentFiles";
 import { pageOpenings } from "../files/progress";
@@ -482,6 +483,18 @@ export function AppRoot({ native, watchLaunchFiles, pickOpenPath = pickWithDialo
     hold();
     return list.subscribe(hold);
   }, [native, list]);
+
+  // An outside agent's requests about the open documents, from the agent
+  // mailbox: each names a document by its path, matched exactly.
+  useEffect(() => {
+    if (!native.isDesktop) return;
+    return installAgentBridge((path) => {
+      const open = list.current.documents.find((d) => d.path === path);
+      const ops = open ? apis.get(open.id) : undefined;
+      if (!ops || typeof ops.applyAgentEdit !== "function") return null;
+      return { view: ops.view, applyAgentEdit: ops.applyAgentEdit as AgentTarget["applyAgentEdit"] };
+    }, native);
+  }, [native, list, apis]);
 
   const openPath = useCallback((path: string) => openLaunchPath(path, (p) => list.open(p)), [list]);
 

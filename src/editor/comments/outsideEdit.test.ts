@@ -7,9 +7,9 @@ import type { VersionEntry } from "../document/tsrlFile";
 import { EditorCore } from "../editing/editorCore";
 import { DocumentRefusedError } from "../versions/applyDocument";
 import { versionOperations, type VersionLists } from "../versions/versionOps";
-import { applyOutsideEdit, type OutsideEditHost } from "./outsideEdit";
+import { applyOutsideEdit, DocumentChangedError, type OutsideEditHost } from "./outsideEdit";
 
-function setup(start: PMNode) {
+function setup(start: PMNode, whileSaving?: (core: EditorCore) => void) {
   const core = new EditorCore({ doc: start });
   const files: VersionLists & { kept: VersionEntry[] } = {
     kept: [],
@@ -17,11 +17,15 @@ function setup(start: PMNode) {
       return this.kept;
     },
     deletedVersions: [],
-    filePath: null,
+    filePath: whileSaving ? "/papers/a.tsrl" : null,
     setVersions(kept) {
       this.kept = kept;
     },
-    save: async () => false,
+    save: async () => {
+      await Promise.resolve();
+      whileSaving?.(core);
+      return !!whileSaving;
+    },
   };
   let clock = 1000;
   const versions = versionOperations({ core, files, notify: () => {}, writer: () => null, now: () => (clock += 1000) });
@@ -111,5 +115,13 @@ describe("outside edits", () => {
     const name = await applyOutsideEdit(s.editor, doc(p("two")).toJSON(), "Ada");
     expect(name).toBeNull();
     expect(s.notices).toEqual(["Ada edited this document. What it was before is kept as “the version before”."]);
+  });
+
+  it("leaves a key typed while the version was being saved, and says the document changed", async () => {
+    const s = setup(doc(p("one")), (core) => core.apply(core.state.tr.insertText("!", 4)));
+    await expect(applyOutsideEdit(s.editor, doc(p("two")).toJSON(), "Ada")).rejects.toThrow(DocumentChangedError);
+    expect(texts(s.core.state.doc)).toEqual(["one!"]);
+    expect(s.dispatched).toEqual([]);
+    expect(s.notices).toEqual([]);
   });
 });

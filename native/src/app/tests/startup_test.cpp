@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/agent_mailbox.h"
 #include "base/base64.h"
 #include "app/built_in_context.h"
 #include "app/data_folders.h"
@@ -134,28 +133,6 @@ TEST(ParseSemver, ReadsThreeNumbersAndNothingElse) {
 TEST(BuiltInContextDeathTest, AFailedBuildEndsWithCode101) {
   EXPECT_EXIT(build_on_context_thread([]() -> BuiltInContext { throw std::runtime_error("broken"); }),
               testing::ExitedWithCode(101), "generated context failed during creation");
-}
-
-TEST_F(Environment, AgentMailboxStartsNoThreadWithoutWork) {
-  AgentMailboxPoller poller;
-  poller.start(root_ / "agent-inbox");  // not there
-  EXPECT_FALSE(poller.running());
-  fs::create_directory(root_ / "agent-inbox");
-  poller.start(root_ / "agent-inbox");  // there, and empty
-  EXPECT_FALSE(poller.running());
-  poller.stop();  // stopping what never ran is fine
-}
-
-TEST_F(Environment, AgentMailboxThreadStartsOnceForARequestAndStops) {
-  fs::create_directory(root_ / "agent-inbox");
-  std::ofstream(root_ / "agent-inbox" / "request.json") << "{}";
-  AgentMailboxPoller poller;
-  poller.start(root_ / "agent-inbox");
-  poller.start(root_ / "agent-inbox");
-  EXPECT_TRUE(poller.running());
-  poller.stop();
-  EXPECT_FALSE(poller.running());
-  poller.stop();
 }
 
 }  // namespace

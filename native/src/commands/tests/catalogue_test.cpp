@@ -159,7 +159,7 @@ const std::vector<Row>& catalogue() {
       {"pull_local_model", K, {{"baseUrl", T::Text}, {"model", T::Text}}, kUnbuilt},
       {"install_local_runtime", P, {}, "error:There is no package for this on this platform — the page has the download."},
       {"local_install_hint", M, {}, kUnbuilt},
-      {"agent_reply", P, {{"id", T::Text}, {"body", T::Text}}, kUnbuilt},
+      {"agent_reply", P, {{"id", T::Text}, {"body", T::Text}}, "error:There is no per-user data folder."},
       // Account, cloud copies and live rooms
       {"account_token_read", P, {}, kUnbuilt},
       {"account_token_write", P, {{"token", T::Text}}, kUnbuilt},
