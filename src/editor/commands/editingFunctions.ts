@@ -404,6 +404,10 @@ export const editingFunctions: ReadonlyMap<string, EditingFunction> = new Map<st
   ["scroll", { accepts: lineUpOrDown, run: (args, view) => !!view && scrollLine(view, args[1] === "down") }],
   ["caption-insert", run(outside(inText(insertCaption)))],
   ["layout", { accepts: firstIs("Enumerate-Resume"), run: outside(resumeNumbering) }],
+  // The tracked changes are the versions' side, served by the window.
+  handedOn("change-accept"),
+  handedOn("change-next"),
+  handedOn("change-previous"),
   ["bookmark-save", saveBookmark],
   ["bookmark-goto", goToSavedBookmark],
   // The editor's own context menu at the caret, as Shift+F10 opens it.
