@@ -28,7 +28,21 @@ const binds = [
   { key: "F6", command: "line-begin" },
   { key: "F9", command: "self-insert |" },
   { key: "Right", command: "char-right" },
+  { key: "F7", command: "char-forward-select" },
+  { key: "F8", command: "undo" },
+  { key: "S-F2", command: "bookmark-save 3" },
+  { key: "S-F3", command: "bookmark-goto 3" },
+  { key: "S-F4", command: "bookmark-goto 0" },
+  { key: "S-F5", command: "bookmark-goto 4" },
+  { key: "S-F6", command: "line-end" },
+  { key: "S-F7", command: "note-next" },
+  { key: "S-F8", command: "change-next" },
+  { key: "S-F9", command: "inset-settings" },
 ];
+
+const notices = () => page.evaluate(() => Array.from(document.querySelectorAll(".notices .notice-text"), (n) => n.textContent));
+const waitForNotice = (text) =>
+  page.waitForFunction((text) => Array.from(document.querySelectorAll(".notices .notice-text"), (n) => n.textContent).includes(text), text);
 
 // A fresh page with the bindings, the caret in the empty document.
 async function fresh() {
@@ -110,5 +124,60 @@ describe("caret motions through the user's bindings", { timeout: 120000 }, () =>
     await page.waitForFunction(() => !document.activeElement?.classList.contains("math-core-input"));
     await page.keyboard.press("F9");
     await waitForParagraph("a|$x+y$");
+  });
+
+  it("char-forward-select in a formula then a letter replaces one atom, and undo undoes it", async () => {
+    await fresh();
+    await page.keyboard.press("F4");
+    await page.waitForFunction(() => document.activeElement?.classList.contains("math-core-input"));
+    await page.keyboard.press("Home");
+    await page.keyboard.press("F7");
+    await page.keyboard.type("z");
+    await waitForParagraph("$z+y$");
+    await page.keyboard.press("F8");
+    await page.keyboard.press("Escape");
+    await waitForParagraph("$x+y$");
+  });
+
+  it("bookmark-save 3 and bookmark-goto 3 and 0, and a bookmark not set is told", async () => {
+    await fresh();
+    await page.keyboard.insertText("one two");
+    await waitForParagraph("one two");
+    await page.keyboard.press("F6");
+    await page.keyboard.press("F3");
+    await page.keyboard.press("Shift+F2");
+    await page.keyboard.press("Shift+F6");
+    await page.keyboard.press("Shift+F3");
+    await page.keyboard.press("F9");
+    await waitForParagraph("one |two");
+    // 0 goes back to where the caret was before the jump: the line's end.
+    await page.keyboard.press("Shift+F4");
+    await page.keyboard.press("F9");
+    await waitForParagraph("one |two|");
+    await page.keyboard.press("Shift+F5");
+    await waitForNotice("Bookmark 4 is not set.");
+  });
+
+  it("note-next in a document without notes says so, and change-next with no kept version opens the versions panel", async () => {
+    await fresh();
+    await page.keyboard.press("Shift+F7");
+    await waitForNotice("There is no note in this document.");
+    await page.keyboard.press("Shift+F8");
+    await waitForNotice("Changes are tracked against a kept version — choose one in the versions panel.");
+    await page.waitForSelector('.side-panel[data-open="versions"]');
+  });
+
+  it("inset-settings opens the editor's context menu at the caret", async () => {
+    await fresh();
+    await page.keyboard.insertText("word");
+    await page.keyboard.press("Shift+F9");
+    await page.waitForSelector(".context-menu[role=menu]");
+    const [menu, caret] = await page.evaluate(() => {
+      const box = document.querySelector(".context-menu").getBoundingClientRect();
+      const at = window.getSelection().getRangeAt(0).getBoundingClientRect();
+      return [{ left: box.left, top: box.top }, { left: at.left, bottom: at.bottom }];
+    });
+    assert.ok(Math.abs(menu.top - caret.bottom) < 40 && Math.abs(menu.left - caret.left) < 200, `the menu at ${JSON.stringify(menu)}, the caret at ${JSON.stringify(caret)}`);
+    assert.deepEqual(await notices(), []);
   });
 });
