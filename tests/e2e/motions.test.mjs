@@ -38,6 +38,11 @@ const binds = [
   { key: "S-F7", command: "note-next" },
   { key: "S-F8", command: "change-next" },
   { key: "S-F9", command: "inset-settings" },
+  { key: "C-F2", command: "cut" },
+  { key: "C-F3", command: "paste" },
+  { key: "C-F4", command: "line-begin-select" },
+  { key: "C-F5", command: "screen-recenter" },
+  { key: "C-F6", command: "scroll line down" },
 ];
 
 const notices = () => page.evaluate(() => Array.from(document.querySelectorAll(".notices .notice-text"), (n) => n.textContent));
@@ -179,5 +184,118 @@ describe("caret motions through the user's bindings", { timeout: 120000 }, () =>
     });
     assert.ok(Math.abs(menu.top - caret.bottom) < 40 && Math.abs(menu.left - caret.left) < 200, `the menu at ${JSON.stringify(menu)}, the caret at ${JSON.stringify(caret)}`);
     assert.deepEqual(await notices(), []);
+  });
+
+
+  for (const [name, text, presses, expected] of [
+    ["char-right in an Arabic paragraph goes back in the logical order", "مرحبا", ["F2"], "مرحب|ا"],
+    ["word-forward in a mixed paragraph passes the Hebrew word whole", "abc שלום def", ["F6", "F3", "F3"], "abc שלום |def"],
+  ]) {
+    it(name, async () => {
+      await fresh();
+      await page.keyboard.insertText(text);
+      await waitForParagraph(text);
+      for (const key of presses) await page.keyboard.press(key);
+      await page.keyboard.press("F9");
+      await waitForParagraph(expected);
+    });
+  }
+
+  it("line-begin on a wrapped Hebrew line goes to that line's logical start", async () => {
+    await fresh();
+    const words = "הנמל שקט תחת שמיים אפורים ונמוכים והסירות חזרו אחת אחת כשהמפרשים מקופלים והסיפונים רטובים מגשם הבוקר שלא פסק מאז עלות השחר ועד הצהריים. ".repeat(3).trim();
+    await page.keyboard.insertText(words);
+    await waitForParagraph(words);
+    // The offset where the second visual line starts, and the caret put in
+    // the middle of that line.
+    const start = await page.evaluate((sel) => {
+      const text = document.querySelector(`${sel} p`).firstChild;
+      const top = (i) => {
+        const r = document.createRange();
+        r.setStart(text, i);
+        r.setEnd(text, i + 1);
+        return Math.round(r.getClientRects()[0].top);
+      };
+      const first = top(0);
+      let i = 0;
+      while (i < text.length && (top(i) === first || /\s/.test(text.data[i]))) i++;
+      window.getSelection().collapse(text, i + 10);
+      return i;
+    }, editor);
+    await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+    await page.keyboard.press("F6");
+    await page.keyboard.press("F9");
+    await waitForParagraph(`${words.slice(0, start)}|${words.slice(start)}`);
+  });
+
+  it("cut in a formula, then paste in the text, gives a new inline formula", async () => {
+    await fresh();
+    await page.keyboard.insertText("a");
+    await page.keyboard.press("F4");
+    await page.waitForFunction(() => document.activeElement?.classList.contains("math-core-input"));
+    await page.keyboard.press("Shift+Home");
+    await page.keyboard.press("Control+F2");
+    await page.keyboard.press("Escape");
+    await page.waitForFunction(() => !document.activeElement?.classList.contains("math-core-input"));
+    await page.keyboard.insertText("b");
+    await page.keyboard.press("Control+F3");
+    await page.waitForFunction((sel) => [...document.querySelectorAll(`${sel} p .math-inline`)].some((m) => m.getAttribute("aria-label") === "x+y"), editor);
+    const text = await paragraph();
+    assert.ok(text.endsWith("b$x+y$"), text);
+  });
+
+  it("screen-recenter brings the caret to the middle of the editor area, and scroll line down scrolls one line", async () => {
+    await fresh();
+    for (let i = 0; i < 60; i++) {
+      await page.keyboard.insertText(`line ${i}`);
+      await page.keyboard.press("Enter");
+    }
+    await page.keyboard.press("Control+Home");
+    const where = () =>
+      page.evaluate((sel) => {
+        const view = document.querySelector(sel);
+        let scroller = view;
+        while (scroller && !(/(auto|scroll)/.test(getComputedStyle(scroller).overflowY) && scroller.scrollHeight > scroller.clientHeight)) scroller = scroller.parentElement;
+        scroller ??= document.scrollingElement;
+        const area = scroller.getBoundingClientRect();
+        const caret = window.getSelection().getRangeAt(0).getClientRects()[0] ?? window.getSelection().focusNode.parentElement.getBoundingClientRect();
+        return { scrollTop: scroller.scrollTop, middle: area.top + scroller.clientHeight / 2, caret: (caret.top + caret.bottom) / 2, line: parseFloat(getComputedStyle(view).lineHeight) || 20 };
+      }, editor);
+    // The editor area once its scrolling stood still for five frames.
+    const settled = async () => {
+      await page.evaluate(
+        (sel) =>
+          new Promise((done) => {
+            let scroller = document.querySelector(sel);
+            while (scroller && !(/(auto|scroll)/.test(getComputedStyle(scroller).overflowY) && scroller.scrollHeight > scroller.clientHeight)) scroller = scroller.parentElement;
+            scroller ??= document.scrollingElement;
+            let last = scroller.scrollTop;
+            let still = 0;
+            const frame = () => {
+              still = scroller.scrollTop === last ? still + 1 : 0;
+              last = scroller.scrollTop;
+              if (still >= 5) done();
+              else requestAnimationFrame(frame);
+            };
+            requestAnimationFrame(frame);
+          }),
+        editor,
+      );
+      return where();
+    };
+    const before = await settled();
+    await page.keyboard.press("Control+F6");
+    const scrolled = await settled();
+    assert.ok(Math.abs(scrolled.scrollTop - before.scrollTop - before.line) <= 1, JSON.stringify({ before, scrolled }));
+    // Moved down line by line, the caret stands at the area's lower edge;
+    // screen-recenter brings it to the middle.
+    await page.keyboard.press("Control+Home");
+    await settled();
+    for (let i = 0; i < 45; i++) await page.keyboard.press("ArrowDown");
+    const low = await settled();
+    assert.ok(low.caret - low.middle > 3 * low.line, JSON.stringify(low));
+    await page.keyboard.press("Control+F5");
+    const centred = await settled();
+    assert.ok(Math.abs(centred.caret - centred.middle) <= centred.line, JSON.stringify(centred));
   });
 });
