@@ -43,6 +43,8 @@ const binds = [
   { key: "C-F4", command: "line-begin-select" },
   { key: "C-F5", command: "screen-recenter" },
   { key: "C-F6", command: "scroll line down" },
+  { key: "C-F7", command: "paragraph-down" },
+  { key: "C-F8", command: `math-insert ${"\\sqrt{".repeat(14)}x${"}".repeat(14)}` },
 ];
 
 const notices = () => page.evaluate(() => Array.from(document.querySelectorAll(".notices .notice-text"), (n) => n.textContent));
@@ -297,5 +299,34 @@ describe("caret motions through the user's bindings", { timeout: 120000 }, () =>
     await page.keyboard.press("Control+F5");
     const centred = await settled();
     assert.ok(Math.abs(centred.caret - centred.middle) <= centred.line, JSON.stringify(centred));
+  });
+
+  it("paragraph-down 14 levels deep in a formula stops after 12 Escapes, the document unchanged", async () => {
+    await fresh();
+    await page.keyboard.insertText("a");
+    await page.keyboard.press("Enter");
+    await page.keyboard.insertText("below");
+    await page.keyboard.press("ArrowUp");
+    await page.keyboard.press("End");
+    await page.keyboard.press("Control+F8");
+    await page.waitForFunction(() => document.activeElement?.classList.contains("math-core-input"));
+    // Into the innermost root, one level a step.
+    for (let i = 0; i < 14; i++) await page.keyboard.press("ArrowLeft");
+    const texts = () => page.evaluate((sel) => [...document.querySelectorAll(`${sel} p`)].map((p) => p.textContent + [...p.querySelectorAll(".math-inline")].map((m) => m.getAttribute("aria-label")).join("")), editor);
+    const before = await texts();
+    await page.keyboard.press("Control+F7");
+    // Still in the formula: twelve Escapes did not take the caret out of its fourteen levels.
+    assert.equal(await page.evaluate(() => document.activeElement?.classList.contains("math-core-input")), true);
+    assert.deepEqual(await texts(), before);
+    // More Escapes leave it; paragraph-down then goes to the next paragraph.
+    let more = 0;
+    while (more < 20 && (await page.evaluate(() => document.activeElement?.classList.contains("math-core-input")))) {
+      await page.keyboard.press("Escape");
+      more++;
+    }
+    assert.ok(more >= 1 && more < 20, `left after ${more} more Escapes`);
+    await page.keyboard.press("Control+F7");
+    await page.keyboard.press("F9");
+    await page.waitForFunction((sel) => document.querySelectorAll(`${sel} p`)[1]?.textContent === "|below", editor);
   });
 });
