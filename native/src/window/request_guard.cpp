@@ -119,6 +119,10 @@ bool navigation_allowed(std::string_view uri) {
          uri[own.size()] == '#';
 }
 
+bool clipboard_read_allowed(std::string_view uri) {
+  return uri.substr(0, kAppOrigin.size()) == kAppOrigin && navigation_allowed(uri);
+}
+
 std::optional<std::string> command_name_from_path(std::string_view path) {
   if (path.substr(0, kCommandPrefix.size()) != kCommandPrefix) return std::nullopt;
   const std::string_view escaped = path.substr(kCommandPrefix.size());

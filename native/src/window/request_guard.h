@@ -61,6 +61,10 @@ Status check_bridge_request(std::optional<std::string_view> origin,
 /// (or is one of the empty documents a frame starts with).
 bool navigation_allowed(std::string_view uri);
 
+/// Whether the page at `uri` may read the clipboard when it asks: only the
+/// application's own page (not an empty frame, not another origin).
+bool clipboard_read_allowed(std::string_view uri);
+
 /// The command name of a request path ("/ipc/plugin%3Adialog%7Copen" →
 /// "plugin:dialog|open"), or nothing when the path is not a command path
 /// or its name is empty or badly escaped.

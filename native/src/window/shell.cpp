@@ -159,6 +159,7 @@ void Shell::create_main_window() {
 
   g_signal_connect(view_, "decide-policy", G_CALLBACK(&Shell::on_decide_policy), this);
   g_signal_connect(view_, "create", G_CALLBACK(&Shell::on_create), this);
+  g_signal_connect(view_, "permission-request", G_CALLBACK(&Shell::on_permission_request), this);
   g_signal_connect(view_, "close", G_CALLBACK(&Shell::on_close), this);
   g_signal_connect(view_, "load-changed", G_CALLBACK(&Shell::on_load_changed), this);
   g_signal_connect(view_, "web-process-terminated", G_CALLBACK(&Shell::on_web_process_terminated), this);
@@ -331,6 +332,21 @@ gboolean Shell::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
     webkit_policy_decision_ignore(decision);
     auto* shell = static_cast<Shell*>(self);
     if (shell->on_refused_) shell->on_refused_(uri ? uri : "");
+  }
+  return TRUE;
+}
+
+gboolean Shell::on_permission_request(WebKitWebView* view, WebKitPermissionRequest* request, gpointer) {
+  // A bound paste reads the clipboard, which WebKit asks about first: the
+  // application's own page is granted it, any other page refused. Other
+  // requests keep WebKit's own answer.
+  if (!WEBKIT_IS_CLIPBOARD_PERMISSION_REQUEST(request)) return FALSE;
+  const char* uri = webkit_web_view_get_uri(view);
+  if (uri && clipboard_read_allowed(uri)) {
+    webkit_permission_request_allow(request);
+  } else {
+    g_debug("clipboard read by %s refused", uri ? uri : "(none)");
+    webkit_permission_request_deny(request);
   }
   return TRUE;
 }

@@ -79,6 +79,7 @@ import { OPEN_CHAPTER_EVENT } from "../files/chapterView";
 import { openChapterFile, setChildOpener } from "../files/childOpener";
 import { toast } from "../notices/notices";
 import { SidePanelPlace } from "../sidePanels/SidePanels";
+import { serveChangeSteps } from "../sidePanels/changeSteps";
 import { OPEN_PATH_EVENT } from "../sidePanels/panelEvents";
 import { Toolbar, ToolbarSettings, type ToolbarHost } from "../toolbar";
 import { noteSideKey } from "../notes/noteModel";
@@ -572,9 +573,11 @@ export function AppRoot({ native, watchLaunchFiles, pickOpenPath = pickWithDialo
     registryHost.current = registryHostOf(host);
     const stopActions = serveActionSteps(host);
     const stopDocuments = serveDocumentSteps(host);
+    const stopChanges = serveChangeSteps(() => apis.get(list.current.activeId)?.view ?? null);
     const stopUnserved = serveUnservedSteps();
     return () => {
       stopUnserved();
+      stopChanges();
       stopDocuments();
       stopActions();
     };

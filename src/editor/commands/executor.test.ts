@@ -446,6 +446,11 @@ describe("inside a formula", () => {
       },
       addRow: () => calls.push("addRow"),
       type: (text) => calls.push(["type", text]),
+      key: (text) => calls.push(["key", text]),
+      leave: () => true,
+      isActive: () => true,
+      place: () => 0,
+      selectedLatex: () => "",
     };
     restore = useFormulaSource(() => target);
   });
@@ -467,7 +472,7 @@ describe("inside a formula", () => {
     ["specialchar-insert dots", [["insert", "\\ldots"]]],
     ["specialchar-insert nobreakdash", [["insert", "\u2011"]]],
     ["newline-insert", ["addRow"]],
-    ["char-right", ["moveToNextChar"]],
+    ["char-right", [["key", "ArrowRight"]]],
     ["math-limits", ["limits"]],
     ["math-limits nolimits", [["limits", "nolimits"]]],
     ["command-sequence math-mode; math-insert \\frac", ["insertScope", ["insert", "\\frac"]]],

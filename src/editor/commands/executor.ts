@@ -9,6 +9,7 @@ import { requestBindStep } from "./bindStep";
 import { accentCommands, executorFunctions, isWholeFormulaCommand, mutateTargets } from "./commandSets";
 import { commandParts, splitCommandList } from "./commandText";
 import { editingFunction, type Ran } from "./editingFunctions";
+import { forgetCommandClipboard } from "./clipboardCommands";
 import { formulaBeingEdited, type FormulaTarget } from "../formulas/formulaTarget";
 import { formulaFunctions } from "./formulaFunctions";
 import { readTextStyle } from "./textStyle";
@@ -94,7 +95,10 @@ export function runCommandText(text: string, view: EditorView | null): Ran {
     }
     return false;
   }
-  if (text.startsWith("command-sequence ")) return runSteps(splitCommandList(text), (item) => runCommandText(item, view));
+  if (text.startsWith("command-sequence ")) {
+    forgetCommandClipboard();
+    return runSteps(splitCommandList(text), (item) => runCommandText(item, view));
+  }
   const formula = formulaBeingEdited();
   // 3: the assistant's calculation on the formula being edited.
   if (text === "tessarel-calculate") {
@@ -107,12 +111,16 @@ export function runCommandText(text: string, view: EditorView | null): Ran {
   // 4: a command run a number of times.
   const { name, args } = commandParts(text);
   if (name === "repeat") {
+    forgetCommandClipboard();
     const rest = args.slice(1).join(" ");
     return runSteps(Array.from({ length: repeatCount(args[0]) }, () => rest), (item) => runCommandText(item, view));
   }
   // 5: a translation into further command texts.
   const translation = translateLyxFunction(name, args);
-  if (translation !== null && "steps" in translation) return runSteps(translation.steps, (item) => runCommandText(item, view));
+  if (translation !== null && "steps" in translation) {
+    forgetCommandClipboard();
+    return runSteps(translation.steps, (item) => runCommandText(item, view));
+  }
   // 6: an accent, which works only in a formula.
   const accent = accentCommands.get(name);
   if (accent !== undefined) {

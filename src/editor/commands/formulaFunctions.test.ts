@@ -13,6 +13,11 @@ function arrayTarget(tex: string, row: number, column: number): { ed: FormulaEdi
     run: (command) => executeCommand(ed, typeof command === "string" ? command : [command[0], command[1]]) !== false,
     addRow: () => ed.addRow(true),
     type: (text) => ed.type(text),
+    key: (text) => void ed.press(text),
+    leave: () => true,
+    isActive: () => true,
+    place: () => ({ ...ed.focus }),
+    selectedLatex: () => ed.selectedLatex(),
   };
   return { ed, target };
 }

@@ -5,6 +5,7 @@
 import { Plugin, PluginKey } from "prosemirror-state";
 import type { EditorView } from "prosemirror-view";
 import { pageSequence, prepareBindings, stepKeySequence } from "./pageKeys";
+import { sendingFormulaKey } from "../formulas/formulaTarget";
 
 /// The plugin's key.
 export const keySequenceKey = new PluginKey("tessarel-key-sequence");
@@ -31,6 +32,9 @@ export function keySequencePlugin(step: (e: KeyboardEvent, view: EditorView) => 
     view: (view) => {
       const win = view.dom.ownerDocument.defaultView;
       const onKey = (e: KeyboardEvent) => {
+        // A key a bound command sends to a formula is that command's own
+        // doing, not a press to look up again.
+        if (sendingFormulaKey()) return;
         const composing = e.isComposing || e.keyCode === 229;
         if (composing && !(pageSequence.pending() && !e.isComposing && LETTER_OR_DIGIT.test(e.code))) {
           pageSequence.reset();

@@ -4,6 +4,7 @@
 /// other listener sees it. Every key press also teaches the page whether
 /// the keyboard types Latin.
 import { pageLayout, positionCharacterOf, type LayoutTracking } from "./keyEvents";
+import { sendingFormulaKey } from "../formulas/formulaTarget";
 
 const PRINTABLE_ASCII = /^[\x20-\x7E]$/;
 
@@ -11,7 +12,8 @@ const PRINTABLE_ASCII = /^[\x20-\x7E]$/;
 export function layoutIndependentShortcuts(win: Window = window, layout: LayoutTracking = pageLayout): () => void {
   const resent = new WeakSet<Event>();
   const onKey = (e: KeyboardEvent) => {
-    if (resent.has(e)) return;
+    // A key the command table sends to a formula tells nothing of the keyboard.
+    if (resent.has(e) || sendingFormulaKey()) return;
     layout.note(e);
     if (!(e.ctrlKey || e.metaKey || e.altKey)) return;
     const latin = positionCharacterOf(e.code);

@@ -98,6 +98,20 @@ TEST(Navigation, StaysOnTheOwnOrigin) {
   for (const Case& c : cases) EXPECT_EQ(navigation_allowed(c.uri), c.allowed) << c.uri;
 }
 
+TEST(Clipboard, ReadOnlyByTheOwnPage) {
+  struct Case {
+    const char* uri;
+    bool allowed;
+  };
+  const Case cases[] = {
+      {"tessarel://app/index.html", true}, {"tessarel://app/", true},
+      {"about:blank", false},              {"about:srcdoc", false},
+      {"https://example.com/", false},     {"tessarel://app.evil.example/", false},
+      {"tessarel://app:81/", false},       {"", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(clipboard_read_allowed(c.uri), c.allowed) << c.uri;
+}
+
 TEST(CommandPath, NameIsUnescaped) {
   EXPECT_EQ(command_name_from_path("/ipc/launch_files"), "launch_files");
   EXPECT_EQ(command_name_from_path("/ipc/plugin%3Adialog%7Copen"), "plugin:dialog|open");

@@ -426,6 +426,14 @@ export class MathCore {
   selection(): Selection { return this.editor.selection(); }
   /// The selected LaTeX.
   getValue(): string { return this.editor.selectedLatex(); }
+  /// The text field that takes the formula's keys.
+  get inputField(): HTMLTextAreaElement { return this.#input; }
+  /// Where the caret stands: its cell and its index there, equal between
+  /// two readings only when the caret did not move.
+  caretPlace(): { cell: Cell; index: number } {
+    const { cell, index } = this.editor.focus;
+    return { cell, index };
+  }
   hole(): { prefix: string; suffix: string } | null { return this.editor.hole(); }
   inArray(): boolean { return this.editor.inArray(); }
   caretLine(): number { return this.editor.caretLine(); }
