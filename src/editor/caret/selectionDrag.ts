@@ -40,6 +40,25 @@ export function visibleBand(pane: HTMLElement): { top: number; bottom: number } 
   return bottom > top ? { top, bottom } : { top: box.top, bottom: box.top + box.height };
 }
 
+/// A height just inside the band's `edge` ("top" or "bottom") that lies on
+/// a line drawn inside the band, for the selection held at that edge. Just
+/// inside the edge the point can fall in the space between two paragraphs,
+/// where the nearest position lies on the line beyond the edge, out of
+/// sight; the probe then steps inward (by 4 pixels, at most 120) until the
+/// line it finds begins (at the foot) or ends (at the top) inside the band.
+/// @internal
+export function heldEdgePoint(view: EditorView, x: number, edge: "top" | "bottom", band: { top: number; bottom: number }): number {
+  const first = edge === "bottom" ? band.bottom - 1 : band.top + 1;
+  const inward = edge === "bottom" ? -probeStep : probeStep;
+  for (let y = first, moved = 0; moved < probeReach && y > band.top && y < band.bottom; y += inward, moved += probeStep) {
+    const hit = view.posAtCoords({ left: x, top: y });
+    if (!hit) return y;
+    const line = view.coordsAtPos(hit.pos);
+    if (edge === "bottom" ? line.top < band.bottom - 1 : line.bottom > band.top + 1) return y;
+  }
+  return first;
+}
+
 // The word or text block around a position, for a drag by that unit.
 type SpanAt = (view: EditorView, pos: number, clicks: number) => { from: number; to: number } | null;
 
@@ -99,7 +118,8 @@ class SelectionDrag {
     // characters the browser does while the pointer is inside the band.
     if (this.unit !== "char") {
       const band = visibleBand(paneOf(this.view));
-      this.follow(this.pointer.x, Math.min(band.bottom - 1, Math.max(band.top + 1, this.pointer.y)));
+      const { x, y } = this.pointer;
+      this.follow(x, y >= band.bottom - 1 ? heldEdgePoint(this.view, x, "bottom", band) : y <= band.top + 1 ? heldEdgePoint(this.view, x, "top", band) : y);
     }
   };
 
@@ -119,7 +139,7 @@ class SelectionDrag {
     if (band && overshoot !== 0) {
       if (dy !== 0) pane.scrollTop += dy;
       // The selection follows the pointer as held inside the band.
-      this.follow(this.pointer.x, overshoot < 0 ? band.top + 1 : band.bottom - 1);
+      this.follow(this.pointer.x, heldEdgePoint(this.view, this.pointer.x, overshoot < 0 ? "top" : "bottom", band));
     }
     this.frame = this.win.requestAnimationFrame(this.tick);
   };
