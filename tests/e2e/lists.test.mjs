@@ -149,8 +149,9 @@ describe("printed lists", { timeout: 240000 }, () => {
     assert.deepEqual(await caretAndView(), { block: "Here stands  at last.", offset: "Here stands ".length, after: "indexentry", inView: true });
   });
 
-  it("break a contents list of 80 rows between rows across two sheets, and print it so in the PDF", { timeout: 120000 }, async () => {
-    const names = Array.from({ length: 80 }, (_, i) => `Topic${i + 1}z`);
+  it("break a contents list of 50 rows between rows across two sheets, and print it so in the PDF", { timeout: 120000 }, async () => {
+    // Each row with its room above and below: 50 fill more than one sheet and less than two.
+    const names = Array.from({ length: 50 }, (_, i) => `Topic${i + 1}z`);
     await fresh([{ type: "contents" }, ...names.map(section)]);
     await showing(".doc-contents-text", names);
     const rows = await page.evaluate(() => {
@@ -165,7 +166,7 @@ describe("printed lists", { timeout: 240000 }, () => {
     // Every row lies whole on one sheet; the list runs over two, split once, before the row that starts the second.
     assert.ok(rows.every((r) => r.sheet >= 1), `a row lies across a sheet's end: ${JSON.stringify(rows)}`);
     const onFirst = rows.filter((r) => r.sheet === 1).length;
-    assert.ok(onFirst > 20 && onFirst < 80, `${onFirst} rows on the first sheet`);
+    assert.ok(onFirst > 20 && onFirst < 50, `${onFirst} rows on the first sheet`);
     assert.deepEqual([...new Set(rows.map((r) => r.sheet))], [1, 2]);
     assert.deepEqual(rows.map((r, i) => (r.split ? i : null)).filter((i) => i !== null), [onFirst]);
 
@@ -176,8 +177,8 @@ describe("printed lists", { timeout: 240000 }, () => {
     // whole; the headings themselves follow the list on the second.
     const words = (n) => execFileSync("pdftotext", ["-f", String(n), "-l", String(n), dest, "-"], { encoding: "utf8", timeout: 20000 }).match(/Topic\d+z/g) ?? [];
     assert.deepEqual(words(1), names.slice(0, onFirst));
-    assert.deepEqual(words(2).slice(0, 80 - onFirst), names.slice(onFirst));
-    assert.equal(words(2)[80 - onFirst], names[0]);
+    assert.deepEqual(words(2).slice(0, 50 - onFirst), names.slice(onFirst));
+    assert.equal(words(2)[50 - onFirst], names[0]);
   });
 
   it("say so when there is nothing to list", { timeout: 90000 }, async () => {
