@@ -335,8 +335,9 @@ function splitRow(row: HTMLElement, px: number, notes: { key: string; draw(): HT
     holder.dataset.key = notes.key;
     holder.style.top = `${-margin}px`;
     holder.append(notes.draw());
+    // After the row's own parts, which the list's view fills by their places.
     if (held) held.replaceWith(holder);
-    else row.prepend(holder);
+    else row.append(holder);
   }
   if (split && row.style.marginTop === `${margin}px`) return;
   row.classList.add("page-split-row");
