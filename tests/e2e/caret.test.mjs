@@ -391,9 +391,13 @@ describe("keys that move the caret by lines, screens and blocks", { timeout: 900
       const text = await page.evaluate((h) => window.sheetTest.ops.view.state.doc.resolve(h).parent.textContent, s.head);
       if (text.length > 40) assert.ok(Math.abs(s.x - start.x) <= 5, `on "${text.slice(0, 20)}…" at ${s.x}, the column at ${start.x}`);
       else {
-        // A line too short for the column: its end.
-        const end = await page.evaluate((h) => window.sheetTest.ops.view.state.doc.resolve(h).end(), s.head);
-        assert.equal(s.head, end, `on the short line "${text}"`);
+        // A line too short to reach the column: its end, or its start when
+        // it stands wholly past the column (a centred caption).
+        const ends = await page.evaluate((h) => {
+          const $h = window.sheetTest.ops.view.state.doc.resolve(h);
+          return [$h.start(), $h.end()];
+        }, s.head);
+        assert.equal(s.head, s.x <= start.x ? ends[1] : ends[0], `on the short line "${text}" at ${s.x}, the column at ${start.x}`);
       }
     }
     assert.ok(blocks.length >= 5);

@@ -65,8 +65,8 @@ const waitLoaded = (i = 0) =>
   }, i);
 
 // Drags from the middle of `selector` (inside block `i`) by (dx, dy) with
-// the real mouse, once the element has stood still for two frames; the
-// press must have started a drag of the figure.
+// the real mouse, coming to it from the picture, once the element has stood
+// still for two frames; the press must have started a drag of the figure.
 async function drag(i, selector, dx, dy) {
   const at = await page.evaluate(
     async ([n, s]) => {
@@ -85,7 +85,11 @@ async function drag(i, selector, dx, dy) {
   );
   const x = at.x + at.width / 2;
   const y = at.y + at.height / 2;
-  await page.mouse.move(x, y);
+  // The handles show only once the picture is pointed at: the pointer
+  // comes to them from the picture, as a hand does.
+  const picture = await page.evaluate((n) => window.figuresTest.dom(n).querySelector(".figure-frame").getBoundingClientRect().toJSON(), i);
+  await page.mouse.move(picture.x + picture.width / 2, picture.y + picture.height / 2);
+  await page.mouse.move(x, y, { steps: 4 });
   await page.mouse.down();
   assert.ok(await page.evaluate((n) => window.figuresTest.dom(n).classList.contains("sizing"), i), `the press on ${selector} started no drag`);
   await page.mouse.move(x + dx / 2, y + dy / 2, { steps: 3 });

@@ -149,8 +149,9 @@ describe("printed lists", { timeout: 240000 }, () => {
     assert.deepEqual(await caretAndView(), { block: "Here stands  at last.", offset: "Here stands ".length, after: "indexentry", inView: true });
   });
 
-  it("break a contents list of 80 rows between rows across two sheets, and print it so in the PDF", { timeout: 120000 }, async () => {
-    const names = Array.from({ length: 80 }, (_, i) => `Topic${i + 1}z`);
+  it("break a contents list of 50 rows between rows across two sheets, and print it so in the PDF", { timeout: 120000 }, async () => {
+    // Each row with its room above and below: 50 fill more than one sheet and less than two.
+    const names = Array.from({ length: 50 }, (_, i) => `Topic${i + 1}z`);
     await fresh([{ type: "contents" }, ...names.map(section)]);
     await showing(".doc-contents-text", names);
     const rows = await page.evaluate(() => {
@@ -165,7 +166,7 @@ describe("printed lists", { timeout: 240000 }, () => {
     // Every row lies whole on one sheet; the list runs over two, split once, before the row that starts the second.
     assert.ok(rows.every((r) => r.sheet >= 1), `a row lies across a sheet's end: ${JSON.stringify(rows)}`);
     const onFirst = rows.filter((r) => r.sheet === 1).length;
-    assert.ok(onFirst > 20 && onFirst < 80, `${onFirst} rows on the first sheet`);
+    assert.ok(onFirst > 20 && onFirst < 50, `${onFirst} rows on the first sheet`);
     assert.deepEqual([...new Set(rows.map((r) => r.sheet))], [1, 2]);
     assert.deepEqual(rows.map((r, i) => (r.split ? i : null)).filter((i) => i !== null), [onFirst]);
 
@@ -176,8 +177,43 @@ describe("printed lists", { timeout: 240000 }, () => {
     // whole; the headings themselves follow the list on the second.
     const words = (n) => execFileSync("pdftotext", ["-f", String(n), "-l", String(n), dest, "-"], { encoding: "utf8", timeout: 20000 }).match(/Topic\d+z/g) ?? [];
     assert.deepEqual(words(1), names.slice(0, onFirst));
-    assert.deepEqual(words(2).slice(0, 80 - onFirst), names.slice(onFirst));
-    assert.equal(words(2)[80 - onFirst], names[0]);
+    assert.deepEqual(words(2).slice(0, 50 - onFirst), names.slice(onFirst));
+    assert.equal(words(2)[50 - onFirst], names[0]);
+  });
+
+  it("set the footnote of a sheet that ends inside a list at that sheet's foot, and print it on that page", { timeout: 120000 }, async () => {
+    const names = Array.from({ length: 50 }, (_, i) => `Topic${i + 1}z`);
+    const note = { type: "footnote", content: [text("Noted on the first sheet.")] };
+    await fresh([para("Before", note, " the list."), { type: "contents" }, ...names.map(section)]);
+    await showing(".doc-contents-text", names);
+    const drawn = await page.evaluate(() => {
+      const root = document.querySelector(".page-frame > .page");
+      const sheets = [...root.querySelectorAll(".page-sheet")].map((s) => s.getBoundingClientRect());
+      const rows = [...root.querySelectorAll(".doc-contents-row")].map((r) => r.getBoundingClientRect());
+      return [...root.querySelectorAll(".page-note")].map((n) => {
+        const box = n.getBoundingClientRect();
+        const on = sheets.findIndex((s) => box.top >= s.top && box.bottom <= s.bottom);
+        return {
+          sheet: on + 1,
+          held: n.closest(".page-split-notes, .page-notes-end, .page-gap")?.className.split(" ")[0] ?? null,
+          // Below the first sheet's last row, clear of every row.
+          belowRows: rows.filter((r) => r.bottom <= sheets[0].bottom).every((r) => r.bottom <= box.top + 0.5),
+          overRow: rows.some((r) => r.top < box.bottom - 0.5 && r.bottom > box.top + 0.5),
+        };
+      });
+    });
+    assert.deepEqual(drawn, [{ sheet: 1, held: "page-split-notes", belowRows: true, overRow: false }]);
+
+    const dest = join(work, "contents-note.pdf");
+    await bridge.choose(dest);
+    assert.equal(await page.evaluate((d) => window.pdfTest.exportPdf(d, "contents-note.tsrl"), dest), true);
+    const pageText = (n) => execFileSync("pdftotext", ["-f", String(n), "-l", String(n), dest, "-"], { encoding: "utf8", timeout: 20000 });
+    const pages = Number(/^Pages:\s+(\d+)/m.exec(execFileSync("pdfinfo", [dest], { encoding: "utf8", timeout: 20000 }))[1]);
+    assert.equal(pages, await page.evaluate(() => document.querySelectorAll(".page-frame > .page .page-sheet").length));
+    const onFirst = (pageText(1).match(/Topic\d+z/g) ?? []).length;
+    assert.ok(pageText(1).includes("Noted on the first sheet."), "the note prints on the first page");
+    assert.ok(!pageText(2).includes("Noted on the first sheet."), "and nowhere else");
+    assert.ok(onFirst > 20 && onFirst < 50, `${onFirst} rows on the first page`);
   });
 
   it("say so when there is nothing to list", { timeout: 90000 }, async () => {

@@ -62,7 +62,8 @@ async function settledSheets(driver, limit) {
 // displayed formula's number) is marked `formulaEnd`: the PDF's text gives
 // that line's words in the order of their heights on the paper, so the
 // formula's letters may come after the line's last word. A page whose
-// first letters are a formula's is marked `formulaStart`.
+// first letters are a formula's is marked `formulaStart`, with that
+// formula's words in `formulaHead`.
 const sheetTexts = (driver) =>
   driver.executeScript(`
     const view = document.querySelector(".document:not([hidden]) .ProseMirror");
@@ -80,6 +81,7 @@ const sheetTexts = (driver) =>
     const formulas = ".math-inline, .math-block, .katex";
     const last = [];
     const startsInFormula = [];
+    const firstFormula = [];
     const pages = [{ text: "", cutStart: false, cutEnd: false, formulaEnd: false }];
     const tops = Array.from(document.querySelectorAll(".document:not([hidden]) .page-sheet:not(.leaving)"), (s) => s.getBoundingClientRect().top);
     const walker = document.createTreeWalker(view, NodeFilter.SHOW_ELEMENT | NodeFilter.SHOW_TEXT, {
@@ -134,9 +136,14 @@ const sheetTexts = (driver) =>
         else if (getComputedStyle(n).display !== "inline") pages[pages.length - 1].text += " ";
         pages[pages.length - 1].text += drawnBefore(n);
       } else if (/[\\p{L}\\p{N}]/u.test(n.data)) {
-        pages[pages.length - 1].text += n.data;
-        pages[pages.length - 1].formulaEnd = n.parentElement.closest(formulas) !== null;
-        startsInFormula[pages.length - 1] ??= pages[pages.length - 1].formulaEnd;
+        const i = pages.length - 1;
+        pages[i].text += n.data;
+        pages[i].formulaEnd = n.parentElement.closest(formulas) !== null;
+        // The words of the formula a page begins with.
+        const formula = n.parentElement.closest(".math-inline, .math-block");
+        if (startsInFormula[i] === undefined) firstFormula[i] = pages[i].formulaEnd ? formula : null;
+        if (formula && firstFormula[i] === formula) pages[i].formulaHead = (pages[i].formulaHead ?? "") + " " + n.data;
+        startsInFormula[i] ??= pages[i].formulaEnd;
         last[pages.length - 1] = n;
       } else pages[pages.length - 1].text += n.data;
     }
@@ -218,7 +225,9 @@ const runsTogether = (sheetWords, word) => {
 // the PDF's text is the layout's (a matrix reads row by row there, column
 // by column in the drawing; a fraction's numerator can come after the
 // line's words).
-// A sheet that begins with a formula may begin its page with its first words run together (`runsTogether`).
+// A sheet that begins with a formula may begin its page with its first words run together (`runsTogether`),
+// or with any word of that formula: the PDF's text reads a line from its highest glyph, and a script
+// set above the formula's first letters (the "0,5" of "(…)^{0,5}") comes out first.
 function partings(sheets, printed) {
   const out = [];
   for (let i = 0; i < Math.min(sheets.length, printed.length); i++) {
@@ -229,7 +238,7 @@ function partings(sheets, printed) {
     let lead = 0;
     while (lead < printed[i].length && marks.has(printed[i][lead])) lead++;
     const p = lead > 0 && printed[i][lead] === s[0] ? printed[i].slice(lead) : printed[i];
-    const first = sheets[i].cutStart || s.length === 0 || s[0] === p[0] || (sheets[i].formulaStart && p.length > 0 && runsTogether(s, p[0]));
+    const first = sheets[i].cutStart || s.length === 0 || s[0] === p[0] || (sheets[i].formulaStart && p.length > 0 && (runsTogether(s, p[0]) || words(sheets[i].formulaHead ?? "").includes(p[0])));
     const last = sheets[i].cutEnd || (sheets[i].formulaEnd && i + 1 < sheets.length) || s.length === 0 || s.at(-1) === p.at(-1);
     if (!first || !last) out.push(`page ${i + 1}: sheet ${s[0]}…${s.at(-1)}, PDF ${p[0]}…${p.at(-1)}`);
   }

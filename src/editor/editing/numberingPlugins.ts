@@ -11,7 +11,7 @@ import { ReplaceStep } from "prosemirror-transform";
 import { Decoration, DecorationSet, type EditorView } from "prosemirror-view";
 import { undo } from "prosemirror-history";
 import { countNumbers, lostReferences, reasoningLabel, referenceView, type CounterEntry, type CounterState, type Counters } from "../document/numbering";
-import { citationLabel, citationState, entryScript, formatEntry, parseBibtexCached, type CitationState, type CiteStyle } from "../document/citations";
+import { citationLabel, citationState, citeKeys, entryScript, formatEntry, parseBibtexCached, type CitationState, type CiteStyle } from "../document/citations";
 import { BibliographyView, type BibliographySpec, type DrawnEntry } from "./bibliographyView";
 import { layoutKind, ownTheoremKinds } from "../document/derived";
 import { readSettings, type DocSettings } from "../document/settings";
@@ -50,6 +50,8 @@ export const contentsEntryEvent = "tessarel-contents-entry";
 
 /// The name under which a citation's decoration spec holds the label it shows.
 export const citeLabelSpec = "citeLabel";
+/// The name under which it holds whether a key of the citation has no entry.
+export const citeUnknownSpec = "citeUnknown";
 
 /// The meta under which a transaction hands the counters new starting values.
 export const renumberMeta = "tessarel-renumber";
@@ -384,7 +386,9 @@ export function citationDecorations(doc: PMNode, citations: CitationState): Deco
     }
     if (node.type.name !== "cite") return true;
     const label = citationLabel(node, citations);
-    decorations.push(Decoration.node(pos, pos + node.nodeSize, { "data-label": label }, { [citeLabelSpec]: label }));
+    const keys = citeKeys(node.attrs.keys);
+    const unknown = keys.length === 0 || keys.some((k) => !citations.label.has(k));
+    decorations.push(Decoration.node(pos, pos + node.nodeSize, { "data-label": label }, { [citeLabelSpec]: label, [citeUnknownSpec]: unknown }));
     return false;
   });
   return DecorationSet.create(doc, decorations);

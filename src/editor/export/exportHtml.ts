@@ -148,7 +148,8 @@ function splittable(el: HTMLElement): boolean {
 /// Prints each printed list that the editor broke between two rows at a
 /// page end with a page end before the row that starts the next sheet, in
 /// place of the room the screen opened above that row for the gap between
-/// the sheets.
+/// the sheets; the footnotes of the page that ends there print at its end,
+/// before the break.
 function splitPrintedLists(root: HTMLElement): void {
   const doc = root.ownerDocument;
   for (const row of Array.from(root.querySelectorAll<HTMLElement>(".page-split-row"))) {
@@ -156,7 +157,10 @@ function splitPrintedLists(root: HTMLElement): void {
     row.style.removeProperty("margin-top");
     delete row.dataset.splitGap;
     delete row.dataset.ownMargin;
-    row.before(pageEnd(doc, false));
+    const held = row.querySelector<HTMLElement>(":scope > .page-split-notes");
+    const notes = held ? Array.from(held.querySelectorAll<HTMLElement>(":scope > .page-notes")) : [];
+    held?.remove();
+    row.before(...notes, pageEnd(doc, false));
   }
 }
 
@@ -439,6 +443,10 @@ export function paperRules(settings: DocSettings, o: { pageNumbers: boolean; tit
     // would paint what lies above the page end at the foot of the page
     // before, a row of stray script tops the sheet never shows there.
     `.page .math-block .math-core-render { contain: paint; }`,
+    // So is a formula in a line: the scripts of a tall one rise a few
+    // pixels above its box, and on the line that begins a page they would
+    // be painted at the foot of the page before as well.
+    `.page .math-inline .math-core-render { contain: paint; }`,
     `.export-cut-formula { display: block; overflow: hidden; }`,
     `.math-core [data-hole] { box-shadow: none !important; }`,
     `.math-edit-input, .figure-grip, .column-grip, .inset-note, .inset-ert, .inset-macros, .inset-bibliography, .page-note-end { display: none !important; }`,

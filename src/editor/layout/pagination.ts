@@ -276,32 +276,46 @@ function cutFormulas(blocks: readonly MeasuredBlock[], gaps: readonly Gap[], kno
 /// falls before any more stand where they did. Answers the gaps left to
 /// draw as widgets. A pass that knows only some pages (`known` tells their
 /// gaps) splits for those gaps and leaves the lists after the last of them.
-function splitPrintedRows(blocks: readonly MeasuredBlock[], gaps: readonly Gap[], known: ((g: Gap) => boolean) | null = null): Gap[] {
+/// `notesOf` draws the footnotes of the page a gap ends: those of a page
+/// that ends inside a list stand in the room the gap opened, at that page's
+/// foot (`page-split-notes`), where the layout kept room for them.
+function splitPrintedRows(
+  blocks: readonly MeasuredBlock[],
+  gaps: readonly Gap[],
+  known: ((g: Gap) => boolean) | null = null,
+  notesOf: ((page: number) => { key: string; draw(): HTMLElement } | null) | null = null,
+): Gap[] {
   const lists = new Map(blocks.filter((b) => b.el.classList.contains("doc-printed")).map((b) => [b.pos, b]));
   if (lists.size === 0) return [...gaps];
-  const splits = new Map<number, Map<number, number>>();
+  const splits = new Map<number, Map<number, Gap>>();
   const rest: Gap[] = [];
   for (const g of gaps) {
     if (g.line > 0 && lists.has(g.pos)) {
       if (known && !known(g)) continue;
       let at = splits.get(g.pos);
       if (!at) splits.set(g.pos, (at = new Map()));
-      at.set(g.line, g.height);
+      at.set(g.line, g);
     } else rest.push(g);
   }
   const reach = known ? Math.max(-1, ...gaps.filter(known).map((g) => g.pos)) : Infinity;
   for (const [pos, b] of lists) {
     const at = splits.get(pos);
     if (!at && pos >= reach) continue;
-    b.el.querySelectorAll<HTMLElement>(".doc-print-row").forEach((row, i) => splitRow(row, at?.get(i) ?? 0));
+    b.el.querySelectorAll<HTMLElement>(".doc-print-row").forEach((row, i) => {
+      const g = at?.get(i);
+      splitRow(row, g?.height ?? 0, g && notesOf ? notesOf(g.page) : null);
+    });
   }
   return rest;
 }
 
-// Opens a gap of `px` above a printed list's row (none with px ≤ 0).
-function splitRow(row: HTMLElement, px: number): void {
+// Opens a gap of `px` above a printed list's row (none with px ≤ 0), with
+// the notes of the page that ends there in it, or none.
+function splitRow(row: HTMLElement, px: number, notes: { key: string; draw(): HTMLElement } | null = null): void {
   const split = row.classList.contains("page-split-row");
+  const held = row.querySelector<HTMLElement>(":scope > .page-split-notes");
   if (px <= 0) {
+    held?.remove();
     if (!split) return;
     row.classList.remove("page-split-row");
     row.style.marginTop = "";
@@ -311,6 +325,20 @@ function splitRow(row: HTMLElement, px: number): void {
   }
   const own = split ? Number(row.dataset.ownMargin ?? 0) || 0 : parseFloat(getComputedStyle(row).marginTop) || 0;
   const margin = Math.round(px + own);
+  // The notes stand from the top of the room the gap opens (the foot of
+  // the page before, where the notes are then pushed down to its foot).
+  if (!notes) held?.remove();
+  else if (!held || held.dataset.key !== notes.key || held.style.top !== `${-margin}px`) {
+    const holder = row.ownerDocument.createElement("div");
+    holder.className = "page-split-notes";
+    holder.contentEditable = "false";
+    holder.dataset.key = notes.key;
+    holder.style.top = `${-margin}px`;
+    holder.append(notes.draw());
+    // After the row's own parts, which the list's view fills by their places.
+    if (held) held.replaceWith(holder);
+    else row.append(holder);
+  }
   if (split && row.style.marginTop === `${margin}px`) return;
   row.classList.add("page-split-row");
   row.dataset.ownMargin = String(own);
@@ -643,10 +671,19 @@ class PaginationView {
     this.laidColumns = columns > 1 ? { doc: view.state.doc, starts: columnStarts(area, layout) } : null;
     const flowArea = reserved ? { ...area, reserve: (p: number) => reserved.reserves.get(p) ?? 0 } : area;
     const gaps = area.columns === 1 ? layoutGaps(flowArea, layout) : [];
-    const widgetGaps = splitPrintedRows(blocks, cutFormulas(blocks, gaps));
     const byPage = reserved?.byPage ?? new Map<number, NoteEntry[]>();
+    // The notes of a page that ends inside a printed list stand in the gap
+    // its rows open.
+    const inLists = new Set<number>();
+    const listNotes = (p: number) => {
+      const list = byPage.get(p);
+      if (!list?.length) return null;
+      inLists.add(p);
+      return { key: notesKey(list), draw: () => pageNotesOf(view, list) };
+    };
+    const widgetGaps = splitPrintedRows(blocks, cutFormulas(blocks, gaps), null, listNotes);
     // The notes of a page that no drawn gap ends stand at the document's end.
-    const gapPages = new Set(widgetGaps.map((g) => g.page));
+    const gapPages = new Set([...widgetGaps.map((g) => g.page), ...inLists]);
     const endNotes = [...byPage].filter(([p]) => !gapPages.has(p)).sort((a, b) => a[0] - b[0]).flatMap(([, list]) => list);
     const notesLook = [...byPage].sort((a, b) => a[0] - b[0]).map(([p, list]) => `${p}=${notesKey(list)}`).join("|");
     this.heights = heights ?? new Map(blocks.map((b) => [b.el, b.el.offsetHeight]));

@@ -5,7 +5,7 @@ import type { Node as PMNode } from "prosemirror-model";
 import type { Decoration, NodeView } from "prosemirror-view";
 import { specOf } from "./listDecorations";
 import { listText } from "./listTexts";
-import { citeLabelSpec } from "../editing/numberingPlugins";
+import { citeLabelSpec, citeUnknownSpec } from "../editing/numberingPlugins";
 
 /// An `indexentry` in the text: a small mark, not edited in place, with
 /// the term and its sub-entry, or where it is indexed, on hover. Its term
@@ -51,8 +51,9 @@ export class IndexEntryView implements NodeView {
   }
 }
 
-/// A `cite` in the text: left to right, holding its label, or "[?]" with
-/// the class `unknown` when it has none; on hover, its keys.
+/// A `cite` in the text: left to right, holding its label, or "[?]"; with
+/// the class `unknown` when it has none or names a key without an entry;
+/// on hover, its keys.
 export class CiteView implements NodeView {
   readonly dom: HTMLElement;
   private node: PMNode;
@@ -71,7 +72,9 @@ export class CiteView implements NodeView {
     this.dom.dataset.keys = String(this.node.attrs.keys ?? "");
     this.dom.dataset.kind = String(this.node.attrs.kind ?? "");
     this.dom.title = String(this.node.attrs.keys ?? "");
-    this.dom.classList.toggle("unknown", !label);
+    // Unknown when it has no label, or a key of it has no entry (its label
+    // then shows "?" and the key).
+    this.dom.classList.toggle("unknown", !label || specOf<boolean>(decorations, citeUnknownSpec) === true);
     const text = label || "[?]";
     if (this.dom.textContent !== text) this.dom.textContent = text;
   }

@@ -66,7 +66,10 @@ export function setText(el: Element, text: string): void {
 export function pressRowsGoTo(dom: HTMLElement, view: EditorView, target: (row: HTMLElement) => number | null): void {
   dom.addEventListener("mousedown", (e) => {
     if (e.button !== 0) return;
-    const row = (e.target as Element | null)?.closest<HTMLElement>(".doc-print-row");
+    const target0 = e.target as Element | null;
+    // The footnotes a split row holds are the page's, not the row's.
+    if (target0?.closest?.(".page-split-notes")) return;
+    const row = target0?.closest<HTMLElement>(".doc-print-row");
     if (!row || !dom.contains(row)) return;
     const pos = target(row);
     if (pos === null) return;
@@ -78,5 +81,6 @@ export function pressRowsGoTo(dom: HTMLElement, view: EditorView, target: (row: 
 /// Whether an event inside a list is the list's own (a press on a row),
 /// which the editor then leaves alone.
 export function isRowPress(e: Event): boolean {
-  return (e.type === "mousedown" || e.type === "mouseup" || e.type === "click") && !!(e.target as Element | null)?.closest?.(".doc-print-row");
+  const target = e.target as Element | null;
+  return (e.type === "mousedown" || e.type === "mouseup" || e.type === "click") && !!target?.closest?.(".doc-print-row") && !target.closest(".page-split-notes");
 }

@@ -242,12 +242,13 @@ describe("empty lists and the nodes in the text", () => {
     ]);
   });
 
-  it("draws a citation as its label, or [?] marked unknown without one, its keys on hover", () => {
+  it("draws a citation as its label, marked unknown when a key has no entry or it has no key, its keys on hover", () => {
     const bib = node("bibliography", null, "@book{halvek, author = {A. Halvek}, title = {Tides}, year = {1907}}");
-    const view = drawn(doc(p(["See ", node("cite", { keys: "halvek" }), " and ", node("cite", { keys: "" })]), bib));
+    const view = drawn(doc(p(["See ", node("cite", { keys: "halvek" }), ", ", node("cite", { keys: "halvek,nobody" }), " and ", node("cite", { keys: "" })]), bib));
     expect(Array.from(view.dom.querySelectorAll<HTMLElement>(".doc-cite")).map((c) => [c.textContent, c.title, c.classList.contains("unknown"), c.dir])).toEqual([
       ["[1]", "halvek", false, "ltr"],
-      ["[?]", "", false, "ltr"],
+      ["[1, ?nobody]", "halvek,nobody", true, "ltr"],
+      ["[?]", "", true, "ltr"],
     ]);
   });
 });
