@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <deque>
+#include <future>
 #include <map>
 #include <mutex>
+#include <system_error>
 #include <tuple>
 
 #include "corvel/core/base/free_memory.h"
@@ -153,8 +155,17 @@ IndexedSimilarWordSearch::IndexedSimilarWordSearch(const Dictionary& dictionary,
   std::sort(words_.begin(), words_.end(),
             [](const Entry& a, const Entry& b) { return spelling_less(a.spelling, b.spelling); });
 
+  // The two tries are built at once where a second thread can be had.
+  std::future<std::vector<Node>> back;
+  if (walks_ == Walks::Split) {
+    try {
+      back = std::async(std::launch::async, [this] { return build_trie(words_, true); });
+    } catch (const std::system_error&) {
+      reversed_ = build_trie(words_, true);
+    }
+  }
   nodes_ = build_trie(words_, false);
-  if (walks_ == Walks::Split) reversed_ = build_trie(words_, true);
+  if (back.valid()) reversed_ = back.get();
 }
 
 std::vector<IndexedSimilarWordSearch::Node> IndexedSimilarWordSearch::build_trie(const std::vector<Entry>& words,
@@ -199,6 +210,20 @@ std::vector<IndexedSimilarWordSearch::Node> IndexedSimilarWordSearch::build_trie
     });
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = keyed[i].second;
   }
+  // The spellings in their order, their chars too when copied: the build
+  // below reads them from first to last.
+  std::vector<CharSlice> sorted(order.size());
+  CharVec sorted_chars;
+  sorted_chars.reserve(reversed_chars.size());
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    if (!reversed) {
+      sorted[i] = spellings[order[i]];
+      continue;
+    }
+    const CharSlice w = spellings[order[i]];
+    sorted[i] = CharSlice(sorted_chars.data() + sorted_chars.size(), w.size());
+    sorted_chars.insert(sorted_chars.end(), w.begin(), w.end());
+  }
   std::vector<Node> nodes;
   // Breadth first, so that the children of each node lie side by side:
   // every queued item is a node and the sorted range of words below it,
@@ -213,15 +238,15 @@ std::vector<IndexedSimilarWordSearch::Node> IndexedSimilarWordSearch::build_trie
     const Pending p = queue.front();
     queue.pop_front();
     std::size_t i = p.lo;
-    if (i < p.hi && spellings[order[i]].size() == p.depth) {
+    if (i < p.hi && sorted[i].size() == p.depth) {
       nodes[p.node].word = static_cast<std::int32_t>(order[i]);
       ++i;
     }
     nodes[p.node].first_child = static_cast<std::uint32_t>(nodes.size());
     while (i < p.hi) {
-      const Char c = spellings[order[i]][p.depth];
+      const Char c = sorted[i][p.depth];
       std::size_t j = i + 1;
-      while (j < p.hi && spellings[order[j]][p.depth] == c) ++j;
+      while (j < p.hi && sorted[j][p.depth] == c) ++j;
       const auto child = static_cast<std::uint32_t>(nodes.size());
       nodes.push_back(Node{c, 0, 0, -1});
       ++nodes[p.node].child_count;

@@ -113,9 +113,6 @@ private:
   /// Every stored word within the distance with its distance, closest
   /// first, then by spelling; not cut to a count.
   std::vector<Kept> walk(CharSlice word, std::uint8_t max_distance) const;
-  /// The same words and distances, unordered: `walk_bits` for queries of
-  /// at most 64 chars (one machine word holds a trie level), `walk_rows`
-  /// for any length.
   /// What a walk of `walk_bits` also holds to: the query's first `s_f`
   /// chars (`s_l` of its lower-case form) within `t` of some beginning of
   /// each word it goes on to; nothing with `kNone`.
@@ -125,9 +122,16 @@ private:
     std::size_t s_l = 0;
     std::size_t t = kNone;
   };
+  /// The same words and distances, unordered: `walk_bits` for queries of
+  /// at most 64 chars (one machine word holds a trie level) over either
+  /// trie, `walk_rows` for any length over the trie. Holding a half,
+  /// `walk_bits` gives at least every word within the distance whose
+  /// beginning holds it (and maybe others), each with its distance.
   std::vector<Kept> walk_bits(const std::vector<Node>& trie, const Query& query, std::uint8_t max_distance,
                               const Half& half) const;
   std::vector<Kept> walk_rows(const Query& query, std::uint8_t max_distance) const;
+  /// The trie of the spellings, read from their ends when `reversed`; a
+  /// node's word is its index in `words`.
   /// The first `max_count` of `kept` that lie within `max_distance`.
   static std::vector<SimilarWord> to_similar(std::span<const Kept> kept, std::uint8_t max_distance,
                                              std::size_t max_count);
