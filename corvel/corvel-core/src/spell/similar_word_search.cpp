@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <deque>
+#include <future>
 #include <map>
 #include <mutex>
+#include <system_error>
 #include <tuple>
 
 #include "corvel/core/base/free_memory.h"
@@ -143,7 +145,7 @@ std::vector<SimilarWord> SimilarWordSearch::search(CharSlice word, std::span<con
   return {};
 }
 
-IndexedSimilarWordSearch::IndexedSimilarWordSearch(const Dictionary& dictionary) {
+IndexedSimilarWordSearch::IndexedSimilarWordSearch(const Dictionary& dictionary, Walks walks) : walks_(walks) {
   words_.reserve(dictionary.word_count());
   auto iter = dictionary.words_iter();
   while (auto spelling = iter->next()) {
@@ -153,46 +155,116 @@ IndexedSimilarWordSearch::IndexedSimilarWordSearch(const Dictionary& dictionary)
   std::sort(words_.begin(), words_.end(),
             [](const Entry& a, const Entry& b) { return spelling_less(a.spelling, b.spelling); });
 
+  // The two tries are built at once where a second thread can be had.
+  std::future<std::vector<Node>> back;
+  if (walks_ == Walks::Split) {
+    try {
+      back = std::async(std::launch::async, [this] { return build_trie(words_, true); });
+    } catch (const std::system_error&) {
+      reversed_ = build_trie(words_, true);
+    }
+  }
+  nodes_ = build_trie(words_, false);
+  if (back.valid()) reversed_ = back.get();
+}
+
+std::vector<IndexedSimilarWordSearch::Node> IndexedSimilarWordSearch::build_trie(const std::vector<Entry>& words,
+                                                                                 bool reversed) {
+  // A trie of the spellings read from their ends is the same build over
+  // the reversed spellings, in their order. They are copied side by side
+  // for the build, so that sorting and walking them reads memory in
+  // order.
+  CharVec reversed_chars;
+  std::vector<CharSlice> spellings(words.size());
+  if (reversed) {
+    std::size_t total = 0;
+    for (const Entry& e : words) total += e.spelling.size();
+    reversed_chars.reserve(total);
+    for (const Entry& e : words) reversed_chars.insert(reversed_chars.end(), e.spelling.rbegin(), e.spelling.rend());
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+      spellings[i] = CharSlice(reversed_chars).subspan(at, words[i].spelling.size());
+      at += words[i].spelling.size();
+    }
+  } else {
+    for (std::size_t i = 0; i < words.size(); ++i) spellings[i] = words[i].spelling;
+  }
+  std::vector<std::uint32_t> order(words.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
+  if (reversed) {
+    // Sorted by their first three chars packed into one number (a char
+    // needs 21 bits; a missing one is 0, below every char, as a shorter
+    // word sorts first), and only where those agree by the whole
+    // spelling: most comparisons then read no spelling.
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> keyed(words.size());
+    for (std::size_t i = 0; i < words.size(); ++i) {
+      std::uint64_t key = 0;
+      for (std::size_t k = 0; k < 3; ++k) {
+        key = (key << 21) | (k < spellings[i].size() ? std::uint64_t{spellings[i][k]} + 1 : 0);
+      }
+      keyed[i] = {key, static_cast<std::uint32_t>(i)};
+    }
+    std::sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
+      if (a.first != b.first) return a.first < b.first;
+      return spelling_less(spellings[a.second], spellings[b.second]);
+    });
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = keyed[i].second;
+  }
+  // The spellings in their order, their chars too when copied: the build
+  // below reads them from first to last.
+  std::vector<CharSlice> sorted(order.size());
+  CharVec sorted_chars;
+  sorted_chars.reserve(reversed_chars.size());
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    if (!reversed) {
+      sorted[i] = spellings[order[i]];
+      continue;
+    }
+    const CharSlice w = spellings[order[i]];
+    sorted[i] = CharSlice(sorted_chars.data() + sorted_chars.size(), w.size());
+    sorted_chars.insert(sorted_chars.end(), w.begin(), w.end());
+  }
+  std::vector<Node> nodes;
   // Breadth first, so that the children of each node lie side by side:
   // every queued item is a node and the sorted range of words below it,
   // which all share its first `depth` chars.
-  nodes_.push_back(Node{});
+  nodes.push_back(Node{});
   struct Pending {
     std::uint32_t node;
     std::size_t lo, hi, depth;
   };
-  std::deque<Pending> queue{{0, 0, words_.size(), 0}};
+  std::deque<Pending> queue{{0, 0, order.size(), 0}};
   while (!queue.empty()) {
     const Pending p = queue.front();
     queue.pop_front();
     std::size_t i = p.lo;
-    if (i < p.hi && words_[i].spelling.size() == p.depth) {
-      nodes_[p.node].word = static_cast<std::int32_t>(i);
+    if (i < p.hi && sorted[i].size() == p.depth) {
+      nodes[p.node].word = static_cast<std::int32_t>(order[i]);
       ++i;
     }
-    nodes_[p.node].first_child = static_cast<std::uint32_t>(nodes_.size());
+    nodes[p.node].first_child = static_cast<std::uint32_t>(nodes.size());
     while (i < p.hi) {
-      const Char c = words_[i].spelling[p.depth];
+      const Char c = sorted[i][p.depth];
       std::size_t j = i + 1;
-      while (j < p.hi && words_[j].spelling[p.depth] == c) ++j;
-      const auto child = static_cast<std::uint32_t>(nodes_.size());
-      nodes_.push_back(Node{c, 0, 0, -1});
-      ++nodes_[p.node].child_count;
+      while (j < p.hi && sorted[j][p.depth] == c) ++j;
+      const auto child = static_cast<std::uint32_t>(nodes.size());
+      nodes.push_back(Node{c, 0, 0, -1});
+      ++nodes[p.node].child_count;
       queue.push_back(Pending{child, i, j, p.depth + 1});
       i = j;
     }
   }
   // Children come after their parent, so one backward pass gathers each
   // subtree's word lengths from its children.
-  for (std::size_t n = nodes_.size(); n-- > 0;) {
-    Node& node = nodes_[n];
+  for (std::size_t n = nodes.size(); n-- > 0;) {
+    Node& node = nodes[n];
     std::size_t lo = kMaxDepth + 1, hi = 0;
     node.letters = n == 0 ? 0 : letter_bit(node.c);
     for (std::uint32_t k = 0; k < node.child_count; ++k) {
-      const Node& child = nodes_[node.first_child + k];
+      const Node& child = nodes[node.first_child + k];
       node.letters |= child.letters;
       if (child.word >= 0) {
-        const std::size_t len = std::min(words_[child.word].spelling.size(), kMaxDepth);
+        const std::size_t len = std::min(words[child.word].spelling.size(), kMaxDepth);
         lo = std::min(lo, len);
         hi = std::max(hi, len);
       }
@@ -206,6 +278,8 @@ IndexedSimilarWordSearch::IndexedSimilarWordSearch(const Dictionary& dictionary)
       node.below_max = static_cast<std::uint8_t>(hi);
     }
   }
+  nodes.shrink_to_fit();
+  return nodes;
 }
 
 IndexedSimilarWordSearch::~IndexedSimilarWordSearch() = default;
@@ -242,8 +316,57 @@ std::vector<IndexedSimilarWordSearch::Kept> IndexedSimilarWordSearch::walk(CharS
   const Char alt = differing == 1 ? lower[alt_at] : folded.empty() ? 0 : folded[0];
   if (differing != 1) alt_at = 0;
   const Query query{folded, lower, two_rows, alt, alt_at};
-  kept = folded.size() <= kBitQueryLen && lower.size() <= kBitQueryLen ? walk_bits(query, max_distance)
-                                                                         : walk_rows(query, max_distance);
+  const bool bits = folded.size() <= kBitQueryLen && lower.size() <= kBitQueryLen;
+  // Split the query at one of its chars, `s`: any word within the
+  // distance `d` of it has a beginning within `t_front` edits of the
+  // query's chars before `s`, or an end within `t_back` of the query's
+  // chars after `s`, where `t_front + t_back = d - 1`. Cut a best
+  // alignment of the two where it reaches `s`: if the front took more
+  // than `t_front`, the rest took at most `t_back`, and dropping `s` from
+  // it costs nothing more. A swap of `s` with the char before it does
+  // not pass that point; it is one edit, and cut after it the front
+  // holds one more than before it, the back none: again the front is
+  // within `t_front` or what follows the swap within `t_back`. So the
+  // trie is walked once holding the front to `t_front`, and the trie of
+  // reversed spellings once holding the reversed back to `t_back`: near
+  // the root, where a walk to the whole distance keeps nearly every
+  // branch, each keeps only the few near its part. A part no longer than
+  // its bound holds nothing back; then the split is not made.
+  // Spellings share their beginnings more than their ends, so the front
+  // takes the smaller bound: (d - 1) / 2, which on the Brown text's
+  // misspellings left the fewest branches walked.
+  const std::size_t t_front = max_distance >= 2 ? (max_distance - 1) / 2 : 0;
+  const std::size_t t_back = max_distance >= 2 ? max_distance - 1 - t_front : 0;
+  auto seam = [&](std::size_t n) {
+    long s = (static_cast<long>(n) - 1 + static_cast<long>(t_front) - static_cast<long>(t_back)) / 2;
+    return static_cast<std::size_t>(std::clamp<long>(s, 0, static_cast<long>(n) - 1));
+  };
+  auto splits = [&](std::size_t n) {
+    if (n == 0) return false;
+    const std::size_t s = seam(n);
+    return s > t_front && n - s - 1 > t_back;
+  };
+  const bool split = walks_ == Walks::Split && bits && max_distance >= 2 && splits(folded.size()) &&
+                     (!two_rows || splits(lower.size()));
+  if (!split) {
+    kept = bits ? walk_bits(nodes_, query, max_distance, Half{})
+                : walk_rows(query, max_distance);
+  } else {
+    const std::size_t s_f = seam(folded.size()), s_l = two_rows ? seam(lower.size()) : 0;
+    kept = walk_bits(nodes_, query, max_distance, Half{s_f, s_l, t_front});
+    const CharVec folded_back(folded.rbegin(), folded.rend());
+    const CharVec lower_back(lower.rbegin(), lower.rend());
+    const Query back{folded_back, lower_back, two_rows, differing == 1 ? alt : folded_back[0],
+                     differing == 1 ? folded.size() - 1 - alt_at : 0};
+    std::vector<Kept> behind = walk_bits(reversed_, back, max_distance,
+                                         Half{folded.size() - s_f - 1, two_rows ? lower.size() - s_l - 1 : 0, t_back});
+    // A word near both halves is found by both walks, at the same
+    // distance.
+    kept.insert(kept.end(), behind.begin(), behind.end());
+    std::sort(kept.begin(), kept.end(), [](const Kept& a, const Kept& b) { return a.first < b.first; });
+    kept.erase(std::unique(kept.begin(), kept.end(), [](const Kept& a, const Kept& b) { return a.first == b.first; }),
+               kept.end());
+  }
   std::sort(kept.begin(), kept.end(), [](const Kept& a, const Kept& b) {
     if (a.second != b.second) return a.second < b.second;
     return spelling_less(a.first->spelling, b.first->spelling);
@@ -251,8 +374,10 @@ std::vector<IndexedSimilarWordSearch::Kept> IndexedSimilarWordSearch::walk(CharS
   return kept;
 }
 
-std::vector<IndexedSimilarWordSearch::Kept> IndexedSimilarWordSearch::walk_bits(const Query& query,
-                                                                               std::uint8_t max_distance) const {
+std::vector<IndexedSimilarWordSearch::Kept> IndexedSimilarWordSearch::walk_bits(const std::vector<Node>& trie,
+                                                                               const Query& query,
+                                                                               std::uint8_t max_distance,
+                                                                               const Half& half) const {
   std::vector<Kept> kept;
   const int d = max_distance;
   const std::size_t n_f = query.folded.size();
@@ -302,18 +427,57 @@ std::vector<IndexedSimilarWordSearch::Kept> IndexedSimilarWordSearch::walk_bits(
     }
   };
 
+  // With a half held (its first `s` query positions to `t`): the cell at
+  // position `s` and the level `depth`, from the top row's `depth` and the
+  // column's steps above it.
+  const long t = static_cast<long>(half.t);
+  auto cell_at = [](const Column& col, std::size_t i, std::size_t depth) {
+    const std::uint64_t above = low_bits(i);
+    return static_cast<long>(depth) + bit_count(col.vp & above) - bit_count(col.vn & above);
+  };
+  // Whether the half can still be held below this level: some cell of its
+  // positions is within `t`. Each cell of the next level comes from cells
+  // of no greater position on this level or the next plus at least their
+  // edit (a swap from two levels up is bounded by the substitution that
+  // reached this one), so once every cell of the half passes `t`, all
+  // below do too.
+  auto half_open = [t, &cell_at](const Column& col, std::size_t s, std::size_t depth) {
+    const std::size_t lo = depth > static_cast<std::size_t>(t) ? depth - t : 0;
+    const std::size_t hi = std::min(s, depth + static_cast<std::size_t>(t));
+    if (lo > hi) return false;
+    long cell = cell_at(col, lo, depth);
+    for (std::size_t i = lo;; ++i) {
+      if (cell <= t) return true;
+      if (i == hi) return false;
+      cell += static_cast<long>((col.vp >> i) & 1) - static_cast<long>((col.vn >> i) & 1);
+    }
+  };
+  // Per level, whether the half was held at some level down to it: a
+  // beginning of the word is within `t` of it.
+  std::vector<char> held_f(kMaxDepth + 1, 1), held_l(kMaxDepth + 1, 1);
+  if (half.t != Half::kNone) {
+    held_f[0] = half.s_f <= half.t;
+    held_l[0] = half.s_l <= half.t;
+  }
+  auto holds = [&](const Column& col, std::size_t s, std::size_t depth, std::vector<char>& held) {
+    if (held[depth - 1]) return held[depth] = 1, true;
+    const std::size_t reach = static_cast<std::size_t>(t);
+    held[depth] = depth + reach >= s && s + reach >= depth && cell_at(col, s, depth) <= t;
+    return held[depth] != 0 || half_open(col, s, depth);
+  };
+
   std::vector<std::pair<std::uint32_t, std::size_t>> stack;
-  const Node& root = nodes_.front();
+  const Node& root = trie.front();
   for (std::uint32_t k = root.child_count; k > 0; --k) stack.emplace_back(root.first_child + k - 1, 1);
   while (!stack.empty()) {
     const auto [index, depth] = stack.back();
     stack.pop_back();
     if (depth > kMaxDepth) continue;
-    const Node& node = nodes_[index];
+    const Node& node = trie[index];
     // The walk waits mostly on the trie's memory: a node's children lie
     // side by side, but away from it, so they are asked for now and
     // arrive while this node's column is computed.
-    if (node.child_count > 0) __builtin_prefetch(&nodes_[node.first_child]);
+    if (node.child_count > 0) __builtin_prefetch(&trie[node.first_child]);
     const Column& col_f = cols_f[depth] = next_column(cols_f[depth - 1], at_f.of(node.c), n_f, full_f, depth, d);
     long distance = col_f.end;
     if (query.two_rows) {
@@ -322,10 +486,12 @@ std::vector<IndexedSimilarWordSearch::Kept> IndexedSimilarWordSearch::walk_bits(
     }
     if (node.word >= 0 && distance <= d) kept.emplace_back(&words_[node.word], static_cast<std::uint8_t>(distance));
     if (node.below_max == 0) continue;
-    if (!can_reach(col_f, at_f, n_f, depth, node) &&
-        (!query.two_rows || !can_reach(cols_l[depth], at_l, n_l, depth, node))) {
-      continue;
-    }
+    // A row leads on while it can both come within the distance and still
+    // hold the half.
+    const bool on_f = holds(col_f, half.s_f, depth, held_f) && can_reach(col_f, at_f, n_f, depth, node);
+    const bool on_l = query.two_rows && holds(cols_l[depth], half.s_l, depth, held_l) &&
+                      can_reach(cols_l[depth], at_l, n_l, depth, node);
+    if (!on_f && !on_l) continue;
     for (std::uint32_t k = node.child_count; k > 0; --k) stack.emplace_back(node.first_child + k - 1, depth + 1);
   }
   return kept;

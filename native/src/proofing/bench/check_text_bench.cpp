@@ -41,6 +41,10 @@
 //   the heap it holds), the heap its start index adds to that when it is
 //   first made, and what its first check keeps besides (the start sets of
 //   the whole-text rules, a chunk's entry, the lists of cursors).
+// - "similar-words index": the heap the spelling rules' shared index of
+//   similar words takes (its trie and its trie of reversed spellings),
+//   beside what the one trie of a whole-query walk would take, and as a
+//   share of the process's resident memory.
 // - "without": given `--without NAME...`, the whole check (document and
 //   rules) on a checker of its own with cold caches, once as built and once
 //   with the named rules off, in alternating rounds of the same run; the
@@ -65,6 +69,7 @@
 #include <vector>
 
 #include "brown_text.h"
+#include "corvel/core/spell/similar_word_search.h"
 #include "corvel/tools/new_document.h"
 #include "proofing/checker.h"
 #include "proofing/proofing_queue.h"
@@ -341,6 +346,19 @@ int main(int argc, char** argv) {
                 index_heap / 1e3, indexed, 100.0 * index_heap / group_heap);
     std::printf("%-24s %9.1f kB heap, %.2f %% of the group's heap\n", "  its first check's gate",
                 gate_heap / 1e3, 100.0 * gate_heap / group_heap);
+
+    // The spelling rules' index of similar words, shared by every worker:
+    // as built (the trie and the trie of reversed spellings), and with the
+    // one trie a whole-query walk needs.
+    using Index = corvel::IndexedSimilarWordSearch;
+    double index_of[2] = {0, 0};
+    for (const Index::Walks walks : {Index::Walks::Split, Index::Walks::Whole}) {
+      const double before = heap_bytes();
+      const Index index(*measured.dictionary, walks);
+      index_of[walks == Index::Walks::Split ? 0 : 1] = heap_bytes() - before;
+    }
+    std::printf("%-24s %9.1f MB heap (%.1f MB with one trie), %.1f %% of the process's resident memory\n",
+                "similar-words index", index_of[0] / 1e6, index_of[1] / 1e6, 100.0 * index_of[0] / 1e6 / resident_mb());
   }
 
   if (!without.empty()) {

@@ -53,14 +53,22 @@ private:
 /// edit-distance row per trie level (for queries of up to 64 chars, a row
 /// held as bits in machine words and computed a word at a time), so that
 /// shared beginnings are compared once and a branch is left as soon as no
-/// row cell is within the distance. Its answers equal the dictionary's
+/// row cell is within the distance; with a second trie of the spellings
+/// reversed, a query is split in two and each walk also holds one part
+/// near the words' beginnings or ends. Its answers equal the dictionary's
 /// scan.
 class IndexedSimilarWordSearch final : public SimilarWordSearch {
 public:
   /// Indexes the dictionary's spellings now; borrows the dictionary, which
   /// must outlive the index unchanged (its spellings and records are
   /// referred to, not copied).
-  explicit IndexedSimilarWordSearch(const Dictionary& dictionary);
+  /// How a query's walk goes: `Split`, the query cut in two with each
+  /// part held near the beginnings (ends) of the words walked to, over the
+  /// trie and a second trie of the reversed spellings; `Whole`, one walk
+  /// of the one trie holding only the whole query, the plain form the
+  /// split one must answer alike (it builds no second trie).
+  enum class Walks { Split, Whole };
+  explicit IndexedSimilarWordSearch(const Dictionary& dictionary, Walks walks = Walks::Split);
   ~IndexedSimilarWordSearch() override;
 
   std::vector<SimilarWord> similar_words(CharSlice word, std::uint8_t max_distance,
@@ -105,16 +113,36 @@ private:
   /// Every stored word within the distance with its distance, closest
   /// first, then by spelling; not cut to a count.
   std::vector<Kept> walk(CharSlice word, std::uint8_t max_distance) const;
+  /// What a walk of `walk_bits` also holds to: the query's first `s_f`
+  /// chars (`s_l` of its lower-case form) within `t` of some beginning of
+  /// each word it goes on to; nothing with `kNone`.
+  struct Half {
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    std::size_t s_f = 0;
+    std::size_t s_l = 0;
+    std::size_t t = kNone;
+  };
   /// The same words and distances, unordered: `walk_bits` for queries of
-  /// at most 64 chars (one machine word holds a trie level), `walk_rows`
-  /// for any length.
-  std::vector<Kept> walk_bits(const Query& query, std::uint8_t max_distance) const;
+  /// at most 64 chars (one machine word holds a trie level) over either
+  /// trie, `walk_rows` for any length over the trie. Holding a half,
+  /// `walk_bits` gives at least every word within the distance whose
+  /// beginning holds it (and maybe others), each with its distance.
+  std::vector<Kept> walk_bits(const std::vector<Node>& trie, const Query& query, std::uint8_t max_distance,
+                              const Half& half) const;
   std::vector<Kept> walk_rows(const Query& query, std::uint8_t max_distance) const;
+  /// The trie of the spellings, read from their ends when `reversed`; a
+  /// node's word is its index in `words`.
   /// The first `max_count` of `kept` that lie within `max_distance`.
   static std::vector<SimilarWord> to_similar(std::span<const Kept> kept, std::uint8_t max_distance,
                                              std::size_t max_count);
 
+  static std::vector<Node> build_trie(const std::vector<Entry>& words, bool reversed);
+
   std::vector<Node> nodes_;
+  // The same spellings read from their last char to their first (none
+  // with `Walks::Whole`).
+  std::vector<Node> reversed_;
+  Walks walks_;
   std::vector<Entry> words_;
 };
 
