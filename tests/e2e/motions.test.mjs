@@ -48,6 +48,13 @@ const binds = [
   { key: "M-F5", command: "change-previous" },
   { key: "M-F6", command: "change-accept" },
   { key: "M-F7", command: "caption-insert" },
+  { key: "C-F9", command: "tab-insert" },
+  { key: "C-F10", command: "tab-delete" },
+  { key: "C-F11", command: "paragraph-break" },
+  { key: "C-F12", command: "line-delete-forward" },
+  { key: "M-F8", command: "cell-forward" },
+  { key: "M-F9", command: "cell-backward" },
+  { key: "M-F10", command: "tabular-insert 2 1" },
 ];
 
 const notices = () => page.evaluate(() => Array.from(document.querySelectorAll(".notices .notice-text"), (n) => n.textContent));
@@ -289,6 +296,37 @@ describe("caret motions through the user's bindings", { timeout: 120000 }, () =>
       for (const key of presses) await page.keyboard.press(key);
       await page.keyboard.press("F9");
       await waitForParagraph(expected);
+    });
+  }
+
+  // Each step's keys, then the text blocks as they stand: a table cell's
+  // marked "cell", an indented block with its depth; the caret read by "|".
+  for (const [name, text, steps] of [
+    ["tab-insert at a paragraph's start indents it, and tab-delete takes it back", "word", [[["F6", "Control+F9"], ["indent 1 word"]], [["Control+F10", "F9"], ["|word"]]]],
+    ["paragraph-break splits the paragraph at the caret", "one two", [[["F6", "F3", "Control+F11", "F9"], ["one ", "|two"]]]],
+    ["line-delete-forward deletes from the caret to the line's end", "one two", [[["F6", "F3", "Control+F12", "F9"], ["one |"]]]],
+    // The new table stands in the empty paragraph's place; a cell gone into has its text selected, which "|" replaces.
+    ["cell-forward goes to the next cell of a table, and cell-backward back", "", [
+      [["Alt+F10"], ["cell ", "cell "]],
+      [["F9", "Alt+F8", "F9"], ["cell |", "cell |"]],
+      [["Alt+F9", "F9"], ["cell |", "cell |"]],
+    ]],
+  ]) {
+    it(name, async () => {
+      await fresh();
+      if (text) {
+        await page.keyboard.insertText(text);
+        await waitForParagraph(text);
+      }
+      const blocks = () =>
+        page.evaluate((sel) => [...document.querySelectorAll(`${sel} p`)].map((p) => (p.closest("td, th") ? "cell " : "") + (p.closest("[data-indent]") ? `indent ${p.closest("[data-indent]").dataset.indent} ` : "") + p.textContent), editor);
+      for (const [keys, expected] of steps) {
+        for (const key of keys) await page.keyboard.press(key);
+        const limit = Date.now() + 10000;
+        let now;
+        while (JSON.stringify((now = await blocks())) !== JSON.stringify(expected) && Date.now() < limit) await page.evaluate(() => new Promise((r) => requestAnimationFrame(r)));
+        assert.deepEqual(now, expected, `after ${keys.join(", ")}`);
+      }
     });
   }
 
