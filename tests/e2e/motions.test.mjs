@@ -45,6 +45,16 @@ const binds = [
   { key: "C-F6", command: "scroll line down" },
   { key: "C-F7", command: "paragraph-down" },
   { key: "C-F8", command: `math-insert ${"\\sqrt{".repeat(14)}x${"}".repeat(14)}` },
+  { key: "M-F5", command: "change-previous" },
+  { key: "M-F6", command: "change-accept" },
+  { key: "M-F7", command: "caption-insert" },
+  { key: "C-F9", command: "tab-insert" },
+  { key: "C-F10", command: "tab-delete" },
+  { key: "C-F11", command: "paragraph-break" },
+  { key: "C-F12", command: "line-delete-forward" },
+  { key: "M-F8", command: "cell-forward" },
+  { key: "M-F9", command: "cell-backward" },
+  { key: "M-F10", command: "tabular-insert 2 1" },
 ];
 
 const notices = () => page.evaluate(() => Array.from(document.querySelectorAll(".notices .notice-text"), (n) => n.textContent));
@@ -165,13 +175,99 @@ describe("caret motions through the user's bindings", { timeout: 120000 }, () =>
     await waitForNotice("Bookmark 4 is not set.");
   });
 
-  it("note-next in a document without notes says so, and change-next with no kept version opens the versions panel", async () => {
+  it("note-next without notes and caption-insert off a float say so, the document unchanged, and change-next with no kept version opens the versions panel", async () => {
     await fresh();
+    await page.keyboard.insertText("word");
+    await waitForParagraph("word");
     await page.keyboard.press("Shift+F7");
     await waitForNotice("There is no note in this document.");
+    await page.keyboard.press("Alt+F7");
+    await waitForNotice("Put the caret on a figure or a table to give it a caption.");
     await page.keyboard.press("Shift+F8");
     await waitForNotice("Changes are tracked against a kept version — choose one in the versions panel.");
     await page.waitForSelector('.side-panel[data-open="versions"]');
+    // No caption nor float came: the one paragraph as it was.
+    assert.deepEqual(await page.evaluate((sel) => [[...document.querySelectorAll(`${sel} p`)].map((p) => p.textContent), document.querySelectorAll(`${sel} figure, ${sel} table, ${sel} figcaption`).length], editor), [["word"], 0]);
+  });
+
+  it("with tracking on, change-next goes to each change and round to the first, change-previous back round to the last, and change-accept tells its sentence once", async () => {
+    await fresh();
+    await page.keyboard.insertText("alpha beta gamma delta");
+    await waitForParagraph("alpha beta gamma delta");
+    // Every notice that comes, though an info notice goes again in seconds.
+    await page.evaluate(() => {
+      window.seenNotices = [];
+      new MutationObserver((records) => {
+        for (const r of records) for (const n of r.addedNodes) if (n.nodeType === Node.ELEMENT_NODE) for (const x of [n, ...n.querySelectorAll(".notice-text")]) if (x.classList.contains("notice-text")) window.seenNotices.push(x.textContent);
+      }).observe(document.body, { childList: true, subtree: true });
+    });
+    // A kept version, and "Track" on it.
+    await page.click('[data-action~="panel.versions"]');
+    await page.fill(".versions-panel .ver-name", "Kept");
+    await page.click(".versions-panel .ver-keep-btn");
+    await page.click(".version-card .ver-title");
+    await page.click(".version-card .ver-track");
+    await page.waitForSelector(".version-card .ver-track.on");
+    // Three words put in after it.
+    await page.locator(editor).click();
+    await page.keyboard.press("Control+Home");
+    for (const [rights, words] of [[5, " one"], [5, " two"], [6, " three"]]) {
+      for (let i = 0; i < rights; i++) await page.keyboard.press("ArrowRight");
+      await page.keyboard.insertText(words);
+    }
+    // Read whole: the tracked words are drawn in runs of their own.
+    const text = () => page.$eval(`${editor} p`, (p) => p.textContent);
+    await page.waitForFunction((sel) => document.querySelector(`${sel} p`).textContent === "alpha one beta two gamma three delta", editor);
+    // The caret's offset in the paragraph's text, and where each stretch of tracked text starts.
+    const where = () =>
+      page.evaluate((sel) => {
+        const p = document.querySelector(`${sel} p`);
+        const walker = document.createTreeWalker(p, NodeFilter.SHOW_TEXT, { acceptNode: (n) => (n.parentElement.closest('[contenteditable="false"]') ? NodeFilter.FILTER_REJECT : NodeFilter.FILTER_ACCEPT) });
+        const s = window.getSelection();
+        const focus = document.createRange();
+        focus.setStart(s.focusNode, s.focusOffset);
+        let at = 0;
+        let caret = null;
+        let inRun = false;
+        const runs = [];
+        for (let n = walker.nextNode(); n; n = walker.nextNode()) {
+          const run = !!n.parentElement.closest(".tracked-run");
+          if (run && !inRun) runs.push(at);
+          inRun = run;
+          if (caret === null && n === s.focusNode) caret = at + s.focusOffset;
+          else if (caret === null && focus.comparePoint(n, 0) >= 0) caret = at;
+          at += n.length;
+        }
+        return { caret: caret ?? at, runs };
+      }, editor);
+    const limit = Date.now() + 10000;
+    let now = await where();
+    while (now.runs.length !== 3 && Date.now() < limit) {
+      await page.waitForTimeout(100);
+      now = await where();
+    }
+    assert.equal(now.runs.length, 3, `the tracked stretches: ${JSON.stringify(now)}`);
+    const [a, b, c] = now.runs;
+    await page.keyboard.press("Control+Home");
+    const steps = [
+      ["Shift+F8", a],
+      ["Shift+F8", b],
+      ["Shift+F8", c],
+      ["Shift+F8", a],
+      ["Alt+F5", c],
+      ["Alt+F5", b],
+      ["Alt+F6", c],
+      ["Alt+F6", a],
+    ];
+    for (const [i, [key, expected]] of steps.entries()) {
+      await page.keyboard.press(key);
+      const stop = Date.now() + 10000;
+      while ((now = await where()).caret !== expected && Date.now() < stop) await page.evaluate(() => new Promise((r) => requestAnimationFrame(r)));
+      assert.equal(now.caret, expected, `after press ${i + 1} (${key}) the caret is at ${now.caret}, the changes at ${JSON.stringify([a, b, c])}`);
+    }
+    const accept = "A change you leave stands. To undo one, put it back from the side-by-side comparison.";
+    assert.deepEqual((await page.evaluate(() => window.seenNotices)).filter((n) => n === accept), [accept]);
+    assert.equal(await text(), "alpha one beta two gamma three delta");
   });
 
   it("inset-settings opens the editor's context menu at the caret", async () => {
@@ -200,6 +296,37 @@ describe("caret motions through the user's bindings", { timeout: 120000 }, () =>
       for (const key of presses) await page.keyboard.press(key);
       await page.keyboard.press("F9");
       await waitForParagraph(expected);
+    });
+  }
+
+  // Each step's keys, then the text blocks as they stand: a table cell's
+  // marked "cell", an indented block with its depth; the caret read by "|".
+  for (const [name, text, steps] of [
+    ["tab-insert at a paragraph's start indents it, and tab-delete takes it back", "word", [[["F6", "Control+F9"], ["indent 1 word"]], [["Control+F10", "F9"], ["|word"]]]],
+    ["paragraph-break splits the paragraph at the caret", "one two", [[["F6", "F3", "Control+F11", "F9"], ["one ", "|two"]]]],
+    ["line-delete-forward deletes from the caret to the line's end", "one two", [[["F6", "F3", "Control+F12", "F9"], ["one |"]]]],
+    // The new table stands in the empty paragraph's place; a cell gone into has its text selected, which "|" replaces.
+    ["cell-forward goes to the next cell of a table, and cell-backward back", "", [
+      [["Alt+F10"], ["cell ", "cell "]],
+      [["F9", "Alt+F8", "F9"], ["cell |", "cell |"]],
+      [["Alt+F9", "F9"], ["cell |", "cell |"]],
+    ]],
+  ]) {
+    it(name, async () => {
+      await fresh();
+      if (text) {
+        await page.keyboard.insertText(text);
+        await waitForParagraph(text);
+      }
+      const blocks = () =>
+        page.evaluate((sel) => [...document.querySelectorAll(`${sel} p`)].map((p) => (p.closest("td, th") ? "cell " : "") + (p.closest("[data-indent]") ? `indent ${p.closest("[data-indent]").dataset.indent} ` : "") + p.textContent), editor);
+      for (const [keys, expected] of steps) {
+        for (const key of keys) await page.keyboard.press(key);
+        const limit = Date.now() + 10000;
+        let now;
+        while (JSON.stringify((now = await blocks())) !== JSON.stringify(expected) && Date.now() < limit) await page.evaluate(() => new Promise((r) => requestAnimationFrame(r)));
+        assert.deepEqual(now, expected, `after ${keys.join(", ")}`);
+      }
     });
   }
 

@@ -1,8 +1,9 @@
 // The command table's line motions and its plain paste in the real window
 // (WebKitGTK), pressed as the user's own bindings: on wrapped English and
 // Hebrew paragraphs as WebKitGTK lays them out, line-end stays on the
-// caret's visual line at its end and up goes to the line above at about
-// the same place; text another program put on the clipboard (xclip) comes
+// caret's visual line at its end, line-begin goes to its logical start,
+// and up and down go to the lines above and below at about the same
+// place; text another program put on the clipboard (xclip) comes
 // in with clipboard-paste-simple, the window granting its own page the
 // clipboard read.
 import assert from "node:assert/strict";
@@ -18,6 +19,7 @@ const binds = [
   { key: "F3", command: "up" },
   { key: "F4", command: "line-begin" },
   { key: "F6", command: "clipboard-paste-simple" },
+  { key: "F7", command: "down" },
 ];
 
 const english = "The harbour lay quiet under a low grey sky while the boats came in one by one, their sails folded and their decks wet with the morning rain that had not stopped since dawn.";
@@ -71,6 +73,25 @@ const caret = `
   while (k2 < total && blank(k2)) k2++;
   return { at, total, before: line(before), after: line(after), next: line(box(k2)), lines: tops.length, x, rtl };`;
 
+// The visual line (counted from 0) of each letter of the last paragraph,
+// by the last box the browser gives it: a letter starting a line may come
+// with an empty box at the end of the line above first.
+const letterLines = `
+  const p = [...document.querySelectorAll(${JSON.stringify(editor)} + " p")].pop();
+  const walker = document.createTreeWalker(p, NodeFilter.SHOW_TEXT, { acceptNode: (n) => n.parentElement.closest('[contenteditable="false"]') ? NodeFilter.FILTER_REJECT : NodeFilter.FILTER_ACCEPT });
+  const tops = [];
+  for (let n = walker.nextNode(); n; n = walker.nextNode()) {
+    for (let i = 0; i < n.length; i++) {
+      const r = document.createRange();
+      r.setStart(n, i);
+      r.setEnd(n, i + 1);
+      const boxes = r.getClientRects();
+      tops.push(boxes.length ? Math.round(boxes[boxes.length - 1].top) : null);
+    }
+  }
+  const lines = [...new Set(tops.filter((t) => t !== null))].sort((a, b) => a - b).reduce((ls, t) => (ls.length && t - ls[ls.length - 1] <= 2 ? ls : [...ls, t]), []);
+  return tops.map((t) => (t === null ? -1 : lines.findIndex((l) => Math.abs(l - t) <= 2)));`;
+
 // Puts the caret at `offset` of the last paragraph's text, as a press
 // would; done once the editor took the selection (its selectionchange
 // comes as a task of its own, before the second frame).
@@ -123,7 +144,7 @@ describe("line motions and the plain paste in the window", { timeout: 180000 }, 
   }
 
   for (const [name, words] of [["English", english], ["Hebrew", hebrew]]) {
-    it(`line-end stays on its visual line in a wrapped ${name} paragraph, and up goes to the line above at about the same place`, async () => {
+    it(`line-end and line-begin stay on their visual line in a wrapped ${name} paragraph, and up and down go to the lines above and below at about the same place`, async () => {
       const { driver } = app;
       await driver.actions().keyDown(Key.CONTROL).sendKeys(Key.END).keyUp(Key.CONTROL).sendKeys(Key.ENTER).perform();
       await driver.actions().sendKeys(`${words} ${words}`).perform();
@@ -158,6 +179,25 @@ describe("line motions and the plain paste in the window", { timeout: 180000 }, 
       const up = await caretAfter("the caret on the first line", (c) => c.at < second);
       assert.ok(up.before === 0 || up.after === 0, `up did not reach the first line: ${JSON.stringify(up)}`);
       assert.ok(Math.abs(up.x - placed.x) < 16, `up went from x ${placed.x} to ${up.x}`);
+
+      // down goes to the line below at about the same place.
+      await driver.executeAsyncScript(placeCaret(middle));
+      await caretAfter("the caret back in the second line", (c) => c.at === middle);
+      await press(Key.F7);
+      const down = await caretAfter("the caret on the third line", (c) => c.at > middle);
+      assert.ok(down.before === 2 || down.after === 2, `down did not reach the third line: ${JSON.stringify(down)}`);
+      assert.ok(Math.abs(down.x - placed.x) < 16, `down went from x ${placed.x} to ${down.x}`);
+
+      // line-begin goes to the logical start of the caret's visual line:
+      // after the letters drawn on the lines above.
+      await driver.executeAsyncScript(placeCaret(middle));
+      await caretAfter("the caret back in the second line", (c) => c.at === middle);
+      await press(Key.F4);
+      const begin = await caretAfter("the caret at the line's start", (c) => c.at < middle);
+      const lines = await driver.executeScript(letterLines);
+      let lineStart = middle;
+      while (lineStart > 0 && lines[lineStart - 1] === lines[middle]) lineStart--;
+      assert.equal(begin.at, lineStart, `line-begin did not stop at the line's start: ${JSON.stringify({ begin, lines: lines.slice(lineStart - 3, lineStart + 3) })}`);
     });
   }
 
