@@ -266,7 +266,13 @@ describe("caret motions through the user's bindings", { timeout: 120000 }, () =>
       assert.equal(now.caret, expected, `after press ${i + 1} (${key}) the caret is at ${now.caret}, the changes at ${JSON.stringify([a, b, c])}`);
     }
     const accept = "A change you leave stands. To undo one, put it back from the side-by-side comparison.";
-    assert.deepEqual((await page.evaluate(() => window.seenNotices)).filter((n) => n === accept), [accept]);
+    // The notice is drawn when the page next renders, which on a loaded
+    // machine can come after the last press; once every notice has gone
+    // again, a second one would have been seen.
+    const seen = () => page.evaluate(() => window.seenNotices);
+    await page.waitForFunction((text) => window.seenNotices.includes(text), accept, { timeout: 10000 }).catch(async () => assert.fail(`no notice "${accept}" among ${JSON.stringify(await seen())}`));
+    await page.waitForFunction(() => document.querySelectorAll(".notices .notice:not(.opening)").length === 0, null, { timeout: 15000 });
+    assert.deepEqual((await seen()).filter((n) => n === accept), [accept], JSON.stringify(await seen()));
     assert.equal(await text(), "alpha one beta two gamma three delta");
   });
 
