@@ -16,7 +16,7 @@ import { tmpdir } from "node:os";
 import path from "node:path";
 import { after, before, describe, it } from "./limits.mjs";
 import { By, Key, Origin } from "selenium-webdriver";
-import { endApp, programsOf, repoRoot, runGroup, sessionHome, startApp, typeIntoDialog, waitFor, x11 } from "./window-harness.mjs";
+import { endApp, programsOf, repoRoot, runGroup, sessionHome, startApp, typeIntoDialog, waitFor, windowTitles } from "./window-harness.mjs";
 
 const output = path.resolve(repoRoot, process.env.TESSAREL_BUILD_DIR ?? "build", "e2e-output", "window-article");
 
@@ -51,7 +51,6 @@ const fixture = () =>
     blobs: {},
   });
 
-const titles = async (pid) => JSON.parse(await x11(["windows", String(pid)])).map((w) => w.title);
 const view = ".document:not([hidden]) .ProseMirror";
 
 const chord = (driver, ...keys) => {
@@ -371,7 +370,7 @@ describe("a scientific article in the window", { timeout: 900000 }, () => {
     const before = await drawn(driver);
     // The launch file has its name already: the dialog is Save As's.
     await chord(driver, Key.CONTROL, Key.SHIFT, "s");
-    await waitFor("the save dialog", async () => (await titles(pid)).includes("Save"));
+    await waitFor("the save dialog", async () => (await windowTitles(pid)).includes("Save"));
     await typeIntoDialog(pid, "Save", `${saved.replace(/\.tsrl$/, "")}\n`);
     await waitFor("the save", async () =>
       existsSync(saved) && (await driver.executeScript(`return document.querySelector(".document:not([hidden]) .document-head")?.textContent`)) === "Article.tsrl",
@@ -413,7 +412,7 @@ describe("a scientific article in the window", { timeout: 900000 }, () => {
     const pdf = path.join(dir, "Article.pdf");
     await driver.findElement(By.css(`${view} > p`)).click();
     await fromPalette(driver, "Export PDF through LaTeX", "file.exportTexPdf");
-    await waitFor("the PDF save dialog", async () => (await titles(pid)).includes("Save"));
+    await waitFor("the PDF save dialog", async () => (await windowTitles(pid)).includes("Save"));
     await typeIntoDialog(pid, "Save", `${pdf.replace(/\.pdf$/, "")}\n`);
     await waitFor("the PDF set by LaTeX", async () => (await notices(driver)).some((n) => n === "Saved Article.pdf, set by LaTeX" || n.startsWith("LaTeX could not set it")), 180000);
     const said = await notices(driver);

@@ -10,10 +10,8 @@ import { tmpdir } from "node:os";
 import path from "node:path";
 import { after, afterEach, before, describe, it } from "./limits.mjs";
 import { By, Key } from "selenium-webdriver";
-import { programsOf, runGroup, sessionHome, startApp, typeIntoDialog, waitFor, x11 } from "./window-harness.mjs";
+import { programsOf, runGroup, sessionHome, startApp, typeIntoDialog, waitFor, windowTitles } from "./window-harness.mjs";
 import { pngBytes } from "./png.mjs";
-
-const titles = async (pid) => JSON.parse(await x11(["windows", String(pid)])).map((w) => w.title);
 
 const fileText = (text) =>
   JSON.stringify({ tessarel: 1, doc: { type: "doc", content: [{ type: "paragraph", content: [{ type: "text", text }] }] }, versions: [], blobs: {} }, null, 2);
@@ -70,7 +68,7 @@ describe("figures in the window", { timeout: 180000 }, () => {
     const text = await driver.findElement(By.css(".document:not([hidden]) .ProseMirror"));
     await text.sendKeys(Key.chord(Key.CONTROL, Key.END));
     await driver.actions().keyDown(Key.CONTROL).keyDown(Key.ALT).sendKeys("g").keyUp(Key.ALT).keyUp(Key.CONTROL).perform();
-    await waitFor("the open dialog", async () => (await titles(pid)).includes("Open"));
+    await waitFor("the open dialog", async () => (await windowTitles(pid)).includes("Open"));
     await typeIntoDialog(pid, "Open", `${path.join(dir, "corner.png")}\n`, { location: true });
     await waitFor("the figure with its picture", async () => !!(await figures(driver))?.[0]?.picture);
     await driver.actions().sendKeys("A red corner").perform();
@@ -132,9 +130,9 @@ describe("figures in the window", { timeout: 180000 }, () => {
     const [again] = programsOf(home);
     await app.driver.findElement(By.css(".document:not([hidden]) .ProseMirror p")).click();
     await app.driver.actions().keyDown(Key.CONTROL).sendKeys("p").keyUp(Key.CONTROL).perform();
-    await waitFor("the PDF's save dialog", async () => (await titles(again)).includes("Save"));
+    await waitFor("the PDF's save dialog", async () => (await windowTitles(again)).includes("Save"));
     await typeIntoDialog(again, "Save", `${pdf.replace(/\.pdf$/, "")}\n`);
-    await waitFor("the PDF", async () => existsSync(pdf) && (await titles(again)).length === 1, 150000);
+    await waitFor("the PDF", async () => existsSync(pdf) && (await windowTitles(again)).length === 1, 150000);
     const words = await waitFor("the PDF written whole", async () => {
       try {
         return await runGroup("pdftotext", [pdf, "-"]);

@@ -282,6 +282,9 @@ export function runGroup(command, args, limitMs = 20000) {
 /** Runs tests/e2e/x11.py with `args`; answers its output. */
 export const x11 = (args, limitMs = 20000) => runGroup("/usr/bin/python3", [path.join(root, "tests/e2e/x11.py"), ...args], limitMs);
 
+/** The titles of the program's mapped windows: the main window and any dialog it shows. */
+export const windowTitles = async (pid) => JSON.parse(await x11(["windows", String(pid)])).map((w) => w.title);
+
 /**
  * Types `text` as real key presses into the program's dialog titled
  * `title` ("Open", "Save"), then waits for the dialog to go. There is no
@@ -294,8 +297,7 @@ export const x11 = (args, limitMs = 20000) => runGroup("/usr/bin/python3", [path
  */
 export async function typeIntoDialog(pid, title, text, { location = false } = {}) {
   const focused = async () => (await x11(["focused", String(pid)])).trim();
-  const shownTitles = async () => JSON.parse(await x11(["windows", String(pid)])).map((w) => w.title);
-  await waitFor(`the dialog "${title}"`, async () => (await shownTitles()).includes(title));
+  await waitFor(`the dialog "${title}"`, async () => (await windowTitles(pid)).includes(title));
   const before = await focused();
   await x11(["focus", String(pid), title]);
   await waitFor(`the dialog "${title}" holding the keyboard`, async () => (await focused()) === title);
@@ -307,7 +309,7 @@ export async function typeIntoDialog(pid, title, text, { location = false } = {}
   } else {
     await x11(["type", text]);
   }
-  await waitFor(`the dialog "${title}" closed`, async () => !(await shownTitles()).includes(title));
+  await waitFor(`the dialog "${title}" closed`, async () => !(await windowTitles(pid)).includes(title));
   // Back to the window behind it, whose title may be changing meanwhile.
   if (before) await x11(["focus", String(pid)]);
 }

@@ -10,7 +10,7 @@ import path from "node:path";
 import { after, afterEach, before, describe, it } from "./limits.mjs";
 import { By, Key } from "selenium-webdriver";
 import { pause } from "./processes.mjs";
-import { endApp, inPage, processesOf, programsOf, startApp, waitFor, x11, chooseInCard } from "./window-harness.mjs";
+import { endApp, inPage, processesOf, programsOf, startApp, waitFor, x11, chooseInCard, windowTitles } from "./window-harness.mjs";
 
 const fileText = (text) =>
   JSON.stringify({ tessarel: 1, doc: { type: "doc", content: [{ type: "paragraph", content: [{ type: "text", text }] }] }, versions: [], blobs: {} }, null, 2);
@@ -24,7 +24,6 @@ const program = (app) => {
   assert.ok(pid, "the program runs");
   return pid;
 };
-const titles = async (pid) => JSON.parse(await x11(["windows", String(pid)])).map((w) => w.title);
 const dataFolder = (app) => path.join(app.home, "data", "tessarel");
 
 async function shown(driver) {
@@ -83,19 +82,19 @@ describe("the window's life", { timeout: 120000 }, () => {
     const pid = program(app);
     // The window is named after the shown document, marked unsaved.
     const title = "Kept.tsrl • — Tessarel";
-    await waitFor("the window named after the document", async () => (await titles(pid)).join() === title);
+    await waitFor("the window named after the document", async () => (await windowTitles(pid)).join() === title);
 
     await x11(["close", String(pid), title]);
     await waitFor("the page to ask", async () => (await prompt(driver))?.title === "Unsaved changes");
     assert.deepEqual((await prompt(driver)).buttons, ["Cancel", "Discard", "Save"]);
     // Past the close watchdog: the page answered, so nothing closes.
     await pause(watchdogMs + 1000);
-    assert.deepEqual(await titles(pid), [title]);
+    assert.deepEqual(await windowTitles(pid), [title]);
     assert.deepEqual(await shown(driver), { name: "Kept.tsrl•", text: ["Kept text typed"] });
 
     await chooseInCard(driver, "Cancel");
     await waitFor("the prompt to go", async () => (await prompt(driver)) === null);
-    assert.deepEqual(await titles(pid), [title]);
+    assert.deepEqual(await windowTitles(pid), [title]);
 
     // Asked again, the user saves: the work is on disk and the window goes.
     await x11(["close", String(pid), title]);
@@ -114,7 +113,7 @@ describe("the window's life", { timeout: 120000 }, () => {
     const pid = program(app);
     assert.ok(existsSync(path.join(dataFolder(app), "running")));
     const title = "Frozen.tsrl • — Tessarel";
-    await waitFor("the window named after the document", async () => (await titles(pid)).join() === title);
+    await waitFor("the window named after the document", async () => (await windowTitles(pid)).join() === title);
 
     // The page's process busy-loops from now on; the command that started
     // it never answers, and the session is not asked anything more.
@@ -145,7 +144,7 @@ describe("the window's life", { timeout: 120000 }, () => {
     await waitFor("the page to hear the held quit", async () => (await driver.executeScript("return window.__quits")) === 1);
     await waitFor("the page to ask", async () => (await prompt(driver))?.title === "Unsaved changes");
     assert.deepEqual(programsOf(app.home), [pid]);
-    assert.deepEqual(await titles(pid), ["Quit.tsrl • — Tessarel"]);
+    assert.deepEqual(await windowTitles(pid), ["Quit.tsrl • — Tessarel"]);
 
     // The window, and the page's answer to this command with it, may be gone
     // before the answer is sent: what counts is that the program ends.
@@ -182,7 +181,7 @@ describe("the window's life", { timeout: 120000 }, () => {
     [
       "a close request with nothing unsaved",
       async (pid) => {
-        await waitFor("the window named after the tour", async () => (await titles(pid)).join() === "Untitled — Tessarel");
+        await waitFor("the window named after the tour", async () => (await windowTitles(pid)).join() === "Untitled — Tessarel");
         await x11(["close", String(pid), "Untitled — Tessarel"]);
       },
     ],
@@ -212,7 +211,7 @@ describe("the window's life", { timeout: 120000 }, () => {
     const pid = program(app);
 
     await driver.actions().keyDown(Key.CONTROL).keyDown(Key.SHIFT).sendKeys("s").keyUp(Key.SHIFT).keyUp(Key.CONTROL).perform();
-    await waitFor("the save dialog", async () => (await titles(pid)).includes("Save"));
+    await waitFor("the save dialog", async () => (await windowTitles(pid)).includes("Save"));
     // Real key presses, sent where the X server's keyboard focus is (no
     // window manager moves it): the dialog's name field, whose suggested
     // name is selected up to its extension, then Enter to save.
@@ -221,7 +220,7 @@ describe("the window's life", { timeout: 120000 }, () => {
     await waitFor("the save under the typed name", async () => existsSync(saved) && (await shown(driver))?.name === "typed.tsrl");
     assert.deepEqual(await shown(driver), { name: "typed.tsrl", text: ["Dialog text"] });
     assert.equal(savedText(saved), "Dialog text");
-    await waitFor("the window named after the saved file", async () => (await titles(pid)).join() === "typed.tsrl — Tessarel");
+    await waitFor("the window named after the saved file", async () => (await windowTitles(pid)).join() === "typed.tsrl — Tessarel");
   });
 });
 

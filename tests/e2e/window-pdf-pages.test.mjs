@@ -11,11 +11,9 @@ import { tmpdir } from "node:os";
 import path from "node:path";
 import { after, afterEach, before, describe, it } from "./limits.mjs";
 import { By, Key } from "selenium-webdriver";
-import { answerCard, programsOf, runGroup, startApp, typeIntoDialog, waitFor, x11 } from "./window-harness.mjs";
+import { answerCard, programsOf, runGroup, startApp, typeIntoDialog, waitFor, windowTitles } from "./window-harness.mjs";
 
 const mathManual = "/usr/share/lyx/doc/Math.lyx";
-
-const titles = async (pid) => JSON.parse(await x11(["windows", String(pid)])).map((w) => w.title);
 
 // Letters and digits, as both sides read them; a soft hyphen joins.
 const words = (text) => text.replace(/\u00ad/g, "").split(/[^\p{L}\p{N}]+/u).filter(Boolean);
@@ -187,9 +185,9 @@ async function exportWithCtrlP(app, pdf) {
   const [pid] = programsOf(app.home);
   await driver.findElement(By.css(".document:not([hidden]) .ProseMirror p")).click();
   await driver.actions().keyDown(Key.CONTROL).sendKeys("p").keyUp(Key.CONTROL).perform();
-  await waitFor("the PDF's save dialog", async () => (await titles(pid)).includes("Save"));
+  await waitFor("the PDF's save dialog", async () => (await windowTitles(pid)).includes("Save"));
   await typeIntoDialog(pid, "Save", `${pdf.replace(/\.pdf$/, "")}\n`);
-  await waitFor("the PDF", async () => existsSync(pdf) && (await titles(pid)).length === 1, 150000);
+  await waitFor("the PDF", async () => existsSync(pdf) && (await windowTitles(pid)).length === 1, 150000);
   return waitFor(
     "the PDF written whole",
     async () => {

@@ -11,7 +11,7 @@ import { tmpdir } from "node:os";
 import path from "node:path";
 import { after, before, describe, it } from "./limits.mjs";
 import { By, Key } from "selenium-webdriver";
-import { crash, endApp, programsOf, recoveryCopies, recoveryFolder, repoRoot, runGroup, sessionHome, startApp, typeIntoDialog, waitFor, x11, shownCard, chooseInCard } from "./window-harness.mjs";
+import { crash, endApp, programsOf, recoveryCopies, recoveryFolder, repoRoot, runGroup, sessionHome, startApp, typeIntoDialog, waitFor, x11, shownCard, chooseInCard, windowTitles } from "./window-harness.mjs";
 
 const output = path.resolve(repoRoot, process.env.TESSAREL_BUILD_DIR ?? "build", "e2e-output", "window-scenario");
 const hebrewCatalog = JSON.parse(readFileSync(path.join(repoRoot, "src/editor/language/catalogs/he.json"), "utf8"));
@@ -25,8 +25,6 @@ const hebrew = "פסקה בעברית רצה מימין לשמאל";
 const arabic = "فقرة عربية من اليمين إلى اليسار";
 const autosaved = "Written after the save";
 const untitledText = "Unsaved words of a second document";
-
-const titles = async (pid) => JSON.parse(await x11(["windows", String(pid)])).map((w) => w.title);
 
 const copies = recoveryCopies;
 const savedTexts = (file) => JSON.parse(readFileSync(file, "utf8")).doc.content.map((b) => b.content?.map((t) => t.text ?? "").join("") ?? "");
@@ -119,7 +117,7 @@ describe("the editor as a user meets it", { timeout: 600000 }, () => {
       };`);
     assert.deepEqual(tour, { heading: "A tour of Tessarel", hebrew: "rtl", table: 2, listing: true, footnote: true });
     assert.ok(first.inline.every((f) => f.drawn), "every formula of the tour is drawn");
-    assert.deepEqual(await titles(pid), ["Untitled — Tessarel"]);
+    assert.deepEqual(await windowTitles(pid), ["Untitled — Tessarel"]);
     await shot(driver, "1a-first-tab");
     // The rest of the tour as a reader scrolls to it: the Hebrew paragraph
     // and the mathematics, the table and the listing, the footnote and the
@@ -227,9 +225,9 @@ describe("the editor as a user meets it", { timeout: 600000 }, () => {
   it("3. saves through the GTK save dialog: the name in the tab and the head, the tab clean", { timeout: 60000 }, async () => {
     const { driver } = app;
     const [pid] = programsOf(home);
-    assert.deepEqual(await titles(pid), ["Untitled • — Tessarel"]);
+    assert.deepEqual(await windowTitles(pid), ["Untitled • — Tessarel"]);
     await chord(driver, Key.CONTROL, "s");
-    await waitFor("the save dialog", async () => (await titles(pid)).includes("Save"));
+    await waitFor("the save dialog", async () => (await windowTitles(pid)).includes("Save"));
     // Real key presses into the dialog's name field, whose suggested name is
     // selected up to its extension: a whole path, then Enter.
     await typeIntoDialog(pid, "Save", `${path.join(dir, "Scenario")}\n`);
@@ -238,7 +236,7 @@ describe("the editor as a user meets it", { timeout: 600000 }, () => {
       return existsSync(file) && s.name === "Scenario.tsrl" && s;
     });
     assert.deepEqual(saved.tabs, ["Untitled", "Scenario.tsrl"]);
-    await waitFor("the window named after the file", async () => (await titles(pid)).join() === "Scenario.tsrl — Tessarel");
+    await waitFor("the window named after the file", async () => (await windowTitles(pid)).join() === "Scenario.tsrl — Tessarel");
     const texts = savedTexts(file);
     assert.deepEqual(texts.slice(0, 3), [english, hebrew, arabic]);
     await shot(driver, "3-saved");
@@ -328,10 +326,10 @@ describe("the editor as a user meets it", { timeout: 600000 }, () => {
     const pages = (await shown(driver)).sheets;
     await driver.findElement(By.css(".document:not([hidden]) .ProseMirror p")).click();
     await chord(driver, Key.CONTROL, "p");
-    await waitFor("the PDF's save dialog", async () => (await titles(pid)).includes("Save"));
+    await waitFor("the PDF's save dialog", async () => (await windowTitles(pid)).includes("Save"));
     const pdf = path.join(dir, "Scenario.pdf");
     await typeIntoDialog(pid, "Save", `${path.join(dir, "Scenario")}\n`);
-    await waitFor("the PDF", async () => existsSync(pdf) && (await titles(pid)).length === 1, 60000);
+    await waitFor("the PDF", async () => existsSync(pdf) && (await windowTitles(pid)).length === 1, 60000);
     await waitFor("the PDF written whole", async () => {
       try {
         return /^Pages:\s+\d+/m.test(await runGroup("pdfinfo", [pdf]));
@@ -415,7 +413,7 @@ describe("the editor as a user meets it", { timeout: 600000 }, () => {
     await waitFor("its copy kept", async () => copies(home).length === 1, 20000);
     const [pid] = programsOf(home);
     const title = `${inHebrew("Untitled")} • — Tessarel`;
-    assert.deepEqual(await titles(pid), [title]);
+    assert.deepEqual(await windowTitles(pid), [title]);
     await x11(["close", String(pid), title]);
     const asked = await waitFor("the close question", () => shownCard(driver));
     assert.deepEqual(asked, { title: inHebrew("Unsaved changes"), rows: [], buttons: ["Cancel", "Discard", "Save"].map(inHebrew) });

@@ -8,7 +8,7 @@ import { tmpdir } from "node:os";
 import path from "node:path";
 import { after, afterEach, before, describe, it } from "./limits.mjs";
 import { By, Key } from "selenium-webdriver";
-import { programsOf, runGroup, sessionHome, startApp, typeIntoDialog, waitFor, x11 } from "./window-harness.mjs";
+import { programsOf, runGroup, sessionHome, startApp, typeIntoDialog, waitFor, windowTitles } from "./window-harness.mjs";
 import { pngBytes } from "./png.mjs";
 
 // A picture of 120 by 60 pixels, its top-left quarter red.
@@ -43,7 +43,6 @@ const fileText = JSON.stringify(
   2,
 );
 
-const titles = async (pid) => JSON.parse(await x11(["windows", String(pid)])).map((w) => w.title);
 const notices = (driver) =>
   driver.executeScript(`return Array.from(document.querySelectorAll(".notices .notice .notice-text"), (n) => n.textContent)`);
 
@@ -94,7 +93,7 @@ describe("LaTeX files from the window", { timeout: 240000 }, () => {
     const tex = path.join(dir, "out", "Forms.tex");
     mkdirSync(path.dirname(tex), { recursive: true });
     await chord("y");
-    await waitFor("the LaTeX save dialog", async () => (await titles(pid)).includes("Save"));
+    await waitFor("the LaTeX save dialog", async () => (await windowTitles(pid)).includes("Save"));
     // The dialog selects the suggested name's stem, and keeps its extension.
     await typeIntoDialog(pid, "Save", `${tex.replace(/\.tex$/, "")}\n`);
     let told = [];
@@ -121,7 +120,7 @@ describe("LaTeX files from the window", { timeout: 240000 }, () => {
 
     const pdf = path.join(dir, "out", "Forms.pdf");
     await chord("u");
-    await waitFor("the PDF save dialog", async () => (await titles(pid)).includes("Save"));
+    await waitFor("the PDF save dialog", async () => (await windowTitles(pid)).includes("Save"));
     await typeIntoDialog(pid, "Save", `${pdf.replace(/\.pdf$/, "")}\n`);
     await waitFor("the PDF set by LaTeX", async () => (await notices(driver)).some((n) => n === "Saved Forms.pdf, set by LaTeX" || n.startsWith("LaTeX could not set it")), 180000);
     const said = await notices(driver);

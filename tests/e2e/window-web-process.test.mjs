@@ -6,7 +6,7 @@ import { readFileSync, rmSync } from "node:fs";
 import path from "node:path";
 import { afterEach, describe, it } from "./limits.mjs";
 import { By } from "selenium-webdriver";
-import { newDocument, processesOf, programsOf, recoveryCopies, recoveryFolder, sessionHome, startApp, waitFor, x11 } from "./window-harness.mjs";
+import { newDocument, processesOf, programsOf, recoveryCopies, recoveryFolder, sessionHome, startApp, waitFor, windowTitles } from "./window-harness.mjs";
 
 async function shown(driver) {
   return driver.executeScript(`
@@ -14,9 +14,6 @@ async function shown(driver) {
     const text = document.querySelector(".document:not([hidden]) .ProseMirror");
     return name && text ? { name: name.textContent, text: Array.from(text.querySelectorAll("p"), (p) => p.textContent) } : null;`);
 }
-
-/** The titles of the program's shown windows. */
-const titles = async (pid) => JSON.parse(await x11(["windows", String(pid)])).map((w) => w.title);
 
 /** The web processes the session's program started. */
 const webProcesses = (home) => processesOf(home).filter((p) => path.basename(p.exe) === "WebKitWebProcess").map((p) => p.pid);
@@ -51,7 +48,7 @@ describe("a page whose web process dies", { timeout: 120000 }, () => {
       10000,
     );
     const [program] = programsOf(home);
-    await waitFor("the unsaved mark in the title", async () => (await titles(program)).includes("Untitled • — Tessarel"));
+    await waitFor("the unsaved mark in the title", async () => (await windowTitles(program)).includes("Untitled • — Tessarel"));
     const before = webProcesses(home);
     assert.ok(before.length > 0, "the page's web process was not found");
     for (const pid of before) process.kill(pid, "SIGKILL");
@@ -65,7 +62,7 @@ describe("a page whose web process dies", { timeout: 120000 }, () => {
       const now = webProcesses(home);
       return now.length > 0 && now.every((pid) => !before.includes(pid));
     }, 20000);
-    await waitFor("the page loaded again", async () => (await titles(program)).includes("Untitled — Tessarel"), 20000);
+    await waitFor("the page loaded again", async () => (await windowTitles(program)).includes("Untitled — Tessarel"), 20000);
     assert.deepEqual(programsOf(home), [program], "the program itself ran on");
     assert.ok(recoveryCopies(home).length > 0, "the kept copy is still there to be offered");
     await app.close().catch(() => {});
