@@ -64,3 +64,27 @@ export async function openBuiltPage(folder, { viewport = { width: 1200, height: 
     throw e;
   }
 }
+
+/** The editable text of the shown document. */
+export const shownEditor = ".document:not([hidden]) .ProseMirror";
+
+/**
+ * Loads the page at `origin` afresh with nothing stored but the user's key
+ * bindings `binds`, closes the tour's tab (a plain browser keeps Ctrl+N
+ * for its own windows) and waits for the caret in the empty document left.
+ */
+export async function openEmptyDocument(page, origin, binds = []) {
+  await page.goto(`${origin}/`);
+  await page.evaluate((binds) => {
+    localStorage.clear();
+    if (binds.length) localStorage.setItem("tessarel.userBinds", JSON.stringify({ binds, unbinds: [], from: "" }));
+  }, binds);
+  await page.reload();
+  await page.locator(".document-tab-close").click();
+  await page.waitForFunction((sel) => {
+    const text = document.querySelector(sel);
+    return document.querySelectorAll("#tessarel-app .document").length === 1 && !!text && text.querySelectorAll("p, h2").length === 1 && text.querySelector("p")?.textContent === "";
+  }, shownEditor);
+  await page.locator(shownEditor).click();
+  await page.waitForFunction((sel) => document.activeElement?.closest(sel), shownEditor);
+}

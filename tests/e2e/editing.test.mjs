@@ -3,7 +3,7 @@
 // browser loads it.
 import { after, before, describe, it } from "./limits.mjs";
 import assert from "node:assert/strict";
-import { openBuiltPage } from "./built-page.mjs";
+import { openBuiltPage, openEmptyDocument } from "./built-page.mjs";
 
 let site;
 let origin;
@@ -22,23 +22,7 @@ after(async () => {
 const editor = ".document:not([hidden]) .ProseMirror";
 
 // A fresh page with the user's bindings `binds` and the caret in the empty document.
-async function fresh(binds = []) {
-  await page.goto(`${origin}/`);
-  await page.evaluate((binds) => {
-    localStorage.clear();
-    if (binds.length) localStorage.setItem("tessarel.userBinds", JSON.stringify({ binds, unbinds: [], from: "" }));
-  }, binds);
-  await page.reload();
-  // The page starts on the tour; closing its tab leaves an empty document
-  // (a plain browser keeps Ctrl+N for its own windows).
-  await page.locator(".document-tab-close").click();
-  await page.waitForFunction((sel) => {
-    const text = document.querySelector(sel);
-    return document.querySelectorAll("#tessarel-app .document").length === 1 && !!text && text.querySelectorAll("p, h2").length === 1 && text.querySelector("p")?.textContent === "";
-  }, editor);
-  await page.locator(editor).click();
-  await page.waitForFunction((sel) => document.activeElement?.closest(sel), editor);
-}
+const fresh = (binds = []) => openEmptyDocument(page, origin, binds);
 
 // The document's text blocks as [kind, text]: a heading by its layout, a
 // list item's paragraph as "li", a quotation's as "quote"; formulas as

@@ -4,7 +4,7 @@
 // loads it.
 import { after, before, describe, it } from "./limits.mjs";
 import assert from "node:assert/strict";
-import { openBuiltPage } from "./built-page.mjs";
+import { openBuiltPage, openEmptyDocument } from "./built-page.mjs";
 
 let site;
 let origin;
@@ -23,18 +23,7 @@ after(async () => {
 const editor = ".document:not([hidden]) .ProseMirror";
 
 // A fresh page with the caret in the empty document.
-async function fresh() {
-  await page.goto(`${origin}/`);
-  await page.evaluate(() => localStorage.clear());
-  await page.reload();
-  await page.locator(".document-tab-close").click();
-  await page.waitForFunction((sel) => {
-    const text = document.querySelector(sel);
-    return document.querySelectorAll("#tessarel-app .document").length === 1 && !!text && text.querySelectorAll("p").length === 1 && text.querySelector("p")?.textContent === "";
-  }, editor);
-  await page.locator(editor).click();
-  await page.waitForFunction((sel) => document.activeElement?.closest(sel), editor);
-}
+const fresh = () => openEmptyDocument(page, origin);
 
 const frame = () => page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
 

@@ -5,7 +5,7 @@
 // position they have there.
 import { after, before, describe, it } from "./limits.mjs";
 import assert from "node:assert/strict";
-import { openBuiltPage } from "./built-page.mjs";
+import { openBuiltPage, openEmptyDocument } from "./built-page.mjs";
 
 let site;
 let origin;
@@ -32,21 +32,7 @@ const editor = ".document:not([hidden]) .ProseMirror";
 // the empty document.
 async function fresh({ binds = [], system = LINUX } = {}) {
   await cdp.send("Network.setUserAgentOverride", system);
-  await page.goto(`${origin}/`);
-  await page.evaluate((binds) => {
-    localStorage.clear();
-    if (binds.length) localStorage.setItem("tessarel.userBinds", JSON.stringify({ binds, unbinds: [], from: "" }));
-  }, binds);
-  await page.reload();
-  // The page starts on the tour; closing its tab leaves an empty document
-  // (a plain browser keeps Ctrl+N for its own windows).
-  await page.locator(".document-tab-close").click();
-  await page.waitForFunction((sel) => {
-    const text = document.querySelector(sel);
-    return document.querySelectorAll("#tessarel-app .document").length === 1 && !!text && text.querySelectorAll("p, h2").length === 1 && text.querySelector("p")?.textContent === "";
-  }, editor);
-  await page.locator(editor).click();
-  await page.waitForFunction((sel) => document.activeElement?.closest(sel), editor);
+  await openEmptyDocument(page, origin, binds);
 }
 
 // The document's first paragraph: its text, with each marked run as [tag, text],

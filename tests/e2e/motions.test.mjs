@@ -4,7 +4,7 @@
 // a bound self-insert of "|".
 import { after, before, describe, it } from "./limits.mjs";
 import assert from "node:assert/strict";
-import { openBuiltPage } from "./built-page.mjs";
+import { openBuiltPage, openEmptyDocument } from "./built-page.mjs";
 
 let site;
 let origin;
@@ -63,19 +63,7 @@ const waitForNotice = (text) =>
 
 // A fresh page with the bindings, the caret in the empty document.
 async function fresh() {
-  await page.goto(`${origin}/`);
-  await page.evaluate((binds) => {
-    localStorage.clear();
-    localStorage.setItem("tessarel.userBinds", JSON.stringify({ binds, unbinds: [], from: "" }));
-  }, binds);
-  await page.reload();
-  await page.locator(".document-tab-close").click();
-  await page.waitForFunction((sel) => {
-    const text = document.querySelector(sel);
-    return document.querySelectorAll("#tessarel-app .document").length === 1 && !!text && text.querySelectorAll("p, h2").length === 1 && text.querySelector("p")?.textContent === "";
-  }, editor);
-  await page.locator(editor).click();
-  await page.waitForFunction((sel) => document.activeElement?.closest(sel), editor);
+  await openEmptyDocument(page, origin, binds);
 }
 
 // The first paragraph: its text, each formula as $its LaTeX$.
