@@ -6,7 +6,7 @@ import { history } from "prosemirror-history";
 import { EditorView } from "prosemirror-view";
 import { schema } from "../document/schema";
 import { doc as docOf, node, p } from "../document/testDocuments";
-import { dismissToast, onToasts, type Toast } from "../notices/notices";
+import { watchToasts } from "../notices/watchToasts";
 import { isCommandSupported, runCommand } from "./executor";
 import { readTextStyle } from "./textStyle";
 import { sendFormulaKey, sendingFormulaKey, useFormulaSource, type FormulaTarget } from "../formulas/formulaTarget";
@@ -16,21 +16,13 @@ import { commandClipboard, useClipboardReader } from "./clipboardCommands";
 const formula = (tex: string) => schema.node("math_inline", { tex });
 
 let views: EditorView[] = [];
-let toasts: readonly Toast[] = [];
-let stopToasts = () => {};
-beforeEach(() => {
-  stopToasts = onToasts((list) => {
-    toasts = list;
-  });
-});
+const toasts = watchToasts();
 afterEach(() => {
   for (const v of views) v.destroy();
   views = [];
-  stopToasts();
-  for (const shown of toasts) dismissToast(shown.id);
   document.body.innerHTML = "";
 });
-const infoTexts = () => toasts.filter((x) => x.kind === "info").map((x) => x.text);
+const infoTexts = () => toasts.texts("info");
 
 /// A view of `doc` with the caret at document position `at`.
 function viewAt(doc: PMNode, at: number): EditorView {

@@ -5,7 +5,7 @@ import { EditorState, NodeSelection, TextSelection } from "prosemirror-state";
 import { history } from "prosemirror-history";
 import { EditorView } from "prosemirror-view";
 import { schema } from "../document/schema";
-import { dismissToast, onToasts, type Toast } from "../notices/notices";
+import { watchToasts } from "../notices/watchToasts";
 import { BIND_STEP_EVENT, serveBindSteps, type BindStepDetail } from "./bindStep";
 import { useClipboardReader } from "./editingFunctions";
 import { isCommandSupported, runCommand } from "./executor";
@@ -53,22 +53,13 @@ function blocks(view: EditorView): string[] {
   return out;
 }
 
-let toasts: readonly Toast[] = [];
-let stopToasts: () => void = () => {};
-beforeEach(() => {
-  stopToasts = onToasts((list) => {
-    toasts = list;
-  });
-});
+const toasts = watchToasts();
 afterEach(() => {
   for (const v of views) v.destroy();
   views = [];
-  stopToasts();
-  for (const shown of toasts) dismissToast(shown.id);
   document.body.innerHTML = "";
 });
-
-const infoTexts = () => toasts.filter((t) => t.kind === "info").map((t) => t.text);
+const infoTexts = () => toasts.texts("info");
 
 describe("command-alternatives", () => {
   const text = "command-alternatives outline-up; paragraph-move-up; tabular-feature move-row-up";
@@ -581,9 +572,9 @@ describe("bookmarks through the command table", () => {
   it("tells what is not set, and never saves slot 0", () => {
     const view = bookmarked();
     expect(runCommand("bookmark-goto 0", view)).toBe(false);
-    expect(toasts.map((n) => n.text)).toContain("There is nowhere to go back to yet.");
+    expect(toasts.all().map((n) => n.text)).toContain("There is nowhere to go back to yet.");
     expect(runCommand("bookmark-goto 3", view)).toBe(false);
-    expect(toasts.map((n) => n.text)).toContain("Bookmark 3 is not set.");
+    expect(toasts.all().map((n) => n.text)).toContain("Bookmark 3 is not set.");
     expect(runCommand("bookmark-save 0", view)).toBe(false);
     expect(bookmarksOf(view.state).has(0)).toBe(false);
   });
