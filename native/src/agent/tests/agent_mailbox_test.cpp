@@ -21,40 +21,17 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "files/tests/temp_folder.h"
+
 namespace tessarel {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-class Folder {
-public:
-  Folder() {
-    std::string pattern = (fs::temp_directory_path() / "tessarel-mailbox-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~Folder() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  Folder(const Folder&) = delete;
-  Folder& operator=(const Folder&) = delete;
-  const fs::path& path() const { return path_; }
-
-private:
-  fs::path path_;
-};
-
 void write(const fs::path& file, std::string_view text) {
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out << text;
-}
-
-std::string read_all(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 mode_t mode_of(const fs::path& path) {
@@ -75,11 +52,11 @@ struct NameCase {
 
 void PrintTo(const NameCase& c, std::ostream* out) { *out << c.label; }
 
-class RequestNames : public testing::TestWithParam<NameCase> {};
+class RequestNames : public ::testing::TestWithParam<NameCase> {};
 
 TEST_P(RequestNames, OnlyRegularFilesNamedByAnIdAreTaken) {
   const NameCase& c = GetParam();
-  Folder root;
+  testing::TempFolder root;
   const fs::path inbox = root.path() / "agent-inbox";
   fs::create_directory(inbox);
   const fs::path path = inbox / c.name;
@@ -102,12 +79,12 @@ TEST_P(RequestNames, OnlyRegularFilesNamedByAnIdAreTaken) {
     EXPECT_TRUE(texts.empty());
     EXPECT_TRUE(fs::exists(fs::symlink_status(path))) << "left in place";
   }
-  if (c.entry == Entry::Link) EXPECT_EQ(read_all(root.path() / "elsewhere.json"), text);
+  if (c.entry == Entry::Link) EXPECT_EQ(testing::slurp(root.path() / "elsewhere.json"), text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Inbox, RequestNames,
-    testing::Values(NameCase{"UpperCaseHex", "AB12.json", Entry::File, true},
+    ::testing::Values(NameCase{"UpperCaseHex", "AB12.json", Entry::File, true},
                     NameCase{"OneDigit", "7.json", Entry::File, true},
                     NameCase{"ThirtyTwoDigits", std::string(32, 'f') + ".json", Entry::File, true},
                     NameCase{"ThirtyThreeDigits", std::string(33, '1') + ".json", Entry::File, false},
@@ -118,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
                     NameCase{"PartFile", "a1.part", Entry::File, false},
                     NameCase{"FolderOfThatName", "a1.json", Entry::Folder, false},
                     NameCase{"LinkOfThatName", "a1.json", Entry::Link, false}),
-    [](const testing::TestParamInfo<NameCase>& info) { return std::string(info.param.label); });
+    [](const ::testing::TestParamInfo<NameCase>& info) { return std::string(info.param.label); });
 
 TEST(RequestId, IsOneToThirtyTwoHexDigits) {
   for (const std::string& good : std::vector<std::string>{"0", "aF09", std::string(32, 'A')})
@@ -128,7 +105,7 @@ TEST(RequestId, IsOneToThirtyTwoHexDigits) {
 }
 
 TEST(TakeAgentRequests, AFileThatIsNotUtf8StaysAndIsTriedAgain) {
-  Folder root;
+  testing::TempFolder root;
   const fs::path inbox = root.path();
   write(inbox / "a1.json", "{\"what\":\"\xff\xfe\"}");
   SentRequests sent;
@@ -142,7 +119,7 @@ TEST(TakeAgentRequests, AFileThatIsNotUtf8StaysAndIsTriedAgain) {
 }
 
 TEST(TakeAgentRequests, AFileLargerThanTheCapIsDeletedUnread) {
-  Folder root;
+  testing::TempFolder root;
   const fs::path big = root.path() / "b2.json";
   write(big, "{}");
   fs::resize_file(big, kAgentRequestCap + 1);  // sparse: costs no disk
@@ -153,7 +130,7 @@ TEST(TakeAgentRequests, AFileLargerThanTheCapIsDeletedUnread) {
 }
 
 TEST(TakeAgentRequests, AFileThatCannotBeDeletedIsSentOnceUntilItIsGone) {
-  Folder root;
+  testing::TempFolder root;
   const fs::path inbox = root.path();
   write(inbox / "d4.json", "first");
   SentRequests sent;
@@ -211,7 +188,7 @@ private:
 };
 
 TEST(SendAgentRequests, BothRequestsOfAPassAreDeletedBeforeEitherIsSent) {
-  Folder root;
+  testing::TempFolder root;
   write(root.path() / "a1.json", R"({"id":"a1"})");
   write(root.path() / "b2.json", R"({"id":"b2"})");
   write(root.path() / "notes.txt", "left alone");
@@ -239,17 +216,17 @@ struct ReplyCase {
 
 void PrintTo(const ReplyCase& c, std::ostream* out) { *out << c.label; }
 
-class AgentReplyIds : public testing::TestWithParam<ReplyCase> {};
+class AgentReplyIds : public ::testing::TestWithParam<ReplyCase> {};
 
 TEST_P(AgentReplyIds, OnlyARequestIdIsAnswered) {
   const ReplyCase& c = GetParam();
-  Folder root;
+  testing::TempFolder root;
   auto outbox = data_subfolder(root.path() / "tessarel", kAgentOutboxName);
   ASSERT_TRUE(outbox) << outbox.error();
   auto written = write_agent_reply(outbox.value(), c.id, R"({"ok":true,"kept":null})");
   if (c.written) {
     ASSERT_TRUE(written) << written.error();
-    EXPECT_EQ(read_all(outbox.value() / (c.id + ".json")), R"({"ok":true,"kept":null})");
+    EXPECT_EQ(testing::slurp(outbox.value() / (c.id + ".json")), R"({"ok":true,"kept":null})");
     EXPECT_EQ(mode_of(outbox.value() / (c.id + ".json")), 0600u);
   } else {
     ASSERT_FALSE(written);
@@ -261,23 +238,23 @@ TEST_P(AgentReplyIds, OnlyARequestIdIsAnswered) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Outbox, AgentReplyIds,
-                         testing::Values(ReplyCase{"Empty", "", false},
+                         ::testing::Values(ReplyCase{"Empty", "", false},
                                          ReplyCase{"ThirtyThree", std::string(33, 'a'), false},
                                          ReplyCase{"UpInTheFolders", "../x", false},
                                          ReplyCase{"ThirtyTwo", std::string(32, 'a'), true},
                                          ReplyCase{"Mixed", "aB3", true}),
-                         [](const testing::TestParamInfo<ReplyCase>& info) { return std::string(info.param.label); });
+                         [](const ::testing::TestParamInfo<ReplyCase>& info) { return std::string(info.param.label); });
 
 TEST(WriteAgentReply, ReplacesAnEarlierReplyWhole) {
-  Folder root;
+  testing::TempFolder root;
   ASSERT_TRUE(write_agent_reply(root.path(), "c0", R"({"error":"changed"})"));
   ASSERT_TRUE(write_agent_reply(root.path(), "c0", R"({"doc":{"type":"doc"},"rev":"8c6a3935-14"})"));
-  EXPECT_EQ(read_all(root.path() / "c0.json"), R"({"doc":{"type":"doc"},"rev":"8c6a3935-14"})");
+  EXPECT_EQ(testing::slurp(root.path() / "c0.json"), R"({"doc":{"type":"doc"},"rev":"8c6a3935-14"})");
   EXPECT_FALSE(fs::exists(root.path() / "c0.part"));
 }
 
 TEST(DataSubfolder, MakesPrivateFoldersAndClosesAnOpenOne) {
-  Folder root;
+  testing::TempFolder root;
   const fs::path data = root.path() / "share" / "tessarel";
   auto inbox = data_subfolder(data, kAgentInboxName);
   ASSERT_TRUE(inbox) << inbox.error();
@@ -294,7 +271,7 @@ TEST(DataSubfolder, MakesPrivateFoldersAndClosesAnOpenOne) {
 }
 
 TEST(RemoveAgentReplies, OldRepliesGoAndOtherFilesStay) {
-  Folder root;
+  testing::TempFolder root;
   const auto now = fs::file_time_type::clock::now();
   for (const char* name : {"a1.json", "a2.part", "b1.json", "notes.txt", "x.y.json"}) write(root.path() / name, "{}");
   for (const char* name : {"a1.json", "a2.part", "notes.txt", "x.y.json"})
@@ -315,7 +292,7 @@ TEST(RemoveAgentReplies, OldRepliesGoAndOtherFilesStay) {
 }
 
 TEST(AgentMailboxThread, RequestsWaitUntilThePageListens) {
-  Folder root;
+  testing::TempFolder root;
   const fs::path data = root.path() / "tessarel";
   const fs::path inbox = data / "agent-inbox";
   RecordingEvents events(inbox);

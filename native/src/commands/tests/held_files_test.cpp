@@ -13,36 +13,12 @@
 
 #include <gtest/gtest.h>
 
+#include "files/tests/temp_folder.h"
+
 namespace tessarel {
 namespace {
 
 namespace fs = std::filesystem;
-
-class Folder {
-public:
-  Folder() {
-    std::string pattern = (fs::temp_directory_path() / "tessarel-held-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~Folder() {
-    std::error_code ec;
-    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(path_, ec);
-  }
-  Folder(const Folder&) = delete;
-  Folder& operator=(const Folder&) = delete;
-  const fs::path& path() const { return path_; }
-
-private:
-  fs::path path_;
-};
-
-std::string read_all(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 TEST(HeldFilesJson, MembersInOrderWithPathsEscaped) {
   const std::vector<std::string> paths{"/home/u/a.tsrl", "/home/u/\"q\"\\ מאמר.tsrl"};
@@ -52,22 +28,22 @@ TEST(HeldFilesJson, MembersInOrderWithPathsEscaped) {
 }
 
 TEST(HoldFiles, WritesTheListAndReplacesAnEarlierOne) {
-  Folder folder;
+  testing::TempFolder folder;
   const fs::path data = folder.path() / "tessarel";
   const std::vector<std::string> first{"/a.tsrl", "/b.tsrl"};
   ASSERT_TRUE(hold_files(data, first, 9, 10));
   struct stat info{};
   ASSERT_EQ(::stat(data.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0700u);
-  EXPECT_EQ(read_all(data / "held.json"), R"({"pid":9,"at":10,"paths":["/a.tsrl","/b.tsrl"]})");
+  EXPECT_EQ(testing::slurp(data / "held.json"), R"({"pid":9,"at":10,"paths":["/a.tsrl","/b.tsrl"]})");
 
   ASSERT_TRUE(hold_files(data, std::vector<std::string>{}, 9, 11));
-  EXPECT_EQ(read_all(data / "held.json"), R"({"pid":9,"at":11,"paths":[]})");
+  EXPECT_EQ(testing::slurp(data / "held.json"), R"({"pid":9,"at":11,"paths":[]})");
   EXPECT_FALSE(fs::exists(data / "held.json.part"));
 }
 
 TEST(HoldFiles, EachFailureIsOneSentence) {
-  Folder folder;
+  testing::TempFolder folder;
   const std::vector<std::string> paths{"/a.tsrl"};
 
   auto nowhere = hold_files(std::nullopt, paths, 1, 1);
@@ -87,7 +63,7 @@ TEST(HoldFiles, EachFailureIsOneSentence) {
 }
 
 TEST(HoldFiles, AListThatCannotBeMovedIntoPlaceFailsAndLeavesNoPart) {
-  Folder folder;
+  testing::TempFolder folder;
   // A folder in the list's place, with something in it, cannot be replaced.
   fs::create_directories(folder.path() / "held.json" / "inside");
   const std::vector<std::string> paths{"/a.tsrl"};
