@@ -24,6 +24,7 @@ import { anyMoved, columnStarts, flowDecorations, layoutOffsets, offsetsKey, typ
 import { pageBox } from "../document/derived";
 import { drawPageNotes, gatherNotes, measureNotes, notesKey, pushNotesToFoot, reserveRoom, type NoteEntry } from "./pageNotes";
 import { t } from "../language/uiLanguage";
+import { drawsBox, paintSkins, skinsOf, tearCandidates, type Skin } from "./boxSkins";
 
 export const paginationKey = new PluginKey<DecorationSet>("tessarel-pagination");
 
@@ -972,6 +973,50 @@ class PaginationView {
   private dispatch(set: DecorationSet): void {
     const tr: Transaction = this.view.state.tr.setMeta(paginationKey, set).setMeta("addToHistory", false);
     this.view.dispatch(tr);
+    this.skinTornBoxes();
+  }
+
+  // Boxes the pages tear apart (a framed program across a page's foot, a
+  // shaded box in two columns) are painted again piece by piece behind the
+  // text, and their own boxes hidden; read with every box shown.
+  private skinTornBoxes(): void {
+    const view = this.view;
+    const page = view.dom as HTMLElement;
+    const layer = page.querySelector<HTMLElement>(":scope > .page-sheets");
+    const skins: Skin[] = [];
+    const torn: { from: number; to: number }[] = [];
+    const candidates = layer ? tearCandidates(page) : [];
+    if (candidates.length > 0) {
+      const zoom = page.offsetWidth > 0 ? page.getBoundingClientRect().width / page.offsetWidth : 1;
+      page.classList.add("reading-split");
+      try {
+        for (const el of candidates) {
+          if (!drawsBox(el)) continue;
+          // Only a node's own element can be told to hide its box.
+          let pos: number;
+          try {
+            pos = view.posAtDOM(el, 0) - 1;
+          } catch {
+            continue;
+          }
+          const node = pos >= 0 ? view.state.doc.nodeAt(pos) : null;
+          if (!node || view.nodeDOM(pos) !== el) continue;
+          const own = skinsOf(el, page, zoom, this.step);
+          if (!own) continue;
+          skins.push(...own);
+          torn.push({ from: pos, to: pos + node.nodeSize });
+        }
+      } finally {
+        page.classList.remove("reading-split");
+      }
+    }
+    if (layer) paintSkins(layer, skins);
+    const set = paginationKey.getState(view.state) ?? DecorationSet.empty;
+    const marked = set.find(0, view.state.doc.content.size, (spec) => spec.key === "flow-skinned");
+    const same = marked.length === torn.length && torn.every((t) => marked.some((d) => d.from === t.from && d.to === t.to));
+    if (same) return;
+    const next = set.remove(marked).add(view.state.doc, torn.map((t) => Decoration.node(t.from, t.to, { class: "flow-skinned" }, { key: "flow-skinned" })));
+    view.dispatch(view.state.tr.setMeta(paginationKey, next).setMeta("addToHistory", false));
   }
 }
 
@@ -1013,16 +1058,6 @@ function skippable(node: PMNode): boolean {
     if (!c.isText && c.type.name !== "hard_break") return false;
   }
   return true;
-}
-
-/// Whether an element draws a box of its own: a border, a background, a shadow.
-function drawsBox(el: HTMLElement): boolean {
-  const cs = getComputedStyle(el);
-  for (const side of ["Top", "Right", "Bottom", "Left"] as const) {
-    if (parseFloat(cs[`border${side}Width`]) > 0 && cs[`border${side}Style`] !== "none" && cs[`border${side}Style`] !== "hidden") return true;
-  }
-  const bg = cs.backgroundColor;
-  return (bg !== "" && bg !== "transparent" && !/rgba\([^)]*,\s*0\)$/.test(bg)) || cs.backgroundImage !== "none" || cs.boxShadow !== "none";
 }
 
 /// In columns, the blocks inside a container that draws a box (a branch's
