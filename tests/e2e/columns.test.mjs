@@ -398,6 +398,38 @@ describe("a framed box torn by the pages", { timeout: 60000 }, () => {
   });
 });
 
+describe("a table row taller than a page", { timeout: 60000 }, () => {
+  before(fresh);
+
+  for (const c of [
+    { name: "a page break inside the row pushes the shorter cell's text on with it: no cell runs across the desk", after: 1 },
+    { name: "the short rows after it that run on over the next page break move to the page after, row by row", after: 40 },
+  ]) it(c.name, async () => {
+    // Page 1 half full, then one row: a long cell of 30 paragraphs beside a
+    // short one of 5, whose third or so reaches past page 1's foot.
+    const cell = (from, count) => ({ type: "table_cell", content: Array.from({ length: count }, (_, i) => para(from + i, 25)) });
+    // A short row above it and below it, which stay whole.
+    const table = { type: "table", content: [{ type: "table_row", content: [cell(90, 1), cell(95, 1)] }, { type: "table_row", content: [cell(100, 30), cell(200, 5)] }, ...Array.from({ length: c.after }, (_, i) => ({ type: "table_row", content: [cell(400 + i, 1), cell(500 + i, 1)] }))] };
+    await load([...paras(4, 40), table, para(300, 20)], {});
+    const d = await drawn();
+    assert.ok(d.pages >= 2, `${d.pages} pages`);
+    assert.deepEqual(outside(d), [], "text drawn outside the pages' text areas");
+    const seen = await page.evaluate((step) => {
+      const box = document.querySelector(".page-frame > .page").getBoundingClientRect();
+      const cells = [...document.querySelectorAll(".page .doc-table tr:nth-child(2) > td")];
+      const sheets = (el) => [...new Set([...el.querySelectorAll("p")].map((p) => Math.floor((p.getBoundingClientRect().top - box.top) / step)))];
+      const pushed = [...document.querySelectorAll(".page-split-beside")].map((p) => ({ inShort: cells[1].contains(p), margin: parseFloat(getComputedStyle(p).getPropertyValue("--beside-margin")) }));
+      return { long: sheets(cells[0]), short: sheets(cells[1]), pushed, rowGaps: document.querySelectorAll(".page .doc-table tr.page-gap").length };
+    }, d.step);
+    assert.ok(seen.long.length >= 2, `the long cell stands on sheets ${seen.long}`);
+    assert.deepEqual(seen.short, [0, 1], "the short cell goes on on the next sheet");
+    assert.equal(seen.pushed.length, 1, JSON.stringify(seen.pushed));
+    assert.ok(seen.pushed[0].inShort && seen.pushed[0].margin > 0);
+    // The many short rows reach a page break of their own, drawn as a row between rows.
+    if (c.after > 1) assert.ok(seen.rowGaps >= 1, "no page break between the short rows");
+  });
+});
+
 describe("two-sided pages", { timeout: 60000 }, () => {
   before(fresh);
 

@@ -59,6 +59,21 @@ export function piecesOf(extents: readonly Extent[], step: number): Piece[] {
   return out;
 }
 
+/// The pieces of a table row from those of its cells: the cells' pieces on
+/// one sheet with one move make one piece of the row, as tall as the
+/// tallest; in the order of the sheets.
+export function rowPieces(cells: readonly Piece[][]): Piece[] {
+  const out: Piece[] = [];
+  for (const p of cells.flat()) {
+    const same = out.find((q) => q.sheet === p.sheet && Math.abs(q.move - p.move) <= 0.5);
+    if (same) {
+      same.top = Math.min(same.top, p.top);
+      same.bottom = Math.max(same.bottom, p.bottom);
+    } else out.push({ ...p });
+  }
+  return out.sort((a, b) => a.sheet - b.sheet || a.top - b.top);
+}
+
 const replaced = new Set(["IMG", "CANVAS", "VIDEO", "svg", "SVG"]);
 
 /// The vertical extents of `box`'s content, each with its sideways move
@@ -102,7 +117,11 @@ export function skinsOf(box: HTMLElement, page: HTMLElement, zoom: number, step:
   const pageBox = page.getBoundingClientRect();
   const originTop = pageBox.top + page.clientTop * zoom;
   const originLeft = pageBox.left + page.clientLeft * zoom;
-  const pieces = piecesOf(contentExtents(box, originTop, zoom), step);
+  // A table cell is torn with its whole row: its pieces are the row's.
+  const row = box.matches("td, th") ? box.parentElement : null;
+  const pieces = row
+    ? rowPieces([...row.children].filter((c): c is HTMLElement => c instanceof HTMLElement).map((c) => piecesOf(contentExtents(c, originTop, zoom), step)))
+    : piecesOf(contentExtents(box, originTop, zoom), step);
   if (pieces.length === 0) return null;
   const r = box.getBoundingClientRect();
   const top = (r.top - originTop) / zoom;
@@ -112,14 +131,18 @@ export function skinsOf(box: HTMLElement, page: HTMLElement, zoom: number, step:
   const n = (v: string) => parseFloat(v) || 0;
   const above = n(cs.borderTopWidth) + n(cs.paddingTop);
   const below = n(cs.borderBottomWidth) + n(cs.paddingBottom);
-  const left = (r.left - originLeft) / zoom;
-  const width = r.width / zoom;
+  // A collapsed cell's box reaches the middle of its borders, which its
+  // neighbours share: its skins reach out by half a border on each side,
+  // so that two neighbours' skins draw one rule, not two side by side.
+  const half = row && cs.borderCollapse === "collapse" ? (s: "Left" | "Right" | "Top" | "Bottom") => n(cs[`border${s}Width`]) / 2 : () => 0;
+  const left = (r.left - originLeft) / zoom - half("Left");
+  const width = r.width / zoom + half("Left") + half("Right");
   const side = (s: "Left" | "Right") => `${cs[`border${s}Width`]} ${cs[`border${s}Style`]} ${cs[`border${s}Color`]}`;
   return pieces.map((p, i) => {
     const first = i === 0;
     const last = i === pieces.length - 1;
-    const from = p.top - (first ? above : 0);
-    const to = p.bottom + (last ? below : 0);
+    const from = p.top - (first ? above + half("Top") : 0);
+    const to = p.bottom + (last ? below + half("Bottom") : 0);
     const style: Record<string, string> = {
       "background-color": cs.backgroundColor,
       "background-image": cs.backgroundImage,
@@ -148,6 +171,8 @@ export function tearCandidates(page: HTMLElement): HTMLElement[] {
     for (let e = gap.parentElement; e && e !== page; e = e.parentElement) {
       if (seen.has(e)) break;
       seen.add(e);
+      // A cell is torn with its row: every cell of the row is.
+      if (e.matches("td, th")) for (const c of e.parentElement?.children ?? []) if (c instanceof HTMLElement) seen.add(c);
     }
   }
   for (const e of page.querySelectorAll<HTMLElement>(".flow-split")) seen.add(e);
