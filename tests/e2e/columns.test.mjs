@@ -3,7 +3,9 @@
 // pages, a split paragraph shows its first lines at the foot of one column
 // and the rest at the head of the next, clicks and drags follow the
 // moved text, a right-to-left document starts in the right column, the last page
-// is balanced, and a two-sided document shifts its left-hand pages.
+// is balanced, a two-sided document shifts its left-hand pages, a framed
+// program torn by a page break or a column's foot has a frame per piece, and
+// a table row taller than a page breaks with its short cell pushed on.
 import { after, before, describe, it } from "./limits.mjs";
 import assert from "node:assert/strict";
 import { openBuiltPage } from "./built-page.mjs";
@@ -406,10 +408,10 @@ describe("a table row taller than a page", { timeout: 60000 }, () => {
     { name: "the short rows after it that run on over the next page break move to the page after, row by row", after: 40 },
   ]) it(c.name, async () => {
     // Page 1 half full, then one row: a long cell of 30 paragraphs beside a
-    // short one of 5, whose third or so reaches past page 1's foot.
+    // short one of 8, which reaches past page 1's foot.
     const cell = (from, count) => ({ type: "table_cell", content: Array.from({ length: count }, (_, i) => para(from + i, 25)) });
     // A short row above it and below it, which stay whole.
-    const table = { type: "table", content: [{ type: "table_row", content: [cell(90, 1), cell(95, 1)] }, { type: "table_row", content: [cell(100, 30), cell(200, 5)] }, ...Array.from({ length: c.after }, (_, i) => ({ type: "table_row", content: [cell(400 + i, 1), cell(500 + i, 1)] }))] };
+    const table = { type: "table", content: [{ type: "table_row", content: [cell(90, 1), cell(95, 1)] }, { type: "table_row", content: [cell(100, 30), cell(200, 8)] }, ...Array.from({ length: c.after }, (_, i) => ({ type: "table_row", content: [cell(400 + i, 1), cell(500 + i, 1)] }))] };
     await load([...paras(4, 40), table, para(300, 20)], {});
     const d = await drawn();
     assert.ok(d.pages >= 2, `${d.pages} pages`);
