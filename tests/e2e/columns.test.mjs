@@ -3,7 +3,9 @@
 // pages, a split paragraph shows its first lines at the foot of one column
 // and the rest at the head of the next, clicks and drags follow the
 // moved text, a right-to-left document starts in the right column, the last page
-// is balanced, and a two-sided document shifts its left-hand pages.
+// is balanced, a two-sided document shifts its left-hand pages, a framed
+// program torn by a page break or a column's foot has a frame per piece, and
+// a table row taller than a page breaks with its short cell pushed on.
 import { after, before, describe, it } from "./limits.mjs";
 import assert from "node:assert/strict";
 import { openBuiltPage } from "./built-page.mjs";
@@ -332,6 +334,101 @@ describe("two columns", { timeout: 60000 }, () => {
     assert.deepEqual(outside(d), [], "text drawn outside the page's text area");
     // One column spans the whole text width.
     assert.ok(Math.max(...d.rects.map((r) => r.right)) > d.left + 0.9 * d.colW);
+  });
+});
+
+// A framed program of 70 numbered lines, taller than a page or a column:
+// the pages must tear it.
+const program = { type: "code_block", attrs: { lang: "python" }, content: [{ type: "text", text: Array.from({ length: 70 }, (_, i) => `line_${i + 1} = ${i + 1}`).join("\n") }] };
+
+describe("a framed box torn by the pages", { timeout: 60000 }, () => {
+  before(fresh);
+
+  for (const c of [
+    { name: "across a page break, in one column", attrs: {}, apart: (a, b) => b.sheet === a.sheet + 1 && Math.abs(b.x - a.x) < 1 },
+    { name: "across the columns' foot, in two columns", attrs: { columns: 2 }, apart: (a, b, d) => b.sheet === a.sheet && b.column === 1 && a.column === 0 && Math.abs(b.x - a.x - d.colW - 13.333) < 2 },
+  ]) {
+    it(`${c.name}: two frames, the upper one without its bottom border and the lower one without its top border`, async () => {
+      await load([...paras(2, 40), program, ...paras(2, 40)], c.attrs);
+      const d = await drawn();
+      const seen = await page.evaluate((step) => {
+        const el = document.querySelector(".page-frame > .page");
+        const box = el.getBoundingClientRect();
+        const pre = document.querySelector(".page pre.doc-code");
+        const own = getComputedStyle(pre);
+        const lines = [...pre.querySelectorAll("code, code *")].flatMap((e) => [...e.childNodes]).filter((n) => n.nodeType === 3);
+        const range = document.createRange();
+        const tops = [];
+        for (const n of lines) {
+          range.selectNodeContents(n);
+          for (const r of range.getClientRects()) if (r.width > 0) tops.push({ y: r.top - box.top, bottom: r.bottom - box.top, x: r.left - box.left });
+        }
+        const skins = [...document.querySelectorAll(".page-sheets > .flow-skin")].map((s) => {
+          const cs = getComputedStyle(s);
+          const r = s.getBoundingClientRect();
+          const y = r.top - box.top;
+          return {
+            x: r.left - box.left, y, bottom: r.bottom - box.top, sheet: Math.floor(y / step),
+            top: parseFloat(cs.borderTopWidth), under: parseFloat(cs.borderBottomWidth), sides: [parseFloat(cs.borderLeftWidth), parseFloat(cs.borderRightWidth)],
+            background: cs.backgroundColor,
+          };
+        });
+        return { skins, lines: tops, own: { top: own.borderTopColor, background: own.backgroundColor, shown: pre.getBoundingClientRect().height > 0 } };
+      }, d.step);
+      for (const s of seen.skins) s.column = Math.round((s.x - d.left) / (d.colW + 13.333));
+      assert.equal(seen.skins.length, 2, `skins: ${JSON.stringify(seen.skins)}`);
+      const [upper, lower] = seen.skins;
+      assert.ok(c.apart(upper, lower, d), `the frames stand at ${JSON.stringify(seen.skins)}`);
+      assert.ok(upper.top > 0 && upper.under === 0, `the upper frame's borders: top ${upper.top}, bottom ${upper.under}`);
+      assert.ok(lower.top === 0 && lower.under > 0, `the lower frame's borders: top ${lower.top}, bottom ${lower.under}`);
+      for (const s of seen.skins) assert.ok(s.sides.every((w) => w > 0) && s.background !== "rgba(0, 0, 0, 0)", `a frame without its sides or shade: ${JSON.stringify(s)}`);
+      // The program's own box is not drawn over the desk or down the long column.
+      assert.equal(seen.own.top, "rgba(0, 0, 0, 0)");
+      assert.equal(seen.own.background, "rgba(0, 0, 0, 0)");
+      // Every line of the program stands inside one of the frames.
+      const within = (l) => seen.skins.some((s) => l.y >= s.y - 1 && l.bottom <= s.bottom + 1 && l.x >= s.x && l.x < s.x + d.colW);
+      assert.deepEqual(seen.lines.filter((l) => !within(l)), [], "program lines outside its frames");
+      assert.ok(seen.lines.length >= 70);
+    });
+  }
+
+  it("a box that the pages leave whole keeps its own frame", async () => {
+    await load([...paras(2, 20), { ...program, content: [{ type: "text", text: "x = 1\ny = 2" }] }], {});
+    const seen = await page.evaluate(() => ({ skins: document.querySelectorAll(".flow-skin").length, top: getComputedStyle(document.querySelector(".page pre.doc-code")).borderTopColor }));
+    assert.equal(seen.skins, 0);
+    assert.notEqual(seen.top, "rgba(0, 0, 0, 0)");
+  });
+});
+
+describe("a table row taller than a page", { timeout: 60000 }, () => {
+  before(fresh);
+
+  for (const c of [
+    { name: "a page break inside the row pushes the shorter cell's text on with it: no cell runs across the desk", after: 1 },
+    { name: "the short rows after it that run on over the next page break move to the page after, row by row", after: 40 },
+  ]) it(c.name, async () => {
+    // Page 1 half full, then one row: a long cell of 30 paragraphs beside a
+    // short one of 8, which reaches past page 1's foot.
+    const cell = (from, count) => ({ type: "table_cell", content: Array.from({ length: count }, (_, i) => para(from + i, 25)) });
+    // A short row above it and below it, which stay whole.
+    const table = { type: "table", content: [{ type: "table_row", content: [cell(90, 1), cell(95, 1)] }, { type: "table_row", content: [cell(100, 30), cell(200, 8)] }, ...Array.from({ length: c.after }, (_, i) => ({ type: "table_row", content: [cell(400 + i, 1), cell(500 + i, 1)] }))] };
+    await load([...paras(4, 40), table, para(300, 20)], {});
+    const d = await drawn();
+    assert.ok(d.pages >= 2, `${d.pages} pages`);
+    assert.deepEqual(outside(d), [], "text drawn outside the pages' text areas");
+    const seen = await page.evaluate((step) => {
+      const box = document.querySelector(".page-frame > .page").getBoundingClientRect();
+      const cells = [...document.querySelectorAll(".page .doc-table tr:nth-child(2) > td")];
+      const sheets = (el) => [...new Set([...el.querySelectorAll("p")].map((p) => Math.floor((p.getBoundingClientRect().top - box.top) / step)))];
+      const pushed = [...document.querySelectorAll(".page-split-beside")].map((p) => ({ inShort: cells[1].contains(p), margin: parseFloat(getComputedStyle(p).getPropertyValue("--beside-margin")) }));
+      return { long: sheets(cells[0]), short: sheets(cells[1]), pushed, rowGaps: document.querySelectorAll(".page .doc-table tr.page-gap").length };
+    }, d.step);
+    assert.ok(seen.long.length >= 2, `the long cell stands on sheets ${seen.long}`);
+    assert.deepEqual(seen.short, [0, 1], "the short cell goes on on the next sheet");
+    assert.equal(seen.pushed.length, 1, JSON.stringify(seen.pushed));
+    assert.ok(seen.pushed[0].inShort && seen.pushed[0].margin > 0);
+    // The many short rows reach a page break of their own, drawn as a row between rows.
+    if (c.after > 1) assert.ok(seen.rowGaps >= 1, "no page break between the short rows");
   });
 });
 

@@ -415,3 +415,60 @@ for (const { name, rtl } of [
     assert.deepEqual(onPaper, onSheets);
   });
 }
+
+// A framed program and a table row, each taller than a page: on paper they
+// break where the sheets break them, every numbered line or paragraph on the
+// page it stands on in the editor (the row's short cell going on on the
+// next page as its sheet shows it).
+const numbered = (i, n) => para(`Para${i} ${Array.from({ length: n }, (_, k) => latinWords[(i + k) % latinWords.length]).join(" ")}`);
+for (const { name, blocks } of [
+  {
+    name: "a framed program taller than a page",
+    blocks: () => [numbered(1, 60), numbered(2, 60), { type: "code_block", attrs: { lang: "python" }, content: text(Array.from({ length: 70 }, (_, i) => `line${i + 1} = ${i + 1}`).join("\n")) }, numbered(3, 40)],
+  },
+  {
+    name: "a table row taller than a page",
+    blocks: () => {
+      const cell = (from, count) => ({ type: "table_cell", content: Array.from({ length: count }, (_, i) => numbered(from + i, 25)) });
+      return [...Array.from({ length: 4 }, (_, i) => numbered(i + 1, 40)), { type: "table", content: [{ type: "table_row", content: [cell(100, 30), cell(200, 5)] }] }, numbered(300, 20)];
+    },
+  },
+]) {
+  test(`${name} prints each numbered line on the page its sheet draws it on`, { timeout: 120000 }, async () => {
+    await page.goto(`${origin}/`);
+    await page.waitForFunction(() => window.pdfTest?.ops?.view != null && window.tessarelBridge);
+    await page.evaluate(() => window.tessarelBridge.ready);
+    await page.evaluate((c) => window.pdfTest.load(c, {}), blocks());
+    const pages = await page.evaluate(() => window.pdfTest.settled());
+    assert.ok(pages >= 2, `${pages} pages in the editor`);
+    const marks = /\b(?:line|Para)\d+\b/g;
+    const onSheets = await page.evaluate((source) => {
+      const el = document.querySelector(".page-frame > .page");
+      const box = el.getBoundingClientRect();
+      const zoom = box.width / el.offsetWidth;
+      const step = parseFloat(getComputedStyle(el).getPropertyValue("--page-h")) + 28;
+      const out = [];
+      const range = document.createRange();
+      const walker = document.createTreeWalker(el, NodeFilter.SHOW_TEXT);
+      for (let n = walker.nextNode(); n; n = walker.nextNode()) {
+        if (n.parentElement.closest(".page-sheets, [contenteditable=false]")) continue;
+        for (const m of n.textContent.matchAll(new RegExp(source, "g"))) {
+          range.setStart(n, m.index);
+          range.setEnd(n, m.index + m[0].length);
+          const r = range.getClientRects()[0];
+          if (!r) continue;
+          const sheet = Math.floor((r.top - box.top) / zoom / step);
+          (out[sheet] ??= []).push(m[0]);
+        }
+      }
+      return out.map((list) => (list ?? []).sort());
+    }, marks.source);
+    const dest = join(work, "tall.pdf");
+    await bridge.choose(dest);
+    assert.equal(await page.evaluate((d) => window.pdfTest.exportPdf(d, "tall.tsrl"), dest), true);
+    assert.equal(pdfPages(dest), pages);
+    const onPaper = [];
+    for (let k = 1; k <= pages; k++) onPaper.push([...execFileSync("pdftotext", ["-layout", "-f", String(k), "-l", String(k), dest, "-"], { encoding: "utf8", timeout: 20000 }).matchAll(marks)].map((m) => m[0]).sort());
+    assert.deepEqual(onPaper, onSheets);
+  });
+}

@@ -1,7 +1,9 @@
 // The real window: Document › Columns: 2 sets an open document in two
 // columns. The sheets then hold the text in both columns, every line inside
 // its column and on a sheet, and a press on the
-// text moved into the right column puts the caret in that text.
+// text moved into the right column puts the caret in that text. A table
+// row taller than a page breaks across the sheets, its short cell's text
+// going on on the next sheet, each cell framed once per sheet.
 import assert from "node:assert/strict";
 import { mkdtempSync, realpathSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -118,5 +120,29 @@ describe("columns in the window", { timeout: 150000 }, () => {
       const sel = getSelection();
       return sel.rangeCount > 0 && span.contains(sel.anchorNode) && { x: sel.getRangeAt(0).getClientRects()[0]?.left ?? null };`), 5000);
     assert.ok(caret.x === null || Math.abs(caret.x - target.x) < 20, `the caret at ${caret.x}, the press at ${target.x}`);
+  });
+
+  it("a table row taller than a page breaks across the sheets: the row's short cell goes on on the next sheet, and each cell has a frame per sheet", async () => {
+    const cell = (from, count) => ({ type: "table_cell", content: paragraphs.slice(from, from + count).map((p) => ({ ...p, content: [{ type: "text", text: p.content[0].text.split(" ").slice(0, 26).join(" ") }] })) });
+    const row = { type: "table_row", content: [cell(0, 30), cell(0, 8)] };
+    const file = path.join(dir, "Tall.tsrl");
+    writeFileSync(file, JSON.stringify({ tessarel: 1, doc: { type: "doc", content: [...paragraphs.slice(0, 4), { type: "table", content: [row] }, paragraphs[5]] }, versions: [], blobs: {} }));
+    app = await startApp({ args: [file], home });
+    const { driver } = app;
+    let last = "";
+    let since = Date.now();
+    const d = await waitFor("the pages to settle", async () => {
+      const now = await driver.executeScript(`${readPage.replace("return {", "const skins = [...document.querySelectorAll('.document:not([hidden]) .page-sheets > .flow-skin')].map((s) => [parseFloat(getComputedStyle(s).borderTopWidth), parseFloat(getComputedStyle(s).borderBottomWidth)]); const pushed = document.querySelectorAll('.document:not([hidden]) .doc-table td:last-child .page-split-beside').length; return { skins, pushed,")}`);
+      const key = JSON.stringify(now && [now.sheets, now.skins, now.pushed, now.rects.length, now.rects[now.rects.length - 1]]);
+      if (key !== last) [last, since] = [key, Date.now()];
+      return now && now.sheets > 2 && Date.now() - since >= 2000 && now;
+    }, 60000);
+    assert.deepEqual(outside(d), [], `text drawn outside the sheets' text areas (${d.sheets} sheets)`);
+    assert.equal(d.pushed, 1, "the short cell's text is not pushed on");
+    // Each of the two cells in as many pieces as the row has sheets: the first without its bottom border, the last without its top one.
+    assert.ok(d.skins.length >= 4 && d.skins.length % 2 === 0, JSON.stringify(d.skins));
+    assert.equal(d.skins.filter(([top, bottom]) => top > 0 && bottom === 0).length, 2, JSON.stringify(d.skins));
+    assert.equal(d.skins.filter(([top, bottom]) => top === 0 && bottom > 0).length, 2, JSON.stringify(d.skins));
+    assert.equal(d.skins.filter(([top, bottom]) => top > 0 && bottom > 0).length, 0, JSON.stringify(d.skins));
   });
 });

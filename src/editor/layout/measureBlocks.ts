@@ -149,10 +149,13 @@ export interface MeasureReach {
 /// what holds between passes; `reach`, when given, ends the reading early;
 /// `skipped`, the blocks whose drawing is skipped: one that no longer shows
 /// the node it was read showing is drawn again before it is read, since a
-/// skipped block keeps the size written for it.
+/// skipped block keeps the size written for it. `tallRows`, when given, is
+/// the usable height of a page: a table with a row taller than that (and no
+/// cell spanning rows) is read by its rows, the tall one by the blocks of
+/// its tallest cell, so that a page may break inside the row.
 export function measureBlocks(
   view: EditorView, page: HTMLElement, zoom: number, gaps: readonly DrawnGap[] = [], cache: MeasureCache | null = null, reach: MeasureReach | null = null,
-  skipped: SkippedDrawing | null = null,
+  skipped: SkippedDrawing | null = null, tallRows: number | null = null,
 ): MeasuredBlock[] {
   const origin = page.getBoundingClientRect();
   const out: MeasuredBlock[] = [];
@@ -175,6 +178,40 @@ export function measureBlocks(
     }
     return view.nodeDOM(pos);
   };
+  // The rows of `table` (at `pos`) taller than a page, each with its
+  // tallest cell by the reach of its content (a row's cells are drawn as tall
+  // as the row); none when a cell spans several rows.
+  const tallRowsOf = (table: PMNode, pos: number): Map<number, { node: PMNode; pos: number }> => {
+    const out = new Map<number, { node: PMNode; pos: number }>();
+    let spans = false;
+    table.descendants((n) => {
+      if ((n.attrs.rowspan ?? 1) > 1) spans = true;
+      return !spans && n.type.name === "table_row";
+    });
+    if (spans) return out;
+    table.forEach((row, offset) => {
+      const rowPos = pos + 1 + offset;
+      const rowEl = view.nodeDOM(rowPos);
+      if (!(rowEl instanceof HTMLElement)) return;
+      const r = rowEl.getBoundingClientRect();
+      let inside = 0;
+      for (const g of gaps) if (g.pos > rowPos && g.pos < rowPos + row.nodeSize) inside += g.height;
+      if (r.height / zoom - inside <= tallRows!) return;
+      let best: { node: PMNode; pos: number } | null = null;
+      let reach = -Infinity;
+      row.forEach((cell, o) => {
+        const el = view.nodeDOM(rowPos + 1 + o);
+        const last = el instanceof HTMLElement ? el.lastElementChild : null;
+        const bottom = last ? last.getBoundingClientRect().bottom : -Infinity;
+        if (cell.childCount > 0 && bottom > reach) {
+          reach = bottom;
+          best = { node: cell, pos: rowPos + 1 + o };
+        }
+      });
+      if (best) out.set(rowPos, best);
+    });
+    return out;
+  };
   const names = new Map<MeasuredBlock, string>();
   const visit = (node: PMNode, pos: number, depth: number) => {
     const el = depth === 0 ? topElement(node, pos) : view.nodeDOM(pos);
@@ -188,6 +225,19 @@ export function measureBlocks(
       const before = out.length;
       node.forEach((child, offset) => visit(child, pos + 1 + offset, depth + 1));
       if (out.length > before) return;
+    }
+    if (tallRows !== null && node.type.name === "table" && depth < 4) {
+      const tall = tallRowsOf(node, pos);
+      if (tall.size > 0) {
+        const before = out.length;
+        node.forEach((row, offset) => {
+          const rowPos = pos + 1 + offset;
+          const cell = tall.get(rowPos);
+          if (cell) cell.node.forEach((child, o) => visit(child, cell.pos + 1 + o, depth + 3));
+          else visit(row, rowPos, depth + 1);
+        });
+        if (out.length > before) return;
+      }
     }
     const rect = el.getBoundingClientRect();
     if (rect.height === 0 && el.getClientRects().length === 0) return;

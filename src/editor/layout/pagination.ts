@@ -24,6 +24,7 @@ import { anyMoved, columnStarts, flowDecorations, layoutOffsets, offsetsKey, typ
 import { pageBox } from "../document/derived";
 import { drawPageNotes, gatherNotes, measureNotes, notesKey, pushNotesToFoot, reserveRoom, type NoteEntry } from "./pageNotes";
 import { t } from "../language/uiLanguage";
+import { drawsBox, paintSkins, skinsOf, tearCandidates, type Skin } from "./boxSkins";
 
 export const paginationKey = new PluginKey<DecorationSet>("tessarel-pagination");
 
@@ -140,8 +141,10 @@ function gapWidget(state: EditorState, gap: Gap, upto: number, notes?: readonly 
     $pos = state.doc.resolve(pos);
   }
   const inList = lists.has(state.doc.resolve(pos).parent.type.name);
+  // Between two rows of a table read by its rows, a row of its own.
+  const inTable = state.doc.resolve(pos).parent.type.name === "table";
   return Decoration.widget(pos, (view) => {
-    const el = view.dom.ownerDocument.createElement(inList ? "li" : "div");
+    const el = view.dom.ownerDocument.createElement(inList ? "li" : inTable ? "tr" : "div");
     el.className = "page-gap";
     el.style.height = `${gap.height}px`;
     el.dataset.page = String(gap.page + 1);
@@ -150,7 +153,7 @@ function gapWidget(state: EditorState, gap: Gap, upto: number, notes?: readonly 
     el.contentEditable = "false";
     if (notes?.length) el.append(pageNotesOf(view, notes));
     return el;
-  }, { side: -1, key: `gap:${gap.page}:${Math.round(gap.height * 10)}:${inList}:${notesKey(notes)}`, ignoreSelection: true, height: gap.height, page: gap.page, upto });
+  }, { side: -1, key: `gap:${gap.page}:${Math.round(gap.height * 10)}:${inList}:${inTable}:${notesKey(notes)}`, ignoreSelection: true, height: gap.height, page: gap.page, upto });
 }
 
 /// One page's notes, drawn for `view`.
@@ -650,12 +653,16 @@ class PaginationView {
     // width, and read there with every move taken back (`laying-out`); the
     // layout asks for line positions, so the state lasts until it is done.
     if (columns > 1) page.classList.add("laying-out");
+    // The cells pushed down beside a page break inside a row are read
+    // where they stand without the push.
+    const pushed = page.querySelector(".page-split-beside") !== null;
+    if (pushed) page.classList.add("measuring-flow");
     let blocks: MeasuredBlock[];
     let reserved: ReturnType<typeof reserveRoom> | null;
     let layout: ReturnType<typeof layOut>;
     let heights: Map<Element, number> | null = null;
     try {
-      blocks = measureBlocks(view, page, zoom, columns > 1 ? [] : this.drawnGaps(), this.readings, null, this.skipped);
+      blocks = measureBlocks(view, page, zoom, columns > 1 ? [] : this.drawnGaps(), this.readings, null, this.skipped, columns > 1 ? null : area.height - 2 * area.margin);
       if (columns > 1) blocks = keepBoxesWhole(view, page, zoom, blocks).map(withinColumn(view.state.doc));
       reserved = notes.length > 0
         ? reserveRoom(area, notes, (reserve) => layOut({ ...area, reserve }, blocks), (byPage) => measureNotes(page, area, byPage, (list) => pageNotesOf(view, list)))
@@ -663,9 +670,10 @@ class PaginationView {
       layout = reserved ? reserved.layout : layOut(area, blocks);
       // Read while the page is laid out for measuring: read after, each
       // height would lay the whole page out again.
-      if (columns > 1) heights = new Map(blocks.map((b) => [b.el, b.el.offsetHeight]));
+      if (columns > 1 || pushed) heights = new Map(blocks.map((b) => [b.el, b.el.offsetHeight]));
     } finally {
       if (columns > 1) page.classList.remove("laying-out");
+      if (pushed) page.classList.remove("measuring-flow");
     }
     const offsets = moves ? layoutOffsets(area, layout, mirror) : [];
     this.laidColumns = columns > 1 ? { doc: view.state.doc, starts: columnStarts(area, layout) } : null;
@@ -848,7 +856,7 @@ class PaginationView {
     const drawn = this.drawnGapDecorations();
     const blocks = measureBlocks(view, page, zoom, drawn.map((d) => ({ pos: d.from, height: drawnHeight(d) })), this.readings, {
       pos: this.editAt ?? 0, height: (nearPages + 2) * usable,
-    }, this.skipped);
+    }, this.skipped, usable);
     const layout = layOut(area, blocks);
     const lastFragment = layout.fragments[layout.fragments.length - 1];
     if (!lastFragment) return false;
@@ -972,6 +980,117 @@ class PaginationView {
   private dispatch(set: DecorationSet): void {
     const tr: Transaction = this.view.state.tr.setMeta(paginationKey, set).setMeta("addToHistory", false);
     this.view.dispatch(tr);
+    this.pushBeside();
+    this.skinTornBoxes();
+  }
+
+  // A page break inside a table row (in its tallest cell) would leave the
+  // row's other cells running on across the desk: in each, the first block
+  // that reaches past the break's top goes down to the next page's head, by
+  // a top margin of its own and the part of the break still ahead of it
+  // (`page-split-beside`, the added part in `--beside-margin`).
+  private pushBeside(): void {
+    const view = this.view;
+    const page = view.dom as HTMLElement;
+    const marks: Decoration[] = [];
+    const gaps = page.querySelectorAll<HTMLElement>(":is(td, th) .page-gap");
+    if (gaps.length > 0) {
+      const box = page.getBoundingClientRect();
+      const zoom = page.offsetWidth > 0 ? box.width / page.offsetWidth : 1;
+      const y = (v: number) => (v - box.top) / zoom;
+      // Per cell, the margins added so far: {child index, added}, in order.
+      const added = new Map<Element, { index: number; px: number }[]>();
+      const pushes: { el: HTMLElement; px: number }[] = [];
+      for (const gap of gaps) {
+        const cell = gap.closest("td, th");
+        const row = cell?.parentElement;
+        if (!cell || !row) continue;
+        const g = gap.getBoundingClientRect();
+        const gapTop = y(g.top);
+        const gapBottom = y(g.bottom);
+        for (const other of row.children) {
+          if (other === cell || !(other instanceof HTMLElement)) continue;
+          const list = added.get(other) ?? [];
+          added.set(other, list);
+          const children = [...other.children].filter((c): c is HTMLElement => c instanceof HTMLElement && !c.classList.contains("page-gap"));
+          for (let i = 0; i < children.length; i++) {
+            const before = list.filter((a) => a.index <= i).reduce((sum, a) => sum + a.px, 0);
+            const r = children[i].getBoundingClientRect();
+            if (y(r.bottom) + before <= gapTop + 0.5) continue;
+            const px = Math.round(Math.max(0, gapBottom - (y(r.top) + before)));
+            if (px > 0) {
+              list.push({ index: i, px });
+              pushes.push({ el: children[i], px });
+            }
+            break;
+          }
+        }
+      }
+      const byEl = new Map<HTMLElement, number>();
+      for (const p of pushes) byEl.set(p.el, (byEl.get(p.el) ?? 0) + p.px);
+      for (const [el, px] of byEl) {
+        let pos: number;
+        try {
+          pos = view.posAtDOM(el, 0) - 1;
+        } catch {
+          continue;
+        }
+        const node = pos >= 0 ? view.state.doc.nodeAt(pos) : null;
+        if (!node || view.nodeDOM(pos) !== el) continue;
+        const own = parseFloat(getComputedStyle(el).marginTop) || 0;
+        const style = `margin-top:${Math.round(own + px)}px;--beside-margin:${px}px;--beside-own:${own}px`;
+        marks.push(Decoration.node(pos, pos + node.nodeSize, { class: "page-split-beside", style }, { key: "page-split-beside", style }));
+      }
+    }
+    const set = paginationKey.getState(view.state) ?? DecorationSet.empty;
+    const drawn = set.find(0, view.state.doc.content.size, (spec) => spec.key === "page-split-beside");
+    if (drawn.length === 0 && marks.length === 0) return;
+    const same = drawn.length === marks.length && marks.every((m) => drawn.some((d) => d.from === m.from && d.spec.style === m.spec.style));
+    if (same) return;
+    view.dispatch(view.state.tr.setMeta(paginationKey, set.remove(drawn).add(view.state.doc, marks)).setMeta("addToHistory", false));
+  }
+
+  // Boxes the pages tear apart (a framed program across a page's foot, a
+  // shaded box in two columns) are painted again piece by piece behind the
+  // text, and their own boxes hidden; read with every box shown.
+  private skinTornBoxes(): void {
+    const view = this.view;
+    const page = view.dom as HTMLElement;
+    const layer = page.querySelector<HTMLElement>(":scope > .page-sheets");
+    const skins: Skin[] = [];
+    const torn: { from: number; to: number }[] = [];
+    const candidates = layer ? tearCandidates(page) : [];
+    if (candidates.length > 0) {
+      const zoom = page.offsetWidth > 0 ? page.getBoundingClientRect().width / page.offsetWidth : 1;
+      page.classList.add("reading-split");
+      try {
+        for (const el of candidates) {
+          if (!drawsBox(el)) continue;
+          // Only a node's own element can be told to hide its box.
+          let pos: number;
+          try {
+            pos = view.posAtDOM(el, 0) - 1;
+          } catch {
+            continue;
+          }
+          const node = pos >= 0 ? view.state.doc.nodeAt(pos) : null;
+          if (!node || view.nodeDOM(pos) !== el) continue;
+          const own = skinsOf(el, page, zoom, this.step);
+          if (!own) continue;
+          skins.push(...own);
+          torn.push({ from: pos, to: pos + node.nodeSize });
+        }
+      } finally {
+        page.classList.remove("reading-split");
+      }
+    }
+    if (layer) paintSkins(layer, skins);
+    const set = paginationKey.getState(view.state) ?? DecorationSet.empty;
+    const marked = set.find(0, view.state.doc.content.size, (spec) => spec.key === "flow-skinned");
+    const same = marked.length === torn.length && torn.every((t) => marked.some((d) => d.from === t.from && d.to === t.to));
+    if (same) return;
+    const next = set.remove(marked).add(view.state.doc, torn.map((t) => Decoration.node(t.from, t.to, { class: "flow-skinned" }, { key: "flow-skinned" })));
+    view.dispatch(view.state.tr.setMeta(paginationKey, next).setMeta("addToHistory", false));
   }
 }
 
@@ -1013,16 +1132,6 @@ function skippable(node: PMNode): boolean {
     if (!c.isText && c.type.name !== "hard_break") return false;
   }
   return true;
-}
-
-/// Whether an element draws a box of its own: a border, a background, a shadow.
-function drawsBox(el: HTMLElement): boolean {
-  const cs = getComputedStyle(el);
-  for (const side of ["Top", "Right", "Bottom", "Left"] as const) {
-    if (parseFloat(cs[`border${side}Width`]) > 0 && cs[`border${side}Style`] !== "none" && cs[`border${side}Style`] !== "hidden") return true;
-  }
-  const bg = cs.backgroundColor;
-  return (bg !== "" && bg !== "transparent" && !/rgba\([^)]*,\s*0\)$/.test(bg)) || cs.backgroundImage !== "none" || cs.boxShadow !== "none";
 }
 
 /// In columns, the blocks inside a container that draws a box (a branch's
