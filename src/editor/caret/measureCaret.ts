@@ -117,6 +117,7 @@ export function measureCaret(view: EditorView, pos: number, typedRtl: boolean | 
 
   let b = side("before");
   let a = side("after");
+  let fontElement = blockEl;
   if (atEnd && parent.content.size > 0 && typedRtl !== (!blockRtl) && !afterBreak) {
     // At the very end: the visual end of the last line, whatever the last
     // character's direction (an English word ending a Hebrew line ends at
@@ -126,11 +127,17 @@ export function measureCaret(view: EditorView, pos: number, typedRtl: boolean | 
   }
   if (afterBreak || parent.content.size === 0) {
     // The start of a line of its own: the block's padding edge on its
-    // starting side, at the line's height.
-    const box = blockEl.getBoundingClientRect();
-    const padStart = parseFloat(blockRtl ? style.paddingRight : style.paddingLeft) || 0;
-    const zoom = box.width > 0 && blockEl.offsetWidth > 0 ? box.width / blockEl.offsetWidth : 1;
-    const x = blockRtl ? box.right - padStart * zoom : box.left + padStart * zoom;
+    // starting side, at the line's height. An empty inline node (a note's
+    // words) is measured by the element that holds its content, not by the
+    // node's own element, which begins with its marker.
+    const holder = parent.content.size === 0 && parent.isInline ? elementOf(view.domAtPos($pos.start()).node) : null;
+    const el = holder && holder !== blockEl && blockEl.contains(holder) ? holder : blockEl;
+    const own = el === blockEl ? style : getComputedStyle(el);
+    const elRtl = own.direction === "rtl";
+    const box = el.getBoundingClientRect();
+    const padStart = parseFloat(elRtl ? own.paddingRight : own.paddingLeft) || 0;
+    const zoom = box.width > 0 && el.offsetWidth > 0 ? box.width / el.offsetWidth : blockEl.offsetWidth > 0 ? blockEl.getBoundingClientRect().width / blockEl.offsetWidth : 1;
+    const x = elRtl ? box.right - padStart * zoom : box.left + padStart * zoom;
     let top: number;
     let height: number;
     if (a) {
@@ -142,14 +149,19 @@ export function measureCaret(view: EditorView, pos: number, typedRtl: boolean | 
       top = br ? br.bottom : box.top;
       height = line;
       if (br && br.height > 0) top = br.top + line;
+    } else if (el !== blockEl) {
+      // An inline holder: its own box is the line it stands on.
+      top = box.top;
+      height = box.height > 0 ? box.height : lineHeightPx(own) * zoom;
     } else {
       top = box.top + (parseFloat(style.paddingTop) || 0) * zoom;
       height = lineHeightPx(style) * zoom;
     }
     a = { x, top, height };
     b = null;
+    fontElement = el;
   }
-  return { before: b, after: a, atStart, atEnd, fontElement: blockEl };
+  return { before: b, after: a, atStart, atEnd, fontElement };
 }
 
 function lineHeightPx(style: CSSStyleDeclaration): number {

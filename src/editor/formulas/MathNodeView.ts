@@ -108,6 +108,8 @@ export class MathNodeView implements NodeView {
     el.classList.add(this.display ? "math-block" : "math-inline");
     el.setAttribute("role", "math");
     el.setAttribute("aria-label", tex);
+    // An empty formula is drawn as a slot to fill.
+    el.classList.toggle("empty", tex.trim() === "");
     el.querySelector(".math-core-render")?.classList.add("math-render");
     // The caret before an edit is read before the surface handles the event.
     const before = () => { this.#caretBefore = this.core.caretOffset(); };
@@ -276,6 +278,7 @@ export class MathNodeView implements NodeView {
     this.#node = node;
     const tex = node.attrs.tex as string;
     this.dom.setAttribute("aria-label", tex);
+    this.dom.classList.toggle("empty", tex.trim() === "");
     if (tex !== old && tex !== this.core.latex) {
       // Changed from outside: an undo or redo finds its caret in the log.
       const caret = editLog.caretFor(this.core.latex, tex);

@@ -240,14 +240,18 @@ export function insetKeysPlugin(): Plugin {
   });
 }
 
-/// The plugin that marks a margin note holding the caret with `caret-in`.
+// The notes whose words the sheet shows while the caret is in them.
+const caretNotes = new Set(["marginal", "footnote"]);
+
+/// The plugin that marks a margin note or a footnote holding the caret
+/// with `caret-in`.
 export function marginCaretPlugin(): Plugin {
   return new Plugin({
     props: {
       decorations(state) {
         const $h = state.selection.$head;
         for (let d = $h.depth; d > 0; d--) {
-          if ($h.node(d).type.name === "marginal") return DecorationSet.create(state.doc, [Decoration.node($h.before(d), $h.after(d), { class: "caret-in" })]);
+          if (caretNotes.has($h.node(d).type.name)) return DecorationSet.create(state.doc, [Decoration.node($h.before(d), $h.after(d), { class: "caret-in" })]);
         }
         return null;
       },

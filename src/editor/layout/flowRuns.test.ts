@@ -57,15 +57,17 @@ const li = (...blocks: ReturnType<typeof p>[]) => schema.node("list_item", null,
 function drawn(decos: Decoration[]) {
   const runs: [string, number, number, string, string][] = [];
   const splits: [number, number][] = [];
+  const far: number[] = [];
   for (const d of decos) {
     const attrs = (d as unknown as { type: { attrs: Record<string, string> } }).type.attrs;
     if (attrs.class === "flow-split") splits.push([d.from, d.to]);
+    else if (attrs.class === "margin-far") far.push(d.from);
     else {
       const [, left, top] = /left:(-?[\d.]+)px;top:(-?[\d.]+)px/.exec(attrs.style)!;
       runs.push([(d.spec as { piece?: boolean }).piece ? "inline" : "node", d.from, d.to, left, top]);
     }
   }
-  return { runs: runs.sort((a, b) => a[1] - b[1]), splits: splits.sort((a, b) => a[0] - b[0]) };
+  return { runs: runs.sort((a, b) => a[1] - b[1]), splits: splits.sort((a, b) => a[0] - b[0]), far: far.sort((a, b) => a - b) };
 }
 
 describe("drawing the offsets", () => {
@@ -103,5 +105,22 @@ describe("drawing the offsets", () => {
       ["node", 24, 27, "-300.00", "480.00"],
     ]);
     expect(splits).toEqual([[0, 20], [20, 28]]);
+  });
+
+  it("marks the margin notes of pieces moved right as far, and only those", () => {
+    const note = (t: string) => schema.node("marginal", null, [schema.text(t)]);
+    // The first paragraph: "a" at 1, its note 2…6, "bcdef" 6…11; the second the same shape.
+    const first = schema.node("paragraph", null, [schema.text("a"), note("nn"), schema.text("bcdef")]);
+    const second = schema.node("paragraph", null, [schema.text("d"), note("mm"), schema.text("e")]);
+    const doc = schema.node("doc", null, [first, second]);
+    const at = first.nodeSize;
+    const cases: [string, Offset[], number[]][] = [
+      ["a whole paragraph moved right", [{ pos: at, end: at + second.nodeSize, partial: false, dx: 300, dy: -500 }], [at + 2]],
+      ["a paragraph moved only down", [{ pos: at, end: at + second.nodeSize, partial: false, dx: 0, dy: -500 }], []],
+      ["a paragraph moved less than a pixel", [{ pos: at, end: at + second.nodeSize, partial: false, dx: 0.8, dy: 0 }], []],
+      ["a split paragraph whose note is in the piece that stays", [{ pos: 1, end: 6, partial: true, dx: 0, dy: 0 }, { pos: 6, end: 10, partial: true, dx: 300, dy: -500 }], []],
+      ["the moved piece holds the note", [{ pos: 1, end: 2, partial: true, dx: 0, dy: 0 }, { pos: 2, end: 10, partial: true, dx: 300, dy: -500 }], [2]],
+    ];
+    for (const [name, offsets, want] of cases) expect(drawn(flowDecorations(doc, offsets)).far, name).toEqual(want);
   });
 });

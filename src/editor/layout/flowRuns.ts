@@ -162,6 +162,19 @@ export function flowDecorations(doc: PMNode, offsets: readonly Offset[]): Decora
     const node = doc.nodeAt(at);
     if (node) decorations.push(Decoration.node(at, at + node.nodeSize, { class: "flow-split" }, { key: "flow-split" }));
   }
+  // A margin note in a piece moved right stands in the far margin: the
+  // sheet floats it to the right of its column, not into the gutter.
+  const far = new Set<number>();
+  for (const o of offsets) {
+    if (o.dx <= 1) continue;
+    doc.nodesBetween(o.pos, Math.min(o.end, doc.content.size), (node, pos) => {
+      if (node.type.name === "marginal") far.add(pos);
+    });
+  }
+  for (const at of far) {
+    const node = doc.nodeAt(at);
+    if (node) decorations.push(Decoration.node(at, at + node.nodeSize, { class: "margin-far" }, { key: "margin-far" }));
+  }
   return decorations;
 }
 

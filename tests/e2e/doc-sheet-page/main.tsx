@@ -23,6 +23,7 @@ import { DocumentView } from "../../../src/editor/view/DocumentView";
 import { buildExportPage, exportPdf } from "../../../src/editor/view/exportPdf";
 import { pageCountOf, whenPagesSettle } from "../../../src/editor/layout/pagination";
 import { declareTextFaces } from "../../../src/editor/styles/textFaces";
+import { insetOperations } from "../../../src/editor/insets/insetOperations";
 
 interface Told {
   kind: string;
@@ -34,6 +35,8 @@ declare global {
   interface Window {
     pdfTest: {
       ops: EditorOperations | null;
+      /// The notes' and insets' operations, as the application fills them in.
+      insets: ReturnType<typeof insetOperations> | null;
       told: Told[];
       /// Replaces the document with one made from JSON content and settings.
       load(content: unknown[], attrs?: Record<string, unknown>): void;
@@ -50,6 +53,7 @@ declare global {
 
 window.pdfTest = {
   ops: null,
+  insets: null,
   told: [],
   load(content, attrs = {}) {
     const ops = window.pdfTest.ops!;
@@ -76,6 +80,7 @@ window.pdfTest = {
 function Page() {
   const onApi = useCallback((ops: EditorOperations | null) => {
     window.pdfTest.ops = ops;
+    window.pdfTest.insets = ops ? insetOperations({ get view() { return ops.view; }, readOnly: false, run: (c) => ops.run(c), runInsert: (c) => ops.runInsert(c) }) : null;
   }, []);
   return (
     <main id="tessarel-app">

@@ -321,7 +321,7 @@ export class MathCore {
     if (focused) this.#placeFrames();
     if (frame && (focused || this.#hovering || this.#selectedWhole || this.#inSelection)) this.#setRect(this.#box, { left: frame.left - pad.x, top: frame.top - pad.y, right: frame.right + pad.x, bottom: frame.bottom + pad.y });
     else this.#box.hidden = true;
-    this.#bands.replaceChildren(...(focused ? this.#bandRects(sel).map((r) => { const b = span("math-core-band"); this.#setRect(b, r); return b; }) : []));
+    this.#bands.replaceChildren(...(focused ? this.#bandRects(sel).map((r) => { const b = span(sel.type === "cells" ? "math-core-band cell" : "math-core-band"); this.#setRect(b, r); return b; }) : []));
     if (focused && sel.type === "caret") {
       const c = this.#place(ed.focus);
       if (c) {
@@ -454,6 +454,8 @@ export class MathCore {
     this.#drawNow();
     if (where === "start") this.editor.toStart();
     else if (where === "end" || !this.editor.toFirstSlot()) this.editor.toEnd();
+    // The input is not displayed at rest: wake first, or it cannot take the focus.
+    this.#wake();
     this.#input.focus({ preventScroll: true });
     this.#changed(false);
   }
@@ -462,6 +464,8 @@ export class MathCore {
   /// that put the caret in place).
   focusBack(): void {
     this.#drawNow();
+    // The input is not displayed at rest: wake first, or it cannot take the focus.
+    this.#wake();
     this.#input.focus({ preventScroll: true });
     this.#changed(false);
   }
@@ -678,6 +682,8 @@ export class MathCore {
     if (this.element.setPointerCapture && e.pointerId !== undefined) {
       try { this.element.setPointerCapture(e.pointerId); } catch { /* a synthetic pointer cannot be captured */ }
     }
+    // The input is not displayed at rest: wake first, or it cannot take the focus.
+    this.#wake();
     this.#input.focus({ preventScroll: true });
     this.#changed(false);
   }

@@ -1,0 +1,91 @@
+#!/usr/bin/env node
+// Benchmark of restyling the chrome over a document of formulas (prints
+// figures; not a test), in Debian's Chromium, on the document sheet's own
+// test page over the real native commands:
+//
+//   node tests/e2e/bench/formula-restyle.mjs [ROUNDS]
+//
+// The document: 100 paragraphs with four inline formulas each (400 formulas
+// at rest), and beside it, in the same run, the same document with each
+// formula replaced by a word. One restyle of the chrome is a class toggled
+// on the window's root that lights the tab strip. For each, as the median
+// of ROUNDS (default 15) after three warm-up toggles:
+// - sync: the toggle and the style and layout it forces at once;
+// - frame: the main thread's work for the frame that shows it (style,
+//   layout, paint and layers, as the engine's own task time counts them,
+//   less the script that asked for it).
+// Goal: each figure with formulas at most 1.3 × the figure without.
+import { openBridgedPage } from "../bridged-page.mjs";
+
+const rounds = Number(process.argv.slice(2).find((a) => /^\d+$/.test(a)) ?? 15);
+const formulas = ["x^2+y^2", "\\frac{a}{b}", "\\sqrt{n+1}", "\\sum_{i=1}^{n} i"];
+const text = (t) => ({ type: "text", text: t });
+
+function documentOf(withFormulas) {
+  return Array.from({ length: 100 }, (_, i) => ({
+    type: "paragraph",
+    content: formulas.flatMap((tex, k) => [
+      text(k === 0 ? `Paragraph ${i} sets ` : " and then "),
+      withFormulas ? { type: "math_inline", attrs: { tex } } : text("word"),
+    ]).concat(text(" to close the sentence of this paragraph.")),
+  }));
+}
+
+const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+
+const site = await openBridgedPage("doc-sheet-page", { viewport: { width: 1200, height: 900 }, timeout: 120000 });
+try {
+  const { page, origin } = site;
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send("Performance.enable", { timeDomain: "threadTicks" });
+  const metrics = async () => Object.fromEntries((await cdp.send("Performance.getMetrics")).metrics.map((m) => [m.name, m.value]));
+  const results = {};
+  for (const [name, withFormulas] of [["formulas", true], ["words", false]]) {
+    await page.goto(`${origin}/`);
+    await page.waitForFunction(() => window.pdfTest?.ops?.view != null && window.tessarelBridge);
+    await page.evaluate(() => window.tessarelBridge.ready);
+    await page.evaluate(() => {
+      const style = document.createElement("style");
+      style.textContent = "html.bench-lit nav.documents { background: #dde4ee; }";
+      document.head.append(style);
+    });
+    await page.evaluate((c) => window.pdfTest.load(c, {}), documentOf(withFormulas));
+    await page.evaluate(() => window.pdfTest.settled());
+    // Every formula drawn and come to rest.
+    await page.waitForFunction((n) => document.querySelectorAll(".math-core.resting").length === n, withFormulas ? 400 : 0, { timeout: 60000 });
+    const sync = [];
+    const frame = [];
+    const style = [];
+    const layout = [];
+    for (let r = 0; r < rounds + 3; r++) {
+      const s = await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => {
+        const t0 = performance.now();
+        document.documentElement.classList.toggle("bench-lit");
+        void document.body.offsetWidth;
+        done(performance.now() - t0);
+      })));
+      await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+      const before = await metrics();
+      await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => {
+        document.documentElement.classList.toggle("bench-lit");
+        requestAnimationFrame(() => requestAnimationFrame(done));
+      })));
+      const after = await metrics();
+      if (r < 3) continue;
+      sync.push(s);
+      const d = (k) => (after[k] - before[k]) * 1000;
+      frame.push(d("TaskDuration") - d("ScriptDuration"));
+      style.push(d("RecalcStyleDuration"));
+      layout.push(d("LayoutDuration"));
+    }
+    results[name] = { sync: median(sync), frame: median(frame), style: median(style), layout: median(layout) };
+  }
+  const f = (x) => x.toFixed(2);
+  console.log(`restyle of the chrome over 100 paragraphs, median of ${rounds} rounds (ms)`);
+  console.log(`                      sync    frame   style  layout`);
+  for (const [name, r] of Object.entries(results)) console.log(`${name.padEnd(20)} ${f(r.sync).padStart(6)}  ${f(r.frame).padStart(7)} ${f(r.style).padStart(7)} ${f(r.layout).padStart(7)}`);
+  const ratio = (k) => f(results.formulas[k] / Math.max(results.words[k], 0.01));
+  console.log(`ratio (goal ≤ 1.3)   ${ratio("sync").padStart(6)}  ${ratio("frame").padStart(7)} ${ratio("style").padStart(7)} ${ratio("layout").padStart(7)}`);
+} finally {
+  await site.close();
+}

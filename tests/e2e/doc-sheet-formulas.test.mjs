@@ -1,0 +1,389 @@
+// The document sheet's formulas and notes in Debian's Chromium, with real
+// layout over the real native commands: displays that never scroll,
+// formulas that open without moving a line, a caret that blinks by its
+// colour and stops, Hebrew prose inside a formula, the dark face's formula
+// colour, formulas at rest without overlays or layers, margin notes in the
+// margins, new empty notes that take the caret, a footnote written over its
+// copy at the foot; then the PDF that Export PDF makes, read with pdftotext.
+import { after, before, describe, it } from "./limits.mjs";
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import { mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { openBridgedPage } from "./bridged-page.mjs";
+
+let opened;
+let page;
+let bridge;
+let work;
+
+before(async () => {
+  work = mkdtempSync(join(tmpdir(), "tessarel-doc-sheet-formulas-"));
+  opened = await openBridgedPage("doc-sheet-page", { viewport: { width: 1200, height: 900 } });
+  ({ page, bridge } = opened);
+});
+
+after(async () => {
+  await opened?.close();
+  if (work) rmSync(work, { recursive: true, force: true });
+});
+
+const text = (t) => [{ type: "text", text: t }];
+const para = (content, attrs = {}) => ({ type: "paragraph", attrs, content: typeof content === "string" ? (content ? text(content) : []) : content });
+const inline = (tex) => ({ type: "math_inline", attrs: { tex } });
+const display = (tex) => ({ type: "math_display", attrs: { tex } });
+const footnote = (t) => ({ type: "footnote", content: t ? text(t) : [] });
+const marginal = (t) => ({ type: "marginal", content: t ? text(t) : [] });
+const words = (n, w = "word") => Array.from({ length: n }, (_, i) => `${w}${i}`).join(" ");
+const wide = `\\begin{pmatrix} ${Array.from({ length: 30 }, (_, i) => `a_{${i}}`).join(" & ")} \\\\ ${Array.from({ length: 30 }, (_, i) => `b_{${i}}`).join(" & ")} \\end{pmatrix}`;
+
+// The document of formulas and notes most cases read.
+const formulas = () => [
+  para([...text("Before the formula "), inline("x^2+y"), ...text(` and after it, ${words(30)}.`)]),
+  display(wide),
+  display("E=mc^2"),
+  para("A paragraph after the displays."),
+  para("And one more."),
+];
+
+async function fresh(content, attrs = {}, theme = "light") {
+  await page.emulateMedia({ reducedMotion: "no-preference" });
+  await page.goto(`${opened.origin}/`);
+  await page.waitForFunction(() => window.pdfTest?.ops?.view != null && window.tessarelBridge);
+  await page.evaluate(() => window.tessarelBridge.ready);
+  await page.evaluate((t) => (document.body.dataset.theme = t), theme);
+  await page.evaluate(([c, a]) => window.pdfTest.load(c, a), [content, attrs]);
+  return settled();
+}
+
+/** Waits for the pages to settle and two frames more (notes are placed after them). */
+const settled = () => page.evaluate(() => window.pdfTest.settled().then((n) => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(() => r(n))))));
+
+/** Waits until the formula `sel` is open: its input has the focus and its caret is shown. */
+const openFormula = (sel) =>
+  page.waitForFunction((sel) => {
+    const f = document.querySelector(sel);
+    const input = f?.querySelector(".math-core-input");
+    const caret = f?.querySelector(".math-core-caret");
+    return !!f && document.activeElement === input && !f.classList.contains("resting") && caret && !caret.hidden;
+  }, sel, { timeout: 20000 });
+
+/** Clicks the middle of the element `sel`, scrolled into view first. */
+async function clickOn(sel) {
+  await page.evaluate((sel) => document.querySelector(sel).scrollIntoView({ block: "center" }), sel);
+  const r = await page.evaluate((sel) => document.querySelector(sel).getBoundingClientRect().toJSON(), sel);
+  await page.mouse.click(r.left + r.width / 2, r.top + r.height / 2);
+}
+
+// The boxes of every line of the first paragraph and of the next three blocks.
+const lineBoxes = () =>
+  page.evaluate(() => {
+    const blocks = [...document.querySelectorAll(".ProseMirror > *")].filter((b) => b.matches("p, .math-block"));
+    const range = document.createRange();
+    range.selectNodeContents(blocks[0]);
+    const round = (r) => [r.left, r.top, r.right, r.bottom].map((v) => Math.round(v * 100) / 100);
+    return { lines: [...range.getClientRects()].map(round), next: blocks.slice(1, 4).map((b) => round(b.getBoundingClientRect())) };
+  });
+
+// The running animations that change opacity or transform, and the caret blinks.
+const animations = () =>
+  page.evaluate(() => {
+    const changes = (a) => (a.effect?.getKeyframes?.() ?? []).flatMap((k) => Object.keys(k)).filter((p) => ["opacity", "transform", "translate", "scale", "rotate"].includes(p));
+    const all = document.getAnimations().filter((a) => a.playState === "running");
+    const compositing = all.filter((a) => changes(a).length > 0 || ["opacity", "transform"].includes(a.transitionProperty)).map((a) => `${a.animationName ?? a.transitionProperty} on ${a.effect?.target?.className}`);
+    const blinks = all.filter((a) => a.effect?.target?.matches?.(".math-core-caret, .doc-caret") && a.effect.getTiming().iterations !== 1).map((a) => {
+      const t = a.effect.getComputedTiming();
+      return { name: a.animationName, iterations: t.iterations, duration: t.duration, delay: t.delay, start: a.startTime, target: a.effect.target.className };
+    });
+    return { compositing, blinks };
+  });
+
+const cases = [
+  {
+    name: "a displayed pmatrix of 30 columns is scaled to the column, and no element of it scrolls sideways",
+    content: formulas,
+    async check() {
+      const got = await page.evaluate(() => {
+        const d = document.querySelectorAll(".math-block")[0];
+        const column = document.querySelector(".ProseMirror > p").getBoundingClientRect();
+        const scrolls = [d, ...d.querySelectorAll("*")].filter((e) => ["auto", "scroll"].includes(getComputedStyle(e).overflowX) || e.scrollWidth > e.clientWidth + 1 && getComputedStyle(e).overflowX !== "visible");
+        const r = d.querySelector(".math-render").getBoundingClientRect();
+        return { scrolls: scrolls.map((e) => e.className), left: r.left - column.left, right: column.right - r.right, scrollX: document.querySelector(".ProseMirror").scrollWidth - document.querySelector(".ProseMirror").clientWidth };
+      });
+      assert.deepEqual(got.scrolls, [], "nothing of the display scrolls");
+      assert.ok(got.left >= -0.5 && got.right >= -0.5, `within the column: ${JSON.stringify(got)}`);
+    },
+  },
+  {
+    name: "clicking an inline and then a displayed formula moves no line of the paragraph or of the next three blocks",
+    content: formulas,
+    async check() {
+      const before = await lineBoxes();
+      await page.evaluate(() => (document.querySelectorAll(".math-block")[1].id = "second-display"));
+      for (const target of [".math-inline", "#second-display"]) {
+        await clickOn(target);
+        await openFormula(target);
+        await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+        assert.deepEqual(await lineBoxes(), before, `after clicking ${target}`);
+      }
+    },
+  },
+  {
+    name: "an open formula runs no opacity or transform animation; its caret blinks nine periods, a new place starts it again, and not with reduced motion",
+    content: formulas,
+    async check() {
+      await clickOn(".math-inline");
+      await openFormula(".math-inline");
+      const first = await animations();
+      assert.deepEqual(first.compositing, [], "nothing composites while the formula is open");
+      assert.equal(first.blinks.length, 1, JSON.stringify(first.blinks));
+      assert.deepEqual([first.blinks[0].iterations, first.blinks[0].duration, first.blinks[0].delay], [9, 1060, 500], "nine periods of 1.06 s after half a second");
+      // A new caret place starts the blink again.
+      await page.waitForFunction((t) => document.timeline.currentTime > t + 300, first.blinks[0].start);
+      await page.keyboard.press("ArrowLeft");
+      await page.waitForFunction((t) => document.getAnimations().some((a) => a.playState === "running" && a.effect?.target?.matches?.(".math-core-caret, .doc-caret") && a.startTime > t + 250), first.blinks[0].start);
+      assert.deepEqual((await animations()).compositing, [], "nothing composites after the caret moved");
+      // With reduced motion the caret does not blink at all.
+      await page.keyboard.press("Escape");
+      await page.emulateMedia({ reducedMotion: "reduce" });
+      await clickOn(".math-block");
+      await openFormula(".math-block");
+      await page.keyboard.press("ArrowLeft");
+      await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+      assert.deepEqual((await animations()).blinks, [], "no blink with reduced motion");
+    },
+  },
+  {
+    name: "\\text{שלום עולם}+x draws the first Hebrew word right of the second, and x after the text",
+    content: () => [para([...text("In a formula "), inline("\\text{שלום עולם}+x"), ...text(" here.")])],
+    async check() {
+      const got = await page.evaluate(() => {
+        const render = document.querySelector(".math-inline .math-render");
+        // Each letter's box, in the order written.
+        const letters = [];
+        const walker = document.createTreeWalker(render, NodeFilter.SHOW_TEXT);
+        const range = document.createRange();
+        for (let t = walker.nextNode(); t; t = walker.nextNode()) {
+          if (t.parentElement.closest(".katex-mathml")) continue;
+          for (let i = 0; i < t.data.length; i++) {
+            if (t.data[i].trim() === "" || t.data[i] === "\u00a0") continue;
+            range.setStart(t, i);
+            range.setEnd(t, i + 1);
+            letters.push({ c: t.data[i], ...range.getBoundingClientRect().toJSON() });
+          }
+        }
+        const union = (ls) => ({ left: Math.min(...ls.map((l) => l.left)), right: Math.max(...ls.map((l) => l.right)), text: ls.map((l) => l.c).join("") });
+        const hebrew = letters.filter((l) => /[\u0590-\u05ff]/.test(l.c));
+        return { "שלום": union(hebrew.slice(0, 4)), "עולם": union(hebrew.slice(4, 8)), x: letters.find((l) => l.c === "x") };
+      });
+      assert.deepEqual([got["שלום"].text, got["עולם"].text], ["שלום", "עולם"], "the letters in the order written");
+      assert.ok(got["שלום"] && got["עולם"] && got.x, JSON.stringify(got));
+      assert.ok(got["שלום"].left >= got["עולם"].right - 0.5, `the first word stands right of the second: ${JSON.stringify(got)}`);
+      assert.ok(got.x.left >= Math.max(got["שלום"].right, got["עולם"].right) - 0.5, "x comes after the text");
+    },
+  },
+  {
+    name: 'with the formula colour "black", a formula in the dark face has the colour of --text',
+    content: formulas,
+    attrs: { formulaColor: "black" },
+    theme: "dark",
+    async check() {
+      const got = await page.evaluate(() => {
+        const probe = document.createElement("span");
+        probe.style.color = "var(--text)";
+        document.querySelector(".ProseMirror").appendChild(probe);
+        const text = getComputedStyle(probe).color;
+        probe.remove();
+        return { text, inline: getComputedStyle(document.querySelector(".math-inline .katex")).color, display: getComputedStyle(document.querySelector(".math-block .katex")).color };
+      });
+      assert.notEqual(got.text, "rgb(0, 0, 0)", "the dark face's text is not black");
+      assert.deepEqual([got.inline, got.display], [got.text, got.text]);
+    },
+  },
+  {
+    name: "a formula at rest has none of its overlays displayed and no positioned layer inside it",
+    content: formulas,
+    async check() {
+      // Pointed at and left, the formula comes back to rest.
+      await page.hover(".math-inline");
+      await page.mouse.move(5, 5);
+      await page.waitForFunction(() => [...document.querySelectorAll(".math-core")].every((f) => f.classList.contains("resting")), null, { timeout: 10000 });
+      const got = await page.evaluate(() =>
+        [...document.querySelectorAll(".math-core:not(:has(> .eq-num))")].map((f) => {
+          const shown = [...f.children].filter((c) => !c.classList.contains("math-core-render") && getComputedStyle(c).display !== "none").map((c) => c.className);
+          // The rows of the library's vertical lists and its centred delimiters are placed by offsets of their own: those stay.
+          const positioned = [f, ...f.querySelectorAll("*")].filter((e) => e.getClientRects().length > 0 && getComputedStyle(e).position !== "static" && !e.matches(".vlist > span") && !e.style.top).map((e) => `${e.className} in ${e.parentElement.className}`);
+          return { shown, positioned };
+        }),
+      );
+      for (const f of got) assert.deepEqual(f, { shown: [], positioned: [] });
+    },
+  },
+  {
+    name: "on pages a right-to-left paragraph's margin note is in the left margin, also when its words are English",
+    content: () => [para([...text("פסקה בעברית עם הערה"), marginal("An English note"), ...text(" בשוליים.")]), para([...text("An English paragraph"), marginal("A note"), ...text(" with a note.")])],
+    async check() {
+      const got = await page.evaluate(() => [...document.querySelectorAll(".ProseMirror > p")].map((p) => {
+        const b = p.querySelector(".inset-marginal > .inset-body").getBoundingClientRect();
+        const r = p.getBoundingClientRect();
+        return { left: b.left, right: b.right, pLeft: r.left, pRight: r.right, w: b.width };
+      }));
+      assert.ok(got[0].right <= got[0].pLeft && got[0].w > 20, `the Hebrew paragraph's note is left of the text: ${JSON.stringify(got[0])}`);
+      assert.ok(got[1].left >= got[1].pRight && got[1].w > 20, `the English paragraph's note is right of the text: ${JSON.stringify(got[1])}`);
+    },
+  },
+  {
+    name: "in two columns a note of the first column is in the left margin, and one marked far in the right margin",
+    content: () => [para([...text("First column"), marginal("near note"), ...text(` ${words(40)}`)]), ...Array.from({ length: 40 }, (_, i) => para(`Filler paragraph ${i} ${words(12)}`)), para([...text("Later"), marginal("far note"), ...text(" text.")])],
+    attrs: { columns: 2 },
+    async check() {
+      const got = await page.evaluate(() => {
+        const sheet = document.querySelector(".page-sheet").getBoundingClientRect();
+        const page = document.querySelector(".ProseMirror");
+        const cs = getComputedStyle(page);
+        const zoom = page.getBoundingClientRect().width / page.offsetWidth;
+        const textLeft = page.getBoundingClientRect().left + parseFloat(cs.paddingLeft) * zoom;
+        const textRight = sheet.right - parseFloat(cs.getPropertyValue("--page-pad-r") || cs.getPropertyValue("--page-pad-x")) * zoom;
+        return [...document.querySelectorAll(".inset-marginal")].map((n) => {
+          const b = n.querySelector(".inset-body").getBoundingClientRect();
+          return { far: n.classList.contains("margin-far"), left: b.left, right: b.right, textLeft, textRight };
+        });
+      });
+      assert.equal(got.length, 2);
+      assert.deepEqual(got.map((n) => n.far), [false, true], "only the note of the far column is marked far");
+      assert.ok(got[0].right <= got[0].textLeft + 0.5, `the near note is in the left margin: ${JSON.stringify(got[0])}`);
+      assert.ok(got[1].left >= got[1].textRight - 0.5, `the far note is in the right margin: ${JSON.stringify(got[1])}`);
+    },
+  },
+  {
+    name: "with margins too narrow, a folded margin note shows its words in the sentence and no marker",
+    content: () => [para([...text("A paragraph with a note"), marginal("folded words"), ...text(" in its sentence.")])],
+    attrs: { margins: { top: 20, bottom: 20, left: 10, right: 10 } },
+    async check() {
+      const got = await page.evaluate(() => {
+        const n = document.querySelector(".inset-marginal");
+        const p = n.closest("p").getBoundingClientRect();
+        const b = n.querySelector(".inset-body").getBoundingClientRect();
+        return { narrow: document.querySelector(".ProseMirror").classList.contains("margins-narrow"), marker: getComputedStyle(n.querySelector(".inset-marker")).display, inside: b.left >= p.left && b.right <= p.right && b.width > 10 };
+      });
+      assert.deepEqual(got, { narrow: true, marker: "none", inside: true });
+    },
+  },
+  {
+    name: "a new empty footnote and a new empty margin note take the caret at once",
+    content: () => [para("One paragraph to note."), para("Another paragraph.")],
+    attrs: { columns: 2 },
+    async check() {
+      for (const [op, kind] of [["insertFootnote", "footnote"], ["insertMarginal", "marginal"]]) {
+        await page.evaluate((n) => {
+          const view = window.pdfTest.ops.view;
+          view.focus();
+          view.dispatch(view.state.tr.setSelection(view.state.selection.constructor.create(view.state.doc, n)));
+        }, kind === "footnote" ? 4 : 30);
+        await page.evaluate((op) => window.pdfTest.insets[op](), op);
+        // At once: the drawn caret stands in the note's words within a few frames, before the pages are laid out again.
+        const inside = (kind) => {
+          const body = [...document.querySelectorAll(`.inset-${kind}.empty > .inset-body`)].pop();
+          const sel = window.getSelection();
+          const mark = document.querySelector(".doc-caret");
+          const caret = mark && !mark.hidden ? mark.getBoundingClientRect() : null;
+          const b = body?.getBoundingClientRect();
+          return { inBody: !!body && body.contains(sel.anchorNode), w: b?.width ?? 0, h: b?.height ?? 0, rects: JSON.stringify([caret, b]), caret: !!caret && !!b && caret.height > 0 && caret.left >= b.left - 2 && caret.right <= b.right + 2 && caret.top >= b.top - 4 && caret.bottom <= b.bottom + 4 };
+        };
+        await page.waitForFunction(`(${inside})(${JSON.stringify(kind)}).caret`, null, { timeout: 3000 }).catch(() => null);
+        const got = await page.evaluate(inside, kind);
+        assert.ok(got.inBody && got.w > 2 && got.h > 5 && got.caret, `${kind}: ${JSON.stringify(got)}`);
+        await page.keyboard.type("z");
+        const typed = await page.evaluate((kind) => {
+          let out = null;
+          window.pdfTest.ops.view.state.doc.descendants((n) => { if (n.type.name === kind) out = n.textContent; });
+          return out;
+        }, kind);
+        assert.equal(typed, "z", `${kind} takes the typing`);
+      }
+    },
+  },
+  {
+    name: "a footnote written at the foot lies on its copy, and typing a word does not move the copy's line breaks",
+    content: () => [para([...text("A paragraph with a long footnote"), footnote(`The footnote ${words(60, "long")} ends here.`), ...text(" and more.")])],
+    async check() {
+      await page.evaluate(() => {
+        const view = window.pdfTest.ops.view;
+        let at = 0;
+        view.state.doc.descendants((n, pos) => { if (n.type.name === "footnote") at = pos + n.nodeSize - 1; });
+        view.focus();
+        view.dispatch(view.state.tr.setSelection(view.state.selection.constructor.create(view.state.doc, at)));
+      });
+      // Each line of the live words and of the copy, as the first and last letter of the line.
+      const lines = () => page.evaluate(() => {
+        const read = (el) => {
+          const out = [];
+          const walker = document.createTreeWalker(el, NodeFilter.SHOW_TEXT);
+          const range = document.createRange();
+          for (let t = walker.nextNode(); t; t = walker.nextNode()) {
+            for (let i = 0; i < t.data.length; i++) {
+              if (t.data[i] === " ") continue;
+              range.setStart(t, i);
+              range.setEnd(t, i + 1);
+              const r = range.getClientRects()[0];
+              if (!r) continue;
+              const last = out[out.length - 1];
+              if (last && Math.abs(last.top - r.top) < 2) last.right = r.right;
+              else out.push({ top: r.top, left: r.left, right: r.right });
+            }
+          }
+          return out;
+        };
+        const live = document.querySelector(".inset-footnote.at-foot > .inset-body");
+        const copy = document.querySelector(".page-note.edited .page-note-body");
+        if (!live || !copy || getComputedStyle(live).display === "none") return null;
+        // From the sheet's own corner: the window may scroll as the caret moves.
+        const sheet = [...document.querySelectorAll(".page-sheet")].find((s) => s.getBoundingClientRect().bottom > copy.getBoundingClientRect().top).getBoundingClientRect();
+        const from = (ls) => ls.map((l) => ({ top: l.top - sheet.top, left: l.left - sheet.left, right: l.right - sheet.left }));
+        return { live: from(read(live)), copy: from(read(copy)) };
+      });
+      await page.waitForFunction(() => document.querySelector(".page-note.edited") && document.querySelector(".inset-footnote.at-foot > .inset-body")?.style.left);
+      await settled();
+      const before = await lines();
+      assert.ok(before && before.copy.length >= 2, `the copy wraps: ${JSON.stringify(before)}`);
+      const near = (a, b) => a.length === b.length && a.every((l, i) => Math.abs(l.top - b[i].top) <= 0.5 && Math.abs(l.left - b[i].left) <= 0.5 && Math.abs(l.right - b[i].right) <= 0.5);
+      assert.ok(near(before.live, before.copy), `the live words lie on the copy: ${JSON.stringify(before)}`);
+      await page.keyboard.type(" more");
+      await settled();
+      const after = await lines();
+      assert.ok(near(after.live, after.copy), `after typing, still on the copy: ${JSON.stringify(after)}`);
+      // A word typed at the end breaks no line before the last one anew.
+      const kept = before.copy.length - 1;
+      assert.ok(near(after.copy.slice(0, kept), before.copy.slice(0, kept)), `the copy's lines stand: ${JSON.stringify({ before: before.copy, after: after.copy })}`);
+    },
+  },
+];
+
+describe("the sheet draws formulas and notes", { timeout: 240000 }, () => {
+  for (const c of cases) {
+    it(c.name, { timeout: 60000 }, async () => {
+      await fresh(await c.content(), c.attrs ?? {}, c.theme ?? "light");
+      await c.check();
+    });
+  }
+});
+
+// pdftotext marks direction with invisible controls; the words are what count.
+const pdfText = (file) => execFileSync("pdftotext", [file, "-"], { encoding: "utf8", timeout: 20000 }).replace(/[\u200e\u200f\u202a-\u202e\u2066-\u2069]/g, "");
+
+describe("the sheet's print of notes", { timeout: 240000 }, () => {
+  it("the way-back pill of a note at the foot is not in the PDF that Export PDF makes", { timeout: 120000 }, async () => {
+    await fresh([para([...text("An English sentence"), footnote("An English footnote")]), para([...text("משפט בעברית"), footnote("הערה בעברית")], { dir: "rtl" })]);
+    // The pill is drawn on the screen, shown while its note is pointed at.
+    await page.hover(".page-note");
+    await page.waitForFunction(() => getComputedStyle(document.querySelector(".page-note-go")).opacity === "1");
+    const dest = join(work, "notes.pdf");
+    await bridge.choose(dest);
+    assert.equal(await page.evaluate((d) => window.pdfTest.exportPdf(d, "notes.tsrl"), dest), true, JSON.stringify(await page.evaluate(() => window.pdfTest.told)));
+    const words = pdfText(dest);
+    assert.match(words, /An English footnote/);
+    assert.match(words, /הערה בעברית/);
+    assert.doesNotMatch(words, /[→←]/);
+  });
+});
