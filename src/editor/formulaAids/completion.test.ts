@@ -1,6 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { FormulaEditor } from "../mathcore/editor";
 import { FormulaCompletion, completionsFor, windowStart } from "./completion";
+import { listPlace } from "./completionView";
 
 const inline = { yours: [], display: false };
 
@@ -86,5 +87,17 @@ describe("the completion list", () => {
     ed.press("p");
     list.update();
     expect(list.shown()?.typed).toBe("\\alp");
+  });
+});
+
+describe("the place of the list", () => {
+  it.each([
+    // anchor left, top, bottom; lines; window width, height → left, top
+    ["under the name", [100, 50, 70], 9, [1200, 800], [100, 76]],
+    ["kept 8 pixels from the left edge", [2, 50, 70], 3, [1200, 800], [8, 76]],
+    ["kept off the right edge, as a right-to-left window's caret may stand", [1150, 50, 70], 3, [1200, 800], [900, 76]],
+    ["above the name when it does not fit below", [100, 700, 720], 9, [1200, 800], [100, 700 - 6 - (12 + 28 * 9)]],
+  ] as const)("%s", (_name, [left, top, bottom], lines, [width, height], [x, y]) => {
+    expect(listPlace({ left, top, bottom }, lines, width, height)).toEqual({ left: x, top: y });
   });
 });

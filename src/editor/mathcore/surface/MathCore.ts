@@ -530,6 +530,14 @@ export class MathCore {
     });
   }
 
+  /// Runs an edit of the typing aids on the editor, then draws and tells
+  /// the owner as after any other edit.
+  edit(f: (editor: FormulaEditor) => void): void {
+    const before = this.editor.latex;
+    f(this.editor);
+    this.#afterOp(before, "handled", {});
+  }
+
   /// Types text at the caret.
   typeText(text: string): void {
     const before = this.editor.latex;
@@ -610,9 +618,10 @@ export class MathCore {
 
   #onKey(e: KeyboardEvent): void {
     if (e.isComposing) return;
+    const latexBefore = this.editor.latex;
     if (this.#opts.onKey?.(e)) {
       e.preventDefault();
-      this.#changed(false);
+      this.#changed(this.editor.latex !== latexBefore);
       return;
     }
     const mod = e.ctrlKey || e.metaKey;
