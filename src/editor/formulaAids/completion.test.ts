@@ -21,6 +21,8 @@ describe("the entries for a typed name", () => {
     expect(names.indexOf("\\aleph")).toBeLessThan(names.indexOf("\\alpha"));
     expect(names.every((n) => n.startsWith("\\al"))).toBe(true);
     expect(entries.find((e) => e.name === "\\alpha")?.from).toBe("Greek");
+    // An exact match goes before the user's own longer names.
+    expect(completionsFor("\\alpha", { yours: ["\\alphabet"], display: false }).map((e) => e.name).slice(0, 2)).toEqual(["\\alpha", "\\alphabet"]);
   });
 
   it.each([
@@ -87,6 +89,10 @@ describe("the completion list", () => {
     ed.press("p");
     list.update();
     expect(list.shown()?.typed).toBe("\\alp");
+    // Back to the dismissed name, the list stays offered.
+    ed.press("Backspace");
+    list.update();
+    expect(list.shown()?.typed).toBe("\\al");
   });
 });
 
