@@ -23,8 +23,11 @@ const shownList = (driver) => driver.executeScript(`
   if (!list || list.hidden) return null;
   const pending = document.querySelector(".math-core [data-pending]");
   const box = (el) => { const r = el.getBoundingClientRect(); return { left: r.left, right: r.right, top: r.top, bottom: r.bottom }; };
+  // Where the list is laid out, without the arrival's motion, which moves
+  // it for a moment (and stands still while the window is not drawn).
+  const laid = { left: list.offsetLeft, right: list.offsetLeft + list.offsetWidth, top: list.offsetTop, bottom: list.offsetTop + list.offsetHeight };
   return {
-    box: box(list),
+    box: laid,
     pending: pending ? box(pending) : null,
     window: { width: innerWidth, height: innerHeight },
     rows: [...list.querySelectorAll(".math-core-complete-item")].map((r) => ({
@@ -82,9 +85,18 @@ describe("typing aids in formulas in the window", { timeout: 150000 }, () => {
         await openFile(driver, "Completion.tsrl");
         await intoFormula(driver);
         await driver.actions().sendKeys("\\al").perform();
-        const list = await waitFor("the completion list", async () => {
+        await waitFor("the completion list", async () => {
           const l = await shownList(driver);
-          return l?.rows.some((r) => r.name === "\\alpha") && l.pending ? l : null;
+          return l?.rows.some((r) => r.name === "\\alpha") && l.pending;
+        });
+        // Read once the list stands still: two readings a little apart agree.
+        let seen = null;
+        const list = await waitFor("the completion list in its place", async () => {
+          const l = await shownList(driver);
+          const same = seen && JSON.stringify(seen) === JSON.stringify(l);
+          seen = l;
+          if (!same) await driver.sleep(100);
+          return same ? l : null;
         });
         const alpha = list.rows.find((r) => r.name === "\\alpha");
         assert.deepEqual([alpha.typed, alpha.from], ["\\al", greek[code]], code);
@@ -109,6 +121,9 @@ describe("typing aids in formulas in the window", { timeout: 150000 }, () => {
         app = null;
       }
     } finally {
+      // The program ends before its folders go.
+      await app?.close();
+      app = null;
       rmSync(home, { recursive: true, force: true, maxRetries: 5 });
     }
   });

@@ -25,6 +25,7 @@ export function listPlace(anchor: { left: number; top: number; bottom: number },
 export class CompletionView {
   readonly element: HTMLDivElement;
   #drawn = "";
+  #frame = 0;
   #onPick: (index: number) => void;
 
   /// `onPick` gets the index (among all entries) of a pressed row.
@@ -42,10 +43,14 @@ export class CompletionView {
     });
   }
 
-  /// Shows `shown` at `anchor` (hidden for null).
-  show(shown: CompletionShown | null, anchor: DOMRect | null): void {
+  /// Shows `shown` at the box `anchor` gives (hidden for null), placed
+  /// again on the next frame, once the formula's drawing has settled.
+  show(shown: CompletionShown | null, anchor: () => DOMRect | null): void {
     const el = this.element;
-    if (!shown || !anchor) {
+    if (this.#frame) cancelAnimationFrame(this.#frame);
+    this.#frame = 0;
+    const at = shown ? anchor() : null;
+    if (!shown || !at) {
       el.hidden = true;
       this.#drawn = "";
       return;
@@ -86,12 +91,23 @@ export class CompletionView {
     }
     el.hidden = false;
     const lines = shown.entries.length + (shown.more > 0 ? 1 : 0);
-    const at = listPlace(anchor, lines, window.innerWidth, window.innerHeight);
-    el.style.left = `${at.left}px`;
-    el.style.top = `${at.top}px`;
+    const place = (box: DOMRect) => {
+      const to = listPlace(box, lines, window.innerWidth, window.innerHeight);
+      el.style.left = `${to.left}px`;
+      el.style.top = `${to.top}px`;
+    };
+    place(at);
+    this.#frame = requestAnimationFrame(() => {
+      this.#frame = 0;
+      const again = anchor();
+      if (again && !el.hidden) place(again);
+    });
   }
 
-  destroy(): void { this.element.remove(); }
+  destroy(): void {
+    if (this.#frame) cancelAnimationFrame(this.#frame);
+    this.element.remove();
+  }
 }
 
 /// The hint's box beside the caret.

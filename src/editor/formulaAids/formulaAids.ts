@@ -76,7 +76,7 @@ export class FormulaAids {
       e.preventDefault();
       core.edit((ed) => { ed.eraseSelection(); });
     });
-    on(input, "blur", () => { this.#list.show(null, null); this.#hint?.hide(); });
+    on(input, "blur", () => { this.#list.show(null, () => null); this.#hint?.hide(); });
     const replace = () => this.#hintView.place(core.caretBox(), this.#opts.area?.() ?? null);
     on(window, "resize", replace);
     on(window, "scroll", replace, true);
@@ -138,8 +138,7 @@ export class FormulaAids {
     if (!core || !completion) return;
     completion.update();
     const shown = core.hasFocus() ? completion.shown() : null;
-    const pending = core.element.querySelector("[data-pending]");
-    this.#list.show(shown, shown ? (pending?.getBoundingClientRect() ?? core.caretBox()) : null);
+    this.#list.show(shown, () => core.element.querySelector(".math-core-render [data-pending]")?.getBoundingClientRect() ?? core.caretBox());
     const latex = core.editor.latex;
     if (latex !== this.#latex) {
       this.#latex = latex;
