@@ -1,11 +1,11 @@
 import { describe, expect, it } from "vitest";
 import { FormulaEditor } from "../mathcore/editor";
-import { FormulaCompletion, completionsFor, windowStart } from "./completion";
+import { type CompletionContext, FormulaCompletion, completionsFor, windowStart } from "./completion";
 import { listPlace } from "./completionView";
 
-const inline = { yours: [], display: false };
+const inline: CompletionContext = { yours: [], display: false };
 
-function typing(text: string, context = inline): { ed: FormulaEditor; list: FormulaCompletion } {
+function typing(text: string, context: CompletionContext = inline): { ed: FormulaEditor; list: FormulaCompletion } {
   const ed = new FormulaEditor("", { display: context.display });
   const list = new FormulaCompletion(ed, () => context);
   for (const ch of text) { ed.press(ch); list.update(); }
@@ -71,6 +71,13 @@ describe("the completion list", () => {
     list.update();
     expect(ed.latex).toBe("\\alpha");
     expect(list.shown()).toBeNull();
+  });
+
+  it("takes nothing for a name the formula's view handles itself", () => {
+    const { ed, list } = typing("\\calc", { yours: [], display: true, handles: (n: string) => n.startsWith("\\calc") });
+    expect(list.shown()?.entries[0].name).toBe("\\calculate");
+    list.key("Tab");
+    expect(ed.typing()).toBe("calc");
   });
 
   it("ends a name typed in full on Enter", () => {

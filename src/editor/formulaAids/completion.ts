@@ -167,11 +167,13 @@ export class FormulaCompletion {
   }
 
   /// Takes entry `index`: the name typed in full ends the command; else
-  /// the missing letters are added to it, for the user to end.
+  /// the missing letters are added to it, for the user to end. Nothing is
+  /// taken for a name the formula's view handles itself.
   take(index: number): void {
     const entry = this.#entries[index];
     const typed = this.#typed;
-    if (!entry || typed === null) return;
+    // A name the formula's view acts on itself is left to it.
+    if (!entry || typed === null || this.#context().handles?.(typed)) return;
     if (entry.name === typed) this.#editor.finishCommand(null);
     else this.#editor.extendCommand(entry.name.slice(typed.length));
     this.update();
