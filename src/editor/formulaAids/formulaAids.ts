@@ -106,16 +106,16 @@ export class FormulaAids {
       return true;
     }
     const plain = !e.ctrlKey && !e.metaKey && !e.altKey && !e.shiftKey;
-    if (plain && this.#completion?.key(e.key)) return true;
     if (e.altKey && !e.ctrlKey && !e.metaKey && (e.key === "\\" || e.code === "Backslash")) {
       this.#hint?.now();
       return true;
     }
+    // Escape hides the hint first, then the list; Tab goes to the list first.
     const hint = this.#hint;
-    if (plain && hint && hint.offer() !== "") {
-      if (e.key === "Tab" && !core.editor.hasNextCell()) return hint.take();
-      if (e.key === "Escape") { hint.hide(); return true; }
-    }
+    const hinted = plain && !!hint && hint.offer() !== "";
+    if (hinted && e.key === "Escape") { hint.hide(); return true; }
+    if (plain && this.#completion?.key(e.key)) return true;
+    if (hinted && e.key === "Tab" && !core.editor.hasNextCell()) return hint.take();
     return false;
   }
 

@@ -16,6 +16,15 @@ export function latinKeysOn(storage: Pick<Storage, "getItem"> | null = typeof lo
   }
 }
 
+/// Stores the switch as the settings pane writes it: "on" or "off".
+export function setLatinKeys(on: boolean, storage: Pick<Storage, "setItem"> | null = typeof localStorage === "undefined" ? null : localStorage): void {
+  try {
+    storage?.setItem(latinKeysKey, on ? "on" : "off");
+  } catch {
+    // Storage that cannot be written keeps the switch for this session only.
+  }
+}
+
 /// The Hebrew keyboard's letter on each Latin key.
 const hebrewToLatin: Readonly<Record<string, string>> = {
   ק: "e", ר: "r", א: "t", ט: "y", ו: "u", ן: "i", ם: "o", פ: "p", ש: "a", ד: "s", ג: "d", כ: "f", ע: "g", י: "h", ח: "j",
