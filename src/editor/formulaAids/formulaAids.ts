@@ -60,7 +60,8 @@ export class FormulaAids {
     this.#completion = new FormulaCompletion(core.editor, () => ({ yours: this.#opts.yours(), display, handles: this.#opts.handles }));
     this.#hint = new FormulaHint({
       hole: () => (core.hasFocus() ? core.hole() : null),
-      insertLatex: (latex) => core.edit((ed) => ed.insertLatex(latex, false)),
+      // Taken only by a key, whose change the surface then draws and tells.
+      insertLatex: (latex) => core.editor.insertLatex(latex, false),
       show: (text) => this.#hintView.show(text, core.caretBox(), this.#opts.area?.() ?? null),
       automatic: () => this.#opts.automatic?.() ?? false,
       complete: this.#opts.complete ?? completeMaths,
