@@ -15,6 +15,7 @@
 //   writer   the writer's name kept on this computer, its initials and colour
 //   wrap     whether text runs beside a float: the decision, pictures' shapes, its decorations
 //   macros   the document's and every document's macros: reading, drawing, merging
+//   formulaAids the formula editor's tables and typing aids: palettes, styles, completion, the hint, Latin keys, the clipboard
 //   formulas formulas in the document: their node views, plugins, entry, numbers, cuts, spacing and commands
 //   import   readers of other formats
 //   export   the LaTeX export
@@ -57,7 +58,7 @@ import { dirname, join, relative, resolve, sep } from "node:path";
 import ts from "typescript";
 import { describe, expect, it } from "vitest";
 
-const ORDER = ["native", "responsiveness", "language", "styles", "notices", "ui", "paneFocus", "reports", "theme", "fonts", "algebra", "mathcore", "document", "writer", "wrap", "macros", "formulas", "import", "export", "writingChecks", "formatting", "navigation", "insertion", "editing", "insets", "notes", "files", "figures", "tables", "find", "provider", "commands", "settings", "pageInput", "contextMenu", "zoom", "palette", "layout", "printedLists", "caret", "blocks", "window", "versions", "comments", "agentBridge", "sidePanels", "toolbar", "statusBar", "view", "speed", "boot"];
+const ORDER = ["native", "responsiveness", "language", "styles", "notices", "ui", "paneFocus", "reports", "theme", "fonts", "algebra", "mathcore", "document", "writer", "wrap", "macros", "formulaAids", "formulas", "import", "export", "writingChecks", "formatting", "navigation", "insertion", "editing", "insets", "notes", "files", "figures", "tables", "find", "provider", "commands", "settings", "pageInput", "contextMenu", "zoom", "palette", "layout", "printedLists", "caret", "blocks", "window", "versions", "comments", "agentBridge", "sidePanels", "toolbar", "statusBar", "view", "speed", "boot"];
 
 // Circles that are being taken apart. This list is only ever emptied: a
 // circle gone from the code must leave it too.

@@ -490,10 +490,10 @@ describe("the panes' rows", { timeout: 120000 }, () => {
     while (!calls.includes("write_tsrl") && Date.now() < deadline) await page.waitForTimeout(100);
     assert.ok(calls.includes("write_tsrl"), `a quiet save: ${JSON.stringify(calls)}`);
 
-    await page.click(".settings-field-toggle");
+    await page.click(".settings-autosave");
     await page.waitForSelector(".settings-pace", { state: "detached", timeout: 5000 });
     assert.deepEqual(JSON.parse(await stored("tessarel.autosave")), { on: false, pace: "eager" });
-    assert.equal(await page.isChecked(".settings-field-toggle .ui-check"), false);
+    assert.equal(await page.isChecked(".settings-autosave .ui-check"), false);
 
     // Off: the next change is kept as a copy at the same pace, never saved.
     calls.length = 0;

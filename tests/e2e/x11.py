@@ -14,7 +14,9 @@ and window manager would, on $DISPLAY:
                              a window manager's close button sends
                              (WM_PROTOCOLS / WM_DELETE_WINDOW)
   x11.py type TEXT           types TEXT as real key presses (XTEST) into
-                             whatever window has the keyboard; "\\n" is Enter
+                             whatever window has the keyboard; "\\n" is Enter;
+                             a Hebrew letter is pressed on its key of the
+                             current layout (a Hebrew one, `setxkbmap il`)
   x11.py point PID X Y      moves the pointer (XTEST) to X, Y inside the
                              program's first shown window, in its pixels
   x11.py click PID X Y N    presses and lets go of the first button N
@@ -112,6 +114,9 @@ def type_text(d, text):
     for ch in text:
         name = "Return" if ch == "\n" else {".": "period", "-": "minus", "_": "underscore", " ": "space", "/": "slash"}.get(ch, ch)
         keysym = XK.string_to_keysym(name)
+        if not keysym and 0x5D0 <= ord(ch) <= 0x5EA:
+            # A Hebrew letter: X names them from hebrew_aleph (0xCE0) in the alphabet's order.
+            keysym = 0xCE0 + ord(ch) - 0x5D0
         code = d.keysym_to_keycode(keysym)
         if not code:
             sys.exit(f"The key for {ch!r} is not on this keyboard.")

@@ -8,6 +8,7 @@ import type { EditorView } from "prosemirror-view";
 import { schema } from "../document/schema";
 import type { FormulaTarget } from "../formulas/formulaTarget";
 import { runInViewState } from "./inView";
+import { formulaFromText } from "../formulaAids/formulaClipboard";
 
 /// What the table's own copy or cut took: the slice of the text (none from
 /// a formula) and its LaTeX.
@@ -138,12 +139,10 @@ export function useClipboardReader(text: ClipboardReader, items?: ClipboardItems
   };
 }
 
-/// Inserts pasted text as typed text, in the formula or the text.
+/// Inserts pasted text: as LaTeX in a formula, as typed text in the text.
 function insertPasted(text: string, view: EditorView | null, formula: FormulaTarget | null): boolean {
-  if (formula) {
-    formula.type(text);
-    return true;
-  }
+  // In a formula the text is read as LaTeX, its dollars or brackets taken off.
+  if (formula) return text.trim() !== "" && formula.run(["insert", formulaFromText(text)]);
   if (!view || text === "") return false;
   return runInViewState(view, (state, dispatch) => {
     dispatch?.(state.tr.insertText(text).scrollIntoView());

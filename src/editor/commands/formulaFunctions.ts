@@ -4,6 +4,7 @@ import { characterInFormula } from "../formatting/specialCharacters";
 import type { FormulaTarget } from "../formulas/formulaTarget";
 import { matrixLatex } from "../mathcore/matrixLatex";
 import { readTextStyle } from "./textStyle";
+import { spaceLatex } from "../formulaAids/symbolTables";
 
 /// LyX's delimiter names and the LaTeX each stands for; a name not listed
 /// is written as it is.
@@ -64,13 +65,6 @@ const formulaTableFeatures: Readonly<Record<string, string | readonly [string, s
   "align-left": "alignLeft", "align-center": "alignCenter", "align-right": "alignRight",
 };
 
-/// The LaTeX of the spaces `math-space` names.
-const formulaSpaces: Readonly<Record<string, string>> = {
-  thinspace: "\\,", medspace: "\\:", thickspace: "\\;", quad: "\\quad", qquad: "\\qquad", enspace: "\\enspace",
-  negthinspace: "\\!", negmedspace: "\\negmedspace", negthickspace: "\\negthickspace", ",": "\\,", ":": "\\:", ";": "\\;",
-  "!": "\\!",
-};
-
 /// The formula form of the special characters and spaces that have one.
 type FormulaFunction = (args: readonly string[], formula: FormulaTarget) => boolean;
 
@@ -85,7 +79,8 @@ const specialInFormula: FormulaFunction = (args, f) => {
 /// The functions that act inside a formula, by name; a name missing here
 /// has no formula form.
 export const formulaFunctions: ReadonlyMap<string, FormulaFunction> = new Map<string, FormulaFunction>([
-  ["math-insert", (args, f) => (args.length > 0 ? insert(f, args.join(" ")) : false)],
+  // A bare command takes the selection as its argument.
+  ["math-insert", (args, f) => (args.length > 0 ? f.run(["insertSymbol", args.join(" ")]) : false)],
   ["math-superscript", (_a, f) => f.run("moveToSuperscript")],
   ["math-subscript", (_a, f) => f.run("moveToSubscript")],
   [
@@ -100,10 +95,10 @@ export const formulaFunctions: ReadonlyMap<string, FormulaFunction> = new Map<st
       // formula's LaTeX names its colours.
       const color = readTextStyle(args)?.color;
       if (color === undefined || color?.startsWith("#")) return false;
-      return color === null ? f.run("uncolor") : around(f, `\\textcolor{${color}}{#?}`);
+      return color === null ? f.run("uncolor") : f.run(["colour", color]);
     },
   ],
-  ["math-space", (args, f) => insert(f, args.length > 0 ? formulaSpaces[args[0]] ?? `\\${args[0]}` : "\\,")],
+  ["math-space", (args, f) => insert(f, spaceLatex(args[0] ?? ","))],
   ["self-insert", (args, f) => (args.length > 0 ? insert(f, args.join(" ").replaceAll("\\#", "#")) : false)],
   [
     "tabular-feature",
@@ -112,7 +107,7 @@ export const formulaFunctions: ReadonlyMap<string, FormulaFunction> = new Map<st
       return Object.hasOwn(formulaTableFeatures, name) ? f.run(formulaTableFeatures[name]) : false;
     },
   ],
-  ["math-font-style", (args, f) => (args.length > 0 ? around(f, `\\${args[0].replace(/^\\/, "")}{#?}`) : false)],
+  ["math-font-style", (args, f) => (args.length > 0 ? f.run(["style", args[0].replace(/^\\/, "")]) : false)],
   ["space-insert", specialInFormula],
   ["specialchar-insert", specialInFormula],
   ["math-mode", (_a, f) => f.run("insertScope")],

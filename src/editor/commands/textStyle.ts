@@ -3,11 +3,10 @@
 /// bindings write them; a colour may also be "#" and six hexadecimal
 /// digits, a colour of the writer's own.
 
+import { characterColours } from "../formulaAids/symbolTables";
+
 /// The colours by their LyX index; 0 is none.
-export const lyxColors: readonly (string | null)[] = Object.freeze([
-  null, "black", "white", "blue", "brown", "cyan", "darkgray", "gray", "green", "lightgray", "lime", "magenta", "olive",
-  "orange", "pink", "purple", "red", "teal", "violet", "yellow",
-]);
+export const lyxColors: readonly (string | null)[] = characterColours;
 
 /// What the pairs ask for; a key missing was not given.
 export interface TextStyleUpdate {

@@ -20,6 +20,5 @@ export function markInFormula(formula: MathCore, mark: string): boolean {
 export function colorInFormula(formula: MathCore, color: string | null): boolean {
   if (color === null) return formula.executeCommand("uncolor") !== false;
   if (!isFormulaColor(color)) return false;
-  formula.executeCommand(["insertAround", `\\textcolor{${color}}{#?}`]);
-  return true;
+  return formula.executeCommand(["colour", color]) !== false;
 }

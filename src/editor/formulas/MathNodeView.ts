@@ -19,7 +19,8 @@ import { entryRequest, formulaChosenKey, formulaLeftKey, withEntry } from "./for
 import { registerFormulaCut, unregisterFormulaCut } from "./formulaCuts";
 import { FormulaNumbers } from "./formulaNumbers";
 import { formulaLinesMeta } from "../document/formulaSource";
-import { parserMacrosOfState, rendererMacrosOf } from "../macros/macrosPlugin";
+import { macrosKey, parserMacrosOfState, rendererMacrosOf } from "../macros/macrosPlugin";
+import { FormulaAids } from "../formulaAids/formulaAids";
 
 /// The edits of every formula of the page, for the caret after undo and redo.
 const editLog = new FormulaEditLog();
@@ -83,6 +84,8 @@ export class MathNodeView implements NodeView {
   #restored = false;
   // A displayed formula's numbers and line spacing, from its decorations.
   readonly #numbers: FormulaNumbers | null;
+  // The completion list, the hint, Latin keys and the clipboard formats.
+  readonly #aids: FormulaAids;
 
   constructor(node: PMNode, view: EditorView, getPos: () => number | undefined, onSpaceLeave: SpaceLeaveListener, decorations: readonly Decoration[] = []) {
     this.#node = node;
@@ -91,7 +94,12 @@ export class MathNodeView implements NodeView {
     this.#onSpaceLeave = onSpaceLeave;
     this.display = node.type === schema.nodes.math_display;
     const tex = node.attrs.tex as string;
+    this.#aids = new FormulaAids({
+      yours: () => (macrosKey.getState(this.#view.state)?.effective.definitions ?? []).map((d) => `\\${d.name}`),
+      area: () => this.#view.dom.getBoundingClientRect(),
+    });
     this.core = new MathCore(tex, this.display, {
+      ...this.#aids.hooks,
       macros: rendererMacrosOf(view.state),
       parserMacros: parserMacrosOfState(view.state),
       onChange: (latex) => this.commit(latex),
@@ -99,6 +107,7 @@ export class MathNodeView implements NodeView {
       onFirstDraw: () => this.#fitSoon(),
       onLines: (latex, quiet) => this.commit(latex, quiet, true),
     });
+    this.#aids.attach(this.core);
     this.#takeBreaking(node);
     this.#readAs = this.core.latex;
     this.#readFrom = tex;
@@ -343,6 +352,7 @@ export class MathNodeView implements NodeView {
     this.#columnWatch?.disconnect();
     window.removeEventListener("tessarel-page-geometry", this.#onGeometry);
     this.#numbers?.destroy();
+    this.#aids.destroy();
     viewOfCore.delete(this.core);
     this.core.destroy();
     if (had && !this.#view.isDestroyed) this.#view.focus();

@@ -35,6 +35,10 @@ export const symbolMacros: Record<string, string> = {
 
 const rendererNames = new Set(katexCommandNames);
 
+/// The commands whose argument count is known without asking the renderer
+/// (without the backslash).
+export function knownCountNames(): string[] { return [...builtinCounts.keys(), ...Object.keys(builtinMacroCounts)]; }
+
 /// Whether the formula renderer has its own command of this name.
 export function isRendererCommand(name: string): boolean { return rendererNames.has(name); }
 

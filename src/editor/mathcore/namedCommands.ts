@@ -2,6 +2,7 @@
 // and the palettes.
 import type { FormulaEditor, OpResult } from "./editor";
 import { placeLimits } from "./limits";
+import { applyColour, applyStyle, insertSymbol } from "./symbolInsert";
 
 /// One named command: runs on an editor with an optional argument; false
 /// means it did not apply.
@@ -12,6 +13,9 @@ function textcolorAround(ed: FormulaEditor): boolean { return ed.dissolveNamed("
 const table: FormulaCommand[] = [
   { name: "insert", run: (ed, arg) => { if (arg === undefined) return false; ed.insertLatex(arg, false); return true; } },
   { name: "insertAround", run: (ed, arg) => { if (arg === undefined) return false; ed.insertLatex(arg, true); return true; } },
+  { name: "insertSymbol", run: (ed, arg) => { if (arg === undefined) return false; insertSymbol(ed, arg); return true; } },
+  { name: "style", run: (ed, arg) => { if (!arg || !/^[A-Za-z]+$/.test(arg)) return false; applyStyle(ed, arg); return true; } },
+  { name: "colour", run: (ed, arg) => arg !== undefined && applyColour(ed, arg) },
   { name: "selectTouching", run: (ed) => ed.selectTouching() },
   { name: "uncolor", run: textcolorAround },
   { name: "insertScope", run: (ed) => { ed.insertScope(); return true; } },

@@ -1,10 +1,11 @@
 // Settings › Editor: shortcuts brought in from a .bind file, what opens at
-// start, and saving by itself with its pace. Every change is stored at
+// start, English letters in formulas, and saving by itself with its pace. Every change is stored at
 // once through the setting's own store.
 import { useEffect, useState } from "react";
 import { onUserBindsChange, readUserBinds, writeUserBinds, type UserBinds } from "../commands/userBinds";
 import { AUTOSAVE_PACES, autosaveInterval, autosaveSetting, setAutosaveSetting, type AutosavePace, type AutosaveSetting } from "../files/autosaveSetting";
 import { t, textKey } from "../language/uiLanguage";
+import { latinKeysOn, setLatinKeys } from "../formulaAids/latinKeys";
 import { Fold } from "../ui/Fold";
 import { readWriter, setWriter } from "../writer/writer";
 import { Choice, SettingsField, ToggleField } from "./fields";
@@ -21,6 +22,8 @@ const texts = Object.freeze({
   bindsInUse: textKey("{n} in use, from {file}"),
   forget: textKey("Forget them"),
   onStart: textKey("When Tessarel opens"),
+  latinKeys: textKey("English letters in formulas, on any keyboard"),
+  latinKeysHint: textKey("Text inside a formula is typed as it is."),
   autosave: textKey("Save by itself"),
   autosaveHint: textKey("Only a document that has been saved once has somewhere to go."),
   howOften: textKey("How often"),
@@ -72,6 +75,15 @@ function OnStartRow() {
   );
 }
 
+function LatinKeysRow() {
+  const [on, setOn] = useState(() => latinKeysOn());
+  const change = (next: boolean) => {
+    setLatinKeys(next);
+    setOn(next);
+  };
+  return <ToggleField name={t(texts.latinKeys)} hint={t(texts.latinKeysHint)} checked={on} onChange={change} className="settings-latin-keys" />;
+}
+
 function AutosaveRows() {
   const [setting, setSetting] = useState(() => autosaveSetting());
   const change = (next: AutosaveSetting) => {
@@ -80,7 +92,7 @@ function AutosaveRows() {
   };
   return (
     <>
-      <ToggleField name={t(texts.autosave)} hint={t(texts.autosaveHint)} checked={setting.on} onChange={(on) => change({ ...setting, on })} />
+      <ToggleField name={t(texts.autosave)} hint={t(texts.autosaveHint)} checked={setting.on} onChange={(on) => change({ ...setting, on })} className="settings-autosave" />
       <Fold open={setting.on} className="settings-fold-pace">
         <SettingsField name={t(texts.howOften)} hint={paceHint(setting)} className="settings-pace">
           <Choice<AutosavePace>
@@ -123,6 +135,7 @@ export function EditorPane() {
       <NameRow />
       <BindsRow />
       <OnStartRow />
+      <LatinKeysRow />
       <AutosaveRows />
     </>
   );

@@ -23,9 +23,9 @@ export function SettingsField({ name, hint, children, className }: { name: strin
 }
 
 /** A toggle row: the whole row is the label of its tick box. */
-export function ToggleField({ name, hint, checked, onChange }: { name: string; hint?: string; checked: boolean; onChange(on: boolean): void }) {
+export function ToggleField({ name, hint, checked, onChange, className }: { name: string; hint?: string; checked: boolean; onChange(on: boolean): void; className?: string }) {
   return (
-    <label className="settings-field settings-field-toggle">
+    <label className={className ? `settings-field settings-field-toggle ${className}` : "settings-field settings-field-toggle"}>
       <span className="settings-field-text">
         <span className="settings-field-name">{name}</span>
         {hint !== undefined && <span className="settings-field-hint">{hint}</span>}

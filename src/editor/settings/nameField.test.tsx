@@ -42,3 +42,20 @@ describe("Your name", () => {
     expect(localStorage.getItem("tessarel.writer")).toBeNull();
   });
 });
+
+describe("English letters in formulas", () => {
+  it("is ticked unless stored off, and writes on or off", () => {
+    localStorage.setItem("tessarel.formulas.latinKeys", "off");
+    const host = document.createElement("div");
+    document.body.append(host);
+    root = createRoot(host);
+    act(() => root!.render(<EditorPane />));
+    const box = host.querySelector<HTMLInputElement>(".settings-latin-keys input")!;
+    expect(box.closest("label")?.textContent).toContain("English letters in formulas, on any keyboard");
+    expect(box.checked).toBe(false);
+    act(() => box.click());
+    expect([box.checked, localStorage.getItem("tessarel.formulas.latinKeys")]).toEqual([true, "on"]);
+    act(() => box.click());
+    expect(localStorage.getItem("tessarel.formulas.latinKeys")).toBe("off");
+  });
+});

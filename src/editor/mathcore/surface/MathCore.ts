@@ -30,6 +30,14 @@ export interface MathCoreOptions {
   /// Fitting to the column changed the formula's lines (`quiet`: the user
   /// was not typing in it, so the change is no edit of theirs).
   onLines?(latex: string, quiet: boolean): void;
+  /// The typing aids beside the editor: a key before the editor sees it
+  /// (true when taken), the text typed (answering what to type), the
+  /// formula read from pasted data (null: nothing to paste), and any
+  /// change of the editor's state, drawn or not.
+  onKey?(e: KeyboardEvent): boolean;
+  typedText?(text: string): string;
+  pasted?(data: DataTransfer): string | null;
+  onUpdate?(): void;
 }
 
 // Formulas that are set across the whole column are never broken or scaled.
@@ -526,6 +534,14 @@ export class MathCore {
     });
   }
 
+  /// Runs an edit of the typing aids on the editor, then draws and tells
+  /// the owner as after any other edit.
+  edit(f: (editor: FormulaEditor) => void): void {
+    const before = this.editor.latex;
+    f(this.editor);
+    this.#afterOp(before, "handled", {});
+  }
+
   /// Types text at the caret.
   typeText(text: string): void {
     const before = this.editor.latex;
@@ -545,6 +561,7 @@ export class MathCore {
       this.#typedHere = true;
       this.#opts.onChange?.(this.editor.latex);
     }
+    this.#opts.onUpdate?.();
   }
 
   #leave(detail: LeaveDetail): void {
@@ -565,7 +582,8 @@ export class MathCore {
     input.addEventListener("blur", () => { if (active === this) active = null; this.#placeMarks(); this.#rest(); this.#fitWhenResting(); });
     input.addEventListener("keyup", () => this.#fitWhenResting());
     input.addEventListener("paste", (e) => {
-      const text = e.clipboardData?.getData("text/plain");
+      const data = e.clipboardData;
+      const text = data ? (this.#opts.pasted ? this.#opts.pasted(data) : data.getData("text/plain")) : null;
       if (!text) return;
       e.preventDefault();
       const before = this.editor.latex;
@@ -596,13 +614,20 @@ export class MathCore {
   }
 
   #takeInput(): void {
-    const text = this.#input.value;
+    const raw = this.#input.value;
     this.#input.value = "";
+    const text = raw && this.#opts.typedText ? this.#opts.typedText(raw) : raw;
     if (text) this.typeText(text);
   }
 
   #onKey(e: KeyboardEvent): void {
     if (e.isComposing) return;
+    const latexBefore = this.editor.latex;
+    if (this.#opts.onKey?.(e)) {
+      e.preventDefault();
+      this.#changed(this.editor.latex !== latexBefore);
+      return;
+    }
     const mod = e.ctrlKey || e.metaKey;
     const printable = [...e.key].length === 1;
     // Ordinary characters come through text input, so that input methods work.
