@@ -479,11 +479,12 @@ std::vector<IndexedSimilarWordSearch::Kept> IndexedSimilarWordSearch::walk_bits(
     stack.pop_back();
     if (depth > kMaxDepth) continue;
     const Node& node = trie[index];
-    const std::uint32_t children_end = trie[index + 1].first_child;
     // The walk waits mostly on the trie's memory: a node's children lie
     // side by side, but away from it, so they are asked for now and
     // arrive while this node's column is computed.
-    if (children_end > node.first_child) __builtin_prefetch(&trie[node.first_child]);
+    // (Every leaf ends a word, so a node has children just when some word
+    // lies below it.)
+    if (node.below_max > 0) __builtin_prefetch(&trie[node.first_child]);
     const Column& col_f = cols_f[depth] = next_column(cols_f[depth - 1], at_f.of(node.c), n_f, full_f, depth, d);
     long distance = col_f.end;
     if (query.two_rows) {
@@ -498,7 +499,7 @@ std::vector<IndexedSimilarWordSearch::Kept> IndexedSimilarWordSearch::walk_bits(
     const bool on_l = query.two_rows && holds(cols_l[depth], half.s_l, depth, held_l) &&
                       can_reach(cols_l[depth], at_l, n_l, depth, node);
     if (!on_f && !on_l) continue;
-    for (std::uint32_t k = children_end; k > node.first_child; --k) stack.emplace_back(k - 1, depth + 1);
+    for (std::uint32_t k = trie[index + 1].first_child; k > node.first_child; --k) stack.emplace_back(k - 1, depth + 1);
   }
   return kept;
 }
@@ -588,11 +589,12 @@ std::vector<IndexedSimilarWordSearch::Kept> IndexedSimilarWordSearch::walk_rows(
     stack.pop_back();
     if (depth > kMaxDepth) continue;
     const Node& node = nodes_[index];
-    const std::uint32_t children_end = nodes_[index + 1].first_child;
     // The walk waits mostly on the trie's memory: a node's children lie
     // side by side, but away from it, so they are asked for now and
     // arrive while this node's row is filled.
-    if (children_end > node.first_child) __builtin_prefetch(&nodes_[node.first_child]);
+    // (Every leaf ends a word, so a node has children just when some word
+    // lies below it.)
+    if (node.below_max > 0) __builtin_prefetch(&nodes_[node.first_child]);
     // At depth 1 the row two levels up is never read; any row will do.
     const std::size_t up2 = depth > 1 ? depth - 2 : 0;
     std::uint8_t best = fill_row(folded, alt, alt_at, node.c, &match_f[(depth - 1) * width_f],
@@ -623,7 +625,9 @@ std::vector<IndexedSimilarWordSearch::Kept> IndexedSimilarWordSearch::walk_rows(
         (!two_rows || !can_reach(&rows_l[depth * width_l], lower.size(), depth, node))) {
       continue;
     }
-    for (std::uint32_t k = children_end; k > node.first_child; --k) stack.emplace_back(k - 1, depth + 1);
+    for (std::uint32_t k = nodes_[index + 1].first_child; k > node.first_child; --k) {
+      stack.emplace_back(k - 1, depth + 1);
+    }
   }
 
   return kept;
