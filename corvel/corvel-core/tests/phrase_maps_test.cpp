@@ -185,7 +185,13 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"Keystroke", "key stroke", {}},
         // The last word opens a hyphenated word: no compound there.
         Row{"Myself", "I like my self-esteem.", {}}, Row{"There", "Before the re-election.", {}},
-        Row{"Myself", "I like my self.", {compound(7, 14, "myself", "myself")}}),
+        Row{"Myself", "I like my self.", {compound(7, 14, "myself", "myself")}},
+        // The phrase in some clauses, its first word alone in another, two
+        // matches in one clause after one that a hyphen keeps out.
+        Row{"Anybody", "Any body, many any, and any body.",
+            {compound(0, 8, "anybody", "Anybody"), compound(24, 32, "anybody", "anybody")}},
+        Row{"Myself", "My self-esteem, and my self and my self.",
+            {compound(20, 27, "myself", "myself"), compound(32, 39, "myself", "myself")}}),
     [](const auto& info) { return testing::case_name(info.index, info.param.text); });
 
 INSTANTIATE_TEST_SUITE_P(

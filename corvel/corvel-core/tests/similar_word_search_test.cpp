@@ -110,6 +110,25 @@ TEST(IndexedSimilarWordSearch, AgreesWithTheScanOnAFixture) {
   }
 }
 
+// The fewest nodes a trie can have: the root alone (no words), a root
+// with one child and no grandchild, and one branch a char deep below
+// another: a node's children end where the next node's begin, so the last
+// node's must end too.
+TEST(IndexedSimilarWordSearch, AgreesWithTheScanOnTheSmallestTries) {
+  const std::vector<std::vector<testing::FixtureWord>> dictionaries = {
+      {}, {{"a", ""}}, {{"ab", ""}}, {{"a", ""}, {"b", ""}}, {{"ab", ""}, {"b", ""}}, {{"b", ""}, {"ba", ""}}};
+  for (const auto& words : dictionaries) {
+    auto dict = testing::fixture_dictionary(words);
+    for (const auto walks : {IndexedSimilarWordSearch::Walks::Split, IndexedSimilarWordSearch::Walks::Whole}) {
+      const IndexedSimilarWordSearch index(*dict, walks);
+      for (const char* q : {"", "a", "b", "ab", "ba", "abc", "bab", "Ab", "aaaa"}) {
+        expect_same_search(*dict, index, chars_from_str(q));
+        for (std::uint8_t d = 0; d <= 4; ++d) expect_same(*dict, index, chars_from_str(q), d, 200);
+      }
+    }
+  }
+}
+
 // Queries up to 64 chars and longer ones are measured in different ways;
 // words of 60 to 70 chars and queries near them straddle the two.
 TEST(IndexedSimilarWordSearch, AgreesWithTheScanAcrossSixtyFourChars) {

@@ -23,7 +23,10 @@ public:
     gone_.push_back(i);
   }
   bool removed(std::size_t i) const {
-    if (ordered_) return std::binary_search(gone_.begin(), gone_.end(), i);
+    // The steps ask about the tokens just behind the one they are at, past
+    // most of what they removed: an ordered list answers those at its end.
+    if (gone_.empty()) return false;
+    if (ordered_) return gone_.back() == i || (gone_.back() > i && std::binary_search(gone_.begin(), gone_.end(), i));
     return std::find(gone_.begin(), gone_.end(), i) != gone_.end();
   }
   /// Gives token `first` the span up to `last`'s end and removes (first, last].

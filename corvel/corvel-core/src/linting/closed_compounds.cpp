@@ -1,6 +1,9 @@
 #include "corvel/core/linting/closed_compounds.h"
 
+#include <algorithm>
+
 #include "corvel/core/base/char_compare.h"
+#include "corvel/core/document/sentence_iter.h"
 #include "corvel/core/linting/lint_group.h"
 #include "match_lint.h"
 #include "phrase_map_rows.h"
@@ -45,11 +48,39 @@ std::vector<Lint> ClosedCompoundLinter::lint(const Document& document) {
 
 std::vector<Lint> ClosedCompoundLinter::lint_from(const Document& document, std::span<const std::uint32_t> starts) {
   // A match at a token proves its start set lets that token through, so
-  // the tokens it lets through are the only ones worth a try.
-  for (std::uint32_t i : starts) {
-    if (opens_match(document, i)) return run_expr_linter(match_, document, ExprScope::Clause, MatchContextUse::Run);
+  // the tokens it lets through are the only ones worth a try: first
+  // whether the phrase stands at one of them at all, as `lint` asks of
+  // every token, and then only the clauses holding one of them are
+  // searched, each only from those tokens. The matches, and the rest of
+  // the clause each is judged with, are those of searching every clause at
+  // every token; a first word common in prose ("over" of "over all")
+  // would otherwise have every clause of a text searched once the phrase
+  // stands anywhere in it.
+  const auto opens = [&](std::uint32_t i) { return opens_match(document, i); };
+  if (std::none_of(starts.begin(), starts.end(), opens)) return {};
+  std::vector<Lint> out;
+  const TokenSlice tokens = document.tokens();
+  const CharSlice source = document.source();
+  std::vector<std::uint32_t> cursors;
+  for (std::size_t next = 0; next < starts.size();) {
+    // The clause of `ClauseIter` holding the start: from the token after
+    // the last clause end before it, to the first clause end from it on,
+    // that end included.
+    std::size_t begin = starts[next];
+    while (begin > 0 && !token_is_clause_end(tokens[begin - 1])) --begin;
+    std::size_t end = starts[next];
+    while (end < tokens.size() && !token_is_clause_end(tokens[end])) ++end;
+    end = std::min(end + 1, tokens.size());
+    cursors.clear();
+    for (; next < starts.size() && starts[next] < end; ++next) {
+      cursors.push_back(static_cast<std::uint32_t>(starts[next] - begin));
+    }
+    const TokenSlice clause = tokens.subspan(begin, end - begin);
+    std::vector<Lint> found =
+        match_.lint_chunk(clause, source, 0, std::make_unique<MatchIter>(match_.expr(), clause, source, cursors));
+    out.insert(out.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
   }
-  return {};
+  return out;
 }
 
 bool ClosedCompoundLinter::opens_match(const Document& document, std::size_t i) const {

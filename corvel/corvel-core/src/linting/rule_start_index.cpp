@@ -90,6 +90,15 @@ void RuleStartIndex::build(std::span<const StartSet> starts, std::span<const Sta
     word_rules_.push_back(rule);
   }
   word_begin_.push_back(static_cast<std::uint32_t>(word_rules_.size()));
+  std::size_t slots = 1;
+  while (slots < 2 * word_digests_.size()) slots *= 2;
+  word_slots_.assign(word_digests_.empty() ? 0 : slots, 0);
+  slot_mask_ = slots - 1;
+  for (std::size_t i = 0; i < word_digests_.size(); ++i) {
+    std::size_t at = slot_of(word_digests_[i]);
+    while (word_slots_[at] != 0) at = (at + 1) & slot_mask_;
+    word_slots_[at] = static_cast<std::uint32_t>(i + 1);
+  }
   word_digests_.shrink_to_fit();
   word_begin_.shrink_to_fit();
   word_rules_.shrink_to_fit();
@@ -101,7 +110,8 @@ std::size_t RuleStartIndex::heap_bytes() const {
   std::size_t bytes = selective_.capacity() / 8 + filtered_.capacity() / 8 + gated_.capacity() / 8 +
                       needs_list_.capacity() * sizeof(std::uint32_t) +
                       word_digests_.capacity() * sizeof(std::uint64_t) +
-                      (word_begin_.capacity() + word_rules_.capacity()) * sizeof(std::uint32_t);
+                      (word_begin_.capacity() + word_rules_.capacity() + word_slots_.capacity()) *
+                          sizeof(std::uint32_t);
   for (const auto& list : by_tag_) bytes += list.capacity() * sizeof(std::uint32_t);
   for (const auto& list : by_kind_) bytes += list.capacity() * sizeof(std::uint32_t);
   return bytes;
@@ -109,6 +119,14 @@ std::size_t RuleStartIndex::heap_bytes() const {
 
 std::size_t RuleStartIndex::selective_count() const {
   return static_cast<std::size_t>(std::count(selective_.begin(), selective_.end(), true));
+}
+
+std::ptrdiff_t RuleStartIndex::find_digest(std::uint64_t d) const {
+  for (std::size_t at = slot_of(d);; at = (at + 1) & slot_mask_) {
+    const std::uint32_t slot = word_slots_[at];
+    if (slot == 0) return -1;
+    if (word_digests_[slot - 1] == d) return static_cast<std::ptrdiff_t>(slot - 1);
+  }
 }
 
 void RuleStartIndex::collect(TokenSlice chunk, CharSlice source,
@@ -147,9 +165,9 @@ void RuleStartIndex::collect(TokenSlice chunk, CharSlice source, std::vector<std
     }
     if (word_digests_.empty()) continue;
     const std::uint64_t d = digest(span_content(token.span, source));
-    const auto found = std::lower_bound(word_digests_.begin(), word_digests_.end(), d);
-    if (found == word_digests_.end() || *found != d) continue;
-    const auto at = static_cast<std::size_t>(found - word_digests_.begin());
+    const std::ptrdiff_t found = find_digest(d);
+    if (found < 0) continue;
+    const auto at = static_cast<std::size_t>(found);
     for (std::uint32_t n = word_begin_[at]; n < word_begin_[at + 1]; ++n) take(word_rules_[n], cursor);
   }
 }

@@ -14,11 +14,7 @@ bool outside(const Span& span, CharSlice source) {
 }
 }  // namespace
 
-CharSlice span_content(const Span& span, CharSlice source) {
-  if (span.empty()) return {};
-  if (outside(span, source)) invariant_failure("Failed to get content for span.");
-  return source.subspan(span.start, span.end - span.start);
-}
+void span_content_failure() { invariant_failure("Failed to get content for span."); }
 
 std::string span_text(const Span& span, CharSlice source) {
   if (span.empty()) return {};

@@ -224,6 +224,9 @@ std::vector<IndexedSimilarWordSearch::Node> IndexedSimilarWordSearch::build_trie
     sorted[i] = CharSlice(sorted_chars.data() + sorted_chars.size(), w.size());
     sorted_chars.insert(sorted_chars.end(), w.begin(), w.end());
   }
+  // Most of the index is nodes: each byte of one is more than a megabyte
+  // of the two tries of the curated dictionary.
+  static_assert(sizeof(Node) == 20);
   std::vector<Node> nodes;
   // Breadth first, so that the children of each node lie side by side:
   // every queued item is a node and the sorted range of words below it,
@@ -248,20 +251,22 @@ std::vector<IndexedSimilarWordSearch::Node> IndexedSimilarWordSearch::build_trie
       std::size_t j = i + 1;
       while (j < p.hi && sorted[j][p.depth] == c) ++j;
       const auto child = static_cast<std::uint32_t>(nodes.size());
-      nodes.push_back(Node{c, 0, 0, -1});
-      ++nodes[p.node].child_count;
+      nodes.push_back(Node{c, 0, -1});
       queue.push_back(Pending{child, i, j, p.depth + 1});
       i = j;
     }
   }
+  // The sentinel ends the last node's children.
+  const auto end = static_cast<std::uint32_t>(nodes.size());
+  nodes.push_back(Node{0, end, -1});
   // Children come after their parent, so one backward pass gathers each
   // subtree's word lengths from its children.
-  for (std::size_t n = nodes.size(); n-- > 0;) {
+  for (std::size_t n = end; n-- > 0;) {
     Node& node = nodes[n];
     std::size_t lo = kMaxDepth + 1, hi = 0;
     node.letters = n == 0 ? 0 : letter_bit(node.c);
-    for (std::uint32_t k = 0; k < node.child_count; ++k) {
-      const Node& child = nodes[node.first_child + k];
+    for (std::uint32_t k = node.first_child; k < nodes[n + 1].first_child; ++k) {
+      const Node& child = nodes[k];
       node.letters |= child.letters;
       if (child.word >= 0) {
         const std::size_t len = std::min(words[child.word].spelling.size(), kMaxDepth);
@@ -468,7 +473,7 @@ std::vector<IndexedSimilarWordSearch::Kept> IndexedSimilarWordSearch::walk_bits(
 
   std::vector<std::pair<std::uint32_t, std::size_t>> stack;
   const Node& root = trie.front();
-  for (std::uint32_t k = root.child_count; k > 0; --k) stack.emplace_back(root.first_child + k - 1, 1);
+  for (std::uint32_t k = trie[1].first_child; k > root.first_child; --k) stack.emplace_back(k - 1, 1);
   while (!stack.empty()) {
     const auto [index, depth] = stack.back();
     stack.pop_back();
@@ -477,7 +482,9 @@ std::vector<IndexedSimilarWordSearch::Kept> IndexedSimilarWordSearch::walk_bits(
     // The walk waits mostly on the trie's memory: a node's children lie
     // side by side, but away from it, so they are asked for now and
     // arrive while this node's column is computed.
-    if (node.child_count > 0) __builtin_prefetch(&trie[node.first_child]);
+    // (Every leaf ends a word, so a node has children just when some word
+    // lies below it.)
+    if (node.below_max > 0) __builtin_prefetch(&trie[node.first_child]);
     const Column& col_f = cols_f[depth] = next_column(cols_f[depth - 1], at_f.of(node.c), n_f, full_f, depth, d);
     long distance = col_f.end;
     if (query.two_rows) {
@@ -492,7 +499,7 @@ std::vector<IndexedSimilarWordSearch::Kept> IndexedSimilarWordSearch::walk_bits(
     const bool on_l = query.two_rows && holds(cols_l[depth], half.s_l, depth, held_l) &&
                       can_reach(cols_l[depth], at_l, n_l, depth, node);
     if (!on_f && !on_l) continue;
-    for (std::uint32_t k = node.child_count; k > 0; --k) stack.emplace_back(node.first_child + k - 1, depth + 1);
+    for (std::uint32_t k = trie[index + 1].first_child; k > node.first_child; --k) stack.emplace_back(k - 1, depth + 1);
   }
   return kept;
 }
@@ -576,7 +583,7 @@ std::vector<IndexedSimilarWordSearch::Kept> IndexedSimilarWordSearch::walk_rows(
   // children are visited right after their parent.
   std::vector<std::pair<std::uint32_t, std::size_t>> stack;
   const Node& root = nodes_.front();
-  for (std::uint32_t k = root.child_count; k > 0; --k) stack.emplace_back(root.first_child + k - 1, 1);
+  for (std::uint32_t k = nodes_[1].first_child; k > root.first_child; --k) stack.emplace_back(k - 1, 1);
   while (!stack.empty()) {
     const auto [index, depth] = stack.back();
     stack.pop_back();
@@ -585,7 +592,9 @@ std::vector<IndexedSimilarWordSearch::Kept> IndexedSimilarWordSearch::walk_rows(
     // The walk waits mostly on the trie's memory: a node's children lie
     // side by side, but away from it, so they are asked for now and
     // arrive while this node's row is filled.
-    if (node.child_count > 0) __builtin_prefetch(&nodes_[node.first_child]);
+    // (Every leaf ends a word, so a node has children just when some word
+    // lies below it.)
+    if (node.below_max > 0) __builtin_prefetch(&nodes_[node.first_child]);
     // At depth 1 the row two levels up is never read; any row will do.
     const std::size_t up2 = depth > 1 ? depth - 2 : 0;
     std::uint8_t best = fill_row(folded, alt, alt_at, node.c, &match_f[(depth - 1) * width_f],
@@ -616,7 +625,9 @@ std::vector<IndexedSimilarWordSearch::Kept> IndexedSimilarWordSearch::walk_rows(
         (!two_rows || !can_reach(&rows_l[depth * width_l], lower.size(), depth, node))) {
       continue;
     }
-    for (std::uint32_t k = node.child_count; k > 0; --k) stack.emplace_back(node.first_child + k - 1, depth + 1);
+    for (std::uint32_t k = nodes_[index + 1].first_child; k > node.first_child; --k) {
+      stack.emplace_back(k - 1, depth + 1);
+    }
   }
 
   return kept;

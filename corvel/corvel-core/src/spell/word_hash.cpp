@@ -7,27 +7,6 @@
 
 namespace corvel {
 
-Char normalize_word_char(Char c) {
-  switch (c) {
-    case 0x2013:
-    case 0x2014:
-    case 0x2212:
-    case 0xFF0D:
-      return '-';
-    case 0x2018:
-    case 0x2019:
-    case 0x02BC:
-    case 0xFF07:
-      return '\'';
-    case 0x201C:
-    case 0x201D:
-    case 0xFF02:
-      return '"';
-    default:
-      return c;
-  }
-}
-
 bool is_normalized_variant(Char c) { return normalize_word_char(c) != c; }
 
 CharVec normalize_word_chars(CharSlice chars) {

@@ -4,6 +4,7 @@
 // runs each rule only where it can match.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -78,6 +79,15 @@ private:
   std::vector<std::uint64_t> word_digests_;
   std::vector<std::uint32_t> word_begin_;
   std::vector<std::uint32_t> word_rules_;
+  // Where each digest is found without a search: slot `slot_of(d)`, or
+  // the first after it that holds `d`, holds one more than its place in
+  // `word_digests_`; an empty slot (0) ends the look. At most half the
+  // slots are taken, so a look mostly reads one or two.
+  std::vector<std::uint32_t> word_slots_;
+  std::uint64_t slot_mask_ = 0;
+  std::size_t slot_of(std::uint64_t d) const { return static_cast<std::size_t>((d ^ (d >> 29)) & slot_mask_); }
+  /// The place of `d` in `word_digests_`, or -1 when no rule lists it.
+  std::ptrdiff_t find_digest(std::uint64_t d) const;
   std::array<std::vector<std::uint32_t>, kTags> by_tag_;
   std::array<std::vector<std::uint32_t>, kKinds> by_kind_;
 };

@@ -53,6 +53,8 @@ using TokenSpan = SpanOf<TokenUnit>;
 
 /// @internal Throws the "{} > {}" invariant error.
 [[noreturn]] void span_order_failure(std::size_t start, std::size_t end);
+/// @internal The broken invariant of `span_content`.
+[[noreturn]] void span_content_failure();
 
 template <typename Unit>
 SpanOf<Unit> SpanOf<Unit>::make(std::size_t s, std::size_t e) {
@@ -63,7 +65,12 @@ SpanOf<Unit> SpanOf<Unit>::make(std::size_t s, std::size_t e) {
 /// The chars of `span` in `source`. An empty span gives an empty slice
 /// wherever it lies; a non-empty span outside the source is a broken
 /// invariant ("Failed to get content for span.").
-CharSlice span_content(const Span& span, CharSlice source);
+/// Inline: the rules ask it for nearly every token they look at.
+inline CharSlice span_content(const Span& span, CharSlice source) {
+  if (span.empty()) return {};
+  if (span.end > source.size() || span.end < span.start) span_content_failure();
+  return source.subspan(span.start, span.end - span.start);
+}
 /// The span's chars as UTF-8; outside the source it is a broken invariant
 /// whose message names the span and the source.
 std::string span_text(const Span& span, CharSlice source);

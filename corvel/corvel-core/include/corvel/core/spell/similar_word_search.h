@@ -79,10 +79,14 @@ public:
                                   const CandidateFilter& accept) const override;
 
 private:
+  // Nodes lie breadth first, so the children of one node follow those of
+  // the node before it: a node's children run from its `first_child` to
+  // the next node's, and no count is stored (a node is 20 bytes, not 24;
+  // the last node is a sentinel with no char, whose `first_child` ends the
+  // children of the one before).
   struct Node {
     Char c = 0;
-    std::uint32_t first_child = 0;  // index of the first child; children are contiguous
-    std::uint32_t child_count = 0;
+    std::uint32_t first_child = 0;  // index of the first child
     std::int32_t word = -1;         // index into words_, or -1
     // The shortest and longest word strictly below this node, in chars
     // (capped at 255; 0 and 0 when there is none), which bound how far any

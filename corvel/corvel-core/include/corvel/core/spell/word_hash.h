@@ -14,7 +14,29 @@ namespace corvel {
 /// The typographic fold of one char (en/em dash, minus, fullwidth hyphen to
 /// "-"; curly single quotes, modifier apostrophe, fullwidth apostrophe to
 /// "'"; curly double quotes and fullwidth quotation mark to '"').
-Char normalize_word_char(Char c);
+/// Inline, with the chars below the first of those passed at once: every
+/// token of a check is folded through it, most of them more than once.
+inline Char normalize_word_char(Char c) {
+  if (c < 0x02BC) return c;
+  switch (c) {
+    case 0x2013:
+    case 0x2014:
+    case 0x2212:
+    case 0xFF0D:
+      return '-';
+    case 0x2018:
+    case 0x2019:
+    case 0x02BC:
+    case 0xFF07:
+      return '\'';
+    case 0x201C:
+    case 0x201D:
+    case 0xFF02:
+      return '"';
+    default:
+      return c;
+  }
+}
 /// Whether `normalize_word_char` changes `c`.
 bool is_normalized_variant(Char c);
 /// The typographic fold applied to every char; same length as the input.
