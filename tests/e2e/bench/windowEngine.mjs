@@ -9,7 +9,8 @@
 // real key presses, and the pages are "settled" once the page element and
 // its sheets have not changed for 500 ms and frames come at the display's
 // pace again. Each ready() starts the application afresh, so that "the
-// first key after loading" is one in a just-opened document.
+// first key after loading" is one in a just-opened document. A LyX file is
+// opened in Tessarel's look, as the other engines' page reads it.
 import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
@@ -138,7 +139,7 @@ export async function windowEngine() {
       app = await startApp({ args: [file] });
       mode = "editor";
       await app.driver.manage().setTimeouts({ script: 300000, pageLoad: 30000 });
-      if (lyx !== undefined) await answerCard(app.driver, lookTitle, "The LaTeX look", 60000);
+      if (lyx !== undefined) await answerCard(app.driver, lookTitle, "Tessarel's look", 60000);
       const name = path.basename(file).replace(/\.[^.]+$/, "");
       await waitFor("the document shown", () =>
         app.driver.executeScript(`const head = document.querySelector(".document:not([hidden]) .document-head"); return !!head && head.textContent.startsWith(arguments[0]) && !!document.querySelector(${JSON.stringify(shownPage)})`, name),
