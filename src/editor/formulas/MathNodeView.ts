@@ -17,7 +17,7 @@ import { FormulaEditLog } from "../mathcore/editLog";
 import { MathCore, type LeaveDetail } from "../mathcore/surface/MathCore";
 import { entryRequest, formulaChosenKey, formulaLeftKey, withEntry } from "./formulaEntry";
 import { registerFormulaCut, unregisterFormulaCut } from "./formulaCuts";
-import { FormulaNumbers } from "./formulaNumbers";
+import { FormulaNumbers, formulaDecorationSpecs } from "./formulaNumbers";
 import { formulaLinesMeta } from "../document/formulaSource";
 import { macrosKey, parserMacrosOfState, rendererMacrosOf } from "../macros/macrosPlugin";
 import { FormulaAids } from "../formulaAids/formulaAids";
@@ -131,6 +131,7 @@ export class MathNodeView implements NodeView {
     if (this.display) registerFormulaCut(el, { ends: () => this.core.cuts.ends(), set: (line, px) => { this.core.cuts.set(line, px); this.core.redrawPlaced(); } });
     this.#numbers = this.display ? new FormulaNumbers(this.core) : null;
     this.#numbers?.update(decorations);
+    this.#forFit = MathNodeView.#fitInputs(node, decorations);
     // The column's width is the formula's room: a change refits it.
     if (typeof ResizeObserver !== "undefined") {
       this.#columnWatch = new ResizeObserver(() => { if (Math.abs(this.columnWidth() - this.#fittedTo) > 0.25) this.#fitSoon(); });
@@ -145,6 +146,12 @@ export class MathNodeView implements NodeView {
   #columnWatch: ResizeObserver | null = null;
   #fittedTo = 0;
   #fitFrame = 0;
+  // What the last fit was made for besides the width (the formula, its
+  // made lines, its numbers and spacing), and whether the frame waiting
+  // must fit whatever it reads or only when the width or these moved.
+  #fittedFor = "";
+  #forFit = "";
+  #mustFit = false;
   readonly #onGeometry = (e: Event) => {
     const page = (e as CustomEvent<unknown>).detail;
     if (!(page instanceof Node) || page.contains(this.dom)) this.#fitSoon();
@@ -172,16 +179,38 @@ export class MathNodeView implements NodeView {
   fit(): void {
     const w = this.columnWidth();
     this.#fittedTo = w;
+    this.#fittedFor = this.#forFit;
     if (w > 0) this.core.fitToColumn(w);
   }
 
-  // Layout work waits for the next frame, so that a batch of changes fits once.
-  #fitSoon(): void {
+  // Layout work waits for the next frame, so that a batch of changes fits
+  // once. `ifMoved`: the view was only drawn again (the page's passes and
+  // the numbering hand every formula its decorations anew after any key):
+  // the formula is fitted again only when its width or what it was fitted
+  // for changed, since fitting measures and may draw it again, and a long
+  // document's formulas doing that after every key cost the key most of
+  // its time. An inline formula's width is only read then, which costs one
+  // layout for all of them together. A displayed formula fills its column,
+  // so its own size watch tells a new width, and it is not even read:
+  // reading a box inside a block whose drawing is skipped lays that block
+  // out again.
+  #fitSoon(ifMoved = false): void {
+    if (!ifMoved) this.#mustFit = true;
     if (this.#fitFrame) return;
     this.#fitFrame = requestAnimationFrame(() => {
       this.#fitFrame = 0;
-      if (this.#getPos() !== undefined && this.dom.isConnected) this.fit();
+      const must = this.#mustFit;
+      this.#mustFit = false;
+      if (this.#getPos() === undefined || !this.dom.isConnected) return;
+      if (!must && this.#forFit === this.#fittedFor && (this.display || Math.abs(this.columnWidth() - this.#fittedTo) <= 0.25)) return;
+      this.fit();
     });
+  }
+
+  // What a fit depends on besides the width.
+  static #fitInputs(node: PMNode, decorations: readonly Decoration[]): string {
+    const { numbers, spacing } = formulaDecorationSpecs(decorations);
+    return JSON.stringify([node.attrs.tex, node.attrs.autoBroken ?? null, node.attrs.brokenFor ?? null, numbers, spacing]);
   }
 
   /// Draws the equation numbers again beside the rows as they stand.
@@ -283,6 +312,7 @@ export class MathNodeView implements NodeView {
     this.#takeBreaking(node);
     this.core.setInSelection(decorations.some((d) => (d.spec as { inSelection?: boolean }).inSelection === true));
     this.#numbers?.update(decorations);
+    this.#forFit = MathNodeView.#fitInputs(node, decorations);
     const old = this.#node.attrs.tex as string;
     this.#node = node;
     const tex = node.attrs.tex as string;
@@ -301,7 +331,7 @@ export class MathNodeView implements NodeView {
       const active = this.dom.ownerDocument.activeElement;
       if (caret !== undefined && active && this.#view.dom.contains(active)) this.#restoreFocus();
     }
-    this.#fitSoon();
+    this.#fitSoon(true);
     return true;
   }
 

@@ -1,10 +1,13 @@
 #!/usr/bin/env node
 // Benchmark of pagination (prints figures; not a test), in Debian's
 // Chromium or in WebKitGTK (the engine the application runs, driven through
-// WebKitWebDriver in its bare browser; run it under a display, as
-// tests/e2e/run does for the window suites).
+// WebKitWebDriver in its bare browser), or in the real window (the
+// application's binary, see windowEngine.mjs: the keys on page 1 and the
+// real document only). Run the last two under a display, as tests/e2e/run
+// does for the window suites:
 //
-//   node tests/e2e/bench/pagination.mjs [ROUNDS] [--engine=chromium|webkitgtk] [--only=cold,keys,columns,changes,lyx]
+//   node tests/e2e/bench/pagination.mjs [ROUNDS] [--engine=chromium|webkitgtk|window] [--only=cold,keys,columns,changes,lyx]
+//   xvfb-run -a -s "-screen 0 1600x1000x24" dbus-run-session -- node tests/e2e/bench/pagination.mjs --engine=window
 //
 // The document is the sheet test's kind: a title, then paragraphs of three
 // short lines (English and Hebrew in turn), ten to a page. Figures, as the
@@ -53,10 +56,14 @@ import { build as viteBuild } from "vite";
 import { Builder, Key } from "selenium-webdriver";
 import { endGroup, freePort, pause, spawnGroup, startChromium, withTimeout } from "../processes.mjs";
 import { repoRoot } from "../window-harness.mjs";
+import { windowEngine } from "./windowEngine.mjs";
 
 const args = process.argv.slice(2);
 const engineName = args.find((a) => a.startsWith("--engine="))?.slice("--engine=".length) ?? "chromium";
-const only = args.find((a) => a.startsWith("--only="))?.slice("--only=".length).split(",") ?? ["cold", "keys", "columns", "changes", "lyx"];
+// The real window offers no hooks into the page for the other rows.
+const windowRows = ["keys", "lyx"];
+const only = args.find((a) => a.startsWith("--only="))?.slice("--only=".length).split(",") ?? (engineName === "window" ? windowRows : ["cold", "keys", "columns", "changes", "lyx"]);
+if (engineName === "window" && only.some((o) => !windowRows.includes(o))) throw new Error(`the real window runs only ${windowRows.join(", ")}`);
 const rounds = Number(args.find((a) => /^\d+$/.test(a)) ?? 5);
 const lyxMath = "/usr/share/lyx/doc/Math.lyx";
 const work = mkdtempSync(join(tmpdir(), "tessarel-bench-"));
@@ -151,7 +158,7 @@ async function webkitEngine() {
   };
 }
 
-const engine = engineName === "webkitgtk" ? await webkitEngine() : await chromiumEngine();
+const engine = engineName === "window" ? await windowEngine() : engineName === "webkitgtk" ? await webkitEngine() : await chromiumEngine();
 
 // Waits until `fn` in the page answers true.
 async function until(fn, what, ms = 60000) {
@@ -175,7 +182,7 @@ const fixture = (pages) => {
 // gaps, its height) and resolves with the time of the last one once 500 ms
 // pass without another.
 const watchPages = `window.lastPagesChange = () => new Promise((resolve) => {
-  const el = document.querySelector('.page-frame > .page');
+  const el = document.querySelector('.document:not([hidden]) .page-frame > .page');
   let last = performance.now();
   const seen = (records) => {
     for (const r of records) {
@@ -322,6 +329,7 @@ async function keys(key, ready) {
 
 // The editor's page with `content` loaded, its pages settled, and the caret at `caret(doc)`.
 async function editorReady({ free = false, content, lyx, caret, search = "", attrs = {} }) {
+  if (engine.editorReady) return engine.editorReady({ content, lyx: lyx === undefined ? undefined : lyxMath, caret, watch: watchPages });
   await fresh(free, search);
   await engine.run(async ({ content, lyx, attrs }) => {
     const done = window.lastPagesChange();
@@ -343,6 +351,7 @@ async function editorReady({ free = false, content, lyx, caret, search = "", att
 // The bare view with `content` and the caret at `pos`: nothing there
 // changes pages, so the wait for the last change of the pages ends at once.
 async function bareReady(content, pos) {
+  if (engine.bareReady) return engine.bareReady(content, pos);
   await engine.goto(`${origin()}/bare/`);
   await until(() => !!window.bareView, "The bare page did not start");
   await engine.run(({ content, pos }) => {
@@ -391,7 +400,8 @@ async function besideBare({ content, lyx, caret }) {
   const ready = async () => (pos = await editorReady({ content, lyx, caret }));
   const letter = await keys("x", ready);
   const enter = await keys("Enter", ready);
-  const doc = lyx !== undefined ? await engine.run(() => window.sheetTest.ops.core.state.doc.toJSON().content) : content;
+  // The real window has no way into its state: its bare view reads the file itself.
+  const doc = engine.bareReady ? { content, lyx: lyx === undefined ? undefined : lyxMath } : lyx !== undefined ? await engine.run(() => window.sheetTest.ops.core.state.doc.toJSON().content) : content;
   const bareLetter = await keys("x", () => bareReady(doc, pos));
   const bareEnter = await keys("Enter", () => bareReady(doc, pos));
   return { letter, enter, bareLetter, bareEnter, doc, pos };
@@ -511,12 +521,16 @@ try {
     row("first Enter after loading, its frame", enter.first.frame, bareEnter.first.frame, 1.3);
     row("letter while typing, every page right after", letter.typing.settled);
     row("Enter while typing, every page right after", enter.typing.settled);
-    const free = await keys("x", () => editorReady({ free: true, content: fixture(100), caret: pageOneCaret }));
-    row("letter in free writing (no pages), while typing, its work", free.typing.work, bareLetter.typing.work);
-    // The same letter with the browser's own caret in place of the drawn one.
-    const browserCaret = await keys("x", () => editorReady({ content: fixture(100), caret: pageOneCaret, search: "?caret=browser" }));
-    row("letter while typing, its work, with the browser's caret", browserCaret.typing.work, bareLetter.typing.work);
-    row("letter while typing, its frame, with the browser's caret", browserCaret.typing.frame, bareLetter.typing.frame);
+    // The real window's settings and caret are the user's own: no free
+    // writing or browser's caret rows there.
+    if (!engine.editorReady) {
+      const free = await keys("x", () => editorReady({ free: true, content: fixture(100), caret: pageOneCaret }));
+      row("letter in free writing (no pages), while typing, its work", free.typing.work, bareLetter.typing.work);
+      // The same letter with the browser's own caret in place of the drawn one.
+      const browserCaret = await keys("x", () => editorReady({ content: fixture(100), caret: pageOneCaret, search: "?caret=browser" }));
+      row("letter while typing, its work, with the browser's caret", browserCaret.typing.work, bareLetter.typing.work);
+      row("letter while typing, its frame, with the browser's caret", browserCaret.typing.frame, bareLetter.typing.frame);
+    }
     printRows();
   }
 

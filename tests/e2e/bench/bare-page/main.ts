@@ -10,14 +10,19 @@ import { keymap } from "prosemirror-keymap";
 import { EditorState, TextSelection } from "prosemirror-state";
 import { EditorView } from "prosemirror-view";
 import { schema } from "../../../../src/editor/document/schema";
+import { readLyx } from "../../../../src/editor/import/lyx";
 
 declare global {
   interface Window {
     bareView: {
       /// Replaces the document with one made from JSON content.
       load(content: unknown[]): void;
+      /// Replaces the document with one read from a LyX file's text, as the editor reads it.
+      loadLyx(text: string): void;
       /// Puts the caret at a document position.
       caretAt(pos: number): void;
+      /// Puts the caret `offset` letters into the `index`th paragraph whose text is `text`.
+      caretInParagraph(text: string, index: number, offset: number): void;
       firstBlockSize(): number;
     };
   }
@@ -32,6 +37,21 @@ const view = new EditorView(root, { state: stateOf([{ type: "paragraph" }]) });
 window.bareView = {
   load(content) {
     view.updateState(stateOf(content));
+  },
+  loadLyx(text) {
+    view.updateState(EditorState.create({ doc: readLyx(text).doc, plugins: [history(), keymap(baseKeymap)] }));
+  },
+  caretInParagraph(text, index, offset) {
+    let seen = 0;
+    let found: number | null = null;
+    view.state.doc.descendants((node, pos) => {
+      if (found !== null) return false;
+      if (!node.isTextblock) return true;
+      if (node.type.name === "paragraph" && node.textContent === text && seen++ === index) found = pos + 1 + offset;
+      return false;
+    });
+    if (found === null) throw new Error(`no paragraph ${index} reading "${text.slice(0, 40)}"`);
+    window.bareView.caretAt(found);
   },
   caretAt(pos) {
     view.dispatch(view.state.tr.setSelection(TextSelection.create(view.state.doc, pos)).scrollIntoView());
