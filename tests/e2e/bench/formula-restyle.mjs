@@ -8,8 +8,12 @@
 // The document: 100 paragraphs with four inline formulas each (400 formulas
 // at rest), and beside it, in the same run, the same document with each
 // formula replaced by a word. One restyle of the chrome is a class toggled
-// on the window's root that lights the tab strip. For each, as the median
-// of ROUNDS (default 15) after three warm-up toggles:
+// on the window's root that lights the tab strip, a rule of the same kind as
+// the window's own `resting` on its root, which names chrome surfaces under
+// the root. For each, as the median of
+// ROUNDS (default 15) after three warm-up toggles, beside the number of
+// elements in the page (the engine looks for the rule's surfaces through
+// every element under the root, whatever it finds):
 // - sync: the toggle and the style and layout it forces at once;
 // - frame: the main thread's work for the frame that shows it (style,
 //   layout, paint and layers, as the engine's own task time counts them,
@@ -51,8 +55,14 @@ try {
     });
     await page.evaluate((c) => window.pdfTest.load(c, {}), documentOf(withFormulas));
     await page.evaluate(() => window.pdfTest.settled());
-    // Every formula drawn and come to rest.
-    await page.waitForFunction((n) => document.querySelectorAll(".math-core.resting").length === n, withFormulas ? 400 : 0, { timeout: 60000 });
+    // Every formula come to rest and drawn: a formula is at rest from its
+    // making, and those beyond the first batches are drawn in later tasks,
+    // so counting the resting ones alone measured a document still drawing.
+    await page.waitForFunction((n) => document.querySelectorAll(".math-core.resting").length === n
+      && document.querySelectorAll(".math-core.resting > .math-core-render > .katex").length === n, withFormulas ? 400 : 0, { timeout: 60000 });
+    await page.evaluate(() => window.pdfTest.settled());
+    await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+    const elements = await page.evaluate(() => document.getElementsByTagName("*").length);
     const sync = [];
     const frame = [];
     const style = [];
@@ -78,12 +88,12 @@ try {
       style.push(d("RecalcStyleDuration"));
       layout.push(d("LayoutDuration"));
     }
-    results[name] = { sync: median(sync), frame: median(frame), style: median(style), layout: median(layout) };
+    results[name] = { elements, sync: median(sync), frame: median(frame), style: median(style), layout: median(layout) };
   }
   const f = (x) => x.toFixed(2);
   console.log(`restyle of the chrome over 100 paragraphs, median of ${rounds} rounds (ms)`);
-  console.log(`                      sync    frame   style  layout`);
-  for (const [name, r] of Object.entries(results)) console.log(`${name.padEnd(20)} ${f(r.sync).padStart(6)}  ${f(r.frame).padStart(7)} ${f(r.style).padStart(7)} ${f(r.layout).padStart(7)}`);
+  console.log(`                      sync    frame   style  layout  elements`);
+  for (const [name, r] of Object.entries(results)) console.log(`${name.padEnd(20)} ${f(r.sync).padStart(6)}  ${f(r.frame).padStart(7)} ${f(r.style).padStart(7)} ${f(r.layout).padStart(7)}  ${String(r.elements).padStart(8)}`);
   const ratio = (k) => f(results.formulas[k] / Math.max(results.words[k], 0.01));
   console.log(`ratio (goal ≤ 1.3)   ${ratio("sync").padStart(6)}  ${ratio("frame").padStart(7)} ${ratio("style").padStart(7)} ${ratio("layout").padStart(7)}`);
 } finally {
