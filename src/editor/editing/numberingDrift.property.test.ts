@@ -16,7 +16,7 @@ const text = (t: string) => schema.text(t);
 
 /// The kinds of block an edit may insert, each a small stand-in of what a
 /// document holds around its numbers.
-const blockKinds = ["para", "title", "listed", "heading", "section", "equation", "figure", "footnote", "ref", "theorem", "setcounter", "appendix"] as const;
+const blockKinds = ["para", "title", "listed", "heading", "section", "equation", "figure", "footnote", "ref", "theorem", "setcounter", "appendix", "contents"] as const;
 type BlockKind = (typeof blockKinds)[number];
 
 function block(kind: BlockKind, k: number): PMNode {
@@ -45,6 +45,8 @@ function block(kind: BlockKind, k: number): PMNode {
       return n.setcounter.create({ counter: ["section", "equation", "figure", "footnote"][k % 4], value: k % 7 });
     case "appendix":
       return n.appendix.create();
+    case "contents":
+      return n.contents.create({ of: k % 2 ? "figures" : "sections" });
   }
 }
 
@@ -276,7 +278,8 @@ describe("the counters kept through a sequence of edits", () => {
 
   it("keep the same state object only when nothing counted could move", () => {
     // A letter typed in a plain paragraph far from anything numbered keeps
-    // the counters by mapping; one typed in a heading counts anew.
+    // the counters by mapping; one typed in a heading keeps the numbers too
+    // (no text moves a number), with the heading's text read anew.
     let state = EditorState.create({ doc: startDoc(), plugins: [history(), countersPlugin(zeroCounters())] });
     state = state.apply(state.tr.insert(state.doc.content.size, [n.paragraph.create(null, text("far")), n.paragraph.create(null, text("away"))]));
     const before = countersKey.getState(state)!.counters;
@@ -286,8 +289,16 @@ describe("the counters kept through a sequence of edits", () => {
     expect(countersKey.getState(typed)!.counters.entries).not.toBe(before.entries);
     expect(countersKey.getState(typed)!.counters.end).toBe(before.end);
     const inHeading = state.apply(state.tr.insertText("x", 3));
-    expect(countersKey.getState(inHeading)!.counters.end).not.toBe(before.end);
+    expect(countersKey.getState(inHeading)!.counters.end).toBe(before.end);
     expect(countersKey.getState(inHeading)!.counters.entries[0].text).toBe("Stxart");
+    expect(countersKey.getState(inHeading)!.counters.byLabel.get("sec:0")!.text).toBe("Stxart");
+    // A float numbered only while its caption holds text: its first letter counts anew.
+    const uncaptioned = n.figure.create({ captioned: false }, n.caption.create());
+    const withFloat = state.apply(state.tr.insert(state.doc.content.size, uncaptioned));
+    const captionAt = withFloat.doc.content.size - 2;
+    const captioned = withFloat.apply(withFloat.tr.insertText("A", captionAt));
+    expect(countersKey.getState(withFloat)!.counters.entries.some((e) => e.kind === "figure")).toBe(false);
+    expect(countersKey.getState(captioned)!.counters.entries.find((e) => e.kind === "figure")?.number).toBe("1");
   });
 });
 
@@ -332,6 +343,9 @@ describe("the counters kept through named sequences of edits", () => {
       shows: "heading 1, equation 1, heading A" },
     { name: "an appendix inserted and deleted again",
       edits: [insert("appendix", 2), typeIn(0, 0, 1), remove(2)],
+      shows: "heading 1, equation 1, heading 2" },
+    { name: "a contents list and a reference show the heading's text typed into",
+      edits: [insert("contents", 2, 0), insert("ref", 2, 0), typeIn(0, 0, 2), typeIn(0, 0, 0, "ש"), { op: "erase", at: 3 }],
       shows: "heading 1, equation 1, heading 2" },
     { name: "a theorem typed into, a footnote in a list typed into, the list undone",
       edits: [insert("theorem", 2, 1), typeIn(2, 0, 2), insert("listed", 7), typeIn(7, 1, 1), undoing, undoing],

@@ -32,10 +32,10 @@
 //   with undo and the base keys only, no pages), the floor that the browser
 //   and the view alone set on this machine, each figure beside the editor's
 //   with the ratio and its goal;
-// - the counters' own time for a letter typed in a plain paragraph of 300
-//   pages that number headings, equations, figures and footnotes, beside a
-//   full count of the same document (its numbers and their decorations), in
-//   the same run;
+// - the counters' own time for a letter typed in a plain paragraph and in
+//   a heading of 300 pages that number headings, equations, figures and
+//   footnotes, beside a full count of the same document (its numbers and
+//   their decorations), in the same run;
 // - a letter and Enter on page 1 of a document of 100 pages in two columns,
 //   beside the same document in one column (200 pages), in the same run;
 // - after loading 300 pages, the time until nothing waits (no pass, no
@@ -548,15 +548,20 @@ try {
     console.log("\nthe counters on 300 pages, in the page's engine (the plugin's own time, no drawing)");
     const content = numberedFixture(300);
     await fresh();
-    // Some letters into the first paragraph of body text, a plain one.
-    const at = await engine.run((content) => {
+    // The first section's heading, and some letters into the first
+    // paragraph of body text (a plain one) after it.
+    const [inHeading, inParagraph] = await engine.run((content) => {
       const sizes = content.slice(0, 2).map((b) => window.sheetTest.ops.core.state.schema.nodeFromJSON(b).nodeSize);
-      return sizes[0] + sizes[1] + 10;
+      return [sizes[0] + 3, sizes[0] + sizes[1] + 10];
     }, content);
-    const t = await engine.run(({ content, at, rounds }) => window.sheetTest.timeCounters(content, at, Math.max(5, rounds)), { content, at, rounds });
+    const timed = (at) => engine.run(({ content, at, rounds }) => window.sheetTest.timeCounters(content, at, Math.max(5, rounds)), { content, at, rounds });
+    const plainKey = await timed(inParagraph);
+    const headingKey = await timed(inHeading);
     rows.push(["", "letter", "full", "ratio", ""]);
     const ms = (n) => `${n.toFixed(2)} ms`;
-    rows.push([`a letter in a plain paragraph (${t.numbered} numbered things), beside a full count`, ms(t.letter), ms(t.full), `${(t.letter / t.full).toFixed(3)}×`, ""]);
+    const counterRow = (what, t) => rows.push([`${what} (${t.numbered} numbered things), beside a full count`, ms(t.letter), ms(t.full), `${(t.letter / t.full).toFixed(3)}×`, ""]);
+    counterRow("a letter in a plain paragraph", plainKey);
+    counterRow("a letter in a heading", headingKey);
     printRows();
   }
 
