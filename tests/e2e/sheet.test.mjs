@@ -141,6 +141,28 @@ describe("the document sheet", { timeout: 60000 }, () => {
     assert.deepEqual(indents, [0, 24.8, 0, 24.8]);
   });
 
+  it("the paragraph space stands between two paragraphs only, and a legend box's paragraphs keep their own step", async () => {
+    await fresh();
+    const box = { type: "box", attrs: { legend: true }, content: [para("In the box."), para("Its second.")] };
+    await load([para("First."), para("Second."), heading("A section"), para("After the heading."), box], { blockSpace: { paragraph: 1 } });
+    const got = await page.evaluate(() =>
+      [...document.querySelectorAll(".page-frame > .page p")].map((p) => {
+        const s = getComputedStyle(p);
+        return { text: p.textContent, top: parseFloat(s.marginTop), line: parseFloat(s.lineHeight), em: parseFloat(s.fontSize) };
+      }),
+    );
+    const tops = Object.fromEntries(got.map((p) => [p.text, Math.round(p.top * 100) / 100]));
+    const line = (text) => Math.round(got.find((p) => p.text === text).line * 100) / 100;
+    const em = (text) => got.find((p) => p.text === text).em;
+    // One line of space after a paragraph; none at the start or after a
+    // heading; in the box, none before its first and the legend's own step
+    // (0.15 em, over the document's space) before its second.
+    assert.deepEqual([tops["First."], tops["After the heading."], tops["In the box."]], [0, 0, 0], JSON.stringify(got));
+    // The engine lays out in 64ths of a pixel.
+    assert.ok(Math.abs(tops["Second."] - line("Second.")) < 0.05, JSON.stringify(got));
+    assert.ok(Math.abs(tops["Its second."] - 0.15 * em("Its second.")) < 0.05, JSON.stringify(got));
+  });
+
   it("a bulleted list nested five levels deep repeats the fourth level's mark; an empty term still shows and takes a click", async () => {
     await fresh();
     const nest = (depth) => ({

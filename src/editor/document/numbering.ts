@@ -224,6 +224,31 @@ function reasoningText(node: PMNode, word: string): string {
   return `${word} — ${title || (text ? [...text].slice(0, 40).join("") : "empty")}`;
 }
 
+/// The text an entry of `kind` named `word` takes from its node, as the
+/// count gives it: a heading's short title or its text ("Untitled"), a
+/// theorem-like paragraph's word and title or first words, a float's
+/// caption, a footnote's text; an equation keeps `was` (its formula's text,
+/// which no typing in a text block changes), and so does a contents entry
+/// (its text is its own attribute).
+export function entryTextOf(node: PMNode, kind: EntryKind, word: string, was: string): string {
+  if (node.type.name === "contentsentry") return was;
+  switch (kind) {
+    case "heading":
+      return (typeof node.attrs.short === "string" && node.attrs.short.trim()) || node.textContent.trim() || "Untitled";
+    case "reasoning":
+      return reasoningText(node, word);
+    case "figure":
+    case "table":
+    case "listing":
+    case "algorithm":
+      return node.firstChild?.type.name === "caption" ? node.firstChild.textContent.trim() : "";
+    case "footnote":
+      return node.textContent.trim();
+    case "equation":
+      return was;
+  }
+}
+
 /// Counts the numbers of a document, from the given starting values (all
 /// zero when absent). A reference's label is looked up in this document;
 /// labels it lacks are unresolved (a notebook's labels are the caller's).

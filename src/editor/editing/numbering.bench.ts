@@ -53,7 +53,7 @@ const timed = { time: 2000, warmupTime: 1000, warmupIterations: 20 };
 describe(`the counters on 300 pages (${value.counters.entries.length} numbered things)`, () => {
   bench("a letter in a plain paragraph: the counters' own time", letter, timed);
   bench("Enter in a plain paragraph: the counters' own time", enter, timed);
-  bench("a letter in a heading (counted anew): the counters' own time", inHeading, timed);
+  bench("a letter in a heading (its texts read anew, its numbers kept): the counters' own time", inHeading, timed);
   bench("a full count: numbers and their decorations", () => {
     const counters = countNumbers(state.doc, zeroCounters());
     counterDecorations(state.doc, counters);

@@ -16,7 +16,7 @@ const text = (t: string) => schema.text(t);
 
 /// The kinds of block an edit may insert, each a small stand-in of what a
 /// document holds around its numbers.
-const blockKinds = ["para", "title", "listed", "heading", "section", "equation", "figure", "footnote", "ref", "theorem", "setcounter", "appendix"] as const;
+const blockKinds = ["para", "title", "listed", "heading", "section", "equation", "figure", "footnote", "ref", "theorem", "setcounter", "appendix", "contents"] as const;
 type BlockKind = (typeof blockKinds)[number];
 
 function block(kind: BlockKind, k: number): PMNode {
@@ -45,6 +45,8 @@ function block(kind: BlockKind, k: number): PMNode {
       return n.setcounter.create({ counter: ["section", "equation", "figure", "footnote"][k % 4], value: k % 7 });
     case "appendix":
       return n.appendix.create();
+    case "contents":
+      return n.contents.create({ of: k % 2 ? "figures" : "sections" });
   }
 }
 
@@ -60,6 +62,7 @@ type Edit =
   | { op: "retype"; at: number; to: "para" | "heading" | "theorem" }
   | { op: "mark"; at: number }
   | { op: "attrs"; at: number; k: number }
+  | { op: "typeIn"; block: number; nth: number; offset: number; letter: string }
   | { op: "undo" }
   | { op: "redo" };
 
@@ -177,6 +180,18 @@ function transaction(state: EditorState, e: Edit): Transaction | null {
           : e.k % 2 ? { numbered: !node.attrs.numbered } : { label: `${node.type.name === "figure" ? "fig" : "eq"}:${e.k % 3}` };
       return tr.setNodeMarkup(pos, undefined, { ...node.attrs, ...change });
     }
+    case "typeIn": {
+      // The nth text block within top-level block `block` (the block itself first).
+      const start = topStarts[e.block];
+      if (start === undefined) return null;
+      const inside: number[] = [];
+      doc.nodesBetween(start, start + doc.child(e.block).nodeSize, (node, pos) => {
+        if (node.inlineContent) inside.push(pos + 1);
+        return true;
+      });
+      const from = inside[e.nth];
+      return from === undefined ? null : tr.insertText(e.letter, from + e.offset);
+    }
     case "undo":
     case "redo": {
       let made: Transaction | null = null;
@@ -263,7 +278,8 @@ describe("the counters kept through a sequence of edits", () => {
 
   it("keep the same state object only when nothing counted could move", () => {
     // A letter typed in a plain paragraph far from anything numbered keeps
-    // the counters by mapping; one typed in a heading counts anew.
+    // the counters by mapping; one typed in a heading keeps the numbers too
+    // (no text moves a number), with the heading's text read anew.
     let state = EditorState.create({ doc: startDoc(), plugins: [history(), countersPlugin(zeroCounters())] });
     state = state.apply(state.tr.insert(state.doc.content.size, [n.paragraph.create(null, text("far")), n.paragraph.create(null, text("away"))]));
     const before = countersKey.getState(state)!.counters;
@@ -273,7 +289,81 @@ describe("the counters kept through a sequence of edits", () => {
     expect(countersKey.getState(typed)!.counters.entries).not.toBe(before.entries);
     expect(countersKey.getState(typed)!.counters.end).toBe(before.end);
     const inHeading = state.apply(state.tr.insertText("x", 3));
-    expect(countersKey.getState(inHeading)!.counters.end).not.toBe(before.end);
+    expect(countersKey.getState(inHeading)!.counters.end).toBe(before.end);
     expect(countersKey.getState(inHeading)!.counters.entries[0].text).toBe("Stxart");
+    expect(countersKey.getState(inHeading)!.counters.byLabel.get("sec:0")!.text).toBe("Stxart");
+    // A float numbered only while its caption holds text: its first letter counts anew.
+    const uncaptioned = n.figure.create({ captioned: false }, n.caption.create());
+    const withFloat = state.apply(state.tr.insert(state.doc.content.size, uncaptioned));
+    const captionAt = withFloat.doc.content.size - 2;
+    const captioned = withFloat.apply(withFloat.tr.insertText("A", captionAt));
+    expect(countersKey.getState(withFloat)!.counters.entries.some((e) => e.kind === "figure")).toBe(false);
+    expect(countersKey.getState(captioned)!.counters.entries.find((e) => e.kind === "figure")?.number).toBe("1");
+  });
+});
+
+describe("the counters kept through named sequences of edits", () => {
+  // The counted things stand apart, with plain paragraphs between them, so
+  // that a change beside one of them is not counted anew for its neighbour.
+  const plain = (k: number) => block("para", k);
+  const spaced = () =>
+    n.doc.create(null, [
+      n.heading.create({ level: 2, label: "sec:0" }, text("Start")),
+      plain(1), plain(2), plain(3),
+      n.math_display.create({ tex: "x", numbered: true, label: "eq:0" }),
+      plain(5), plain(6), plain(7),
+      n.heading.create({ level: 2 }, text("End")),
+      plain(9), plain(10),
+    ]);
+  const insert = (kind: BlockKind, at: number, k = 1): Edit => ({ op: "insert", kind, at, k });
+  const remove = (at: number): Edit => ({ op: "delete", at });
+  const typeIn = (block: number, nth = 0, offset = 1, letter = "x"): Edit => ({ op: "typeIn", block, nth, offset, letter });
+  const undoing: Edit = { op: "undo" };
+  // Each row: its edits (top-level blocks counted from 0 in the document as
+  // the edit finds it), and the numbers shown at the end as LaTeX would
+  // print them (kind and number, in document order).
+  const sequences: { name: string; edits: Edit[]; shows: string }[] = [
+    { name: "a heading inserted, a section at the end, the first heading deleted, both undone",
+      edits: [insert("heading", 2), insert("section", 12), remove(0), undoing, undoing],
+      shows: "heading 1, heading 2, equation 1, heading 3" },
+    { name: "letters typed into a heading, a plain paragraph and a formula's neighbour",
+      edits: [typeIn(0, 0, 2), typeIn(2, 0, 3), typeIn(5, 0, 0, "ש"), typeIn(8, 0, 1), undoing],
+      shows: "heading 1, equation 1, heading 2" },
+    { name: "an equation of two numbered rows inserted, the first deleted, undone",
+      edits: [insert("equation", 6, 1), remove(4), undoing],
+      shows: "heading 1, equation 1, equation 2, heading 2" },
+    { name: "a figure and a footnote inserted among plain paragraphs, typed into, the figure deleted",
+      edits: [insert("figure", 2, 1), insert("footnote", 7), typeIn(2, 0, 2), typeIn(7, 1, 1), remove(2)],
+      shows: "heading 1, equation 1, footnote 1, heading 2" },
+    { name: "setcounter of the equations among plain paragraphs, then its value changed",
+      edits: [insert("setcounter", 3, 1), { op: "attrs", at: 1, k: 9 }],
+      shows: "heading 1, equation 10, heading 2" },
+    { name: "an appendix among plain paragraphs letters the heading after it",
+      edits: [insert("appendix", 6), typeIn(9, 0, 1)],
+      shows: "heading 1, equation 1, heading A" },
+    { name: "an appendix inserted and deleted again",
+      edits: [insert("appendix", 2), typeIn(0, 0, 1), remove(2)],
+      shows: "heading 1, equation 1, heading 2" },
+    { name: "a contents list and a reference show the heading's text typed into",
+      edits: [insert("contents", 2, 0), insert("ref", 2, 0), typeIn(0, 0, 2), typeIn(0, 0, 0, "ש"), { op: "erase", at: 3 }],
+      shows: "heading 1, equation 1, heading 2" },
+    { name: "a theorem typed into, a footnote in a list typed into, the list undone",
+      edits: [insert("theorem", 2, 1), typeIn(2, 0, 2), insert("listed", 7), typeIn(7, 1, 1), undoing, undoing],
+      shows: "heading 1, reasoning 1, equation 1, heading 2" },
+  ];
+  it.each(sequences)("$name", ({ edits, shows }) => {
+    let state = EditorState.create({ doc: spaced(), plugins: [history(), countersPlugin(zeroCounters())] });
+    edits.forEach((e, i) => {
+      const tr = transaction(state, e);
+      expect(tr, JSON.stringify(e)).not.toBeNull();
+      const before = state;
+      // Each edit an undo step of its own.
+      state = state.apply(tr!.setTime((i + 1) * 10_000));
+      const full = recounted(state, before);
+      expect(numbersOf(state), JSON.stringify(e)).toEqual(full.numbers);
+      expect(drawnDecorations(countersKey.getState(state)!.decorations), JSON.stringify(e)).toEqual(full.decorations);
+    });
+    const entries = countersKey.getState(state)!.counters.entries.filter((x) => x.number !== null);
+    expect(entries.map((x) => `${x.kind} ${x.number}`).join(", ")).toBe(shows);
   });
 });

@@ -10,7 +10,7 @@ import { Fragment, Slice } from "prosemirror-model";
 import { ReplaceStep } from "prosemirror-transform";
 import { Decoration, DecorationSet, type EditorView } from "prosemirror-view";
 import { undo } from "prosemirror-history";
-import { countNumbers, lostReferences, reasoningLabel, referenceView, type CounterEntry, type CounterState, type Counters } from "../document/numbering";
+import { countNumbers, entryTextOf, lostReferences, reasoningLabel, referenceView, type CounterEntry, type CounterState, type Counters, type LabelTarget } from "../document/numbering";
 import { citationLabel, citationState, citeKeys, entryScript, formatEntry, parseBibtexCached, type CitationState, type CiteStyle } from "../document/citations";
 import { BibliographyView, type BibliographySpec, type DrawnEntry } from "./bibliographyView";
 import { layoutKind, ownTheoremKinds } from "../document/derived";
@@ -143,24 +143,13 @@ export function counterDecorations(doc: PMNode, counters: CounterState, pages: T
     decorations.push(Decoration.node(entry.pos, entry.pos + node.nodeSize, attrs, { number: entry.number, numbers: entry.numbers ?? [entry.number] }));
     if (entry.kind === "figure" || entry.kind === "table" || entry.kind === "listing" || entry.kind === "algorithm") {
       const caption = node.firstChild;
-      if (caption?.type.name === "caption")
-        decorations.push(Decoration.node(entry.pos + 1, entry.pos + 1 + caption.nodeSize, { "data-caption-number": captionLabel(node, entry.kind, entry.number, settings) }));
+      const label = captionDecoration(node, entry, settings);
+      if (label) decorations.push(label);
     }
   }
-  // Contents lists receive their entries: headings within the contents
-  // depth, or the figures, tables, or programs and algorithms.
-  const depth = Math.min(5, settings.listDepth);
   doc.descendants((node, pos) => {
     if (node.type.name !== "contents") return true;
-    const of = String(node.attrs.of);
-    const wanted = (e: CounterEntry) =>
-      of === "figures" ? e.kind === "figure"
-        : of === "tables" ? e.kind === "table"
-        : of === "listings" ? e.kind === "listing" || e.kind === "algorithm"
-        : e.kind === "heading" && (e.level ?? 0) <= depth;
-    const entries = counters.entries.filter(wanted);
-    const attrs = { "data-entries": String(entries.length) };
-    decorations.push(Decoration.node(pos, pos + node.nodeSize, attrs, { contents: entries, attrs }));
+    decorations.push(contentsDecoration(node, pos, counters, settings));
     return false;
   });
   // Consecutive contents entries in one text block step in, one by one.
@@ -175,17 +164,47 @@ export function counterDecorations(doc: PMNode, counters: CounterState, pages: T
   });
   doc.descendants((node, pos) => {
     if (node.type.name !== "ref") return true;
-    const view = referenceView(node, counters, { of: (at) => pages.get(at) ?? null, here: pages.get(pos) ?? null });
-    const target = counters.byLabel.get(String(node.attrs.target ?? ""));
-    const attrs: Record<string, string> = { "data-shown": view.text, title: view.hover };
-    if (view.number !== null) attrs["data-number"] = view.number;
-    if (view.missing) attrs.class = "missing";
-    const kind = String(node.attrs.kind);
-    const pagesAsked = target && pageKinds.has(kind) ? (placedKinds.has(kind) ? [target.pos, pos] : [target.pos]) : null;
-    decorations.push(Decoration.node(pos, pos + node.nodeSize, attrs, { number: view.number, word: target?.word ?? null, text: target?.text ?? null, pagesAsked, attrs }));
+    decorations.push(referenceDecoration(node, pos, counters, pages));
     return false;
   });
   return DecorationSet.create(doc, decorations);
+}
+
+// The label before a numbered float's caption ("Figure 1: "), marked in
+// its spec so that typing in the caption finds it; null without a caption.
+function captionDecoration(float: PMNode, entry: CounterEntry, settings: DocSettings): Decoration | null {
+  const caption = float.firstChild;
+  if (caption?.type.name !== "caption" || entry.number === null) return null;
+  const at = entry.pos + 1;
+  return Decoration.node(at, at + caption.nodeSize, { "data-caption-number": captionLabel(float, entry.kind, entry.number, settings) }, { caption: true });
+}
+
+// A contents list receives its entries: headings within the contents
+// depth, or the figures, tables, or programs and algorithms.
+function contentsDecoration(node: PMNode, pos: number, counters: CounterState, settings: DocSettings): Decoration {
+  const depth = Math.min(5, settings.listDepth);
+  const of = String(node.attrs.of);
+  const wanted = (e: CounterEntry) =>
+    of === "figures" ? e.kind === "figure"
+      : of === "tables" ? e.kind === "table"
+      : of === "listings" ? e.kind === "listing" || e.kind === "algorithm"
+      : e.kind === "heading" && (e.level ?? 0) <= depth;
+  const entries = counters.entries.filter(wanted);
+  const attrs = { "data-entries": String(entries.length) };
+  return Decoration.node(pos, pos + node.nodeSize, attrs, { contents: entries, attrs });
+}
+
+// What a reference shows, with its target's word and text in the spec.
+function referenceDecoration(node: PMNode, pos: number, counters: CounterState, pages: TargetPages): Decoration {
+  const view = referenceView(node, counters, { of: (at) => pages.get(at) ?? null, here: pages.get(pos) ?? null });
+  const target = counters.byLabel.get(String(node.attrs.target ?? ""));
+  const attrs: Record<string, string> = { "data-shown": view.text, title: view.hover };
+  if (view.number !== null) attrs["data-number"] = view.number;
+  if (view.missing) attrs.class = "missing";
+  const kind = String(node.attrs.kind);
+  const pagesAsked = target && pageKinds.has(kind) ? (placedKinds.has(kind) ? [target.pos, pos] : [target.pos]) : null;
+  const label = String(node.attrs.target ?? "");
+  return Decoration.node(pos, pos + node.nodeSize, attrs, { number: view.number, word: target?.word ?? null, text: target?.text ?? null, pagesAsked, attrs, label });
 }
 
 /// The theorem-like groups of the top level, as the export writes them: a
@@ -211,7 +230,7 @@ function reasoningDecorations(doc: PMNode, counters: CounterState, own: ReturnTy
       else break;
     }
     const number = counters.byPos.get(pos) ?? null;
-    out.push(Decoration.node(pos, pos + node.nodeSize, { "data-reasoning-label": reasoningLabel(node, number, own) }));
+    out.push(Decoration.node(pos, pos + node.nodeSize, { "data-reasoning-label": reasoningLabel(node, number, own) }, { reasoning: true }));
     for (const m of members.slice(1)) {
       if (m.node.type.name === "paragraph") out.push(Decoration.node(m.pos, m.pos + m.node.nodeSize, { class: "reasoning-cont" }));
     }
@@ -281,6 +300,127 @@ function mappedPages(pages: TargetPages, tr: Transaction): TargetPages {
   return mapped;
 }
 
+/// The top-level block a change only typed text in, where that text names
+/// things but can move no number: every step puts plain text in place of
+/// plain text inside one text block, all within one top-level block, and
+/// that text block is not a macros block (which declares theorem kinds) nor
+/// the caption of a float that is numbered only while its caption holds
+/// text. Null for any other change. A heading's, a caption's, a footnote's
+/// or a theorem's text then changes its entry's text alone.
+export function typedBlock(tr: Transaction): { from: number; to: number } | null {
+  if (!tr.docChanged || tr.storedMarksSet || tr.before.attrs !== tr.doc.attrs) return null;
+  let index: number | null = null;
+  for (let i = 0; i < tr.steps.length; i++) {
+    const step = tr.steps[i];
+    if (!(step instanceof ReplaceStep)) return null;
+    const { from, to, slice } = step as unknown as { from: number; to: number; slice: Slice };
+    if (slice.openStart !== 0 || slice.openEnd !== 0) return null;
+    let text = true;
+    slice.content.forEach((n) => {
+      if (!n.isText) text = false;
+    });
+    if (!text) return null;
+    const doc = tr.docs[i];
+    const $from = doc.resolve(from);
+    const parent = $from.parent;
+    if (parent !== doc.resolve(to).parent || !parent.inlineContent || $from.depth === 0) return null;
+    for (let d = $from.depth; d > 0; d--) if ($from.node(d).type.name === "macros") return null;
+    if (parent.type.name === "caption") {
+      const float = $from.node($from.depth - 1);
+      if (float.attrs.captioned === false && float.attrs.numbered !== false) return null;
+    }
+    let plain = true;
+    doc.nodesBetween(from, to, (node) => {
+      if (node.isInline && !node.isText) plain = false;
+      return plain;
+    });
+    if (!plain) return null;
+    const at = $from.index(0);
+    if (index !== null && index !== at) return null;
+    index = at;
+  }
+  if (index === null) return null;
+  let from = 0;
+  for (let i = 0; i < index; i++) from += tr.doc.child(i).nodeSize;
+  return { from, to: from + tr.doc.child(index).nodeSize };
+}
+
+// The counters after text typed in one top-level block (`typedBlock`): the
+// numbers mapped, the texts of the entries in that block read anew, and of
+// the decorations only those that show such a text (contents lists,
+// references to a label whose text changed) or read the typed text's
+// language (a caption's word, a theorem's label) made again.
+function retypedCounters(value: CountersPluginState, tr: Transaction, block: { from: number; to: number }): CountersPluginState {
+  const mapped = mappedCounters(value, tr);
+  const doc = tr.doc;
+  const settings = readSettings(doc.attrs);
+  const relabelled = new Set<string>();
+  let retexted = false;
+  const entries = mapped.counters.entries.map((e) => {
+    if (e.pos < block.from || e.pos >= block.to) return e;
+    const node = doc.nodeAt(e.pos);
+    const text = node ? entryTextOf(node, e.kind, e.word, e.text) : e.text;
+    if (text === e.text) return e;
+    retexted = true;
+    if (e.label) relabelled.add(e.label);
+    return { ...e, text };
+  });
+  let byLabel = mapped.counters.byLabel;
+  if (relabelled.size > 0) {
+    const renamed = new Map<string, LabelTarget>(byLabel);
+    for (const e of entries) {
+      const target = e.label && relabelled.has(e.label) ? renamed.get(e.label) : undefined;
+      if (target && target.pos === e.pos && target.text !== e.text) renamed.set(e.label!, { ...target, text: e.text });
+    }
+    byLabel = renamed;
+  }
+  const counters: CounterState = { ...mapped.counters, entries, byLabel };
+  let set = mapped.decorations;
+  const stale: Decoration[] = [];
+  const fresh: Decoration[] = [];
+  const renew = (old: Decoration, made: Decoration | null) => {
+    if (made && sameDecoration(old, made)) return;
+    stale.push(old);
+    if (made) fresh.push(made);
+  };
+  for (const e of entries) {
+    if (e.pos < block.from || e.pos >= block.to || e.number === null) continue;
+    if (e.kind !== "figure" && e.kind !== "table" && e.kind !== "listing" && e.kind !== "algorithm") continue;
+    const float = doc.nodeAt(e.pos);
+    if (!float) continue;
+    for (const old of set.find(e.pos + 1, e.pos + 1 + (float.firstChild?.nodeSize ?? 0), (spec) => spec.caption === true)) renew(old, captionDecoration(float, e, settings));
+  }
+  const top = doc.nodeAt(block.from);
+  if (top) {
+    for (const old of set.find(block.from, block.to, (spec) => spec.reasoning === true)) {
+      if (old.from !== block.from) continue;
+      renew(old, Decoration.node(block.from, block.to, { "data-reasoning-label": reasoningLabel(top, counters.byPos.get(block.from) ?? null, value.own) }, { reasoning: true }));
+    }
+  }
+  if (retexted) {
+    for (const old of set.find(undefined, undefined, (spec) => Array.isArray(spec.contents))) {
+      const node = doc.nodeAt(old.from);
+      if (node) renew(old, contentsDecoration(node, old.from, counters, settings));
+    }
+  }
+  if (relabelled.size > 0) {
+    // Found by the label in their spec: finding each reference's node would cost a walk along the top level.
+    for (const old of set.find(undefined, undefined, (spec) => typeof spec.label === "string" && relabelled.has(spec.label))) {
+      const node = doc.nodeAt(old.from);
+      if (node) renew(old, referenceDecoration(node, old.from, counters, mapped.pages));
+    }
+  }
+  if (stale.length > 0) set = set.remove(stale).add(doc, fresh);
+  return { ...mapped, counters, decorations: set };
+}
+
+// Whether two node decorations draw the same: same place, same attributes,
+// and a spec that says the same.
+function sameDecoration(a: Decoration, b: Decoration): boolean {
+  const attrsOf = (d: Decoration) => (d as unknown as { type: { attrs: unknown } }).type.attrs;
+  return a.from === b.from && a.to === b.to && JSON.stringify(attrsOf(a)) === JSON.stringify(attrsOf(b)) && JSON.stringify(a.spec) === JSON.stringify(b.spec);
+}
+
 /// The positions whose pages the page references of `state` need, in
 /// ascending order: the targets of its "pageref", "vpageref" and "vref"
 /// references, and the last two kinds' own positions.
@@ -297,7 +437,8 @@ export function pageTargets(state: EditorState): number[] {
 /// counted anew on a change that touches a counted node (or sits beside
 /// one) and when a transaction brings new starting values under
 /// `tessarel-renumber`; any other change (typing, a new paragraph) maps
-/// them, since counting walks the whole document. A change that takes
+/// them, since counting walks the whole document, and text typed in a
+/// counted block maps them with that block's texts read anew. A change that takes
 /// numbers from references says so, with "Undo".
 export function countersPlugin(start?: Counters): Plugin<CountersPluginState> {
   const make = (doc: PMNode, from: Counters | undefined, before?: CounterState, pages: TargetPages = noPages): CountersPluginState => {
@@ -316,6 +457,11 @@ export function countersPlugin(start?: Counters): Plugin<CountersPluginState> {
         if (told && !tr.docChanged) return { ...value, pages: told, decorations: counterDecorations(state.doc, value.counters, told) };
         if (!tr.docChanged) return value;
         if (onlyTypesText(tr, value.own) || !changeTouches(tr, (node) => counted(node, value.own))) return mappedCounters(value, tr);
+        // Text typed in a counted block (a heading, a caption, a footnote,
+        // a theorem) changes texts, never numbers: only what shows those
+        // texts is made again, the document is not counted.
+        const typed = typedBlock(tr);
+        if (typed) return retypedCounters(value, tr, typed);
         return make(state.doc, value.counters.from, value.counters, mappedPages(value.pages, tr));
       },
     },

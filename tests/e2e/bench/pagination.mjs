@@ -6,7 +6,7 @@
 // real document only). Run the last two under a display, as tests/e2e/run
 // does for the window suites:
 //
-//   node tests/e2e/bench/pagination.mjs [ROUNDS] [--engine=chromium|webkitgtk|window] [--only=cold,keys,columns,changes,lyx]
+//   node tests/e2e/bench/pagination.mjs [ROUNDS] [--engine=chromium|webkitgtk|window] [--only=cold,keys,counters,columns,changes,lyx]
 //   xvfb-run -a -s "-screen 0 1600x1000x24" dbus-run-session -- node tests/e2e/bench/pagination.mjs --engine=window
 //
 // The document is the sheet test's kind: a title, then paragraphs of three
@@ -35,6 +35,10 @@
 //   with undo and the base keys only, no pages), the floor that the browser
 //   and the view alone set on this machine, each figure beside the editor's
 //   with the ratio and its goal;
+// - the counters' own time for a letter typed in a plain paragraph and in
+//   a heading of 300 pages that number headings, equations, figures and
+//   footnotes, beside a full count of the same document (its numbers and
+//   their decorations), in the same run;
 // - a letter and Enter on page 1 of a document of 100 pages in two columns,
 //   beside the same document in one column (200 pages), in the same run;
 // - after loading 300 pages, the time until nothing waits (no pass, no
@@ -62,7 +66,7 @@ const args = process.argv.slice(2);
 const engineName = args.find((a) => a.startsWith("--engine="))?.slice("--engine=".length) ?? "chromium";
 // The real window offers no hooks into the page for the other rows.
 const windowRows = ["keys", "lyx"];
-const only = args.find((a) => a.startsWith("--only="))?.slice("--only=".length).split(",") ?? (engineName === "window" ? windowRows : ["cold", "keys", "columns", "changes", "lyx"]);
+const only = args.find((a) => a.startsWith("--only="))?.slice("--only=".length).split(",") ?? (engineName === "window" ? windowRows : ["cold", "keys", "counters", "columns", "changes", "lyx"]);
 if (engineName === "window" && only.some((o) => !windowRows.includes(o))) throw new Error(`the real window runs only ${windowRows.join(", ")}`);
 const rounds = Number(args.find((a) => /^\d+$/.test(a)) ?? 5);
 const lyxMath = "/usr/share/lyx/doc/Math.lyx";
@@ -176,6 +180,26 @@ const fixture = (pages) => {
     return { type: "paragraph", attrs: he ? { dir: "rtl" } : {}, content: [line(1), { type: "hard_break" }, line(2), { type: "hard_break" }, line(3)] };
   };
   return [{ type: "paragraph", attrs: { layout: "Title" }, content: [{ type: "text", text: "Bench" }] }, ...Array.from({ length: pages * 10 - 1 }, (_, i) => para(i))];
+};
+
+// The sheet test's document with numbered things: a section every five
+// pages, and on every page a footnote, a numbered formula, a reference to it
+// and a captioned figure between the paragraphs.
+const numberedFixture = (pages) => {
+  const plain = fixture(pages);
+  const out = [plain[0]];
+  const text = (t) => ({ type: "text", text: t });
+  for (let i = 1; i < plain.length; i++) {
+    const p = Math.floor(i / 10);
+    const k = i % 10;
+    if (k === 1 && p % 5 === 0) out.push({ type: "heading", attrs: { level: 2, label: `sec:${p}` }, content: [text(`Section ${p / 5 + 1}`)] });
+    if (k === 3) out.push({ ...plain[i], content: [...plain[i].content, { type: "footnote", content: [text(`A note on page ${p}.`)] }] });
+    else if (k === 6) out.push({ ...plain[i], content: [...plain[i].content, { type: "ref", attrs: { target: `eq:${p}` } }] });
+    else out.push(plain[i]);
+    if (k === 4) out.push({ type: "math_display", attrs: { tex: "a^2+b^2=c^2", numbered: true, label: `eq:${p}` } });
+    if (k === 8) out.push({ type: "figure", attrs: { label: `fig:${p}` }, content: [{ type: "caption", content: [text(`Figure of page ${p}`)] }] });
+  }
+  return out;
 };
 
 // In the page: watches the page element for changes of the pages (sheets,
@@ -531,6 +555,27 @@ try {
       row("letter while typing, its work, with the browser's caret", browserCaret.typing.work, bareLetter.typing.work);
       row("letter while typing, its frame, with the browser's caret", browserCaret.typing.frame, bareLetter.typing.frame);
     }
+    printRows();
+  }
+
+  if (only.includes("counters")) {
+    console.log("\nthe counters on 300 pages, in the page's engine (the plugin's own time, no drawing)");
+    const content = numberedFixture(300);
+    await fresh();
+    // The first section's heading, and some letters into the first
+    // paragraph of body text (a plain one) after it.
+    const [inHeading, inParagraph] = await engine.run((content) => {
+      const sizes = content.slice(0, 2).map((b) => window.sheetTest.ops.core.state.schema.nodeFromJSON(b).nodeSize);
+      return [sizes[0] + 3, sizes[0] + sizes[1] + 10];
+    }, content);
+    const timed = (at) => engine.run(({ content, at, rounds }) => window.sheetTest.timeCounters(content, at, Math.max(5, rounds)), { content, at, rounds });
+    const plainKey = await timed(inParagraph);
+    const headingKey = await timed(inHeading);
+    rows.push(["", "letter", "full", "ratio", ""]);
+    const ms = (n) => `${n.toFixed(2)} ms`;
+    const counterRow = (what, t) => rows.push([`${what} (${t.numbered} numbered things), beside a full count`, ms(t.letter), ms(t.full), `${(t.letter / t.full).toFixed(3)}×`, ""]);
+    counterRow("a letter in a plain paragraph", plainKey);
+    counterRow("a letter in a heading", headingKey);
     printRows();
   }
 

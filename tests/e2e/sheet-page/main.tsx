@@ -29,6 +29,8 @@ import { readLyx } from "../../../src/editor/import/lyx";
 import { onToasts } from "../../../src/editor/notices/notices";
 import { copyTrail } from "../../../src/editor/responsiveness/trail";
 import { placeTable } from "../../../src/editor/tables/tablePlugin";
+import { counterDecorations, countersKey, type CountersPluginState } from "../../../src/editor/editing/numberingPlugins";
+import { countNumbers, zeroCounters } from "../../../src/editor/document/numbering";
 
 declare global {
   interface Window {
@@ -60,6 +62,11 @@ declare global {
       trail(): string[];
       /// Places the table at the caret on its line, as the table menu does.
       placeTable(where: "start" | "center" | "end"): boolean;
+      /// The counters' own time, in milliseconds (the median of `rounds`,
+      /// each the mean of a run of the same), on a document made from JSON
+      /// content in the editor's state without a view: for a letter typed
+      /// at `at`, and for a full count of the document with its decorations.
+      timeCounters(content: unknown[], at: number, rounds: number): { letter: number; full: number; numbered: number };
     };
   }
 }
@@ -88,6 +95,27 @@ window.sheetTest = {
   notices: [],
   trail: copyTrail,
   placeTable: (where: "start" | "center" | "end") => placeTable(where)(window.sheetTest.ops!.view!),
+  timeCounters(content, at, rounds) {
+    const doc = schema.nodeFromJSON({ type: "doc", content });
+    const state = createState(doc);
+    const plugin = state.plugins.find((p) => (p.spec.key as unknown) === countersKey)!;
+    const value = countersKey.getState(state) as CountersPluginState;
+    const tr = state.tr.insertText("x", at);
+    const after = state.apply(tr);
+    // Runs `fn` often enough in a row that the clock's coarse steps do not count.
+    const time = (fn: () => void, inRow: number) => {
+      const runs: number[] = [];
+      for (let r = 0; r < rounds; r++) {
+        const start = performance.now();
+        for (let i = 0; i < inRow; i++) fn();
+        runs.push((performance.now() - start) / inRow);
+      }
+      return runs.sort((a, b) => a - b)[Math.floor(runs.length / 2)];
+    };
+    const letter = time(() => void plugin.spec.state!.apply(tr, value, state, after), 50);
+    const full = time(() => void counterDecorations(doc, countNumbers(doc, zeroCounters())), 2);
+    return { letter, full, numbered: value.counters.entries.length };
+  },
 };
 const seenToasts = new Set<number>();
 onToasts((list) => {
