@@ -389,6 +389,12 @@ describe("a framed box torn by the pages", { timeout: 60000 }, () => {
       const within = (l) => seen.skins.some((s) => l.y >= s.y - 1 && l.bottom <= s.bottom + 1 && l.x >= s.x && l.x < s.x + d.colW);
       assert.deepEqual(seen.lines.filter((l) => !within(l)), [], "program lines outside its frames");
       assert.ok(seen.lines.length >= 70);
+      // Every line of the program stands inside the text area of its sheet, its foot too.
+      const out = seen.lines.filter((l) => {
+        const sheet = Math.floor(l.y / d.step);
+        return l.y < sheet * d.step + d.margin - 1 || l.bottom > sheet * d.step + d.height - d.margin + 1;
+      });
+      assert.deepEqual(out, [], "program lines outside the text areas");
     });
   }
 
