@@ -5,7 +5,8 @@
 // moved text, a right-to-left document starts in the right column, the last page
 // is balanced, a two-sided document shifts its left-hand pages, a framed
 // program torn by a page break or a column's foot has a frame per piece, and
-// a table row taller than a page breaks with its short cell pushed on.
+// a table row taller than a page breaks with its short cell pushed on,
+// the table's buttons counting its rows past a page break between them.
 import { after, before, describe, it } from "./limits.mjs";
 import assert from "node:assert/strict";
 import { openBuiltPage } from "./built-page.mjs";
@@ -389,6 +390,12 @@ describe("a framed box torn by the pages", { timeout: 60000 }, () => {
       const within = (l) => seen.skins.some((s) => l.y >= s.y - 1 && l.bottom <= s.bottom + 1 && l.x >= s.x && l.x < s.x + d.colW);
       assert.deepEqual(seen.lines.filter((l) => !within(l)), [], "program lines outside its frames");
       assert.ok(seen.lines.length >= 70);
+      // Every line of the program stands inside the text area of its sheet, its foot too.
+      const out = seen.lines.filter((l) => {
+        const sheet = Math.floor(l.y / d.step);
+        return l.y < sheet * d.step + d.margin - 1 || l.bottom > sheet * d.step + d.height - d.margin + 1;
+      });
+      assert.deepEqual(out, [], "program lines outside the text areas");
     });
   }
 
@@ -403,16 +410,17 @@ describe("a framed box torn by the pages", { timeout: 60000 }, () => {
 describe("a table row taller than a page", { timeout: 60000 }, () => {
   before(fresh);
 
+  // Page 1 half full, then one row: a long cell of 30 paragraphs beside a
+  // short one of 8, which reaches past page 1's foot; a short row above it
+  // and `after` below it, which stay whole.
+  const cell = (from, count) => ({ type: "table_cell", content: Array.from({ length: count }, (_, i) => para(from + i, 25)) });
+  const tallTable = (after) => ({ type: "table", content: [{ type: "table_row", content: [cell(90, 1), cell(95, 1)] }, { type: "table_row", content: [cell(100, 30), cell(200, 8)] }, ...Array.from({ length: after }, (_, i) => ({ type: "table_row", content: [cell(400 + i, 1), cell(500 + i, 1)] }))] });
+
   for (const c of [
     { name: "a page break inside the row pushes the shorter cell's text on with it: no cell runs across the desk", after: 1 },
     { name: "the short rows after it that run on over the next page break move to the page after, row by row", after: 40 },
   ]) it(c.name, async () => {
-    // Page 1 half full, then one row: a long cell of 30 paragraphs beside a
-    // short one of 8, which reaches past page 1's foot.
-    const cell = (from, count) => ({ type: "table_cell", content: Array.from({ length: count }, (_, i) => para(from + i, 25)) });
-    // A short row above it and below it, which stay whole.
-    const table = { type: "table", content: [{ type: "table_row", content: [cell(90, 1), cell(95, 1)] }, { type: "table_row", content: [cell(100, 30), cell(200, 8)] }, ...Array.from({ length: c.after }, (_, i) => ({ type: "table_row", content: [cell(400 + i, 1), cell(500 + i, 1)] }))] };
-    await load([...paras(4, 40), table, para(300, 20)], {});
+    await load([...paras(4, 40), tallTable(c.after), para(300, 20)], {});
     const d = await drawn();
     assert.ok(d.pages >= 2, `${d.pages} pages`);
     assert.deepEqual(outside(d), [], "text drawn outside the pages' text areas");
@@ -429,6 +437,39 @@ describe("a table row taller than a page", { timeout: 60000 }, () => {
     assert.ok(seen.pushed[0].inShort && seen.pushed[0].margin > 0);
     // The many short rows reach a page break of their own, drawn as a row between rows.
     if (c.after > 1) assert.ok(seen.rowGaps >= 1, "no page break between the short rows");
+  });
+
+  it("\"Add a row here\" at the foot of a row just below a page break between rows adds the row under that row", async () => {
+    await load([...paras(4, 40), tallTable(40), para(300, 20)], {});
+    // The row under the page break: scrolled into sight, its cell's bottom edge and its first word.
+    const row = await page.evaluate(() => {
+      const gap = document.querySelector(".page .doc-table tr.page-gap");
+      const tr = gap?.nextElementSibling;
+      if (!tr) return null;
+      tr.scrollIntoView({ block: "center" });
+      const r = tr.firstElementChild.getBoundingClientRect();
+      return { right: r.right, bottom: r.bottom, text: tr.textContent.split(" ")[0] };
+    });
+    assert.ok(row, "no row under a page break between rows");
+    await page.mouse.move(row.right - 5, row.bottom - 3);
+    const button = page.locator("button.table-add-row");
+    await button.waitFor({ state: "visible" });
+    const bb = await button.boundingBox();
+    await page.mouse.click(bb.x + bb.width / 2, bb.y + bb.height / 2);
+    // The first word of each row's first cell, in the document.
+    const rows = await page.evaluate(() => {
+      const out = [];
+      window.sheetTest.ops.view.state.doc.descendants((n) => {
+        if (n.type.name !== "table_row") return true;
+        out.push(n.firstChild.textContent.split(" ")[0]);
+        return false;
+      });
+      return out;
+    });
+    assert.equal(rows.length, 43);
+    const at = rows.indexOf(row.text);
+    assert.ok(at > 1, `${row.text} is not a row of ${JSON.stringify(rows)}`);
+    assert.equal(rows[at + 1], "", `the rows around the one pressed: ${JSON.stringify(rows.slice(at - 1, at + 3))}`);
   });
 });
 

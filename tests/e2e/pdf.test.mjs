@@ -419,7 +419,8 @@ for (const { name, rtl } of [
 // A framed program and a table row, each taller than a page: on paper they
 // break where the sheets break them, every numbered line or paragraph on the
 // page it stands on in the editor (the row's short cell going on on the
-// next page as its sheet shows it).
+// next page as its sheet shows it, and the short rows after it breaking
+// between rows where the sheets break them).
 const numbered = (i, n) => para(`Para${i} ${Array.from({ length: n }, (_, k) => latinWords[(i + k) % latinWords.length]).join(" ")}`);
 for (const { name, blocks } of [
   {
@@ -431,6 +432,14 @@ for (const { name, blocks } of [
     blocks: () => {
       const cell = (from, count) => ({ type: "table_cell", content: Array.from({ length: count }, (_, i) => numbered(from + i, 25)) });
       return [...Array.from({ length: 4 }, (_, i) => numbered(i + 1, 40)), { type: "table", content: [{ type: "table_row", content: [cell(100, 30), cell(200, 5)] }] }, numbered(300, 20)];
+    },
+  },
+  {
+    name: "a table with a row taller than a page and short rows after it that a page breaks between",
+    blocks: () => {
+      const cell = (from, count) => ({ type: "table_cell", content: Array.from({ length: count }, (_, i) => numbered(from + i, 25)) });
+      const short = Array.from({ length: 30 }, (_, i) => ({ type: "table_row", content: [cell(400 + i, 1), cell(500 + i, 1)] }));
+      return [...Array.from({ length: 4 }, (_, i) => numbered(i + 1, 40)), { type: "table", content: [{ type: "table_row", content: [cell(100, 30), cell(200, 5)] }, ...short] }, numbered(300, 20)];
     },
   },
 ]) {

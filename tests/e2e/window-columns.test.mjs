@@ -3,7 +3,8 @@
 // its column and on a sheet, and a press on the
 // text moved into the right column puts the caret in that text. A table
 // row taller than a page breaks across the sheets, its short cell's text
-// going on on the next sheet, each cell framed once per sheet.
+// going on on the next sheet, each cell framed once per sheet, and a
+// framed program after it breaks with every line inside a sheet's text area.
 import assert from "node:assert/strict";
 import { mkdtempSync, realpathSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -122,27 +123,54 @@ describe("columns in the window", { timeout: 150000 }, () => {
     assert.ok(caret.x === null || Math.abs(caret.x - target.x) < 20, `the caret at ${caret.x}, the press at ${target.x}`);
   });
 
-  it("a table row taller than a page breaks across the sheets: the row's short cell goes on on the next sheet, and each cell has a frame per sheet", async () => {
+  it("a table row taller than a page breaks across the sheets: the row's short cell goes on on the next sheet, and each cell has a frame per sheet; a program after it breaks with a frame per piece, every line on a sheet", async () => {
     const cell = (from, count) => ({ type: "table_cell", content: paragraphs.slice(from, from + count).map((p) => ({ ...p, content: [{ type: "text", text: p.content[0].text.split(" ").slice(0, 26).join(" ") }] })) });
     const row = { type: "table_row", content: [cell(0, 30), cell(0, 8)] };
+    // A framed program of 70 numbered lines, taller than a page.
+    const program = { type: "code_block", attrs: { lang: "python" }, content: [{ type: "text", text: Array.from({ length: 70 }, (_, i) => `line_${i + 1} = ${i + 1}`).join("\n") }] };
     const file = path.join(dir, "Tall.tsrl");
-    writeFileSync(file, JSON.stringify({ tessarel: 1, doc: { type: "doc", content: [...paragraphs.slice(0, 4), { type: "table", content: [row] }, paragraphs[5]] }, versions: [], blobs: {} }));
+    writeFileSync(file, JSON.stringify({ tessarel: 1, doc: { type: "doc", content: [...paragraphs.slice(0, 4), { type: "table", content: [row] }, program, paragraphs[5]] }, versions: [], blobs: {} }));
     app = await startApp({ args: [file], home });
     const { driver } = app;
     let last = "";
     let since = Date.now();
     const d = await waitFor("the pages to settle", async () => {
-      const now = await driver.executeScript(`${readPage.replace("return {", "const skins = [...document.querySelectorAll('.document:not([hidden]) .page-sheets > .flow-skin')].map((s) => [parseFloat(getComputedStyle(s).borderTopWidth), parseFloat(getComputedStyle(s).borderBottomWidth)]); const pushed = document.querySelectorAll('.document:not([hidden]) .doc-table td:last-child .page-split-beside').length; return { skins, pushed,")}`);
+      const now = await driver.executeScript(`${readPage.replace("return {", "const skins = [...document.querySelectorAll('.document:not([hidden]) .page-sheets > .flow-skin')].map((s) => [parseFloat(getComputedStyle(s).borderTopWidth), parseFloat(getComputedStyle(s).borderBottomWidth), s.getBoundingClientRect().width / zoom]); const pushed = document.querySelectorAll('.document:not([hidden]) .doc-table td:last-child .page-split-beside').length; return { skins, pushed,")}`);
       const key = JSON.stringify(now && [now.sheets, now.skins, now.pushed, now.rects.length, now.rects[now.rects.length - 1]]);
       if (key !== last) [last, since] = [key, Date.now()];
       return now && now.sheets > 2 && Date.now() - since >= 2000 && now;
     }, 60000);
     assert.deepEqual(outside(d), [], `text drawn outside the sheets' text areas (${d.sheets} sheets)`);
     assert.equal(d.pushed, 1, "the short cell's text is not pushed on");
+    // The cells' frames are narrower than the column; the program's is as wide as it.
+    const cells = d.skins.filter(([, , width]) => width < d.colW * 0.75);
+    const programs = d.skins.filter(([, , width]) => width >= d.colW * 0.9);
+    assert.equal(cells.length + programs.length, d.skins.length, JSON.stringify(d.skins));
     // Each of the two cells in as many pieces as the row has sheets: the first without its bottom border, the last without its top one.
-    assert.ok(d.skins.length >= 4 && d.skins.length % 2 === 0, JSON.stringify(d.skins));
-    assert.equal(d.skins.filter(([top, bottom]) => top > 0 && bottom === 0).length, 2, JSON.stringify(d.skins));
-    assert.equal(d.skins.filter(([top, bottom]) => top === 0 && bottom > 0).length, 2, JSON.stringify(d.skins));
-    assert.equal(d.skins.filter(([top, bottom]) => top > 0 && bottom > 0).length, 0, JSON.stringify(d.skins));
+    assert.ok(cells.length >= 4 && cells.length % 2 === 0, JSON.stringify(cells));
+    assert.equal(cells.filter(([top, bottom]) => top > 0 && bottom === 0).length, 2, JSON.stringify(cells));
+    assert.equal(cells.filter(([top, bottom]) => top === 0 && bottom > 0).length, 2, JSON.stringify(cells));
+    assert.equal(cells.filter(([top, bottom]) => top > 0 && bottom > 0).length, 0, JSON.stringify(cells));
+    // The program in a frame per piece, the upper without its bottom border, the lower without its top one.
+    assert.ok(programs.length >= 2, JSON.stringify(programs));
+    assert.ok(programs[0][0] > 0 && programs[0][1] === 0 && programs[programs.length - 1][0] === 0 && programs[programs.length - 1][1] > 0, JSON.stringify(programs));
+    // Every line of the program on a sheet, inside its text area to the pixel.
+    const lines = await driver.executeScript(`
+      const el = document.querySelector(".document:not([hidden]) .page-frame > .page");
+      const box = el.getBoundingClientRect();
+      const zoom = box.width / el.offsetWidth;
+      const range = document.createRange();
+      const out = [];
+      for (const n of [...el.querySelectorAll("pre.doc-code code")].flatMap((c) => [...c.childNodes]).filter((n) => n.nodeType === 3)) {
+        range.selectNodeContents(n);
+        for (const r of range.getClientRects()) if (r.width > 0) out.push({ y: (r.top - box.top) / zoom, bottom: (r.bottom - box.top) / zoom });
+      }
+      return out;`);
+    assert.ok(lines.length >= 70, `${lines.length} program lines drawn`);
+    const off = lines.filter((l) => {
+      const sheet = Math.floor(l.y / d.step);
+      return l.y < sheet * d.step + d.margin - 1 || l.bottom > sheet * d.step + d.height - d.margin + 1;
+    });
+    assert.deepEqual(off, [], "program lines outside the sheets' text areas");
   });
 });

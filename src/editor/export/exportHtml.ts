@@ -126,6 +126,17 @@ function markPageEnds(root: HTMLElement): void {
     const inList = parent.tagName === "UL" || parent.tagName === "OL";
     // The footnotes of the page that ends here print at its end, before the break.
     const notes = Array.from(gap.querySelectorAll<HTMLElement>(":scope > .page-notes"));
+    // A gap between two rows of a table is a row of its own; a page end
+    // left in its place, no row, would be moved out before the table when
+    // the printed copy is read again, and the page would break there. The
+    // table is split at it instead, the rest going on in a copy of it.
+    if (/^(TBODY|THEAD|TFOOT|TABLE)$/.test(parent.tagName)) {
+      const end = pageEnd(doc, false);
+      gap.replaceWith(end);
+      liftToRoot(end, root);
+      end.before(...notes);
+      continue;
+    }
     if (parent === root || inList || !splittable(parent)) {
       gap.replaceWith(...notes, pageEnd(doc, inList));
       continue;

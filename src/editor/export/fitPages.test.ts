@@ -177,6 +177,18 @@ describe("the export page tells the script of its paper", () => {
     expect(page.textContent).toBe("OneTwoAB");
   });
 
+  it("ends the page between two rows of a table where the editor broke it, the rest of the table in a copy with its columns", () => {
+    document.body.innerHTML =
+      `<div class="page"><p>One</p><table class="doc-table"><colgroup><col style="width: 40%"><col style="width: 60%"></colgroup><tbody>` +
+      `<tr><td>A</td><td>a</td></tr><tr class="page-gap"></tr><tr><td>B</td><td>b</td></tr></tbody></table><p>Two</p></div>`;
+    const { printed } = printPage();
+    const page = printed.querySelector(".export-frame > .page")!;
+    expect([...page.children].map((b) => `${b.tagName}.${b.className}`)).toEqual(["P.", "TABLE.doc-table", "DIV.export-page-end", "TABLE.doc-table", "P."]);
+    const [upper, lower] = [...page.querySelectorAll("table")];
+    expect([upper.textContent, lower.textContent]).toEqual(["Aa", "Bb"]);
+    expect([...lower.querySelectorAll(":scope > colgroup > col")].map((c) => c.getAttribute("style"))).toEqual(["width: 40%", "width: 60%"]);
+  });
+
   describe("footnotes, folded or open", () => {
     const note = (open: boolean, n: string, words: string) =>
       `<span class="inset inset-footnote${open ? " open" : ""}"><button class="inset-marker">${n}</button><span class="inset-body">${words}</span></span>`;

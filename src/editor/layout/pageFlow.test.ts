@@ -66,6 +66,22 @@ describe("flowing blocks into pages", () => {
     expect(rest).toMatchObject({ top: 1128, partial: true, first: false, pos: blocks[1].lines!.position(3) });
   });
 
+  it("a framed block whose first line stands below its top keeps on its page only the lines that end inside it", () => {
+    // A program of 40 lines of 20 px, its first line 34 px below its top (its
+    // border, padding and label) and 12 px of padding under its last, set
+    // 500 px down page 1: 18 lines end by the page's foot at 900, a 19th would end at 914.
+    const framed = (top: number, pos: number): FlowBlock => {
+      const b = para(40)(top, pos);
+      const lines = b.lines!;
+      return { ...b, height: 34 + b.height + 12, keep: 1, lines: { ...lines, tops: lines.tops.map((t) => t + 34), bottoms: lines.bottoms.map((t) => t + 34) } };
+    };
+    const blocks = flow(para(20), framed);
+    const [first, rest] = layOut(page, blocks).fragments.filter((f) => f.end === blocks[1].end);
+    expect(first).toMatchObject({ top: 500, line: 0 });
+    expect(first.top + first.height).toBeLessThanOrEqual(900);
+    expect(rest).toMatchObject({ line: 18, top: 1128, pos: blocks[1].lines!.position(18) });
+  });
+
   it("a block that moves on whole after a failed split starts where the block does, not inside it", () => {
     const blocks = flow(para(38), para(3));
     const moved = layOut(page, blocks).fragments.filter((f) => f.end === blocks[1].end);

@@ -292,7 +292,10 @@ class Flow {
     let from = 0;
     let y = y0;
     for (let guard = 0; guard <= n; guard++) {
-      const pieceTop = lines.tops[from];
+      // The first piece starts at the block's own top, above its first line
+      // by the block's border, padding and label (a framed program's), all
+      // of which stand on this page too.
+      const pieceTop = from === 0 ? 0 : lines.tops[from];
       const bottom = this.box().bottom;
       const restHeight = b.height - pieceTop;
       if (y + restHeight <= bottom + eps) {

@@ -8,6 +8,7 @@ import { TableMap } from "prosemirror-tables";
 import type { EditorView } from "prosemirror-view";
 import { leastColumnWidth } from "../document/tableShares";
 import { writeColumnWidths } from "./tableCommands";
+import { drawnRows } from "./tableRows";
 
 /// An armed border: the table's element, and the columns on either side
 /// of it (one at the table's outer edge) in the order they stand on screen.
@@ -79,7 +80,7 @@ export function armedBorder(view: EditorView, x: number, y: number): ArmedBorder
   const rtl = getComputedStyle(table).direction === "rtl";
   const box = table.getBoundingClientRect();
   let best: { d: number; el: HTMLElement } | null = null;
-  for (const row of Array.from(table.querySelectorAll<HTMLElement>(":scope > tbody > tr"))) {
+  for (const row of drawnRows(table)) {
     const rr = row.getBoundingClientRect();
     if (y < rr.top || y > rr.bottom) continue;
     for (const el of Array.from(row.children) as HTMLElement[]) {

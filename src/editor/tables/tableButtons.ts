@@ -6,6 +6,7 @@ import { TextSelection } from "prosemirror-state";
 import { addColumnAfter, addRowAfter, TableMap } from "prosemirror-tables";
 import type { EditorView } from "prosemirror-view";
 import { t, textKey } from "../language/uiLanguage";
+import { drawnRows } from "./tableRows";
 
 /// The buttons' titles.
 export const buttonTitles = { row: textKey("Add a row here"), column: textKey("Add a column here") };
@@ -126,7 +127,7 @@ export class TableButtons {
       } catch {
         continue;
       }
-      const rows = Array.from(table.querySelectorAll<HTMLElement>(":scope > tbody > tr"));
+      const rows = drawnRows(table);
       if (!rows.length) continue;
       let after = 0;
       let best = Infinity;
