@@ -482,6 +482,30 @@ const cases = [
       });
     },
   },
+  {
+    name: "raw LaTeX on a right-to-left page is monospace at 12.5px in the formula accent, left to right, keeping its spaces",
+    content: () => [para("פסקה לפני הקוד."), { type: "ert", attrs: { open: true }, content: text("\\hspace{1em}   \\relax") }],
+    async check() {
+      const got = await page.evaluate(() => {
+        // The text's direction, read at once and given back.
+        const root = document.querySelector(".ProseMirror");
+        const was = root.getAttribute("dir");
+        root.setAttribute("dir", "rtl");
+        const probe = document.createElement("span");
+        probe.style.color = "var(--math-accent)";
+        document.querySelector(".ProseMirror").append(probe);
+        const accent = getComputedStyle(probe).color;
+        probe.remove();
+        const b = getComputedStyle(document.querySelector(".inset-ert > .inset-body"));
+        const mono = b.getPropertyValue("--font-mono").trim();
+        const got = { size: b.fontSize, mono: !!mono && b.fontFamily === mono, ink: b.color === accent, dir: b.direction, spaces: b.whiteSpace };
+        if (was === null) root.removeAttribute("dir");
+        else root.setAttribute("dir", was);
+        return got;
+      });
+      assert.deepEqual(got, { size: "12.5px", mono: true, ink: true, dir: "ltr", spaces: "pre-wrap" });
+    },
+  },
 ];
 
 describe("the sheet draws formulas and notes", { timeout: 240000 }, () => {
