@@ -358,6 +358,154 @@ const cases = [
       assert.ok(near(after.copy.slice(0, kept), before.copy.slice(0, kept)), `the copy's lines stand: ${JSON.stringify({ before: before.copy, after: after.copy })}`);
     },
   },
+  {
+    name: "a note that never prints: its place takes no height, its card at rest wears no ring or shadow, and its line is the accent at 0.35, 1.5 wide",
+    content: () => [para("Before the note."), { type: "note", attrs: { open: true }, content: [para("A card's words.")] }, para("After the note.")],
+    async check() {
+      await page.waitForFunction(() => document.querySelector(".note-rail-layer .note-line"), null, { timeout: 10000 });
+      const got = await page.evaluate(() => {
+        const card = getComputedStyle(document.querySelector(".note-card"));
+        const line = getComputedStyle(document.querySelector(".note-rail-layer .note-line"));
+        const probe = document.createElement("span");
+        probe.style.color = "var(--surface-raised)";
+        document.querySelector(".ProseMirror").append(probe);
+        const raised = getComputedStyle(probe).color;
+        probe.remove();
+        return {
+          place: document.querySelector(".note-anchor").getBoundingClientRect().height,
+          shadow: card.boxShadow,
+          ring: card.outlineStyle === "none" || parseFloat(card.outlineWidth) === 0 ? "none" : card.outlineStyle,
+          ground: card.backgroundColor === raised,
+          padding: card.padding,
+          width: card.width,
+          type: `${card.fontSize}/${card.lineHeight}`,
+          line: [line.strokeOpacity, line.strokeWidth],
+        };
+      });
+      assert.deepEqual(got, { place: 0, shadow: "none", ring: "none", ground: true, padding: "10px 12px", width: "280px", type: "13px/19.5px", line: ["0.35", "1.5px"] });
+    },
+  },
+  {
+    name: "tracked changes: added words on a 20 % wash of --ok underlined inside in their writer's hue, removed words struck through on a --danger wash and never selectable",
+    content: () => [para("Keep these words and add new ones here.")],
+    async check() {
+      const read = () =>
+        page.evaluate(() => {
+          const mix = (css) => {
+            const probe = document.createElement("span");
+            probe.style.color = css;
+            document.querySelector(".ProseMirror").append(probe);
+            const c = getComputedStyle(probe).color;
+            probe.remove();
+            return c;
+          };
+          const run = document.querySelector(".tracked-run.tracked-added");
+          const gone = document.querySelector(".tracked-gone");
+          const r = run && getComputedStyle(run);
+          const g = gone && getComputedStyle(gone);
+          return {
+            hue: run?.style.getPropertyValue("--by-hue") ?? "",
+            wash: r?.backgroundColor === mix("color-mix(in srgb, var(--ok) 20%, transparent)"),
+            shadow: r?.boxShadow ?? null,
+            corner: r?.borderTopLeftRadius ?? null,
+            gone: g && { struck: g.textDecorationLine, select: g.userSelect, ink: g.color === mix("var(--text-muted)"), wash: g.backgroundColor === mix("color-mix(in srgb, var(--danger) 17%, transparent)") },
+          };
+        });
+      await page.evaluate(() => window.pdfTest.track([{ type: "paragraph", content: [{ type: "text", text: "Keep these words, drop this, and add here." }] }], "Grace Hopper"));
+      await page.waitForSelector(".tracked-run.tracked-added.tracked-by");
+      const by = await read();
+      // hsl(h 62% 50% / 0.85), worked out here rather than by the browser.
+      const h = Number(by.hue);
+      const f = (n) => { const k = (n + h / 30) % 12; return Math.round(255 * (0.5 - 0.31 * Math.max(-1, Math.min(k - 3, 9 - k, 1)))); };
+      assert.ok(Number.isFinite(h), `the run's hue is "${by.hue}"`);
+      assert.deepEqual(
+        { wash: by.wash, shadow: by.shadow, corner: by.corner, gone: by.gone },
+        { wash: true, shadow: `rgba(${f(0)}, ${f(8)}, ${f(4)}, 0.85) 0px -2px 0px 0px inset`, corner: "3px", gone: { struck: "line-through", select: "none", ink: true, wash: true } },
+      );
+      await page.evaluate(() => window.pdfTest.track([{ type: "paragraph", content: [{ type: "text", text: "Keep these words, drop this, and add here." }] }], null));
+      await page.waitForFunction(() => document.querySelector(".tracked-run.tracked-added:not(.tracked-by)"));
+      const nobody = await read();
+      assert.deepEqual({ wash: nobody.wash, shadow: nobody.shadow }, { wash: true, shadow: "none" });
+    },
+  },
+  {
+    name: "a branch that does not print adds its word to its name and its body is at 0.45 opacity; one that prints does neither",
+    content: () => [
+      { type: "branch", attrs: { name: "Draft", open: true }, content: [para("Words of a branch left out.")] },
+      { type: "branch", attrs: { name: "Plans", open: true }, content: [para("Words of a branch printed.")] },
+    ],
+    attrs: { branchesOff: ["Draft"] },
+    async check() {
+      const got = await page.evaluate(() =>
+        [...document.querySelectorAll(".inset-branch")].map((b) => ({
+          off: b.classList.contains("branch-off"),
+          word: b.querySelector(".inset-marker").dataset.off,
+          tag: Math.round(b.querySelector(".inset-marker").getBoundingClientRect().width),
+          body: getComputedStyle(b.querySelector(".inset-body")).opacity,
+        })),
+      );
+      assert.deepEqual(got.map((g) => [g.off, g.word, g.body]), [[true, "not printed", "0.45"], [false, "not printed", "1"]]);
+      assert.ok(got[0].tag > got[1].tag + 20, `the tag of the branch left out is ${got[0].tag}px wide, the printed one's ${got[1].tag}px`);
+    },
+  },
+  {
+    name: "a chapter whose file is missing: no box, its name in --danger above a rail of 45 % danger, and its empty body keeps a line",
+    content: () => [para("Before the chapter."), { type: "child", attrs: { path: "chapters/gone.tex", title: "Gone", state: "missing" }, content: [] }, para("After the chapter.")],
+    async check() {
+      const got = await page.evaluate(() => {
+        const mix = (css) => {
+          const probe = document.createElement("span");
+          probe.style.color = css;
+          document.querySelector(".ProseMirror").append(probe);
+          const c = getComputedStyle(probe).color;
+          probe.remove();
+          return c;
+        };
+        const child = document.querySelector(".doc-child");
+        const c = getComputedStyle(child);
+        const head = getComputedStyle(child.querySelector(".doc-child-head"));
+        const start = child.closest("[dir=rtl]") ? "Right" : "Left";
+        return {
+          state: child.dataset.state,
+          box: [c.borderTopStyle, c.backgroundColor, head.backgroundColor],
+          rail: [c[`border${start}Width`], c[`border${start}Color`] === mix("color-mix(in srgb, var(--danger) 45%, transparent)")],
+          name: [head.color === mix("var(--danger)"), head.fontSize, head.textTransform],
+          body: child.querySelector(".doc-child-body").getBoundingClientRect().height,
+        };
+      });
+      assert.deepEqual({ ...got, body: got.body >= 1 }, {
+        state: "missing",
+        box: ["none", "rgba(0, 0, 0, 0)", "rgba(0, 0, 0, 0)"],
+        rail: ["2px", true],
+        name: [true, "11px", "uppercase"],
+        body: true,
+      });
+    },
+  },
+  {
+    name: "raw LaTeX on a right-to-left page is monospace at 12.5px in the formula accent, left to right, keeping its spaces",
+    content: () => [para("פסקה לפני הקוד."), { type: "ert", attrs: { open: true }, content: text("\\hspace{1em}   \\relax") }],
+    async check() {
+      const got = await page.evaluate(() => {
+        // The text's direction, read at once and given back.
+        const root = document.querySelector(".ProseMirror");
+        const was = root.getAttribute("dir");
+        root.setAttribute("dir", "rtl");
+        const probe = document.createElement("span");
+        probe.style.color = "var(--math-accent)";
+        document.querySelector(".ProseMirror").append(probe);
+        const accent = getComputedStyle(probe).color;
+        probe.remove();
+        const b = getComputedStyle(document.querySelector(".inset-ert > .inset-body"));
+        const mono = b.getPropertyValue("--font-mono").trim();
+        const got = { size: b.fontSize, mono: !!mono && b.fontFamily === mono, ink: b.color === accent, dir: b.direction, spaces: b.whiteSpace };
+        if (was === null) root.removeAttribute("dir");
+        else root.setAttribute("dir", was);
+        return got;
+      });
+      assert.deepEqual(got, { size: "12.5px", mono: true, ink: true, dir: "ltr", spaces: "pre-wrap" });
+    },
+  },
 ];
 
 describe("the sheet draws formulas and notes", { timeout: 240000 }, () => {

@@ -97,7 +97,7 @@ export class InsetView implements NodeView {
     const { text, title } = insetMarker(node, { number: numberOf(decorations), marginsHold: marginsHoldNotes(this.view), atFoot: footnotesAtFoot(this.view) });
     if (this.marker.textContent !== text) this.marker.textContent = text;
     this.marker.title = title;
-    if (node.type.name === "branch") this.marker.dataset.notPrinted = t("not printed");
+    if (node.type.name === "branch") this.marker.dataset.off = t("not printed");
   }
 
   private drawPreview(shot: string | null): void {

@@ -376,7 +376,7 @@ class NoteRail {
       d.card.card.style.width = `${w}px`;
       return;
     }
-    d.card.card.classList.add("dragging");
+    d.card.card.classList.add("carried");
     d.card.card.style.left = `${d.left + mx / zoom}px`;
     d.card.card.style.top = `${d.top + my / zoom}px`;
     const box = page.getBoundingClientRect();
@@ -387,7 +387,7 @@ class NoteRail {
     const d = this.drag;
     if (!d || e.pointerId !== d.pointer) return;
     this.drag = null;
-    d.card.card.classList.remove("dragging");
+    d.card.card.classList.remove("carried");
     const pos = d.card.position();
     if (!d.moved || pos === undefined) return;
     const view = this.view;
@@ -418,7 +418,7 @@ class NoteRail {
     const d = this.drag;
     this.drag = null;
     if (!d) return;
-    d.card.card.classList.remove("dragging");
+    d.card.card.classList.remove("carried");
     this.ask();
   }
 

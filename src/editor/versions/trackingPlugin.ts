@@ -8,7 +8,6 @@ import { Decoration, DecorationSet, type EditorView } from "prosemirror-view";
 import { t } from "../language/uiLanguage";
 import { writerHue } from "../writer/writer";
 import { goneText, runLabel, trackRuns, trackTexts, type LaterVersion, type TrackRun } from "./tracking";
-import "./tracking.css";
 
 /// The version changes are shown since, with the versions kept after it (oldest first).
 export interface TrackBaseline {

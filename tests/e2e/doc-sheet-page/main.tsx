@@ -12,6 +12,7 @@ import "../../../src/editor/tables/tables.css";
 import "../../../src/editor/wrap/wrap.css";
 import "../../../src/editor/blocks/blocks.css";
 import "../../../src/editor/insets/insets.css";
+import "../../../src/editor/notes/notes.css";
 import { useCallback } from "react";
 import { createRoot } from "react-dom/client";
 import { createEditorState } from "../../../src/editor/view/editorState";
@@ -23,6 +24,7 @@ import { DocumentView } from "../../../src/editor/view/DocumentView";
 import { buildExportPage, exportPdf } from "../../../src/editor/view/exportPdf";
 import { pageCountOf, whenPagesSettle } from "../../../src/editor/layout/pagination";
 import { declareTextFaces } from "../../../src/editor/styles/textFaces";
+import { setTrackBaseline } from "../../../src/editor/versions/trackingPlugin";
 import { insetOperations } from "../../../src/editor/insets/insetOperations";
 
 interface Told {
@@ -45,6 +47,9 @@ declare global {
       html(titleFallback: string | null): Promise<string>;
       /// Selects the node at `pos` (the n-th top-level block when `top`).
       selectBlock(n: number): void;
+      /// Tracks the changes made since a version of JSON content, and the
+      /// writer of the first later version that shows each of them.
+      track(was: unknown[], laterBy: string | null): void;
       /// Runs "Export PDF" with the save dialog answering `dest`.
       exportPdf(dest: string, fileName: string | null, pages?: string | null): Promise<boolean>;
     };
@@ -66,6 +71,12 @@ window.pdfTest = {
     for (let i = 0; i < n; i++) pos += view.state.doc.child(i).nodeSize;
     view.dispatch(view.state.tr.setSelection(NodeSelection.create(view.state.doc, pos)));
     view.focus();
+  },
+  track(was, laterBy) {
+    const view = window.pdfTest.ops!.view!;
+    const doc = schema.nodeFromJSON({ type: "doc", attrs: view.state.doc.attrs, content: was });
+    const later = laterBy === null ? [] : [{ name: "Later", by: laterBy, doc: view.state.doc }];
+    view.dispatch(setTrackBaseline(view.state.tr, { id: "was", name: "Was", doc, later }));
   },
   html: (fallback) => buildExportPage(window.pdfTest.ops!.view!, fallback),
   exportPdf(dest, fileName, pages) {
