@@ -4,7 +4,7 @@
 // engine's own, and "Delete this formula" removes it. The status bar says
 // "Unsaved changes" after a key and "Saved" after Ctrl+S, Ctrl+G opens the
 // page box and 2 goes to page 2, and at 1280 × 820 no item of the bar
-// overlaps another.
+// overlaps another. Shift+F10 in a formula opens the menu at its caret.
 import assert from "node:assert/strict";
 import { mkdtempSync, realpathSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -120,5 +120,25 @@ describe("the context menu in the real window", { timeout: 120000 }, () => {
     for (const a of seen.items)
       for (const b of seen.items)
         if (a !== b) assert.ok(a.right <= b.left + 0.5 || b.right <= a.left + 0.5 || a.bottom <= b.top || b.bottom <= a.top, `${a.name} overlaps ${b.name}`);
+  });
+
+  it("Shift+F10 in a formula opens the menu about the formula at its caret", async () => {
+    const { driver } = app;
+    await driver.executeScript(`document.querySelector("${editor} p").scrollIntoView({ block: "center" })`);
+    const first = await driver.findElement(By.css(`${editor} p`));
+    await first.click();
+    await driver.actions().sendKeys(Key.END, " ").keyDown(Key.CONTROL).sendKeys("m").keyUp(Key.CONTROL).sendKeys("y").perform();
+    await waitFor("y in the new formula", () => driver.executeScript(
+      `return document.activeElement?.classList.contains("math-core-input") && document.activeElement.closest(".math-inline")?.getAttribute("aria-label") === "y"`));
+    await driver.actions().keyDown(Key.SHIFT).sendKeys(Key.F10).keyUp(Key.SHIFT).perform();
+    const seen = await waitFor("the menu at the caret", () => driver.executeScript(`
+      const m = document.querySelector(".context-menu");
+      if (!m || m.style.visibility !== "visible") return null;
+      const c = document.activeElement.closest(".math-core").querySelector(".math-core-caret").getBoundingClientRect();
+      return { about: m.dataset.about, left: parseFloat(m.style.left), top: parseFloat(m.style.top), caret: { left: c.left, middle: (c.top + c.bottom) / 2 } };`));
+    assert.equal(seen.about, "math_inline");
+    assert.ok(Math.abs(seen.left - (seen.caret.left + 1)) < 0.5 && Math.abs(seen.top - seen.caret.middle) < 0.5, JSON.stringify(seen));
+    await driver.actions().sendKeys(Key.ESCAPE).perform();
+    await waitFor("the menu closed", () => driver.executeScript(`return !document.querySelector(".context-menu")`));
   });
 });

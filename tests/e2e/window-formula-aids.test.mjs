@@ -1,6 +1,7 @@
 // The typing aids of formulas in the real window: the completion list of a
 // command name, in each interface language, and Latin letters from the
-// Israeli keyboard layout pressed as real keys under the test display.
+// Israeli keyboard layout pressed as real keys, on a display of the test's
+// own: the layout is a setting of the whole display.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { mkdtempSync, realpathSync, rmSync, writeFileSync } from "node:fs";
@@ -8,7 +9,7 @@ import { tmpdir } from "node:os";
 import path from "node:path";
 import { after, afterEach, before, describe, it } from "./limits.mjs";
 import { By, Key } from "selenium-webdriver";
-import { programsOf, sessionHome, startApp, waitFor, x11 } from "./window-harness.mjs";
+import { programsOf, sessionHome, startApp, startDisplay, waitFor, x11 } from "./window-harness.mjs";
 
 const fileText = (text) =>
   JSON.stringify({ tessarel: 1, doc: { type: "doc", content: [{ type: "paragraph", content: [{ type: "text", text }] }] }, versions: [], blobs: {} }, null, 2);
@@ -129,41 +130,53 @@ describe("typing aids in formulas in the window", { timeout: 150000 }, () => {
   });
 
   it("types a from the key of a on the Israeli layout, keeps the Hebrew letter in \\text{…}, and types it everywhere with the Latin keys off", async () => {
-    const setxkbmap = (...args) => execFileSync("setxkbmap", args, { timeout: 10000 });
-    const layoutBefore = /layout:\s*(\S+)/.exec(execFileSync("setxkbmap", ["-query"], { timeout: 10000, encoding: "utf8" }))?.[1] ?? "us";
-    const file = path.join(dir, "Keys.tsrl");
-    writeFileSync(file, fileText("Let"));
-    app = await startApp({ args: [file] });
-    const { driver } = app;
-    const [pid] = programsOf(app.home);
-    await openFile(driver, "Keys.tsrl");
-    // No window manager gives the window the keyboard: done as one would.
-    await x11(["focus", String(pid)]);
-    await waitFor("the window holding the keyboard", async () => (await x11(["focused", String(pid)])).trim() !== "");
-    await intoFormula(driver);
-    // The layout changes for the program as for any X client; its keys are
-    // read once the server has told it, so each press waits for the last one's letter.
-    const pressHebrew = async (letter, want) => {
-      setxkbmap("il");
-      try {
+    // Every other suite of the run types on the run's display while this
+    // one may be ended half-way, its layout still Hebrew: the layout changes
+    // only on a display that goes with this test.
+    const display = await startDisplay();
+    const onDisplay = (args) => x11(args, 20000, display.env);
+    const setxkbmap = (...args) => execFileSync("setxkbmap", args, { timeout: 10000, env: display.env });
+    try {
+      const layoutBefore = /layout:\s*(\S+)/.exec(execFileSync("setxkbmap", ["-query"], { timeout: 10000, encoding: "utf8", env: display.env }))?.[1] ?? "us";
+      const file = path.join(dir, "Keys.tsrl");
+      writeFileSync(file, fileText("Let"));
+      app = await startApp({ args: [file], env: { DISPLAY: display.env.DISPLAY, XAUTHORITY: undefined } });
+      const { driver } = app;
+      const [pid] = programsOf(app.home);
+      await openFile(driver, "Keys.tsrl");
+      // No window manager gives the window the keyboard: done as one would.
+      await onDisplay(["focus", String(pid)]);
+      await waitFor("the window holding the keyboard", async () => (await onDisplay(["focused", String(pid)])).trim() !== "");
+      await intoFormula(driver);
+      // The layout changes for the program as for any X client; its keys are
+      // read once the server has told it, so each press waits for the last one's letter.
+      const pressHebrew = async (letter, want) => {
+        setxkbmap("il");
+        try {
+          await driver.sleep(300);
+          await onDisplay(["type", letter]);
+          await waitFor(`the formula to read ${want}`, async () => (await formulaTex(driver)) === want);
+        } finally {
+          setxkbmap(layoutBefore);
+        }
         await driver.sleep(300);
-        await x11(["type", letter]);
-        await waitFor(`the formula to read ${want}`, async () => (await formulaTex(driver)) === want);
+      };
+      try {
+        await pressHebrew("ש", "a");
+        await driver.actions().sendKeys("\\text{").perform();
+        await waitFor("the formula's prose", async () => (await formulaTex(driver)) === "a\\text{}");
+        await pressHebrew("ש", "a\\text{ש}");
+        await driver.actions().sendKeys("}").perform();
+        await driver.executeScript(`localStorage.setItem("tessarel.formulas.latinKeys", "off");`);
+        await pressHebrew("ש", "a\\text{ש}ש");
       } finally {
         setxkbmap(layoutBefore);
       }
-      await driver.sleep(300);
-    };
-    try {
-      await pressHebrew("ש", "a");
-      await driver.actions().sendKeys("\\text{").perform();
-      await waitFor("the formula's prose", async () => (await formulaTex(driver)) === "a\\text{}");
-      await pressHebrew("ש", "a\\text{ש}");
-      await driver.actions().sendKeys("}").perform();
-      await driver.executeScript(`localStorage.setItem("tessarel.formulas.latinKeys", "off");`);
-      await pressHebrew("ש", "a\\text{ש}ש");
     } finally {
-      setxkbmap(layoutBefore);
+      // The program leaves the display before the display goes.
+      await app?.close();
+      app = null;
+      await display.close();
     }
   });
 });

@@ -261,9 +261,9 @@ export async function inPage(driver, body, ...args) {
  * Runs `command` with `args` in a process group of its own (ended after
  * `limitMs`); answers its output, or fails with its error output.
  */
-export function runGroup(command, args, limitMs = 20000) {
+export function runGroup(command, args, limitMs = 20000, env = process.env) {
   return new Promise((resolve, reject) => {
-    const child = spawnGroup(command, args, { stdio: ["ignore", "pipe", "pipe"] });
+    const child = spawnGroup(command, args, { env, stdio: ["ignore", "pipe", "pipe"] });
     let out = "";
     let err = "";
     child.stdout.on("data", (d) => (out += d));
@@ -279,8 +279,54 @@ export function runGroup(command, args, limitMs = 20000) {
   });
 }
 
-/** Runs tests/e2e/x11.py with `args`; answers its output. */
-export const x11 = (args, limitMs = 20000) => runGroup("/usr/bin/python3", [path.join(root, "tests/e2e/x11.py"), ...args], limitMs);
+/**
+ * Runs tests/e2e/x11.py with `args` (on the display `env` names, the run's
+ * own by default); answers its output.
+ */
+export const x11 = (args, limitMs = 20000, env = process.env) =>
+  runGroup("/usr/bin/python3", [path.join(root, "tests/e2e/x11.py"), ...args], limitMs, env);
+
+/**
+ * Starts a virtual display of a test's own and answers {env, close}: `env`
+ * is the environment that points a program at it (for startApp, x11,
+ * setxkbmap). A test that changes a setting of the whole display, such as
+ * its keyboard layout, does it there: the run's display is the one every
+ * other suite types on, and a test ended half-way would leave its change to
+ * them. The server picks a free display number itself, so runs beside this
+ * one cannot take the same; it runs in a process group of its own, ended by
+ * `close`, or with the test file if that is ended first.
+ */
+export async function startDisplay() {
+  const server = spawnGroup("Xvfb", ["-displayfd", "3", "-screen", "0", "1600x1000x24", "-nolisten", "tcp"], {
+    stdio: ["ignore", "ignore", "pipe", "pipe"],
+  });
+  let log = "";
+  server.stderr.on("data", (d) => (log += d));
+  const close = () => endGroup(server);
+  try {
+    // It writes its number once it takes connections.
+    const number = await withTimeout(
+      new Promise((resolve, reject) => {
+        let said = "";
+        server.stdio[3].on("data", (d) => {
+          said += d;
+          if (said.includes("\n")) resolve(said.trim());
+        });
+        server.on("error", reject);
+        server.on("exit", (code) => reject(new Error(`Xvfb ended with ${code}`)));
+      }),
+      10000,
+      "Starting a display",
+    );
+    const env = { ...process.env, DISPLAY: `:${number}` };
+    // The run's display grants its own clients by a cookie; this one has none.
+    delete env.XAUTHORITY;
+    return { env, close };
+  } catch (e) {
+    await close();
+    throw new Error(`${e.message}\n${log}`);
+  }
+}
 
 /** The titles of the program's mapped windows: the main window and any dialog it shows. */
 export const windowTitles = async (pid) => JSON.parse(await x11(["windows", String(pid)])).map((w) => w.title);

@@ -6,6 +6,7 @@ import type { EditorView } from "prosemirror-view";
 import { requestBindStep } from "../commands/bindStep";
 import { keyPlatform } from "../commands/keyPlatform";
 import { t } from "../language/uiLanguage";
+import { activeFormula } from "../mathcore/surface/MathCore";
 import { toast } from "../notices/notices";
 import { showContextMenu } from "../pageInput/contextMenu";
 import { editorMenuGroups, writtenKeys, type EditorMenuHandlers } from "./editorMenu";
@@ -54,28 +55,35 @@ function handlersFor(view: EditorView, page: EditorMenuPage): EditorMenuHandlers
   };
 }
 
-/// Shows the menu for `pos` (and the node at `nodePos`) at the window point.
-export function openEditorMenu(view: EditorView, pos: number, nodePos: number, x: number, y: number, page: EditorMenuPage = {}): void {
+/// Shows the menu for `pos` (and the node at `nodePos`) at the window point;
+/// `byKeys` when the keyboard asked for it.
+export function openEditorMenu(view: EditorView, pos: number, nodePos: number, x: number, y: number, page: EditorMenuPage = {}, byKeys = false): void {
   const { about, groups } = editorMenuGroups(view.state, pos, handlersFor(view, page), nodePos);
-  showContextMenu({ x, y, about, groups });
+  showContextMenu({ x, y, about, groups, byKeys });
 }
 
-/// Opens the menu at the caret, under its line.
+/// The caret's box in the window: the caret of the formula that has the
+/// keys (a focused formula is the document's selected node), else the
+/// document's own.
+function caretBox(view: EditorView): { left: number; top: number; bottom: number } {
+  const formula = activeFormula();
+  const inFormula = formula && view.dom.contains(formula.element) ? formula.caretBox() : null;
+  if (inFormula) return inFormula;
+  try {
+    return view.coordsAtPos(view.state.selection.head);
+  } catch {
+    const box = view.dom.getBoundingClientRect();
+    return { left: box.left, top: box.top, bottom: box.top };
+  }
+}
+
+/// Opens the menu at the caret, one pixel inside its left edge at its
+/// vertical middle, for the caret's position and the selected node.
 export function openEditorMenuAtCaret(view: EditorView, page: EditorMenuPage = {}): void {
   const sel = view.state.selection;
   const nodePos = sel instanceof NodeSelection ? sel.from : -1;
-  let x = 0;
-  let y = 0;
-  try {
-    const box = view.coordsAtPos(sel.head);
-    x = box.left;
-    y = box.bottom;
-  } catch {
-    const box = view.dom.getBoundingClientRect();
-    x = box.left;
-    y = box.top;
-  }
-  openEditorMenu(view, sel.head, nodePos, x, y, page);
+  const box = caretBox(view);
+  openEditorMenu(view, sel.head, nodePos, box.left + 1, (box.top + box.bottom) / 2, page, true);
 }
 
 /// The plugin; `page` says how links open and labels are reached.

@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { FormulaEditor } from "../mathcore/editor";
+import { writeAtoms } from "../mathcore/write";
 import { formulaClipboardType, formulaFromClipboard, formulaFromText, writeSelection } from "./formulaClipboard";
 
 // Clipboard data as the browser hands it to copy and paste events.
@@ -54,13 +55,29 @@ describe("pasting into a formula", () => {
   it.each([
     ["$\\frac{1}{2}$", "\\frac{1}{2}"],
     ["  \\(a\\) ", "a"],
-    ["$$a\\\\b$$", "a\\\\b"],
+    // A displayed formula's rows stay rows, held as the formula editor holds
+    // rows typed outside an environment; a whole environment is kept as it is.
+    ["$$a\\\\b$$", "\\begin{aligned}a\\\\b\\end{aligned}"],
+    ["\\[a &= b \\\\ &= c\\]", "\\begin{aligned}a &= b \\\\ &= c\\end{aligned}"],
+    ["$$\\begin{cases}1 & x\\\\0\\end{cases}$$", "\\begin{cases}1 & x\\\\0\\end{cases}"],
     ["\\[x=1\\]", "x=1"],
     ["$a$ and $b$", "$a$ and $b$"],
     ["x+1", "x+1"],
   ])("reads the plain text %j as %j", (text, latex) => {
     expect(formulaFromText(text)).toBe(latex);
     expect(formulaFromClipboard(clipboardData({ "text/plain": text }))).toBe(latex);
+  });
+
+  it.each([
+    ["$$a\\\\b$$", ["a", "b"]],
+    ["\\[a=b\\\\c\\]", ["a=b", "c"]],
+  ])("keeps the row break of the displayed formula %j", (text, rows) => {
+    const ed = new FormulaEditor("");
+    ed.insertLatex(formulaFromText(text), false);
+    const [arr] = ed.root.atoms;
+    if (arr?.kind !== "array") throw new Error(`no rows in ${ed.latex}`);
+    expect(arr.env).toBe("aligned");
+    expect(arr.rows.map((row) => row.map((c) => writeAtoms(c.atoms)).join(""))).toEqual(rows);
   });
 
   it("inserts a pasted fraction as a fraction", () => {

@@ -4,6 +4,7 @@
 /// read back from clipboard data.
 import type { ArrayAtom } from "../mathcore/atoms";
 import type { FormulaEditor } from "../mathcore/editor";
+import { splitsIntoGrid } from "../mathcore/grids";
 
 /// The clipboard type of a formula's LaTeX.
 export const formulaClipboardType = "application/x-tessarel-math";
@@ -53,10 +54,18 @@ export function selectionClip(ed: FormulaEditor): FormulaClip | null {
 }
 
 /// The formula in a pasted plain text: trimmed, without an enclosing
-/// `$$…$$`, `$…$` (no dollar inside), `\[…\]` or `\(…\)`.
+/// `$$…$$`, `$…$` (no dollar inside), `\[…\]` or `\(…\)`. A displayed
+/// formula whose rows or columns stand outside an environment comes in an
+/// `aligned` one, as the formula editor holds rows typed in a display: loose,
+/// they would be taken as cells for the caret's grid, or joined into one line.
 export function formulaFromText(text: string): string {
   const t = text.trim();
-  const m = /^\$\$([\s\S]*)\$\$$/.exec(t) ?? /^\$([^$]*)\$$/.exec(t) ?? /^\\\[([\s\S]*)\\\]$/.exec(t) ?? /^\\\(([\s\S]*)\\\)$/.exec(t);
+  const shown = /^\$\$([\s\S]*)\$\$$/.exec(t) ?? /^\\\[([\s\S]*)\\\]$/.exec(t);
+  if (shown) {
+    const body = shown[1].trim();
+    return splitsIntoGrid(body) ? `\\begin{aligned}${body}\\end{aligned}` : body;
+  }
+  const m = /^\$([^$]*)\$$/.exec(t) ?? /^\\\(([\s\S]*)\\\)$/.exec(t);
   return m ? m[1].trim() : t;
 }
 

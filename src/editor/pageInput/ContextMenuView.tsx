@@ -9,7 +9,7 @@
 /// with the content. An item closes the menu before it runs, on the next frame.
 import { Fragment, useEffect, useLayoutEffect, useRef, useState, useSyncExternalStore } from "react";
 import { t } from "../language/uiLanguage";
-import { currentContextMenu, hideContextMenu, onContextMenu, type ContextMenu, type MenuItem } from "./contextMenu";
+import { currentContextMenu, hideContextMenu, menuIgnoresClick, onContextMenu, type ContextMenu, type MenuItem } from "./contextMenu";
 
 const subscribe = (listener: () => void) => onContextMenu(listener);
 
@@ -100,6 +100,7 @@ export function ContextMenuView() {
     if (!menu) return;
     const all = groupsOf(menu).flat();
     const onPress = (e: Event) => {
+      if (e instanceof MouseEvent && menuIgnoresClick(e)) return;
       if (!box.current?.contains(e.target as Node)) hideContextMenu();
     };
     const onKey = (e: KeyboardEvent) => {
@@ -168,7 +169,7 @@ export function ContextMenuView() {
                 title={item.disabled ? item.why : undefined}
                 tabIndex={-1}
                 onMouseEnter={() => !item.disabled && setLit({ menu, at: mine })}
-                onClick={() => choose(item)}
+                onClick={(e) => !menuIgnoresClick(e.nativeEvent) && choose(item)}
               >
                 <span>{item.label}</span>
                 {item.keys && <span className="ui-menu-keys">{item.keys}</span>}

@@ -24,9 +24,17 @@ export interface ContextMenu {
   /// What it is about ("field" for a text field's menu).
   readonly about: string;
   readonly groups: readonly (readonly (MenuItem | null | undefined)[])[];
+  /// Opened from the keyboard (Shift+F10, the menu key) rather than by a press.
+  readonly byKeys?: boolean;
 }
 
 let shown: ContextMenu | null = null;
+
+// A menu the keys open stands at the caret, wherever the pointer is: a left
+// click that comes a moment after (the hand was on the mouse, or the system
+// clicks with the key) is no choice of an item and no press away from it.
+const keysQuietMs = 600;
+let keysOpenedAt = -Infinity;
 const listeners = new Set<(menu: ContextMenu | null) => void>();
 
 function tell(): void {
@@ -40,7 +48,16 @@ export function showContextMenu(menu: ContextMenu): void {
     .map((g) => g.filter((item): item is MenuItem => item !== null && item !== undefined))
     .filter((g) => g.length > 0);
   shown = groups.length === 0 ? null : { ...menu, groups };
+  keysOpenedAt = shown?.byKeys ? performance.now() : -Infinity;
   tell();
+}
+
+/// Whether the shown menu leaves `e` alone: a real left click (a press of
+/// the pointer's main button, or a click the pointer made, not one a script
+/// or a key did) within 600 ms after the keys opened it.
+export function menuIgnoresClick(e: MouseEvent): boolean {
+  if (shown === null || e.button !== 0 || (e.type === "click" && e.detail === 0)) return false;
+  return performance.now() - keysOpenedAt < keysQuietMs;
 }
 
 /// Hides the shown menu, if any.
