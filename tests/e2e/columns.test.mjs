@@ -437,6 +437,27 @@ describe("a table row taller than a page", { timeout: 60000 }, () => {
     assert.ok(seen.pushed[0].inShort && seen.pushed[0].margin > 0);
     // The many short rows reach a page break of their own, drawn as a row between rows.
     if (c.after > 1) assert.ok(seen.rowGaps >= 1, "no page break between the short rows");
+    // A page break between two paragraphs of a cell adds its own height to
+    // the room between them and takes nothing away: the text after it stands
+    // where the pages were laid out, and the page is as tall as its sheets.
+    const spacing = await page.evaluate(() => {
+      const out = [];
+      for (const cell of document.querySelectorAll(".page .doc-table :is(td, th)")) {
+        const kids = [...cell.children];
+        for (let i = 1; i < kids.length; i++) {
+          const gap = kids[i].classList.contains("page-gap") ? kids[i] : null;
+          const [a, b] = gap ? [kids[i - 1], kids[i + 1]] : [kids[i - 1], kids[i]];
+          // A pushed paragraph and one with a break of its own inside stand apart by more.
+          if (a?.tagName !== "P" || b?.tagName !== "P" || b.classList.contains("page-split-beside") || a.querySelector(".page-gap")) continue;
+          const room = b.getBoundingClientRect().top - a.getBoundingClientRect().bottom - (gap ? gap.getBoundingClientRect().height : 0);
+          out.push({ gap: gap !== null, room: Math.round(room * 10) / 10 });
+        }
+      }
+      return out;
+    });
+    assert.ok(spacing.some((s) => s.gap), "no page break between two paragraphs of a cell");
+    assert.deepEqual([...new Set(spacing.map((s) => s.room))], [6], JSON.stringify(spacing.filter((s) => s.room !== 6)));
+    assert.equal(d.pageHeight, d.pages * d.step - 28, `${d.pages} sheets on a page ${d.pageHeight}px tall`);
   });
 
   it("\"Add a row here\" at the foot of a row just below a page break between rows adds the row under that row", async () => {

@@ -438,7 +438,7 @@ for (const { name, blocks } of [
     name: "a table with a row taller than a page and short rows after it that a page breaks between",
     blocks: () => {
       const cell = (from, count) => ({ type: "table_cell", content: Array.from({ length: count }, (_, i) => numbered(from + i, 25)) });
-      const short = Array.from({ length: 30 }, (_, i) => ({ type: "table_row", content: [cell(400 + i, 1), cell(500 + i, 1)] }));
+      const short = Array.from({ length: 40 }, (_, i) => ({ type: "table_row", content: [cell(400 + i, 1), cell(500 + i, 1)] }));
       return [...Array.from({ length: 4 }, (_, i) => numbered(i + 1, 40)), { type: "table", content: [{ type: "table_row", content: [cell(100, 30), cell(200, 5)] }, ...short] }, numbered(300, 20)];
     },
   },
