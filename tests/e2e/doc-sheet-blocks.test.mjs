@@ -205,6 +205,20 @@ const cases = [
     },
   },
   {
+    name: "a proof that goes on across a page break shows its box only after its last paragraph",
+    content: () => Array.from({ length: 90 }, (_, i) => para(`Step ${i + 1} of the proof.`, { layout: "Proof" })),
+    async check() {
+      const got = await page.evaluate(() => {
+        const proof = Array.from(document.querySelectorAll(".page p.doc-proof, .page p.reasoning-cont"));
+        const boxed = proof.filter((p) => getComputedStyle(p, "::after").content !== "none").map((p) => p.textContent);
+        const broken = proof.filter((p) => p.nextElementSibling?.classList.contains("page-gap")).length;
+        return { boxed, broken, sheets: document.querySelectorAll(".page-sheet:not(.leaving)").length };
+      });
+      assert.ok(got.sheets >= 2 && got.broken >= 1, `the proof crosses a page break: ${JSON.stringify(got)}`);
+      assert.deepEqual(got.boxed, ["Step 90 of the proof."]);
+    },
+  },
+  {
     name: "a proof ending in a numbered display shows its box beside the number, not over it",
     content: () => [para("Because it holds.", { layout: "Proof" }), { type: "math_display", attrs: { tex: "a=b", numbered: true } }],
     async check() {
