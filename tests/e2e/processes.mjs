@@ -164,18 +164,32 @@ export async function startChromium({ args = [] } = {}) {
  * The test build's loopback bridge with `args`, in a process group of its
  * own. Answers {child, lines, address, end}: `lines` reads what it prints,
  * `address` is the page address of its "ready" line, `end` asks it to quit
- * and then ends its group, whatever it answered.
+ * and then ends its group, whatever it answered. `end` then rejects when
+ * the bridge had ended by a signal or with a status other than 0, before
+ * or after "quit": a crash at its end can be a fault of the commands' own
+ * shutdown, which the application shares, and must fail the suite.
  */
 export async function startLoopbackBridge(args = []) {
   const buildDir = process.env.TESSAREL_BUILD_DIR ?? "build";
   const child = spawnGroup(path.join(buildDir, "bin", "tessarel-loopback-bridge"), args, { stdio: ["pipe", "pipe", "inherit"] });
+  // How it ended, once it has (a group ended by endGroup after a quit that
+  // timed out is not judged: its signal is ours).
+  let ending = null;
+  const exited = new Promise((resolve) =>
+    child.once("exit", (code, signal) => {
+      ending = { code, signal };
+      resolve();
+    }),
+  );
   const end = async () => {
-    if (child.exitCode === null && child.signalCode === null) {
-      const exited = new Promise((resolve) => child.once("exit", resolve));
+    if (ending === null) {
       child.stdin.end("quit\n");
       await withTimeout(exited, 5000, "The loopback bridge quitting").catch(() => {});
     }
+    const seen = ending;
     await endGroup(child);
+    if (seen && (seen.signal !== null || seen.code !== 0))
+      throw new Error(`The loopback bridge did not end cleanly: ${seen.signal !== null ? `signal ${seen.signal}` : `exit status ${seen.code}`}`);
   };
   try {
     const lines = createInterface({ input: child.stdout });

@@ -229,6 +229,10 @@ int main(int argc, char** argv) {
     setup_step(state, mailbox.get(), context.version, watchdog, session_end, lock_watch, clock);
   });
   gtk_main();
+  // The table is destroyed after the shell and the clipboard it was built
+  // with unless it is ended here: a command still running at quit would
+  // then send its events into a freed shell.
+  commands.end_table();
   // The exit clean-up: nothing is held open any more, and the run ended cleanly.
   exit_clean_up(state);
   // No later launch may reach the shell while it is taken down.

@@ -32,6 +32,11 @@ public:
     emitter_ = emitter;
   }
   bool dispatch(CommandRequest request, Resolver resolve) override;
+  /// Ends the table on the main thread once its loop has stopped: waits for
+  /// the commands still running, which may send events and post work
+  /// through the shell and use the clipboard, so it must come while those
+  /// live. Later requests find no command.
+  void end_table() { table_.reset(); }
   /// What `test_close_window` runs on the main thread.
   void set_window_closer(std::function<void()> closer) { close_window_ = std::move(closer); }
   /// What `test_pinch` runs: the scales, and whether as window events.

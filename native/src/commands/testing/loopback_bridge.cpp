@@ -91,9 +91,17 @@ LoopbackBridge::LoopbackBridge(MainThread& main_thread) : main_thread_(main_thre
 }
 
 LoopbackBridge::~LoopbackBridge() {
+  // The pages' event streams are sockets of the server's event loop: they
+  // must go before it does, or their last owner frees them into a loop
+  // that is gone (a heap corruption at the bridge's end). One still
+  // waiting on its page is then freed with the loop's pending work.
+  std::vector<std::shared_ptr<HttpExchange>> streams;
+  {
+    std::lock_guard lock(listeners_mutex_);
+    streams.swap(listeners_);
+  }
+  streams.clear();
   server_.reset();
-  std::lock_guard lock(listeners_mutex_);
-  listeners_.clear();
 }
 
 std::string LoopbackBridge::page_url() const { return server_->base_url() + "/#token=" + token_; }

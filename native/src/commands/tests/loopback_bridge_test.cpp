@@ -100,6 +100,39 @@ TEST(LoopbackBridge, ACallWithoutTheTokenIsRefusedBeforeItsBody) {
   }
 }
 
+// The bridge keeps each page's event stream; its sockets belong to the
+// server's event loop, so ending the bridge must let them go before the
+// loop is gone, whether the page still listens or has left (its stream
+// is then only found closed at the next event). The sanitized build's run
+// catches a socket freed after its loop.
+TEST(LoopbackBridge, EndsWhilePagesHoldTheirEventStreams) {
+  struct Case {
+    const char* label;
+    bool page_leaves_first;
+  };
+  for (const Case& c : {Case{"a page still listening", false}, Case{"a page that has left", true}}) {
+    GlibMainThread main_thread;
+    auto bridge = std::make_unique<LoopbackBridge>(main_thread);
+    const std::string url = bridge->base_url();
+    const std::string port = url.substr(url.rfind(':') + 1);
+    {
+      RawClient page(static_cast<std::uint16_t>(std::stoi(port)));
+      ASSERT_TRUE(page.connected()) << c.label;
+      page.send("GET /events?token=" + bridge->token() + " HTTP/1.1\r\nHost: 127.0.0.1:" + port + "\r\n\r\n");
+      ASSERT_NE(page.receive_until(": open\n\n").find(": open"), std::string::npos) << c.label;
+      ASSERT_TRUE(bridge->emit("status", R"({"n":1})")) << c.label;
+      EXPECT_NE(page.receive_until("\n\n").find(R"("payload":{"n":1})"), std::string::npos) << c.label;
+      if (!c.page_leaves_first) {
+        bridge.reset();
+        bool closed = false;
+        page.receive(1 << 20, &closed);
+        EXPECT_TRUE(closed) << c.label << ": the stream outlived the bridge";
+      }
+    }
+    bridge.reset();
+  }
+}
+
 TEST(LoopbackHttpServer, ClientsThatDoNotSendTheirRequestInTimeAreClosed) {
   std::mutex mutex;
   std::vector<std::shared_ptr<HttpExchange>> held;
