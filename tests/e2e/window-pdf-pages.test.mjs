@@ -78,6 +78,7 @@ const sheetTexts = (driver) =>
       " " + note.querySelector(".page-note-mark").textContent + " " + drawnText(note.querySelector(".page-note-body"))).join("");
     const formulas = ".math-inline, .math-block, .katex";
     const last = [];
+    const first = [];
     const startsInFormula = [];
     const firstFormula = [];
     const pages = [{ text: "", cutStart: false, cutEnd: false, formulaEnd: false }];
@@ -143,8 +144,26 @@ const sheetTexts = (driver) =>
         if (formula && firstFormula[i] === formula) pages[i].formulaHead = (pages[i].formulaHead ?? "") + " " + n.data;
         startsInFormula[i] ??= pages[i].formulaEnd;
         last[pages.length - 1] = n;
+        first[pages.length - 1] ??= n;
       } else pages[pages.length - 1].text += n.data;
     }
+    // The words of the formulas on a page's first line, one text of the
+    // formula at a time: a script set above the line (the "2" of a square)
+    // comes out of the PDF's text before the line, as a footnote's mark does.
+    first.forEach((n, i) => {
+      const range = document.createRange();
+      range.selectNodeContents(n);
+      const line = Array.from(range.getClientRects())[0];
+      let block = n.parentElement;
+      while (block !== view && getComputedStyle(block).display === "inline") block = block.parentElement;
+      if (!line || block === view) return;
+      for (const f of block.querySelectorAll(formulas)) {
+        const r = f.getBoundingClientRect();
+        if (r.height === 0 || r.top >= line.bottom - 1 || r.bottom <= line.top + 1) continue;
+        const texts = document.createTreeWalker(f, NodeFilter.SHOW_TEXT);
+        for (let t = texts.nextNode(); t; t = texts.nextNode()) (pages[i].headScripts ??= []).push(...t.data.split(/\s+/).filter(Boolean));
+      }
+    });
     // A last word outside a formula whose line holds one: the line is the
     // last box of its text, and a formula of the same block stands beside it.
     last.forEach((n, i) => {
@@ -230,9 +249,9 @@ function partings(sheets, printed) {
   const out = [];
   for (let i = 0; i < Math.min(sheets.length, printed.length); i++) {
     const s = words(sheets[i].text);
-    // A footnote's mark stands above its line, and pdftotext reads the
-    // marks of a page's first line before that line.
-    const marks = new Set(sheets[i].marks ?? []);
+    // A footnote's mark, or a formula's script, stands above its line, and
+    // pdftotext reads those of a page's first line before that line.
+    const marks = new Set([...(sheets[i].marks ?? []), ...(sheets[i].headScripts ?? [])]);
     let lead = 0;
     while (lead < printed[i].length && marks.has(printed[i][lead])) lead++;
     const p = lead > 0 && printed[i][lead] === s[0] ? printed[i].slice(lead) : printed[i];
