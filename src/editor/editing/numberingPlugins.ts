@@ -171,7 +171,8 @@ export function counterDecorations(doc: PMNode, counters: CounterState, pages: T
 }
 
 // The label before a numbered float's caption ("Figure 1: "), marked in
-// its spec so that typing in the caption finds it; null without a caption.
+// the decoration's own data so that typing in the caption finds it; null
+// without a caption.
 function captionDecoration(float: PMNode, entry: CounterEntry, settings: DocSettings): Decoration | null {
   const caption = float.firstChild;
   if (caption?.type.name !== "caption" || entry.number === null) return null;
@@ -194,7 +195,8 @@ function contentsDecoration(node: PMNode, pos: number, counters: CounterState, s
   return Decoration.node(pos, pos + node.nodeSize, attrs, { contents: entries, attrs });
 }
 
-// What a reference shows, with its target's word and text in the spec.
+// What a reference shows, with its target's word and text kept in the
+// decoration's own data.
 function referenceDecoration(node: PMNode, pos: number, counters: CounterState, pages: TargetPages): Decoration {
   const view = referenceView(node, counters, { of: (at) => pages.get(at) ?? null, here: pages.get(pos) ?? null });
   const target = counters.byLabel.get(String(node.attrs.target ?? ""));
@@ -415,7 +417,7 @@ function retypedCounters(value: CountersPluginState, tr: Transaction, block: { f
 }
 
 // Whether two node decorations draw the same: same place, same attributes,
-// and a spec that says the same.
+// and the same data kept with them.
 function sameDecoration(a: Decoration, b: Decoration): boolean {
   const attrsOf = (d: Decoration) => (d as unknown as { type: { attrs: unknown } }).type.attrs;
   return a.from === b.from && a.to === b.to && JSON.stringify(attrsOf(a)) === JSON.stringify(attrsOf(b)) && JSON.stringify(a.spec) === JSON.stringify(b.spec);
