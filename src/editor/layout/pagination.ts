@@ -787,14 +787,8 @@ class PaginationView {
     const page = view.dom as HTMLElement;
     const zoom = page.offsetWidth > 0 ? page.getBoundingClientRect().width / page.offsetWidth : 1;
     for (const el of els) {
-      let pos: number;
-      try {
-        pos = view.posAtDOM(el, 0) - 1;
-      } catch {
-        continue;
-      }
-      const node = pos >= 0 ? view.state.doc.nodeAt(pos) : null;
-      if (node && view.nodeDOM(pos) === el) readLinesAhead(view, el, node, this.readings, zoom);
+      const owned = nodeOfElement(view, el);
+      if (owned) readLinesAhead(view, el, owned.node, this.readings, zoom);
     }
   }
 
@@ -805,15 +799,9 @@ class PaginationView {
     const page = view.dom as HTMLElement;
     const zoom = page.offsetWidth > 0 ? page.getBoundingClientRect().width / page.offsetWidth : 1;
     return els.map((el) => {
-      let pos: number;
-      try {
-        pos = view.posAtDOM(el, 0) - 1;
-      } catch {
-        return null;
-      }
-      const node = pos >= 0 ? view.state.doc.nodeAt(pos) : null;
-      if (!node || view.nodeDOM(pos) !== el || !skippable(node)) return null;
-      return readBlockAfresh(view, el, node, this.readings, zoom);
+      const owned = nodeOfElement(view, el);
+      if (!owned || !skippable(owned.node)) return null;
+      return readBlockAfresh(view, el, owned.node, this.readings, zoom);
     });
   }
 
@@ -1029,15 +1017,10 @@ class PaginationView {
       const byEl = new Map<HTMLElement, number>();
       for (const p of pushes) byEl.set(p.el, (byEl.get(p.el) ?? 0) + p.px);
       for (const [el, px] of byEl) {
-        let pos: number;
-        try {
-          pos = view.posAtDOM(el, 0) - 1;
-        } catch {
-          continue;
-        }
-        const node = pos >= 0 ? view.state.doc.nodeAt(pos) : null;
-        if (!node || view.nodeDOM(pos) !== el) continue;
-        const own = parseFloat(getComputedStyle(el).marginTop) || 0;
+        const owned = nodeOfElement(view, el);
+        if (!owned) continue;
+        const { pos, node } = owned;
+                const own = parseFloat(getComputedStyle(el).marginTop) || 0;
         const style = `margin-top:${Math.round(own + px)}px;--beside-margin:${px}px;--beside-own:${own}px`;
         marks.push(Decoration.node(pos, pos + node.nodeSize, { class: "page-split-beside", style }, { key: "page-split-beside", style }));
       }
@@ -1067,15 +1050,10 @@ class PaginationView {
         for (const el of candidates) {
           if (!drawsBox(el)) continue;
           // Only a node's own element can be told to hide its box.
-          let pos: number;
-          try {
-            pos = view.posAtDOM(el, 0) - 1;
-          } catch {
-            continue;
-          }
-          const node = pos >= 0 ? view.state.doc.nodeAt(pos) : null;
-          if (!node || view.nodeDOM(pos) !== el) continue;
-          const own = skinsOf(el, page, zoom, this.step);
+          const owned = nodeOfElement(view, el);
+          if (!owned) continue;
+          const { pos, node } = owned;
+                    const own = skinsOf(el, page, zoom, this.step);
           if (!own) continue;
           skins.push(...own);
           torn.push({ from: pos, to: pos + node.nodeSize });
@@ -1246,4 +1224,17 @@ export function paginationPlugin(): Plugin<DecorationSet> {
     },
     view: (view) => new PaginationView(view),
   });
+}
+
+/// The node whose own element `el` is, and where it stands; null for an
+/// element that draws no node of its own (or no longer does).
+function nodeOfElement(view: EditorView, el: HTMLElement): { pos: number; node: PMNode } | null {
+  let pos: number;
+  try {
+    pos = view.posAtDOM(el, 0) - 1;
+  } catch {
+    return null;
+  }
+  const node = pos >= 0 ? view.state.doc.nodeAt(pos) : null;
+  return node && view.nodeDOM(pos) === el ? { pos, node } : null;
 }
