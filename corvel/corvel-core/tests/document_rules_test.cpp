@@ -176,6 +176,12 @@ const std::vector<Row> kRows = {
     {"OxfordComma", "We bought red apples, pears and plums.", {oxford(22, 27)}},
     {"OxfordComma", "We bought apples, pears, figs and plums.", {oxford(25, 29)}},
     {"OxfordComma", "We bought apples, pears AND plums.", {oxford(18, 23)}},
+    // The pattern is tried only before the last comma with a conjunction
+    // after it: a comma after the list, a list opening the sentence and a
+    // second list after the first are all still found.
+    {"OxfordComma", "We bought apples, pears and plums, I think.", {oxford(18, 23)}},
+    {"OxfordComma", "Davis, Bush and Kennedy grow.", {oxford(7, 11)}},
+    {"OxfordComma", "We bought apples, pears and plums, figs, cat or day.", {oxford(18, 23), oxford(41, 44)}},
     // The opening check: a preposition and then a homograph open a phrase;
     // only what follows its first comma is searched.
     {"OxfordComma", "In spring apples, pears and plums grow.", {}},
