@@ -201,6 +201,11 @@ const std::vector<Row> kRows = {
     {"NoOxfordComma", "We bought apples, pears and plums.", {}},
     {"NoOxfordComma", "We bought apples and pears.", {}},
     {"NoOxfordComma", "We bought apples, pears, figs, and plums.", {no_oxford(29, 30)}},
+    // Tried only before the first of the last two commas with a conjunction
+    // after them: a comma after the list and a second list are still found.
+    {"NoOxfordComma", "We bought apples, pears, and plums, I think.", {no_oxford(23, 24)}},
+    {"NoOxfordComma", "We bought apples, pears, figs, and plums, cat, day, or fuss.",
+     {no_oxford(29, 30), no_oxford(50, 51)}},
     // AdjectiveOfA.
     {"AdjectiveOfA", "It was too big of a deal.", {of_a(11, 19, {replace("big a")})}},
     {"AdjectiveOfA", "That is as vague of an answer as any.", {of_a(11, 22, {replace("vague an")})}},
