@@ -176,6 +176,12 @@ const std::vector<Row> kRows = {
     {"OxfordComma", "We bought red apples, pears and plums.", {oxford(22, 27)}},
     {"OxfordComma", "We bought apples, pears, figs and plums.", {oxford(25, 29)}},
     {"OxfordComma", "We bought apples, pears AND plums.", {oxford(18, 23)}},
+    // The pattern is tried only before the last comma with a conjunction
+    // after it: a comma after the list, a list opening the sentence and a
+    // second list after the first are all still found.
+    {"OxfordComma", "We bought apples, pears and plums, I think.", {oxford(18, 23)}},
+    {"OxfordComma", "Davis, Bush and Kennedy grow.", {oxford(7, 11)}},
+    {"OxfordComma", "We bought apples, pears and plums, figs, cat or day.", {oxford(18, 23), oxford(41, 44)}},
     // The opening check: a preposition and then a homograph open a phrase;
     // only what follows its first comma is searched.
     {"OxfordComma", "In spring apples, pears and plums grow.", {}},
@@ -195,6 +201,11 @@ const std::vector<Row> kRows = {
     {"NoOxfordComma", "We bought apples, pears and plums.", {}},
     {"NoOxfordComma", "We bought apples and pears.", {}},
     {"NoOxfordComma", "We bought apples, pears, figs, and plums.", {no_oxford(29, 30)}},
+    // Tried only before the first of the last two commas with a conjunction
+    // after them: a comma after the list and a second list are still found.
+    {"NoOxfordComma", "We bought apples, pears, and plums, I think.", {no_oxford(23, 24)}},
+    {"NoOxfordComma", "We bought apples, pears, figs, and plums, cat, day, or fuss.",
+     {no_oxford(29, 30), no_oxford(50, 51)}},
     // AdjectiveOfA.
     {"AdjectiveOfA", "It was too big of a deal.", {of_a(11, 19, {replace("big a")})}},
     {"AdjectiveOfA", "That is as vague of an answer as any.", {of_a(11, 22, {replace("vague an")})}},

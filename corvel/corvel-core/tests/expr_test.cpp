@@ -399,7 +399,8 @@ TEST(StartSet, ChosenCursorsKeepTheIteratorsOrder) {
   Scripted script({TokenSpan(0, 3), std::nullopt, TokenSpan(2, 5), std::nullopt, TokenSpan(4, 7), std::nullopt,
                    std::nullopt, std::nullopt, TokenSpan(8, 9)});
   const Spans every = collect_matches(script.iter_matches(d.doc.tokens(), d.doc.source()));
-  MatchIter chosen(script, d.doc.tokens(), d.doc.source(), {0, 2, 4, 8});
+  const std::vector<std::uint32_t> cursors{0, 2, 4, 8};  // the iterator only borrows them
+  MatchIter chosen(script, d.doc.tokens(), d.doc.source(), cursors);
   Spans some;
   while (auto m = chosen.next()) some.push_back(*m);
   EXPECT_EQ(some, every);

@@ -76,8 +76,8 @@ std::vector<Lint> ClosedCompoundLinter::lint_from(const Document& document, std:
       cursors.push_back(static_cast<std::uint32_t>(starts[next] - begin));
     }
     const TokenSlice clause = tokens.subspan(begin, end - begin);
-    std::vector<Lint> found =
-        match_.lint_chunk(clause, source, 0, std::make_unique<MatchIter>(match_.expr(), clause, source, cursors));
+    MatchIter matches(match_.expr(), clause, source, cursors);
+    std::vector<Lint> found = match_.lint_chunk(clause, source, 0, matches);
     out.insert(out.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
   }
   return out;

@@ -38,8 +38,13 @@ void append_runs(const ExprLinter& part, Runs runs, CharSlice source, MatchConte
 
 std::vector<Lint> ExprLinter::lint_chunk(TokenSlice chunk, CharSlice source, std::size_t chunk_start,
                                          std::unique_ptr<MatchIter> matches) const {
+  return lint_chunk(chunk, source, chunk_start, *matches);
+}
+
+std::vector<Lint> ExprLinter::lint_chunk(TokenSlice chunk, CharSlice source, std::size_t chunk_start,
+                                         MatchIter& matches) const {
   std::vector<Lint> out;
-  for_each_match_lint(*this, chunk, source, MatchContextUse::Run, *matches, [&](Lint lint) {
+  for_each_match_lint(*this, chunk, source, MatchContextUse::Run, matches, [&](Lint lint) {
     lint.span.start -= chunk_start;
     lint.span.end -= chunk_start;
     out.push_back(std::move(lint));

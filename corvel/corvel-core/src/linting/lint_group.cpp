@@ -277,20 +277,22 @@ RuleResults LintGroup::lints_by_rule(const Document& document) {
       for (const Enabled* ep : *to_run) {
         const Enabled& e = *ep;
         const RuleClock clock(rule_seconds, *e.name);
-        std::unique_ptr<MatchIter> matches;
+        std::vector<Lint> lints;
         if (index && index->selective(e.position)) {
-          std::vector<std::uint32_t>& cursors = cursors_[e.position];
+          const std::vector<std::uint32_t>& cursors = cursors_[e.position];
           if (cursors.empty()) continue;  // no place it can start
           if (index->gated(e.position) && cursors_[index->needs_list(e.position)].empty()) {
             continue;  // none of the words it needs is here
           }
-          matches = std::make_unique<MatchIter>(e.rule->expr(), *chunk, document.source(), std::move(cursors));
+          // The list is only read: it keeps its room for the next chunk.
+          MatchIter matches(e.rule->expr(), *chunk, document.source(), cursors);
+          lints = e.rule->lint_chunk(*chunk, document.source(), span.start, matches);
         } else if (index && index->filtered(e.position) && cursors_[e.position].empty()) {
           continue;  // none of the tokens it needs is here
         } else {
-          matches = e.rule->expr().iter_matches(*chunk, document.source());
+          lints = e.rule->lint_chunk(*chunk, document.source(), span.start,
+                                     e.rule->expr().iter_matches(*chunk, document.source()));
         }
-        std::vector<Lint> lints = e.rule->lint_chunk(*chunk, document.source(), span.start, std::move(matches));
         if (!lints.empty()) found.emplace(*e.name, std::move(lints));
       }
       chunk_cache.put(std::move(key), found);

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "corvel/core/document/sentence_iter.h"
-#include "corvel/core/expr/needs_search.h"
 #include "corvel/core/spell/metadata_predicates.h"
 #include "corvel/core/unicode/char_props.h"
 
@@ -91,6 +90,7 @@ bool reads_as_list(const Document& doc, TokenSlice part, TokenSpan match, std::s
 }  // namespace
 
 OxfordComma::OxfordComma() {
+  for (std::string_view word : {"and", "or", "nor"}) conjunctions_.add(word);
   const auto item = std::make_shared<const ExprSequence>(list_item());
   const auto shared = [&item] { return box(SharedSequence(item)); };
   ExprSequence listed;
@@ -110,18 +110,29 @@ std::string OxfordComma::description() const {
 
 std::vector<Lint> OxfordComma::lint(const Document& document) {
   std::vector<Lint> out;
-  // The pattern holds `and`, `or` or `nor`: a part with none of them is
-  // passed over too.
-  const NeedsSearch search(expr_);
+  std::vector<std::uint32_t> cursors;
   SentenceIter sentences(document.tokens());
   while (auto sentence = sentences.next()) {
     const TokenSlice part = searched_part(*sentence);
-    // The pattern holds a comma; a part with none is passed over without
-    // trying the pattern at each of its tokens.
-    if (std::none_of(part.begin(), part.end(), [](const Token& t) { return token_pred::comma(t, {}); })) continue;
-    auto matches = search.iter_matches(part, document.source());
-    if (!matches) continue;
-    while (auto match = matches->next()) {
+    // A match opens with an item and a comma, and its conjunction comes
+    // after that comma: it starts before the last comma that has `and`,
+    // `or` or `nor` after it, and the pattern is tried only at the tokens
+    // before that one. A part without such a comma is passed over.
+    std::size_t bound = 0;
+    bool conjunction_after = false;
+    for (std::size_t i = part.size(); i-- > 0;) {
+      if (!conjunction_after) {
+        conjunction_after = conjunctions_.contains_chars(document.token_chars(part[i]));
+      } else if (token_pred::comma(part[i], {})) {
+        bound = i;
+        break;
+      }
+    }
+    if (bound == 0) continue;
+    cursors.clear();
+    for (std::size_t c = 0; c < bound; ++c) cursors.push_back(static_cast<std::uint32_t>(c));
+    MatchIter matches(expr_, part, document.source(), cursors);
+    while (auto match = matches.next()) {
       // The conjunction closest to the match's end; the item before it
       // ends two tokens earlier, past the white space.
       std::optional<std::size_t> conjunction;

@@ -205,8 +205,8 @@ std::vector<Lint> Regionalisms::lint(const Document& document) {
   while (const std::optional<TokenSlice> clause = clauses.next()) {
     starts_->collect(*clause, source, cursors);
     if (cursors[0].empty()) continue;
-    std::vector<Lint> found =
-        match_->lint_chunk(*clause, source, 0, std::make_unique<MatchIter>(match_->expr(), *clause, source, cursors[0]));
+    MatchIter matches(match_->expr(), *clause, source, cursors[0]);
+    std::vector<Lint> found = match_->lint_chunk(*clause, source, 0, matches);
     for (Lint& lint : found) out.push_back(std::move(lint));
   }
   return out;

@@ -123,13 +123,34 @@ struct Column {
   return col;
 }
 
-// The number of set bits, without asking for an instruction the build
-// does not assume.
+// The number of set bits. The build assumes no instruction for it (it
+// runs on processors without one), so the walk is made twice: one counts
+// with the instruction, asked for directly, and is taken only where the
+// processor says it has it; the other counts in plain arithmetic.
+template <bool kPopcount>
 long bit_count(std::uint64_t x) {
+#if defined(__x86_64__)
+  if constexpr (kPopcount) {
+    std::uint64_t count;
+    asm("popcntq %1, %0" : "=r"(count) : "rm"(x) : "cc");
+    return static_cast<long>(count);
+  }
+#endif
   x -= (x >> 1) & 0x5555555555555555ULL;
   x = (x & 0x3333333333333333ULL) + ((x >> 2) & 0x3333333333333333ULL);
   x = (x + (x >> 4)) & 0x0f0f0f0f0f0f0f0fULL;
   return static_cast<long>((x * 0x0101010101010101ULL) >> 56);
+}
+
+// Whether this processor counts bits with an instruction of its own; asked
+// once.
+bool has_popcount() {
+#if defined(__x86_64__)
+  static const bool has = __builtin_cpu_supports("popcnt");
+  return has;
+#else
+  return false;
+#endif
 }
 
 std::uint64_t low_bits(std::size_t count) { return count >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1; }
@@ -383,6 +404,15 @@ std::vector<IndexedSimilarWordSearch::Kept> IndexedSimilarWordSearch::walk_bits(
                                                                                const Query& query,
                                                                                std::uint8_t max_distance,
                                                                                const Half& half) const {
+  return has_popcount() ? walk_bits_counting<true>(trie, query, max_distance, half)
+                        : walk_bits_counting<false>(trie, query, max_distance, half);
+}
+
+template <bool kPopcount>
+std::vector<IndexedSimilarWordSearch::Kept> IndexedSimilarWordSearch::walk_bits_counting(const std::vector<Node>& trie,
+                                                                                        const Query& query,
+                                                                                        std::uint8_t max_distance,
+                                                                                        const Half& half) const {
   std::vector<Kept> kept;
   const int d = max_distance;
   const std::size_t n_f = query.folded.size();
@@ -420,7 +450,7 @@ std::vector<IndexedSimilarWordSearch::Kept> IndexedSimilarWordSearch::walk_bits(
     const std::size_t hi = std::min(n, depth + d);
     if (lo > hi) return false;
     const std::uint64_t missing = at.missing(node.letters);
-    long unheld = missing == 0 ? 0 : bit_count(missing & ~low_bits(lo));
+    long unheld = missing == 0 ? 0 : bit_count<kPopcount>(missing & ~low_bits(lo));
     long cell = col.edge;
     for (std::size_t i = lo;; ++i) {
       const long left = static_cast<long>(n - i);
@@ -438,7 +468,7 @@ std::vector<IndexedSimilarWordSearch::Kept> IndexedSimilarWordSearch::walk_bits(
   const long t = static_cast<long>(half.t);
   auto cell_at = [](const Column& col, std::size_t i, std::size_t depth) {
     const std::uint64_t above = low_bits(i);
-    return static_cast<long>(depth) + bit_count(col.vp & above) - bit_count(col.vn & above);
+    return static_cast<long>(depth) + bit_count<kPopcount>(col.vp & above) - bit_count<kPopcount>(col.vn & above);
   };
   // Whether the half can still be held below this level: some cell of its
   // positions is within `t`. Each cell of the next level comes from cells

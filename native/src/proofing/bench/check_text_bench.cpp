@@ -29,13 +29,21 @@
 //   with no rule on (the driver's own walk over the chunks).
 // - "every rule on": the group with every rule on, its expression rules
 //   searched through the start index and then at every cursor (the same
-//   findings), and the whole check (document and rules) both ways.
+//   findings), and the whole check (document and rules) both ways: each
+//   the median of `--rounds N` rounds (5 unless given), the document's
+//   making and the two ways alternating within each round, every one of
+//   them with cold caches (the document made on a fresh thread, whose
+//   chunker has not seen the text).
 // - "each rule's time": in one run with every rule on, the time spent in
 //   each rule (its whole-text run, or its searches and findings over the
 //   chunks it ran in) as a share of that run; what no rule took is the
 //   driver's.
 // - "hunspell -l": the whole text through one Hunspell run, one sentence a
-//   line.
+//   line; "speed-up", how many times as long it takes as the median whole
+//   check with every rule on, indexed.
+// Instructions are not counted here (most machines this runs on give a
+// process no hardware counter); `tessarel_proofing_profile` under callgrind
+// counts those of one whole check.
 // - "lint group", "its start index", "its first check's gate": the memory
 //   one worker's lint group takes (its resident growth as it is built, and
 //   the heap it holds), the heap its start index adds to that when it is
@@ -197,6 +205,12 @@ std::string gibberish() {
   return out;
 }
 
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
 void print(const char* what, std::size_t words, double seconds) {
   std::printf("%-24s %9.3f s %12.0f words/s\n", what, seconds, static_cast<double>(words) / seconds);
 }
@@ -207,9 +221,15 @@ void print(const char* what, std::size_t words, double seconds) {
 int main(int argc, char** argv) {
   using namespace tessarel;
   std::vector<std::string> without;
+  int rounds = 5;
   for (int i = 1; i < argc; ++i) {
-    if (std::string(argv[i]) == "--without") continue;
-    without.emplace_back(argv[i]);
+    const std::string arg = argv[i];
+    if (arg == "--rounds" && i + 1 < argc) {
+      rounds = std::max(1, std::atoi(argv[++i]));
+      continue;
+    }
+    if (arg == "--without") continue;
+    without.emplace_back(arg);
   }
   const std::string text = corvel::testing::brown_text(CORVEL_BROWN_DIR, 100000);
   if (text.empty()) {
@@ -232,6 +252,7 @@ int main(int argc, char** argv) {
   start = Clock::now();
   const std::size_t whole = check_all({text}, first_words);
   print("whole text", words, seconds_since(start));
+  double whole_indexed = 0;  // the median whole check with every rule on
 
   {
     Checker own = build_checker({}, 0);
@@ -263,15 +284,39 @@ int main(int argc, char** argv) {
     }
     // Every rule of the group on (the default states leave some off),
     // searched through the start index and then at every cursor, each on a
-    // checker of its own with cold caches.
+    // checker of its own with cold caches. Each figure is the median of
+    // its rounds, the two ways and the document's making alternating, so
+    // that all three see the same state of the machine.
+    std::vector<double> made, indexed, scanned;
+    for (int round = 0; round < rounds; ++round) {
+      // The chunker keeps a cache of sentences per thread: each round's
+      // document is made on a thread of its own, whose chunker has seen
+      // none of the text (its one-time making is paid before the clock).
+      auto [again, making_took] = std::async(std::launch::async, [&] {
+                                    corvel::new_document("A first sentence.", *own.dictionary);
+                                    const Clock::time_point from = Clock::now();
+                                    corvel::Document made_here = corvel::new_document(text, *own.dictionary);
+                                    return std::make_pair(std::move(made_here), seconds_since(from));
+                                  }).get();
+      made.push_back(making_took);
+      for (const corvel::ExprSearch search : {corvel::ExprSearch::Indexed, corvel::ExprSearch::EveryCursor}) {
+        Checker all = build_checker({}, 0);
+        corvel::LintGroupSettings::set_all(all.group, corvel::RuleState::On);
+        all.group.expr_search = search;
+        start = Clock::now();
+        all.group.lint(again);
+        (search == corvel::ExprSearch::Indexed ? indexed : scanned).push_back(seconds_since(start));
+      }
+    }
+    const double making_median = median(made);
+    std::printf("every rule on, medians of %d rounds:\n", rounds);
+    print("  document", words, making_median);
     for (const corvel::ExprSearch search : {corvel::ExprSearch::Indexed, corvel::ExprSearch::EveryCursor}) {
       Checker all = build_checker({}, 0);
       corvel::LintGroupSettings::set_all(all.group, corvel::RuleState::On);
-      all.group.expr_search = search;
-      start = Clock::now();
-      all.group.lint(document);
-      const double took = seconds_since(start);
+      const double took = median(search == corvel::ExprSearch::Indexed ? indexed : scanned);
       if (search == corvel::ExprSearch::Indexed) {
+        whole_indexed = making_median + took;
         std::printf("every rule on (%zu expression rules, %zu of them indexed):\n", all.group.expr_linters.size(),
                     all.group.start_index().selective_count());
         std::size_t n = 0, gated = 0;
@@ -288,7 +333,7 @@ int main(int argc, char** argv) {
       }
       print(search == corvel::ExprSearch::Indexed ? "  rules, indexed" : "  rules, every cursor", words, took);
       print(search == corvel::ExprSearch::Indexed ? "  whole check, indexed" : "  whole check, every cursor", words,
-            making + took);
+            making_median + took);
     }
     // Each rule's own time within one run with every rule on, indexed, as
     // a share of that run (timed alone, each rule would also pay the walk
@@ -420,6 +465,8 @@ int main(int argc, char** argv) {
     std::printf("hunspell -l could not run (install hunspell and hunspell-en-us)\n");
   } else {
     print("hunspell -l", words, hunspell);
+    std::printf("%-24s %9.2f x (whole check with every rule on, indexed, against hunspell -l)\n", "speed-up",
+                hunspell / whole_indexed);
   }
   return 0;
 }

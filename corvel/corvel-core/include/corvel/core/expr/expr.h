@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "corvel/core/document/token.h"
@@ -69,10 +70,12 @@ public:
         end_(tokens.size()) {}
   /// Tries only the given cursors (ascending, each below the slice's
   /// size): for an expression whose start set keeps out every other one,
-  /// the same matches as trying them all.
-  MatchIter(const Expr& expr, TokenSlice tokens, CharSlice source, std::vector<std::uint32_t> cursors)
+  /// the same matches as trying them all. The list is only read, and must
+  /// outlive the iterator: a driver keeps its lists of cursors from chunk
+  /// to chunk, which a copy per search would undo.
+  MatchIter(const Expr& expr, TokenSlice tokens, CharSlice source, std::span<const std::uint32_t> cursors)
       : MatchIter(expr, tokens, source) {
-    cursors_ = std::move(cursors);
+    cursors_ = cursors;
     chosen_ = true;
   }
   virtual ~MatchIter() = default;
@@ -99,7 +102,7 @@ private:
   std::size_t cursor_ = 0;
   std::size_t end_;
   bool chosen_ = false;
-  std::vector<std::uint32_t> cursors_;
+  std::span<const std::uint32_t> cursors_;
   std::size_t next_chosen_ = 0;
 };
 

@@ -49,6 +49,8 @@ public:
   /// (the chunk's first char). Matches are taken from `matches` in order.
   std::vector<Lint> lint_chunk(TokenSlice chunk, CharSlice source, std::size_t chunk_start,
                                std::unique_ptr<MatchIter> matches) const;
+  std::vector<Lint> lint_chunk(TokenSlice chunk, CharSlice source, std::size_t chunk_start,
+                               MatchIter& matches) const;
 };
 
 /// What an expression rule is run over: one search over all tokens, or one

@@ -6,6 +6,7 @@
 
 #include "corvel/core/linting/linter.h"
 #include "corvel/core/expr/sequence.h"
+#include "corvel/core/expr/word_set.h"
 
 namespace corvel {
 
@@ -20,6 +21,8 @@ public:
 
 private:
   ExprSequence expr_;
+  // The conjunctions the pattern closes on, compared as it compares them.
+  WordSet conjunctions_;
 };
 
 }  // namespace corvel

@@ -133,6 +133,11 @@ private:
   /// beginning holds it (and maybe others), each with its distance.
   std::vector<Kept> walk_bits(const std::vector<Node>& trie, const Query& query, std::uint8_t max_distance,
                               const Half& half) const;
+  /// `walk_bits` counting bits with the processor's own instruction
+  /// (`kPopcount`, where it has one) or without.
+  template <bool kPopcount>
+  std::vector<Kept> walk_bits_counting(const std::vector<Node>& trie, const Query& query, std::uint8_t max_distance,
+                                       const Half& half) const;
   std::vector<Kept> walk_rows(const Query& query, std::uint8_t max_distance) const;
   /// The trie of the spellings, read from their ends when `reversed`; a
   /// node's word is its index in `words`.
