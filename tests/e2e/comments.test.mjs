@@ -4,10 +4,9 @@
 // panel's writers and "Track", and the file read back from disk.
 import { test, before, after } from "./limits.mjs";
 import assert from "node:assert/strict";
-import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { openBridgedPage } from "./bridged-page.mjs";
+import { openSidePanelsPage } from "./side-panels-page/open.mjs";
 
 let opened;
 let page;
@@ -24,25 +23,11 @@ const shownDoc = ".document:not([hidden]) .ProseMirror";
 const hues = { "Ada King Lovelace": 270, "Grace Hopper": 90 };
 
 before(async () => {
-  work = mkdtempSync(join(tmpdir(), "tessarel-comments-"));
-  const data = join(work, "data");
-  mkdirSync(data, { mode: 0o700 });
-  process.env.XDG_DATA_HOME = data;
-  opened = await openBridgedPage("side-panels-page", {
-    viewport: { width: 1300, height: 850 },
-    chromiumArgs: ["--window-size=1300,850"],
-    timeout: 30000,
-    route: (_req, res, url) => {
-      if (url.pathname !== "/blank") return false;
-      res.writeHead(200, { "content-type": "text/html" }).end("<!doctype html><title>blank</title>");
-      return true;
-    },
-  });
-  ({ origin, page } = opened);
+  opened = await openSidePanelsPage("comments", { width: 1300, height: 850 });
+  ({ origin, page, work } = opened);
 });
 after(async () => {
   await opened?.close();
-  if (work) rmSync(work, { recursive: true, force: true });
 });
 
 /** Loads the page afresh with `paths` as the last session and `writer` as the writer's name. */

@@ -4,10 +4,9 @@
 // dialog alone is answered by the suite (it would need a person).
 import { test, before, after } from "./limits.mjs";
 import assert from "node:assert/strict";
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { existsSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { openBridgedPage } from "./bridged-page.mjs";
+import { openSidePanelsPage } from "./side-panels-page/open.mjs";
 
 let opened;
 let page;
@@ -32,34 +31,22 @@ const masterBlocks = () => [
 ];
 
 before(async () => {
-  work = mkdtempSync(join(tmpdir(), "tessarel-panels-"));
-  const data = join(work, "data");
-  mkdirSync(data, { mode: 0o700 });
-  process.env.XDG_DATA_HOME = data;
-  thesis = join(work, "thesis");
-  mkdirSync(join(thesis, "ch"), { recursive: true });
-  opened = await openBridgedPage("side-panels-page", {
-    viewport: { width: 1200, height: 800 },
-    chromiumArgs: ["--window-size=1200,800"],
-    timeout: 30000,
+  opened = await openSidePanelsPage("panels", {
+    width: 1200,
+    height: 800,
     route: (req, res, url) => {
-      if (url.pathname === "/blank") {
-        res.writeHead(200, { "content-type": "text/html" }).end("<!doctype html><title>blank</title>");
-        return true;
-      }
-      if (decodeURIComponent(url.pathname) === "/invoke/plugin:dialog|open") {
-        req.resume();
-        res.writeHead(200, { "content-type": "application/json", "x-tessarel-answer": "json" }).end(JSON.stringify(dialogAnswer));
-        return true;
-      }
-      return false;
+      if (decodeURIComponent(url.pathname) !== "/invoke/plugin:dialog|open") return false;
+      req.resume();
+      res.writeHead(200, { "content-type": "application/json", "x-tessarel-answer": "json" }).end(JSON.stringify(dialogAnswer));
+      return true;
     },
   });
-  ({ origin, page } = opened);
+  ({ origin, page, work } = opened);
+  thesis = join(work, "thesis");
+  mkdirSync(join(thesis, "ch"), { recursive: true });
 });
 after(async () => {
   await opened?.close();
-  if (work) rmSync(work, { recursive: true, force: true });
 });
 
 /** Loads the page afresh with `paths` as the last session and web storage otherwise as `storage` leaves it. */
