@@ -107,7 +107,8 @@ const cases = [
       const got = await page.evaluate(() => {
         const d = document.querySelectorAll(".math-block")[0];
         const column = document.querySelector(".ProseMirror > p").getBoundingClientRect();
-        const scrolls = [d, ...d.querySelectorAll("*")].filter((e) => ["auto", "scroll"].includes(getComputedStyle(e).overflowX) || e.scrollWidth > e.clientWidth + 1 && getComputedStyle(e).overflowX !== "visible");
+        const inside = [...d.querySelectorAll("*")].flatMap((e) => [e, ...(e.shadowRoot?.querySelectorAll("*") ?? [])]);
+        const scrolls = [d, ...inside].filter((e) => ["auto", "scroll"].includes(getComputedStyle(e).overflowX) || e.scrollWidth > e.clientWidth + 1 && getComputedStyle(e).overflowX !== "visible");
         const r = d.querySelector(".math-render").getBoundingClientRect();
         return { scrolls: scrolls.map((e) => e.className), left: r.left - column.left, right: column.right - r.right, scrollX: document.querySelector(".ProseMirror").scrollWidth - document.querySelector(".ProseMirror").clientWidth };
       });
@@ -160,9 +161,9 @@ const cases = [
     async check() {
       const got = await page.evaluate(() => {
         const render = document.querySelector(".math-inline .math-render");
-        // Each letter's box, in the order written.
+        // Each letter's box, in the order written (the drawing is in the render's shadow root).
         const letters = [];
-        const walker = document.createTreeWalker(render, NodeFilter.SHOW_TEXT);
+        const walker = document.createTreeWalker(render.shadowRoot, NodeFilter.SHOW_TEXT);
         const range = document.createRange();
         for (let t = walker.nextNode(); t; t = walker.nextNode()) {
           if (t.parentElement.closest(".katex-mathml")) continue;
@@ -195,7 +196,8 @@ const cases = [
         document.querySelector(".ProseMirror").appendChild(probe);
         const text = getComputedStyle(probe).color;
         probe.remove();
-        return { text, inline: getComputedStyle(document.querySelector(".math-inline .katex")).color, display: getComputedStyle(document.querySelector(".math-block .katex")).color };
+        const katexOf = (f) => document.querySelector(`${f} .math-core-render`).shadowRoot.querySelector(".katex");
+        return { text, inline: getComputedStyle(katexOf(".math-inline")).color, display: getComputedStyle(katexOf(".math-block")).color };
       });
       assert.notEqual(got.text, "rgb(0, 0, 0)", "the dark face's text is not black");
       assert.deepEqual([got.inline, got.display], [got.text, got.text]);
@@ -213,11 +215,35 @@ const cases = [
         [...document.querySelectorAll(".math-core:not(:has(> .eq-num))")].map((f) => {
           const shown = [...f.children].filter((c) => !c.classList.contains("math-core-render") && getComputedStyle(c).display !== "none").map((c) => c.className);
           // The rows of the library's vertical lists and its centred delimiters are placed by offsets of their own: those stay.
-          const positioned = [f, ...f.querySelectorAll("*")].filter((e) => e.getClientRects().length > 0 && getComputedStyle(e).position !== "static" && !e.matches(".vlist > span") && !e.style.top).map((e) => `${e.className} in ${e.parentElement.className}`);
+          const inside = [...f.querySelectorAll("*")].flatMap((e) => [e, ...(e.shadowRoot?.querySelectorAll("*") ?? [])]);
+          const positioned = [f, ...inside].filter((e) => e.getClientRects().length > 0 && getComputedStyle(e).position !== "static" && !e.matches(".vlist > span") && !e.style.top).map((e) => `${e.className} in ${e.parentElement?.className ?? "the drawing"}`);
           return { shown, positioned };
         }),
       );
       for (const f of got) assert.deepEqual(f, { shown: [], positioned: [] });
+    },
+  },
+  {
+    // What a restyle of the chrome searches through: a resting formula keeps
+    // only its element and its render under the window's root.
+    name: "a formula at rest draws in a shadow root adopting the one sheet all formulas share, and keeps no overlay in the page",
+    content: formulas,
+    async check() {
+      await page.hover(".math-inline");
+      await page.mouse.move(5, 5);
+      await page.waitForFunction(() => [...document.querySelectorAll(".math-core")].every((f) => f.classList.contains("resting")), null, { timeout: 10000 });
+      const got = await page.evaluate(() => {
+        const formulas = [...document.querySelectorAll(".math-core")];
+        const roots = formulas.map((f) => f.querySelector(":scope > .math-core-render")?.shadowRoot ?? null);
+        return {
+          formulas: formulas.length,
+          drawn: roots.filter((r) => r?.querySelector(".katex")).length,
+          sheets: new Set(roots.flatMap((r) => (r ? [...r.adoptedStyleSheets] : []))).size,
+          light: formulas.flatMap((f) => [...f.children].filter((c) => !c.matches(".math-core-render, .eq-num")).map((c) => c.className)),
+        };
+      });
+      assert.ok(got.formulas >= 2, JSON.stringify(got));
+      assert.deepEqual(got, { formulas: got.formulas, drawn: got.formulas, sheets: 1, light: [] });
     },
   },
   {

@@ -110,17 +110,22 @@ function drawn() {
     const root = document.querySelector(".ProseMirror");
     const apart = ".inset-ert, .doc-ert-inline, .katex-error, .doc-printed";
     const words = [];
-    const walk = document.createTreeWalker(root, NodeFilter.SHOW_TEXT);
-    for (let n = walk.nextNode(); n; n = walk.nextNode()) {
-      const el = n.parentElement;
-      if (!el || el.closest(apart) || !el.checkVisibility()) continue;
-      words.push(n.data);
-    }
+    // Formulas draw in the shadow roots of their renders: the text is read through them.
+    const read = (from) => {
+      for (const n of from.childNodes) {
+        if (n.nodeType === Node.TEXT_NODE) {
+          const el = n.parentElement ?? n.parentNode.host;
+          if (!el || el.closest(apart) || !el.checkVisibility()) continue;
+          words.push(n.data);
+        } else if (n.nodeType === Node.ELEMENT_NODE) read(n.shadowRoot ?? n);
+      }
+    };
+    read(root);
     // The copies of footnotes set at the pages' feet draw the same marks
     // again; the document's own are counted.
     const own = (sel) => [...root.querySelectorAll(sel)].filter((e) => !e.closest(".page-notes"));
     const count = (sel) => own(sel).length;
-    const errors = [...root.querySelectorAll(".katex-error")];
+    const errors = [...root.querySelectorAll(".katex-error"), ...[...root.querySelectorAll(".math-core-render")].flatMap((r) => [...r.shadowRoot.querySelectorAll(".katex-error")])];
     const listed = [...root.querySelectorAll(".doc-printed")].filter((e) => e.checkVisibility()).map((e) => e.innerText);
     return {
       text: words.join(""),
@@ -135,7 +140,7 @@ function drawn() {
       shortcuts: own(".doc-shortcut").map((e) => e.textContent),
       macrosShown: [...root.querySelectorAll(".inset-macros")].filter((e) => e.checkVisibility()).length,
       // A formula the renderer could not draw: its colour and its reason.
-      errors: errors.map((e) => ({ color: getComputedStyle(e).color, text: getComputedStyle(e.closest("p, h1, h2, h3, h4, li, td, div") ?? root).color, reason: e.title })),
+      errors: errors.map((e) => ({ color: getComputedStyle(e).color, text: getComputedStyle((e.getRootNode().host ?? e).closest("p, h1, h2, h3, h4, li, td, div") ?? root).color, reason: e.title })),
       errorSources: errors.map((e) => e.textContent),
       // Spelling and grammar marks inside raw TeX.
       proofedTex: root.querySelectorAll(":is(.inset-ert, .doc-ert-inline) :is([class*=writing], [class*=spell], [class*=lint])").length,

@@ -37,7 +37,11 @@ async function startWith(paths) {
   await page.waitForSelector(shownDoc);
 }
 
-const paragraphs = () => page.$$eval(`${shownDoc} p`, (ps) => ps.map((p) => p.textContent));
+// A formula's drawn text is in the shadow root of its render: read through it.
+const paragraphs = () => page.$$eval(`${shownDoc} p`, (ps) => {
+  const text = (n) => (n.nodeType === 3 ? n.data : [...(n.shadowRoot ?? n).childNodes].map(text).join(""));
+  return ps.map(text);
+});
 const waitNotice = (text) => page.waitForFunction((text) => [...document.querySelectorAll(".notice .notice-text")].some((n) => n.textContent === text), text);
 
 // Selects `word` in the shown document through the page's own selection, as a double click would.

@@ -33,7 +33,7 @@ async function settledSheets(driver, limit) {
         const doc = document.querySelector(".document:not([hidden])");
         const view = doc && doc.querySelector(".ProseMirror");
         if (!view || document.fonts.status !== "loaded") return null;
-        const undrawn = view.querySelectorAll(".math-inline:not(:has(.katex)), .math-block:not(:has(.katex))").length;
+        const undrawn = [...view.querySelectorAll(".math-inline, .math-block")].filter((f) => !f.querySelector(".math-core-render")?.shadowRoot?.querySelector(".katex")).length;
         return { sheets: doc.querySelectorAll(".page-sheet:not(.leaving)").length, ends: view.querySelectorAll(".page-gap").length, undrawn };`);
       const key = JSON.stringify(now);
       if (key !== last) [last, since] = [key, Date.now()];
@@ -83,7 +83,21 @@ const sheetTexts = (driver) =>
     const firstFormula = [];
     const pages = [{ text: "", cutStart: false, cutEnd: false, formulaEnd: false }];
     const tops = Array.from(document.querySelectorAll(".document:not([hidden]) .page-sheet:not(.leaving)"), (s) => s.getBoundingClientRect().top);
-    const walker = document.createTreeWalker(view, NodeFilter.SHOW_ELEMENT | NodeFilter.SHOW_TEXT, {
+    // Every element and text in order, a formula's drawing read through the
+    // shadow root of its render; what \`accept\` rejects is left out whole.
+    // The parent of a node, past the shadow root a formula's drawing is in;
+    // the nearest ancestor matching a selector, on either side of it.
+    const up = (n) => n.parentElement ?? n.parentNode?.host ?? null;
+    const closest = (n, sel) => { for (let e = n; e; e = up(e)) if (e.matches(sel)) return e; return null; };
+    const walk = function* (node, accept) {
+      for (const c of (node.shadowRoot ?? node).childNodes) {
+        if (c.nodeType !== 1 && c.nodeType !== 3) continue;
+        if (accept(c) === NodeFilter.FILTER_REJECT) continue;
+        yield c;
+        if (c.nodeType === 1) yield* walk(c, accept);
+      }
+    };
+    const walker = {
       acceptNode: (n) => {
         if (n.nodeType !== 1) return NodeFilter.FILTER_ACCEPT;
         // A block that runs across sheets with no page end in it (one taller
@@ -105,7 +119,7 @@ const sheetTexts = (driver) =>
         for (const _ of n.querySelectorAll(".page-gap")) pages.push({ text: "", cutStart: false, cutEnd: false, formulaEnd: false });
         return NodeFilter.FILTER_REJECT;
       },
-    });
+    };
     // What the sheet draws before an element's own text (a section's
     // number, a reference, a citation) prints too: the computed content's
     // strings and attributes, in their order. A footnote's marker is the
@@ -122,7 +136,7 @@ const sheetTexts = (driver) =>
       }
       return out;
     };
-    for (let n = walker.nextNode(); n; n = walker.nextNode()) {
+    for (const n of walk(view, walker.acceptNode)) {
       if (n.nodeType === 1) {
         if (n.classList.contains("inset-footnote")) {
           const page = pages[pages.length - 1];
@@ -137,9 +151,9 @@ const sheetTexts = (driver) =>
       } else if (/[\\p{L}\\p{N}]/u.test(n.data)) {
         const i = pages.length - 1;
         pages[i].text += n.data;
-        pages[i].formulaEnd = n.parentElement.closest(formulas) !== null;
+        pages[i].formulaEnd = closest(up(n), formulas) !== null;
         // The words of the formula a page begins with.
-        const formula = n.parentElement.closest(".math-inline, .math-block");
+        const formula = closest(up(n), ".math-inline, .math-block");
         if (startsInFormula[i] === undefined) firstFormula[i] = pages[i].formulaEnd ? formula : null;
         if (formula && firstFormula[i] === formula) pages[i].formulaHead = (pages[i].formulaHead ?? "") + " " + n.data;
         startsInFormula[i] ??= pages[i].formulaEnd;
@@ -154,14 +168,13 @@ const sheetTexts = (driver) =>
       const range = document.createRange();
       range.selectNodeContents(n);
       const line = Array.from(range.getClientRects())[0];
-      let block = n.parentElement;
-      while (block !== view && getComputedStyle(block).display === "inline") block = block.parentElement;
+      let block = up(n);
+      while (block !== view && getComputedStyle(block).display === "inline") block = up(block);
       if (!line || block === view) return;
       for (const f of block.querySelectorAll(formulas)) {
         const r = f.getBoundingClientRect();
         if (r.height === 0 || r.top >= line.bottom - 1 || r.bottom <= line.top + 1) continue;
-        const texts = document.createTreeWalker(f, NodeFilter.SHOW_TEXT);
-        for (let t = texts.nextNode(); t; t = texts.nextNode()) (pages[i].headScripts ??= []).push(...t.data.split(/\s+/).filter(Boolean));
+        for (const t of walk(f, () => NodeFilter.FILTER_ACCEPT)) if (t.nodeType === 3) (pages[i].headScripts ??= []).push(...t.data.split(/\s+/).filter(Boolean));
       }
     });
     // A last word outside a formula whose line holds one: the line is the
@@ -171,8 +184,8 @@ const sheetTexts = (driver) =>
       const range = document.createRange();
       range.selectNodeContents(n);
       const line = Array.from(range.getClientRects()).at(-1);
-      let block = n.parentElement;
-      while (block !== view && getComputedStyle(block).display === "inline") block = block.parentElement;
+      let block = up(n);
+      while (block !== view && getComputedStyle(block).display === "inline") block = up(block);
       if (!line || block === view) return;
       pages[i].formulaEnd = Array.from(block.querySelectorAll(formulas)).some((f) => {
         const r = f.getBoundingClientRect();

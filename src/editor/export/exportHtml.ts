@@ -9,6 +9,7 @@ import { pageBox } from "../document/derived";
 import type { DocSettings } from "../document/settings";
 import { t } from "../language/uiLanguage";
 import { fitPagesScript } from "./fitPages";
+import { flattenDrawings } from "../mathcore/surface/drawingRoot";
 
 /// The texts of the export's style module.
 export interface ExportStyles {
@@ -359,6 +360,7 @@ const SKIPPED_DRAWING = ["content-visibility", "contain-intrinsic-block-size"] a
 /// aids, states or the sheets drawn behind the text.
 export function printablePage(page: HTMLElement, columns: PrintedColumns | null = null): HTMLElement {
   const clone = page.cloneNode(true) as HTMLElement;
+  flattenDrawings(page, clone);
   if (columns) markColumnStarts(page, clone, columns.cuts);
   markPageEnds(clone);
   splitPrintedLists(clone);

@@ -139,7 +139,7 @@ export class FormulaAids {
     if (!core || !completion) return;
     completion.update();
     const shown = core.hasFocus() ? completion.shown() : null;
-    this.#list.show(shown, () => core.element.querySelector(".math-core-render [data-pending]")?.getBoundingClientRect() ?? core.caretBox());
+    this.#list.show(shown, () => core.drawing.querySelector("[data-pending]")?.getBoundingClientRect() ?? core.caretBox());
     const latex = core.editor.latex;
     if (latex !== this.#latex) {
       this.#latex = latex;

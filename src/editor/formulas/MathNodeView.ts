@@ -15,6 +15,7 @@ import { schema } from "../document/schema";
 import { blockDirAt, effectiveDirAt } from "../document/directionMap";
 import { FormulaEditLog } from "../mathcore/editLog";
 import { MathCore, type LeaveDetail } from "../mathcore/surface/MathCore";
+import { unwatchSize, watchSize } from "../mathcore/surface/sizeWatch";
 import { entryRequest, formulaChosenKey, formulaLeftKey, withEntry } from "./formulaEntry";
 import { registerFormulaCut, unregisterFormulaCut } from "./formulaCuts";
 import { FormulaNumbers, formulaDecorationSpecs } from "./formulaNumbers";
@@ -132,18 +133,18 @@ export class MathNodeView implements NodeView {
     this.#numbers = this.display ? new FormulaNumbers(this.core) : null;
     this.#numbers?.update(decorations);
     this.#forFit = MathNodeView.#fitInputs(node, decorations);
-    // The column's width is the formula's room: a change refits it.
-    if (typeof ResizeObserver !== "undefined") {
-      this.#columnWatch = new ResizeObserver(() => { if (Math.abs(this.columnWidth() - this.#fittedTo) > 0.25) this.#fitSoon(); });
-      this.#columnWatch.observe(el);
-    }
+    // The column's width is the formula's room: a change refits it. A
+    // display fills its column, so its own size tells that width; an inline
+    // formula hears of a new measure from the page's geometry, and of a
+    // block's own from the decorations handed to it with every change.
+    if (this.display) watchSize(el, this.#columnWatch);
     window.addEventListener("tessarel-page-geometry", this.#onGeometry);
     this.#fitSoon();
   }
 
   // ---- fitting to the column ----
 
-  #columnWatch: ResizeObserver | null = null;
+  readonly #columnWatch = () => { if (Math.abs(this.columnWidth() - this.#fittedTo) > 0.25) this.#fitSoon(); };
   #fittedTo = 0;
   #fitFrame = 0;
   // What the last fit was made for besides the width (the formula, its
@@ -379,7 +380,7 @@ export class MathNodeView implements NodeView {
     const had = this.core.hasFocus();
     if (this.display) unregisterFormulaCut(this.dom);
     if (this.#fitFrame) cancelAnimationFrame(this.#fitFrame);
-    this.#columnWatch?.disconnect();
+    if (this.display) unwatchSize(this.dom, this.#columnWatch);
     window.removeEventListener("tessarel-page-geometry", this.#onGeometry);
     this.#numbers?.destroy();
     this.#aids.destroy();

@@ -393,11 +393,18 @@ function measureLines(view: EditorView, el: HTMLElement, box: DOMRect, zoom: num
         ? NodeFilter.FILTER_REJECT
         : NodeFilter.FILTER_ACCEPT,
   });
+  const textRects = (n: Node) => {
+    range.selectNodeContents(n);
+    rects.push(...range.getClientRects());
+  };
   for (let n = walker.nextNode(); n; n = walker.nextNode()) {
-    if (n.nodeType === 3) {
-      range.selectNodeContents(n);
-      rects.push(...range.getClientRects());
-    } else if ((n as Element).tagName === "BR") rects.push(...(n as Element).getClientRects());
+    if (n.nodeType === 3) textRects(n);
+    else if ((n as Element).tagName === "BR") rects.push(...(n as Element).getClientRects());
+    else if ((n as Element).shadowRoot) {
+      // A formula draws its glyphs in the shadow root of its render: they are its lines' too.
+      const inside = el.ownerDocument.createTreeWalker((n as Element).shadowRoot!, NodeFilter.SHOW_TEXT);
+      for (let t = inside.nextNode(); t; t = inside.nextNode()) textRects(t);
+    }
   }
   for (const r of rects) {
     if (r.width === 0 && r.height === 0) continue;

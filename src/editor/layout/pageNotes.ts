@@ -6,6 +6,7 @@
 import type { EditorView } from "prosemirror-view";
 import { firstStrongDir } from "../language/letters";
 import { areaBox, type AreaSettings, type Layout } from "./pageFlow";
+import { flattenDrawings } from "../mathcore/surface/drawingRoot";
 
 /// One footnote as the foot of its page shows it.
 export interface NoteEntry {
@@ -122,7 +123,9 @@ export function gatherNotes(view: EditorView): NoteEntry[] {
 // The text of a drawn footnote body, without what the editor adds to it
 // (the browser's own break that keeps an empty line open).
 function notesHTML(body: Element): string {
-  const copy = body.cloneNode(true) as Element;
+  const copy = body.cloneNode(true) as HTMLElement;
+  // A formula's drawing is held in a shadow root, which a copy leaves out.
+  flattenDrawings(body as HTMLElement, copy);
   copy.querySelectorAll("br.ProseMirror-trailingBreak, img.ProseMirror-separator, .ProseMirror-widget").forEach((e) => e.remove());
   copy.querySelectorAll("[contenteditable]").forEach((e) => e.removeAttribute("contenteditable"));
   return copy.innerHTML;

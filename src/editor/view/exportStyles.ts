@@ -17,6 +17,7 @@ import editingViewSheet from "prosemirror-view/style/prosemirror.css?raw";
 import viewSheet from "./view.css?raw";
 import documentSheet from "./sheet.css?raw";
 import formulaSheet from "../mathcore/surface/mathCore.css?raw";
+import { lightDrawingCss } from "../mathcore/surface/drawingRoot";
 import { textFaceRules } from "../styles/textFaces";
 
 // Each face's WOFF2 file as a data URL, by file name ("KaTeX_AMS-Regular.woff2").
@@ -75,5 +76,6 @@ export function forPrintedPage(sheet: string): string {
 
 /** The interface sheet, with the editing view's between it and the view's, as the window loads them. */
 export const appCss: string = `${interfaceSheet}\n${forPrintedPage(editingViewSheet)}\n${viewSheet}`;
-/** The document sheet, with the formulas' own. */
-export const editorCss: string = `${documentSheet}\n${formulaSheet}`;
+/** The document sheet, with the formulas' own and their drawings' (which
+ * the printed page holds as light children). */
+export const editorCss: string = `${documentSheet}\n${formulaSheet}\n${lightDrawingCss}`;

@@ -18,19 +18,31 @@
 // - frame: the main thread's work for the frame that shows it (style,
 //   layout, paint and layers, as the engine's own task time counts them,
 //   less the script that asked for it).
-// Goal: each figure with formulas at most 1.3 × the figure without.
+// Goal: each figure with formulas at most 1.3 × the figure without. A
+// third document, each formula replaced by a bold word, shows the floor:
+// a formula's node is drawn by an element of its own, which the engine's
+// search visits as it visits the bold word's.
 import { openBridgedPage } from "../bridged-page.mjs";
 
 const rounds = Number(process.argv.slice(2).find((a) => /^\d+$/.test(a)) ?? 15);
 const formulas = ["x^2+y^2", "\\frac{a}{b}", "\\sqrt{n+1}", "\\sum_{i=1}^{n} i"];
 const text = (t) => ({ type: "text", text: t });
 
-function documentOf(withFormulas) {
+// In place of each formula: the formula, a word, or a word in an element
+// of its own (a bold word: the least an inline node drawn by an element of
+// its own can leave under the root, as a formula's node must).
+const inPlace = {
+  formulas: (tex) => ({ type: "math_inline", attrs: { tex } }),
+  words: () => text("word"),
+  "words in elements": () => ({ type: "text", text: "word", marks: [{ type: "strong" }] }),
+};
+
+function documentOf(kind) {
   return Array.from({ length: 100 }, (_, i) => ({
     type: "paragraph",
     content: formulas.flatMap((tex, k) => [
       text(k === 0 ? `Paragraph ${i} sets ` : " and then "),
-      withFormulas ? { type: "math_inline", attrs: { tex } } : text("word"),
+      inPlace[kind](tex),
     ]).concat(text(" to close the sentence of this paragraph.")),
   }));
 }
@@ -44,7 +56,8 @@ try {
   await cdp.send("Performance.enable", { timeDomain: "threadTicks" });
   const metrics = async () => Object.fromEntries((await cdp.send("Performance.getMetrics")).metrics.map((m) => [m.name, m.value]));
   const results = {};
-  for (const [name, withFormulas] of [["formulas", true], ["words", false]]) {
+  for (const name of Object.keys(inPlace)) {
+    const withFormulas = name === "formulas";
     await page.goto(`${origin}/`);
     await page.waitForFunction(() => window.pdfTest?.ops?.view != null && window.tessarelBridge);
     await page.evaluate(() => window.tessarelBridge.ready);
@@ -53,13 +66,14 @@ try {
       style.textContent = "html.bench-lit nav.documents { background: #dde4ee; }";
       document.head.append(style);
     });
-    await page.evaluate((c) => window.pdfTest.load(c, {}), documentOf(withFormulas));
+    await page.evaluate((c) => window.pdfTest.load(c, {}), documentOf(name));
     await page.evaluate(() => window.pdfTest.settled());
     // Every formula come to rest and drawn: a formula is at rest from its
     // making, and those beyond the first batches are drawn in later tasks,
     // so counting the resting ones alone measured a document still drawing.
     await page.waitForFunction((n) => document.querySelectorAll(".math-core.resting").length === n
-      && document.querySelectorAll(".math-core.resting > .math-core-render > .katex").length === n, withFormulas ? 400 : 0, { timeout: 60000 });
+      && [...document.querySelectorAll(".math-core.resting > .math-core-render")].filter((r) => [...(r.shadowRoot ?? r).children].some((c) => c.classList.contains("katex"))).length === n,
+    withFormulas ? 400 : 0, { timeout: 60000 });
     await page.evaluate(() => window.pdfTest.settled());
     await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
     const elements = await page.evaluate(() => document.getElementsByTagName("*").length);
@@ -92,10 +106,12 @@ try {
   }
   const f = (x) => x.toFixed(2);
   console.log(`restyle of the chrome over 100 paragraphs, median of ${rounds} rounds (ms)`);
-  console.log(`                      sync    frame   style  layout  elements`);
-  for (const [name, r] of Object.entries(results)) console.log(`${name.padEnd(20)} ${f(r.sync).padStart(6)}  ${f(r.frame).padStart(7)} ${f(r.style).padStart(7)} ${f(r.layout).padStart(7)}  ${String(r.elements).padStart(8)}`);
-  const ratio = (k) => f(results.formulas[k] / Math.max(results.words[k], 0.01));
-  console.log(`ratio (goal ≤ 1.3)   ${ratio("sync").padStart(6)}  ${ratio("frame").padStart(7)} ${ratio("style").padStart(7)} ${ratio("layout").padStart(7)}`);
+  const row = (label, cells) => console.log(`${label.padEnd(42)}${cells.map((c) => c.padStart(8)).join("")}`);
+  row("", ["sync", "frame", "style", "layout", "elements"]);
+  for (const [name, r] of Object.entries(results)) row(name, [f(r.sync), f(r.frame), f(r.style), f(r.layout), String(r.elements)]);
+  const ratios = (to) => ["sync", "frame", "style", "layout"].map((k) => f(results.formulas[k] / Math.max(results[to][k], 0.01)));
+  row("formulas / words (goal ≤ 1.3)", ratios("words"));
+  row("formulas / words in elements (the floor)", ratios("words in elements"));
 } finally {
   await site.close();
 }

@@ -11,6 +11,7 @@ import { flowBlocks } from "../../../src/editor/layout/pageFlow";
 import { FormulaEditor } from "../../../src/editor/mathcore/editor";
 import { writeMarked } from "../../../src/editor/mathcore/markers";
 import { renderFormula } from "../../../src/editor/mathcore/surface/renderFormula";
+import { makeDrawingHost } from "../../../src/editor/mathcore/surface/drawingRoot";
 import { measureAtNaturalSize, measureDrawing } from "../../../src/editor/mathcore/surface/measure";
 import type { Drawn, Rect } from "../../../src/editor/mathcore/surface/drawnGeometry";
 
@@ -94,13 +95,15 @@ function api() {
     caret(i: number) {
       const s = surfaces[i];
       const f = s.editor.focus;
-      const el = s.element.querySelector<HTMLElement>(".math-core-caret")!;
-      return { path: pathOf(s.editor.root, f.cell, f.index), shown: !el.hidden, rect: el.hidden ? null : rectOf(el), focused: s.hasFocus() };
+      // A resting surface holds no caret in the page.
+      const el = s.element.querySelector<HTMLElement>(".math-core-caret");
+      const shown = !!el && !el.hidden;
+      return { path: pathOf(s.editor.root, f.cell, f.index), shown, rect: shown ? rectOf(el) : null, focused: s.hasFocus() };
     },
     latex: (i: number) => surfaces[i].latex,
     cellCount: (i: number) => allCells(surfaces[i].editor.root).length,
     focus: (i: number, where: "start" | "end" | "slot" = "end") => surfaces[i].focus(where),
-    html: (i: number) => surfaces[i].element.querySelector(".math-core-render")!.innerHTML,
+    html: (i: number) => surfaces[i].element.querySelector(".math-core-render")!.shadowRoot!.innerHTML,
     /// The page rectangle of every row of surface i's outermost table.
     rowRects(i: number) {
       return surfaces[i].cuts.rows().map((cells) => cells.map((c) => rectOf(c.lastElementChild!)));
@@ -143,6 +146,7 @@ function api() {
       holder.style.padding = "0 7px";
       const drawing = document.createElement("span");
       drawing.className = "math-core-render";
+      makeDrawingHost(drawing);
       holder.append(drawing);
       root.append(holder);
       const from = (d: Drawn, r: Rect) => [r.left - d.frame!.left, r.right - d.frame!.left];
@@ -190,7 +194,7 @@ function api() {
     fitOnKeys(i: number, width: number) {
       const s = surfaces[i];
       s.fitToColumn(width);
-      const input = s.element.querySelector("textarea")!;
+      const input = s.inputField;
       const fit = () => s.fitToColumn(width);
       input.addEventListener("input", fit);
       input.addEventListener("keydown", (e) => { if (e.key.length > 1) fit(); });
@@ -208,7 +212,7 @@ function api() {
     /// its caret placed) and to the next frame.
     watchKeys(i: number) {
       const times: { handled: number; frame: number }[] = [];
-      const input = surfaces[i].element.querySelector("textarea")!;
+      const input = surfaces[i].inputField;
       const seen = (e: Event) => {
         const t0 = e.timeStamp;
         queueMicrotask(() => {

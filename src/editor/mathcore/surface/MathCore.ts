@@ -11,6 +11,8 @@ import { askFirstDraw, leaveQueue } from "./drawQueue";
 import { type CaretPlace, type Drawn, type Rect, clampedCaret, hitTest, nearestIndex } from "./drawnGeometry";
 import { measureAtNaturalSize, measureDrawing, zoomOf } from "./measure";
 import { renderFormula } from "./renderFormula";
+import { drawingOf, makeDrawingHost } from "./drawingRoot";
+import { unwatchSize, watchSize } from "./sizeWatch";
 import { RowCut } from "./rowCut";
 import { emGap, readSpacing, withRowGap } from "../rowSpacing";
 import { type BreakHost, deepestPass, fitDisplay, hasUserLines, rescale } from "../breaking";
@@ -104,7 +106,6 @@ export class MathCore {
   #lastPress = { t: -Infinity, x: 0, y: 0, count: 0 };
   #restTimer: ReturnType<typeof setTimeout> | null = null;
   #restFrame = 0;
-  #observer: ResizeObserver | null = null;
   #destroyed = false;
   readonly #opts: MathCoreOptions;
   #selectedWhole = false;
@@ -141,6 +142,11 @@ export class MathCore {
   readonly #render = span("math-core-render");
   readonly #caret = span("math-core-caret");
   readonly #input = document.createElement("textarea");
+  readonly #finds = span("math-core-finds");
+  // The render's laid-out size when it was last measured, and whether its
+  // size is watched (see `#watch`).
+  #measuredSize = "";
+  #watching = false;
 
   /// A surface for `latex`; its first drawing is made at once, or queued
   /// when many formulas are made together.
@@ -164,9 +170,14 @@ export class MathCore {
     this.#input.setAttribute("autocapitalize", "off");
     this.#input.setAttribute("autocomplete", "off");
     this.#input.spellcheck = false;
-    el.append(this.#box, this.#scopes, this.#cells, span("math-core-finds"), this.#bands, this.#render, this.#caret, this.#input);
+    // The drawing rests with its formula: its rules read that from its own element.
+    this.#render.classList.add("resting");
+    makeDrawingHost(this.#render);
+    // At rest the overlays are not in the page (see `#wake`).
+    el.append(this.#render);
     this.cuts = new RowCut(el, this.#render, () => zoomOf(el));
     this.#listen();
+    this.#watch();
     if (askFirstDraw(this)) this.#draw();
     else this.#waiting = true;
   }
@@ -243,13 +254,47 @@ export class MathCore {
   #measure(): void {
     if (!this.#marked) return;
     this.#measured = this.element.isConnected;
+    this.#measuredSize = this.#renderSize();
     this.#drawn = measureDrawing(this.#render, this.element, this.#marked, zoomOf(this.element));
   }
 
   #fresh(): Drawn | null {
+    // Unwatched, a drawing that changed size since (a face arrived, the
+    // text grew) is found out here.
+    if (this.#measured && !this.#watching && this.#renderSize() !== this.#measuredSize) this.#measured = false;
     if (!this.#measured && this.#marked && this.element.isConnected) this.#measure();
     return this.#drawn;
   }
+
+  #renderSize(): string {
+    return `${this.#render.offsetWidth}x${this.#render.offsetHeight}`;
+  }
+
+  // The render's size is watched while the formula is in use, for a
+  // displayed formula (refitted when its drawing widens) and for one whose
+  // line gap follows its drawn size; a resting inline formula is not
+  // watched (hundreds of watched elements cost every frame): its
+  // measurements are checked against the render's size when they are used.
+  #watch(): void {
+    const on = !this.#destroyed && (this.display || this.#spacing !== null || !this.element.classList.contains("resting"));
+    if (on === this.#watching) return;
+    this.#watching = on;
+    if (on) watchSize(this.#render, this.#resized);
+    else unwatchSize(this.#render, this.#resized);
+  }
+
+  readonly #resized = () => {
+    if (this.#waiting || this.#painted === null) return;
+    // A gap set in points follows the size the formula is drawn at.
+    if (this.#spacing !== null && Math.abs(this.#drawnFontPx() - this.#gapFontPx) > 0.05) {
+      this.#measured = false;
+      this.#draw();
+      return;
+    }
+    this.#measured = false;
+    this.#placeMarks();
+    this.#refitIfResized();
+  };
 
   // The em gap of the spacing set, for the size the formula is drawn at:
   // 0.75 × the drawn font size in pixels is its points per em.
@@ -263,7 +308,7 @@ export class MathCore {
 
   // The drawn font size in pixels (else 1.21 × the element's), 0 when unknown.
   #drawnFontPx(): number {
-    const drawn = this.#render.querySelector(".katex");
+    const drawn = drawingOf(this.#render).querySelector(".katex");
     const size = drawn ? parseFloat(getComputedStyle(drawn).fontSize) : 1.21 * parseFloat(getComputedStyle(this.element).fontSize);
     return Number.isFinite(size) && size > 0 ? size : 0;
   }
@@ -274,6 +319,7 @@ export class MathCore {
   setSpacing(spec: string | null): void {
     if (spec === this.#spacing) return;
     this.#spacing = spec;
+    this.#watch();
     if (!this.#waiting) this.#draw();
   }
 
@@ -291,6 +337,10 @@ export class MathCore {
     this.#drawNow();
     if (!this.#waiting) this.#draw();
   }
+
+  /// Where the library's drawing is (the render's shadow root, where the
+  /// engine has one): what reaches into the drawing looks there.
+  get drawing(): Element | ShadowRoot { return drawingOf(this.#render); }
 
   /// The measurements of the last drawing, or null before it.
   get drawn(): Drawn | null { return this.#fresh(); }
@@ -508,6 +558,7 @@ export class MathCore {
   setSelectedWhole(on: boolean): void {
     if (this.#selectedWhole === on) return;
     this.#selectedWhole = on;
+    this.#holdOverlays();
     this.#drawNow();
     this.#placeMarks();
   }
@@ -516,6 +567,7 @@ export class MathCore {
   setInSelection(on: boolean): void {
     if (this.#inSelection === on) return;
     this.#inSelection = on;
+    this.#holdOverlays();
     this.#drawNow();
     this.#placeMarks();
   }
@@ -596,21 +648,6 @@ export class MathCore {
     el.addEventListener("pointerup", (e) => { this.#endDrag(e); this.#fitWhenResting(); });
     el.addEventListener("pointerenter", () => { this.#hovering = true; this.#drawNow(); this.#wake(); this.#placeMarks(); });
     el.addEventListener("pointerleave", () => { this.#hovering = false; this.#placeMarks(); this.#rest(); });
-    if (typeof ResizeObserver !== "undefined") {
-      this.#observer = new ResizeObserver(() => {
-        if (this.#waiting || this.#painted === null) return;
-        // A gap set in points follows the size the formula is drawn at.
-        if (this.#spacing !== null && Math.abs(this.#drawnFontPx() - this.#gapFontPx) > 0.05) {
-          this.#measured = false;
-          this.#draw();
-          return;
-        }
-        this.#measured = false;
-        this.#placeMarks();
-        this.#refitIfResized();
-      });
-      this.#observer.observe(this.#render);
-    }
   }
 
   #takeInput(): void {
@@ -943,9 +980,10 @@ export class MathCore {
     if (known !== undefined) return known;
     const probe = span("math-core-natural");
     probe.style.cssText = "position:absolute;left:0;top:0;visibility:hidden;white-space:nowrap;width:max-content;pointer-events:none";
+    makeDrawingHost(probe);
     this.element.append(probe);
     renderFormula(probe, latex, { display: this.display, macros: this.#opts.macros, plain: latex });
-    const inner = probe.querySelector(".katex-html") ?? probe;
+    const inner = drawingOf(probe).querySelector(".katex-html") ?? probe;
     const w = inner.getBoundingClientRect().width / zoomOf(this.element);
     probe.remove();
     if (this.#natural.size > 16) this.#natural.clear();
@@ -969,10 +1007,30 @@ export class MathCore {
 
   // ---- resting ----
 
+  // A formula in use has its overlays in the page; at rest they are taken
+  // out (they are not displayed then): the engine searches every element
+  // under the window's root when a rule hung from it changes, and a
+  // resting formula keeps only its element and its render there.
   #wake(): void {
     this.element.classList.remove("resting");
+    this.#render.classList.remove("resting");
+    this.#holdOverlays();
+    this.#watch();
     if (this.#restTimer !== null) { clearTimeout(this.#restTimer); this.#restTimer = null; }
     if (this.#restFrame) { cancelAnimationFrame(this.#restFrame); this.#restFrame = 0; }
+  }
+
+  // The overlays are in the page while the formula is awake, selected or
+  // inside a selection (at rest they are still not displayed).
+  #holdOverlays(): void {
+    // A removed formula keeps them; its input is never taken from under the focus.
+    if (this.#destroyed) return;
+    const held = !this.element.classList.contains("resting") || this.#selectedWhole || this.#inSelection || this.hasFocus();
+    if (held === (this.#input.parentNode === this.element)) return;
+    if (held) {
+      this.#render.before(this.#box, this.#scopes, this.#cells, this.#finds, this.#bands);
+      this.#render.after(this.#caret, this.#input);
+    } else for (const el of [this.#box, this.#scopes, this.#cells, this.#finds, this.#bands, this.#caret, this.#input]) el.remove();
   }
 
   // Rests 160 ms after the next frame once nothing is happening to it.
@@ -982,7 +1040,12 @@ export class MathCore {
       this.#restFrame = 0;
       this.#restTimer = setTimeout(() => {
         this.#restTimer = null;
-        if (!this.hasFocus() && !this.#hovering) this.element.classList.add("resting");
+        if (!this.hasFocus() && !this.#hovering) {
+          this.element.classList.add("resting");
+          this.#render.classList.add("resting");
+          this.#holdOverlays();
+          this.#watch();
+        }
       }, restMs);
     });
   }
@@ -995,7 +1058,7 @@ export class MathCore {
     if (last === this) last = null;
     this.#wake();
     leaveQueue(this);
-    this.#observer?.disconnect();
+    this.#watch();
     this.#input.blur();
     this.element.remove();
   }

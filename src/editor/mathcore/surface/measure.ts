@@ -1,6 +1,7 @@
 // Measuring a drawing: where each marker was drawn, and where ink fell.
 import type { MarkedFormula } from "../markers";
 import type { Drawn, Rect } from "./drawnGeometry";
+import { cloneDrawing, drawingOf } from "./drawingRoot";
 
 const union = (a: Rect | null, b: Rect | null): Rect | null =>
   !a ? b : !b ? a : { left: Math.min(a.left, b.left), top: Math.min(a.top, b.top), right: Math.max(a.right, b.right), bottom: Math.max(a.bottom, b.bottom) };
@@ -25,7 +26,8 @@ export function measureDrawing(drawing: HTMLElement, origin: HTMLElement, marked
       if (r.width > 0 || r.height > 0) ink = rel(r);
       if (el instanceof SVGElement) return ink;
     }
-    for (const n of el.childNodes) {
+    // The drawing itself may be held in the element's shadow root.
+    for (const n of (el === drawing ? drawingOf(el) : el).childNodes) {
       if (n.nodeType === Node.TEXT_NODE) {
         if (!n.textContent?.trim()) continue;
         range.selectNodeContents(n);
@@ -73,7 +75,7 @@ export function zoomOf(el: HTMLElement): number {
 /// divided by `zoom`). The boxes stand where the drawing's own would, all
 /// moved sideways by one distance, so the distances between them are the same.
 export function measureAtNaturalSize(drawing: HTMLElement, origin: HTMLElement, marked: MarkedFormula, zoom: number): Drawn {
-  const copy = drawing.cloneNode(true) as HTMLElement;
+  const copy = cloneDrawing(drawing);
   const cs = getComputedStyle(origin);
   Object.assign(copy.style, {
     fontSize: "", position: "absolute", top: "0", left: cs.paddingLeft, right: cs.paddingRight, width: "fit-content",
