@@ -9,7 +9,7 @@ import { EditorView } from "prosemirror-view";
 import { schema } from "../document/schema";
 import { directionPlugin } from "./directionPlugin";
 import { TypingDirection } from "./typingDirection";
-import { doc as docOf, p } from "../document/testDocuments";
+import { doc as docOf, heading, p } from "../document/testDocuments";
 
 const list = (...items: string[]) => schema.node("bullet_list", null, items.map((t) => schema.node("list_item", null, [p(t)])));
 // The start of top-level block i.
@@ -78,5 +78,31 @@ describe("a document replaced under the view", () => {
     const view = drawn(before);
     view.updateState(EditorState.create({ doc: after, plugins: [...view.state.plugins] }));
     expect(view.dom.innerHTML).toBe(drawn(after).dom.innerHTML);
+  });
+});
+
+describe("blocks of text only", () => {
+  // The page lays a block of text and line breaks only out apart from the
+  // rest; the class that tells so must follow every edit of the block, or a
+  // paragraph given a margin note would keep the note inside its box.
+  const f = (tex: string) => schema.node("math_inline", { tex });
+  const textOnly = (view: EditorView) => [...view.dom.children].map((el) => el.classList.contains("text-only"));
+  const cases: { name: string; doc: PMNode; change: ((s: EditorState) => Transaction) | null; want: boolean[] }[] = [
+    { name: "paragraphs and headings of text and line breaks, not a titled paragraph", change: null, want: [true, true, true, false],
+      doc: docOf(p("one"), heading(2, "Two"), p(["a", schema.node("hard_break"), "b"]), p("Title", { layout: "Title" })) },
+    { name: "a formula typed into a paragraph", doc: docOf(p("one"), p("two")), want: [false, true],
+      change: (s) => s.tr.insert(2, f("x")) },
+    { name: "the only formula of a paragraph deleted", doc: docOf(p(["a ", f("x")]), p("two")), want: [true, true],
+      change: (s) => s.tr.delete(3, 4) },
+    { name: "text typed into a paragraph with a formula", doc: docOf(p(["a ", f("x")])), want: [false],
+      change: (s) => s.tr.insertText("b", 1) },
+    { name: "a paragraph's layout set", doc: docOf(p("one"), p("two")), want: [true, false],
+      change: (s) => s.tr.setNodeAttribute(at(s.doc, 1), "layout", "Quote") },
+  ];
+  it.each(cases)("are marked after $name", ({ doc, change, want }) => {
+    const view = drawn(doc);
+    if (change) view.dispatch(change(view.state));
+    expect(textOnly(view)).toEqual(want);
+    expect(view.dom.innerHTML).toBe(drawn(view.state.doc).dom.innerHTML);
   });
 });

@@ -19,7 +19,7 @@ import { directionMap, ownText, type DirectionMap } from "../document/directionM
 import { layoutGroups } from "../document/tables";
 import { pageTypingDirection, type TypingDirection } from "./typingDirection";
 import { changedSpan } from "./changeTouches";
-import { letSkipDrawing } from "./skipPermits";
+import { letSkipDrawing, markTextOnly } from "./skipPermits";
 import { namedView } from "../document/nodeViewRegistry";
 
 /// The plugin's key.
@@ -127,6 +127,7 @@ const directed: ReadonlySet<string> = new Set(
 class DirectedView implements NodeView {
   readonly dom: HTMLElement;
   readonly contentDOM: HTMLElement | null;
+  private node: PMNode;
 
   constructor(node: PMNode, view: EditorView, getPos: () => number | undefined) {
     const drawn = DOMSerializer.renderSpec(view.dom.ownerDocument, node.type.spec.toDOM!(node));
@@ -136,6 +137,17 @@ class DirectedView implements NodeView {
     const dir = pos === undefined ? undefined : directionMap(view.state.doc).dirs.get(pos);
     if (dir) this.dom.setAttribute("dir", dir);
     letSkipDrawing(this.dom);
+    this.node = node;
+    markTextOnly(this.dom, node);
+  }
+
+  // As a view without a node view of its own updates, keeping the class
+  // that tells a block of text only (an edit may add a formula or a note).
+  update(node: PMNode): boolean {
+    if (!node.sameMarkup(this.node)) return false;
+    this.node = node;
+    markTextOnly(this.dom, node);
+    return true;
   }
 
   ignoreMutation(m: ViewMutationRecord): boolean {

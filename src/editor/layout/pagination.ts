@@ -18,7 +18,7 @@ import { pageAt, publishPageState } from "./pageState";
 import { pageZoom } from "../zoom/pageZoom";
 import { SettleWaiters, settleTimeoutMs } from "./settleWaiters";
 import { SkippedDrawing, type FarBlock } from "./skippedDrawing";
-import { maySkipDrawing } from "../editing/skipPermits";
+import { drawsOnlyText as skippable, maySkipDrawing } from "../editing/skipPermits";
 import { keepDrawnBlocks } from "./keepDrawnBlocks";
 import { anyMoved, columnStarts, flowDecorations, layoutOffsets, offsetsKey, type ColumnStarts, type Offset } from "./flowRuns";
 import { pageBox } from "../document/derived";
@@ -1099,17 +1099,6 @@ function editedBlock(doc: PMNode, range: { from: number; to: number }): EditedBl
   const within: { from: number; to: number }[] = [];
   for (let d = depth; d >= 1; d--) within.push({ from: $from.before(d), to: $from.after(d) });
   return { within };
-}
-
-// Paragraphs and headings of text and line breaks only: their whole drawing
-// is their text, ready when the block is, and within the block's box.
-function skippable(node: PMNode): boolean {
-  if (node.type.name === "paragraph" ? node.attrs.layout !== "Standard" : node.type.name !== "heading") return false;
-  for (let i = 0; i < node.childCount; i++) {
-    const c = node.child(i);
-    if (!c.isText && c.type.name !== "hard_break") return false;
-  }
-  return true;
 }
 
 /// In columns, the blocks inside a container that draws a box (a branch's
