@@ -130,6 +130,14 @@ describe("the context menu in the real window", { timeout: 120000 }, () => {
     await driver.actions().sendKeys(Key.END, " ").keyDown(Key.CONTROL).sendKeys("m").keyUp(Key.CONTROL).sendKeys("y").perform();
     await waitFor("y in the new formula", () => driver.executeScript(
       `return document.activeElement?.classList.contains("math-core-input") && document.activeElement.closest(".math-inline")?.getAttribute("aria-label") === "y"`));
+    // The new formula is fitted to its line in the frames after its first
+    // drawing, which can move its caret by a fraction of a pixel: the menu
+    // is asked for once the caret stands still over two frames.
+    await waitFor("the caret at rest", () => driver.executeAsyncScript(`
+      const done = arguments[arguments.length - 1];
+      const at = () => { const c = document.activeElement?.closest(".math-core")?.querySelector(".math-core-caret")?.getBoundingClientRect(); return c ? [c.left, c.top, c.bottom].join() : null; };
+      const first = at();
+      requestAnimationFrame(() => requestAnimationFrame(() => done(first !== null && at() === first)));`));
     await driver.actions().keyDown(Key.SHIFT).sendKeys(Key.F10).keyUp(Key.SHIFT).perform();
     const seen = await waitFor("the menu at the caret", () => driver.executeScript(`
       const m = document.querySelector(".context-menu");
