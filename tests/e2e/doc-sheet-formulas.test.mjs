@@ -466,7 +466,14 @@ const cases = [
         [...document.querySelectorAll(".inset-branch")].map((b) => ({
           off: b.classList.contains("branch-off"),
           word: b.querySelector(".inset-marker").dataset.off,
-          tag: Math.round(b.querySelector(".inset-marker").getBoundingClientRect().width),
+          // The name's own width: the tag is a band across the block.
+          tag: (() => {
+            const m = b.querySelector(".inset-marker");
+            m.style.width = "max-content";
+            const w = Math.round(m.getBoundingClientRect().width);
+            m.style.width = "";
+            return w;
+          })(),
           body: getComputedStyle(b.querySelector(".inset-body")).opacity,
         })),
       );
@@ -506,6 +513,120 @@ const cases = [
         name: [true, "11px", "uppercase"],
         body: true,
       });
+    },
+  },
+  {
+    name: "on a right-to-left page the notes' rail is at the sheet's left and the sheet stands after the room it takes",
+    content: () => [para("פסקה לפני ההערה.", { dir: "rtl" }), { type: "note", attrs: { open: true }, content: [para("הערה שלא מודפסת.")] }, para("פסקה אחריה.", { dir: "rtl" })],
+    attrs: { docLanguage: "he" },
+    async check() {
+      await page.waitForFunction(() => document.querySelector(".page-frame > .page")?.dataset.rails === "l" && document.querySelector(".note-rail-layer .note-line"), null, { timeout: 10000 });
+      await settled();
+      const got = await page.evaluate(() => {
+        const sheet = document.querySelector(".page-frame > .page");
+        const frame = sheet.parentElement.getBoundingClientRect();
+        const box = sheet.getBoundingClientRect();
+        const card = document.querySelector(".note-card").getBoundingClientRect();
+        return { room: parseFloat(sheet.style.getPropertyValue("--rail-room")), after: box.left - frame.left, cardLeft: card.left - frame.left, cardRight: card.right - box.left };
+      });
+      assert.ok(got.room > 200, JSON.stringify(got));
+      assert.ok(Math.abs(got.after - got.room) < 0.5, `the sheet stands after the rail: ${JSON.stringify(got)}`);
+      assert.ok(got.cardLeft >= -0.5 && got.cardRight <= 0, `the card is in the room left of the sheet: ${JSON.stringify(got)}`);
+    },
+  },
+  {
+    name: "a card's actions take no room at rest and unfold 8px below its words while it is pointed at",
+    content: () => [para("Before the note."), { type: "note", attrs: { open: true }, content: [para("A card's words.")] }, para("After the note.")],
+    async check() {
+      await page.waitForSelector(".note-card .note-actions", { state: "attached" });
+      await page.mouse.move(5, 5);
+      const read = () => page.evaluate(() => {
+        const card = document.querySelector(".note-card");
+        const actions = card.querySelector(".note-actions");
+        const a = getComputedStyle(actions);
+        const body = card.querySelector(".note-body").getBoundingClientRect();
+        return { height: actions.getBoundingClientRect().height, gap: actions.getBoundingClientRect().top - body.bottom, shown: a.visibility, card: card.getBoundingClientRect().height };
+      });
+      const rest = await read();
+      assert.deepEqual({ height: rest.height, shown: rest.shown }, { height: 0, shown: "hidden" }, "at rest the actions take no room");
+      await page.hover(".note-card .note-head");
+      await page.waitForFunction(() => {
+        const actions = document.querySelector(".note-card .note-actions");
+        const done = actions.querySelector(".note-done").getBoundingClientRect();
+        const moving = [actions.parentElement, actions].some((e) => e.getAnimations().length > 0);
+        return !moving && actions.getBoundingClientRect().height >= done.height && done.height > 10;
+      }, null, { timeout: 5000 });
+      const pointed = await read();
+      assert.equal(pointed.shown, "visible");
+      assert.ok(Math.abs(pointed.gap - 8) < 0.5, `8px above the actions: ${JSON.stringify(pointed)}`);
+      assert.ok(pointed.card >= rest.card + pointed.height + 7.5, `the card grows by the actions: ${JSON.stringify([rest, pointed])}`);
+    },
+  },
+  {
+    name: "a card over the page shows a 12px hatched grip in its corner only while it is pointed at",
+    content: () => [para("Before the note."), { type: "note", attrs: { open: true, side: "over", dx: 200, dy: 0 }, content: [para("A card over the page.")] }, para("After the note.")],
+    async check() {
+      await page.waitForSelector(".note-card.over-page .note-resize", { state: "attached" });
+      await page.mouse.move(5, 5);
+      const read = () => page.evaluate(() => {
+        const card = document.querySelector(".note-card.over-page");
+        const grip = card.querySelector(".note-resize");
+        const c = card.getBoundingClientRect();
+        const g = grip.getBoundingClientRect();
+        return { size: [g.width, g.height].map((v) => Math.round(v * 100) / 100), corner: [Math.round(c.right - g.right), Math.round(c.bottom - g.bottom)], hatch: getComputedStyle(grip).backgroundImage.startsWith("repeating-linear-gradient") };
+      });
+      // Within the card's border.
+      const rest = await read();
+      assert.deepEqual(rest, { size: [12, 12], corner: [1, 1], hatch: false });
+      await page.hover(".note-card.over-page .note-body");
+      assert.deepEqual(await read(), { ...rest, hatch: true });
+    },
+  },
+  {
+    name: "a branch is a box with its name as a band on top; folded, its body collapses to nothing and the block shrinks to its name",
+    content: () => [para("Before the branch."), { type: "branch", attrs: { name: "Draft", open: true }, content: [para("Words of a branch."), para("And more of them.")] }, para("After the branch.")],
+    async check() {
+      const read = () => page.evaluate(() => {
+        const mix = (css) => {
+          const probe = document.createElement("span");
+          probe.style.color = css;
+          document.querySelector(".ProseMirror").append(probe);
+          const c = getComputedStyle(probe).color;
+          probe.remove();
+          return c;
+        };
+        const inset = document.querySelector(".inset-branch");
+        const tag = inset.querySelector(".inset-marker");
+        const body = inset.querySelector(".inset-body");
+        const [i, t, b] = [inset, tag, body].map((e) => getComputedStyle(e));
+        const column = document.querySelector(".ProseMirror > p").getBoundingClientRect().width;
+        return {
+          box: [i.borderTopStyle, i.borderTopWidth, i.borderTopColor === mix("var(--border)"), i.backgroundColor === mix("var(--surface-alt)"), i.overflow, i.marginTop, i.marginBottom],
+          band: [t.fontSize, t.fontWeight, t.textTransform, t.letterSpacing, t.color === mix("var(--text-faint)"), t.padding, t.borderBottomWidth, t.borderBottomColor === mix("var(--border)")],
+          body: { display: b.display, padding: b.padding, height: Math.round(body.getBoundingClientRect().height), shown: b.visibility },
+          share: inset.getBoundingClientRect().width / column,
+          across: Math.abs(tag.getBoundingClientRect().width - body.getBoundingClientRect().width) < 0.5,
+        };
+      });
+      const open = await read();
+      assert.deepEqual({ ...open, body: { ...open.body, height: open.body.height > 20 }, share: open.share > 0.99 }, {
+        box: ["solid", "1px", true, true, "hidden", "12px", "12px"],
+        band: ["10.5px", "700", "uppercase", "0.63px", true, "3px 10px", "1px", true],
+        body: { display: "block", padding: "8px 12px", height: true, shown: "visible" },
+        share: true,
+        across: true,
+      });
+      await page.evaluate(() => document.querySelector(".inset-branch > .inset-marker").scrollIntoView({ block: "center" }));
+      await page.click(".inset-branch > .inset-marker");
+      await page.waitForFunction(() => !document.querySelector(".inset-branch").classList.contains("open"));
+      await page.waitForFunction(() => {
+        const body = document.querySelector(".inset-branch > .inset-body");
+        return body.getBoundingClientRect().height === 0 && getComputedStyle(body).visibility === "hidden";
+      }, null, { timeout: 5000 });
+      const folded = await read();
+      assert.deepEqual(folded.body, { display: "block", padding: "0px 12px", height: 0, shown: "hidden" }, "the body is still there, closed");
+      assert.ok(folded.share < 0.3 && folded.across, `the block shrinks to its name: ${JSON.stringify(folded)}`);
+      assert.deepEqual([folded.box[5], folded.box[6], folded.band[7]], ["2px", "2px", false], "2px above and below, no line under the name");
     },
   },
   {

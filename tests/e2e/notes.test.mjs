@@ -189,6 +189,9 @@ describe("notes beside the page", { timeout: 90000 }, () => {
     assert.ok(Math.abs(again.left - before.left) <= 1 && Math.abs(again.top - before.top) <= 1, JSON.stringify([before, again]));
     // The resize grip: far right and far left stop at 560 and 160.
     for (const [to, want] of [[2000, 560], [-2000, 160]]) {
+      // The grip shows in the card's corner once the card is pointed at, its actions unfolded.
+      await page.hover(".note-anchor[data-note-id=nwords] .note-body");
+      await settle();
       const grip = await page.locator(".note-anchor[data-note-id=nwords] .note-resize").boundingBox();
       await page.mouse.move(grip.x + 3, grip.y + 10);
       await page.mouse.down();
@@ -213,7 +216,8 @@ describe("notes beside the page", { timeout: 90000 }, () => {
     assert.ok(!flat.includes("quiet harbour"));
     assert.equal(after.filter((b) => b.type === "note").length, 5, "every note stays");
     assert.ok(flat.includes("\"note\":\"npoint\"") && flat.includes("\"note\":\"nfirst\""), "other marks and points stay");
-    // The point note's "Remove": the note, its point go together.
+    // The point note's "Remove", shown once the card is pointed at: the note, its point go together.
+    await page.hover(".note-anchor[data-note-id=npoint] .note-head");
     await page.click(".note-anchor[data-note-id=npoint] .note-remove");
     let now = JSON.stringify(await page.evaluate(() => window.notesTest.doc().content));
     assert.ok(!now.includes("npoint"), "no note, point or mark of npoint is left");

@@ -123,8 +123,9 @@ test("fills share their line's room equally, a line of their own included, and a
   assert.ok(Math.abs(after.right - after.end) < 2);
 });
 
-test("classic breaks put a mark before each hard break and leave the document and its history alone", { timeout: 60000 }, async () => {
-  await fresh([para([...text("one"), brk, ...text("two"), brk, ...text("three")]), para([...text("four"), brk, ...text("five")])]);
+test("classic breaks put a mark of no width before each hard break, mirrored in a right-to-left line, and leave the document and its history alone", { timeout: 60000 }, async () => {
+  const rtl = { ...para([...text("ארבע"), brk, ...text("חמש")]), attrs: { layout: "Standard", dir: "rtl" } };
+  await fresh([para([...text("one"), brk, ...text("two"), brk, ...text("three")]), rtl]);
   const doc = () => page.evaluate(() => JSON.stringify(window.pdfTest.ops.view.state.doc.toJSON()));
   const steps = () => page.evaluate(() => {
     const state = window.pdfTest.ops.view.state;
@@ -141,8 +142,12 @@ test("classic breaks put a mark before each hard break and leave the document an
     }, on);
   await turn(true);
   const marks = await page.evaluate(() =>
-    Array.from(document.querySelectorAll(".page .classic-break"), (m) => ({ next: m.nextSibling?.nodeName, shown: m.getBoundingClientRect().width > 0, hidden: m.getAttribute("aria-hidden") })));
-  assert.deepEqual(marks, Array.from({ length: 3 }, () => ({ next: "BR", shown: true, hidden: "true" })));
+    Array.from(document.querySelectorAll(".page .classic-break"), (m) => {
+      const arrow = getComputedStyle(m, "::before");
+      return { next: m.nextSibling?.nodeName, room: m.getBoundingClientRect().width, drawn: m.getClientRects().length > 0, arrow: arrow.content, mirrored: arrow.transform, pressed: getComputedStyle(m).pointerEvents, hidden: m.getAttribute("aria-hidden") };
+    }));
+  const mark = { next: "BR", room: 0, drawn: true, arrow: '"↵"', pressed: "none", hidden: "true" };
+  assert.deepEqual(marks, [{ ...mark, mirrored: "none" }, { ...mark, mirrored: "none" }, { ...mark, mirrored: "matrix(-1, 0, 0, 1, 0, 0)" }]);
   assert.equal(await doc(), json);
   assert.equal(await steps(), undoSteps);
   const html = await page.evaluate(() => window.pdfTest.html("look"));

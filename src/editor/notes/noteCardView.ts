@@ -69,6 +69,11 @@ export class NoteCardView implements NodeView {
         e.stopPropagation();
         fn();
       });
+    // The actions unfolding under the pointer change the card's height,
+    // which the cards stacked below it are placed by.
+    this.card.addEventListener("transitionend", (e) => {
+      if (e.target === this.card && e.propertyName === "grid-template-rows") askRailLayout(this.view);
+    });
     press(fold, () => this.setOpen(false));
     press(remove, () => {
       const pos = this.getPos();

@@ -116,7 +116,7 @@ class NoteRail {
     const free = page.classList.contains("free-writing") || !frame;
     const notes = notesOf(view.state.doc).filter((n) => n.node.attrs.kind !== "greyed");
     // A document without notes costs no reading of the page, once its rails are gone.
-    if (notes.length === 0 && !page.dataset.rails && this.drawing === "" && !page.style.left) return;
+    if (notes.length === 0 && !page.dataset.rails && this.drawing === "") return;
     const placed: Placed[] = [];
     const pageBox = page.getBoundingClientRect();
     const zoom = page.offsetWidth > 0 ? pageBox.width / page.offsetWidth || 1 : 1;
@@ -163,7 +163,6 @@ class NoteRail {
       }
       setData(page, "rails", null);
       setData(page, "railsTucked", null);
-      setStyle(page, "left", "");
       this.layer.replaceChildren();
       this.drawing = "";
       if (this.lastRails !== "" && this.lastRails !== "free") railsChanged(this.view);
@@ -184,7 +183,6 @@ class NoteRail {
     setStyle(page, "--sheet-w", `${pageW}px`);
     setStyle(page, "--frame-w", `${pageW + roomPx * used.size}px`);
     setStyle(page, "--sheet-x", `${sheetX}px`);
-    setStyle(page, "left", sheetX ? `${sheetX}px` : "");
     const railsKey = `${railsName}:${roomPx}`;
     if (railsKey !== this.lastRails) {
       const first = this.lastRails === "";
