@@ -9,46 +9,15 @@
 // all), in order.
 //
 //   node tests/e2e/bench/pagination-profile.mjs [idle|faces|margins|zoom] [--over=MS]
-import { mkdtempSync, rmSync } from "node:fs";
-import { readFile } from "node:fs/promises";
-import http from "node:http";
-import { tmpdir } from "node:os";
-import { extname, join, normalize } from "node:path";
-import { build as viteBuild } from "vite";
-import { pause, startChromium } from "../processes.mjs";
-import { repoRoot } from "../window-harness.mjs";
+import { openBuiltPage } from "../built-page.mjs";
+import { pause } from "../processes.mjs";
+import { pagedDocument as fixture } from "./pagedDocument.mjs";
 
 const args = process.argv.slice(2);
 const what = args.find((a) => !a.startsWith("--")) ?? "idle";
 if (!["idle", "faces", "margins", "zoom"].includes(what)) throw new Error(`no such case: ${what}`);
 const over = Number(args.find((a) => a.startsWith("--over="))?.slice("--over=".length) ?? 30);
-const work = mkdtempSync(join(tmpdir(), "tessarel-profile-"));
-const out = join(work, "page");
-await viteBuild({ configFile: false, logLevel: "error", root: join(repoRoot, "tests/e2e/sheet-page"), base: "./", build: { outDir: out, emptyOutDir: true } });
-const types = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css" };
-const server = http.createServer(async (req, res) => {
-  const url = new URL(req.url, "http://localhost");
-  let body;
-  try {
-    body = await readFile(join(out, url.pathname === "/" ? "index.html" : normalize(url.pathname)));
-  } catch {
-    return res.writeHead(404).end();
-  }
-  res.writeHead(200, { "content-type": types[extname(url.pathname)] ?? "text/html" }).end(body);
-});
-await new Promise((r) => server.listen(0, "127.0.0.1", r));
-const chromium = await startChromium();
-
-// The pagination benchmark's document: a title, then paragraphs of three
-// short lines (English and Hebrew in turn), ten to a page.
-const fixture = (pages) => {
-  const para = (i) => {
-    const he = i % 2 === 1;
-    const line = (k) => ({ type: "text", text: he ? `שורה ${k} של פסקה ${i}` : `Line ${k} of paragraph ${i}` });
-    return { type: "paragraph", attrs: he ? { dir: "rtl" } : {}, content: [line(1), { type: "hard_break" }, line(2), { type: "hard_break" }, line(3)] };
-  };
-  return [{ type: "paragraph", attrs: { layout: "Title" }, content: [{ type: "text", text: "Bench" }] }, ...Array.from({ length: pages * 10 - 1 }, (_, i) => para(i))];
-};
+const site = await openBuiltPage("sheet-page", { viewport: { width: 1200, height: 900 } });
 
 // Resolves, in the page, once nothing of the pages waits (looked at in every
 // frame, and not before `least` ms): the time it took and the longest frame.
@@ -69,8 +38,7 @@ const untilIdle = (least) =>
   });
 
 try {
-  const page = chromium.page;
-  await page.setViewportSize({ width: 1200, height: 900 });
+  const page = site.page;
   const until = async (fn) => {
     const deadline = Date.now() + 60000;
     while (!(await page.evaluate(fn))) {
@@ -78,7 +46,7 @@ try {
       await pause(20);
     }
   };
-  await page.goto(`http://127.0.0.1:${server.address().port}/`);
+  await page.goto(`${site.origin}/`);
   await until(() => !!window.sheetTest?.ops?.view);
   await page.evaluate(() => {
     localStorage.setItem("tessarel.zoom", "1");
@@ -142,7 +110,5 @@ try {
     console.log(`  ${ms(t.ts - t0).padStart(8)} ms  ${t.name.replace("WebFrameWidgetImpl::UpdateLifecycle", "frame")} ${ms(t.dur)} ms: ${parts.join(", ")}`);
   }
 } finally {
-  await chromium.end();
-  server.close();
-  rmSync(work, { recursive: true, force: true });
+  await site.close();
 }

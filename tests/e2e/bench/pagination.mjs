@@ -58,6 +58,7 @@ import { tmpdir } from "node:os";
 import { extname, join, normalize } from "node:path";
 import { build as viteBuild } from "vite";
 import { Builder, Key } from "selenium-webdriver";
+import { pagedDocument as fixture } from "./pagedDocument.mjs";
 import { endGroup, freePort, pause, spawnGroup, startChromium, withTimeout } from "../processes.mjs";
 import { repoRoot } from "../window-harness.mjs";
 import { windowEngine } from "./windowEngine.mjs";
@@ -172,15 +173,6 @@ async function until(fn, what, ms = 60000) {
     await pause(20);
   }
 }
-
-const fixture = (pages) => {
-  const para = (i) => {
-    const he = i % 2 === 1;
-    const line = (k) => ({ type: "text", text: he ? `שורה ${k} של פסקה ${i}` : `Line ${k} of paragraph ${i}` });
-    return { type: "paragraph", attrs: he ? { dir: "rtl" } : {}, content: [line(1), { type: "hard_break" }, line(2), { type: "hard_break" }, line(3)] };
-  };
-  return [{ type: "paragraph", attrs: { layout: "Title" }, content: [{ type: "text", text: "Bench" }] }, ...Array.from({ length: pages * 10 - 1 }, (_, i) => para(i))];
-};
 
 // The sheet test's document with numbered things: a section every five
 // pages, and on every page a footnote, a numbered formula, a reference to it
