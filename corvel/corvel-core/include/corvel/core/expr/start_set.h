@@ -36,10 +36,22 @@ struct StartSet {
   /// Nothing known: every cursor.
   static StartSet anything() { return StartSet{}; }
   /// No token at all (the base of a union).
-  static StartSet none() { return StartSet{.any = false}; }
+  static StartSet none() {
+    StartSet set;
+    set.any = false;
+    return set;
+  }
   static StartSet of_words(std::vector<std::u32string> keys);
-  static StartSet of_tags(std::uint32_t tag_bits) { return StartSet{.any = false, .tags = tag_bits}; }
-  static StartSet of_kinds(std::uint32_t kind_bits) { return StartSet{.any = false, .kinds = kind_bits}; }
+  static StartSet of_tags(std::uint32_t tag_bits) {
+    StartSet set = none();
+    set.tags = tag_bits;
+    return set;
+  }
+  static StartSet of_kinds(std::uint32_t kind_bits) {
+    StartSet set = none();
+    set.kinds = kind_bits;
+    return set;
+  }
 
   /// Whether a cursor can be chosen by its token alone: known, and never
   /// empty (an empty match may stand at any cursor).
