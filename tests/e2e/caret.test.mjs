@@ -187,7 +187,7 @@ describe("the drawn caret in Chromium", { timeout: 60000 }, () => {
     await loadAt([para("before"), { type: "math_display", attrs: { tex: "a+b+c" } }, para("after")], 2);
     // A press on the right half of "b" opens the formula's field there.
     const b = await page.evaluate(() => {
-      const el = [...document.querySelector(".math-block .math-core-render").shadowRoot.querySelectorAll("[data-a]")].find((e) => e.firstElementChild?.textContent === "b");
+      const el = [...document.querySelector(".math-block").shadowRoot.querySelectorAll("[data-a]")].find((e) => e.firstElementChild?.textContent === "b");
       const r = el.firstElementChild.getBoundingClientRect();
       return { x: r.left + 0.8 * r.width, y: (r.top + r.bottom) / 2 };
     });

@@ -107,9 +107,9 @@ const cases = [
       const got = await page.evaluate(() => {
         const d = document.querySelectorAll(".math-block")[0];
         const column = document.querySelector(".ProseMirror > p").getBoundingClientRect();
-        const inside = [...d.querySelectorAll("*")].flatMap((e) => [e, ...(e.shadowRoot?.querySelectorAll("*") ?? [])]);
+        const inside = [d, ...d.querySelectorAll("*")].flatMap((e) => [...(e === d ? [] : [e]), ...(e.shadowRoot?.querySelectorAll("*") ?? [])]);
         const scrolls = [d, ...inside].filter((e) => ["auto", "scroll"].includes(getComputedStyle(e).overflowX) || e.scrollWidth > e.clientWidth + 1 && getComputedStyle(e).overflowX !== "visible");
-        const r = d.querySelector(".math-render").getBoundingClientRect();
+        const r = d.shadowRoot.querySelector(".math-render").getBoundingClientRect();
         return { scrolls: scrolls.map((e) => e.className), left: r.left - column.left, right: column.right - r.right, scrollX: document.querySelector(".ProseMirror").scrollWidth - document.querySelector(".ProseMirror").clientWidth };
       });
       assert.deepEqual(got.scrolls, [], "nothing of the display scrolls");
@@ -160,10 +160,10 @@ const cases = [
     content: () => [para([...text("In a formula "), inline("\\text{שלום עולם}+x"), ...text(" here.")])],
     async check() {
       const got = await page.evaluate(() => {
-        const render = document.querySelector(".math-inline .math-render");
-        // Each letter's box, in the order written (the drawing is in the render's shadow root).
+        const render = document.querySelector(".math-inline").shadowRoot.querySelector(".math-render");
+        // Each letter's box, in the order written (the drawing is in the formula's shadow root).
         const letters = [];
-        const walker = document.createTreeWalker(render.shadowRoot, NodeFilter.SHOW_TEXT);
+        const walker = document.createTreeWalker(render, NodeFilter.SHOW_TEXT);
         const range = document.createRange();
         for (let t = walker.nextNode(); t; t = walker.nextNode()) {
           if (t.parentElement.closest(".katex-mathml")) continue;
@@ -196,7 +196,7 @@ const cases = [
         document.querySelector(".ProseMirror").appendChild(probe);
         const text = getComputedStyle(probe).color;
         probe.remove();
-        const katexOf = (f) => document.querySelector(`${f} .math-core-render`).shadowRoot.querySelector(".katex");
+        const katexOf = (f) => document.querySelector(f).shadowRoot.querySelector(".katex");
         return { text, inline: getComputedStyle(katexOf(".math-inline")).color, display: getComputedStyle(katexOf(".math-block")).color };
       });
       assert.notEqual(got.text, "rgb(0, 0, 0)", "the dark face's text is not black");
@@ -215,7 +215,7 @@ const cases = [
         [...document.querySelectorAll(".math-core:not(:has(> .eq-num))")].map((f) => {
           const shown = [...f.children].filter((c) => !c.classList.contains("math-core-render") && getComputedStyle(c).display !== "none").map((c) => c.className);
           // The rows of the library's vertical lists and its centred delimiters are placed by offsets of their own: those stay.
-          const inside = [...f.querySelectorAll("*")].flatMap((e) => [e, ...(e.shadowRoot?.querySelectorAll("*") ?? [])]);
+          const inside = [f, ...f.querySelectorAll("*")].flatMap((e) => [...(e === f ? [] : [e]), ...(e.shadowRoot?.querySelectorAll("*") ?? [])]);
           const positioned = [f, ...inside].filter((e) => e.getClientRects().length > 0 && getComputedStyle(e).position !== "static" && !e.matches(".vlist > span") && !e.style.top).map((e) => `${e.className} in ${e.parentElement?.className ?? "the drawing"}`);
           return { shown, positioned };
         }),
@@ -234,7 +234,7 @@ const cases = [
       await page.waitForFunction(() => [...document.querySelectorAll(".math-core")].every((f) => f.classList.contains("resting")), null, { timeout: 10000 });
       const got = await page.evaluate(() => {
         const formulas = [...document.querySelectorAll(".math-core")];
-        const roots = formulas.map((f) => f.querySelector(":scope > .math-core-render")?.shadowRoot ?? null);
+        const roots = formulas.map((f) => f.shadowRoot ?? null);
         return {
           formulas: formulas.length,
           drawn: roots.filter((r) => r?.querySelector(".katex")).length,

@@ -44,12 +44,12 @@ const formulas = (letters) => page.evaluate((letters) => [...document.querySelec
     const r = s.getBoundingClientRect();
     return { text: s.textContent, perLine: s.classList.contains("per-line"), centre: (r.top + r.bottom) / 2 };
   });
-  const glyphs = [...el.querySelector(".math-core-render").shadowRoot.querySelectorAll(".mord")].filter((g) => g.children.length === 0);
+  const glyphs = [...el.shadowRoot.querySelectorAll(".mord")].filter((g) => g.children.length === 0);
   const rows = (letters[f] ?? []).map((letter) => {
     const r = glyphs.find((g) => g.textContent === letter)?.getBoundingClientRect();
     return r ? (r.top + r.bottom) / 2 : null;
   });
-  const katex = el.querySelector(".math-core-render").shadowRoot.querySelector(".katex");
+  const katex = el.shadowRoot.querySelector(".katex");
   return { numbers, rows, fontPx: parseFloat(getComputedStyle(katex).fontSize), zoom: el.getBoundingClientRect().width / el.offsetWidth };
 }), letters);
 

@@ -50,7 +50,7 @@ const formula = () => page.evaluate(() => {
   const c = col.getBoundingClientRect();
   const left = c.left + parseFloat(cs.paddingLeft) * z, right = c.right - parseFloat(cs.paddingRight) * z;
   const lines = [];
-  for (const a of el.querySelector(".math-core-render").shadowRoot.querySelectorAll("[data-a]")) {
+  for (const a of el.shadowRoot.querySelectorAll("[data-a]")) {
     const r = a.getBoundingClientRect();
     if (r.width <= 0) continue;
     const line = lines.find((l) => Math.abs(l.mid - (r.top + r.bottom) / 2) < 4);
@@ -128,7 +128,7 @@ describe("a displayed formula wider than its column", () => {
       }, px);
       await frames(4);
       const f = await formula();
-      return { ...f, size: await page.evaluate(() => document.querySelector(".math-block .math-core-render").style.fontSize) };
+      return { ...f, size: await page.evaluate(() => document.querySelector(".math-block").shadowRoot.querySelector(".math-core-render").style.fontSize) };
     };
     await load([display(chain)]);
     try {
@@ -158,7 +158,7 @@ describe("a displayed formula wider than its column", () => {
       const s = document.createElement("style");
       s.id = "wider-glyphs";
       // The drawing is behind its render's shadow boundary: the spacing reaches it by inheritance.
-      s.textContent = ".math-core-render { letter-spacing: 0.12em; }";
+      s.textContent = ".math-core::part(render) { letter-spacing: 0.12em; }";
       document.head.append(s);
     });
     try {
@@ -260,7 +260,7 @@ describe("an inline formula wider than its line", () => {
       const box = p.getBoundingClientRect();
       const left = box.left + parseFloat(cs.paddingLeft) * z, right = box.right - parseFloat(cs.paddingRight) * z;
       const lines = [];
-      for (const a of el.querySelector(".math-core-render").shadowRoot.querySelectorAll("[data-a]")) {
+      for (const a of el.shadowRoot.querySelectorAll("[data-a]")) {
         const r = a.getBoundingClientRect();
         if (r.width <= 0) continue;
         const mid = (r.top + r.bottom) / 2;
@@ -274,7 +274,7 @@ describe("an inline formula wider than its line", () => {
       return { left, right, lines, stored, label: el.getAttribute("aria-label") };
     });
     await page.waitForFunction(() => {
-      const tops = new Set([...document.querySelector(".math-inline .math-core-render").shadowRoot.querySelectorAll("[data-a]")].map((a) => Math.round(a.getBoundingClientRect().top / 8)));
+      const tops = new Set([...document.querySelector(".math-inline").shadowRoot.querySelectorAll("[data-a]")].map((a) => Math.round(a.getBoundingClientRect().top / 8)));
       return tops.size > 1;
     });
     const f = await drawn();

@@ -217,7 +217,7 @@ describe("presses the document claims", () => {
 
   it("Shift and a click on a formula not being edited extends the document's selection over it", async () => {
     await load([para("ab"), display("x+1"), para("cd")], 2);
-    const box = await rectOf(".math-block .math-core-render >>> .katex");
+    const box = await rectOf(".math-block >>> .katex");
     await page.keyboard.down("Shift");
     await page.mouse.click((box.left + box.right) / 2, (box.top + box.bottom) / 2);
     await page.keyboard.up("Shift");
@@ -231,7 +231,7 @@ describe("presses the document claims", () => {
   for (const [side, dx, caret] of [["left", -40, 3], ["right", 40, 6]]) {
     it(`a press well to the ${side} of a displayed formula puts the caret beside it`, async () => {
       await load([para("ab"), display("x+1"), para("cd")], 1);
-      const box = await rectOf(".math-block .math-core-render >>> .katex");
+      const box = await rectOf(".math-block >>> .katex");
       await page.mouse.click((side === "left" ? box.left : box.right) + dx, (box.top + box.bottom) / 2);
       assert.deepEqual(await selection(), { type: "text", from: caret, to: caret });
       assert.equal(await focus(), "document");
@@ -370,7 +370,7 @@ describe("the formula surface on the page", () => {
         await load([para("before"), display("\\frac{a+b}{c}"), para("after")]);
         const box = await page.evaluate((ch) => {
           // The glyph of the atom (its marker may hold the spacing after it too).
-          const el = [...document.querySelector(".math-block .math-core-render").shadowRoot.querySelectorAll("[data-a]")]
+          const el = [...document.querySelector(".math-block").shadowRoot.querySelectorAll("[data-a]")]
             .find((e) => e.firstElementChild?.textContent === ch);
           const r = el.firstElementChild.getBoundingClientRect();
           return { left: r.left, top: r.top, right: r.right, bottom: r.bottom };
@@ -385,10 +385,10 @@ describe("the formula surface on the page", () => {
 
   it("draws an empty formula as one hole, with the caret in its middle", async () => {
     await load([para("a"), display("")]);
-    assert.equal(await page.evaluate(() => document.querySelector(".math-block .math-core-render").shadowRoot.querySelectorAll("[data-hole]").length), 1);
+    assert.equal(await page.evaluate(() => document.querySelector(".math-block").shadowRoot.querySelectorAll("[data-hole]").length), 1);
     await selectAt(3);
     await waitFocus("formula");
-    const hole = await rectOf(".math-block .math-core-render >>> [data-hole]");
+    const hole = await rectOf(".math-block >>> [data-hole]");
     const caret = await rectOf(".math-block .math-core-caret:not([hidden])");
     assert.ok(caret, "the caret is shown");
     assert.ok(Math.abs((caret.left + caret.right) / 2 - (hole.left + hole.right) / 2) <= 1, "across, in the middle of the hole");
@@ -398,8 +398,8 @@ describe("the formula surface on the page", () => {
   it("shows a formula the renderer refuses as its LaTeX, and the caret can still be placed", async () => {
     const tex = "a+\\hspace{zz}b";
     await load([para("a"), display(tex)]);
-    assert.equal(await page.evaluate(() => document.querySelector(".math-block .math-core-render").shadowRoot.querySelector(".katex-error")?.textContent), tex);
-    const shown = await rectOf(".math-block .math-core-render >>> .katex-error");
+    assert.equal(await page.evaluate(() => document.querySelector(".math-block").shadowRoot.querySelector(".katex-error")?.textContent), tex);
+    const shown = await rectOf(".math-block >>> .katex-error");
     await page.mouse.click(shown.right - 2, (shown.top + shown.bottom) / 2);
     await waitFocus("formula");
     assert.ok(await rectOf(".math-block .math-core-caret:not([hidden])"), "the caret is placed");
@@ -410,7 +410,7 @@ describe("the formula surface on the page", () => {
   it("trusts only the marker commands: a formula draws no link and no picture", async () => {
     await load([para("see ", inline("\\href{javascript:alert(1)}{x}+\\includegraphics{https://example.invalid/a.png}"), " and"), display("\\url{javascript:alert(2)}")]);
     const found = await page.evaluate(() => {
-      const drawn = [...document.querySelectorAll(".math-core-render")].map((r) => r.shadowRoot);
+      const drawn = [...document.querySelectorAll(".math-core")].map((r) => r.shadowRoot);
       return { formulas: drawn.length, reaching: drawn.reduce((n, r) => n + r.querySelectorAll("a, img, [href], [src]").length, 0), marked: drawn.every((r) => r.querySelector("[data-a]")) };
     });
     assert.deepEqual(found, { formulas: 2, reaching: 0, marked: true });
@@ -419,7 +419,7 @@ describe("the formula surface on the page", () => {
   it("of a document's 30 formulas on screen, draws 24 at once and the other 6 in the next frame", async () => {
     const content = Array.from({ length: 30 }, (_, i) => para(`${i}: `, inline(`x_{${i}}+\\frac{1}{${i + 2}}`)));
     const { atOnce, byFrame } = await page.evaluate((c) => {
-      const drawn = () => [...document.querySelectorAll(".math-inline .math-core-render")].filter((r) => r.shadowRoot.childElementCount > 0).length;
+      const drawn = () => [...document.querySelectorAll(".math-inline")].filter((r) => r.shadowRoot.querySelector(".math-core-render").childElementCount > 0).length;
       window.sheetTest.load(c);
       const atOnce = drawn();
       return new Promise((r) => requestAnimationFrame(() => r({ atOnce, byFrame: drawn() })));
@@ -452,7 +452,7 @@ describe("the formula surface on the page", () => {
       const sheets = [...document.querySelectorAll(".page-sheet")].map((s) => s.getBoundingClientRect());
       const page = document.querySelector(".page");
       const pad = parseFloat(getComputedStyle(page).paddingTop) * (page.getBoundingClientRect().width / page.offsetWidth);
-      const table = el.querySelector(".math-core-render").shadowRoot.querySelector(".mtable");
+      const table = el.shadowRoot.querySelector(".mtable");
       const column = [...table.children].find((c) => [...c.classList].some((k) => k.startsWith("col-align-")));
       const rows = [...column.querySelector(".vlist").children].filter((r) => r.lastElementChild).map((r) => r.lastElementChild.getBoundingClientRect());
       return {

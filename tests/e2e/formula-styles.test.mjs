@@ -54,12 +54,12 @@ const drawn = () => page.evaluate(() => {
   let tex = null;
   window.sheetTest.ops.core.state.doc.descendants((n) => { if (n.type.name === "math_display") tex = n.attrs.tex; });
   const block = document.querySelector(".document:not([hidden]) .math-block");
-  const render = block?.querySelector(".math-core-render");
+  const render = block?.shadowRoot?.querySelector(".math-core-render");
   return {
     tex,
     label: block?.getAttribute("aria-label") ?? null,
-    drawn: !!render?.shadowRoot.querySelector(".katex"),
-    errors: render ? render.shadowRoot.querySelectorAll(".katex-error, .formula-unreadable").length : -1,
+    drawn: !!render?.querySelector(".katex"),
+    errors: render ? render.querySelectorAll(".katex-error, .formula-unreadable").length : -1,
   };
 });
 
@@ -69,7 +69,7 @@ async function settledAs(pattern) {
     let tex = null;
     window.sheetTest.ops.core.state.doc.descendants((n) => { if (n.type.name === "math_display") tex = n.attrs.tex; });
     const block = document.querySelector(".document:not([hidden]) .math-block");
-    return tex !== null && new RegExp(source).test(tex) && block?.getAttribute("aria-label") === tex && block.querySelector(".math-core-render")?.shadowRoot.querySelector(".katex");
+    return tex !== null && new RegExp(source).test(tex) && block?.getAttribute("aria-label") === tex && block.shadowRoot.querySelector(".katex");
   }, pattern.source).catch(async (e) => {
     throw new Error(`the formula never read ${pattern}: ${JSON.stringify(await drawn())}`, { cause: e });
   });
@@ -136,7 +136,7 @@ describe("equation styles in the page", { timeout: 60000 }, () => {
     await page.evaluate(() => window.sheetTest.settled(3000));
     const m = await page.evaluate(() => {
       const block = document.querySelector(".document:not([hidden]) .math-block");
-      const katex = block.querySelector(".math-core-render").shadowRoot.querySelector(".katex");
+      const katex = block.shadowRoot.querySelector(".katex");
       const box = block.getBoundingClientRect();
       // The page is drawn zoomed: lengths on screen are the zoom times the laid-out ones.
       const z = box.width / block.offsetWidth;
@@ -145,7 +145,7 @@ describe("equation styles in the page", { timeout: 60000 }, () => {
       const left = box.left + z * parseFloat(cs.paddingLeft);
       const right = box.right - z * parseFloat(cs.paddingRight);
       // The glyphs of each row, grouped by their line.
-      const glyphs = [...block.querySelector(".math-core-render").shadowRoot.querySelectorAll("[data-a]")].map((e) => e.getBoundingClientRect()).filter((r) => r.width > 0);
+      const glyphs = [...block.shadowRoot.querySelectorAll("[data-a]")].map((e) => e.getBoundingClientRect()).filter((r) => r.width > 0);
       const top = Math.min(...glyphs.map((r) => r.top));
       const bottom = Math.max(...glyphs.map((r) => r.bottom));
       const first = glyphs.filter((r) => r.top < top + 2);
@@ -155,7 +155,7 @@ describe("equation styles in the page", { timeout: 60000 }, () => {
         firstFromLeft: Math.min(...first.map((r) => r.left)) - left,
         lastFromRight: right - Math.max(...last.map((r) => r.right)),
         width: right - left,
-        errors: block.querySelector(".math-core-render").shadowRoot.querySelectorAll(".katex-error, .formula-unreadable").length,
+        errors: block.shadowRoot.querySelectorAll(".katex-error, .formula-unreadable").length,
       };
     });
     assert.equal(m.errors, 0);
@@ -172,9 +172,9 @@ describe("equation styles in the page", { timeout: 60000 }, () => {
       const block = document.querySelector(".document:not([hidden]) .math-block");
       const box = block.getBoundingClientRect();
       const z = box.width / block.offsetWidth;
-      const font = parseFloat(getComputedStyle(block.querySelector(".math-core-render").shadowRoot.querySelector(".katex")).fontSize) * z;
+      const font = parseFloat(getComputedStyle(block.shadowRoot.querySelector(".katex")).fontSize) * z;
       const cs = getComputedStyle(block);
-      const glyphs = [...block.querySelector(".math-core-render").shadowRoot.querySelectorAll("[data-a]")].map((e) => e.getBoundingClientRect()).filter((r) => r.width > 0);
+      const glyphs = [...block.shadowRoot.querySelectorAll("[data-a]")].map((e) => e.getBoundingClientRect()).filter((r) => r.width > 0);
       return {
         font,
         fromLeft: Math.min(...glyphs.map((r) => r.left)) - (box.left + z * parseFloat(cs.paddingLeft)),

@@ -103,7 +103,7 @@ describe("holes and failures", () => {
   it("shows the formula's own LaTeX for a renderer error, and still places the caret", async () => {
     const tex = "a+\\hspace{zz}b";
     await page.evaluate((tex) => window.formulaTest.add([tex]), tex);
-    const shown = await page.evaluate(() => document.querySelector(".math-core-render")?.shadowRoot.querySelector(".katex-error")?.textContent);
+    const shown = await page.evaluate(() => document.querySelector(".math-core").shadowRoot.querySelector(".katex-error")?.textContent);
     assert.equal(shown, tex);
     await page.evaluate(() => window.formulaTest.focus(0));
     const caret = await page.evaluate(() => window.formulaTest.caret(0));
@@ -115,7 +115,7 @@ describe("holes and failures", () => {
   it("trusts only the marker commands: no link and no picture", async () => {
     await page.evaluate(() => window.formulaTest.add(["\\href{javascript:alert(1)}{x}+\\includegraphics{https://example.invalid/a.png}+\\url{javascript:alert(2)}"]));
     const found = await page.evaluate(() => {
-      const r = document.querySelector(".math-core-render").shadowRoot;
+      const r = document.querySelector(".math-core").shadowRoot;
       return { links: r.querySelectorAll("a").length, pictures: r.querySelectorAll("img").length, marked: r.querySelectorAll("[data-a]").length, addresses: r.querySelectorAll("[href], [src]").length };
     });
     assert.deepEqual({ links: found.links, pictures: found.pictures, addresses: found.addresses }, { links: 0, pictures: 0, addresses: 0 });

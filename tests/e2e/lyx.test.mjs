@@ -125,7 +125,7 @@ function drawn() {
     // again; the document's own are counted.
     const own = (sel) => [...root.querySelectorAll(sel)].filter((e) => !e.closest(".page-notes"));
     const count = (sel) => own(sel).length;
-    const errors = [...root.querySelectorAll(".katex-error"), ...[...root.querySelectorAll(".math-core-render")].flatMap((r) => [...r.shadowRoot.querySelectorAll(".katex-error")])];
+    const errors = [...root.querySelectorAll(".katex-error"), ...[...root.querySelectorAll(".math-core")].flatMap((r) => [...(r.shadowRoot?.querySelectorAll(".katex-error") ?? [])])];
     const listed = [...root.querySelectorAll(".doc-printed")].filter((e) => e.checkVisibility()).map((e) => e.innerText);
     return {
       text: words.join(""),

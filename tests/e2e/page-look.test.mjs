@@ -172,7 +172,7 @@ test("in the LaTeX look a displayed formula after a short last line gets the sho
   for (const [look, expected] of [["latex", cases.map(([, , short]) => short)], ["tessarel", cases.map(() => false)]]) {
     await fresh(blocks, { textLook: look });
     const got = () => page.evaluate(() => Array.from(document.querySelectorAll(".page .math-block"), (f) => f.classList.contains("short-skip")));
-    await page.waitForFunction((n) => document.querySelectorAll(".page .math-block .math-render").length === n, cases.length);
+    await page.waitForFunction((n) => Array.from(document.querySelectorAll(".page .math-block")).filter((f) => f.shadowRoot?.querySelector(".math-render")).length === n, cases.length);
     await page.waitForFunction((want) => JSON.stringify(Array.from(document.querySelectorAll(".page .math-block"), (f) => f.classList.contains("short-skip"))) === want,
       JSON.stringify(expected), { timeout: 10000 }).catch(() => {});
     assert.deepEqual(await got(), expected, `${look} look: ${cases.map(([what]) => what).join(", ")}`);

@@ -90,7 +90,7 @@ const drawn = (driver) =>
       return c.startsWith('"') ? JSON.parse(c) : c;
     };
     return {
-      equations: all(".math-block").map((f) => ({ tex: f.getAttribute("aria-label"), drawn: !!f.querySelector(".math-core-render")?.shadowRoot?.querySelector(".katex"), number: (f.querySelector(".eq-num")?.textContent ?? "").trim() })),
+      equations: all(".math-block").map((f) => ({ tex: f.getAttribute("aria-label"), drawn: !!f.shadowRoot?.querySelector(".katex"), number: (f.querySelector(".eq-num")?.textContent ?? "").trim() })),
       cites: all(".doc-cite").map((el) => el.textContent),
       refs: all(".doc-ref").map(painted),
       captions: all(".doc-caption-body[data-caption-number]").map((el) => ({ label: el.dataset.captionNumber, text: el.textContent })),

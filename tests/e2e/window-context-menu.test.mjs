@@ -41,7 +41,7 @@ describe("the context menu in the real window", { timeout: 120000 }, () => {
     app = await startApp({ args: [file] });
     await waitFor("the document to open", async () => (await app.driver.executeScript(
       "return document.querySelector('.document:not([hidden]) .document-head')?.textContent")) === "Menu.tsrl");
-    await waitFor("the formula drawn", () => app.driver.executeScript(`return !!document.querySelector("${editor} .math-inline .math-core-render")?.shadowRoot?.querySelector(".katex")`));
+    await waitFor("the formula drawn", () => app.driver.executeScript(`return !!document.querySelector("${editor} .math-inline")?.shadowRoot?.querySelector(".katex")`));
   });
   after(async () => {
     try {

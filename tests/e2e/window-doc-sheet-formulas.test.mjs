@@ -38,7 +38,7 @@ const drawn = (driver) =>
   driver.executeScript(`
     const el = document.querySelector(".document:not([hidden]) .ProseMirror");
     if (!el) return null;
-    const formulas = [...el.querySelectorAll(".math-core .math-core-render")].filter((r) => r.shadowRoot?.querySelector(".katex"));
+    const formulas = [...el.querySelectorAll(".math-core")].filter((r) => r.shadowRoot?.querySelector(".katex"));
     const note = el.querySelector(".inset-marginal > .inset-body");
     const p = note?.closest("p");
     const n = note?.getBoundingClientRect(), r = p?.getBoundingClientRect();
@@ -121,7 +121,7 @@ describe("the formulas and notes of the document sheet in the window", { timeout
           if (!f.classList.contains("ProseMirror-selectednode") || f.classList.contains("resting") || !b || b.hidden || getComputedStyle(b).display === "none") return null;
           const r = f.getBoundingClientRect();
           const caret = [document.querySelector(".doc-caret:not([hidden])"), f.querySelector(".math-core-caret:not([hidden])")].find((c) => c && getComputedStyle(c).visibility !== "hidden");
-          return { x: r.left, y: r.top, w: r.width, h: r.height, caret: caret ? caret.getBoundingClientRect().width : 0, selection: getComputedStyle(f.querySelector(".math-core-render").shadowRoot.querySelector(".katex"), "::selection").backgroundColor };`), 20000);
+          return { x: r.left, y: r.top, w: r.width, h: r.height, caret: caret ? caret.getBoundingClientRect().width : 0, selection: getComputedStyle(f.shadowRoot.querySelector(".katex"), "::selection").backgroundColor };`), 20000);
       assert.match(open.selection, /^rgba\(0, 0, 0, 0\.00[0-9]*\)$/, `the selection colour inside is near transparent: ${open.selection}`);
       assert.ok(Math.abs(open.x - rect.x) < 0.5 && Math.abs(open.y - rect.y) < 0.5, "the formula did not move");
       await driver.sleep(300);

@@ -22,7 +22,7 @@ const formulaTex = (driver) => driver.executeScript("return document.querySelect
 const shownList = (driver) => driver.executeScript(`
   const list = document.querySelector(".math-core-complete-list");
   if (!list || list.hidden) return null;
-  const pending = [...document.querySelectorAll(".math-core .math-core-render")].map((r) => r.shadowRoot?.querySelector("[data-pending]")).find(Boolean);
+  const pending = [...document.querySelectorAll(".math-core")].map((r) => r.shadowRoot?.querySelector("[data-pending]")).find(Boolean);
   const box = (el) => { const r = el.getBoundingClientRect(); return { left: r.left, right: r.right, top: r.top, bottom: r.bottom }; };
   // Where the list is laid out, without the arrival's motion, which moves
   // it for a moment (and stands still while the window is not drawn).
@@ -113,11 +113,11 @@ describe("typing aids in formulas in the window", { timeout: 150000 }, () => {
         assert.ok((await shownList(driver)).rows.find((r) => r.on)?.name === "\\alpha", code);
         await driver.actions().sendKeys(Key.TAB).perform();
         await waitFor("the name completed", async () =>
-          (await driver.executeScript("return [...document.querySelectorAll('.math-core .math-core-render')].map((r) => r.shadowRoot?.querySelector('[data-pending]')).find(Boolean)?.textContent ?? ''")).includes("alpha"));
+          (await driver.executeScript("return [...document.querySelectorAll('.math-core')].map((r) => r.shadowRoot?.querySelector('[data-pending]')).find(Boolean)?.textContent ?? ''")).includes("alpha"));
         await driver.actions().sendKeys(Key.SPACE).perform();
         await waitFor("\\alpha written and drawn", async () =>
           (await formulaTex(driver)) === "\\alpha" &&
-          driver.executeScript("return document.querySelector('.document:not([hidden]) .math-inline .math-core-render')?.shadowRoot?.textContent.includes('α')"));
+          driver.executeScript("return document.querySelector('.document:not([hidden]) .math-inline')?.shadowRoot?.textContent.includes('α')"));
         await app.close();
         app = null;
       }

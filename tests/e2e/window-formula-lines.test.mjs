@@ -36,7 +36,7 @@ const formulas = (driver) => driver.executeScript(`
     const c = col.getBoundingClientRect();
     const z = c.width / col.offsetWidth;
     const left = c.left + parseFloat(cs.paddingLeft) * z - 0.5, right = c.right - parseFloat(cs.paddingRight) * z + 0.5;
-    const atoms = [...f.querySelector(".math-core-render").shadowRoot.querySelectorAll("[data-a]")].map((a) => a.getBoundingClientRect()).filter((r) => r.width > 0);
+    const atoms = [...f.shadowRoot.querySelectorAll("[data-a]")].map((a) => a.getBoundingClientRect()).filter((r) => r.width > 0);
     return { label: f.getAttribute("aria-label"), lines: /\\\\begin\\{aligned\\}/.test(f.getAttribute("aria-label")), inside: atoms.length > 0 && atoms.every((r) => r.left >= left && r.right <= right) };
   });`);
 

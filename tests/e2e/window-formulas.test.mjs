@@ -17,8 +17,8 @@ const fileText = (text) =>
 // the text of each drawn script and whether a fraction stands outside them.
 const drawn = (driver, selector) => driver.executeScript(`
   const f = document.querySelector(".document:not([hidden]) " + arguments[0]);
-  if (!f || !f.querySelector(".math-core-render")?.shadowRoot?.querySelector(".katex")) return null;
-  const render = f.querySelector(".math-core-render").shadowRoot;
+  if (!f || !f.shadowRoot?.querySelector(".katex")) return null;
+  const render = f.shadowRoot;
   const scripts = [...render.querySelectorAll(".msupsub")].map((s) => s.textContent.replace(/[\\u200b\\s]/g, ""));
   const fractions = [...render.querySelectorAll(".mfrac")].filter((m) => !m.closest(".msupsub")).length;
   return { tex: f.getAttribute("aria-label"), scripts, fractions };`, selector);

@@ -18,7 +18,7 @@ const lyx = (preamble) =>
 // What each formula's drawing shows: ℝ as the renderer's double-struck R, the macro's mark.
 const formulas = (driver) => driver.executeScript(`
   return [...document.querySelectorAll(".document:not([hidden]) .math-inline")].map((f) => {
-    const r = f.querySelector(".math-core-render")?.shadowRoot;
+    const r = f.shadowRoot;
     return { tex: f.getAttribute("aria-label"), mathbb: !!r?.querySelector(".mathbb"), mathrm: !!r?.querySelector(".mathrm"),
       macro: r?.querySelector("[data-macro]")?.getAttribute("data-macro") ?? null, error: !!r?.querySelector(".katex-error") };
   });`);

@@ -23,10 +23,10 @@ const shown = (driver) => driver.executeScript(`
     name: head ? head.textContent : null,
     formulas: blocks.map((b) => ({
       tex: b.getAttribute("aria-label"),
-      drawn: !!b.querySelector(".math-core-render")?.shadowRoot?.querySelector(".katex"),
+      drawn: !!b.shadowRoot?.querySelector(".katex"),
       // A drawn matrix: the text of each of its columns.
-      columns: [...(b.querySelector(".math-core-render")?.shadowRoot?.querySelectorAll(".mtable > .col-align-c") ?? [])].map((c) => c.textContent.replace(/[\\u200b\\s]/g, "")),
-      errors: b.querySelector(".math-core-render")?.shadowRoot?.querySelectorAll(".katex-error, .formula-unreadable").length ?? -1,
+      columns: [...(b.shadowRoot?.querySelectorAll(".mtable > .col-align-c") ?? [])].map((c) => c.textContent.replace(/[\\u200b\\s]/g, "")),
+      errors: b.shadowRoot?.querySelectorAll(".katex-error, .formula-unreadable").length ?? -1,
     })),
   };`);
 

@@ -33,7 +33,7 @@ async function settledSheets(driver, limit) {
         const doc = document.querySelector(".document:not([hidden])");
         const view = doc && doc.querySelector(".ProseMirror");
         if (!view || document.fonts.status !== "loaded") return null;
-        const undrawn = [...view.querySelectorAll(".math-inline, .math-block")].filter((f) => !f.querySelector(".math-core-render")?.shadowRoot?.querySelector(".katex")).length;
+        const undrawn = [...view.querySelectorAll(".math-inline, .math-block")].filter((f) => !f.shadowRoot?.querySelector(".katex")).length;
         return { sheets: doc.querySelectorAll(".page-sheet:not(.leaving)").length, ends: view.querySelectorAll(".page-gap").length, undrawn };`);
       const key = JSON.stringify(now);
       if (key !== last) [last, since] = [key, Date.now()];

@@ -130,7 +130,7 @@ describe("saving in the window", { timeout: 120000 }, () => {
     await driver.actions().sendKeys(Key.SPACE, "holds").perform();
     const formula = () => driver.executeScript(`
       const f = document.querySelector(".document:not([hidden]) .math-inline");
-      return f && { tex: f.getAttribute("aria-label"), drawn: !!f.querySelector(".math-core-render")?.shadowRoot?.querySelector(".katex") };`);
+      return f && { tex: f.getAttribute("aria-label"), drawn: !!f.shadowRoot?.querySelector(".katex") };`);
     await waitFor("the text after the formula", async () => (await shown(driver)).text[0].endsWith("holds"));
     const typed = await formula();
     assert.ok(typed.drawn, "the formula is drawn");
@@ -146,7 +146,7 @@ describe("saving in the window", { timeout: 120000 }, () => {
     assert.deepEqual(await waitFor("the formula drawn again", async () => {
       const f = await app.driver.executeScript(`
         const f = document.querySelector(".document:not([hidden]) .math-inline");
-        return f && f.querySelector(".math-core-render")?.shadowRoot?.querySelector(".katex") && f.getAttribute("aria-label");`);
+        return f && f.shadowRoot?.querySelector(".katex") && f.getAttribute("aria-label");`);
       return f || false;
     }), typed.tex);
   });

@@ -48,8 +48,8 @@ const shown = (driver) =>
       blocks: blocks.length,
       sheets: doc.querySelectorAll(".page-sheet:not(.leaving)").length,
       numbers: Array.from(doc.querySelectorAll(".page-sheet:not(.leaving) .page-sheet-number"), (n) => n.textContent.trim()),
-      inline: Array.from(text.querySelectorAll(".math-inline"), (f) => ({ tex: f.getAttribute("aria-label"), drawn: !!f.querySelector(".math-core-render")?.shadowRoot?.querySelector(".katex") })),
-      display: Array.from(text.querySelectorAll(".math-block"), (f) => ({ tex: f.getAttribute("aria-label"), drawn: !!f.querySelector(".math-core-render")?.shadowRoot?.querySelector(".katex") })),
+      inline: Array.from(text.querySelectorAll(".math-inline"), (f) => ({ tex: f.getAttribute("aria-label"), drawn: !!f.shadowRoot?.querySelector(".katex") })),
+      display: Array.from(text.querySelectorAll(".math-block"), (f) => ({ tex: f.getAttribute("aria-label"), drawn: !!f.shadowRoot?.querySelector(".katex") })),
       bold: Array.from(text.querySelectorAll("strong"), (s) => s.textContent),
     };`);
 

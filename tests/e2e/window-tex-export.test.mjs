@@ -80,7 +80,7 @@ describe("LaTeX files from the window", { timeout: 240000 }, () => {
     // document as it was before the file came in.
     let quiet = 0;
     await waitFor("the opening to end", async () => {
-      const open = await driver.executeScript(`return !document.querySelector(".notices .notice.opening") && !!document.querySelector(".document:not([hidden]) .ProseMirror .math-core-render")?.shadowRoot?.querySelector(".katex")`);
+      const open = await driver.executeScript(`return !document.querySelector(".notices .notice.opening") && !!document.querySelector(".document:not([hidden]) .ProseMirror .math-core")?.shadowRoot?.querySelector(".katex")`);
       quiet = open ? quiet + 1 : 0;
       return quiet >= 3;
     }, 90000);

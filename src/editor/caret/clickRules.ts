@@ -193,7 +193,9 @@ export function landingOf(view: EditorView, e: { clientX: number; clientY: numbe
     const formulas = isDisplayFormula(b.node) ? [{ pos: b.pos, node: b.node, box: b.box }] : listFormulas(view, b.pos, b.node);
     for (const f of formulas) {
       if (y < f.box.top || y > f.box.bottom) continue;
-      const drawn = rectOf((view.nodeDOM(f.pos) as HTMLElement | null)?.querySelector(".katex, .math-render, .math-core-render") ?? null) ?? f.box;
+      const dom = view.nodeDOM(f.pos) as HTMLElement | null;
+      // The drawing is held in the formula's shadow root.
+      const drawn = rectOf((dom?.shadowRoot ?? dom)?.querySelector(".katex, .math-render, .math-core-render") ?? null) ?? f.box;
       if (x >= drawn.left - onContent && x <= drawn.right + onContent) continue;
       // On its end side the place after it; on its start side the place
       // before it, as a press there means (the formula's own rule).

@@ -120,7 +120,7 @@ export class MathNodeView implements NodeView {
     el.setAttribute("aria-label", tex);
     // An empty formula is drawn as a slot to fill.
     el.classList.toggle("empty", tex.trim() === "");
-    el.querySelector(".math-core-render")?.classList.add("math-render");
+    this.core.drawing.classList.add("math-render");
     // The caret before an edit is read before the surface handles the event.
     const before = () => { this.#caretBefore = this.core.caretOffset(); };
     for (const type of ["keydown", "input", "compositionend", "paste", "cut", "pointerdown"]) el.addEventListener(type, before, true);

@@ -6,7 +6,7 @@ import { Plugin, PluginKey, type EditorState } from "prosemirror-state";
 import { Decoration, DecorationSet, type EditorView } from "prosemirror-view";
 import { readSettings } from "../document/settings";
 import { whenPagesSettle } from "./pagination";
-import { drawingOf } from "../mathcore/surface/drawingRoot";
+import { renderOf } from "../mathcore/surface/drawingRoot";
 
 interface Side {
   left: number;
@@ -32,10 +32,10 @@ function lastLine(el: HTMLElement): Side | null {
 }
 
 function drawnContent(el: HTMLElement): Side | null {
-  const drawn = (el.querySelector(".math-render") as HTMLElement | null) ?? el;
+  // The drawing is held in the formula's shadow root.
+  const drawn = renderOf(el) ?? el;
   const range = el.ownerDocument.createRange();
-  // The drawing itself is in the render's shadow root.
-  range.selectNodeContents(drawingOf(drawn));
+  range.selectNodeContents(drawn);
   const rects = Array.from(range.getClientRects()).filter((r) => r.width > 0 && r.height > 0);
   if (rects.length === 0) return null;
   return { left: Math.min(...rects.map((r) => r.left)), right: Math.max(...rects.map((r) => r.right)), top: 0, bottom: 0 };

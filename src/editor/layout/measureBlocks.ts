@@ -401,7 +401,7 @@ function measureLines(view: EditorView, el: HTMLElement, box: DOMRect, zoom: num
     if (n.nodeType === 3) textRects(n);
     else if ((n as Element).tagName === "BR") rects.push(...(n as Element).getClientRects());
     else if ((n as Element).shadowRoot) {
-      // A formula draws its glyphs in the shadow root of its render: they are its lines' too.
+      // A formula draws its glyphs in its element's shadow root: they are its lines' too.
       const inside = el.ownerDocument.createTreeWalker((n as Element).shadowRoot!, NodeFilter.SHOW_TEXT);
       for (let t = inside.nextNode(); t; t = inside.nextNode()) textRects(t);
     }

@@ -72,7 +72,7 @@ try {
     // making, and those beyond the first batches are drawn in later tasks,
     // so counting the resting ones alone measured a document still drawing.
     await page.waitForFunction((n) => document.querySelectorAll(".math-core.resting").length === n
-      && [...document.querySelectorAll(".math-core.resting > .math-core-render")].filter((r) => [...(r.shadowRoot ?? r).children].some((c) => c.classList.contains("katex"))).length === n,
+      && [...document.querySelectorAll(".math-core.resting")].filter((r) => (r.shadowRoot ?? r).querySelector(".math-core-render > .katex")).length === n,
     withFormulas ? 400 : 0, { timeout: 60000 });
     await page.evaluate(() => window.pdfTest.settled());
     await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));

@@ -103,7 +103,7 @@ function api() {
     latex: (i: number) => surfaces[i].latex,
     cellCount: (i: number) => allCells(surfaces[i].editor.root).length,
     focus: (i: number, where: "start" | "end" | "slot" = "end") => surfaces[i].focus(where),
-    html: (i: number) => surfaces[i].element.querySelector(".math-core-render")!.shadowRoot!.innerHTML,
+    html: (i: number) => surfaces[i].element.shadowRoot!.querySelector(".math-core-render")!.innerHTML,
     /// The page rectangle of every row of surface i's outermost table.
     rowRects(i: number) {
       return surfaces[i].cuts.rows().map((cells) => cells.map((c) => rectOf(c.lastElementChild!)));
@@ -145,9 +145,7 @@ function api() {
       holder.style.width = "360px";
       holder.style.padding = "0 7px";
       const drawing = document.createElement("span");
-      drawing.className = "math-core-render";
-      makeDrawingHost(drawing);
-      holder.append(drawing);
+      makeDrawingHost(holder, drawing);
       root.append(holder);
       const from = (d: Drawn, r: Rect) => [r.left - d.frame!.left, r.right - d.frame!.left];
       for (const latex of latexes) {

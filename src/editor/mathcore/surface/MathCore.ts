@@ -11,7 +11,7 @@ import { askFirstDraw, leaveQueue } from "./drawQueue";
 import { type CaretPlace, type Drawn, type Rect, clampedCaret, hitTest, nearestIndex } from "./drawnGeometry";
 import { measureAtNaturalSize, measureDrawing, zoomOf } from "./measure";
 import { renderFormula } from "./renderFormula";
-import { drawingOf, makeDrawingHost } from "./drawingRoot";
+import { makeDrawingHost, underSlot } from "./drawingRoot";
 import { unwatchSize, watchSize } from "./sizeWatch";
 import { RowCut } from "./rowCut";
 import { emGap, readSpacing, withRowGap } from "../rowSpacing";
@@ -170,11 +170,11 @@ export class MathCore {
     this.#input.setAttribute("autocapitalize", "off");
     this.#input.setAttribute("autocomplete", "off");
     this.#input.spellcheck = false;
-    // The drawing rests with its formula: its rules read that from its own element.
-    this.#render.classList.add("resting");
-    makeDrawingHost(this.#render);
-    // At rest the overlays are not in the page (see `#wake`).
-    el.append(this.#render);
+    // The drawing is held in the element's shadow root; the overlays are its
+    // light children, drawn under the drawing or over it, and at rest they
+    // are not in the page (see `#wake`).
+    makeDrawingHost(el, this.#render);
+    for (const under of [this.#box, this.#scopes, this.#cells, this.#finds, this.#bands]) under.slot = underSlot;
     this.cuts = new RowCut(el, this.#render, () => zoomOf(el));
     this.#listen();
     this.#watch();
@@ -308,7 +308,7 @@ export class MathCore {
 
   // The drawn font size in pixels (else 1.21 × the element's), 0 when unknown.
   #drawnFontPx(): number {
-    const drawn = drawingOf(this.#render).querySelector(".katex");
+    const drawn = this.#render.querySelector(".katex");
     const size = drawn ? parseFloat(getComputedStyle(drawn).fontSize) : 1.21 * parseFloat(getComputedStyle(this.element).fontSize);
     return Number.isFinite(size) && size > 0 ? size : 0;
   }
@@ -338,9 +338,9 @@ export class MathCore {
     if (!this.#waiting) this.#draw();
   }
 
-  /// Where the library's drawing is (the render's shadow root, where the
-  /// engine has one): what reaches into the drawing looks there.
-  get drawing(): Element | ShadowRoot { return drawingOf(this.#render); }
+  /// The element that holds the library's drawing (in the formula's shadow
+  /// root, where the engine has one): what reaches into the drawing looks there.
+  get drawing(): HTMLElement { return this.#render; }
 
   /// The measurements of the last drawing, or null before it.
   get drawn(): Drawn | null { return this.#fresh(); }
@@ -980,10 +980,9 @@ export class MathCore {
     if (known !== undefined) return known;
     const probe = span("math-core-natural");
     probe.style.cssText = "position:absolute;left:0;top:0;visibility:hidden;white-space:nowrap;width:max-content;pointer-events:none";
-    makeDrawingHost(probe);
-    this.element.append(probe);
+    (this.element.shadowRoot ?? this.element).append(probe);
     renderFormula(probe, latex, { display: this.display, macros: this.#opts.macros, plain: latex });
-    const inner = drawingOf(probe).querySelector(".katex-html") ?? probe;
+    const inner = probe.querySelector(".katex-html") ?? probe;
     const w = inner.getBoundingClientRect().width / zoomOf(this.element);
     probe.remove();
     if (this.#natural.size > 16) this.#natural.clear();
@@ -1010,10 +1009,9 @@ export class MathCore {
   // A formula in use has its overlays in the page; at rest they are taken
   // out (they are not displayed then): the engine searches every element
   // under the window's root when a rule hung from it changes, and a
-  // resting formula keeps only its element and its render there.
+  // resting formula keeps only its element there.
   #wake(): void {
     this.element.classList.remove("resting");
-    this.#render.classList.remove("resting");
     this.#holdOverlays();
     this.#watch();
     if (this.#restTimer !== null) { clearTimeout(this.#restTimer); this.#restTimer = null; }
@@ -1028,8 +1026,12 @@ export class MathCore {
     const held = !this.element.classList.contains("resting") || this.#selectedWhole || this.#inSelection || this.hasFocus();
     if (held === (this.#input.parentNode === this.element)) return;
     if (held) {
-      this.#render.before(this.#box, this.#scopes, this.#cells, this.#finds, this.#bands);
-      this.#render.after(this.#caret, this.#input);
+      // Before the equation numbers, which are drawn after the caret; an
+      // element that holds its drawing as a light child has them round it.
+      if (this.#render.parentNode === this.element) {
+        this.#render.before(this.#box, this.#scopes, this.#cells, this.#finds, this.#bands);
+        this.#render.after(this.#caret, this.#input);
+      } else this.element.prepend(this.#box, this.#scopes, this.#cells, this.#finds, this.#bands, this.#caret, this.#input);
     } else for (const el of [this.#box, this.#scopes, this.#cells, this.#finds, this.#bands, this.#caret, this.#input]) el.remove();
   }
 
@@ -1042,7 +1044,6 @@ export class MathCore {
         this.#restTimer = null;
         if (!this.hasFocus() && !this.#hovering) {
           this.element.classList.add("resting");
-          this.#render.classList.add("resting");
           this.#holdOverlays();
           this.#watch();
         }

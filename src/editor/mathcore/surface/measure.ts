@@ -1,7 +1,6 @@
 // Measuring a drawing: where each marker was drawn, and where ink fell.
 import type { MarkedFormula } from "../markers";
 import type { Drawn, Rect } from "./drawnGeometry";
-import { cloneDrawing, drawingOf } from "./drawingRoot";
 
 const union = (a: Rect | null, b: Rect | null): Rect | null =>
   !a ? b : !b ? a : { left: Math.min(a.left, b.left), top: Math.min(a.top, b.top), right: Math.max(a.right, b.right), bottom: Math.max(a.bottom, b.bottom) };
@@ -26,8 +25,7 @@ export function measureDrawing(drawing: HTMLElement, origin: HTMLElement, marked
       if (r.width > 0 || r.height > 0) ink = rel(r);
       if (el instanceof SVGElement) return ink;
     }
-    // The drawing itself may be held in the element's shadow root.
-    for (const n of (el === drawing ? drawingOf(el) : el).childNodes) {
+    for (const n of el.childNodes) {
       if (n.nodeType === Node.TEXT_NODE) {
         if (!n.textContent?.trim()) continue;
         range.selectNodeContents(n);
@@ -75,13 +73,14 @@ export function zoomOf(el: HTMLElement): number {
 /// divided by `zoom`). The boxes stand where the drawing's own would, all
 /// moved sideways by one distance, so the distances between them are the same.
 export function measureAtNaturalSize(drawing: HTMLElement, origin: HTMLElement, marked: MarkedFormula, zoom: number): Drawn {
-  const copy = cloneDrawing(drawing);
+  const copy = drawing.cloneNode(true) as HTMLElement;
   const cs = getComputedStyle(origin);
   Object.assign(copy.style, {
     fontSize: "", position: "absolute", top: "0", left: cs.paddingLeft, right: cs.paddingRight, width: "fit-content",
     visibility: "hidden", pointerEvents: "none",
   });
-  origin.append(copy);
+  // Beside the drawing, in the shadow root that holds it where it has one.
+  (origin.shadowRoot ?? origin).append(copy);
   try {
     return measureDrawing(copy, origin, marked, zoom);
   } finally {

@@ -2,7 +2,6 @@
 // formula in the interface does: only the marker commands are trusted, so a
 // formula from a document can neither link nor load anything.
 import katex from "katex";
-import { drawingOf } from "./drawingRoot";
 import { emulateFlalign, emulateMultline, hasFullWidth, rewriteStackrel, unknownWidthEm } from "./fullWidth";
 
 // The renderer macros of the editor that formulas reach.
@@ -29,8 +28,7 @@ export interface RenderOptions {
 /// other command that reaches outside are drawn as unsupported text.
 export const trustMarkers = (c: { command: string }) => c.command === "\\htmlData" || c.command === "\\htmlClass";
 
-/// Draws `latex` into `into` (into its shadow root, when it holds its
-/// drawing in one), replacing what it held. Never throws: a
+/// Draws `latex` into `into`, replacing what it held. Never throws: a
 /// formula the renderer cannot draw whole (a parse error, an unknown
 /// command, a macro that expands forever) is drawn as its plain LaTeX in a
 /// quiet frame (the error element), the renderer's reason on hover; the
@@ -49,7 +47,7 @@ export function renderFormula(into: HTMLElement, latex: string, opts: RenderOpti
 
 // The renderer's font size in pixels for a drawing in `el`.
 function rendererFontPx(el: HTMLElement): number {
-  const drawn = drawingOf(el).querySelector<HTMLElement>(".katex");
+  const drawn = el.querySelector<HTMLElement>(".katex");
   const px = drawn ? parseFloat(getComputedStyle(drawn).fontSize) : 1.21 * parseFloat(getComputedStyle(el).fontSize);
   return Number.isFinite(px) && px > 0 ? px : 0;
 }
@@ -68,7 +66,7 @@ function roomEm(el: HTMLElement): number {
 function glyphsEm(el: HTMLElement): number {
   const font = rendererFontPx(el);
   if (!font) return 0;
-  const parts = drawingOf(el).querySelectorAll<HTMLElement>(".katex-html > .base");
+  const parts = el.querySelectorAll<HTMLElement>(".katex-html > .base");
   let px = 0;
   for (const b of parts) px += b.offsetWidth;
   return px / font;
@@ -76,7 +74,7 @@ function glyphsEm(el: HTMLElement): number {
 
 function renderOnce(host: HTMLElement, latex: string, opts: RenderOptions): boolean {
   // The library only empties the node it is given and appends to it.
-  const into = drawingOf(host) as HTMLElement;
+  const into = host;
   try {
     katex.render(latex, into, {
       throwOnError: true, displayMode: opts.display, strict: false, output: "html",

@@ -1,7 +1,6 @@
 // The split of a displayed formula across a page break: the rows from the
 // cut on are moved down past the gap between the sheets, so that the
 // formula's drawing stays one piece while its rows land on two pages.
-import { drawingOf } from "./drawingRoot";
 
 /// A cut: the first row on the next page and how far it moves down.
 export interface Cut { line: number; px: number }
@@ -20,7 +19,7 @@ export class RowCut {
   /// The row elements of the outermost table of the drawing: for each
   /// column, the rows of its stack; row i is the i-th of every column.
   rows(): HTMLElement[][] {
-    const table = drawingOf(this.drawing).querySelector<HTMLElement>(".mtable");
+    const table = this.drawing.querySelector<HTMLElement>(".mtable");
     if (!table) return [];
     const columns = [...table.children].filter((c) => [...c.classList].some((k) => k.startsWith("col-align-")));
     const perColumn = columns.map((col) => {
