@@ -18,10 +18,12 @@
 // - frame: the main thread's work for the frame that shows it (style,
 //   layout, paint and layers, as the engine's own task time counts them,
 //   less the script that asked for it).
-// Goal: each figure with formulas at most 1.3 × the figure without. A
-// third document, each formula replaced by a bold word, shows the floor:
-// a formula's node is drawn by an element of its own, which the engine's
-// search visits as it visits the bold word's.
+// Goal: each figure with formulas at most 1.3 × the figure without. Two
+// more rows show the floors: each formula replaced by a bold word (an
+// element of its own, as a formula's node must have), and the formulas
+// with their drawings emptied once settled (each an element holding an
+// empty tree of its own, the least a drawing kept apart from the page's
+// rules can leave under the root).
 import { openBridgedPage } from "../bridged-page.mjs";
 
 const rounds = Number(process.argv.slice(2).find((a) => /^\d+$/.test(a)) ?? 15);
@@ -35,6 +37,7 @@ const inPlace = {
   formulas: (tex) => ({ type: "math_inline", attrs: { tex } }),
   words: () => text("word"),
   "words in elements": () => ({ type: "text", text: "word", marks: [{ type: "strong" }] }),
+  "formulas, drawings emptied": (tex) => ({ type: "math_inline", attrs: { tex } }),
 };
 
 function documentOf(kind) {
@@ -57,7 +60,7 @@ try {
   const metrics = async () => Object.fromEntries((await cdp.send("Performance.getMetrics")).metrics.map((m) => [m.name, m.value]));
   const results = {};
   for (const name of Object.keys(inPlace)) {
-    const withFormulas = name === "formulas";
+    const withFormulas = name.startsWith("formulas");
     await page.goto(`${origin}/`);
     await page.waitForFunction(() => window.pdfTest?.ops?.view != null && window.tessarelBridge);
     await page.evaluate(() => window.tessarelBridge.ready);
@@ -75,6 +78,7 @@ try {
       && [...document.querySelectorAll(".math-core.resting")].filter((r) => (r.shadowRoot ?? r).querySelector(".math-core-render > .katex")).length === n,
     withFormulas ? 400 : 0, { timeout: 60000 });
     await page.evaluate(() => window.pdfTest.settled());
+    if (name === "formulas, drawings emptied") await page.evaluate(() => document.querySelectorAll(".math-core").forEach((f) => f.shadowRoot?.replaceChildren()));
     await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
     const elements = await page.evaluate(() => document.getElementsByTagName("*").length);
     const sync = [];
@@ -111,7 +115,8 @@ try {
   for (const [name, r] of Object.entries(results)) row(name, [f(r.sync), f(r.frame), f(r.style), f(r.layout), String(r.elements)]);
   const ratios = (to) => ["sync", "frame", "style", "layout"].map((k) => f(results.formulas[k] / Math.max(results[to][k], 0.01)));
   row("formulas / words (goal ≤ 1.3)", ratios("words"));
-  row("formulas / words in elements (the floor)", ratios("words in elements"));
+  row("formulas / words in elements", ratios("words in elements"));
+  row("formulas / drawings emptied (the floor)", ratios("formulas, drawings emptied"));
 } finally {
   await site.close();
 }
