@@ -18,7 +18,7 @@ import { pageAt, publishPageState } from "./pageState";
 import { pageZoom } from "../zoom/pageZoom";
 import { SettleWaiters, settleTimeoutMs } from "./settleWaiters";
 import { SkippedDrawing, type FarBlock } from "./skippedDrawing";
-import { drawsOnlyText as skippable, maySkipDrawing } from "../editing/skipPermits";
+import { drawsOnlyText, maySkipDrawing } from "../editing/skipPermits";
 import { keepDrawnBlocks } from "./keepDrawnBlocks";
 import { anyMoved, columnStarts, flowDecorations, layoutOffsets, offsetsKey, type ColumnStarts, type Offset } from "./flowRuns";
 import { pageBox } from "../document/derived";
@@ -773,7 +773,7 @@ class PaginationView {
       if (!b) return;
       const top = b.top + above;
       const inside = gapIndex < gaps.length && gaps[gapIndex].pos < pos + node.nodeSize;
-      if (inside || !skippable(node) || !maySkipDrawing(b.el) || !this.readings.shows(b.el, node)) return;
+      if (inside || !drawsOnlyText(node) || !maySkipDrawing(b.el) || !this.readings.shows(b.el, node)) return;
       if (near && top < near.to && top + b.height > near.from) return;
       if (caret && top < caret.to && top + b.height > caret.from) return;
       far.push({ el: b.el, height: b.height, top });
@@ -800,7 +800,7 @@ class PaginationView {
     const zoom = page.offsetWidth > 0 ? page.getBoundingClientRect().width / page.offsetWidth : 1;
     return els.map((el) => {
       const owned = nodeOfElement(view, el);
-      if (!owned || !skippable(owned.node)) return null;
+      if (!owned || !drawsOnlyText(owned.node)) return null;
       return readBlockAfresh(view, el, owned.node, this.readings, zoom);
     });
   }
@@ -1020,7 +1020,7 @@ class PaginationView {
         const owned = nodeOfElement(view, el);
         if (!owned) continue;
         const { pos, node } = owned;
-                const own = parseFloat(getComputedStyle(el).marginTop) || 0;
+        const own = parseFloat(getComputedStyle(el).marginTop) || 0;
         const style = `margin-top:${Math.round(own + px)}px;--beside-margin:${px}px;--beside-own:${own}px`;
         marks.push(Decoration.node(pos, pos + node.nodeSize, { class: "page-split-beside", style }, { key: "page-split-beside", style }));
       }
