@@ -85,6 +85,15 @@ export function programsOf(home) {
   return copies.filter((p) => !ids.has(parentOf(p.pid))).map((p) => p.pid);
 }
 
+/** The lines of a session's log that warn of a fault, at most the last 40. */
+function troubles(log) {
+  return log
+    .split("\n")
+    .filter((line) => /WARNING|CRITICAL|ERROR|died|crash|Segmentation|Abort/i.test(line))
+    .slice(-40)
+    .join("\n");
+}
+
 async function until(what, done, ms = 10000) {
   const deadline = Date.now() + ms;
   while (!done()) {
@@ -198,6 +207,10 @@ export async function startApp({ args = [], cwd = root, env: extraEnv = {}, home
           await withTimeout(driver.quit(), 10000, "Ending the session");
           await until("The program was still running", () => programsOf(home).length === 0);
         } finally {
+          // What the program and its engine warned of, so that a rare
+          // failure on a loaded machine leaves more than its timeout.
+          const said = troubles(log);
+          if (said) console.log(`The program's warnings in this session:\n${said}`);
           await stop();
         }
       },
