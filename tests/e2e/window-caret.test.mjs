@@ -49,7 +49,7 @@ describe("the drawn caret in the window", { timeout: 120000 }, () => {
     const got = await waitFor("the caret at the line's left end", async () => {
       const m = await driver.executeScript(caretAndLine);
       return m && m.dir === "rtl" && Math.abs(m.caret - m.left) <= 2 ? m : null;
-    }, 10000).catch(async () => driver.executeScript(caretAndLine));
+    }).catch(async () => driver.executeScript(caretAndLine));
     mkdirSync(output, { recursive: true });
     writeFileSync(path.join(output, "rtl-end.png"), Buffer.from(await driver.takeScreenshot(), "base64"));
     assert.ok(got && got.drawn, "the editor carries drawn-caret");
@@ -94,7 +94,7 @@ describe("the drawn caret in the window", { timeout: 120000 }, () => {
         const p = node && (node.nodeType === 1 ? node : node.parentElement).closest("p");
         return p ? { text: p.textContent, atEnd: sel.focusOffset === (node.nodeType === 3 ? node.length : node.childNodes.length) } : null;`);
       return w && w.text === expected && w.atEnd ? w : null;
-    }, 10000).catch(() => null);
+    }).catch(() => null);
     mkdirSync(output, { recursive: true });
     writeFileSync(path.join(output, "page-gap.png"), Buffer.from(await driver.takeScreenshot(), "base64"));
     assert.ok(where, `the caret at the end of "${expected}"`);

@@ -205,7 +205,9 @@ export async function startApp({ args = [], cwd = root, env: extraEnv = {}, home
         closed = true;
         try {
           await withTimeout(driver.quit(), 10000, "Ending the session");
-          await until("The program was still running", () => programsOf(home).length === 0);
+          // The program ends once its running writes are done, which a
+          // loaded machine's disk may take seconds over.
+          await until("The program was still running", () => programsOf(home).length === 0, 30000);
         } finally {
           // What the program and its engine warned of, so that a rare
           // failure on a loaded machine leaves more than its timeout.
