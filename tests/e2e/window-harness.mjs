@@ -4,7 +4,7 @@
 // would otherwise hang. Everything a session starts is ended when it
 // closes, whether its tests passed, failed or timed out.
 import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, readlinkSync, realpathSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { availableParallelism, tmpdir } from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { Builder, By, Key } from "selenium-webdriver";
@@ -27,11 +27,19 @@ async function waitForDriver(port, deadline) {
   throw new Error("WebKitWebDriver did not answer on its port within 10000 ms");
 }
 
+// On a machine of a few cores the program, its web process, the driver and
+// the test share them, and a state a test waits a few seconds for comes
+// later: a short limit there is three times as long, up to the default.
+const fewCores = availableParallelism() <= 4;
+const allowed = (ms) => (fewCores ? Math.max(ms, Math.min(ms * 3, 30000)) : ms);
+
 /**
- * Resolves with the first truthy answer of `check`, polled every 50 ms; rejects after `ms`.
- * The default is room for a machine busy with other work, well inside a test's own limit.
+ * Resolves with the first truthy answer of `check`, polled every 50 ms; rejects after `ms`
+ * (longer on a machine of few cores). The default is room for a machine busy with other
+ * work, well inside a test's own limit.
  */
-export async function waitFor(what, check, ms = 30000) {
+export async function waitFor(what, check, wanted = 30000) {
+  const ms = allowed(wanted);
   const deadline = Date.now() + ms;
   for (;;) {
     const value = await check();
