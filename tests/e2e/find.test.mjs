@@ -150,6 +150,23 @@ describe("the find bar", { timeout: 90000 }, () => {
     await until("the replacement", async () => (await documentText())[1] === "omega x delta" || (await documentText()));
   });
 
+  it("a match in a program's title is painted over the title's text", async () => {
+    const program = { type: "code_block", attrs: { head: { title: "Sorting the zebra list" } }, content: [text("sort(words)")] };
+    await openOn([para(text("alpha and zebra")), program]);
+    await page.keyboard.press("Control+f");
+    await page.waitForSelector(".find-bar .find-field");
+    await page.keyboard.type("zebra");
+    await countIs("1/2");
+    await page.waitForFunction(() => CSS.highlights.get("found-head")?.size > 0, null, { timeout: 10000 });
+    // The highlight's rule reaches the title's text: drawn with the highlight,
+    // the title differs from the title drawn without it.
+    const title = page.locator(`${editor} .doc-code-title`);
+    const withMark = await title.screenshot();
+    await page.evaluate(() => CSS.highlights.delete("found-head"));
+    const without = await title.screenshot();
+    assert.ok(!withMark.equals(without), "the match in the title is drawn without its mark");
+  });
+
   it("Escape closes the bar and gives the caret back to the text", async () => {
     await openOn(sample);
     await page.keyboard.press("Control+f");

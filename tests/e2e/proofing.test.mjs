@@ -152,6 +152,13 @@ test("a misspelt word in a program's title is painted in the title", async () =>
   assert.deepEqual(painted.ranges, [["doc-code-title", "speling"]]);
   assert.equal(painted.marked.length, 1);
   assert.match(painted.marked[0], /\bwriting-in-head writing-in-title\b/);
+  // The highlight's rule reaches the title's text: the title drawn with the
+  // highlight differs from the title drawn without it.
+  const title = page.locator(".ProseMirror .doc-code-title");
+  const withMark = await title.screenshot();
+  await page.evaluate(() => CSS.highlights.delete("writing-head"));
+  const without = await title.screenshot();
+  assert.ok(!withMark.equals(without), "the misspelt word in the title is drawn without its mark");
 });
 
 test("\"then\" written for \"than\" after a comparative is underlined", async () => {

@@ -193,7 +193,10 @@ function writeDirections(view: EditorView, prev: EditorState | null): void {
   const map = directionMap(doc);
   const before = prev ? directionMap(prev.doc) : map;
   if (prev && map === before) return;
-  const whole = !prev || doc.attrs !== prev.doc.attrs || map.base !== before.base;
+  // A change of the document's settings alone (its faces, its margins)
+  // keeps every block where it was: only the blocks whose direction it
+  // turned are written, as for any change elsewhere.
+  const whole = !prev || map.base !== before.base;
   const span = whole ? { from: 0, to: doc.content.size, shift: 0 } : changedBlocks(prev.doc, doc);
   const from = span ? span.from : -1;
   const to = span ? span.to : -1;
@@ -215,12 +218,26 @@ interface Drawn {
   set: DecorationSet;
 }
 
+/// Every node the direction map gives a direction, with its place and
+/// direction, in document order: found in one walk down the blocks (the map
+/// looks inside no text block and no program), where looking each up by its
+/// place would walk the blocks before it, the square of a long document's
+/// blocks for a change of its settings.
+function directedNodes(doc: PMNode, map: DirectionMap): { pos: number; node: PMNode; dir: TextDir }[] {
+  const out: { pos: number; node: PMNode; dir: TextDir }[] = [];
+  doc.descendants((node, pos) => {
+    const dir = map.dirs.get(pos);
+    if (dir) out.push({ pos, node, dir });
+    return !node.isTextblock && node.type.name !== "code_block";
+  });
+  return out;
+}
+
 function drawAll(doc: PMNode, endMarker: boolean): Drawn {
   const map = directionMap(doc);
   const decos: Decoration[] = [];
-  for (const [pos, dir] of map.dirs) {
-    const node = doc.nodeAt(pos);
-    if (node && !directed.has(node.type.name)) decos.push(Decoration.node(pos, pos + node.nodeSize, { dir }));
+  for (const { pos, node, dir } of directedNodes(doc, map)) {
+    if (!directed.has(node.type.name)) decos.push(Decoration.node(pos, pos + node.nodeSize, { dir }));
   }
   if (endMarker) for (const at of endMarkerPlaces(doc)) decos.push(endMarkerWidget(at));
   return { map, set: DecorationSet.create(doc, decos) };

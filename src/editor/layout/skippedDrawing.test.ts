@@ -1,5 +1,6 @@
+// @vitest-environment jsdom
 import { describe, expect, it } from "vitest";
-import { BatchSizer, redrawOrder } from "./skippedDrawing";
+import { BatchSizer, SkippedDrawing, redrawOrder } from "./skippedDrawing";
 
 // Skips 3000 blocks on a page whose batches cost `own` ms of the page's own
 // plus `perBlock` ms a block: how many batches it takes and the dearest one
@@ -92,5 +93,56 @@ describe("the order in which stale blocks are drawn again", () => {
     ["a block across the band's edge counts as in it", [block("far", 9000), block("edge", 950, 200)], 1100, 1300, ["edge", "far"]],
   ])("%s", (_name, blocks, from, to, order) => {
     expect(redrawOrder(blocks, from, to).map((b) => b.name)).toEqual(order);
+  });
+});
+
+describe("drawing the skipped blocks again after a change of faces or measure", () => {
+  // Six far blocks skipped at 10 px, then read anew at 20 px; the idle
+  // batches run when the test says.
+  function skippedSix() {
+    const idle: (() => void)[] = [];
+    const skipped = new SkippedDrawing((fn) => idle.push(fn), true);
+    const els = Array.from({ length: 6 }, () => document.body.appendChild(document.createElement("p")));
+    let redrawn = 0;
+    skipped.reread = (batch) => batch.map(() => 20);
+    skipped.onRedrawn = () => redrawn++;
+    skipped.skipOnly(els.map((el, i) => ({ el, height: 10, top: 1000 + i * 100 })));
+    const runIdle = () => idle.splice(0).forEach((fn) => fn());
+    runIdle();
+    return { skipped, els, runIdle, redrawn: () => redrawn };
+  }
+  const size = (el: HTMLElement) => (el.style.contentVisibility === "auto" ? el.style.getPropertyValue("contain-intrinsic-block-size") : "drawn");
+
+  it("draws the stale blocks, then skips them again at their new sizes, and tells once the last is", () => {
+    const { skipped, els, runIdle, redrawn } = skippedSix();
+    expect(els.map(size)).toEqual(Array(6).fill("10px"));
+    skipped.redrawAll(0, 500);
+    expect(skipped.redrawing).toBe(true);
+    runIdle();
+    // Read anew and drawn until the next batch skips them again: the pass still waits.
+    expect(els.map(size)).toEqual(Array(6).fill("drawn"));
+    expect([skipped.redrawing, redrawn()]).toEqual([true, 0]);
+    runIdle();
+    expect(els.map(size)).toEqual(Array(6).fill("20px"));
+    expect([skipped.redrawing, skipped.waiting, redrawn()]).toEqual([false, false, 1]);
+  });
+
+  it("leaves drawn a block read anew that is shown before it is skipped again", () => {
+    const { skipped, els, runIdle } = skippedSix();
+    skipped.redrawAll(0, 500);
+    runIdle();
+    skipped.show(els[2]);
+    runIdle();
+    expect(els.map(size)).toEqual(["20px", "20px", "drawn", "20px", "20px", "20px"]);
+    expect(skipped.has(els[2])).toBe(false);
+  });
+
+  it("skips a block read anew only where the pages ask, once they ask again", () => {
+    const { skipped, els, runIdle } = skippedSix();
+    skipped.redrawAll(0, 500);
+    runIdle();
+    skipped.skipOnly([{ el: els[0], height: 20, top: 1000 }]);
+    runIdle();
+    expect(els.map(size)).toEqual(["20px", "drawn", "drawn", "drawn", "drawn", "drawn"]);
   });
 });

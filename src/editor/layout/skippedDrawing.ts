@@ -143,6 +143,11 @@ export class SkippedDrawing {
   // faces, another measure), nearest the view first, waiting for an idle
   // batch to draw them again and read them.
   private stale = new Map<HTMLElement, FarBlock>();
+  // The blocks the last redrawing batch drew again and read anew, drawn
+  // still, with the room inside their edges: the next batch skips them at
+  // their new sizes as it draws its own blocks again, so that the page is
+  // laid out once a batch rather than twice.
+  private readAnew: { block: FarBlock; inner: number }[] = [];
   private scheduled = false;
   private readonly sizer = new BatchSizer();
   // Drawing a block again lays out its text and reads its lines: batches start small.
@@ -181,13 +186,13 @@ export class SkippedDrawing {
 
   /// Whether blocks still wait for an idle batch.
   get waiting(): boolean {
-    return (this.pending.size > 0 || this.stale.size > 0) && !this.stopped;
+    return (this.pending.size > 0 || this.stale.size > 0 || this.readAnew.length > 0) && !this.stopped;
   }
 
   /// Whether skipped blocks still wait to be drawn again and read anew:
   /// until then their written sizes are those of the drawing before.
   get redrawing(): boolean {
-    return this.stale.size > 0 && !this.stopped;
+    return (this.stale.size > 0 || this.readAnew.length > 0) && !this.stopped;
   }
 
   /// Makes `blocks` the blocks skipped: every other one is drawn again at
@@ -196,8 +201,10 @@ export class SkippedDrawing {
   skipOnly(blocks: readonly FarBlock[]): void {
     if (!this.canSkip) return;
     const wanted = new Map(blocks.map((b) => [b.el, b]));
-    // A block still waiting to be read anew keeps the size of the drawing before.
+    // A block still waiting to be read anew keeps the size of the drawing
+    // before; one read anew is drawn, and skipped here only if wanted.
     for (const el of [...this.stale.keys()]) this.show(el);
+    this.readAnew = [];
     for (const el of [...this.skipped.keys()]) if (!wanted.has(el)) this.show(el);
     this.pending = new Map();
     for (const b of blocks) {
@@ -212,6 +219,7 @@ export class SkippedDrawing {
   show(el: HTMLElement): void {
     this.pending.delete(el);
     this.stale.delete(el);
+    if (this.readAnew.length > 0) this.readAnew = this.readAnew.filter((r) => r.block.el !== el);
     if (!this.skipped.delete(el)) return;
     el.style.removeProperty("content-visibility");
     el.style.removeProperty("contain-intrinsic-block-size");
@@ -221,6 +229,7 @@ export class SkippedDrawing {
   showAll(): void {
     this.pending = new Map();
     this.stale = new Map();
+    this.readAnew = [];
     for (const el of [...this.skipped.keys()]) this.show(el);
   }
 
@@ -232,6 +241,8 @@ export class SkippedDrawing {
   /// now are read by the next pass.
   redrawAll(from: number, to: number): void {
     this.pending = new Map();
+    // Those read anew were read for the drawing before this one; they are drawn.
+    this.readAnew = [];
     const rest: FarBlock[] = [];
     for (const [el, b] of [...this.skipped]) {
       if (b.top < to && b.top + b.height > from) this.show(el);
@@ -256,7 +267,7 @@ export class SkippedDrawing {
   }
 
   private schedule(): void {
-    if (this.scheduled || this.stopped || (this.pending.size === 0 && this.stale.size === 0)) return;
+    if (this.scheduled || this.stopped || (this.pending.size === 0 && this.stale.size === 0 && this.readAnew.length === 0)) return;
     this.scheduled = true;
     this.idle(() => {
       this.scheduled = false;
@@ -269,7 +280,7 @@ export class SkippedDrawing {
   // browser's share stays within the budget.
   private runBatch(): void {
     if (this.stopped) return;
-    if (this.stale.size > 0) {
+    if (this.stale.size > 0 || this.readAnew.length > 0) {
       this.redrawBatch();
       return;
     }
@@ -299,10 +310,16 @@ export class SkippedDrawing {
     this.skipped.set(b.el, b);
   }
 
-  // Draws the next batch of stale blocks again, reads them anew and skips
-  // them at their new sizes, all in one task: the browser lays out only
-  // these blocks' text, never the whole page's at once.
+  // Skips the blocks the batch before read anew at their new sizes, draws
+  // the next batch of stale blocks again and reads them, all in one task:
+  // the browser lays out only these blocks' text, never the whole page's at
+  // once, and lays the page out once for both (the reading), where skipping
+  // the blocks it just read would have it laid out again.
   private redrawBatch(): void {
+    const started = performance.now();
+    const read = this.readAnew;
+    this.readAnew = [];
+    for (const { block, inner } of read) if (block.el.isConnected) this.skipAt(block, inner);
     const batch: FarBlock[] = [];
     for (const [el, b] of this.stale) {
       if (batch.length >= this.redrawSizer.size) break;
@@ -311,29 +328,26 @@ export class SkippedDrawing {
       else this.skipped.delete(el);
     }
     if (batch.length > 0) {
-      const started = performance.now();
       for (const b of batch) {
+        // Drawn until the next batch skips it again.
+        this.skipped.delete(b.el);
         b.el.style.removeProperty("content-visibility");
         b.el.style.removeProperty("contain-intrinsic-block-size");
       }
       const els = batch.map((b) => b.el);
       const heights = this.reread?.(els) ?? els.map((el) => el.getBoundingClientRect().height);
-      const inner = batch.map((b, i) => {
-        const h = heights[i];
-        if (h === null || !Number.isFinite(h)) return null;
-        const cs = getComputedStyle(b.el);
-        return h - edges.reduce((sum, k) => sum + (parseFloat(cs[k]) || 0), 0);
-      });
       batch.forEach((b, i) => {
         const h = heights[i];
-        const room = inner[i];
-        if (h === null || room === null) this.skipped.delete(b.el);
-        else this.skipAt({ el: b.el, height: h, top: b.top }, room);
+        if (h === null || !Number.isFinite(h)) return;
+        const cs = getComputedStyle(b.el);
+        const inner = h - edges.reduce((sum, k) => sum + (parseFloat(cs[k]) || 0), 0);
+        this.readAnew.push({ block: { el: b.el, height: h, top: b.top }, inner });
       });
-      void batch[0].el.ownerDocument.documentElement.offsetHeight;
+      // A block's share includes its being skipped again in the next batch,
+      // which costs about what this one's skipping of the last batch cost.
       this.redrawSizer.record(batch.length, performance.now() - started);
     }
-    if (this.stale.size === 0) this.onRedrawn?.();
+    if (this.stale.size === 0 && this.readAnew.length === 0) this.onRedrawn?.();
   }
 }
 
