@@ -13,8 +13,9 @@ namespace corvel {
 std::optional<TokenSpan> ExprSequence::run(std::size_t c, TokenSlice tokens, CharSlice source) const {
   TokenSpan window(c, c);
   std::size_t p = c;
-  for (const auto& step : steps_) {
-    auto r = step->run(p, tokens, source);
+  for (std::size_t i = 0; i < steps_.size(); ++i) {
+    const ExprStep* leaf = leaves_[i];
+    const std::optional<TokenSpan> r = leaf ? leaf->run_step(p, tokens, source) : steps_[i]->run(p, tokens, source);
     if (!r) return std::nullopt;
     if (r->end > r->start) {
       window.start = std::min(window.start, r->start);
@@ -71,6 +72,7 @@ StartSet ExprSequence::needs_set() const {
 }
 
 ExprSequence&& ExprSequence::then(ExprBox expr) {
+  leaves_.push_back(dynamic_cast<const ExprStep*>(expr.get()));
   steps_.push_back(std::move(expr));
   return std::move(*this);
 }
@@ -93,7 +95,9 @@ ExprSequence&& ExprSequence::then_spaced_list(ExprSequence sequence) {
 }
 
 ExprSequence&& ExprSequence::extend(ExprSequence other) {
-  for (auto& s : other.steps_) steps_.push_back(std::move(s));
+  for (auto& s : other.steps_) then(std::move(s));
+  other.steps_.clear();
+  other.leaves_.clear();
   return std::move(*this);
 }
 

@@ -90,6 +90,10 @@ public:
 
 private:
   std::vector<ExprBox> steps_;
+  // For each step, the step itself when it is a one-token-slice leaf
+  // (an `ExprStep`), else null: `run` calls a leaf's `step` straight,
+  // instead of through its `run`.
+  std::vector<const ExprStep*> leaves_;
 };
 
 /// A phrase matched token by token: words in any ASCII case, punctuation
