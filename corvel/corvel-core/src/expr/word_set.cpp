@@ -17,25 +17,40 @@ WordSet::WordSet(const std::vector<std::string_view>& words) {
 
 WordSet WordSet::be_forms() { return WordSet{"be", "am", "is", "are", "was", "were", "been", "being"}; }
 
+namespace {
+
+Char match_fold(Char c) { return ascii_fold(normalize_word_char(c)); }
+
+}  // namespace
+
+void WordSet::keep_folded(const InlineChars& word) {
+  InlineChars folded;
+  for (Char c : word.content()) folded.push(match_fold(c));
+  folded_.push_back(std::move(folded));
+}
+
 void WordSet::add(std::string_view word) {
   InlineChars chars = InlineChars::from_str(word);
   for (const auto& w : words_) {
     if (w == chars) return;
   }
+  keep_folded(chars);
   words_.push_back(std::move(chars));
 }
 
 void WordSet::extend_from_words(std::span<const InlineChars> words) {
-  for (const auto& w : words) words_.push_back(w);
+  for (const auto& w : words) {
+    keep_folded(w);
+    words_.push_back(w);
+  }
 }
 
 bool WordSet::contains_chars(CharSlice chars) const {
-  auto fold = [](Char c) { return ascii_fold(normalize_word_char(c)); };
-  for (const auto& w : words_) {
-    CharSlice word = w.content();
+  for (const auto& w : folded_) {
+    const CharSlice word = w.content();
     if (word.size() != chars.size()) continue;
     bool equal = true;
-    for (std::size_t i = 0; i < word.size() && equal; ++i) equal = fold(word[i]) == fold(chars[i]);
+    for (std::size_t i = 0; i < word.size() && equal; ++i) equal = word[i] == match_fold(chars[i]);
     if (equal) return true;
   }
   return false;
