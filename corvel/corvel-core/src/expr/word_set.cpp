@@ -23,10 +23,10 @@ Char match_fold(Char c) { return ascii_fold(normalize_word_char(c)); }
 
 }  // namespace
 
-void WordSet::keep_folded(const InlineChars& word) {
-  InlineChars folded;
-  for (Char c : word.content()) folded.push(match_fold(c));
-  folded_.push_back(std::move(folded));
+void WordSet::note_fold(const InlineChars& word) {
+  for (Char c : word.content()) {
+    if (match_fold(c) != c) folded_ = false;
+  }
 }
 
 void WordSet::add(std::string_view word) {
@@ -34,23 +34,27 @@ void WordSet::add(std::string_view word) {
   for (const auto& w : words_) {
     if (w == chars) return;
   }
-  keep_folded(chars);
+  note_fold(chars);
   words_.push_back(std::move(chars));
 }
 
 void WordSet::extend_from_words(std::span<const InlineChars> words) {
   for (const auto& w : words) {
-    keep_folded(w);
+    note_fold(w);
     words_.push_back(w);
   }
 }
 
 bool WordSet::contains_chars(CharSlice chars) const {
-  for (const auto& w : folded_) {
+  for (const auto& w : words_) {
     const CharSlice word = w.content();
     if (word.size() != chars.size()) continue;
     bool equal = true;
-    for (std::size_t i = 0; i < word.size() && equal; ++i) equal = word[i] == match_fold(chars[i]);
+    if (folded_) {
+      for (std::size_t i = 0; i < word.size() && equal; ++i) equal = word[i] == match_fold(chars[i]);
+    } else {
+      for (std::size_t i = 0; i < word.size() && equal; ++i) equal = match_fold(word[i]) == match_fold(chars[i]);
+    }
     if (equal) return true;
   }
   return false;

@@ -34,11 +34,11 @@ public:
   StartSet start_set() const override;
 
 private:
-  void keep_folded(const InlineChars& word);
+  void note_fold(const InlineChars& word);
   std::vector<InlineChars> words_;
-  // Each word as matching folds it, in the same order: folded once here,
-  // a token's chars are folded on their side only.
-  std::vector<InlineChars> folded_;
+  // Whether every word is as matching folds it, as nearly every rule's
+  // words are: then a token's chars are folded on their side only.
+  bool folded_ = true;
 };
 
 }  // namespace corvel
