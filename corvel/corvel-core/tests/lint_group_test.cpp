@@ -129,6 +129,36 @@ TEST(LintGroupCache, EvictsTheLeastRecentlyUsed) {
   EXPECT_EQ(cache.size(), ChunkCache::kCapacity);
 }
 
+// The index finds entries through their places in the list: a cache moved
+// into another (as a checker's group empties its cache) must still find,
+// refresh and push out the entries it took over.
+TEST(LintGroupCache, AMovedCacheKeepsItsOrder) {
+  auto key = [](std::size_t i) {
+    const Char c = static_cast<Char>(i);
+    return ChunkKey{InlineChars::from_chars(CharSlice(&c, 1)), 7};
+  };
+  ChunkCache from;
+  RuleResults first;
+  first["Rule"] = {};
+  from.put(key(0), first);
+  for (std::size_t i = 1; i < ChunkCache::kCapacity; ++i) from.put(key(i), {});
+  ChunkCache cache;
+  cache.put(key(9000), {});
+  cache = std::move(from);
+  ASSERT_NE(cache.get(key(0)), nullptr);
+  EXPECT_EQ(*cache.get(key(0)), first);
+  EXPECT_EQ(cache.get(key(9000)), nullptr);
+  cache.put(key(5000), {});
+  EXPECT_NE(cache.get(key(0)), nullptr);
+  EXPECT_EQ(cache.get(key(1)), nullptr);
+  EXPECT_EQ(cache.size(), ChunkCache::kCapacity);
+  ChunkCache moved(std::move(cache));
+  moved.put(key(5001), {});
+  EXPECT_EQ(moved.get(key(2)), nullptr);
+  EXPECT_NE(moved.get(key(5000)), nullptr);
+  EXPECT_EQ(moved.size(), ChunkCache::kCapacity);
+}
+
 TEST(LintGroupCache, EarlierSettingsAreFoundAgainWhenTheyReturn) {
   CountingGroup g;
   const Document doc = Document::from_phrase("One. Two.");

@@ -284,12 +284,18 @@ void NpChunker::fast_scores_into(std::span<const std::uint32_t> word_ids, std::s
   const std::size_t n = word_ids.size();
   out.resize(n);
   if (n == 0) return;
-  // Scratch kept by the thread: sentences come one after another.
+  // Scratch kept by the thread: sentences come one after another. It only
+  // grows: every row a sentence reads it writes first, so a shorter
+  // sentence leaves the rows past its own as they were, and a longer one
+  // after it clears none of them again.
   thread_local std::vector<float> xf, xr, hf, hr;
-  xf.resize(n * kRow);
-  xr.resize(n * kRow);
-  hf.resize(n * kLane);
-  hr.resize(n * kLane);
+  auto at_least = [](std::vector<float>& scratch, std::size_t size) {
+    if (scratch.size() < size) scratch.resize(size);
+  };
+  at_least(xf, n * kRow);
+  at_least(xr, n * kRow);
+  at_least(hf, n * kLane);
+  at_least(hr, n * kLane);
 #ifdef CORVEL_CHUNKER_AVX2
   if (wide_allowed && has_avx2()) {
     for (std::size_t t = 0; t < n; ++t) {

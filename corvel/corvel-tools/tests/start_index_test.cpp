@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <fstream>
 
 #include <nlohmann/json.hpp>
@@ -122,6 +123,35 @@ TEST(StartIndex, NoRuleMatchesInAChunkWithoutATokenItNeeds) {
   EXPECT_GT(filtered, 0u);
   EXPECT_GT(gated, 0u);
   EXPECT_GT(skipped, 0u);
+}
+
+// The index turns most words away by their length and their first and last
+// chars, folded, before it reads them whole: a word in another case, with a
+// typographic apostrophe, or longer than the lengths it tells apart, must
+// still be listed wherever the start set admits it, and nowhere else.
+TEST(StartIndex, ListsEveryWordItsStartSetAdmits) {
+  const std::vector<StartSet> starts = {
+      StartSet::of_words({U"don't", U"a", U"internationalizations", U"x", U"\u00e9t\u00e9"}),
+      StartSet::of_words({U"say", U"internationalisation"})};
+  const RuleStartIndex index = RuleStartIndex::of_start_sets(starts);
+  const std::string text =
+      "Don\u2019t say A or a; DON'T dont SAY. Internationalizations, internationalisation and X x xx "
+      "\u00c9t\u00e9 \u00e9t\u00e9 \u00e9t\u00e0 says.";
+  const Document document = new_document(text, *MutableDictionary::shared_curated());
+  std::vector<std::vector<std::uint32_t>> cursors;
+  index.collect(document.tokens(), document.source(), cursors);
+  ASSERT_EQ(cursors.size(), starts.size());
+  const std::array<std::size_t, 2> admitted = {8, 3};
+  for (std::size_t rule = 0; rule < starts.size(); ++rule) {
+    std::vector<std::uint32_t> expected;
+    for (std::size_t i = 0; i < document.tokens().size(); ++i) {
+      if (starts[rule].admits(document.tokens()[i], document.source())) {
+        expected.push_back(static_cast<std::uint32_t>(i));
+      }
+    }
+    EXPECT_EQ(expected.size(), admitted[rule]) << "rule " << rule;
+    EXPECT_EQ(cursors[rule], expected) << "rule " << rule;
+  }
 }
 
 // A whole-text rule's pattern searched sentence by sentence only where a

@@ -4,8 +4,6 @@
 
 namespace corvel {
 
-CharSlice Document::span_content(const Span& span) const { return corvel::span_content(span, *source_); }
-
 std::string Document::span_text(const Span& span) const {
   return chars_to_string(corvel::span_content(span, *source_));
 }

@@ -8,15 +8,9 @@ std::unique_ptr<MatchIter> Expr::iter_matches(TokenSlice tokens, CharSlice sourc
   return std::make_unique<MatchIter>(*this, tokens, source);
 }
 
-std::optional<TokenSpan> ExprStep::run(std::size_t cursor, TokenSlice tokens, CharSlice source) const {
-  if (cursor > tokens.size()) invariant_failure("An expression was run beyond the end of its tokens.");
-  auto n = step(tokens.subspan(cursor), source);
-  if (!n) return std::nullopt;
-  if (*n >= 0) return TokenSpan(cursor, cursor + static_cast<std::size_t>(*n));
-  std::size_t back = static_cast<std::size_t>(-*n);
-  if (back > cursor) invariant_failure("A step reached back before the start of its tokens.");
-  return TokenSpan(cursor - back, cursor);
-}
+void ExprStep::cursor_failure() { invariant_failure("An expression was run beyond the end of its tokens."); }
+
+void ExprStep::reach_failure() { invariant_failure("A step reached back before the start of its tokens."); }
 
 StartSet Expr::needs_set() const {
   StartSet set = start_set();

@@ -13,8 +13,11 @@ namespace corvel {
 std::optional<TokenSpan> ExprSequence::run(std::size_t c, TokenSlice tokens, CharSlice source) const {
   TokenSpan window(c, c);
   std::size_t p = c;
-  for (const auto& step : steps_) {
-    auto r = step->run(p, tokens, source);
+  for (std::size_t i = 0; i < steps_.size(); ++i) {
+    const Expr* step = steps_[i].get();
+    const std::optional<TokenSpan> r = i < 64 && ((leaves_ >> i) & 1u)
+                                           ? static_cast<const ExprStep*>(step)->run_step(p, tokens, source)
+                                           : step->run(p, tokens, source);
     if (!r) return std::nullopt;
     if (r->end > r->start) {
       window.start = std::min(window.start, r->start);
@@ -71,6 +74,7 @@ StartSet ExprSequence::needs_set() const {
 }
 
 ExprSequence&& ExprSequence::then(ExprBox expr) {
+  if (steps_.size() < 64 && dynamic_cast<const ExprStep*>(expr.get())) leaves_ |= std::uint64_t{1} << steps_.size();
   steps_.push_back(std::move(expr));
   return std::move(*this);
 }
@@ -93,7 +97,9 @@ ExprSequence&& ExprSequence::then_spaced_list(ExprSequence sequence) {
 }
 
 ExprSequence&& ExprSequence::extend(ExprSequence other) {
-  for (auto& s : other.steps_) steps_.push_back(std::move(s));
+  for (auto& s : other.steps_) then(std::move(s));
+  other.steps_.clear();
+  other.leaves_ = 0;
   return std::move(*this);
 }
 

@@ -8,14 +8,31 @@
 
 namespace corvel {
 
+WordStep::WordStep(std::string_view word, bool exact) : word_(InlineChars::from_str(word)), exact_(exact) {
+  // Folded once here, the word is compared with each token's chars folded
+  // on their side only; a folded char folds to itself.
+  if (!exact_) {
+    InlineChars folded;
+    for (Char c : word_.content()) folded.push(ascii_fold(c));
+    word_ = std::move(folded);
+  }
+}
+
 std::optional<std::ptrdiff_t> WordStep::step(TokenSlice from, CharSlice source) const {
   if (from.empty() || !from[0].kind.is_word()) return std::nullopt;
-  CharSlice text = span_content(from[0].span, source);
-  CharSlice word = word_.content();
-  if (text.size() != word.size()) return std::nullopt;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    bool same = exact_ ? text[i] == word[i] : ascii_fold(text[i]) == ascii_fold(word[i]);
-    if (!same) return std::nullopt;
+  const Span& span = from[0].span;
+  const CharSlice word = word_.content();
+  // Most tokens a step is tried at differ from its word in length.
+  if (span.len() != word.size()) return std::nullopt;
+  const CharSlice text = span_content(span, source);
+  if (exact_) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (text[i] != word[i]) return std::nullopt;
+    }
+  } else {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (ascii_fold(text[i]) != word[i]) return std::nullopt;
+    }
   }
   return 1;
 }

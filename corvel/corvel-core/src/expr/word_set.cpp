@@ -17,25 +17,44 @@ WordSet::WordSet(const std::vector<std::string_view>& words) {
 
 WordSet WordSet::be_forms() { return WordSet{"be", "am", "is", "are", "was", "were", "been", "being"}; }
 
+namespace {
+
+Char match_fold(Char c) { return ascii_fold(normalize_word_char(c)); }
+
+}  // namespace
+
+void WordSet::note_fold(const InlineChars& word) {
+  for (Char c : word.content()) {
+    if (match_fold(c) != c) folded_ = false;
+  }
+}
+
 void WordSet::add(std::string_view word) {
   InlineChars chars = InlineChars::from_str(word);
   for (const auto& w : words_) {
     if (w == chars) return;
   }
+  note_fold(chars);
   words_.push_back(std::move(chars));
 }
 
 void WordSet::extend_from_words(std::span<const InlineChars> words) {
-  for (const auto& w : words) words_.push_back(w);
+  for (const auto& w : words) {
+    note_fold(w);
+    words_.push_back(w);
+  }
 }
 
 bool WordSet::contains_chars(CharSlice chars) const {
-  auto fold = [](Char c) { return ascii_fold(normalize_word_char(c)); };
   for (const auto& w : words_) {
-    CharSlice word = w.content();
+    const CharSlice word = w.content();
     if (word.size() != chars.size()) continue;
     bool equal = true;
-    for (std::size_t i = 0; i < word.size() && equal; ++i) equal = fold(word[i]) == fold(chars[i]);
+    if (folded_) {
+      for (std::size_t i = 0; i < word.size() && equal; ++i) equal = word[i] == match_fold(chars[i]);
+    } else {
+      for (std::size_t i = 0; i < word.size() && equal; ++i) equal = match_fold(word[i]) == match_fold(chars[i]);
+    }
     if (equal) return true;
   }
   return false;

@@ -99,33 +99,34 @@ std::uint64_t LintGroupSettings::digest(std::uint64_t seed) const {
   return h.state;
 }
 
-std::size_t ChunkCache::KeyHash::operator()(const ChunkKey& key) const {
+std::size_t ChunkCache::hash_of(const ChunkKey& key) {
   // A char at a time, not a byte: every chunk of a check is hashed as it
-  // is looked up, stored and pushed out again.
+  // is looked up and stored.
   std::uint64_t h = 0xcbf29ce484222325ULL ^ key.settings_digest;
   for (Char c : key.chars.content()) h = (((h << 5) | (h >> 59)) ^ c) * 0x9e3779b97f4a7c15ULL;
   return static_cast<std::size_t>(h ^ (h >> 31));
 }
 
 const RuleResults* ChunkCache::get(const ChunkKey& key) {
-  auto it = index_.find(key);
+  auto it = index_.find(Probe{&key, hash_of(key)});
   if (it == index_.end()) return nullptr;
-  recency_.splice(recency_.begin(), recency_, it->second);
-  return &it->second->second;
+  recency_.splice(recency_.begin(), recency_, *it);
+  return &(*it)->results;
 }
 
 void ChunkCache::put(ChunkKey key, RuleResults value) {
-  if (auto it = index_.find(key); it != index_.end()) {
-    it->second->second = std::move(value);
-    recency_.splice(recency_.begin(), recency_, it->second);
+  const std::size_t hash = hash_of(key);
+  if (auto it = index_.find(Probe{&key, hash}); it != index_.end()) {
+    (*it)->results = std::move(value);
+    recency_.splice(recency_.begin(), recency_, *it);
     return;
   }
   if (index_.size() >= kCapacity) {
-    index_.erase(recency_.back().first);
+    index_.erase(std::prev(recency_.end()));
     recency_.pop_back();
   }
-  recency_.emplace_front(key, std::move(value));
-  index_.emplace(std::move(key), recency_.begin());
+  recency_.push_front(Entry{std::move(key), hash, std::move(value)});
+  index_.insert(recency_.begin());
 }
 
 LintGroup LintGroup::new_empty() {

@@ -18,6 +18,23 @@ std::uint64_t RuleStartIndex::digest(CharSlice word) {
   return h;
 }
 
+namespace {
+
+Char start_fold(Char c) { return ascii_fold(normalize_word_char(c)); }
+
+}  // namespace
+
+std::size_t RuleStartIndex::shape_of(CharSlice word) {
+  const std::size_t first = word.empty() ? 0 : start_fold(word.front()) & 31;
+  const std::size_t last = word.empty() ? 0 : start_fold(word.back()) & 31;
+  return (std::min<std::size_t>(word.size(), 15) << 10) | (first << 5) | last;
+}
+
+bool RuleStartIndex::may_be_indexed(CharSlice word) const {
+  const std::size_t shape = shape_of(word);
+  return (shapes_[shape / 64] >> (shape % 64)) & 1u;
+}
+
 RuleStartIndex::RuleStartIndex(std::span<const ExprLinter* const> rules) {
   std::vector<StartSet> starts, needs;
   starts.reserve(rules.size());
@@ -53,7 +70,12 @@ void RuleStartIndex::build(std::span<const StartSet> starts, std::span<const Sta
   list_count_ = count;
   std::vector<std::pair<std::uint64_t, std::uint32_t>> words;
   auto list_under = [&](const StartSet& set, std::uint32_t list) {
-    for (const std::u32string& word : set.words) words.emplace_back(digest(CharSlice(word.data(), word.size())), list);
+    for (const std::u32string& word : set.words) {
+      const CharSlice key(word.data(), word.size());
+      words.emplace_back(digest(key), list);
+      const std::size_t shape = shape_of(key);
+      shapes_[shape / 64] |= std::uint64_t{1} << (shape % 64);
+    }
     for (std::size_t tag = 0; tag < kTags; ++tag) {
       if (set.tags & (1u << tag)) by_tag_[tag].push_back(list);
     }
@@ -164,7 +186,9 @@ void RuleStartIndex::collect(TokenSlice chunk, CharSlice source, std::vector<std
       for (std::uint32_t rule : by_tag_[static_cast<std::size_t>(*tag)]) take(rule, cursor);
     }
     if (word_digests_.empty()) continue;
-    const std::uint64_t d = digest(span_content(token.span, source));
+    const CharSlice word = span_content(token.span, source);
+    if (!may_be_indexed(word)) continue;
+    const std::uint64_t d = digest(word);
     const std::ptrdiff_t found = find_digest(d);
     if (found < 0) continue;
     const auto at = static_cast<std::size_t>(found);

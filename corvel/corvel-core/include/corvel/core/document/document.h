@@ -36,8 +36,9 @@ public:
   std::vector<Token>& tokens_mut() { return tokens_; }
 
   /// The chars of a span of this document ("Failed to get content for
-  /// span." when it lies outside).
-  CharSlice span_content(const Span& span) const;
+  /// span." when it lies outside). Inline: the rules ask it for most tokens
+  /// they look at.
+  CharSlice span_content(const Span& span) const { return corvel::span_content(span, *source_); }
   /// The same as text; the same failure message.
   std::string span_text(const Span& span) const;
   /// The chars of one token.

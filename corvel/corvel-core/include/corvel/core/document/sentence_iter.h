@@ -9,10 +9,19 @@
 
 namespace corvel {
 
-/// A period, exclamation or question mark, or a paragraph break.
-bool token_is_sentence_end_or_break(const Token& token);
+/// A period, exclamation or question mark, or a paragraph break. Inline:
+/// every walk over sentences or clauses asks it of each token.
+inline bool token_is_sentence_end_or_break(const Token& token) {
+  const TokenKind& kind = token.kind;
+  return kind.tag == TokenTag::ParagraphBreak || kind.is_punct(PunctKind::Period) ||
+         kind.is_punct(PunctKind::Exclamation) || kind.is_punct(PunctKind::QuestionMark);
+}
 /// A sentence end, or a colon, comma or quotation mark.
-bool token_is_clause_end(const Token& token);
+inline bool token_is_clause_end(const Token& token) {
+  const TokenKind& kind = token.kind;
+  return token_is_sentence_end_or_break(token) || kind.is_punct(PunctKind::Colon) ||
+         kind.is_punct(PunctKind::Comma) || kind.is_punct(PunctKind::Quote);
+}
 
 /// Runs of a slice cut after each token for which `is_end` holds.
 template <bool (*is_end)(const Token&)>

@@ -50,7 +50,24 @@ using ExprBox = std::unique_ptr<Expr>;
 class ExprStep : public Expr {
 public:
   virtual std::optional<std::ptrdiff_t> step(TokenSlice from_cursor, CharSlice source) const = 0;
-  std::optional<TokenSpan> run(std::size_t cursor, TokenSlice tokens, CharSlice source) const final;
+  std::optional<TokenSpan> run(std::size_t cursor, TokenSlice tokens, CharSlice source) const final {
+    return run_step(cursor, tokens, source);
+  }
+  /// What `run` answers, for a caller that knows it holds a step: inline,
+  /// so a sequence's steps, most of them one token each, cost one call.
+  std::optional<TokenSpan> run_step(std::size_t cursor, TokenSlice tokens, CharSlice source) const {
+    if (cursor > tokens.size()) cursor_failure();
+    auto n = step(tokens.subspan(cursor), source);
+    if (!n) return std::nullopt;
+    if (*n >= 0) return TokenSpan(cursor, cursor + static_cast<std::size_t>(*n));
+    const auto back = static_cast<std::size_t>(-*n);
+    if (back > cursor) reach_failure();
+    return TokenSpan(cursor - back, cursor);
+  }
+
+private:
+  [[noreturn]] static void cursor_failure();
+  [[noreturn]] static void reach_failure();
 };
 
 /// Iterates the matches of one expression over one slice: cursors are

@@ -3,6 +3,7 @@
 // expression and hands the sequence back, so a rule's pattern reads as
 // one chain.
 
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
@@ -90,6 +91,10 @@ public:
 
 private:
   std::vector<ExprBox> steps_;
+  // Bit i set: step i (of the first 64) is a leaf, an `ExprStep`, whose
+  // `step` `run` calls straight instead of through the step's own `run`.
+  // One word, not a list: a group holds thousands of short sequences.
+  std::uint64_t leaves_ = 0;
 };
 
 /// A phrase matched token by token: words in any ASCII case, punctuation

@@ -17,12 +17,12 @@ namespace corvel {
 /// folded on both sides (no other case folding).
 class WordStep : public ExprStep {
 public:
-  explicit WordStep(std::string_view word, bool exact = false) : word_(InlineChars::from_str(word)), exact_(exact) {}
+  explicit WordStep(std::string_view word, bool exact = false);
   std::optional<std::ptrdiff_t> step(TokenSlice from, CharSlice source) const override;
   StartSet start_set() const override;
 
 private:
-  InlineChars word_;
+  InlineChars word_;  // A-Z folded, unless exact
   bool exact_;
 };
 

@@ -34,7 +34,11 @@ public:
   StartSet start_set() const override;
 
 private:
+  void note_fold(const InlineChars& word);
   std::vector<InlineChars> words_;
+  // Whether every word is as matching folds it, as nearly every rule's
+  // words are: then a token's chars are folded on their side only.
+  bool folded_ = true;
 };
 
 }  // namespace corvel

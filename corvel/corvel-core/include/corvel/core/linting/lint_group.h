@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "corvel/core/base/inline_chars.h"
@@ -60,6 +61,12 @@ using RuleResults = std::map<std::string, std::vector<Lint>>;
 class ChunkCache {
 public:
   static constexpr std::size_t kCapacity = 1000;
+  ChunkCache() = default;
+  // The index points into the list: a copy would point into the original.
+  ChunkCache(const ChunkCache&) = delete;
+  ChunkCache& operator=(const ChunkCache&) = delete;
+  ChunkCache(ChunkCache&&) = default;
+  ChunkCache& operator=(ChunkCache&&) = default;
   /// The entry, made the most recent; null when absent.
   const RuleResults* get(const ChunkKey& key);
   /// Stores (or replaces) an entry; past the capacity the least recently
@@ -68,12 +75,38 @@ public:
   std::size_t size() const { return index_.size(); }
 
 private:
-  struct KeyHash {
-    std::size_t operator()(const ChunkKey& key) const;
+  // Each entry holds its key once, with the key's hash: the index finds an
+  // entry through its place in the list, and a chunk's chars are hashed
+  // once to look it up and once to store it, never again as it is pushed
+  // out.
+  struct Entry {
+    ChunkKey key;
+    std::size_t hash;
+    RuleResults results;
   };
-  using Entry = std::pair<ChunkKey, RuleResults>;
+  using Place = std::list<Entry>::iterator;
+  static std::size_t hash_of(const ChunkKey& key);
+  // A key looked for, with its hash worked out once.
+  struct Probe {
+    const ChunkKey* key;
+    std::size_t hash;
+  };
+  struct PlaceHash {
+    using is_transparent = void;
+    std::size_t operator()(const Place& place) const { return place->hash; }
+    std::size_t operator()(const Probe& probe) const { return probe.hash; }
+  };
+  struct PlaceEqual {
+    using is_transparent = void;
+    bool operator()(const Place& a, const Place& b) const { return a == b; }
+    bool operator()(const Probe& probe, const Place& place) const { return same(probe, place); }
+    bool operator()(const Place& place, const Probe& probe) const { return same(probe, place); }
+    static bool same(const Probe& probe, const Place& place) {
+      return place->hash == probe.hash && place->key == *probe.key;
+    }
+  };
   std::list<Entry> recency_;  // most recent first
-  std::unordered_map<ChunkKey, std::list<Entry>::iterator, KeyHash> index_;
+  std::unordered_set<Place, PlaceHash, PlaceEqual> index_;
 };
 
 /// How expression rules are searched over a chunk: only at the cursors

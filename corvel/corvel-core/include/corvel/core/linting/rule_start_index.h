@@ -88,6 +88,15 @@ private:
   std::size_t slot_of(std::uint64_t d) const { return static_cast<std::size_t>((d ^ (d >> 29)) & slot_mask_); }
   /// The place of `d` in `word_digests_`, or -1 when no rule lists it.
   std::ptrdiff_t find_digest(std::uint64_t d) const;
+  // One bit for each length (up to 15, longer ones share 15) and folded
+  // first and last char (their low five bits) some indexed word has: most
+  // words of a text are none of the rules' words, and this turns them away
+  // before their chars are read whole. A word whose bit is clear folds to
+  // none of the keys, so no rule can start there.
+  static constexpr std::size_t kShapeBits = 1u << 14;
+  static std::size_t shape_of(CharSlice word);
+  bool may_be_indexed(CharSlice word) const;
+  std::array<std::uint64_t, kShapeBits / 64> shapes_{};
   std::array<std::vector<std::uint32_t>, kTags> by_tag_;
   std::array<std::vector<std::uint32_t>, kKinds> by_kind_;
 };
