@@ -7,8 +7,7 @@ import type { Node as PMNode } from "prosemirror-model";
 import { EditorState, type Transaction } from "prosemirror-state";
 import { EditorView } from "prosemirror-view";
 import { schema } from "../document/schema";
-import { directionPlugin } from "./directionPlugin";
-import { TypingDirection } from "./typingDirection";
+import { drawnDirected, endDirectedViews } from "./testDirectedViews";
 import { doc as docOf, heading, p } from "../document/testDocuments";
 
 const list = (...items: string[]) => schema.node("bullet_list", null, items.map((t) => schema.node("list_item", null, [p(t)])));
@@ -19,20 +18,7 @@ const at = (doc: PMNode, i: number) => {
   return pos;
 };
 
-const views: EditorView[] = [];
-afterEach(() => {
-  for (const v of views.splice(0)) v.destroy();
-  document.body.innerHTML = "";
-});
-
-function drawn(doc: PMNode): EditorView {
-  const place = document.createElement("div");
-  document.body.append(place);
-  const state = EditorState.create({ doc, plugins: [directionPlugin({ now: () => 0, typing: new TypingDirection(), endMarker: false })] });
-  const view = new EditorView(place, { state });
-  views.push(view);
-  return view;
-}
+afterEach(endDirectedViews);
 
 describe("direction decorations after a change", () => {
   const cases: { name: string; doc: PMNode; change: (s: EditorState) => Transaction }[] = [
@@ -47,9 +33,9 @@ describe("direction decorations after a change", () => {
     { name: "a pinned direction set on a line", doc: docOf(p("abc"), p("1"), p("2")), change: (s) => s.tr.setNodeAttribute(at(s.doc, 1), "dir", "rtl") },
   ];
   it.each(cases)("are drawn as afresh after $name", ({ doc, change }) => {
-    const view = drawn(doc);
+    const view = drawnDirected(doc);
     view.dispatch(change(view.state));
-    expect(view.dom.innerHTML).toBe(drawn(view.state.doc).dom.innerHTML);
+    expect(view.dom.innerHTML).toBe(drawnDirected(view.state.doc).dom.innerHTML);
   });
 });
 
@@ -62,7 +48,7 @@ describe("drawn directions", () => {
     { name: "a quotation's paragraphs", doc: docOf(quote(p("مرحبا"), p("7"))), dirs: ["rtl", "rtl"] },
   ];
   it.each(cases)("follow the direction map for $name", ({ doc, dirs }) => {
-    const view = drawn(doc);
+    const view = drawnDirected(doc);
     const shown = [...view.dom.querySelectorAll("p, ul, li")].map((el) => el.getAttribute("dir"));
     expect(shown).toEqual(dirs);
   });
@@ -75,9 +61,9 @@ describe("a document replaced under the view", () => {
     { name: "a Hebrew paragraph where an English one stood", before: docOf(p("hello")), after: docOf(p("שלום עולם"), p("1")) },
     { name: "an English paragraph where a Hebrew one stood", before: docOf(p("שלום"), p("2")), after: docOf(p("hello"), p("2")) },
   ])("is drawn as afresh: $name", ({ before, after }) => {
-    const view = drawn(before);
+    const view = drawnDirected(before);
     view.updateState(EditorState.create({ doc: after, plugins: [...view.state.plugins] }));
-    expect(view.dom.innerHTML).toBe(drawn(after).dom.innerHTML);
+    expect(view.dom.innerHTML).toBe(drawnDirected(after).dom.innerHTML);
   });
 });
 
@@ -100,9 +86,9 @@ describe("blocks of text only", () => {
       change: (s) => s.tr.setNodeAttribute(at(s.doc, 1), "layout", "Quote") },
   ];
   it.each(cases)("are marked after $name", ({ doc, change, want }) => {
-    const view = drawn(doc);
+    const view = drawnDirected(doc);
     if (change) view.dispatch(change(view.state));
     expect(textOnly(view)).toEqual(want);
-    expect(view.dom.innerHTML).toBe(drawn(view.state.doc).dom.innerHTML);
+    expect(view.dom.innerHTML).toBe(drawnDirected(view.state.doc).dom.innerHTML);
   });
 });

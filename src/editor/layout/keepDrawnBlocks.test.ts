@@ -5,27 +5,12 @@
 import { afterEach, describe, expect, it } from "vitest";
 import type { Node as PMNode } from "prosemirror-model";
 import { EditorState, type Transaction } from "prosemirror-state";
-import { EditorView } from "prosemirror-view";
 import { schema } from "../document/schema";
-import { directionPlugin } from "../editing/directionPlugin";
-import { TypingDirection } from "../editing/typingDirection";
+import { drawnDirected, endDirectedViews } from "../editing/testDirectedViews";
 import { doc as docOf, p } from "../document/testDocuments";
 import { keepDrawnBlocks } from "./keepDrawnBlocks";
 
-const views: EditorView[] = [];
-afterEach(() => {
-  for (const v of views.splice(0)) v.destroy();
-  document.body.innerHTML = "";
-});
-
-function drawn(doc: PMNode): EditorView {
-  const place = document.createElement("div");
-  document.body.append(place);
-  const state = EditorState.create({ doc, plugins: [directionPlugin({ now: () => 0, typing: new TypingDirection(), endMarker: false })] });
-  const view = new EditorView(place, { state });
-  views.push(view);
-  return view;
-}
+afterEach(endDirectedViews);
 
 const list = (...items: string[]) => schema.node("bullet_list", null, items.map((t) => schema.node("list_item", null, [p(t)])));
 
@@ -36,11 +21,11 @@ describe("a change of the document's settings", () => {
     { name: "the language, which turns the letterless lines", doc: docOf(p("1"), list("2", "3"), p("abc"), p("4")), change: (s) => s.tr.setDocAttribute("docLanguage", "he") },
   ];
   it.each(cases)("keeps the blocks and draws their directions as afresh: $name", ({ doc, change }) => {
-    const view = drawn(doc);
+    const view = drawnDirected(doc);
     keepDrawnBlocks(view);
     const before = [...view.dom.children];
     view.dispatch(change(view.state));
     expect(before.every((el, i) => el === view.dom.children[i])).toBe(true);
-    expect(view.dom.innerHTML).toBe(drawn(view.state.doc).dom.innerHTML);
+    expect(view.dom.innerHTML).toBe(drawnDirected(view.state.doc).dom.innerHTML);
   });
 });
