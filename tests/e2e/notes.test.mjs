@@ -65,6 +65,26 @@ async function fresh(content = fixture(), { side = "auto", attrs = {} } = {}) {
 // Two animation frames and the cards' moves: the rail lays out in a frame.
 const settle = () => page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(r, 320)))));
 
+// A layout of the rails while a card is held (as its actions folding when
+// the pointer leaves it would ask), two frames for it to run.
+const railLayout = () =>
+  page.evaluate(() => new Promise((r) => {
+    window.dispatchEvent(new Event("tessarel-notes-side"));
+    requestAnimationFrame(() => requestAnimationFrame(r));
+  }));
+
+// The box of `selector` once it has kept its place over two reads 100 ms apart.
+async function steadyBox(selector) {
+  let last = null;
+  for (let tries = 0; tries < 50; tries++) {
+    const box = await page.locator(selector).boundingBox();
+    if (last && box && ["x", "y", "width", "height"].every((k) => Math.abs(box[k] - last[k]) < 0.5)) return box;
+    last = box;
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  throw new Error(`${selector} kept moving for 5 s`);
+}
+
 // Every card as drawn: its note's id, label, box and whether it shows, with the page's box.
 const cards = () =>
   page.evaluate(() => {
@@ -175,6 +195,7 @@ describe("notes beside the page", { timeout: 90000 }, () => {
     await page.mouse.down();
     await page.mouse.move(head.x + 20, head.y + 10, { steps: 2 });
     await page.mouse.move(box.left + 300, head.y + 60, { steps: 6 });
+    await railLayout();
     await page.mouse.up();
     await settle();
     const stored = await page.evaluate(() => window.notesTest.doc().content);
@@ -192,11 +213,16 @@ describe("notes beside the page", { timeout: 90000 }, () => {
       // The grip shows in the card's corner once the card is pointed at, its actions unfolded.
       await page.hover(".note-anchor[data-note-id=nwords] .note-body");
       await settle();
-      const grip = await page.locator(".note-anchor[data-note-id=nwords] .note-resize").boundingBox();
+      // The grip rides the card's lower edge down while the actions unfold,
+      // later on a busy machine: it is pressed once it stands still.
+      const grip = await steadyBox(".note-anchor[data-note-id=nwords] .note-resize");
       await page.mouse.move(grip.x + 3, grip.y + 10);
+      const under = await page.evaluate(([x, y]) => document.elementFromPoint(x, y)?.className ?? null, [grip.x + 3, grip.y + 10]);
+      assert.equal(under, "note-resize", "the pointer stands on the grip");
       await page.mouse.down();
       await page.mouse.move(grip.x + 3 + to / 2, grip.y + 10, { steps: 4 });
       await page.mouse.move(grip.x + 3 + to, grip.y + 10, { steps: 4 });
+      await railLayout();
       await page.mouse.up();
       await settle();
       const w = (await page.evaluate(() => window.notesTest.doc().content)).find((b) => b.type === "note" && b.attrs.id === "nwords").attrs.w;

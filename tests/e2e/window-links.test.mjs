@@ -56,10 +56,15 @@ describe("links in the real window", { timeout: 120000 }, () => {
   const where = () => app.driver.executeScript("return location.href");
   const linkAt = (n) => app.driver.findElement(By.css(`${editor} a.doc-link:nth-of-type(${n})`));
 
-  async function typeLine(text) {
+  // Types `text` at the end of the line and waits for its link (`made`, a
+  // script's condition) before waiting for the links to stand still: the
+  // keys may still be arriving when the typing returns, and links that are
+  // not there yet keep their places trivially.
+  async function typeLine(text, what, made) {
     const { driver } = app;
     await driver.actions().sendKeys(Key.END).perform();
     await driver.actions().sendKeys(text).perform();
+    await waitFor(what, () => driver.executeScript(`return ${made}`));
     await steadyLinks();
   }
 
@@ -88,8 +93,7 @@ describe("links in the real window", { timeout: 120000 }, () => {
   it("Ctrl-click and “Open” hand the address to the browser; a plain click only places the caret", async () => {
     const { driver } = app;
     const start = await where();
-    await typeLine("see www.example.org now ");
-    await waitFor("the typed address to be a link", () => driver.executeScript(`return document.querySelectorAll("${editor} a.doc-link").length === 1`));
+    await typeLine("see www.example.org now ", "the typed address to be a link", `document.querySelectorAll("${editor} a.doc-link").length === 1`);
     await ctrlClick(await linkAt(1));
     await waitFor("the browser to be started with the address", () => opened().length === 1);
     assert.deepEqual(opened(), ["https://www.example.org"]);
@@ -112,8 +116,7 @@ describe("links in the real window", { timeout: 120000 }, () => {
 
   it("a doi: name opens at doi.org and the link keeps its own address", async () => {
     const { driver } = app;
-    await typeLine("and doi:10.1000/182 too ");
-    await waitFor("the doi link", () => driver.executeScript(`return !!document.querySelector('${editor} a.doc-link[href="doi:10.1000/182"]')`));
+    await typeLine("and doi:10.1000/182 too ", "the doi link", `!!document.querySelector('${editor} a.doc-link[href="doi:10.1000/182"]')`);
     const before = opened().length;
     await ctrlClick(await driver.findElement(By.css(`${editor} a.doc-link[href="doi:10.1000/182"]`)));
     await waitFor("the doi opening", () => opened().length === before + 1);
@@ -122,8 +125,7 @@ describe("links in the real window", { timeout: 120000 }, () => {
 
   it("an ftp: link is refused with “Only a web address can be opened.”", async () => {
     const { driver } = app;
-    await typeLine("or ftp://files.example.org/a here ");
-    await waitFor("the ftp link", () => driver.executeScript(`return !!document.querySelector('${editor} a.doc-link[href^="ftp:"]')`));
+    await typeLine("or ftp://files.example.org/a here ", "the ftp link", `!!document.querySelector('${editor} a.doc-link[href^="ftp:"]')`);
     const before = opened().length;
     await ctrlClick(await driver.findElement(By.css(`${editor} a.doc-link[href^="ftp:"]`)));
     await waitFor("the refusal", () =>

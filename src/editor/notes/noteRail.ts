@@ -202,6 +202,11 @@ class NoteRail {
     const paths: string[] = [];
     const lines: { d: string; active: boolean }[] = [];
     const cardW = tucked ? 280 : roomPx - cardGap;
+    // A card held by the pointer (carried or resized) stays where the hand
+    // puts it: a layout meanwhile (its actions folding as the pointer leaves
+    // it, a scroll) would put it back by its stored place and width, and the
+    // drop would then read those.
+    const held = this.drag?.card ?? null;
     inRail.forEach((p, i) => {
       const left = p.side === "left" ? -(cardGap + cardW) : pageW + cardGap;
       const top = tops[i];
@@ -219,13 +224,13 @@ class NoteRail {
           x = Math.max(wrapBox.left + 12 - pageBox.left, Math.min(wrapBox.right - 12 - w - pageBox.left, x));
           let y = p.top;
           y = Math.max(wrapBox.top + 12 - pageBox.top, Math.min(wrapBox.bottom - 12 - p.height - pageBox.top, y));
-          place(p.card.card, x / zoom, y / zoom, zoom, w);
+          if (p.card !== held) place(p.card.card, x / zoom, y / zoom, zoom, w);
         }
       } else {
         toggle(p.card.dom, "tucked", false);
         toggle(p.card.dom, "floating", false);
         if (folded) place(p.card.marker, left / zoom + (p.side === "left" ? cardW - 28 : 0) / zoom, top / zoom, zoom);
-        else place(p.card.card, left / zoom, top / zoom, zoom, cardW);
+        else if (p.card !== held) place(p.card.card, left / zoom, top / zoom, zoom, cardW);
       }
       const active = state.lit === p.key;
       lines.push({ d: bracket(p, bracketX), active });
@@ -245,7 +250,7 @@ class NoteRail {
       y = Math.max(8, Math.min(pageBox.height - 8 - p.height, y));
       toggle(p.card.dom, "tucked", false);
       toggle(p.card.dom, "floating", false);
-      place(p.card.card, x / zoom, y / zoom, zoom, w / zoom * zoom);
+      if (p.card !== held) place(p.card.card, x / zoom, y / zoom, zoom, w / zoom * zoom);
       if (!p.note.node.attrs.open) place(p.card.marker, x / zoom, y / zoom, zoom);
     }
     void paths;
@@ -386,6 +391,8 @@ class NoteRail {
     if (!d || e.pointerId !== d.pointer) return;
     this.drag = null;
     d.card.card.classList.remove("carried");
+    // Laid out again from what the drop stores: layouts left the card alone while it was held.
+    this.ask();
     const pos = d.card.position();
     if (!d.moved || pos === undefined) return;
     const view = this.view;
