@@ -65,6 +65,11 @@ export class PageZoom {
     const d: Drawn = { pane, els, applied: 1, resize: null };
     this.drawn.add(d);
     this.panes.addPane(pane);
+    // A page attached to a pane that already fits (a new tab) is fitted at
+    // once: the pane's size has not changed, and the size observer's first
+    // report can come seconds late on a busy machine, the page drawn at the
+    // other tab's level until then.
+    this.panes.refitAll();
     // The frame follows the page's own height as the text grows or shrinks;
     // a transform does not change what the observer sees.
     if (typeof ResizeObserver !== "undefined") {
