@@ -390,6 +390,12 @@ class PaginationView {
   private readonly readings = new MeasureCache();
   // The blocks far from the view whose drawing is skipped.
   private readonly skipped = new SkippedDrawing();
+  // The node each far block of the last skipping showed, and the document's
+  // content they were read in: while it is the view's (the document's own
+  // attributes may have changed), a batch knows each block's node without
+  // finding it from its element, which walks the document's blocks up to it
+  // (on a long page, longer than reading the block's lines).
+  private far: { content: PMNode["content"]; nodes: Map<HTMLElement, PMNode> } | null = null;
   private edited: EditedBlock | "any" | null = "any";
   private pages = 1;
   // Where the columns of the last multi-column layout begin, and the
@@ -763,6 +769,7 @@ class PaginationView {
       if (blocks[i].pos <= head && head <= blocks[i].end) caret = { from: blocks[i].top + upto - area.step, to: blocks[i].top + upto + blocks[i].height + area.step };
     }
     const far: FarBlock[] = [];
+    const nodes = new Map<HTMLElement, PMNode>();
     let gapIndex = 0;
     let above = 0;
     let k = 0;
@@ -777,7 +784,9 @@ class PaginationView {
       if (near && top < near.to && top + b.height > near.from) return;
       if (caret && top < caret.to && top + b.height > caret.from) return;
       far.push({ el: b.el, height: b.height, top });
+      nodes.set(b.el, node);
     });
+    this.far = { content: doc.content, nodes };
     this.skipped.skipOnly(far);
   }
 
@@ -787,8 +796,8 @@ class PaginationView {
     const page = view.dom as HTMLElement;
     const zoom = page.offsetWidth > 0 ? page.getBoundingClientRect().width / page.offsetWidth : 1;
     for (const el of els) {
-      const owned = nodeOfElement(view, el);
-      if (owned) readLinesAhead(view, el, owned.node, this.readings, zoom);
+      const node = this.farNodeOf(el);
+      if (node) readLinesAhead(view, el, node, this.readings, zoom);
     }
   }
 
@@ -799,10 +808,18 @@ class PaginationView {
     const page = view.dom as HTMLElement;
     const zoom = page.offsetWidth > 0 ? page.getBoundingClientRect().width / page.offsetWidth : 1;
     return els.map((el) => {
-      const owned = nodeOfElement(view, el);
-      if (!owned || !drawsOnlyText(owned.node)) return null;
-      return readBlockAfresh(view, el, owned.node, this.readings, zoom);
+      const node = this.farNodeOf(el);
+      if (!node || !drawsOnlyText(node)) return null;
+      return readBlockAfresh(view, el, node, this.readings, zoom);
     });
+  }
+
+  // The node a far block's element shows: the one it showed when skipped,
+  // while the document's content is the same, else the one it shows now
+  // (null when it is no node's own element any more).
+  private farNodeOf(el: HTMLElement): PMNode | null {
+    const known = this.far && this.far.content === this.view.state.doc.content ? this.far.nodes.get(el) : undefined;
+    return known ?? nodeOfElement(this.view, el)?.node ?? null;
   }
 
   // The part of the drawn page within a page (`step`, a sheet and its gap)
