@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "corvel/core/base/char_compare.h"
-#include "corvel/core/spell/word_hash.h"
 
 namespace corvel {
 
@@ -17,15 +16,9 @@ WordSet::WordSet(const std::vector<std::string_view>& words) {
 
 WordSet WordSet::be_forms() { return WordSet{"be", "am", "is", "are", "was", "were", "been", "being"}; }
 
-namespace {
-
-Char match_fold(Char c) { return ascii_fold(normalize_word_char(c)); }
-
-}  // namespace
-
 void WordSet::note_fold(const InlineChars& word) {
   for (Char c : word.content()) {
-    if (match_fold(c) != c) folded_ = false;
+    if (word_match_fold(c) != c) folded_ = false;
   }
 }
 
@@ -51,9 +44,11 @@ bool WordSet::contains_chars(CharSlice chars) const {
     if (word.size() != chars.size()) continue;
     bool equal = true;
     if (folded_) {
-      for (std::size_t i = 0; i < word.size() && equal; ++i) equal = word[i] == match_fold(chars[i]);
+      for (std::size_t i = 0; i < word.size() && equal; ++i) equal = word[i] == word_match_fold(chars[i]);
     } else {
-      for (std::size_t i = 0; i < word.size() && equal; ++i) equal = match_fold(word[i]) == match_fold(chars[i]);
+      for (std::size_t i = 0; i < word.size() && equal; ++i) {
+        equal = word_match_fold(word[i]) == word_match_fold(chars[i]);
+      }
     }
     if (equal) return true;
   }
