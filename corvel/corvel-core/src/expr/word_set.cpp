@@ -16,10 +16,17 @@ WordSet::WordSet(const std::vector<std::string_view>& words) {
 
 WordSet WordSet::be_forms() { return WordSet{"be", "am", "is", "are", "was", "were", "been", "being"}; }
 
-void WordSet::note_fold(const InlineChars& word) {
+void WordSet::note_word(const InlineChars& word) {
   for (Char c : word.content()) {
     if (word_match_fold(c) != c) folded_ = false;
   }
+  const std::size_t shape = shape_of(word.content());
+  shapes_[shape / 64] |= std::uint64_t{1} << (shape % 64);
+}
+
+std::size_t WordSet::shape_of(CharSlice chars) {
+  const std::size_t first = chars.empty() ? 0 : word_match_fold(chars.front()) & 31;
+  return (std::min<std::size_t>(chars.size(), 15) << 5) | first;
 }
 
 void WordSet::add(std::string_view word) {
@@ -27,18 +34,22 @@ void WordSet::add(std::string_view word) {
   for (const auto& w : words_) {
     if (w == chars) return;
   }
-  note_fold(chars);
+  note_word(chars);
   words_.push_back(std::move(chars));
 }
 
 void WordSet::extend_from_words(std::span<const InlineChars> words) {
   for (const auto& w : words) {
-    note_fold(w);
+    note_word(w);
     words_.push_back(w);
   }
 }
 
 bool WordSet::contains_chars(CharSlice chars) const {
+  // Two chars that matching takes as one fold alike, so a word equal to
+  // the token has the token's shape.
+  const std::size_t shape = shape_of(chars);
+  if (((shapes_[shape / 64] >> (shape % 64)) & 1u) == 0) return false;
   for (const auto& w : words_) {
     const CharSlice word = w.content();
     if (word.size() != chars.size()) continue;
