@@ -17,13 +17,14 @@ std::uint64_t RuleStartIndex::digest(CharSlice word) {
   return h;
 }
 
-std::size_t RuleStartIndex::shape_of(CharSlice word) {
+// Inline: the index's walk asks it of every word of a check.
+[[gnu::always_inline]] inline std::size_t RuleStartIndex::shape_of(CharSlice word) {
   const std::size_t first = word.empty() ? 0 : word_match_fold(word.front()) & 31;
   const std::size_t last = word.empty() ? 0 : word_match_fold(word.back()) & 31;
   return (std::min<std::size_t>(word.size(), 15) << 10) | (first << 5) | last;
 }
 
-bool RuleStartIndex::may_be_indexed(CharSlice word) const {
+[[gnu::always_inline]] inline bool RuleStartIndex::may_be_indexed(CharSlice word) const {
   const std::size_t shape = shape_of(word);
   return (shapes_[shape / 64] >> (shape % 64)) & 1u;
 }
