@@ -156,22 +156,29 @@ void BrillTagger::apply_patches(std::span<const std::string> words, std::span<Op
     if (tags[i].has_value()) at[tags[i].byte()] |= std::uint64_t{1} << i;
   // Most of the rest fail their condition everywhere: the tag tests are
   // answered for all positions at once from the same bit sets, and a patch
-  // with no position left is passed by. A patch rewrites nothing before its
-  // first position that holds in the state it starts from (every earlier
-  // position is tried in that state and fails), so it starts there.
+  // with no position left is passed by. The tags change only where the
+  // patch rewrites one, so until it does, a position outside the candidates
+  // of the state it started from fails there as it would in turn; after a
+  // rewrite the candidates past it are worked out again from the new state.
+  // So only candidates are tried, left to right.
   for (const auto& patch : patches) {
     const auto from = static_cast<std::size_t>(patch.from);
     const auto to = static_cast<std::size_t>(patch.to);
     if (at[from] == 0) continue;
-    const std::uint64_t can = at[from] & patch.criteria.tagging_candidates(at, n);
-    if (can == 0) continue;
-    for (std::uint64_t left = at[from] & ~((can & (0 - can)) - 1); left != 0; left &= left - 1) {
-      const auto i = static_cast<std::size_t>(std::countr_zero(left));
-      if (!patch.criteria.eval_tagging(words, tags, i)) continue;
-      tags[i] = patch.to;
+    std::uint64_t can = at[from] & patch.criteria.tagging_candidates(at, n);
+    while (can != 0) {
+      const auto i = static_cast<std::size_t>(std::countr_zero(can));
       const std::uint64_t bit = std::uint64_t{1} << i;
+      // The positions after i (none past the last bit).
+      const std::uint64_t past = ~(bit | (bit - 1));
+      if (!patch.criteria.eval_tagging(words, tags, i)) {
+        can &= past;
+        continue;
+      }
+      tags[i] = patch.to;
       at[from] &= ~bit;
       at[to] |= bit;
+      can = at[from] & patch.criteria.tagging_candidates(at, n) & past;
     }
   }
 }

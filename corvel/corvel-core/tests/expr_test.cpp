@@ -311,6 +311,36 @@ TEST(WordSet, FoldsTypographyAndAsciiCase) {
   EXPECT_FALSE(d.run(colours, 1));  // a space
 }
 
+// A word set turns a token away by its length and first char before it
+// reads any word: whatever way the words came in (listed, added, copied
+// from another set), long or short, folded or not, every token equal to
+// one of them is still matched, and only those.
+TEST(WordSet, MatchesEveryTokenEqualToAWordHoweverTheSetWasMade) {
+  struct Case {
+    std::vector<std::string_view> words;
+    const char* text;
+    Spans matches;
+  };
+  const Case cases[] = {
+      {{"internationalization", "Color"},
+       "Internationalization internationalisation COLOR colour color",
+       {{0, 1}, {4, 5}, {8, 9}}},
+      {{"don't", "a"}, "DON\u2019T don't dont A b", {{0, 1}, {2, 3}, {6, 7}}},
+      {{"\u00e9t\u00e9", "zebra"}, "\u00e9t\u00e9 \u00c9t\u00e9 Zebra zebras", {{0, 1}, {4, 5}}},
+  };
+  for (const Case& c : cases) {
+    const Doc d(c.text);
+    const WordSet listed(c.words);
+    WordSet added;
+    for (std::string_view w : c.words) added.add(w);
+    WordSet copied;
+    copied.extend_from_words(listed.words());
+    EXPECT_EQ(d.all(listed), c.matches) << c.text;
+    EXPECT_EQ(d.all(added), c.matches) << c.text;
+    EXPECT_EQ(d.all(copied), c.matches) << c.text;
+  }
+}
+
 TEST(FixedPhrase, MatchesAcrossSpacingAndNumbers) {
   ExprSequence phrase = FixedPhrase::of_text("in this day and age");
   EXPECT_EQ(phrase.len(), 9u);

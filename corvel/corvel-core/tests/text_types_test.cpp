@@ -32,6 +32,16 @@ TEST(InlineChars, StaysInlineUpTo16AndGrowsByPowersOfTwo) {
   InlineChars thirty_three = InlineChars::from_chars(CharVec(33, 'x'));
   EXPECT_EQ(thirty_three.capacity(), 64u);
 
+  // Chars added to a buffer part full, inline or spilled, follow its own
+  // in order, across the change from one to the other.
+  InlineChars grown = InlineChars::from_str("0123456789");
+  for (const char* more : {"abcdefgh", "ijklmnopqrstuvwxyz", ""}) {
+    const CharVec chars = C(more);
+    grown.extend_from_chars(chars);
+  }
+  EXPECT_EQ(S(grown.content()), "0123456789abcdefghijklmnopqrstuvwxyz");
+  EXPECT_EQ(grown.capacity(), 64u);
+
   InlineChars empty;
   empty.extend_from_str("");
   empty.extend_from_chars({});

@@ -8,11 +8,13 @@
 #include <algorithm>
 #include <array>
 #include <fstream>
+#include <functional>
 
 #include <nlohmann/json.hpp>
 
 #include "brown_text.h"
 #include "corvel/core/document/sentence_iter.h"
+#include "corvel/core/expr/combinators.h"
 #include "corvel/core/expr/needs_search.h"
 #include "corvel/core/expr/sequence.h"
 #include "corvel/core/linting/lint_group.h"
@@ -187,6 +189,62 @@ TEST(NeedsSearch, SameMatchesAsEveryCursor) {
   }
   EXPECT_GT(matches, 0u);
   EXPECT_GT(passed_over, 0u);
+}
+
+// A sequence is searched only where its narrowest needed step can stand,
+// and a short word counts as broader than a long one. Whichever step is
+// taken, a slice passed over must hold no match: each pattern pairs a
+// short word with a longer one that a match may lack (an optional step,
+// one alternative of two), and each text is searched both ways.
+TEST(NeedsSearch, ASequenceWaitsForItsLongerNeededWord) {
+  const auto a_while = [] {
+    return std::move(ExprSequence().then_word("a").then_spaces().then_word("while"));
+  };
+  const auto a_maybe_lengthy_cat = [] {
+    return std::move(ExprSequence()
+                         .then_word("a")
+                         .then_spaces()
+                         .then_maybe(box(std::move(ExprSequence().then_word("lengthy").then_spaces())))
+                         .then_word("cat"));
+  };
+  const auto to_be_or_wait = [] {
+    std::vector<ExprBox> either;
+    either.push_back(box(std::move(ExprSequence().then_word("to").then_spaces().then_word("be"))));
+    either.push_back(box(std::move(ExprSequence().then_word("to").then_spaces().then_word("wait"))));
+    return std::move(ExprSequence().then(FirstOf(std::move(either))).then_spaces().then_word("here"));
+  };
+  struct Case {
+    const char* name;
+    std::function<ExprSequence()> pattern;
+    const char* text;
+    std::size_t matches;
+    bool searched;
+  };
+  const Case cases[] = {
+      {"the long word stands", a_while, "We waited a while.", 1, true},
+      {"only the short word stands", a_while, "We waited a day.", 0, false},
+      {"the optional word is missing", a_maybe_lengthy_cat, "It was a cat.", 1, true},
+      {"the optional word is there", a_maybe_lengthy_cat, "It was a lengthy cat.", 1, true},
+      {"only the optional word stands", a_maybe_lengthy_cat, "It was a lengthy dog.", 0, false},
+      {"one alternative's word", to_be_or_wait, "Try to wait here.", 1, true},
+      {"the other alternative's word", to_be_or_wait, "Try to be here.", 1, true},
+      {"the shared short word only", to_be_or_wait, "Try to stay there.", 0, false},
+  };
+  for (const Case& c : cases) {
+    const ExprSequence pattern = c.pattern();
+    const NeedsSearch search(pattern);
+    const Document document = new_document(c.text, *MutableDictionary::shared_curated());
+    std::vector<TokenSpan> plain, needed;
+    auto all = pattern.iter_matches(document.tokens(), document.source());
+    while (const auto m = all->next()) plain.push_back(*m);
+    auto some = search.iter_matches(document.tokens(), document.source());
+    if (some) {
+      while (const auto m = some->next()) needed.push_back(*m);
+    }
+    EXPECT_EQ(plain.size(), c.matches) << c.name;
+    EXPECT_EQ(needed, plain) << c.name;
+    EXPECT_EQ(some != nullptr, c.searched) << c.name;
+  }
 }
 
 }  // namespace

@@ -58,7 +58,8 @@ InlineChars InlineChars::from_case_iter(CaseIter iter) {
 }
 
 void InlineChars::grow_to(std::size_t capacity) {
-  auto buffer = std::make_unique<Char[]>(capacity);
+  // Only the first `len_` chars are read before they are written.
+  auto buffer = std::make_unique_for_overwrite<Char[]>(capacity);
   std::copy(data(), data() + len_, buffer.get());
   heap_ = std::move(buffer);
   heap_cap_ = capacity;
@@ -85,8 +86,11 @@ void InlineChars::extend_from_str(std::string_view text) {
 }
 
 void InlineChars::extend_from_chars(CharSlice chars) {
+  // In one copy, not a char at a time: every chunk of a check is copied
+  // into its cache key.
   reserve_more(chars.size());
-  for (Char c : chars) push(c);
+  std::copy(chars.begin(), chars.end(), data() + len_);
+  len_ += chars.size();
 }
 
 void InlineChars::extend_from_vec(CharVec&& chars) {

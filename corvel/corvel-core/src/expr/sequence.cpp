@@ -53,9 +53,15 @@ StartSet ExprSequence::start_set() const {
 namespace {
 
 // How many tokens a set may let through, roughly: a tag or a kind takes in
-// far more tokens than any one word does.
+// far more tokens than any one word does, and a short word more than a long
+// one: the words of one or two letters ("a", "to", "of") stand in nearly
+// every clause, so a sequence of "a" and "while" is searched only where
+// "while" stands.
 std::size_t breadth(const StartSet& set) {
-  return set.words.size() + 1000 * static_cast<std::size_t>(std::popcount(set.tags) + std::popcount(set.kinds));
+  constexpr std::size_t kLongWord = 8;
+  std::size_t words = 0;
+  for (const std::u32string& word : set.words) words += kLongWord + 1 - std::min(word.size(), kLongWord);
+  return words + 1000 * kLongWord * static_cast<std::size_t>(std::popcount(set.tags) + std::popcount(set.kinds));
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "corvel/core/base/char_compare.h"
-#include "corvel/core/spell/word_hash.h"
 
 namespace corvel {
 
@@ -11,7 +10,7 @@ void start_key_of(CharSlice word, std::u32string& into) {
   into.clear();
   // The typographic forms all fold to ASCII marks and A-Z are left alone by
   // that fold, so this one map is implied by each step's comparison.
-  for (Char c : word) into.push_back(ascii_fold(normalize_word_char(c)));
+  for (Char c : word) into.push_back(word_match_fold(c));
 }
 
 StartSet StartSet::of_words(std::vector<std::u32string> keys) {

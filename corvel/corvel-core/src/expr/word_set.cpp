@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "corvel/core/base/char_compare.h"
-#include "corvel/core/spell/word_hash.h"
 
 namespace corvel {
 
@@ -17,16 +16,17 @@ WordSet::WordSet(const std::vector<std::string_view>& words) {
 
 WordSet WordSet::be_forms() { return WordSet{"be", "am", "is", "are", "was", "were", "been", "being"}; }
 
-namespace {
-
-Char match_fold(Char c) { return ascii_fold(normalize_word_char(c)); }
-
-}  // namespace
-
-void WordSet::note_fold(const InlineChars& word) {
+void WordSet::note_word(const InlineChars& word) {
   for (Char c : word.content()) {
-    if (match_fold(c) != c) folded_ = false;
+    if (word_match_fold(c) != c) folded_ = false;
   }
+  const std::size_t shape = shape_of(word.content());
+  shapes_[shape / 64] |= std::uint64_t{1} << (shape % 64);
+}
+
+std::size_t WordSet::shape_of(CharSlice chars) {
+  const std::size_t first = chars.empty() ? 0 : word_match_fold(chars.front()) & 31;
+  return (std::min<std::size_t>(chars.size(), 15) << 5) | first;
 }
 
 void WordSet::add(std::string_view word) {
@@ -34,26 +34,32 @@ void WordSet::add(std::string_view word) {
   for (const auto& w : words_) {
     if (w == chars) return;
   }
-  note_fold(chars);
+  note_word(chars);
   words_.push_back(std::move(chars));
 }
 
 void WordSet::extend_from_words(std::span<const InlineChars> words) {
   for (const auto& w : words) {
-    note_fold(w);
+    note_word(w);
     words_.push_back(w);
   }
 }
 
 bool WordSet::contains_chars(CharSlice chars) const {
+  // Two chars that matching takes as one fold alike, so a word equal to
+  // the token has the token's shape.
+  const std::size_t shape = shape_of(chars);
+  if (((shapes_[shape / 64] >> (shape % 64)) & 1u) == 0) return false;
   for (const auto& w : words_) {
     const CharSlice word = w.content();
     if (word.size() != chars.size()) continue;
     bool equal = true;
     if (folded_) {
-      for (std::size_t i = 0; i < word.size() && equal; ++i) equal = word[i] == match_fold(chars[i]);
+      for (std::size_t i = 0; i < word.size() && equal; ++i) equal = word[i] == word_match_fold(chars[i]);
     } else {
-      for (std::size_t i = 0; i < word.size() && equal; ++i) equal = match_fold(word[i]) == match_fold(chars[i]);
+      for (std::size_t i = 0; i < word.size() && equal; ++i) {
+        equal = word_match_fold(word[i]) == word_match_fold(chars[i]);
+      }
     }
     if (equal) return true;
   }

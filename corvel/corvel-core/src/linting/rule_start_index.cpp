@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "corvel/core/base/char_compare.h"
-#include "corvel/core/spell/word_hash.h"
 
 namespace corvel {
 
@@ -12,25 +11,20 @@ std::uint64_t RuleStartIndex::digest(CharSlice word) {
   // FNV-1a over the chars folded as `start_key_of` folds them.
   std::uint64_t h = 0xcbf29ce484222325ull;
   for (Char c : word) {
-    h ^= ascii_fold(normalize_word_char(c));
+    h ^= word_match_fold(c);
     h *= 0x100000001b3ull;
   }
   return h;
 }
 
-namespace {
-
-Char start_fold(Char c) { return ascii_fold(normalize_word_char(c)); }
-
-}  // namespace
-
-std::size_t RuleStartIndex::shape_of(CharSlice word) {
-  const std::size_t first = word.empty() ? 0 : start_fold(word.front()) & 31;
-  const std::size_t last = word.empty() ? 0 : start_fold(word.back()) & 31;
+// Inline: the index's walk asks it of every word of a check.
+[[gnu::always_inline]] inline std::size_t RuleStartIndex::shape_of(CharSlice word) {
+  const std::size_t first = word.empty() ? 0 : word_match_fold(word.front()) & 31;
+  const std::size_t last = word.empty() ? 0 : word_match_fold(word.back()) & 31;
   return (std::min<std::size_t>(word.size(), 15) << 10) | (first << 5) | last;
 }
 
-bool RuleStartIndex::may_be_indexed(CharSlice word) const {
+[[gnu::always_inline]] inline bool RuleStartIndex::may_be_indexed(CharSlice word) const {
   const std::size_t shape = shape_of(word);
   return (shapes_[shape / 64] >> (shape % 64)) & 1u;
 }

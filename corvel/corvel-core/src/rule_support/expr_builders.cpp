@@ -64,7 +64,7 @@ bool is_theyre(const Token& t, CharSlice source) {
   const CharSlice text = span_content(t.span, source);
   if (text.size() != kTheyre.size()) return false;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (ascii_fold(normalize_word_char(text[i])) != static_cast<Char>(kTheyre[i])) return false;
+    if (word_match_fold(text[i]) != static_cast<Char>(kTheyre[i])) return false;
   }
   return true;
 }

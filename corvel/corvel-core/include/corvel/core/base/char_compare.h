@@ -9,11 +9,17 @@
 #include <string_view>
 
 #include "corvel/core/base/chars.h"
+#include "corvel/core/spell/word_hash.h"
 
 namespace corvel {
 
 /// ASCII-only lower-casing of one char.
 constexpr Char ascii_fold(Char c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }
+/// The fold a rule's word comparison applies to a token's char: the
+/// typographic forms to their ASCII marks, then A-Z made small. The start
+/// index keys and hashes words through it too, so that a word it files a
+/// rule under is one the rule's own comparison would take.
+inline Char word_match_fold(Char c) { return ascii_fold(normalize_word_char(c)); }
 
 /// Same char count and each folded char equals the pattern's char.
 bool chars_eq_str(CharSlice chars, std::string_view pattern);

@@ -3,6 +3,8 @@
 // typographic dashes, apostrophes and double quotes and ASCII A-Z on both
 // sides; nothing else is folded.
 
+#include <array>
+#include <cstdint>
 #include <initializer_list>
 #include <string_view>
 #include <vector>
@@ -34,8 +36,16 @@ public:
   StartSet start_set() const override;
 
 private:
-  void note_fold(const InlineChars& word);
+  /// Notes a word added: whether it is as matching folds it, and its shape.
+  void note_word(const InlineChars& word);
+  /// The bit of `shapes_` for a word of these chars: its length (up to 15)
+  /// and its first char as matching folds it (its low five bits).
+  static std::size_t shape_of(CharSlice chars);
   std::vector<InlineChars> words_;
+  // One bit for each shape of the words: a token of a shape none of them
+  // has (most tokens a rule's step is tried at) is turned away before any
+  // word is read.
+  std::array<std::uint64_t, 8> shapes_{};
   // Whether every word is as matching folds it, as nearly every rule's
   // words are: then a token's chars are folded on their side only.
   bool folded_ = true;
