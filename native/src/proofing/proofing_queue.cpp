@@ -52,7 +52,9 @@ ProofingQueue::ProofingQueue(ProofingOptions options) : check_(std::move(options
   }
 }
 
-ProofingQueue::~ProofingQueue() {
+ProofingQueue::~ProofingQueue() { close(); }
+
+void ProofingQueue::close() {
   std::deque<ProofingJob> left;
   {
     std::lock_guard lock(jobs_mutex_);
@@ -84,8 +86,10 @@ void ProofingQueue::start(std::size_t index) {
 void ProofingQueue::send(ProofingJob job) {
   {
     std::lock_guard lock(workers_mutex_);
-    for (std::size_t i = 0; i < workers_.size(); ++i)
-      if (!workers_[i]->running.load()) start(i);
+    // A closed queue starts no thread: nothing would join it.
+    if (!closed())
+      for (std::size_t i = 0; i < workers_.size(); ++i)
+        if (!workers_[i]->running.load()) start(i);
   }
   {
     std::lock_guard lock(jobs_mutex_);
@@ -96,6 +100,11 @@ void ProofingQueue::send(ProofingJob job) {
     }
   }
   job.reply(not_running());
+}
+
+bool ProofingQueue::closed() {
+  std::lock_guard lock(jobs_mutex_);
+  return closed_;
 }
 
 void ProofingQueue::work(std::size_t index) {
@@ -143,6 +152,10 @@ std::once_flag started_once;
 ProofingQueue& start_proofing_workers() {
   std::call_once(started_once, [] { shared_queue.store(std::make_unique<ProofingQueue>().release()); });
   return *shared_queue.load();
+}
+
+void stop_proofing_workers() {
+  if (ProofingQueue* queue = shared_queue.load()) queue->close();
 }
 
 std::size_t proofing_threads_started() {

@@ -58,8 +58,7 @@ public:
   /// Starts the workers. A thread that cannot be started throws
   /// `std::system_error`, after the ones already started are ended.
   explicit ProofingQueue(ProofingOptions options = {});
-  /// Ends the workers once their current checks are done; jobs still
-  /// queued answer "The checker is not running".
+  /// Closes the queue.
   ~ProofingQueue();
 
   ProofingQueue(const ProofingQueue&) = delete;
@@ -70,6 +69,12 @@ public:
   /// started (the job is then not queued).
   void send(ProofingJob job);
 
+  /// Ends the workers once their current checks are done, and returns
+  /// when they have; jobs still queued, and any sent later, answer "The
+  /// checker is not running" and start no thread. Closing again does
+  /// nothing more.
+  void close();
+
   /// Threads started so far, restarts included.
   std::size_t threads_started() const { return started_.load(); }
 
@@ -79,6 +84,7 @@ private:
     std::atomic<bool> running{false};
   };
 
+  bool closed();
   void start(std::size_t index);
   void work(std::size_t index);
 
@@ -97,6 +103,11 @@ private:
 /// that throws leaves it unstarted, and the next call tries again. The
 /// queue lives until the process ends.
 ProofingQueue& start_proofing_workers();
+
+/// Closes the process-wide queue, if it was started, once its current
+/// checks are done. Called before the process ends: a worker still checking
+/// while the engine's process-wide tables are destroyed would crash it.
+void stop_proofing_workers();
 
 /// Threads the process-wide queue has started; 0 while it is not started.
 std::size_t proofing_threads_started();

@@ -24,6 +24,7 @@
 #include "app/run_events.h"
 #include "launch/second_launch.h"
 #include "launch/single_instance.h"
+#include "proofing/proofing_queue.h"
 #include "window/asset_table.h"
 #include "command_table.h"
 #include "files/desktop.h"
@@ -233,6 +234,9 @@ int main(int argc, char** argv) {
   // with unless it is ended here: a command still running at quit would
   // then send its events into a freed shell.
   commands.end_table();
+  // A check still running when the process ends would read the grammar
+  // engine's tables while they are destroyed.
+  stop_proofing_workers();
   // The exit clean-up: nothing is held open any more, and the run ended cleanly.
   exit_clean_up(state);
   // No later launch may reach the shell while it is taken down.

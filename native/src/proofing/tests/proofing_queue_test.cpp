@@ -1,6 +1,6 @@
 // The queue and its workers: faults kept to their own check, a worker that
-// ends started again, checks that each get their own answer, and blank
-// texts that never reach a thread.
+// ends started again, checks that each get their own answer, a close that
+// waits for the check in hand, and blank texts that never reach a thread.
 
 #include "proofing/proofing_queue.h"
 
@@ -129,6 +129,47 @@ TEST(ProofingQueue, ChecksRunOnTheNamedWorkersAndEachGetsItsOwnAnswer) {
     EXPECT_EQ(answer.value()[0].message, "text " + std::to_string(i));
   }
   EXPECT_EQ(names, (std::set<std::string>{"proofing-0", "proofing-1"}));
+}
+
+TEST(ProofingQueue, ClosingWaitsForTheRunningCheckAndAnswersTheRestNotRunning) {
+  std::latch started(1);
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  std::atomic<bool> returned{false};
+  ProofingQueue queue({.workers = 1, .check = [&](std::optional<Checker>&, const std::string& text,
+                                                  const std::vector<std::string>&) {
+                         if (text == "running") {
+                           started.count_down();
+                           released.wait();
+                           std::this_thread::sleep_for(50ms);
+                           returned = true;
+                         }
+                         return std::vector<Complaint>{};
+                       }});
+  Pending running, queued, later;
+  queue.send(ProofingJob{"running", {}, running.reply()});
+  started.wait();
+  queue.send(ProofingJob{"queued", {}, queued.reply()});
+  const std::size_t threads = queue.threads_started();
+  std::atomic<bool> returned_when_closed{false};
+  std::thread closer([&] {
+    queue.close();
+    returned_when_closed = returned.load();
+  });
+  // The queued job is answered as the queue closes, while the check in
+  // hand still runs; only then may that check end.
+  const CheckAnswer waiting = queued.get();
+  ASSERT_FALSE(waiting);
+  EXPECT_EQ(waiting.error(), "The checker is not running");
+  release.set_value();
+  closer.join();
+  EXPECT_TRUE(returned_when_closed.load());
+  EXPECT_TRUE(running.get());
+  queue.send(ProofingJob{"later", {}, later.reply()});
+  const CheckAnswer sent_after = later.get();
+  ASSERT_FALSE(sent_after);
+  EXPECT_EQ(sent_after.error(), "The checker is not running");
+  EXPECT_EQ(queue.threads_started(), threads);
 }
 
 TEST(ProofingQueue, BlankTextsAreAnsweredWithoutStartingAThread) {
