@@ -174,6 +174,11 @@ export async function startApp({ args = [], cwd = root, env: extraEnv = {}, home
     XDG_DATA_HOME: path.join(home, "data"),
     XDG_CACHE_HOME: path.join(home, "cache"),
     XDG_RUNTIME_DIR: path.join(home, "run"),
+    // The virtual display has no graphics card: GL is Mesa's software
+    // rasterizer, which now and then crashes the engine's GPU painting
+    // threads, and the page is then loaded again mid-test. The engine
+    // paints on the processor instead; it still composites through GL.
+    WEBKIT_SKIA_ENABLE_CPU_RENDERING: "1",
     ...extraEnv,
   };
   for (const [k, v] of Object.entries(env)) if (v === undefined) delete env[k];
