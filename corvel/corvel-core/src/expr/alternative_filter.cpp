@@ -12,9 +12,10 @@ namespace corvel {
 namespace {
 
 // Below this many alternatives a choice tries them all: the look at the
-// token (its chars folded and hashed) costs about what two failing
-// alternatives do.
-constexpr std::size_t kFewAlternatives = 4;
+// token (its chars folded and hashed) costs about what one or two failing
+// alternatives do, and a pair of them kept a filter each for next to
+// nothing.
+constexpr std::size_t kFewAlternatives = 3;
 
 }  // namespace
 
