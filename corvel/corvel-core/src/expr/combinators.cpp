@@ -5,6 +5,18 @@
 namespace corvel {
 
 std::optional<TokenSpan> FirstOf::run(std::size_t c, TokenSlice tokens, CharSlice source) const {
+  if (!filter_.active()) return run_each_alternative(c, tokens, source);
+  // An alternative the token keeps out would fail there: leaving it out
+  // leaves the first that matches first.
+  const AlternativeFilter::Probe probe = filter_.probe(c, tokens, source);
+  for (std::size_t n = 0; n < alternatives_.size(); ++n) {
+    if (!filter_.admits(n, probe)) continue;
+    if (auto m = alternatives_[n]->run(c, tokens, source)) return m;
+  }
+  return std::nullopt;
+}
+
+std::optional<TokenSpan> FirstOf::run_each_alternative(std::size_t c, TokenSlice tokens, CharSlice source) const {
   for (const auto& a : alternatives_) {
     if (auto m = a->run(c, tokens, source)) return m;
   }
@@ -72,10 +84,25 @@ StartSet Repeat::start_set() const {
 
 FirstOf::FirstOf(std::vector<ExprBox> alternatives)
     : alternatives_(std::move(alternatives)),
+      filter_(alternatives_),
       may_start_after_cursor_(std::any_of(alternatives_.begin(), alternatives_.end(),
                                           [](const ExprBox& a) { return a->may_start_after_cursor(); })) {}
 
 std::optional<TokenSpan> LongestOf::run(std::size_t c, TokenSlice tokens, CharSlice source) const {
+  if (!filter_.active()) return run_each_alternative(c, tokens, source);
+  // An alternative the token keeps out gives no match there, which never
+  // wins nor ties.
+  const AlternativeFilter::Probe probe = filter_.probe(c, tokens, source);
+  std::optional<TokenSpan> best;
+  for (std::size_t n = 0; n < alternatives_.size(); ++n) {
+    if (!filter_.admits(n, probe)) continue;
+    auto m = alternatives_[n]->run(c, tokens, source);
+    if (m && (!best || m->len() >= best->len())) best = m;
+  }
+  return best;
+}
+
+std::optional<TokenSpan> LongestOf::run_each_alternative(std::size_t c, TokenSlice tokens, CharSlice source) const {
   std::optional<TokenSpan> best;
   for (const auto& a : alternatives_) {
     auto m = a->run(c, tokens, source);

@@ -107,16 +107,15 @@ std::size_t ChunkCache::hash_of(const ChunkKey& key) {
   return static_cast<std::size_t>(h ^ (h >> 31));
 }
 
-const RuleResults* ChunkCache::get(const ChunkKey& key) {
-  auto it = index_.find(Probe{&key, hash_of(key)});
+const RuleResults* ChunkCache::get(const Probe& probe) {
+  auto it = index_.find(probe);
   if (it == index_.end()) return nullptr;
   recency_.splice(recency_.begin(), recency_, *it);
   return &(*it)->results;
 }
 
-void ChunkCache::put(ChunkKey key, RuleResults value) {
-  const std::size_t hash = hash_of(key);
-  if (auto it = index_.find(Probe{&key, hash}); it != index_.end()) {
+void ChunkCache::put(HashedKey key, RuleResults value) {
+  if (auto it = index_.find(Probe{&key.key, key.hash}); it != index_.end()) {
     (*it)->results = std::move(value);
     recency_.splice(recency_.begin(), recency_, *it);
     return;
@@ -125,7 +124,7 @@ void ChunkCache::put(ChunkKey key, RuleResults value) {
     index_.erase(std::prev(recency_.end()));
     recency_.pop_back();
   }
-  recency_.push_front(Entry{std::move(key), hash, std::move(value)});
+  recency_.push_front(Entry{std::move(key.key), key.hash, std::move(value)});
   index_.insert(recency_.begin());
 }
 
@@ -249,7 +248,7 @@ RuleResults LintGroup::lints_by_rule(const Document& document) {
     any_chunk = true;
     const Span span = *tokens_span(*chunk);
     const CharSlice chars = document.span_content(span);
-    ChunkKey key{InlineChars::from_chars(chars), digest};
+    ChunkCache::HashedKey key = ChunkCache::hashed(ChunkKey{InlineChars::from_chars(chars), digest});
     // A chunk's results hold only the rules that found something there:
     // most rules find nothing in most chunks, and an empty list per rule
     // per chunk, stored and copied, would cost more than the rules.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <string_view>
 #include <unordered_map>
 
@@ -51,6 +52,16 @@ bool is_initial(const Document& document, TokenSlice tokens, std::size_t i) {
   const CharSlice word = document.token_chars(tokens[next]);
   return !word.empty() && is_upper_start(word[0]);
 }
+
+// A text's words, each hashed as the spelling rule meets it: a char at a
+// time, inline, where the standard hash reads them as bytes out of line.
+struct WordCharsHash {
+  std::size_t operator()(std::u32string_view word) const {
+    std::uint64_t h = 0xcbf29ce484222325ULL;
+    for (Char c : word) h = (h ^ c) * 0x100000001b3ULL;
+    return static_cast<std::size_t>(h ^ (h >> 29));
+  }
+};
 
 }  // namespace
 
@@ -125,7 +136,7 @@ std::vector<Lint> SpellCheck::lint(const Document& document) {
     const DictWordMetadata* record;
     bool acceptable;
   };
-  std::unordered_map<std::u32string_view, Known> known;
+  std::unordered_map<std::u32string_view, Known, WordCharsHash> known;
   known.reserve(1024);
   auto is_acceptable = [&](const Token& token, CharSlice word) {
     const std::u32string_view key(word.data(), word.size());

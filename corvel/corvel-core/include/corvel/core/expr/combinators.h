@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "corvel/core/expr/alternative_filter.h"
 #include "corvel/core/expr/expr.h"
 
 namespace corvel {
@@ -15,7 +16,12 @@ class WordSet;
 class FirstOf : public Expr {
 public:
   explicit FirstOf(std::vector<ExprBox> alternatives);
+  /// Tries only the alternatives whose start sets let the cursor's token
+  /// through; the answer is `run_each_alternative`'s.
   std::optional<TokenSpan> run(std::size_t cursor, TokenSlice tokens, CharSlice source) const override;
+  /// The first alternative's match, trying every one in turn (the plain
+  /// form the filtered `run` must answer alike).
+  std::optional<TokenSpan> run_each_alternative(std::size_t cursor, TokenSlice tokens, CharSlice source) const;
   /// The union of the alternatives'.
   StartSet start_set() const override;
   /// The union of the alternatives' needs.
@@ -24,6 +30,7 @@ public:
 
 private:
   std::vector<ExprBox> alternatives_;
+  AlternativeFilter filter_;
   /// Asked once per match iterator: worked out once, at construction.
   bool may_start_after_cursor_;
 };
@@ -31,8 +38,14 @@ private:
 /// Every alternative is run; the longest match wins, the later on a tie.
 class LongestOf : public Expr {
 public:
-  explicit LongestOf(std::vector<ExprBox> alternatives) : alternatives_(std::move(alternatives)) {}
+  explicit LongestOf(std::vector<ExprBox> alternatives)
+      : alternatives_(std::move(alternatives)), filter_(alternatives_) {}
+  /// Tries only the alternatives whose start sets let the cursor's token
+  /// through; the answer is `run_each_alternative`'s.
   std::optional<TokenSpan> run(std::size_t cursor, TokenSlice tokens, CharSlice source) const override;
+  /// The longest match, trying every alternative (the plain form the
+  /// filtered `run` must answer alike).
+  std::optional<TokenSpan> run_each_alternative(std::size_t cursor, TokenSlice tokens, CharSlice source) const;
   /// The union of the alternatives'.
   StartSet start_set() const override;
   /// The union of the alternatives' needs.
@@ -40,6 +53,7 @@ public:
 
 private:
   std::vector<ExprBox> alternatives_;
+  AlternativeFilter filter_;
 };
 
 /// All must match at the cursor; the longest match, the earlier on a tie.

@@ -67,11 +67,23 @@ public:
   ChunkCache& operator=(const ChunkCache&) = delete;
   ChunkCache(ChunkCache&&) = default;
   ChunkCache& operator=(ChunkCache&&) = default;
+  /// A key with its hash, worked out once for a chunk that is looked up
+  /// and, when absent, stored: each chunk of a check is both.
+  struct HashedKey {
+    ChunkKey key;
+    std::size_t hash;
+  };
+  static HashedKey hashed(ChunkKey key) {
+    const std::size_t hash = hash_of(key);
+    return HashedKey{std::move(key), hash};
+  }
   /// The entry, made the most recent; null when absent.
-  const RuleResults* get(const ChunkKey& key);
+  const RuleResults* get(const ChunkKey& key) { return get(Probe{&key, hash_of(key)}); }
+  const RuleResults* get(const HashedKey& key) { return get(Probe{&key.key, key.hash}); }
   /// Stores (or replaces) an entry; past the capacity the least recently
   /// used one goes first.
-  void put(ChunkKey key, RuleResults value);
+  void put(ChunkKey key, RuleResults value) { put(hashed(std::move(key)), std::move(value)); }
+  void put(HashedKey key, RuleResults value);
   std::size_t size() const { return index_.size(); }
 
 private:
@@ -91,6 +103,7 @@ private:
     const ChunkKey* key;
     std::size_t hash;
   };
+  const RuleResults* get(const Probe& probe);
   struct PlaceHash {
     using is_transparent = void;
     std::size_t operator()(const Place& place) const { return place->hash; }
