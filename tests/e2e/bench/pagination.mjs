@@ -6,7 +6,7 @@
 // real document only). Run the last two under a display, as tests/e2e/run
 // does for the window suites:
 //
-//   node tests/e2e/bench/pagination.mjs [ROUNDS] [--engine=chromium|webkitgtk|window] [--only=cold,keys,counters,columns,changes,lyx]
+//   node tests/e2e/bench/pagination.mjs [ROUNDS] [--engine=chromium|webkitgtk|window] [--only=cold,idle,keys,counters,columns,changes,lyx]
 //   xvfb-run -a -s "-screen 0 1600x1000x24" dbus-run-session -- node tests/e2e/bench/pagination.mjs --engine=window
 //
 // The document is the sheet test's kind: a title, then paragraphs of three
@@ -42,7 +42,11 @@
 // - a letter and Enter on page 1 of a document of 100 pages in two columns,
 //   beside the same document in one column (200 pages), in the same run;
 // - after loading 300 pages, the time until nothing waits (no pass, no
-//   block waiting to be skipped);
+//   block waiting to be skipped), printed with cold or alone (idle); in
+//   the real window, which has no way into the pagination's state, from a
+//   later launch asking it to open the document (as a file manager does)
+//   to the last change the pagination makes to the page (its sheets, gaps
+//   and height, a block's drawing skipped), once none came for 3 s;
 // - a change of faces, of the margins and of the zoom at 300 pages: the
 //   longest frame until the pages settle (the largest gap between two
 //   frames), and when every page is right, with the far blocks drawn again
@@ -66,7 +70,7 @@ import { windowEngine } from "./windowEngine.mjs";
 const args = process.argv.slice(2);
 const engineName = args.find((a) => a.startsWith("--engine="))?.slice("--engine=".length) ?? "chromium";
 // The real window offers no hooks into the page for the other rows.
-const windowRows = ["keys", "lyx"];
+const windowRows = ["idle", "keys", "lyx"];
 const only = args.find((a) => a.startsWith("--only="))?.slice("--only=".length).split(",") ?? (engineName === "window" ? windowRows : ["cold", "keys", "counters", "columns", "changes", "lyx"]);
 if (engineName === "window" && only.some((o) => !windowRows.includes(o))) throw new Error(`the real window runs only ${windowRows.join(", ")}`);
 const rounds = Number(args.find((a) => /^\d+$/.test(a)) ?? 5);
@@ -520,6 +524,22 @@ try {
     row("cold, 100 pages, every page right (bare: drawn)", c100.settled, b100);
     row("cold, 300 pages, every page right (bare: drawn)", c300.settled, b300, 1000, true);
     row("after loading 300 pages, until nothing waits", c300.idle, null, 2000);
+    printRows();
+  }
+
+  if (only.includes("idle") && !only.includes("cold")) {
+    if (engine.idleAfterOpening) {
+      const shown = [];
+      const idle = [];
+      for (let r = 0; r < rounds; r++) {
+        const t = await engine.idleAfterOpening(fixture(300));
+        if (t.idle !== null && t.sheets !== 300) throw new Error(`${t.sheets} pages drawn for 300`);
+        shown.push(t.shown ?? Infinity);
+        idle.push(t.idle ?? Infinity);
+      }
+      row("opening 300 pages, until its page is there", median(shown));
+      row("after opening 300 pages, until nothing waits", median(idle), null, 2000);
+    } else row("after loading 300 pages, until nothing waits", (await cold(300)).idle, null, 2000);
     printRows();
   }
 

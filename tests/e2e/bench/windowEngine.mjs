@@ -17,7 +17,7 @@ import path from "node:path";
 import { build as viteBuild } from "vite";
 import { Key } from "selenium-webdriver";
 import { pause } from "../processes.mjs";
-import { answerCard, repoRoot, startApp, waitFor } from "../window-harness.mjs";
+import { answerCard, launchAgain, repoRoot, startApp, waitFor } from "../window-harness.mjs";
 
 const lookTitle = "Open it as the classic editor set it?";
 
@@ -78,6 +78,44 @@ for (let k = n - 1; k < sheets.length; k++) {
   return { text, index, offset: 10, sheet: k + 1 };
 }
 throw new Error("no paragraph of plain text on sheet " + n + " or after it");`;
+
+// In the page: watches for the page element of a document about to be
+// opened (one not drawn yet) and, once it is there, for the pagination's
+// work on it: its sheets and gaps put in or taken out, its own style (its
+// height) and its blocks' styles (a block's drawing skipped or drawn again
+// is written there). Resolves, once nothing of that changed for `quietMs`
+// (longer than an idle batch waits for its turn), with the times from the
+// call to the page element's arrival and to the last change, or with null
+// for the last when the page did not come to rest within `limitMs`.
+const watchOpening = `const [quietMs, limitMs] = arguments;
+const pages = ".page-frame > .page";
+const before = new Set(document.querySelectorAll(pages));
+const asked = performance.now();
+let page = null, shown = null, last = null;
+const ours = (n) => n.classList && (n.classList.contains("page-sheets") || n.classList.contains("page-gap"));
+const mo = new MutationObserver((records) => {
+  const now = performance.now();
+  if (!page) {
+    page = [...document.querySelectorAll(pages)].find((p) => !before.has(p)) ?? null;
+    if (page) shown = last = now;
+    return;
+  }
+  for (const r of records) {
+    const t = r.target;
+    if (r.type === "attributes" ? t === page || t.parentNode === page : [...r.addedNodes, ...r.removedNodes].some(ours)) last = now;
+  }
+});
+mo.observe(document.body, { childList: true, subtree: true, attributes: true, attributeFilter: ["style"] });
+window.openingTimes = new Promise((resolve) => {
+  const check = () => {
+    const now = performance.now();
+    const done = (idle) => { mo.disconnect(); resolve({ shown: shown === null ? null : shown - asked, idle: idle === null ? null : idle - asked, sheets: page ? page.querySelectorAll(".page-sheet").length : 0 }); };
+    if (page && now - last > quietMs) done(last);
+    else if (now - asked > limitMs) done(null);
+    else setTimeout(check, 50);
+  };
+  setTimeout(check, 50);
+});`;
 
 export async function windowEngine() {
   const work = mkdtempSync(path.join(tmpdir(), "tessarel-bench-window-"));
@@ -184,6 +222,24 @@ export async function windowEngine() {
       );
       await app.driver.executeAsyncScript(`const done = arguments[arguments.length - 1]; requestAnimationFrame(() => requestAnimationFrame(done));`);
       await pause(300);
+    },
+    // The application at rest on its own first document, then asked by a
+    // later launch (as from a file manager) to open `content` (JSON
+    // blocks): the times from the launch to the document's page element
+    // drawn (`shown`) and to the last of the pagination's work on it
+    // (`idle`), and its sheets then.
+    async idleAfterOpening(content) {
+      await close();
+      const file = path.join(work, `bench-${++fileCount}.tsrl`);
+      writeFileSync(file, JSON.stringify({ tessarel: 1, doc: { type: "doc", content }, versions: [], blobs: {} }));
+      app = await startApp();
+      mode = "opening";
+      await app.driver.manage().setTimeouts({ script: 300000, pageLoad: 30000 });
+      await driver().executeAsyncScript(`const done = arguments[arguments.length - 1]; (async () => { ${atRest} })().then(done);`);
+      await driver().executeScript(watchOpening, 3000, 60000);
+      const again = await launchAgain(app, [file]);
+      if (again.code !== 0) throw new Error(`The later launch ended with ${again.code}: ${again.output}`);
+      return driver().executeAsyncScript("const done = arguments[arguments.length - 1]; window.openingTimes.then(done);");
     },
     async version() {
       app = await startApp();
