@@ -125,10 +125,22 @@ describe("moving blocks in the window", { timeout: 180000 }, () => {
     await driver.actions().press().move({ origin: Origin.VIEWPORT, x: gx + 4, y: gy + 10, duration: 100 }).perform();
     // Once carrying, the next paragraph's lower half is aimed at.
     await waitFor("carrying", async () => driver.executeScript(`return document.documentElement.classList.contains("carrying-block")`));
-    const next = (await blocks(driver))[2];
+    // The page may still move as the carrying starts: the next paragraph
+    // is aimed at once its box has stood still over two reads.
+    let last = "";
+    const next = await waitFor("the next paragraph standing still", async () => {
+      const b = (await blocks(driver))?.[2];
+      const key = b ? JSON.stringify([b.top, b.bottom].map(Math.round)) : "";
+      const still = key !== "" && key === last;
+      last = key;
+      if (!still) await new Promise((r) => setTimeout(r, 200));
+      return still && b;
+    });
     const ty = Math.round(next.bottom - Math.min(4, (next.bottom - next.top) / 4));
     await driver.actions().move({ origin: Origin.VIEWPORT, x: gx + 20, y: Math.round((gy + ty) / 2), duration: 150 }).move({ origin: Origin.VIEWPORT, x: gx + 30, y: ty, duration: 150 }).release().perform();
-    await waitFor("the figure below the next paragraph", async () => JSON.stringify(await order(driver)) === JSON.stringify(["The first paragraph", "The next paragraph", "figure", "The last paragraph."]));
+    await waitFor("the figure below the next paragraph", async () => JSON.stringify(await order(driver)) === JSON.stringify(["The first paragraph", "The next paragraph", "figure", "The last paragraph."])).catch(async (e) =>
+      assert.fail(`${e.message}: aimed at ${gx + 30},${ty} for ${JSON.stringify(next)}; the blocks now ${JSON.stringify(await blocks(driver))}`),
+    );
     assert.equal(await driver.executeScript(`return document.documentElement.classList.contains("carrying-block") || !!document.querySelector(".block-ghost")`), false);
 
     await driver.actions().keyDown(Key.CONTROL).sendKeys("z").keyUp(Key.CONTROL).perform();
