@@ -83,9 +83,11 @@ describe("the notices, cards, tabs and zoom control of the page", { timeout: 120
   for (const [language, side] of [["en", "right"], ["he", "left"]]) {
     it(`notices stand at the ${side} side 16 px in and 40 px above the bottom at 110, at most 420 px wide, all as wide as the widest (${language})`, async () => {
       await start({ tessarelLanguage: language });
+      // Notices that stay, drawn as the others are: on a loaded machine the
+      // passing ones could leave before they were measured.
       await page.evaluate((long) => {
-        sheetsTest.toast("Saved", "success");
-        sheetsTest.toast(long, "error");
+        sheetsTest.toast("Saved", "success", true);
+        sheetsTest.toast(long, "error", true);
       }, LONG);
       await page.waitForFunction(() => document.querySelectorAll(".notices .notice").length === 2);
       await settle();
