@@ -19,16 +19,7 @@ constexpr std::size_t kFewAlternatives = 3;
 
 }  // namespace
 
-std::uint64_t AlternativeFilter::digest(CharSlice word) {
-  // FNV-1a over the chars folded as `start_key_of` folds them (a start
-  // key, already folded, folds to itself).
-  std::uint64_t h = 0xcbf29ce484222325ull;
-  for (Char c : word) {
-    h ^= word_match_fold(c);
-    h *= 0x100000001b3ull;
-  }
-  return h;
-}
+std::uint64_t AlternativeFilter::digest(CharSlice word) { return word_match_digest(word); }
 
 AlternativeFilter::AlternativeFilter(std::span<const ExprBox> alternatives) {
   entries_.resize(alternatives.size());

@@ -7,15 +7,7 @@
 
 namespace corvel {
 
-std::uint64_t RuleStartIndex::digest(CharSlice word) {
-  // FNV-1a over the chars folded as `start_key_of` folds them.
-  std::uint64_t h = 0xcbf29ce484222325ull;
-  for (Char c : word) {
-    h ^= word_match_fold(c);
-    h *= 0x100000001b3ull;
-  }
-  return h;
-}
+std::uint64_t RuleStartIndex::digest(CharSlice word) { return word_match_digest(word); }
 
 // Inline: the index's walk asks it of every word of a check.
 [[gnu::always_inline]] inline std::size_t RuleStartIndex::shape_of(CharSlice word) {

@@ -3,6 +3,7 @@
 // is folded, and only ASCII A-Z; the pattern is compared exactly, so
 // patterns are written in lower case. Nothing here allocates.
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -20,6 +21,18 @@ constexpr Char ascii_fold(Char c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; 
 /// index keys and hashes words through it too, so that a word it files a
 /// rule under is one the rule's own comparison would take.
 inline Char word_match_fold(Char c) { return ascii_fold(normalize_word_char(c)); }
+
+/// A 64-bit digest (FNV-1a) of a word's chars folded as above, by which the
+/// start index and a choice's alternative filter find a word; a word already
+/// folded digests as it stands.
+inline std::uint64_t word_match_digest(CharSlice word) {
+  std::uint64_t h = 0xcbf29ce484222325ull;
+  for (Char c : word) {
+    h ^= word_match_fold(c);
+    h *= 0x100000001b3ull;
+  }
+  return h;
+}
 
 /// Same char count and each folded char equals the pattern's char.
 bool chars_eq_str(CharSlice chars, std::string_view pattern);
