@@ -166,6 +166,13 @@ const commandLimit = 30000;
  * a failure. A WebDriver command that gets no answer within 30 s fails
  * with the command's name.
  */
+/**
+ * The engine's painting as the program ships it, for a benchmark's
+ * sessions to pass as `env`: the suites' processor painting would change
+ * what is measured.
+ */
+export const shippedPainting = { WEBKIT_SKIA_ENABLE_CPU_RENDERING: undefined };
+
 export async function startApp({ args = [], cwd = root, env: extraEnv = {}, home: given } = {}) {
   const home = given ?? sessionHome();
   const port = await freePort();

@@ -21,7 +21,7 @@ import { join } from "node:path";
 import { pathToFileURL } from "node:url";
 import { Builder } from "selenium-webdriver";
 import { endGroup, freePort, pause, spawnGroup, withTimeout } from "../processes.mjs";
-import { startApp } from "../window-harness.mjs";
+import { shippedPainting, startApp } from "../window-harness.mjs";
 
 const runs = Number(process.argv.slice(2).find((a) => /^\d+$/.test(a)) ?? 5);
 const work = mkdtempSync(join(tmpdir(), "tessarel-startup-"));
@@ -49,7 +49,7 @@ look();`;
 
 async function appRun() {
   const launched = Date.now();
-  const app = await startApp();
+  const app = await startApp({ env: shippedPainting });
   try {
     await app.driver.wait(async () => app.driver.executeScript("return (document.querySelector('.ProseMirror')?.textContent ?? '').length > 0"), 20000, "The tour was not drawn");
     return { launched, ...(await app.driver.executeAsyncScript(readTimes)) };

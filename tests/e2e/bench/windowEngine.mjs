@@ -17,7 +17,7 @@ import path from "node:path";
 import { build as viteBuild } from "vite";
 import { Key } from "selenium-webdriver";
 import { pause } from "../processes.mjs";
-import { answerCard, launchAgain, repoRoot, startApp, waitFor } from "../window-harness.mjs";
+import { answerCard, launchAgain, repoRoot, shippedPainting, startApp, waitFor } from "../window-harness.mjs";
 
 const lookTitle = "Open it as the classic editor set it?";
 
@@ -174,7 +174,7 @@ export async function windowEngine() {
         file = path.join(work, `bench-${++fileCount}.tsrl`);
         writeFileSync(file, JSON.stringify({ tessarel: 1, doc: { type: "doc", content }, versions: [], blobs: {} }));
       }
-      app = await startApp({ args: [file] });
+      app = await startApp({ args: [file], env: shippedPainting });
       mode = "editor";
       await app.driver.manage().setTimeouts({ script: 300000, pageLoad: 30000 });
       if (lyx !== undefined) await answerCard(app.driver, lookTitle, "Tessarel's look", 60000);
@@ -196,7 +196,7 @@ export async function windowEngine() {
     async bareReady({ content, lyx }, pos) {
       if (mode !== "bare") {
         await close();
-        app = await startApp();
+        app = await startApp({ env: shippedPainting });
         mode = "bare";
       }
       await app.driver.manage().setTimeouts({ script: 300000, pageLoad: 30000 });
@@ -232,7 +232,7 @@ export async function windowEngine() {
       await close();
       const file = path.join(work, `bench-${++fileCount}.tsrl`);
       writeFileSync(file, JSON.stringify({ tessarel: 1, doc: { type: "doc", content }, versions: [], blobs: {} }));
-      app = await startApp();
+      app = await startApp({ env: shippedPainting });
       mode = "opening";
       await app.driver.manage().setTimeouts({ script: 300000, pageLoad: 30000 });
       await driver().executeAsyncScript(`const done = arguments[arguments.length - 1]; (async () => { ${atRest} })().then(done);`);
@@ -242,7 +242,7 @@ export async function windowEngine() {
       return driver().executeAsyncScript("const done = arguments[arguments.length - 1]; window.openingTimes.then(done);");
     },
     async version() {
-      app = await startApp();
+      app = await startApp({ env: shippedPainting });
       const v = await app.driver.executeScript("return navigator.userAgent.match(/AppleWebKit\\/([\\d.]+)/)?.[1] ?? ''");
       await close();
       return `the application's window, WebKitGTK ${v}`;

@@ -19,8 +19,6 @@ constexpr std::size_t kFewAlternatives = 3;
 
 }  // namespace
 
-std::uint64_t AlternativeFilter::digest(CharSlice word) { return word_match_digest(word); }
-
 AlternativeFilter::AlternativeFilter(std::span<const ExprBox> alternatives) {
   entries_.resize(alternatives.size());
   std::size_t selective = 0;
@@ -34,7 +32,7 @@ AlternativeFilter::AlternativeFilter(std::span<const ExprBox> alternatives) {
     e.tags = set.tags;
     e.words_begin = static_cast<std::uint32_t>(entry_words_.size());
     for (const std::u32string& word : set.words) {
-      const std::uint64_t d = digest(CharSlice(word.data(), word.size()));
+      const std::uint64_t d = word_match_digest(CharSlice(word.data(), word.size()));
       const auto at = std::find(digests_.begin(), digests_.end(), d);
       const auto number = static_cast<std::uint32_t>(at - digests_.begin());
       if (at == digests_.end()) digests_.push_back(d);
@@ -77,7 +75,7 @@ AlternativeFilter::Probe AlternativeFilter::probe(std::size_t cursor, TokenSlice
   // word only when it is a word.
   if (const std::optional<UPOS> tag = token.kind.pos_tag()) p.tag_bit = 1u << static_cast<unsigned>(*tag);
   if (!any_words_ || !token.kind.is_word()) return p;
-  const std::uint64_t d = digest(span_content(token.span, source));
+  const std::uint64_t d = word_match_digest(span_content(token.span, source));
   for (std::size_t at = d & slot_mask_;; at = (at + 1) & slot_mask_) {
     const std::uint32_t slot = slots_[at];
     if (slot == 0) break;

@@ -141,7 +141,6 @@ TEST(ProofingQueue, ClosingWaitsForTheRunningCheckAndAnswersTheRestNotRunning) {
                          if (text == "running") {
                            started.count_down();
                            released.wait();
-                           std::this_thread::sleep_for(50ms);
                            returned = true;
                          }
                          return std::vector<Complaint>{};

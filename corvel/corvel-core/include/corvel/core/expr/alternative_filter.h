@@ -63,7 +63,6 @@ private:
     std::uint32_t words_begin = 0;
     std::uint32_t words_end = 0;
   };
-  static std::uint64_t digest(CharSlice word);
   std::vector<Entry> entries_;
   std::vector<std::uint32_t> entry_words_;
   // Open addressing over the words' digests: slot value is the word's
