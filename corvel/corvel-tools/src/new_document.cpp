@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -119,9 +120,10 @@ private:
 // looks each distinct text up once, tags through the patches' position
 // index and chunks through the cache and the fast network; without them
 // every token is looked up, every patch is tried at every position and the
-// reference network decides. Both must make the same document.
+// reference network decides. Both must make the same document. With a
+// gate, a sentence is chunked only when the gate wants it.
 template <bool kShortcuts>
-Document construct(std::string_view text, const Dictionary& dictionary) {
+Document construct(std::string_view text, const Dictionary& dictionary, const NounPhraseGate* gate) {
   auto source = std::make_shared<const CharVec>(chars_from_str(text));
   Document doc(source, lex_tokens(*source));
   doc.refine_tokens();
@@ -130,6 +132,11 @@ Document construct(std::string_view text, const Dictionary& dictionary) {
   const std::shared_ptr<const BrillTagger> tagger = shared_tagger();
   const std::shared_ptr<CachedNpChunker> chunker = thread_chunker();
   TextMemo memo(*tagger, chunker->chunker(), dictionary);
+  std::optional<NounPhraseGate::Walk> walk;
+  if (gate != nullptr) {
+    walk.emplace(*gate);
+    doc.set_noun_phrase_gate(gate->digest());
+  }
 
   std::vector<Token>& tokens = doc.tokens_mut();
   SentenceIter sentences{TokenSlice(tokens)};
@@ -167,14 +174,14 @@ Document construct(std::string_view text, const Dictionary& dictionary) {
     }
     if constexpr (kShortcuts) {
       tagger->apply_patches(words, tags);
-      chunker->chunk_sentence(words, ids, tags, flags);
     } else {
       // Every patch over every position, as the tagger is defined.
       tags = tagger->base.tag_words(words);
       for (const Patch& patch : tagger->patches) apply_patch(patch, words, tags);
-      flags = chunker->chunker().reference_flags(ids, tags);
     }
 
+    // Records and final tags first, with no flag: the gate reads the
+    // sentence as the rules will.
     std::size_t i = 0;
     for (std::size_t k = 0; k < sentence->size(); ++k) {
       Token& token = tokens[first + k];
@@ -187,7 +194,23 @@ Document construct(std::string_view text, const Dictionary& dictionary) {
         continue;
       }
       token.kind.set_word_record(record, tags[at].has_value() ? std::optional<UPOS>(tags[at].value()) : record->infer_pos_tag(),
-                                 OptFlag(flags[at]));
+                                 std::nullopt);
+    }
+    if (walk && !walk->wants(*sentence, doc.source())) continue;
+
+    if constexpr (kShortcuts) {
+      chunker->chunk_sentence(words, ids, tags, flags);
+    } else {
+      flags = chunker->chunker().reference_flags(ids, tags);
+    }
+    i = 0;
+    for (std::size_t k = 0; k < sentence->size(); ++k) {
+      Token& token = tokens[first + k];
+      if (token.kind.is_whitespace()) continue;
+      const std::size_t at = i++;
+      const DictWordMetadata* record = token.kind.word_metadata();
+      // An unknown word keeps no flag.
+      if (record != nullptr) token.kind.set_word_record(record, token.kind.pos_tag(), OptFlag(flags[at]));
     }
   }
   return doc;
@@ -195,10 +218,16 @@ Document construct(std::string_view text, const Dictionary& dictionary) {
 
 }  // namespace
 
-Document new_document(std::string_view text, const Dictionary& dictionary) { return construct<true>(text, dictionary); }
+Document new_document(std::string_view text, const Dictionary& dictionary) {
+  return construct<true>(text, dictionary, nullptr);
+}
+
+Document new_document_for(std::string_view text, const Dictionary& dictionary, const NounPhraseGate& gate) {
+  return construct<true>(text, dictionary, &gate);
+}
 
 Document plain_new_document(std::string_view text, const Dictionary& dictionary) {
-  return construct<false>(text, dictionary);
+  return construct<false>(text, dictionary, nullptr);
 }
 
 }  // namespace corvel

@@ -84,7 +84,10 @@ std::vector<Complaint> run_check(std::optional<Checker>& slot, const std::string
     slot.reset();  // the old checker goes before the new one is built
     slot = build_checker(words, hash);
   }
-  const corvel::Document document = corvel::new_document(text, *slot->dictionary);
+  // Noun phrases are chunked only in the sentences where a rule of the
+  // group can need them.
+  const corvel::Document document =
+      corvel::new_document_for(text, *slot->dictionary, slot->group.noun_phrase_gate());
   return complaints_from_lints(slot->group.lint(document), document);
 }
 

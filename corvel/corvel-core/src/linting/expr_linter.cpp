@@ -95,6 +95,17 @@ CompositeLinter::CompositeLinter(CompositeLinter&&) noexcept = default;
 CompositeLinter& CompositeLinter::operator=(CompositeLinter&&) noexcept = default;
 CompositeLinter::~CompositeLinter() = default;
 
+bool CompositeLinter::reads_noun_phrases() const {
+  for (const CompositePart& part : parts_) {
+    if (const auto* scoped = std::get_if<CompositePart::Scoped>(&part.part)) {
+      if (scoped->rule->noun_phrase_reach()) return true;
+    } else if (std::get<std::unique_ptr<CompositeLinter>>(part.part)->reads_noun_phrases()) {
+      return true;
+    }
+  }
+  return false;
+}
+
 std::vector<Lint> CompositeLinter::lint_parts(const Document& document) const {
   std::vector<Lint> out;
   for (const CompositePart& part : parts_) {

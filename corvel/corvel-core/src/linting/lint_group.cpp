@@ -4,6 +4,7 @@
 #include <chrono>
 #include <random>
 
+#include "corvel/core/base/invariant.h"
 #include "corvel/core/document/sentence_iter.h"
 
 namespace corvel {
@@ -186,7 +187,38 @@ const RuleStartIndex& LintGroup::linter_gate(std::vector<const Linter*> rules) {
   return *linter_gate_;
 }
 
+const NounPhraseGate& LintGroup::noun_phrase_gate() {
+  std::vector<const ExprLinter*> expr_rules;
+  std::vector<const Linter*> rules;
+  for (const auto& [name, rule] : expr_linters) {
+    if (settings.is_enabled(name)) expr_rules.push_back(rule.get());
+  }
+  for (const auto& [name, rule] : linters) {
+    if (settings.is_enabled(name)) rules.push_back(rule.get());
+  }
+  if (!noun_phrase_gate_ || expr_rules != noun_phrase_expr_rules_ || rules != noun_phrase_rules_) {
+    std::vector<NounPhraseReach> reaches;
+    for (const ExprLinter* rule : expr_rules) {
+      if (std::optional<NounPhraseReach> reach = rule->noun_phrase_reach()) reaches.push_back(std::move(*reach));
+    }
+    const bool whole_text_reader =
+        std::any_of(rules.begin(), rules.end(), [](const Linter* rule) { return rule->reads_noun_phrases(); });
+    noun_phrase_gate_ = std::make_unique<NounPhraseGate>(reaches, whole_text_reader);
+    noun_phrase_expr_rules_ = std::move(expr_rules);
+    noun_phrase_rules_ = std::move(rules);
+  }
+  return *noun_phrase_gate_;
+}
+
 RuleResults LintGroup::lints_by_rule(const Document& document) {
+  // A cached chunk's findings are taken for any chunk of the same chars:
+  // none may have been found with flags missing where a rule read them.
+  if (const std::optional<std::uint64_t> gate = document.noun_phrase_gate();
+      gate && *gate != noun_phrase_gate().digest()) {
+    invariant_failure(
+        "A document whose noun phrases were chunked for other rules was linted: make it through this group's "
+        "gate.");
+  }
   RuleResults results;
   std::vector<std::pair<const std::string*, Linter*>> whole;
   for (const auto& [name, rule] : linters) {

@@ -50,7 +50,7 @@ BeCorrection correction(const Entry& e, const std::shared_ptr<const ExprSequence
   } else {
     std::move(s).then_anything();
   }
-  return BeCorrection{box(std::move(s)), std::string(e.replacement)};
+  return BeCorrection{box(std::move(s)), std::string(e.replacement), e.after_noun_phrase_word};
 }
 
 std::shared_ptr<const std::vector<BeCorrection>> build_table() {
@@ -99,6 +99,23 @@ std::optional<Lint> PronounInflectionBe::lint_from_match(TokenSlice matched, Cha
   lint.suggestions.push_back(Suggestion::replacement_matching_case_str(chosen->replacement, verb_text));
   lint.message = "Make the verb agree with its subject.";
   return lint;
+}
+
+std::optional<NounPhraseReach> PronounInflectionBe::noun_phrase_reach() const {
+  // The entries are tried in order, both to match and to choose the
+  // replacement, so flags can change the findings only where an entry
+  // that reads them could match: an entry that cannot match (nothing it
+  // needs in the chunk) fails whatever the flags, and the others do not
+  // read them. Every match starts where the rule's expression does.
+  StartSet needs = StartSet::none();
+  bool any_reads = false;
+  for (const BeCorrection& entry : *table_) {
+    if (!entry.reads_noun_phrases) continue;
+    any_reads = true;
+    needs.unite(entry.expr->needs_set());
+  }
+  if (!any_reads) return std::nullopt;
+  return NounPhraseReach{expr_->start_set(), std::move(needs)};
 }
 
 std::string PronounInflectionBe::description() const {

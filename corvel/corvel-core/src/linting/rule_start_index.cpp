@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "corvel/core/base/char_compare.h"
+#include "corvel/core/base/invariant.h"
 
 namespace corvel {
 
@@ -35,6 +36,15 @@ RuleStartIndex::RuleStartIndex(std::span<const ExprLinter* const> rules) {
 RuleStartIndex RuleStartIndex::of_start_sets(std::span<const StartSet> starts) {
   RuleStartIndex index;
   const std::vector<StartSet> needs(starts.size(), StartSet::anything());
+  index.build(starts, needs);
+  return index;
+}
+
+RuleStartIndex RuleStartIndex::of_sets(std::span<const StartSet> starts, std::span<const StartSet> needs) {
+  if (starts.size() != needs.size()) {
+    invariant_failure("A start index was given a different number of needs than of start sets.");
+  }
+  RuleStartIndex index;
   index.build(starts, needs);
   return index;
 }

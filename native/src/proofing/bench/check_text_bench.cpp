@@ -23,17 +23,20 @@
 //   answers what it still holds.
 // - "of which: document", "of which: rules": where a whole-text check's time
 //   goes, measured apart on this thread with a checker of its own: making
-//   the engine's document (lexing, tagging, chunking, word look-ups), and
-//   running the lint group over it with cold caches; then each
-//   whole-document rule alone, the expression rules together, the group
-//   with no rule on (the driver's own walk over the chunks).
+//   the engine's document as a check makes it (lexing, tagging, word
+//   look-ups, and chunking the sentences where a rule of the group reads
+//   noun phrases), and running the lint group over it with cold caches;
+//   then each whole-document rule alone, the expression rules together,
+//   the group with no rule on (the driver's own walk over the chunks), over
+//   a document chunked throughout.
 // - "every rule on": the group with every rule on, its expression rules
 //   searched through the start index and then at every cursor (the same
 //   findings), and the whole check (document and rules) both ways: each
 //   the median of `--rounds N` rounds (5 unless given), the document's
 //   making and the two ways alternating within each round, every one of
 //   them with cold caches (the document made on a fresh thread, whose
-//   chunker has not seen the text).
+//   chunker has not seen the text, through the group's noun-phrase gate);
+//   and the share of the sentences that gate has chunked.
 // - "each rule's time": in one run with every rule on, the time spent in
 //   each rule (its whole-text run, or its searches and findings over the
 //   chunks it ran in) as a share of that run; what no rule took is the
@@ -77,6 +80,7 @@
 #include <vector>
 
 #include "brown_text.h"
+#include "corvel/core/document/sentence_iter.h"
 #include "corvel/core/spell/similar_word_search.h"
 #include "corvel/tools/new_document.h"
 #include "proofing/checker.h"
@@ -256,14 +260,18 @@ int main(int argc, char** argv) {
 
   {
     Checker own = build_checker({}, 0);
+    const corvel::NounPhraseGate& own_gate = own.group.noun_phrase_gate();
     start = Clock::now();
-    const corvel::Document document = corvel::new_document(text, *own.dictionary);
+    const corvel::Document checked = corvel::new_document_for(text, *own.dictionary, own_gate);
     const double making = seconds_since(start);
     start = Clock::now();
-    own.group.lint(document);
+    own.group.lint(checked);
     const double linting = seconds_since(start);
     print("of which: document", words, making);
     print("of which: rules", words, linting);
+    // The rules alone and in other groups read a document chunked
+    // throughout, which any group may lint.
+    const corvel::Document document = corvel::new_document(text, *own.dictionary);
     // Each whole-document rule alone, then every expression rule together,
     // each on a checker of its own with cold caches.
     std::vector<std::string> alone;
@@ -288,17 +296,31 @@ int main(int argc, char** argv) {
     // its rounds, the two ways and the document's making alternating, so
     // that all three see the same state of the machine.
     std::vector<double> made, indexed, scanned;
+    // Each round's groups are built alike, so the gate of one serves all.
+    Checker gate_owner = build_checker({}, 0);
+    corvel::LintGroupSettings::set_all(gate_owner.group, corvel::RuleState::On);
+    const corvel::NounPhraseGate& gate = gate_owner.group.noun_phrase_gate();
+    std::size_t sentences = 0, chunked = 0;
     for (int round = 0; round < rounds; ++round) {
       // The chunker keeps a cache of sentences per thread: each round's
       // document is made on a thread of its own, whose chunker has seen
       // none of the text (its one-time making is paid before the clock).
       auto [again, making_took] = std::async(std::launch::async, [&] {
-                                    corvel::new_document("A first sentence.", *own.dictionary);
+                                    corvel::new_document_for("A first sentence.", *own.dictionary, gate);
                                     const Clock::time_point from = Clock::now();
-                                    corvel::Document made_here = corvel::new_document(text, *own.dictionary);
+                                    corvel::Document made_here =
+                                        corvel::new_document_for(text, *own.dictionary, gate);
                                     return std::make_pair(std::move(made_here), seconds_since(from));
                                   }).get();
       made.push_back(making_took);
+      if (round == 0) {
+        corvel::NounPhraseGate::Walk walk(gate);
+        corvel::SentenceIter all(again.tokens());
+        while (const auto sentence = all.next()) {
+          ++sentences;
+          if (walk.wants(*sentence, again.source())) ++chunked;
+        }
+      }
       for (const corvel::ExprSearch search : {corvel::ExprSearch::Indexed, corvel::ExprSearch::EveryCursor}) {
         Checker all = build_checker({}, 0);
         corvel::LintGroupSettings::set_all(all.group, corvel::RuleState::On);
@@ -311,6 +333,8 @@ int main(int argc, char** argv) {
     const double making_median = median(made);
     std::printf("every rule on, medians of %d rounds:\n", rounds);
     print("  document", words, making_median);
+    std::printf("  noun phrases chunked in %zu of %zu sentences (%.1f %%)\n", chunked, sentences,
+                100.0 * static_cast<double>(chunked) / static_cast<double>(std::max<std::size_t>(sentences, 1)));
     for (const corvel::ExprSearch search : {corvel::ExprSearch::Indexed, corvel::ExprSearch::EveryCursor}) {
       Checker all = build_checker({}, 0);
       corvel::LintGroupSettings::set_all(all.group, corvel::RuleState::On);
@@ -423,7 +447,8 @@ int main(int argc, char** argv) {
           }
         }
         start = Clock::now();
-        const corvel::Document document = corvel::new_document(text, *one.dictionary);
+        const corvel::Document document =
+            corvel::new_document_for(text, *one.dictionary, one.group.noun_phrase_gate());
         one.group.lint(document);
         double& best = off ? best_without : best_with;
         best = std::min(best, seconds_since(start));

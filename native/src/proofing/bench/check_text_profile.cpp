@@ -19,7 +19,8 @@ namespace {
 
 // Kept out of line so the profiler's toggle finds it by name.
 [[gnu::noinline]] std::size_t checked(Checker& checker, const std::string& text) {
-  const corvel::Document document = corvel::new_document(text, *checker.dictionary);
+  const corvel::Document document =
+      corvel::new_document_for(text, *checker.dictionary, checker.group.noun_phrase_gate());
   return checker.group.lint(document).size();
 }
 
@@ -40,7 +41,8 @@ int main(int argc, char** argv) {
   // (the tagger, the chunker, the index of similar words), as the editor's
   // workers have before the user's text arrives.
   {
-    const corvel::Document warm = corvel::new_document("A frist check.", *checker.dictionary);
+    const corvel::Document warm =
+        corvel::new_document_for("A frist check.", *checker.dictionary, checker.group.noun_phrase_gate());
     checker.group.lint(warm);
   }
   // Further rounds (a second argument) repeat the check with the chunk

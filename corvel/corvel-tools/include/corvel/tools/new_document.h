@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "corvel/core/document/document.h"
+#include "corvel/core/linting/noun_phrase_gate.h"
 #include "corvel/core/spell/dictionary.h"
 
 namespace corvel {
@@ -25,6 +26,16 @@ namespace corvel {
 /// Each distinct token text is looked up once. A text longer than
 /// `kMaxDocumentChars` chars is refused with an `InvariantError`.
 Document new_document(std::string_view text, const Dictionary& dictionary);
+
+/// The document `new_document` makes, but with only the sentences that
+/// `gate` wants (`NounPhraseGate::Walk::wants`, asked once each sentence's
+/// records and tags are set) chunked for noun phrases: the known words of
+/// the others have no flag. The document records the gate's digest; the
+/// group whose gate it is (`LintGroup::noun_phrase_gate`) finds in it what
+/// it finds in `new_document`'s, and a group whose gate decides otherwise
+/// refuses to lint it. For a check; a caller that shows the flags wants
+/// `new_document`.
+Document new_document_for(std::string_view text, const Dictionary& dictionary, const NounPhraseGate& gate);
 
 /// @internal The same document built without a shortcut: every token looked
 /// up on its own, every tagger patch tried at every position, and the

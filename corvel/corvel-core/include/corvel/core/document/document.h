@@ -2,7 +2,9 @@
 // The engine's parsed text of one check (not the user's document file):
 // the source chars, shared and never changed, and the tokens that cover it.
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,9 +46,17 @@ public:
   /// The chars of one token.
   CharSlice token_chars(const Token& token) const { return span_content(token.span); }
 
+  /// The digest of the gate (`NounPhraseGate::digest`) through which the
+  /// sentences to chunk for noun phrases were chosen, when they were: the
+  /// known words of the others have no noun-phrase flag. None when every
+  /// sentence was chunked, or none was ever (a phrase, a test's tokens).
+  std::optional<std::uint64_t> noun_phrase_gate() const { return noun_phrase_gate_; }
+  void set_noun_phrase_gate(std::uint64_t digest) { noun_phrase_gate_ = digest; }
+
 private:
   std::shared_ptr<const CharVec> source_;
   std::vector<Token> tokens_;
+  std::optional<std::uint64_t> noun_phrase_gate_;
 };
 
 }  // namespace corvel

@@ -24,6 +24,22 @@ struct MatchContext {
   TokenSlice after;
 };
 
+/// Where an expression rule's findings can depend on the tokens'
+/// noun-phrase flags (`TokenKind::np_member`), told by two sets worked out
+/// from the rule's own expressions: in a chunk where no token is in
+/// `start`, or none is in `needs`, the rule finds the same whatever the
+/// flags of the chunk's tokens are. Either set may be unknown (`any`),
+/// which lets every chunk through on that count.
+struct NounPhraseReach {
+  StartSet start;
+  StartSet needs;
+
+  /// For a rule that reads the flags only within the matches of `expr`
+  /// (its match function reading the matched tokens, or a step of `expr`
+  /// itself): where `expr` can start, and what it needs.
+  static NounPhraseReach of(const Expr& expr) { return NounPhraseReach{expr.start_set(), expr.needs_set()}; }
+};
+
 class ExprLinter {
 public:
   virtual ~ExprLinter() = default;
@@ -43,6 +59,12 @@ public:
   /// What the rule checks; the same text on every call. Rules that are
   /// only ever parts of a composite may keep the empty default.
   virtual std::string description() const { return {}; }
+  /// Where the rule reads noun-phrase flags, if it does: none (the
+  /// default) says it never does, in its expression or its match function.
+  /// A rule that reads them must say so, or a document whose sentences
+  /// were chunked only where the group's rules read the flags
+  /// (`NounPhraseGate`) would show it none where it looks.
+  virtual std::optional<NounPhraseReach> noun_phrase_reach() const { return std::nullopt; }
 
   /// Runs the rule over one chunk, each match with the rest of the chunk
   /// as its context; the lints' spans are made relative to `chunk_start`
@@ -84,6 +106,7 @@ public:
   ExprLinterAdapter(std::unique_ptr<ExprLinter> rule, ExprScope scope) : rule_(std::move(rule)), scope_(scope) {}
   std::vector<Lint> lint(const Document& document) override;
   std::string description() const override { return rule_->description(); }
+  bool reads_noun_phrases() const override { return rule_->noun_phrase_reach().has_value(); }
 
 private:
   std::unique_ptr<ExprLinter> rule_;
@@ -123,6 +146,8 @@ public:
 
   std::vector<Lint> lint(const Document& document) override { return lint_parts(document); }
   std::string description() const override { return description_; }
+  /// Whether some part, nested ones included, reads the flags.
+  bool reads_noun_phrases() const override;
   /// The merged findings of all parts.
   std::vector<Lint> lint_parts(const Document& document) const;
 

@@ -14,6 +14,7 @@
 #include "corvel/core/base/inline_chars.h"
 #include "corvel/core/linting/expr_linter.h"
 #include "corvel/core/linting/linter.h"
+#include "corvel/core/linting/noun_phrase_gate.h"
 #include "corvel/core/linting/rule_start_index.h"
 
 namespace corvel {
@@ -171,7 +172,12 @@ public:
 
   /// Each enabled rule's findings by name: whole-document rules first under
   /// a name, then expression rules chunk by chunk (from the cache when the
-  /// chunk's chars and the settings are unchanged).
+  /// chunk's chars and the settings are unchanged). A document whose
+  /// sentences were chunked for noun phrases only through a gate
+  /// (`Document::noun_phrase_gate`) is linted only when that gate decides
+  /// as this group's `noun_phrase_gate` does now; otherwise a rule could
+  /// look for flags where none were set, and nothing is linted or cached
+  /// (an `InvariantError`).
   RuleResults lints_by_rule(const Document& document);
   /// The lists of `lints_by_rule` joined in rule-name order, unsorted.
   std::vector<Lint> lint(const Document& document);
@@ -181,6 +187,14 @@ public:
   /// added, taken, replaced, switched on or off since it was last made: a
   /// check looks its tokens up among the rules that run, and no others.
   const RuleStartIndex& start_index();
+
+  /// The gate over the enabled rules that read noun-phrase flags (the
+  /// expression rules' `noun_phrase_reach`, the whole-text rules'
+  /// `reads_noun_phrases`), remade like the start index when the rules that
+  /// run change: a document made through it (`new_document_for`) has its
+  /// sentences chunked where these rules can need the flags, and gives the
+  /// findings of a document chunked throughout.
+  const NounPhraseGate& noun_phrase_gate();
 
 private:
   const RuleStartIndex& index_over(std::vector<const ExprLinter*> rules);
@@ -195,6 +209,10 @@ private:
   std::vector<const Linter*> linter_gate_rules_;
   std::vector<std::vector<std::uint32_t>> gate_cursors_;
   std::vector<std::uint32_t> gate_touched_;
+  // The noun-phrase gate and the enabled rules it was made over.
+  std::unique_ptr<NounPhraseGate> noun_phrase_gate_;
+  std::vector<const ExprLinter*> noun_phrase_expr_rules_;
+  std::vector<const Linter*> noun_phrase_rules_;
 };
 
 }  // namespace corvel

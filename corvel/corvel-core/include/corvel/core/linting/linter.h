@@ -43,6 +43,11 @@ public:
     (void)starts;
     return lint(document);
   }
+  /// Whether the rule's findings can depend on the tokens' noun-phrase
+  /// flags (`TokenKind::np_member`); false unless the rule says. A
+  /// whole-text rule sees the whole document, so a document made for a
+  /// group holding one that does has every sentence chunked.
+  virtual bool reads_noun_phrases() const { return false; }
 };
 
 }  // namespace corvel

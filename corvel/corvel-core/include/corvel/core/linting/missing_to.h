@@ -22,6 +22,9 @@ public:
   const Expr& expr() const override { return expr_; }
   std::optional<Lint> lint_from_match(TokenSlice matched, CharSlice source) const override;
   std::string description() const override;
+  /// The token after the trigger, in the match, is asked whether it is in a
+  /// noun phrase: the flags are read within the matches alone.
+  std::optional<NounPhraseReach> noun_phrase_reach() const override { return NounPhraseReach::of(expr_); }
 
 private:
   IndexedFirstOf expr_;

@@ -16,6 +16,9 @@ namespace corvel {
 struct BeCorrection {
   ExprBox expr;
   std::string replacement;
+  /// The entry's first token must be a word of a noun phrase: the one
+  /// place the rule reads noun-phrase flags.
+  bool reads_noun_phrases = false;
 };
 
 /// `PronounInflectionBe`: the table of corrections is tried in order, both
@@ -29,6 +32,10 @@ public:
   const Expr& expr() const override { return *expr_; }
   std::optional<Lint> lint_from_match(TokenSlice matched, CharSlice source) const override;
   std::string description() const override;
+  /// Only the entries after a noun-phrase word read the flags, at the
+  /// rule's own start: where the rule starts, in a chunk holding what
+  /// one of those entries needs.
+  std::optional<NounPhraseReach> noun_phrase_reach() const override;
 
 private:
   /// Shared with the expression, which tries the same entries.

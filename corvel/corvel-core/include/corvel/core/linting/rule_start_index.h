@@ -24,6 +24,10 @@ public:
   /// one indexed, none filtered: for whole-text rules that say where their
   /// matches start.
   static RuleStartIndex of_start_sets(std::span<const StartSet> starts);
+  /// An index over start sets and their needs (rule n: `starts[n]` and
+  /// `needs[n]`, of the same length), filtered and gated as the
+  /// constructor's rules are by their expressions' sets.
+  static RuleStartIndex of_sets(std::span<const StartSet> starts, std::span<const StartSet> needs);
 
   /// Whether rule n is searched through the index; a rule whose start
   /// cannot be known from its expression is searched at every cursor.
