@@ -8,6 +8,13 @@
 //
 //   xvfb-run -a node tests/e2e/bench/startup.mjs [RUNS]
 //
+// Both start as on a machine where they have run before: each keeps one
+// cache folder (the engine's and the GL shader caches, the fonts') across
+// its runs, filled by a first launch of its own that is not counted, as
+// the user's own caches are; the application's data and settings folders
+// are still fresh each run, so that it opens the tour. That first launch,
+// with no cache at all, is printed apart.
+//
 // Figures, as the median of RUNS (default 5), from the launch (the session
 // asked for) to:
 // - the page's start (its navigation: the program and its web process up);
@@ -47,9 +54,12 @@ const look = () => {
 };
 look();`;
 
+const appCache = mkdtempSync(join(tmpdir(), "tessarel-startup-cache-"));
+const bareCache = mkdtempSync(join(tmpdir(), "tessarel-startup-bare-cache-"));
+
 async function appRun() {
   const launched = Date.now();
-  const app = await startApp({ env: shippedPainting });
+  const app = await startApp({ env: { ...shippedPainting, XDG_CACHE_HOME: appCache } });
   try {
     await app.driver.wait(async () => app.driver.executeScript("return (document.querySelector('.ProseMirror')?.textContent ?? '').length > 0"), 20000, "The tour was not drawn");
     return { launched, ...(await app.driver.executeAsyncScript(readTimes)) };
@@ -60,7 +70,10 @@ async function appRun() {
 
 async function bareRun() {
   const port = await freePort();
-  const driverProcess = spawnGroup("WebKitWebDriver", [`--port=${port}`], { stdio: ["ignore", "ignore", "pipe"] });
+  const driverProcess = spawnGroup("WebKitWebDriver", [`--port=${port}`], {
+    env: { ...process.env, XDG_CACHE_HOME: bareCache },
+    stdio: ["ignore", "ignore", "pipe"],
+  });
   driverProcess.stderr.resume();
   let driver;
   try {
@@ -100,6 +113,8 @@ const fromLaunch = (r) => {
 try {
   const app = [];
   const bare = [];
+  const firstBare = fromLaunch(await bareRun());
+  const firstApp = fromLaunch(await appRun());
   for (let i = 0; i < runs; i++) {
     bare.push(fromLaunch(await bareRun()));
     app.push(fromLaunch(await appRun()));
@@ -119,6 +134,7 @@ try {
   const b = median(bare.map((r) => r.drawn));
   if (a !== null && b !== null) console.log(`the first text drawn: ${(a / b).toFixed(2)}× the bare window's (goal ≤ 1.5×: ${a / b <= 1.5 ? "met" : "NOT met"})`);
   else console.log("the engine gave no first contentful paint: no ratio");
+  console.log(`the first launch, no cache yet: first text drawn ${fmt(firstApp.drawn)} (bare window ${fmt(firstBare.drawn)})`);
 } finally {
-  rmSync(work, { recursive: true, force: true });
+  for (const dir of [work, appCache, bareCache]) rmSync(dir, { recursive: true, force: true });
 }
