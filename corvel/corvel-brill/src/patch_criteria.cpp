@@ -81,7 +81,10 @@ void PatchCriteria::add_leaves(const PatchCriteria& c) {
       need(w.prev_word_tagged);
       need(w.post_word_tagged);
     }
-    void operator()(const WordIs& w) const { into.word_leaves_.push_back(WordLeaf{w.relative, w.word}); }
+    void operator()(const WordIs& w) const {
+      into.word_leaves_.push_back(WordLeaf{w.relative, w.word, w.word.empty(),
+                                           w.word.empty() ? '\0' : static_cast<unsigned char>(ascii_lower(w.word[0]))});
+    }
     // No flags while tagging: the test never holds.
     void operator()(const NounPhraseAt&) const {
       into.leaves_.push_back(Leaf{});
@@ -126,9 +129,7 @@ bool PatchCriteria::eval_tagging(std::span<const std::string> words, std::span<c
 std::uint64_t PatchCriteria::word_candidates(std::span<const std::uint64_t, 256> by_first, std::uint64_t empty) const {
   std::uint64_t m = ~std::uint64_t{0};
   for (const WordLeaf& leaf : word_leaves_) {
-    if (leaf.word.empty()) continue;  // agrees with every word there is
-    const auto first = static_cast<unsigned char>(ascii_lower(leaf.word.front()));
-    m &= at_offset(by_first[first] | empty, leaf.relative);
+    if (!leaf.empty) m &= at_offset(by_first[leaf.first] | empty, leaf.relative);
   }
   return m;
 }

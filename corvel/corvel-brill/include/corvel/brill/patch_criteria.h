@@ -120,6 +120,8 @@ private:
   struct WordLeaf {
     std::int64_t relative = 0;
     std::string word;
+    bool empty = true;        // the word is empty (and agrees with any)
+    unsigned char first = 0;  // else its first byte, A-Z folded
   };
   void add_leaves(const PatchCriteria& c);
 
