@@ -308,10 +308,14 @@ void Document::refine_tokens() {
   initialisms(tokens);
   ordinals(tokens, src);
   // The ellipsis begins with a full stop; the abbreviations with one of
-  // the words esp, etc, vs or et.
+  // the words esp, etc, vs or et, whose first letter only "e", "E", "v"
+  // or "V" folds to (the typographic forms fold to marks, not letters).
   join_matches(tokens, src, ellipsis_expr(), true, [](const Token& t) { return t.kind.is_punct(PunctKind::Period); });
-  join_matches(tokens, src, abbreviation_expr(), false,
-               [](const Token& t) { return t.kind.is_word() && (t.span.len() == 2 || t.span.len() == 3); });
+  join_matches(tokens, src, abbreviation_expr(), false, [src](const Token& t) {
+    if (!t.kind.is_word() || (t.span.len() != 2 && t.span.len() != 3)) return false;
+    const Char first = ascii_fold(src[t.span.start]);
+    return first == 'e' || first == 'v';
+  });
   opaque_endings(tokens, src, is_domain_ending, false);
   opaque_endings(tokens, src, is_extension, true);
   join_triples(tokens, [&](const Token& a, const Token& s, const Token& b) {
