@@ -40,14 +40,11 @@ public:
       std::sort(gone_.begin(), gone_.end());
       gone_.erase(std::unique(gone_.begin(), gone_.end()), gone_.end());
     }
+    // The kept tokens between two removed ones move as one run.
     std::size_t out = gone_.front();
-    std::size_t next_gone = 0;
-    for (std::size_t i = gone_.front(); i < tokens_.size(); ++i) {
-      if (next_gone < gone_.size() && gone_[next_gone] == i) {
-        ++next_gone;
-        continue;
-      }
-      tokens_[out++] = std::move(tokens_[i]);
+    for (std::size_t g = 0; g < gone_.size(); ++g) {
+      const std::size_t end = g + 1 < gone_.size() ? gone_[g + 1] : tokens_.size();
+      for (std::size_t i = gone_[g] + 1; i < end; ++i) tokens_[out++] = tokens_[i];
     }
     tokens_.resize(out);
   }
