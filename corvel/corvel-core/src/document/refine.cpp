@@ -71,7 +71,7 @@ void merge_runs(std::vector<Token>& tokens, TokenTag tag) {
       tokens[i].kind.set_count(tokens[i].kind.count() + tokens[j].kind.count());
       ++j;
     }
-    r.join(i, j - 1);
+    if (j - 1 > i) r.join(i, j - 1);  // a token alone is left as it is
     i = j;
   }
 }
@@ -217,7 +217,8 @@ void opaque_endings(std::vector<Token>& tokens, CharSlice source, WordTest&& tes
   if (tokens.size() < 2) return;
   Removals r(tokens);
   for (std::size_t i = 1; i < tokens.size();) {
-    bool joined = !r.removed(i - 1) && tokens[i - 1].kind.is_punct(PunctKind::Period) && tokens[i].kind.is_word() &&
+    // The tests only read, so the cheapest go first.
+    bool joined = tokens[i - 1].kind.is_punct(PunctKind::Period) && tokens[i].kind.is_word() && !r.removed(i - 1) &&
                   test(text_of(tokens[i], source)) && standalone_ending_context(tokens, i);
     if (joined) {
       tokens[i - 1].kind = TokenKind::of(TokenTag::Opaque);
@@ -234,8 +235,9 @@ void join_triples(std::vector<Token>& tokens, Test&& test) {
   if (tokens.size() < 3) return;
   Removals r(tokens);
   for (std::size_t i = 2; i < tokens.size(); ++i) {
-    if (r.removed(i - 2) || r.removed(i - 1)) continue;
-    if (test(tokens[i - 2], tokens[i - 1], tokens[i])) r.join(i - 2, i);
+    // The tests only read, so the token test, which most triples fail,
+    // goes first.
+    if (test(tokens[i - 2], tokens[i - 1], tokens[i]) && !r.removed(i - 2) && !r.removed(i - 1)) r.join(i - 2, i);
   }
 }
 
