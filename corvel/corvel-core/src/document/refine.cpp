@@ -271,7 +271,7 @@ void pair_quotes_in(std::vector<Token>& tokens, std::size_t a, std::size_t b) {
     if (t.kind.is_punct(PunctKind::Quote)) {
       if (k == a || !word_seen || opens_quote_context(tokens[k - 1])) candidates.push_back(k);
     }
-    if (token_is_word_like(t)) word_seen = true;
+    if (!word_seen && token_is_word_like(t)) word_seen = true;
   }
   for (auto it = candidates.rbegin(); it != candidates.rend(); ++it) {
     std::size_t open = *it;
