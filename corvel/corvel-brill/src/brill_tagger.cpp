@@ -1,5 +1,6 @@
 #include "corvel/brill/brill_tagger.h"
 
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstdio>
@@ -16,6 +17,12 @@ extern const char corvel_builtin_tagger_json_end[];
 
 namespace corvel {
 namespace {
+
+// The first byte of a word, A-Z folded, as the word tests compare it.
+std::size_t first_byte(const std::string& word) {
+  const auto c = static_cast<unsigned char>(word.front());
+  return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c;
+}
 
 using json::JsonValue;
 
@@ -141,7 +148,8 @@ void apply_patch(const Patch& patch, std::span<const std::string> words, std::sp
 
 void BrillTagger::apply_patches(std::span<const std::string> words, std::span<OptionalUpos> tags) const {
   const std::size_t n = tags.size();
-  if (n > 64) {
+  // The bit sets hold 64 words, and a word for every tag.
+  if (n > 64 || words.size() != n) {
     for (const auto& patch : patches) apply_patch(patch, words, tags);
     return;
   }
@@ -154,6 +162,32 @@ void BrillTagger::apply_patches(std::span<const std::string> words, std::span<Op
   std::uint64_t at[kUposCount] = {};
   for (std::size_t i = 0; i < n; ++i)
     if (tags[i].has_value()) at[tags[i].byte()] |= std::uint64_t{1} << i;
+  // The tags the sentence holds (bit t when some word is tagged t): a
+  // patch whose tag tests need a tag the sentence lacks holds nowhere, and
+  // that costs one mask test to see.
+  std::uint32_t present = 0;
+  for (std::size_t t = 0; t < kUposCount; ++t)
+    if (at[t] != 0) present |= std::uint32_t{1} << t;
+  // The words never change while tagging: the positions where a patch's
+  // word tests can hold are read once from the words' first bytes, which
+  // only this sentence's words set (and clear again on the way out).
+  thread_local std::array<std::uint64_t, 256> by_first{};
+  std::uint64_t empty = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (words[i].empty()) {
+      empty |= std::uint64_t{1} << i;
+    } else {
+      by_first[first_byte(words[i])] |= std::uint64_t{1} << i;
+    }
+  }
+  struct Clear {
+    std::span<const std::string> words;
+    std::array<std::uint64_t, 256>& by_first;
+    ~Clear() {
+      for (const std::string& w : words)
+        if (!w.empty()) by_first[first_byte(w)] = 0;
+    }
+  } clear{words, by_first};
   // Most of the rest fail their condition everywhere: the tag tests are
   // answered for all positions at once from the same bit sets, and a patch
   // with no position left is passed by. The tags change only where the
@@ -164,21 +198,28 @@ void BrillTagger::apply_patches(std::span<const std::string> words, std::span<Op
   for (const auto& patch : patches) {
     const auto from = static_cast<std::size_t>(patch.from);
     const auto to = static_cast<std::size_t>(patch.to);
-    if (at[from] == 0) continue;
-    std::uint64_t can = at[from] & patch.criteria.tagging_candidates(at, n);
+    if (at[from] == 0 || (patch.criteria.needed_tags() & ~present) != 0) continue;
+    const bool word_tests = patch.criteria.has_word_tests();
+    const std::uint64_t word_can = word_tests ? patch.criteria.word_candidates(by_first, empty) : ~std::uint64_t{0};
+    if ((at[from] & word_can) == 0) continue;
+    std::uint64_t can = at[from] & word_can & patch.criteria.tagging_candidates(at, n);
+    // The candidates answer the tag tests exactly for the tags they were
+    // read from, which are the current ones: only the word tests are left.
     while (can != 0) {
       const auto i = static_cast<std::size_t>(std::countr_zero(can));
       const std::uint64_t bit = std::uint64_t{1} << i;
       // The positions after i (none past the last bit).
       const std::uint64_t past = ~(bit | (bit - 1));
-      if (!patch.criteria.eval_tagging(words, tags, i)) {
+      if (word_tests && !patch.criteria.words_agree(words, i)) {
         can &= past;
         continue;
       }
       tags[i] = patch.to;
       at[from] &= ~bit;
       at[to] |= bit;
-      can = at[from] & patch.criteria.tagging_candidates(at, n) & past;
+      present |= std::uint32_t{1} << to;
+      if (at[from] == 0) present &= ~(std::uint32_t{1} << from);
+      can = at[from] & word_can & patch.criteria.tagging_candidates(at, n) & past;
     }
   }
 }

@@ -67,20 +67,29 @@ PatchCriteria::PatchCriteria(Variant v) : v_(std::move(v)) { add_leaves(*this); 
 void PatchCriteria::add_leaves(const PatchCriteria& c) {
   struct Visitor {
     PatchCriteria& into;
+    void need(UPOS tag) const { into.needed_tags_ |= std::uint32_t{1} << static_cast<unsigned>(tag); }
     void operator()(const WordIsTaggedWith& w) const {
-      into.leaves_.push_back(Leaf{Leaf::Kind::TagAt, w.is_tagged, UPOS::NOUN, w.relative, {}});
+      into.leaves_.push_back(Leaf{Leaf::Kind::TagAt, w.is_tagged, UPOS::NOUN, w.relative});
+      need(w.is_tagged);
     }
     void operator()(const AnyWordIsTaggedWith& w) const {
-      into.leaves_.push_back(Leaf{Leaf::Kind::AnyTagUpTo, w.is_tagged, UPOS::NOUN, w.max_relative, {}});
+      into.leaves_.push_back(Leaf{Leaf::Kind::AnyTagUpTo, w.is_tagged, UPOS::NOUN, w.max_relative});
+      need(w.is_tagged);
     }
     void operator()(const SandwichTaggedWith& w) const {
-      into.leaves_.push_back(Leaf{Leaf::Kind::Sandwich, w.prev_word_tagged, w.post_word_tagged, 0, {}});
+      into.leaves_.push_back(Leaf{Leaf::Kind::Sandwich, w.prev_word_tagged, w.post_word_tagged, 0});
+      need(w.prev_word_tagged);
+      need(w.post_word_tagged);
     }
     void operator()(const WordIs& w) const {
-      into.leaves_.push_back(Leaf{Leaf::Kind::WordAt, UPOS::NOUN, UPOS::NOUN, w.relative, w.word});
+      into.word_leaves_.push_back(WordLeaf{w.relative, w.word, w.word.empty(),
+                                           w.word.empty() ? '\0' : static_cast<unsigned char>(ascii_lower(w.word[0]))});
     }
     // No flags while tagging: the test never holds.
-    void operator()(const NounPhraseAt&) const { into.leaves_.push_back(Leaf{}); }
+    void operator()(const NounPhraseAt&) const {
+      into.leaves_.push_back(Leaf{});
+      into.needed_tags_ |= kNeverPresent;
+    }
     void operator()(const Combined& w) const {
       into.add_leaves(*w.a);
       into.add_leaves(*w.b);
@@ -110,14 +119,25 @@ bool PatchCriteria::eval_tagging(std::span<const std::string> words, std::span<c
       case Leaf::Kind::Sandwich:
         if (!(i >= 1 && i + 1 < tags.size() && tags[i - 1].is(leaf.tag) && tags[i + 1].is(leaf.after))) return false;
         break;
-      case Leaf::Kind::WordAt: {
-        const auto j = offset_position(i, leaf.relative);
-        if (!j || *j >= words.size() || !agrees_over_shorter(words[*j], leaf.word)) return false;
-        break;
-      }
       case Leaf::Kind::Never:
         return false;
     }
+  }
+  return words_agree(words, i);
+}
+
+std::uint64_t PatchCriteria::word_candidates(std::span<const std::uint64_t, 256> by_first, std::uint64_t empty) const {
+  std::uint64_t m = ~std::uint64_t{0};
+  for (const WordLeaf& leaf : word_leaves_) {
+    if (!leaf.empty) m &= at_offset(by_first[leaf.first] | empty, leaf.relative);
+  }
+  return m;
+}
+
+bool PatchCriteria::words_agree(std::span<const std::string> words, std::size_t i) const {
+  for (const WordLeaf& leaf : word_leaves_) {
+    const auto j = offset_position(i, leaf.relative);
+    if (!j || *j >= words.size() || !agrees_over_shorter(words[*j], leaf.word)) return false;
   }
   return true;
 }
@@ -135,8 +155,6 @@ std::uint64_t PatchCriteria::tagging_candidates(std::span<const std::uint64_t, k
         break;
       case Leaf::Kind::Sandwich:
         m &= at_offset(bits(leaf.tag), -1) & at_offset(bits(leaf.after), 1);
-        break;
-      case Leaf::Kind::WordAt:
         break;
       case Leaf::Kind::Never:
         return 0;

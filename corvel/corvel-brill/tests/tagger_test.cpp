@@ -206,6 +206,27 @@ TEST(WordIs, ComparesOverTheShorterLengthFoldingOnlyAscii) {
   EXPECT_FALSE(accented.eval_tagging(upper, t, 0));
 }
 
+// The tagger passes by the positions whose words cannot agree with a word
+// test, judged by their first bytes: each row is a word test the whole
+// sentence must still answer as the test alone does, through case, empty
+// words on either side and bytes that only a wrong fold would equate.
+TEST(WordIs, TheTaggerAnswersItAsTheTestAloneDoes) {
+  struct Case {
+    const char* next;  // the word after "x"
+    const char* word;  // the patch's word test on it
+    bool holds;
+  } cases[] = {{"The", "the", true},  {"the", "THE", true}, {"THEY", "th", true},  {"", "the", true},
+               {"the", "", true},     {"Zebra", "zoo", false}, {"apple", "b", false}, {"é", "É", false},
+               {"[x", "{x", false},   {"@", "`", false},    {"1st", "1", true}};
+  for (const auto& c : cases) {
+    BrillTagger t;
+    t.base.mapping = {{"x", UPOS::NOUN}};
+    t.patches.push_back({UPOS::NOUN, UPOS::VERB, PatchCriteria(WordIs{1, c.word})});
+    const Words w{"x", c.next};
+    EXPECT_EQ(t.tag_sentence(w), (Tags{c.holds ? V : N, OptionalUpos()})) << c.next << " / " << c.word;
+  }
+}
+
 TEST(WordIs, LooksAtTheOffsetWordAndNotPastTheEnd) {
   PatchCriteria next(WordIs{1, "to"});
   Words w{"go", "to"};

@@ -43,6 +43,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefineCase{"Wait... what?", "Word:Wait|Punct:...|Space: |Word:what|Punct:?"},
         RefineCase{"Etc.", "Word:Etc."}, RefineCase{"et  al.", "Word:et  al."}, RefineCase{"vs. esp.", "Word:vs.|Space: |Word:esp."},
         RefineCase{"et al", "Word:et|Space: |Word:al"},
+        RefineCase{"VS. ESP.", "Word:VS.|Space: |Word:ESP."}, RefineCase{"Et Al.", "Word:Et Al."},
+        RefineCase{"ex. ad.", "Word:ex|Punct:.|Space: |Word:ad|Punct:."},
         RefineCase{"(.com)", "Punct:(|File:.com|Punct:)"},
         RefineCase{"the .js file", "Word:the|Space: |File:.js|Space: |Word:file"},
         RefineCase{"x.js", "File:x.js"}, RefineCase{"ab.js", "File:ab.js"}, RefineCase{" .js", "Space: |File:.js"},

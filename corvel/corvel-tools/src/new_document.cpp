@@ -56,11 +56,12 @@ public:
       const Slot& slot = slots_[i];
       if (slot.index == kEmpty) break;
       if (slot.hash != static_cast<std::uint32_t>(h)) continue;
-      TextFacts& f = facts_[slot.index];
+      TextFacts& f = *by_index_[slot.index];
       if (same_chars(chars, f.chars)) return f;
     }
     slots_[i] = Slot{static_cast<std::uint32_t>(h), static_cast<std::uint32_t>(facts_.size())};
     TextFacts& f = facts_.emplace_back();
+    by_index_.push_back(&f);
     f.chars = chars;
     f.utf8 = chars_to_string(chars);
     f.lexicon_tag = tagger_.lexicon_tag(f.utf8);
@@ -114,6 +115,9 @@ private:
   const Dictionary& dictionary_;
   std::vector<Slot> slots_;  // open addressing, at most half full
   std::deque<TextFacts> facts_;
+  // Each fact by its index: the lookup reads one pointer, where the deque
+  // would work out its block first.
+  std::vector<TextFacts*> by_index_;
 };
 
 // Document construction, with its shortcuts or without them: `kShortcuts`

@@ -40,14 +40,11 @@ public:
       std::sort(gone_.begin(), gone_.end());
       gone_.erase(std::unique(gone_.begin(), gone_.end()), gone_.end());
     }
+    // The kept tokens between two removed ones move as one run.
     std::size_t out = gone_.front();
-    std::size_t next_gone = 0;
-    for (std::size_t i = gone_.front(); i < tokens_.size(); ++i) {
-      if (next_gone < gone_.size() && gone_[next_gone] == i) {
-        ++next_gone;
-        continue;
-      }
-      tokens_[out++] = std::move(tokens_[i]);
+    for (std::size_t g = 0; g < gone_.size(); ++g) {
+      const std::size_t end = g + 1 < gone_.size() ? gone_[g + 1] : tokens_.size();
+      for (std::size_t i = gone_[g] + 1; i < end; ++i) tokens_[out++] = tokens_[i];
     }
     tokens_.resize(out);
   }
@@ -74,7 +71,7 @@ void merge_runs(std::vector<Token>& tokens, TokenTag tag) {
       tokens[i].kind.set_count(tokens[i].kind.count() + tokens[j].kind.count());
       ++j;
     }
-    r.join(i, j - 1);
+    if (j - 1 > i) r.join(i, j - 1);  // a token alone is left as it is
     i = j;
   }
 }
@@ -220,7 +217,8 @@ void opaque_endings(std::vector<Token>& tokens, CharSlice source, WordTest&& tes
   if (tokens.size() < 2) return;
   Removals r(tokens);
   for (std::size_t i = 1; i < tokens.size();) {
-    bool joined = !r.removed(i - 1) && tokens[i - 1].kind.is_punct(PunctKind::Period) && tokens[i].kind.is_word() &&
+    // The tests only read, so the cheapest go first.
+    bool joined = tokens[i - 1].kind.is_punct(PunctKind::Period) && tokens[i].kind.is_word() && !r.removed(i - 1) &&
                   test(text_of(tokens[i], source)) && standalone_ending_context(tokens, i);
     if (joined) {
       tokens[i - 1].kind = TokenKind::of(TokenTag::Opaque);
@@ -237,8 +235,9 @@ void join_triples(std::vector<Token>& tokens, Test&& test) {
   if (tokens.size() < 3) return;
   Removals r(tokens);
   for (std::size_t i = 2; i < tokens.size(); ++i) {
-    if (r.removed(i - 2) || r.removed(i - 1)) continue;
-    if (test(tokens[i - 2], tokens[i - 1], tokens[i])) r.join(i - 2, i);
+    // The tests only read, so the token test, which most triples fail,
+    // goes first.
+    if (test(tokens[i - 2], tokens[i - 1], tokens[i]) && !r.removed(i - 2) && !r.removed(i - 1)) r.join(i - 2, i);
   }
 }
 
@@ -272,7 +271,7 @@ void pair_quotes_in(std::vector<Token>& tokens, std::size_t a, std::size_t b) {
     if (t.kind.is_punct(PunctKind::Quote)) {
       if (k == a || !word_seen || opens_quote_context(tokens[k - 1])) candidates.push_back(k);
     }
-    if (token_is_word_like(t)) word_seen = true;
+    if (!word_seen && token_is_word_like(t)) word_seen = true;
   }
   for (auto it = candidates.rbegin(); it != candidates.rend(); ++it) {
     std::size_t open = *it;
@@ -308,10 +307,14 @@ void Document::refine_tokens() {
   initialisms(tokens);
   ordinals(tokens, src);
   // The ellipsis begins with a full stop; the abbreviations with one of
-  // the words esp, etc, vs or et.
+  // the words esp, etc, vs or et, whose first letter only "e", "E", "v"
+  // or "V" folds to (the typographic forms fold to marks, not letters).
   join_matches(tokens, src, ellipsis_expr(), true, [](const Token& t) { return t.kind.is_punct(PunctKind::Period); });
-  join_matches(tokens, src, abbreviation_expr(), false,
-               [](const Token& t) { return t.kind.is_word() && (t.span.len() == 2 || t.span.len() == 3); });
+  join_matches(tokens, src, abbreviation_expr(), false, [src](const Token& t) {
+    if (!t.kind.is_word() || (t.span.len() != 2 && t.span.len() != 3)) return false;
+    const Char first = ascii_fold(src[t.span.start]);
+    return first == 'e' || first == 'v';
+  });
   opaque_endings(tokens, src, is_domain_ending, false);
   opaque_endings(tokens, src, is_extension, true);
   join_triples(tokens, [&](const Token& a, const Token& s, const Token& b) {

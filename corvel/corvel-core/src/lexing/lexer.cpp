@@ -293,6 +293,16 @@ std::vector<Token> lex_all(CharSlice chars, LexMode mode, LexCache& cache) {
       pos += n;
       continue;
     }
+    // A space or a line feed is neither punctuation nor the start of a
+    // character class, name or quote, so `lex_at` would take its run only
+    // after tests that all fail: take it here.
+    if (chars[pos] == ' ' || chars[pos] == '\n') {
+      const Char c = chars[pos];
+      const std::size_t n = run_of(chars, pos, c);
+      tokens.push_back(Token{Span(pos, pos + n), c == ' ' ? TokenKind::space(n) : TokenKind::newline(n)});
+      pos += n;
+      continue;
+    }
     LexedToken t = lex_at(chars, pos, mode, cache);
     tokens.push_back(Token{Span(pos, pos + t.len), std::move(t.kind)});
     pos += t.len;

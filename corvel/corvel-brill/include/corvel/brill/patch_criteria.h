@@ -11,6 +11,8 @@
 
 #include "corvel/brill/upos.h"
 
+static_assert(corvel::kUposCount < 31, "the needed-tags mask keeps bit 31 for a condition that never holds");
+
 namespace corvel {
 
 class PatchCriteria;
@@ -84,21 +86,49 @@ public:
   /// every position at once by shifting those sets, a word test lets every
   /// position through. Every position where the condition holds is in it.
   std::uint64_t tagging_candidates(std::span<const std::uint64_t, kUposCount> at, std::size_t n) const;
+  /// The tags a sentence must hold somewhere for `eval_tagging` to hold at
+  /// any of its words, as a mask (bit t for tag t): a tag test needs its
+  /// tag. A condition that never holds while tagging needs a bit no tag
+  /// has, `kNeverPresent`.
+  std::uint32_t needed_tags() const { return needed_tags_; }
+  static constexpr std::uint32_t kNeverPresent = std::uint32_t{1} << 31;
+  /// The positions of a sentence of at most 64 words where the word tests
+  /// can hold, as a bit set, read from the words' first bytes with A-Z
+  /// folded (`by_first[b]` has bit k set when word k begins with byte b,
+  /// `empty` when it is empty): a word test agrees only where the first
+  /// bytes do, or where either word is empty. Every position where the word
+  /// tests hold is in it; with none, every position is.
+  std::uint64_t word_candidates(std::span<const std::uint64_t, 256> by_first, std::uint64_t empty) const;
+  /// Whether the condition has word tests.
+  bool has_word_tests() const { return !word_leaves_.empty(); }
+  /// The word tests alone at word `i`. Where `tagging_candidates` of a
+  /// sentence of at most 64 words holds the position, the tag tests hold
+  /// there (the bit sets answer them exactly), so this answers as
+  /// `eval_tagging` does.
+  bool words_agree(std::span<const std::string> words, std::size_t i) const;
 
 private:
-  // One leaf of the condition, the combinations taken apart.
+  // The tag tests of the condition, the combinations taken apart; the word
+  // tests are kept apart, since the tagger asks them alone.
   struct Leaf {
-    enum class Kind : std::uint8_t { TagAt, AnyTagUpTo, Sandwich, WordAt, Never };
+    enum class Kind : std::uint8_t { TagAt, AnyTagUpTo, Sandwich, Never };
     Kind kind = Kind::Never;
     UPOS tag = UPOS::NOUN;    // TagAt, AnyTagUpTo; Sandwich: the word before
     UPOS after = UPOS::NOUN;  // Sandwich: the word after
     std::int64_t relative = 0;
-    std::string word;  // WordAt
+  };
+  struct WordLeaf {
+    std::int64_t relative = 0;
+    std::string word;
+    bool empty = true;        // the word is empty (and agrees with any)
+    unsigned char first = 0;  // else its first byte, A-Z folded
   };
   void add_leaves(const PatchCriteria& c);
 
   Variant v_;
   std::vector<Leaf> leaves_;
+  std::vector<WordLeaf> word_leaves_;
+  std::uint32_t needed_tags_ = 0;
 };
 
 /// Combines two conditions into one that needs both.
