@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <array>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "corvel/core/base/char_compare.h"
 #include "corvel/core/document/document.h"
@@ -133,6 +135,38 @@ const Expr& abbreviation_expr() {
     return FirstOf(alternatives_pair(box(std::move(short_form)), box(std::move(et_al))));
   }();
   return expr;
+}
+
+// Whether `t` may be the first word of an abbreviation: a word as long as
+// one of the expression's first words, and whose first char folds to that
+// word's. The shapes come from the expression's own start set, so a word
+// added to it is looked for at once. A first char that only a typographic
+// form folds to is a mark, never one of these letters; the words' own
+// comparison folds ASCII letters only, as `ascii_fold` does.
+bool may_open_abbreviation(const Token& t, CharSlice src) {
+  struct Shapes {
+    bool any = false;  // the start is not known: every word may open one
+    std::vector<std::pair<std::size_t, Char>> words;
+  };
+  thread_local const Shapes shapes = [] {
+    Shapes out;
+    const StartSet start = abbreviation_expr().start_set();
+    out.any = !start.is_selective() || start.tags != 0 || start.kinds != 0;
+    for (const std::u32string& word : start.words) {
+      if (word.empty()) {
+        out.any = true;
+        continue;
+      }
+      out.words.emplace_back(word.size(), ascii_fold(word.front()));
+    }
+    return out;
+  }();
+  if (!t.kind.is_word()) return false;
+  if (shapes.any) return true;
+  const std::size_t len = t.span.len();
+  const Char first = ascii_fold(src[t.span.start]);
+  return std::any_of(shapes.words.begin(), shapes.words.end(),
+                     [&](const std::pair<std::size_t, Char>& w) { return w.first == len && w.second == first; });
 }
 
 // The matches of `expr` taken as a match iterator takes them (cursors in
@@ -307,14 +341,10 @@ void Document::refine_tokens() {
   initialisms(tokens);
   ordinals(tokens, src);
   // The ellipsis begins with a full stop; the abbreviations with one of
-  // the words esp, etc, vs or et, whose first letter only "e", "E", "v"
-  // or "V" folds to (the typographic forms fold to marks, not letters).
+  // their first words.
   join_matches(tokens, src, ellipsis_expr(), true, [](const Token& t) { return t.kind.is_punct(PunctKind::Period); });
-  join_matches(tokens, src, abbreviation_expr(), false, [src](const Token& t) {
-    if (!t.kind.is_word() || (t.span.len() != 2 && t.span.len() != 3)) return false;
-    const Char first = ascii_fold(src[t.span.start]);
-    return first == 'e' || first == 'v';
-  });
+  join_matches(tokens, src, abbreviation_expr(), false,
+               [src](const Token& t) { return may_open_abbreviation(t, src); });
   opaque_endings(tokens, src, is_domain_ending, false);
   opaque_endings(tokens, src, is_extension, true);
   join_triples(tokens, [&](const Token& a, const Token& s, const Token& b) {
