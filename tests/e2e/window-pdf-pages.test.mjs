@@ -34,7 +34,10 @@ async function settledSheets(driver, limit) {
         const view = doc && doc.querySelector(".ProseMirror");
         if (!view || document.fonts.status !== "loaded") return null;
         const undrawn = [...view.querySelectorAll(".math-inline, .math-block")].filter((f) => !f.shadowRoot?.querySelector(".katex")).length;
-        return { sheets: doc.querySelectorAll(".page-sheet:not(.leaving)").length, ends: view.querySelectorAll(".page-gap").length, undrawn };`);
+        // Where each page ends, not only how many: a later pass can move a
+        // page end across a block and keep the count.
+        const ends = [...view.querySelectorAll(".page-gap")].map((g) => Math.round(g.offsetTop)).join(",");
+        return { sheets: doc.querySelectorAll(".page-sheet:not(.leaving)").length, ends, undrawn };`);
       const key = JSON.stringify(now);
       if (key !== last) [last, since] = [key, Date.now()];
       return now && now.sheets > 1 && Date.now() - since >= 4000 && now.sheets;

@@ -423,6 +423,9 @@ class PaginationView {
 
   constructor(private readonly view: EditorView) {
     keepDrawnBlocks(view);
+    // The blocks of text only are laid out apart (the style sheet) only
+    // where far ones are skipped: elsewhere that containment buys nothing.
+    (view.dom as HTMLElement).toggleAttribute("data-skips-far", this.skipped.skips);
     this.skipped.beforeSkipping = (els) => this.readLinesAhead(els);
     this.skipped.reread = (els) => this.reread(els);
     // Every block read anew: the pages are laid out again from them.
@@ -458,6 +461,7 @@ class PaginationView {
   destroy(): void {
     this.destroyed = true;
     this.skipped.stop();
+    (this.view.dom as HTMLElement).removeAttribute("data-skips-far");
     if (this.frame !== null) cancelAnimationFrame(this.frame);
     if (this.timer !== null) clearTimeout(this.timer);
     this.resize?.disconnect();

@@ -1,6 +1,6 @@
 // @vitest-environment jsdom
 import { describe, expect, it } from "vitest";
-import { BatchSizer, SkippedDrawing, redrawOrder } from "./skippedDrawing";
+import { BatchSizer, SkippedDrawing, isWebKitProper, redrawOrder } from "./skippedDrawing";
 
 // Skips 3000 blocks on a page whose batches cost `own` ms of the page's own
 // plus `perBlock` ms a block: how many batches it takes and the dearest one
@@ -144,5 +144,21 @@ describe("drawing the skipped blocks again after a change of faces or measure", 
     skipped.skipOnly([{ el: els[0], height: 20, top: 1000 }]);
     runIdle();
     expect(els.map(size)).toEqual(["20px", "drawn", "drawn", "drawn", "drawn", "drawn"]);
+  });
+});
+
+describe("the engines where skipping far blocks costs more than it saves", () => {
+  // Agents as the engines send them: WebKitGTK's bare browser and Safari's
+  // are WebKit's own; every Chromium names WebKit and Safari for old pages.
+  const agents: { name: string; agent: string; webkit: boolean }[] = [
+    { name: "WebKitGTK", webkit: true, agent: "Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/605.1.15 (KHTML, like Gecko) Version/60.5 Safari/605.1.15" },
+    { name: "Safari", webkit: true, agent: "Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/605.1.15 (KHTML, like Gecko) Version/17.4 Safari/605.1.15" },
+    { name: "headless Chromium", webkit: false, agent: "Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36 (KHTML, like Gecko) HeadlessChrome/156.0.0.0 Safari/537.36" },
+    { name: "Chrome", webkit: false, agent: "Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/124.0.0.0 Safari/537.36" },
+    { name: "Edge", webkit: false, agent: "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/124.0.0.0 Safari/537.36 Edg/124.0.0.0" },
+    { name: "Firefox", webkit: false, agent: "Mozilla/5.0 (X11; Linux x86_64; rv:128.0) Gecko/20100101 Firefox/128.0" },
+  ];
+  it.each(agents)("$name is WebKit's own: $webkit", ({ agent, webkit }) => {
+    expect(isWebKitProper(agent)).toBe(webkit);
   });
 });

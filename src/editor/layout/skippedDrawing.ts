@@ -127,6 +127,27 @@ function middle(xs: readonly number[]): number {
   return sorted.length % 2 === 1 ? sorted[m] : (sorted[m - 1] + sorted[m]) / 2;
 }
 
+/// Whether skipping the drawing of far blocks pays in this engine: it knows
+/// the style that skips one, and it is not WebKit proper (Safari's engine,
+/// and WebKitGTK, the window's own). After any change of a page, WebKit lays
+/// it out again in a time that grows faster than the number of boxes whose
+/// layout or paint is contained, as every skipped block's is: one block
+/// growing by a pixel among 3,300 paragraphs costs some 200 ms of layout
+/// there when each is contained, 26 ms when a thousand are, 10 ms when 300
+/// are, and 5 ms when none is. Skipped blocks would make every key and every
+/// idle batch pay that, for a drawing the engine's own layout keeps cheap.
+export function skippingPays(): boolean {
+  if (typeof CSS === "undefined" || typeof CSS.supports !== "function" || !CSS.supports("content-visibility", "auto")) return false;
+  return !isWebKitProper(typeof navigator === "undefined" ? "" : navigator.userAgent);
+}
+
+/// Whether the user agent string `agent` is WebKit's own (Safari, WebKitGTK,
+/// WPE), not an engine that names WebKit for old pages' sake: Chromium's
+/// agent names WebKit too, and Chrome beside it. @internal
+export function isWebKitProper(agent: string): boolean {
+  return /AppleWebKit\//.test(agent) && !/(Chrome|Chromium|CriOS|Edg|OPR)\//.test(agent);
+}
+
 type Idle = (fn: () => void) => void;
 
 const whenIdle: Idle = (fn) => {
@@ -169,10 +190,16 @@ export class SkippedDrawing {
 
   constructor(
     private readonly idle: Idle = whenIdle,
-    // Where the engine cannot skip a drawing, the batches would only cost
-    // time (styles read, the page laid out) and keep the page busy for nothing.
-    private readonly canSkip: boolean = typeof CSS !== "undefined" && typeof CSS.supports === "function" && CSS.supports("content-visibility", "auto"),
+    // Where the engine cannot skip a drawing, or skipping costs more than
+    // it saves, the batches would only cost time (styles read, the page
+    // laid out) and keep the page busy for nothing.
+    private readonly canSkip: boolean = skippingPays(),
   ) {}
+
+  /// Whether this page skips the drawing of far blocks at all.
+  get skips(): boolean {
+    return this.canSkip;
+  }
 
   /// Whether the drawing of `el` is skipped now.
   has(el: Element): boolean {
