@@ -136,8 +136,22 @@ describe("moving blocks in the window", { timeout: 180000 }, () => {
       if (!still) await new Promise((r) => setTimeout(r, 200));
       return still && b;
     });
-    const ty = Math.round(next.bottom - Math.min(4, (next.bottom - next.top) / 4));
-    await driver.actions().move({ origin: Origin.VIEWPORT, x: gx + 20, y: Math.round((gy + ty) / 2), duration: 150 }).move({ origin: Origin.VIEWPORT, x: gx + 30, y: ty, duration: 150 }).release().perform();
+    const aim = (b) => Math.round(b.bottom - Math.min(4, (b.bottom - b.top) / 4));
+    let ty = aim(next);
+    await driver.actions().move({ origin: Origin.VIEWPORT, x: gx + 20, y: Math.round((gy + ty) / 2), duration: 150 }).move({ origin: Origin.VIEWPORT, x: gx + 30, y: ty, duration: 150 }).perform();
+    // The aim lies near the window's foot, where a carry scrolls the view:
+    // the pointer follows the paragraph until the scrolling has stopped and
+    // the paragraph stands still under it, and only then lets go.
+    await waitFor("the next paragraph still under the pointer", async () => {
+      await new Promise((r) => setTimeout(r, 250));
+      const b = (await blocks(driver))?.[2];
+      if (!b) return false;
+      if (aim(b) === ty) return true;
+      ty = aim(b);
+      await driver.actions().move({ origin: Origin.VIEWPORT, x: gx + 30, y: ty, duration: 50 }).perform();
+      return false;
+    });
+    await driver.actions().release().perform();
     await waitFor("the figure below the next paragraph", async () => JSON.stringify(await order(driver)) === JSON.stringify(["The first paragraph", "The next paragraph", "figure", "The last paragraph."])).catch(async (e) =>
       assert.fail(`${e.message}: aimed at ${gx + 30},${ty} for ${JSON.stringify(next)}; the blocks now ${JSON.stringify(await blocks(driver))}`),
     );
