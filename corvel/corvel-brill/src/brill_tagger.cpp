@@ -18,12 +18,6 @@ extern const char corvel_builtin_tagger_json_end[];
 namespace corvel {
 namespace {
 
-// The first byte of a word, A-Z folded, as the word tests compare it.
-std::size_t first_byte(const std::string& word) {
-  const auto c = static_cast<unsigned char>(word.front());
-  return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c;
-}
-
 using json::JsonValue;
 
 Result<UPOS> read_tag(const JsonValue& v, std::string_view where) {
@@ -177,7 +171,7 @@ void BrillTagger::apply_patches(std::span<const std::string> words, std::span<Op
     if (words[i].empty()) {
       empty |= std::uint64_t{1} << i;
     } else {
-      by_first[first_byte(words[i])] |= std::uint64_t{1} << i;
+      by_first[folded_first_byte(words[i])] |= std::uint64_t{1} << i;
     }
   }
   struct Clear {
@@ -185,7 +179,7 @@ void BrillTagger::apply_patches(std::span<const std::string> words, std::span<Op
     std::array<std::uint64_t, 256>& by_first;
     ~Clear() {
       for (const std::string& w : words)
-        if (!w.empty()) by_first[first_byte(w)] = 0;
+        if (!w.empty()) by_first[folded_first_byte(w)] = 0;
     }
   } clear{words, by_first};
   // Most of the rest fail their condition everywhere: the tag tests are

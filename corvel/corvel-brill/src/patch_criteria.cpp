@@ -83,7 +83,7 @@ void PatchCriteria::add_leaves(const PatchCriteria& c) {
     }
     void operator()(const WordIs& w) const {
       into.word_leaves_.push_back(WordLeaf{w.relative, w.word, w.word.empty(),
-                                           static_cast<unsigned char>(w.word.empty() ? '\0' : ascii_lower(w.word[0]))});
+                                           w.word.empty() ? static_cast<unsigned char>(0) : folded_first_byte(w.word)});
     }
     // No flags while tagging: the test never holds.
     void operator()(const NounPhraseAt&) const {

@@ -48,8 +48,6 @@ bool unknown(const NounPhraseReach& reach) {
 
 }  // namespace
 
-NounPhraseGate::NounPhraseGate() : NounPhraseGate(std::span<const NounPhraseReach>(), false) {}
-
 NounPhraseGate::NounPhraseGate(std::span<const NounPhraseReach> reaches, bool whole_text_reader)
     : every_sentence_(whole_text_reader ||
                       std::any_of(reaches.begin(), reaches.end(), [](const NounPhraseReach& r) { return unknown(r); })),

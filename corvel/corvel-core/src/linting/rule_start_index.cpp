@@ -34,10 +34,8 @@ RuleStartIndex::RuleStartIndex(std::span<const ExprLinter* const> rules) {
 }
 
 RuleStartIndex RuleStartIndex::of_start_sets(std::span<const StartSet> starts) {
-  RuleStartIndex index;
   const std::vector<StartSet> needs(starts.size(), StartSet::anything());
-  index.build(starts, needs);
-  return index;
+  return of_sets(starts, needs);
 }
 
 RuleStartIndex RuleStartIndex::of_sets(std::span<const StartSet> starts, std::span<const StartSet> needs) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -16,6 +17,13 @@ static_assert(corvel::kUposCount < 31, "the needed-tags mask keeps bit 31 for a 
 namespace corvel {
 
 class PatchCriteria;
+
+/// The first byte of a word that is not empty, A-Z folded, as a word test
+/// compares it: the byte `PatchCriteria::word_candidates` reads positions by.
+inline unsigned char folded_first_byte(std::string_view word) {
+  const auto c = static_cast<unsigned char>(word.front());
+  return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : c;
+}
 
 /// The word at `relative` from the position carries the tag `is_tagged`.
 struct WordIsTaggedWith {

@@ -21,8 +21,6 @@ class RuleStartIndex;
 /// one gate at once, each with a `Walk` of its own.
 class NounPhraseGate {
 public:
-  /// A gate that lets no sentence through: no rule reads the flags.
-  NounPhraseGate();
   /// A gate for expression rules run chunk by chunk over the runs of
   /// `ClauseIter` (as a lint group runs them), which read the flags where
   /// `reaches` say, one for each rule; `whole_text_reader` says that some
@@ -34,8 +32,6 @@ public:
   NounPhraseGate& operator=(NounPhraseGate&&) noexcept;
   ~NounPhraseGate();
 
-  /// Whether every sentence is let through, whatever its tokens.
-  bool every_sentence() const { return every_sentence_; }
   /// A digest of what the gate decides by (its rules' sets, in any order):
   /// two gates of one digest let the same sentences through. A document
   /// records the digest of the gate it was made through, and a group checks
