@@ -448,6 +448,36 @@ export const chooseInCard = (driver, label) =>
   driver.executeScript(`Array.from(document.querySelectorAll(".modal-card button")).find((b) => b.textContent === arguments[0]).click()`, label);
 
 /**
+ * Gives back `element` once its box has kept its place over five frames. A
+ * real click is aimed where the element is when it is asked for and lands a
+ * moment later: a card still rising in, or a list whose rows grow as their
+ * drawings arrive, moves the element out from under it on a busy machine.
+ */
+export async function whenStill(driver, element, wanted = 5000) {
+  // Inside the driver's limit on a script.
+  const ms = Math.min(allowed(wanted), 12000);
+  const still = await driver.executeAsyncScript(
+    `const [el, ms, done] = arguments;
+    const end = performance.now() + ms;
+    let last = "", frames = 0;
+    const look = () => {
+      const r = el.getBoundingClientRect();
+      const at = [r.left, r.top, r.width, r.height].map((v) => Math.round(v * 2)).join();
+      frames = at === last ? frames + 1 : 0;
+      last = at;
+      if (frames >= 5) done(true);
+      else if (performance.now() > end) done(false);
+      else requestAnimationFrame(look);
+    };
+    look();`,
+    element,
+    ms,
+  );
+  if (!still) throw new Error(`an element kept moving for ${ms} ms`);
+  return element;
+}
+
+/**
  * Waits for the card titled `title` and presses its button `label` with a
  * real click, as a user answers it.
  */
@@ -456,5 +486,5 @@ export async function answerCard(driver, title, label, ms = 30000) {
     const cards = await driver.findElements(By.xpath(`//div[contains(@class,'modal-card')][.//div[contains(@class,'modal-title')][.="${title}"]]`));
     return (await cards[0]?.findElements(By.xpath(`.//button[.="${label}"]`)))?.[0] ?? false;
   }, ms);
-  await button.click();
+  await (await whenStill(driver, button)).click();
 }

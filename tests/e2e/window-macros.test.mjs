@@ -8,7 +8,7 @@ import { tmpdir } from "node:os";
 import path from "node:path";
 import { after, afterEach, before, describe, it } from "./limits.mjs";
 import { By, Key } from "selenium-webdriver";
-import { answerCard, startApp, waitFor } from "./window-harness.mjs";
+import { answerCard, startApp, waitFor, whenStill } from "./window-harness.mjs";
 
 const macrosBlock = { type: "macros", attrs: { open: false, from: "" }, content: [{ type: "text", text: "\\newcommand{\\R}{\\mathbb{R}}\n\\newcommand{\\pair}[2]{\\langle #1, #2\\rangle}" }] };
 const tsrl = (blocks) => JSON.stringify({ tessarel: 1, doc: { type: "doc", content: blocks }, versions: [], blobs: {} }, null, 2);
@@ -66,7 +66,7 @@ describe("macros in the window", { timeout: 120000 }, () => {
       const buttons = await driver.findElements(By.xpath("//li[contains(@class,'notice')][.//span[contains(.,'Macro definitions in this file: 2.')]]//button[.='Open Macros']"));
       return buttons[0] ?? false;
     }, 30000);
-    await button.click();
+    await (await whenStill(driver, button)).click();
     const names = await waitFor("the macro editor's list", async () => {
       const list = await driver.executeScript("return [...document.querySelectorAll('.macros-card .macros-name')].map((n) => n.textContent)");
       return list?.length ? list : false;
@@ -90,7 +90,8 @@ describe("macros in the window", { timeout: 120000 }, () => {
     await driver.executeScript("window.dispatchEvent(new CustomEvent('tessarel-macros', { detail: {} }))");
     const row = (name) => waitFor(`the row of ${name}`, async () => (await driver.findElements(By.css(`.macros-card .macros-row[data-macro="${name}"]`)))[0] ?? false);
 
-    await (await (await row("pair")).findElement(By.xpath(".//button[.='Edit']"))).click();
+    // The card rises in and its rows grow as their drawings arrive.
+    await (await whenStill(driver, await (await row("pair")).findElement(By.xpath(".//button[.='Edit']")))).click();
     const body = await waitFor("the body field", async () => (await driver.findElements(By.css(".macros-card .macro-form textarea")))[0] ?? false);
     await body.click();
     await driver.actions().keyDown(Key.CONTROL).sendKeys("a").keyUp(Key.CONTROL).sendKeys("\\langle \\macroarg{b}, \\macroarg{a}\\rangle").perform();
@@ -100,9 +101,9 @@ describe("macros in the window", { timeout: 120000 }, () => {
       return now[0] === "\\pair{b}{a}" ? now : false;
     }), ["\\pair{b}{a}", "\\pair{d}{c}", "x\\in\\R"]);
 
-    await (await (await row("pair")).findElement(By.xpath(".//button[.='Remove']"))).click();
+    await (await whenStill(driver, await (await row("pair")).findElement(By.xpath(".//button[.='Remove']")))).click();
     const confirm = await waitFor("the question", async () => (await driver.findElements(By.xpath("//div[contains(@class,'modal-card')][.//div[contains(@class,'modal-title')][contains(.,'Remove')]]//button[.='Remove']")))[0] ?? false);
-    await confirm.click();
+    await (await whenStill(driver, confirm)).click();
     const notice = await waitFor("the removal's notice", async () => {
       const list = await driver.executeScript(`return Array.from(document.querySelectorAll(".notices .notice:not(.opening)"), (n) => [n.querySelector(".notice-text").textContent, Array.from(n.querySelectorAll("button"), (b) => b.textContent)])`);
       return list.find(([t]) => t.startsWith("Removed")) ?? false;
