@@ -176,6 +176,14 @@ const std::vector<Row> kRows = {
     {"OxfordComma", "We bought red apples, pears and plums.", {oxford(22, 27)}},
     {"OxfordComma", "We bought apples, pears, figs and plums.", {oxford(25, 29)}},
     {"OxfordComma", "We bought apples, pears AND plums.", {oxford(18, 23)}},
+    // The pattern is tried only where an item and a comma open it: a
+    // nominal right before its comma, or a determiner, white space of any
+    // length and a nominal before it.
+    {"OxfordComma", "We bought the  apples, the pears or the plums.", {oxford(27, 32)}},
+    {"OxfordComma", "We bought the\napples, the pears or the plums.", {oxford(26, 31)}},
+    {"OxfordComma", "We bought the \napples, the pears or the plums.", {oxford(27, 32)}},
+    {"OxfordComma", "apples, pears and plums.", {oxford(8, 13)}},
+    {"OxfordComma", "the apples, pears and plums.", {oxford(12, 17)}},
     // The pattern is tried only before the last comma with a conjunction
     // after it: a comma after the list, a list opening the sentence and a
     // second list after the first are all still found.
