@@ -162,6 +162,15 @@ const std::vector<Row> kRows = {
     {"RepeatedWords", "this this", {repeat(0, 9, "this")}},
     {"RepeatedWords", "zorb zorb", {repeat(0, 9, "zorb")}},
     {"RepeatedWords", "École école", {repeat(0, 11, "École")}},
+    // The first chars turn most pairs away before the whole words are
+    // compared: ASCII ones by their small letters, any other one ("K",
+    // the Kelvin sign, lower-cases to "k") never.
+    {"RepeatedWords", "Zorb zorb", {repeat(0, 9, "Zorb")}},
+    {"RepeatedWords", "zorb Zorb", {repeat(0, 9, "zorb")}},
+    {"RepeatedWords", "zorb zorc", {}},
+    {"RepeatedWords", "zorb sorb", {}},
+    {"RepeatedWords", "Kg kg", {repeat(0, 5, "Kg")}},
+    {"RepeatedWords", "kg Kg", {repeat(0, 5, "kg")}},
     // LongSentences.
     {"LongSentences", words(40) + ".", {}},
     {"LongSentences", words(41) + ".", {long_sentence(0, 82, 41)}},
