@@ -236,6 +236,17 @@ const std::vector<Row> kRows = {
     {"AdjectiveOfA", "big  of a", {of_a(0, 9, {replace("big  a"), replace("big a")})}},
     {"AdjectiveOfA", "big of a", {of_a(0, 8, {replace("big a")})}},
     {"AdjectiveOfA", "big of the deal", {}},
+    // "of", the article and the context word are compared lower-cased,
+    // nothing longer or shorter taken.
+    {"AdjectiveOfA", "It was too big OF A deal.", {of_a(11, 19, {replace("big A")})}},
+    {"AdjectiveOfA", "It was too big oF An deal.", {of_a(11, 20, {replace("big An")})}},
+    {"AdjectiveOfA", "It was TOO short of a trip.", {of_a(11, 21, {replace("short a")})}},
+    {"AdjectiveOfA", "It was tool short of a trip.", {}},
+    {"AdjectiveOfA", "It was to short of a trip.", {}},
+    {"AdjectiveOfA", "It was too big ofs a deal.", {}},
+    {"AdjectiveOfA", "It was too big o a deal.", {}},
+    {"AdjectiveOfA", "It was too big of ann deal.", {}},
+    {"AdjectiveOfA", "It was too big of n deal.", {}},
     // DiscourseMarkers.
     {"DiscourseMarkers", "However we left.", {marker(0, 7)}},
     {"DiscourseMarkers", "HOWEVER we left.", {marker(0, 7)}},
