@@ -258,6 +258,13 @@ const std::vector<Row> kRows = {
     {"DiscourseMarkers", "However yet we left.", {}},
     {"DiscourseMarkers", "On the other hand we stayed.", {marker(0, 17)}},
     {"DiscourseMarkers", "For example we left.", {marker(0, 11)}},
+    // A sentence is run only when its first word may open a marker (the
+    // expression's start set): in any case, and the other words too.
+    {"DiscourseMarkers", "ON THE OTHER HAND we stayed.", {marker(0, 17)}},
+    {"DiscourseMarkers", "FOR EXAMPLE we left.", {marker(0, 11)}},
+    {"DiscourseMarkers", "Thus we left.", {marker(0, 4)}},
+    {"DiscourseMarkers", "We left. Hence we stayed.", {marker(9, 14)}},
+    {"DiscourseMarkers", "Hencе we stayed.", {}},
     {"DiscourseMarkers", "We however left.", {}},
     {"DiscourseMarkers", "\"Indeed we left.", {marker(1, 7)}},
     // The comma goes straight after the marker, not after the white space
