@@ -251,6 +251,9 @@ const std::vector<Row> kRows = {
     {"CurrencyPlacement", "It costs $dear.", {}},
     {"CurrencyPlacement", "It costs 5 6.", {}},
     {"CurrencyPlacement", "It costs 5, $ 6.", {currency(12, 15, "$6")}},
+    // Only clauses holding a sign, and in them only pairs holding one.
+    {"CurrencyPlacement", "It cost 5, 6 and 7$.", {currency(17, 19, "$7")}},
+    {"CurrencyPlacement", "It cost 7$, 6 and 5.", {currency(8, 10, "$7")}},
     {"CurrencyPlacement", "It costs 1e3$.", {currency(9, 13, "$1000")}},
     {"CurrencyPlacement", "It costs 0x1F$.", {currency(9, 14, "$0x1F")}},
     // Amounts with no written form, and signs alone.

@@ -162,6 +162,15 @@ const std::vector<Row> kRows = {
     {"RepeatedWords", "this this", {repeat(0, 9, "this")}},
     {"RepeatedWords", "zorb zorb", {repeat(0, 9, "zorb")}},
     {"RepeatedWords", "École école", {repeat(0, 11, "École")}},
+    // The first chars turn most pairs away before the whole words are
+    // compared: ASCII ones by their small letters, any other one ("K",
+    // the Kelvin sign, lower-cases to "k") never.
+    {"RepeatedWords", "Zorb zorb", {repeat(0, 9, "Zorb")}},
+    {"RepeatedWords", "zorb Zorb", {repeat(0, 9, "zorb")}},
+    {"RepeatedWords", "zorb zorc", {}},
+    {"RepeatedWords", "zorb sorb", {}},
+    {"RepeatedWords", "Kg kg", {repeat(0, 5, "Kg")}},
+    {"RepeatedWords", "kg Kg", {repeat(0, 5, "kg")}},
     // LongSentences.
     {"LongSentences", words(40) + ".", {}},
     {"LongSentences", words(41) + ".", {long_sentence(0, 82, 41)}},
@@ -176,6 +185,14 @@ const std::vector<Row> kRows = {
     {"OxfordComma", "We bought red apples, pears and plums.", {oxford(22, 27)}},
     {"OxfordComma", "We bought apples, pears, figs and plums.", {oxford(25, 29)}},
     {"OxfordComma", "We bought apples, pears AND plums.", {oxford(18, 23)}},
+    // The pattern is tried only where an item and a comma open it: a
+    // nominal right before its comma, or a determiner, white space of any
+    // length and a nominal before it.
+    {"OxfordComma", "We bought the  apples, the pears or the plums.", {oxford(27, 32)}},
+    {"OxfordComma", "We bought the\napples, the pears or the plums.", {oxford(26, 31)}},
+    {"OxfordComma", "We bought the \napples, the pears or the plums.", {oxford(27, 32)}},
+    {"OxfordComma", "apples, pears and plums.", {oxford(8, 13)}},
+    {"OxfordComma", "the apples, pears and plums.", {oxford(12, 17)}},
     // The pattern is tried only before the last comma with a conjunction
     // after it: a comma after the list, a list opening the sentence and a
     // second list after the first are all still found.
@@ -219,6 +236,17 @@ const std::vector<Row> kRows = {
     {"AdjectiveOfA", "big  of a", {of_a(0, 9, {replace("big  a"), replace("big a")})}},
     {"AdjectiveOfA", "big of a", {of_a(0, 8, {replace("big a")})}},
     {"AdjectiveOfA", "big of the deal", {}},
+    // "of", the article and the context word are compared lower-cased,
+    // nothing longer or shorter taken.
+    {"AdjectiveOfA", "It was too big OF A deal.", {of_a(11, 19, {replace("big A")})}},
+    {"AdjectiveOfA", "It was too big oF An deal.", {of_a(11, 20, {replace("big An")})}},
+    {"AdjectiveOfA", "It was TOO short of a trip.", {of_a(11, 21, {replace("short a")})}},
+    {"AdjectiveOfA", "It was tool short of a trip.", {}},
+    {"AdjectiveOfA", "It was to short of a trip.", {}},
+    {"AdjectiveOfA", "It was too big ofs a deal.", {}},
+    {"AdjectiveOfA", "It was too big o a deal.", {}},
+    {"AdjectiveOfA", "It was too big of ann deal.", {}},
+    {"AdjectiveOfA", "It was too big of n deal.", {}},
     // DiscourseMarkers.
     {"DiscourseMarkers", "However we left.", {marker(0, 7)}},
     {"DiscourseMarkers", "HOWEVER we left.", {marker(0, 7)}},
@@ -230,6 +258,13 @@ const std::vector<Row> kRows = {
     {"DiscourseMarkers", "However yet we left.", {}},
     {"DiscourseMarkers", "On the other hand we stayed.", {marker(0, 17)}},
     {"DiscourseMarkers", "For example we left.", {marker(0, 11)}},
+    // A sentence is run only when its first word may open a marker (the
+    // expression's start set): in any case, and the other words too.
+    {"DiscourseMarkers", "ON THE OTHER HAND we stayed.", {marker(0, 17)}},
+    {"DiscourseMarkers", "FOR EXAMPLE we left.", {marker(0, 11)}},
+    {"DiscourseMarkers", "Thus we left.", {marker(0, 4)}},
+    {"DiscourseMarkers", "We left. Hence we stayed.", {marker(9, 14)}},
+    {"DiscourseMarkers", "Hencе we stayed.", {}},
     {"DiscourseMarkers", "We however left.", {}},
     {"DiscourseMarkers", "\"Indeed we left.", {marker(1, 7)}},
     // The comma goes straight after the marker, not after the white space

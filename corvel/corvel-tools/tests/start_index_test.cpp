@@ -18,6 +18,8 @@
 #include "corvel/core/expr/needs_search.h"
 #include "corvel/core/expr/sequence.h"
 #include "corvel/core/linting/lint_group.h"
+#include "corvel/core/linting/regionalisms.h"
+#include "corvel/core/linting/rule_start_index.h"
 #include "corvel/core/spell/mutable_dictionary.h"
 #include "corvel/tools/new_document.h"
 
@@ -38,6 +40,39 @@ LintGroup every_rule_on(ExprSearch search) {
   LintGroupSettings::set_all(group, RuleState::On);
   group.expr_search = search;
   return group;
+}
+
+// Regionalisms is found from the group's one walk over the tokens, and
+// by its own index when run alone: the places of the whole text are cut
+// back into its clauses. Words of the table in the first, a middle and the
+// last clause, at a clause's first and last token, twice in one clause,
+// and a clause of none between them.
+TEST(StartIndex, RegionalismsFromTheWholeTextsStartsFindWhatTheirOwnIndexFinds) {
+  Regionalisms rule(Dialect::American);
+  const Document document = new_document(
+      "Aubergine and coriander, no more, then crisps. We ate chips; a coolbox held crisps, aubergine\n\nburgle",
+      *MutableDictionary::shared_curated());
+  const std::vector<Lint> own = rule.lint(document);
+  std::vector<std::string> flagged;
+  for (const Lint& lint : own) flagged.push_back(chars_to_string(document.span_content(lint.span)));
+  const std::vector<std::string> expected = {"Aubergine", "coriander", "crisps",   "coolbox",
+                                             "crisps",    "aubergine", "burgle"};
+  EXPECT_EQ(flagged, expected);
+  const std::array<StartSet, 1> sets = {rule.start_set()};
+  ASSERT_TRUE(sets[0].is_selective());
+  std::vector<std::vector<std::uint32_t>> cursors;
+  RuleStartIndex::of_start_sets(sets).collect(document.tokens(), document.source(), cursors);
+  EXPECT_EQ(rule.lint_from(document, cursors[0]), own);
+  // Every token given as a start: the cursors the set keeps out match
+  // nothing, so the findings stay the same.
+  std::vector<std::uint32_t> every(document.tokens().size());
+  for (std::size_t i = 0; i < every.size(); ++i) every[i] = static_cast<std::uint32_t>(i);
+  EXPECT_EQ(rule.lint_from(document, every), own);
+  // And through a group, indexed and at every cursor.
+  LintGroup indexed = every_rule_on(ExprSearch::Indexed);
+  LintGroup scanned = every_rule_on(ExprSearch::EveryCursor);
+  EXPECT_EQ(indexed.lints_by_rule(document).at("Regionalisms"), own);
+  EXPECT_EQ(scanned.lints_by_rule(document).at("Regionalisms"), own);
 }
 
 TEST(StartIndex, FindsWhatEveryCursorFinds) {

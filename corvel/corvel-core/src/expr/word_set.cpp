@@ -24,11 +24,6 @@ void WordSet::note_word(const InlineChars& word) {
   shapes_[shape / 64] |= std::uint64_t{1} << (shape % 64);
 }
 
-std::size_t WordSet::shape_of(CharSlice chars) {
-  const std::size_t first = chars.empty() ? 0 : word_match_fold(chars.front()) & 31;
-  return (std::min<std::size_t>(chars.size(), 15) << 5) | first;
-}
-
 void WordSet::add(std::string_view word) {
   InlineChars chars = InlineChars::from_str(word);
   for (const auto& w : words_) {
@@ -45,11 +40,7 @@ void WordSet::extend_from_words(std::span<const InlineChars> words) {
   }
 }
 
-bool WordSet::contains_chars(CharSlice chars) const {
-  // Two chars that matching takes as one fold alike, so a word equal to
-  // the token has the token's shape.
-  const std::size_t shape = shape_of(chars);
-  if (((shapes_[shape / 64] >> (shape % 64)) & 1u) == 0) return false;
+bool WordSet::contains_listed(CharSlice chars) const {
   for (const auto& w : words_) {
     const CharSlice word = w.content();
     if (word.size() != chars.size()) continue;

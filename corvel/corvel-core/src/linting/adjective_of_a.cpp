@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "corvel/core/spell/word_hash.h"
+#include "corvel/core/unicode/char_props.h"
 
 namespace corvel {
 
@@ -26,8 +27,31 @@ bool one_of(std::u32string_view word, const std::array<std::u32string_view, N>& 
   return std::find(list.begin(), list.end(), word) != list.end();
 }
 
+// Whether the chars lower-cased (as `chars_to_lowercase` does it, char by
+// char) are exactly `word`, with nothing built: the rule asks it of a token
+// at nearly every adjective.
+bool lowercases_to(CharSlice chars, std::u32string_view word) {
+  // Each char lower-cases to one char or more: a longer token cannot.
+  if (chars.size() > word.size()) return false;
+  std::size_t at = 0;
+  bool equal = true;
+  for (Char c : chars) {
+    unicode::for_each_lowercase(c, [&](Char l) {
+      equal = equal && at < word.size() && word[at] == l;
+      ++at;
+    });
+    if (!equal) return false;
+  }
+  return at == word.size();
+}
+
 bool word_lower_is(const Document& doc, const Token& t, std::u32string_view word) {
-  return t.kind.is_word() && view(chars_to_lowercase(doc.token_chars(t))) == word;
+  return t.kind.is_word() && lowercases_to(doc.token_chars(t), word);
+}
+
+template <std::size_t N>
+bool lowercases_to_one_of(CharSlice chars, const std::array<std::u32string_view, N>& list) {
+  return std::any_of(list.begin(), list.end(), [&](std::u32string_view word) { return lowercases_to(chars, word); });
 }
 
 }  // namespace
@@ -47,15 +71,15 @@ std::vector<Lint> AdjectiveOfA::lint(const Document& document) {
     if (i + 4 >= tokens.size() || !tokens[i + 1].kind.is_whitespace() || !tokens[i + 3].kind.is_whitespace() ||
         !word_lower_is(document, tokens[i + 2], U"of"))
       continue;
-    const CharVec lower = chars_to_lowercase(document.token_chars(tokens[i + 4]));
-    if (!tokens[i + 4].kind.is_word() || (view(lower) != U"a" && view(lower) != U"an")) continue;
+    const CharSlice article = document.token_chars(tokens[i + 4]);
+    if (!tokens[i + 4].kind.is_word() || (!lowercases_to(article, U"a") && !lowercases_to(article, U"an"))) continue;
 
     const CharVec word = chars_to_lowercase(document.token_chars(tokens[i]));
     const std::u32string_view a = view(word);
     bool suffix_test = true;
     if (!one_of(a, kAlwaysExamined)) {
       const bool after_context = i >= 2 && tokens[i - 1].kind.is_whitespace() && tokens[i - 2].kind.is_word() &&
-                                 one_of(view(chars_to_lowercase(document.token_chars(tokens[i - 2]))), kContextWords);
+                                 lowercases_to_one_of(document.token_chars(tokens[i - 2]), kContextWords);
       if (!after_context || one_of(a, kNeverAfterContext)) continue;
       suffix_test = a.size() >= 2;
     }

@@ -57,7 +57,12 @@ std::vector<Lint> CurrencyPlacement::lint(const Document& document) {
   ClauseIter clauses(tokens);
   while (auto clause = clauses.next()) {
     const TokenSlice c = *clause;
+    // Every finding holds a sign of its own clause, and `check` answers
+    // none for a pair without one: a clause without a sign is passed
+    // over, and in one with a sign only pairs holding one are checked.
+    if (std::none_of(c.begin(), c.end(), is_currency)) continue;
     for (std::size_t i = 0; i + 1 < c.size(); ++i) {
+      if (!is_currency(c[i]) && !is_currency(c[i + 1])) continue;
       if (auto lint = check(c[i], c[i + 1], document)) out.push_back(std::move(*lint));
     }
     // A sign and a number one white-space token apart. The token before
@@ -65,6 +70,7 @@ std::vector<Lint> CurrencyPlacement::lint(const Document& document) {
     // sign is left alone.
     for (std::size_t i = 0; i + 3 < c.size(); ++i) {
       if (!c[i + 2].kind.is_whitespace() || is_currency(c[i])) continue;
+      if (!is_currency(c[i + 1]) && !is_currency(c[i + 3])) continue;
       if (auto lint = check(c[i + 1], c[i + 3], document)) out.push_back(std::move(*lint));
     }
   }

@@ -27,6 +27,7 @@ DiscourseMarkers::DiscourseMarkers() {
   expr_.then(FirstOf(std::move(markers)))
       .then_spaces()
       .then(PosTagSet::not_in({UPOS::ADJ, UPOS::ADV, UPOS::ADP, UPOS::CCONJ}));
+  starts_ = expr_.start_set();
 }
 
 std::string DiscourseMarkers::description() const {
@@ -35,11 +36,15 @@ std::string DiscourseMarkers::description() const {
 
 std::vector<Lint> DiscourseMarkers::lint(const Document& document) {
   std::vector<Lint> out;
+  std::u32string key;
+  const bool selective = starts_.is_selective();
   SentenceIter sentences(document.tokens());
   while (auto sentence = sentences.next()) {
     const TokenSlice s = *sentence;
     const auto first = std::find_if(s.begin(), s.end(), [](const Token& t) { return t.kind.is_word(); });
     if (first == s.end()) continue;
+    // The start set never keeps out a token the expression matches at.
+    if (selective && !starts_.admits(*first, document.source(), key)) continue;
     const auto match = expr_.run(static_cast<std::size_t>(first - s.begin()), s, document.source());
     if (!match) continue;
     // The marker ends at its last word: the white space after it may be

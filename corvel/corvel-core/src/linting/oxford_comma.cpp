@@ -87,6 +87,22 @@ bool reads_as_list(const Document& doc, TokenSlice part, TokenSpan match, std::s
   return !(before_has_determiner && !after_has_determiner);
 }
 
+// Whether the pattern can match at cursor `c` of `part`: it opens with an
+// item and a comma, the item a nominal or a determiner, white space and a
+// nominal (`list_item`'s two forms). Every cursor it matches at passes;
+// most tokens are turned away by a test of their own kind and the next
+// one's, without running the pattern.
+bool may_open_list(TokenSlice part, CharSlice source, std::size_t c) {
+  const std::size_t n = part.size();
+  if (token_pred::nominal(part[c], source)) {
+    if (c + 1 < n && token_pred::comma(part[c + 1], source)) return true;
+  }
+  if (!token_pred::determiner(part[c], source)) return false;
+  std::size_t j = c + 1;
+  while (j < n && part[j].kind.is_whitespace()) ++j;
+  return j > c + 1 && j + 1 < n && token_pred::nominal(part[j], source) && token_pred::comma(part[j + 1], source);
+}
+
 }  // namespace
 
 OxfordComma::OxfordComma() {
@@ -130,7 +146,10 @@ std::vector<Lint> OxfordComma::lint(const Document& document) {
     }
     if (bound == 0) continue;
     cursors.clear();
-    for (std::size_t c = 0; c < bound; ++c) cursors.push_back(static_cast<std::uint32_t>(c));
+    for (std::size_t c = 0; c < bound; ++c) {
+      if (may_open_list(part, document.source(), c)) cursors.push_back(static_cast<std::uint32_t>(c));
+    }
+    if (cursors.empty()) continue;
     MatchIter matches(expr_, part, document.source(), cursors);
     while (auto match = matches.next()) {
       // The conjunction closest to the match's end; the item before it

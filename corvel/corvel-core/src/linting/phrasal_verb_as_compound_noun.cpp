@@ -135,16 +135,9 @@ std::vector<Lint> PhrasalVerbAsCompoundNoun::lint(const Document& document) {
     const CharVec lower = chars_to_lowercase(word);
     if (std::find(kNeverCompounds.begin(), kNeverCompounds.end(), view(lower)) != kNeverCompounds.end()) continue;
 
-    const CharSlice stem = word.first(word.size() - particle->text.size());
-    const CharSlice particle_chars = word.last(particle->text.size());
-    CharVec open(stem.begin(), stem.end());
-    open.push_back(' ');
-    open.insert(open.end(), particle_chars.begin(), particle_chars.end());
-    const DictWordMetadata* stem_entry = stem.empty() ? nullptr : dictionary_->word_metadata(stem);
-    const DictWordMetadata* open_entry = dictionary_->word_metadata(open);
-    const bool open_is_verb = open_entry != nullptr && open_entry->verb.has_value();
-    if (!open_is_verb && (stem_entry == nullptr || !stem_entry->verb)) continue;
-
+    // The neighbours' tests come before the dictionary's: they are cheap,
+    // and turn away most nouns (after a determiner, an adjective or a
+    // preposition). Each test only turns a word away.
     const std::optional<std::size_t> previous = neighbour(tokens, i, true);
     const std::optional<std::size_t> next = neighbour(tokens, i, false);
     if (!previous && !next) continue;
@@ -154,7 +147,15 @@ std::vector<Lint> PhrasalVerbAsCompoundNoun::lint(const Document& document) {
       continue;  // "Setup of the system" opens a sentence as a noun
     }
     if (next && !next_allows_verb(tokens[*next], view(lower), document)) continue;
-
+    const CharSlice stem = word.first(word.size() - particle->text.size());
+    const CharSlice particle_chars = word.last(particle->text.size());
+    CharVec open(stem.begin(), stem.end());
+    open.push_back(' ');
+    open.insert(open.end(), particle_chars.begin(), particle_chars.end());
+    const DictWordMetadata* stem_entry = stem.empty() ? nullptr : dictionary_->word_metadata(stem);
+    const DictWordMetadata* open_entry = dictionary_->word_metadata(open);
+    const bool open_is_verb = open_entry != nullptr && open_entry->verb.has_value();
+    if (!open_is_verb && (stem_entry == nullptr || !stem_entry->verb)) continue;
     Lint lint;
     lint.span = tokens[i].span;
     lint.lint_kind = LintKind::WordChoice;

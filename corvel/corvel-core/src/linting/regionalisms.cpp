@@ -194,18 +194,37 @@ Regionalisms::~Regionalisms() = default;
 
 std::string Regionalisms::description() const { return "Regionalisms"; }
 
+StartSet Regionalisms::start_set() const { return match_->expr().start_set(); }
+
 std::vector<Lint> Regionalisms::lint(const Document& document) {
   // Every phrase opens with a word, so the start index knows each one's
   // cursors; should that ever change, every cursor is tried.
   if (!starts_->selective(0)) return run_expr_linter(*match_, document, ExprScope::Clause);
-  std::vector<Lint> out;
+  // The index looks at each token alone: its cursors over the whole text
+  // are those it finds clause by clause, each moved by its clause's start.
   std::vector<std::vector<std::uint32_t>> cursors;
+  starts_->collect(document.tokens(), document.source(), cursors);
+  return lint_from(document, cursors[0]);
+}
+
+std::vector<Lint> Regionalisms::lint_from(const Document& document, std::span<const std::uint32_t> starts) {
+  if (!starts_->selective(0)) return run_expr_linter(*match_, document, ExprScope::Clause);
+  std::vector<Lint> out;
+  std::vector<std::uint32_t> cursors;
   const CharSlice source = document.source();
-  ClauseIter clauses(document.tokens());
+  const TokenSlice tokens = document.tokens();
+  std::size_t next = 0;  // the first start not yet in a clause
+  ClauseIter clauses(tokens);
   while (const std::optional<TokenSlice> clause = clauses.next()) {
-    starts_->collect(*clause, source, cursors);
-    if (cursors[0].empty()) continue;
-    MatchIter matches(match_->expr(), *clause, source, cursors[0]);
+    if (next == starts.size()) break;
+    const auto begin = static_cast<std::size_t>(clause->data() - tokens.data());
+    const std::size_t end = begin + clause->size();
+    cursors.clear();
+    for (; next < starts.size() && starts[next] < end; ++next) {
+      cursors.push_back(static_cast<std::uint32_t>(starts[next] - begin));
+    }
+    if (cursors.empty()) continue;
+    MatchIter matches(match_->expr(), *clause, source, cursors);
     std::vector<Lint> found = match_->lint_chunk(*clause, source, 0, matches);
     for (Lint& lint : found) out.push_back(std::move(lint));
   }

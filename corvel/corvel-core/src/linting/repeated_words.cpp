@@ -28,6 +28,17 @@ bool equal_lowercase(CharSlice a, CharSlice b) {
   return chars_to_lowercase(a) == chars_to_lowercase(b);
 }
 
+// False only when the two cannot be equal once lower-cased: both first
+// chars ASCII and different as lower case. An ASCII char lower-cases to
+// itself or its small letter alone, which then opens the lower-cased word;
+// a word opening with any other char ("\u212A", the Kelvin sign, lower-cases
+// to "k") is left to the whole comparison.
+bool may_be_equal_lowercase(CharSlice a, CharSlice b) {
+  if (a.empty() || b.empty()) return true;
+  if (a[0] >= 0x80 || b[0] >= 0x80) return true;
+  return ascii_lower(a[0]) == ascii_lower(b[0]);
+}
+
 }  // namespace
 
 RepeatedWords::RepeatedWords() { special_cases_.push_back(InlineChars::from_str("this")); }
@@ -51,10 +62,18 @@ std::vector<Lint> RepeatedWords::lint(const Document& document) {
       // A hyphen touching the pair makes one of them part of a compound.
       if (a > 0 && is_hyphen(c[a - 1])) continue;
       if (b + 1 < c.size() && is_hyphen(c[b + 1])) continue;
+      const CharSlice first = document.token_chars(c[a]);
+      const CharSlice second = document.token_chars(c[b]);
+      // Every test below only turns a pair away, so the cheapest come
+      // first; most neighbouring words differ from their first chars on.
+      if (!may_be_equal_lowercase(first, second)) continue;
+      const bool only_space_between =
+          std::all_of(c.begin() + a + 1, c.begin() + b, [](const Token& t) { return t.kind.is_whitespace(); });
+      if (!only_space_between) continue;
+      if (!equal_lowercase(first, second)) continue;
       // Most words that are two parts of speech may stand twice in a row
       // ("that that", "had had"); adverbs, determiners, prepositions and
       // conjunctions doubled are slips.
-      const CharSlice first = document.token_chars(c[a]);
       if (const DictWordMetadata* m = c[a].kind.word_metadata()) {
         if (!m->preposition && !m->conjunction && is_likely_homograph(*m) && !m->adverb && !m->determiner) {
           const InlineChars lower = InlineChars::from_chars_lowercase(first);
@@ -62,10 +81,6 @@ std::vector<Lint> RepeatedWords::lint(const Document& document) {
           if (!special) continue;
         }
       }
-      const bool only_space_between =
-          std::all_of(c.begin() + a + 1, c.begin() + b, [](const Token& t) { return t.kind.is_whitespace(); });
-      if (!only_space_between) continue;
-      if (!equal_lowercase(first, document.token_chars(c[b]))) continue;
       Lint lint;
       lint.span = Span(c[a].span.start, c[b].span.end);
       lint.lint_kind = LintKind::Repetition;

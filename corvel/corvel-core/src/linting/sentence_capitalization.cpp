@@ -77,11 +77,14 @@ std::vector<Lint> SentenceCapitalization::lint(const Document& document) {
 
     SentenceIter sentences(*paragraph);
     while (auto sentence = sentences.next()) {
-      if (!has_subject_and_verb(*sentence)) continue;
+      // The opening word's tests come first: most sentences open with a
+      // capital, and are passed over without a walk of their words. Each
+      // test only passes a sentence over.
       const Token* first = first_non_whitespace_token(*sentence);
       if (first == nullptr || !first->kind.is_word()) continue;
       const CharSlice word = document.token_chars(*first);
       if (word.empty() || !starts_lower(word[0])) continue;
+      if (!has_subject_and_verb(*sentence)) continue;
 
       if (auto stored = dictionary_->stored_spelling(word)) {
         if (token_kind::is_proper_noun(first->kind)) continue;

@@ -21,6 +21,10 @@ public:
 
 private:
   ExprSequence expr_;
+  // What the first word must be for `expr_` to match there (its own start
+  // set): most sentences open with no marker's first word, and are passed
+  // over without running it.
+  StartSet starts_;
 };
 
 }  // namespace corvel

@@ -22,6 +22,13 @@ public:
   ~Regionalisms() override;
   /// The findings of every clause in text order, unmerged.
   std::vector<Lint> lint(const Document& document) override;
+  /// Where a match can start: a row's first word (the expression's own
+  /// start set), so that a group finds the rule's places in its one walk
+  /// over the tokens.
+  StartSet start_set() const override;
+  /// The findings of `lint`, given the tokens of the document its start set
+  /// lets through: the same clauses are searched at the same cursors.
+  std::vector<Lint> lint_from(const Document& document, std::span<const std::uint32_t> starts) override;
   std::string description() const override;
 
   /// The built-in table, in its order (the order of matching and of
