@@ -97,7 +97,10 @@ describe("columns in the window", { timeout: 150000 }, () => {
     await driver.executeScript(`document.querySelector('.toolbar [data-menu="document"]').click()`);
     await waitFor("the Document menu", async () => driver.executeScript(`return document.querySelector('.tb-dropdown-menu [data-id="doc.columns.2"]') !== null`), 5000);
     await driver.executeScript(`document.querySelector('.tb-dropdown-menu [data-id="doc.columns.2"]').click()`);
-    const two = await settled("the document in two columns", (d) => d.columns === 2);
+    // The page is cut again for the columns by a later pass, which a busy
+    // machine can hold back past two still seconds: the lines are waited
+    // for inside their columns (and then still for two seconds).
+    const two = await settled("the document in two columns, its lines inside them", (d) => d.columns === 2 && outside(d).length === 0);
 
     assert.deepEqual(outside(two), [], "text drawn outside the columns");
     assert.ok(two.rects.some((r) => r.sheet === 0 && r.column === 1), "nothing in the first sheet's right column");
