@@ -41,9 +41,10 @@
 //   each rule (its whole-text run, or its searches and findings over the
 //   chunks it ran in) as a share of that run; what no rule took is the
 //   driver's.
-// - "hunspell -l": the whole text through one Hunspell run, one sentence a
-//   line; "speed-up", how many times as long it takes as the median whole
-//   check with every rule on, indexed.
+// - "hunspell -l": the whole text through Hunspell, one sentence a line,
+//   the median of one run in each of the rounds of "every rule on" (after
+//   that round's checks); "speed-up", how many times as long it takes as
+//   the median whole check with every rule on, indexed.
 // Instructions are not counted here (most machines this runs on give a
 // process no hardware counter); `tessarel_proofing_profile` under callgrind
 // counts those of one whole check.
@@ -258,6 +259,16 @@ int main(int argc, char** argv) {
   print("whole text", words, seconds_since(start));
   double whole_indexed = 0;  // the median whole check with every rule on
 
+  // Hunspell reads the same text, one sentence a line, from a file. It is
+  // timed within each round below, beside the whole check, so that a busy
+  // moment of the machine falls on both.
+  char path[] = "/tmp/tessarel-bench-XXXXXX";
+  const int fd = mkstemp(path);
+  const std::string lines = one_sentence_a_line(text);
+  if (fd < 0 || write(fd, lines.data(), lines.size()) != static_cast<ssize_t>(lines.size())) return 1;
+  close(fd);
+  std::vector<double> hunspell_runs;
+
   {
     Checker own = build_checker({}, 0);
     const corvel::NounPhraseGate& own_gate = own.group.noun_phrase_gate();
@@ -329,6 +340,7 @@ int main(int argc, char** argv) {
         all.group.lint(again);
         (search == corvel::ExprSearch::Indexed ? indexed : scanned).push_back(seconds_since(start));
       }
+      hunspell_runs.push_back(time_hunspell(path));
     }
     const double making_median = median(made);
     std::printf("every rule on, medians of %d rounds:\n", rounds);
@@ -441,6 +453,7 @@ int main(int argc, char** argv) {
           for (const std::string& name : without) {
             if (!one.group.linters.contains(name) && !one.group.expr_linters.contains(name)) {
               std::fprintf(stderr, "there is no rule named %s\n", name.c_str());
+              unlink(path);
               return 1;
             }
             one.group.settings.set_rule(name, false);
@@ -479,13 +492,10 @@ int main(int argc, char** argv) {
   print("paragraphs, again", words, seconds_since(start));
   std::printf("complaints: %zu (whole text), %zu (paragraphs)\n", whole, cold);
 
-  char path[] = "/tmp/tessarel-bench-XXXXXX";
-  const int fd = mkstemp(path);
-  const std::string lines = one_sentence_a_line(text);
-  if (fd < 0 || write(fd, lines.data(), lines.size()) != static_cast<ssize_t>(lines.size())) return 1;
-  close(fd);
-  const double hunspell = time_hunspell(path);
   unlink(path);
+  const bool hunspell_ran =
+      std::none_of(hunspell_runs.begin(), hunspell_runs.end(), [](double took) { return took < 0; });
+  const double hunspell = hunspell_ran ? median(hunspell_runs) : -1;
   if (hunspell < 0) {
     std::printf("hunspell -l could not run (install hunspell and hunspell-en-us)\n");
   } else {
