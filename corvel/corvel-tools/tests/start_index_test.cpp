@@ -20,6 +20,7 @@
 #include "corvel/core/linting/lint_group.h"
 #include "corvel/core/linting/regionalisms.h"
 #include "corvel/core/linting/rule_start_index.h"
+#include "corvel/core/spell/metadata_predicates.h"
 #include "corvel/core/spell/mutable_dictionary.h"
 #include "corvel/tools/new_document.h"
 
@@ -188,6 +189,37 @@ TEST(StartIndex, ListsEveryWordItsStartSetAdmits) {
     }
     EXPECT_EQ(expected.size(), admitted[rule]) << "rule " << rule;
     EXPECT_EQ(cursors[rule], expected) << "rule " << rule;
+  }
+}
+
+// A start set may name a test of a word's dictionary record (a pronoun,
+// wherever it stands and however it is written): the index asks it of each
+// word that has a record, a rule reached both by a word and by a record
+// takes a cursor once, and two rules on one test each get its cursors.
+TEST(StartIndex, ListsTheWordsWhoseRecordsPassTheTest) {
+  const RecordTest subject = [](const DictWordMetadata& m) { return is_subject_pronoun(m); };
+  const RecordTest object = [](const DictWordMetadata& m) { return is_object_pronoun(m); };
+  StartSet subject_or_told = StartSet::of_records({subject});
+  subject_or_told.unite(StartSet::of_words({U"told", U"they"}));
+  const std::vector<StartSet> starts = {StartSet::of_records({subject}), subject_or_told,
+                                        StartSet::of_records({object})};
+  const RuleStartIndex index = RuleStartIndex::of_start_sets(starts);
+  const Document document =
+      new_document("He told her; THEY gave us 3 books, and we thanked them. Hedge.", *MutableDictionary::shared_curated());
+  std::vector<std::vector<std::uint32_t>> cursors;
+  index.collect(document.tokens(), document.source(), cursors);
+  ASSERT_EQ(cursors.size(), starts.size());
+  const std::vector<std::vector<std::string>> expected = {
+      {"He", "THEY", "we"}, {"He", "told", "THEY", "we"}, {"her", "us", "them"}};
+  for (std::size_t rule = 0; rule < starts.size(); ++rule) {
+    std::vector<std::string> listed;
+    for (std::uint32_t c : cursors[rule]) listed.push_back(document.span_text(document.tokens()[c].span));
+    EXPECT_EQ(listed, expected[rule]) << "rule " << rule;
+    for (std::size_t i = 0; i < document.tokens().size(); ++i) {
+      const bool admitted = starts[rule].admits(document.tokens()[i], document.source());
+      EXPECT_EQ(admitted, std::find(cursors[rule].begin(), cursors[rule].end(), i) != cursors[rule].end())
+          << "rule " << rule << " at \"" << document.span_text(document.tokens()[i].span) << "\"";
+    }
   }
 }
 

@@ -61,7 +61,8 @@ std::size_t breadth(const StartSet& set) {
   constexpr std::size_t kLongWord = 8;
   std::size_t words = 0;
   for (const std::u32string& word : set.words) words += kLongWord + 1 - std::min(word.size(), kLongWord);
-  return words + 1000 * kLongWord * static_cast<std::size_t>(std::popcount(set.tags) + std::popcount(set.kinds));
+  return words + 1000 * kLongWord *
+                     static_cast<std::size_t>(std::popcount(set.tags) + std::popcount(set.kinds) + set.records.size());
 }
 
 }  // namespace

@@ -25,10 +25,14 @@ void StartSet::unite(const StartSet& other) {
     any = true;
     words.clear();
     tags = kinds = 0;
+    records.clear();
     return;
   }
   for (const std::u32string& w : other.words) {
     if (std::find(words.begin(), words.end(), w) == words.end()) words.push_back(w);
+  }
+  for (RecordTest test : other.records) {
+    if (std::find(records.begin(), records.end(), test) == records.end()) records.push_back(test);
   }
   tags |= other.tags;
   kinds |= other.kinds;
@@ -45,7 +49,13 @@ bool StartSet::admits(const Token& token, CharSlice source, std::u32string& key)
   if (const std::optional<UPOS> tag = token.kind.pos_tag(); tag && (tags & (1u << static_cast<unsigned>(*tag)))) {
     return true;
   }
-  if (!token.kind.is_word() || words.empty()) return false;
+  if (!token.kind.is_word()) return false;
+  if (const DictWordMetadata* record = token.kind.word_metadata(); record != nullptr) {
+    for (RecordTest test : records) {
+      if (test(*record)) return true;
+    }
+  }
+  if (words.empty()) return false;
   key.clear();
   start_key_of(span_content(token.span, source), key);
   return std::find(words.begin(), words.end(), key) != words.end();

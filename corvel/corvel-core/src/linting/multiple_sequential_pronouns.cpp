@@ -13,17 +13,21 @@ namespace corvel {
 namespace {
 
 // A subject, object or possessive pronoun, or a possessive determiner.
+bool is_sequence_pronoun(const DictWordMetadata& m) {
+  return is_subject_pronoun(m) || is_object_pronoun(m) || is_possessive_pronoun(m) || is_possessive_determiner(m);
+}
+
 class SequencePronoun final : public ExprStep {
 public:
   std::optional<std::ptrdiff_t> step(TokenSlice from, CharSlice) const override {
     if (from.empty()) return std::nullopt;
     const DictWordMetadata* m = from[0].kind.word_metadata();
-    if (m == nullptr) return std::nullopt;
-    if (is_subject_pronoun(*m) || is_object_pronoun(*m) || is_possessive_pronoun(*m) || is_possessive_determiner(*m))
-      return 1;
-    return std::nullopt;
+    if (m == nullptr || !is_sequence_pronoun(*m)) return std::nullopt;
+    return 1;
   }
-  StartSet start_set() const override { return StartSet::of_kinds(kind_bit(TokenTag::Word)); }
+  // Most words are no pronoun: the index asks each word's record the step's
+  // own test, where a start at every word ran the sequence at each.
+  StartSet start_set() const override { return StartSet::of_records({&is_sequence_pronoun}); }
 };
 
 // The text exactly, capitals and all: "US" is the country, "us" a pronoun.

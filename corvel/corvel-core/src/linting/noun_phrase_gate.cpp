@@ -1,6 +1,7 @@
 #include "corvel/core/linting/noun_phrase_gate.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "corvel/core/document/sentence_iter.h"
 #include "corvel/core/linting/rule_start_index.h"
@@ -36,6 +37,13 @@ struct Digest {
       value(w->size());
       bytes(w->data(), w->size() * sizeof(char32_t));
     }
+    // The tests of a word's record, by where they are in this program (a
+    // gate is never kept beyond it), in one order whatever the sets' own.
+    std::vector<std::uintptr_t> records;
+    for (RecordTest test : s.records) records.push_back(reinterpret_cast<std::uintptr_t>(test));
+    std::sort(records.begin(), records.end());
+    value(records.size());
+    for (std::uintptr_t test : records) value(test);
   }
 };
 

@@ -47,12 +47,13 @@ RuleStartIndex RuleStartIndex::of_sets(std::span<const StartSet> starts, std::sp
   return index;
 }
 
-// Whether a rule that may start at any token of some tags or kinds (any
-// word, any noun) also names words one of which must stand in the chunk:
-// then a chunk without one of those words is not searched at all.
+// Whether a rule that may start at any token of some tags, kinds or
+// records (any word, any noun, any pronoun) also names words one of which
+// must stand in the chunk: then a chunk without one of those words is not
+// searched at all.
 bool narrower_needs(const StartSet& start, const StartSet& needs) {
-  return !needs.any && !needs.may_be_empty && needs.tags == 0 && needs.kinds == 0 && !needs.words.empty() &&
-         (start.tags != 0 || start.kinds != 0);
+  return !needs.any && !needs.may_be_empty && needs.tags == 0 && needs.kinds == 0 && needs.records.empty() &&
+         !needs.words.empty() && (start.tags != 0 || start.kinds != 0 || !start.records.empty());
 }
 
 void RuleStartIndex::build(std::span<const StartSet> starts, std::span<const StartSet> needs) {
@@ -75,6 +76,11 @@ void RuleStartIndex::build(std::span<const StartSet> starts, std::span<const Sta
     }
     for (std::size_t kind = 0; kind < kKinds; ++kind) {
       if (set.kinds & (1u << kind)) by_kind_[kind].push_back(list);
+    }
+    for (RecordTest test : set.records) {
+      auto at = std::find_if(by_record_.begin(), by_record_.end(), [&](const auto& entry) { return entry.first == test; });
+      if (at == by_record_.end()) at = by_record_.insert(by_record_.end(), {test, {}});
+      if (at->second.empty() || at->second.back() != list) at->second.push_back(list);
     }
   };
   for (std::size_t n = 0; n < count; ++n) {
@@ -120,6 +126,8 @@ void RuleStartIndex::build(std::span<const StartSet> starts, std::span<const Sta
   word_rules_.shrink_to_fit();
   for (auto& list : by_tag_) list.shrink_to_fit();
   for (auto& list : by_kind_) list.shrink_to_fit();
+  for (auto& [test, list] : by_record_) list.shrink_to_fit();
+  by_record_.shrink_to_fit();
 }
 
 std::size_t RuleStartIndex::heap_bytes() const {
@@ -130,6 +138,8 @@ std::size_t RuleStartIndex::heap_bytes() const {
                           sizeof(std::uint32_t);
   for (const auto& list : by_tag_) bytes += list.capacity() * sizeof(std::uint32_t);
   for (const auto& list : by_kind_) bytes += list.capacity() * sizeof(std::uint32_t);
+  bytes += by_record_.capacity() * sizeof(by_record_[0]);
+  for (const auto& [test, list] : by_record_) bytes += list.capacity() * sizeof(std::uint32_t);
   return bytes;
 }
 
@@ -178,6 +188,14 @@ void RuleStartIndex::collect(TokenSlice chunk, CharSlice source, std::vector<std
     if (!token.kind.is_word()) continue;
     if (const std::optional<UPOS> tag = token.kind.pos_tag()) {
       for (std::uint32_t rule : by_tag_[static_cast<std::size_t>(*tag)]) take(rule, cursor);
+    }
+    if (!by_record_.empty()) {
+      if (const DictWordMetadata* record = token.kind.word_metadata(); record != nullptr) {
+        for (const auto& [test, rules] : by_record_) {
+          if (!test(*record)) continue;
+          for (std::uint32_t rule : rules) take(rule, cursor);
+        }
+      }
     }
     if (word_digests_.empty()) continue;
     const CharSlice word = span_content(token.span, source);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "corvel/core/base/chars.h"
@@ -20,18 +21,25 @@ namespace corvel {
 /// comparison, so two words that any step takes for equal share a key.
 void start_key_of(CharSlice word, std::u32string& into);
 
+/// A test of a word's dictionary record, named by a step that matches only
+/// words whose record passes it (a pronoun, a determiner): the same test the
+/// step asks, so the two can never disagree.
+using RecordTest = bool (*)(const DictWordMetadata&);
+
 /// The tokens a match may start at. When `any` is set nothing is known and
 /// every cursor must be tried; otherwise a match needs the token at its
 /// cursor to be a word whose key is among `words`, or a known word whose
 /// tag is in `tags` (bit n: UPOS value n), or a token whose variant is in
-/// `kinds` (bit n: TokenTag value n). `may_be_empty`: the expression may
-/// also match no token at all at the cursor, whatever stands there.
+/// `kinds` (bit n: TokenTag value n), or a word with a dictionary record
+/// that one of `records` passes. `may_be_empty`: the expression may also
+/// match no token at all at the cursor, whatever stands there.
 struct StartSet {
   bool any = true;
   bool may_be_empty = false;
   std::vector<std::u32string> words;
   std::uint32_t tags = 0;
   std::uint32_t kinds = 0;
+  std::vector<RecordTest> records;
 
   /// Nothing known: every cursor.
   static StartSet anything() { return StartSet{}; }
@@ -50,6 +58,11 @@ struct StartSet {
   static StartSet of_kinds(std::uint32_t kind_bits) {
     StartSet set = none();
     set.kinds = kind_bits;
+    return set;
+  }
+  static StartSet of_records(std::vector<RecordTest> tests) {
+    StartSet set = none();
+    set.records = std::move(tests);
     return set;
   }
 

@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "corvel/core/document/token.h"
@@ -103,6 +104,9 @@ private:
   std::array<std::uint64_t, kShapeBits / 64> shapes_{};
   std::array<std::vector<std::uint32_t>, kTags> by_tag_;
   std::array<std::vector<std::uint32_t>, kKinds> by_kind_;
+  // Each test of a word's record some rule starts with, once, and the
+  // lists it leads to: asked of each word that has a record.
+  std::vector<std::pair<RecordTest, std::vector<std::uint32_t>>> by_record_;
 };
 
 }  // namespace corvel
