@@ -18,6 +18,7 @@
 #include "corvel/core/expr/needs_search.h"
 #include "corvel/core/expr/sequence.h"
 #include "corvel/core/linting/lint_group.h"
+#include "corvel/core/linting/prepositions.h"
 #include "corvel/core/linting/regionalisms.h"
 #include "corvel/core/linting/rule_start_index.h"
 #include "corvel/core/spell/metadata_predicates.h"
@@ -221,6 +222,31 @@ TEST(StartIndex, ListsTheWordsWhoseRecordsPassTheTest) {
           << "rule " << rule << " at \"" << document.span_text(document.tokens()[i].span) << "\"";
     }
   }
+}
+
+// A match anchored at a slice's start stands at its first word-like token
+// (a number is one; a quote is not). The rules' own index, whose slices are
+// the ones searched, lists that token alone; an index over bare sets (a
+// gate over a document whose rules search its parts) lists every
+// word-like token, as any may open a part.
+TEST(StartIndex, ListsASlicesOpeningWhereTheRulesSearchThatSlice) {
+  const Document document = new_document("\u201c3 dogs were all happy; the cat and a hat were.",
+                                         *MutableDictionary::shared_curated());
+  auto listed = [&](const std::vector<std::uint32_t>& cursors) {
+    std::vector<std::string> out;
+    for (std::uint32_t c : cursors) out.push_back(document.span_text(document.tokens()[c].span));
+    return out;
+  };
+  const MissingPreposition rule;
+  const std::array<const ExprLinter*, 1> rules = {&rule};
+  ASSERT_TRUE(rule.expr().start_set().is_selective());
+  std::vector<std::vector<std::uint32_t>> cursors;
+  RuleStartIndex(rules).collect(document.tokens(), document.source(), cursors);
+  EXPECT_EQ(listed(cursors[0]), (std::vector<std::string>{"3", "the", "a"}));
+  const std::array<StartSet, 1> sets = {rule.expr().start_set()};
+  RuleStartIndex::of_start_sets(sets).collect(document.tokens(), document.source(), cursors);
+  EXPECT_EQ(listed(cursors[0]),
+            (std::vector<std::string>{"3", "dogs", "were", "all", "happy", "the", "cat", "and", "a", "hat", "were"}));
 }
 
 // A whole-text rule's pattern searched sentence by sentence only where a

@@ -151,7 +151,7 @@ bool may_open_abbreviation(const Token& t, CharSlice src) {
   thread_local const Shapes shapes = [] {
     Shapes out;
     const StartSet start = abbreviation_expr().start_set();
-    out.any = !start.is_selective() || start.tags != 0 || start.kinds != 0 || !start.records.empty();
+    out.any = !start.is_selective() || start.tags != 0 || start.kinds != 0 || !start.records.empty() || start.at_opening;
     for (const std::u32string& word : start.words) {
       if (word.empty()) {
         out.any = true;

@@ -25,9 +25,10 @@ AlternativeFilter::AlternativeFilter(std::span<const ExprBox> alternatives) {
   for (std::size_t n = 0; n < alternatives.size(); ++n) {
     const StartSet set = alternatives[n]->start_set();
     Entry& e = entries_[n];
-    // A test of the word's record is not among what a probe reads: such an
-    // alternative is tried at every token.
-    if (!set.is_selective() || !set.records.empty()) continue;
+    // A test of the word's record, or whether the token opens the slice, is
+    // not among what a probe reads: such an alternative is tried at every
+    // token.
+    if (!set.is_selective() || !set.records.empty() || set.at_opening) continue;
     ++selective;
     e.selective = true;
     e.kinds = set.kinds;

@@ -61,8 +61,10 @@ std::size_t breadth(const StartSet& set) {
   constexpr std::size_t kLongWord = 8;
   std::size_t words = 0;
   for (const std::u32string& word : set.words) words += kLongWord + 1 - std::min(word.size(), kLongWord);
-  return words + 1000 * kLongWord *
-                     static_cast<std::size_t>(std::popcount(set.tags) + std::popcount(set.kinds) + set.records.size());
+  // As a need, a slice's opening is any word-like token: as broad as a kind.
+  const std::size_t broad = static_cast<std::size_t>(std::popcount(set.tags) + std::popcount(set.kinds)) +
+                            set.records.size() + (set.at_opening ? 1 : 0);
+  return words + 1000 * kLongWord * broad;
 }
 
 }  // namespace

@@ -26,8 +26,10 @@ void StartSet::unite(const StartSet& other) {
     words.clear();
     tags = kinds = 0;
     records.clear();
+    at_opening = false;
     return;
   }
+  at_opening = at_opening || other.at_opening;
   for (const std::u32string& w : other.words) {
     if (std::find(words.begin(), words.end(), w) == words.end()) words.push_back(w);
   }
@@ -46,6 +48,7 @@ bool StartSet::admits(const Token& token, CharSlice source) const {
 bool StartSet::admits(const Token& token, CharSlice source, std::u32string& key) const {
   if (any) return true;
   if (kinds & kind_bit(token.kind.tag)) return true;
+  if (at_opening && token_is_word_like(token)) return true;
   if (const std::optional<UPOS> tag = token.kind.pos_tag(); tag && (tags & (1u << static_cast<unsigned>(*tag)))) {
     return true;
   }

@@ -86,6 +86,13 @@ std::optional<std::ptrdiff_t> TokenStep::step(TokenSlice from, CharSlice source)
   return std::nullopt;
 }
 
+std::optional<std::ptrdiff_t> RecordStep::step(TokenSlice from, CharSlice) const {
+  if (from.empty()) return std::nullopt;
+  const DictWordMetadata* record = from[0].kind.word_metadata();
+  if (record == nullptr || !test_(*record)) return std::nullopt;
+  return 1;
+}
+
 std::optional<std::ptrdiff_t> WhitespaceStep::step(TokenSlice from, CharSlice) const {
   std::size_t n = 0;
   while (n < from.size() && from[n].kind.is_whitespace()) ++n;

@@ -5,6 +5,7 @@
 
 #include "corvel/core/base/char_compare.h"
 #include "corvel/core/expr/sequence.h"
+#include "corvel/core/expr/step.h"
 #include "corvel/core/spell/metadata_predicates.h"
 #include "corvel/core/span/span.h"
 
@@ -17,18 +18,6 @@ bool is_sequence_pronoun(const DictWordMetadata& m) {
   return is_subject_pronoun(m) || is_object_pronoun(m) || is_possessive_pronoun(m) || is_possessive_determiner(m);
 }
 
-class SequencePronoun final : public ExprStep {
-public:
-  std::optional<std::ptrdiff_t> step(TokenSlice from, CharSlice) const override {
-    if (from.empty()) return std::nullopt;
-    const DictWordMetadata* m = from[0].kind.word_metadata();
-    if (m == nullptr || !is_sequence_pronoun(*m)) return std::nullopt;
-    return 1;
-  }
-  // Most words are no pronoun: the index asks each word's record the step's
-  // own test, where a start at every word ran the sequence at each.
-  StartSet start_set() const override { return StartSet::of_records({&is_sequence_pronoun}); }
-};
 
 // The text exactly, capitals and all: "US" is the country, "us" a pronoun.
 bool reads_exactly(const Token& t, CharSlice source, std::u32string_view text) {
@@ -52,7 +41,9 @@ bool allowed_pair(const Token& first, const Token& second, CharSlice source) {
 }  // namespace
 
 MultipleSequentialPronouns::MultipleSequentialPronouns() {
-  std::shared_ptr<const Expr> pronoun = std::make_shared<const SequencePronoun>();
+  // Most words are no pronoun: the index asks each word's record the step's
+  // test, where a start at any word ran the sequence at each.
+  std::shared_ptr<const Expr> pronoun = std::make_shared<const RecordStep>(&is_sequence_pronoun);
   ExprSequence more;
   std::move(more).then_spaces().then(ReferenceStep(pronoun));
   expr_ = box(ExprSequence().then(ReferenceStep(pronoun)).then(Repeat(box(std::move(more)), 1)));

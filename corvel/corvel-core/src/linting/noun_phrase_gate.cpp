@@ -28,6 +28,7 @@ struct Digest {
     value(s.may_be_empty);
     value(s.tags);
     value(s.kinds);
+    value(s.at_opening);
     // The words in the order of their chars, each with its length.
     std::vector<const std::u32string*> words;
     for (const std::u32string& w : s.words) words.push_back(&w);

@@ -80,7 +80,7 @@ PhraseCorrectionLinter::WrongPhrases::WrongPhrases(std::vector<ExprBox> alternat
   for (std::size_t n = 0; n < alternatives_.size(); ++n) {
     const auto index = static_cast<std::uint32_t>(n);
     const StartSet set = alternatives_[n]->start_set();
-    if (!set.is_selective() || set.tags || set.kinds || !set.records.empty() || set.words.empty()) {
+    if (!set.is_selective() || set.tags || set.kinds || !set.records.empty() || set.at_opening || set.words.empty()) {
       everywhere_.push_back(index);
       continue;
     }

@@ -9,6 +9,7 @@
 #include "corvel/core/expr/sequence.h"
 #include "corvel/core/rule_support/lookups.h"
 #include "corvel/core/rule_support/rule_predicates.h"
+#include "corvel/core/spell/metadata_predicates.h"
 
 namespace corvel {
 
@@ -154,8 +155,9 @@ std::string ReasonForDoing::description() const {
 MissingPreposition::MissingPreposition() {
   std::vector<ExprBox> opening;
   opening.push_back(box(AnchorStart()));
-  opening.push_back(box(std::move(
-      ExprSequence().then_token(rule_support::MissingPreposition::determiner_not_quantifier).then_spaces())));
+  // Both openings are known from the token: the slice's first word, or a
+  // determiner that is no quantifier (the record's own test).
+  opening.push_back(box(std::move(ExprSequence().then(RecordStep(&is_non_quantifier_determiner)).then_spaces())));
   expr_ = box(std::move(ExprSequence()
                             .then(LongestOf(std::move(opening)))
                             .then(PosTagSet{UPOS::NOUN, UPOS::PRON, UPOS::PROPN})

@@ -30,7 +30,7 @@ RuleStartIndex::RuleStartIndex(std::span<const ExprLinter* const> rules) {
     starts.push_back(rule->expr().start_set());
     needs.push_back(rule->expr().needs_set());
   }
-  build(starts, needs);
+  build(starts, needs, true);
 }
 
 RuleStartIndex RuleStartIndex::of_start_sets(std::span<const StartSet> starts) {
@@ -43,7 +43,7 @@ RuleStartIndex RuleStartIndex::of_sets(std::span<const StartSet> starts, std::sp
     invariant_failure("A start index was given a different number of needs than of start sets.");
   }
   RuleStartIndex index;
-  index.build(starts, needs);
+  index.build(starts, needs, false);
   return index;
 }
 
@@ -53,11 +53,13 @@ RuleStartIndex RuleStartIndex::of_sets(std::span<const StartSet> starts, std::sp
 // searched at all.
 bool narrower_needs(const StartSet& start, const StartSet& needs) {
   return !needs.any && !needs.may_be_empty && needs.tags == 0 && needs.kinds == 0 && needs.records.empty() &&
-         !needs.words.empty() && (start.tags != 0 || start.kinds != 0 || !start.records.empty());
+         !needs.at_opening && !needs.words.empty() &&
+         (start.tags != 0 || start.kinds != 0 || !start.records.empty() || start.at_opening);
 }
 
-void RuleStartIndex::build(std::span<const StartSet> starts, std::span<const StartSet> needs) {
+void RuleStartIndex::build(std::span<const StartSet> starts, std::span<const StartSet> needs, bool slices_searched) {
   const std::size_t count = starts.size();
+  openings_first_only_ = slices_searched;
   selective_.assign(count, false);
   filtered_.assign(count, false);
   gated_.assign(count, false);
@@ -82,6 +84,7 @@ void RuleStartIndex::build(std::span<const StartSet> starts, std::span<const Sta
       if (at == by_record_.end()) at = by_record_.insert(by_record_.end(), {test, {}});
       if (at->second.empty() || at->second.back() != list) at->second.push_back(list);
     }
+    if (set.at_opening && (openings_.empty() || openings_.back() != list)) openings_.push_back(list);
   };
   for (std::size_t n = 0; n < count; ++n) {
     const auto rule = static_cast<std::uint32_t>(n);
@@ -128,6 +131,7 @@ void RuleStartIndex::build(std::span<const StartSet> starts, std::span<const Sta
   for (auto& list : by_kind_) list.shrink_to_fit();
   for (auto& [test, list] : by_record_) list.shrink_to_fit();
   by_record_.shrink_to_fit();
+  openings_.shrink_to_fit();
 }
 
 std::size_t RuleStartIndex::heap_bytes() const {
@@ -140,6 +144,7 @@ std::size_t RuleStartIndex::heap_bytes() const {
   for (const auto& list : by_kind_) bytes += list.capacity() * sizeof(std::uint32_t);
   bytes += by_record_.capacity() * sizeof(by_record_[0]);
   for (const auto& [test, list] : by_record_) bytes += list.capacity() * sizeof(std::uint32_t);
+  bytes += openings_.capacity() * sizeof(std::uint32_t);
   return bytes;
 }
 
@@ -181,10 +186,15 @@ void RuleStartIndex::collect(TokenSlice chunk, CharSlice source, std::vector<std
     }
     list.push_back(cursor);
   };
+  bool opened = false;
   for (std::size_t i = 0; i < chunk.size(); ++i) {
     const Token& token = chunk[i];
     const auto cursor = static_cast<std::uint32_t>(i);
     for (std::uint32_t rule : by_kind_[static_cast<std::size_t>(token.kind.tag)]) take(rule, cursor);
+    if (!openings_.empty() && !(opened && openings_first_only_) && token_is_word_like(token)) {
+      opened = true;
+      for (std::uint32_t rule : openings_) take(rule, cursor);
+    }
     if (!token.kind.is_word()) continue;
     if (const std::optional<UPOS> tag = token.kind.pos_tag()) {
       for (std::uint32_t rule : by_tag_[static_cast<std::size_t>(*tag)]) take(rule, cursor);

@@ -121,6 +121,8 @@ private:
 class AnchorStart : public Expr {
 public:
   std::optional<TokenSpan> run(std::size_t cursor, TokenSlice tokens, CharSlice source) const override;
+  // It matches at no other cursor, so whatever follows it starts there too.
+  StartSet start_set() const override { return StartSet::of_opening(); }
 };
 
 /// Zero width, only at the slice's last token that is not white space.

@@ -31,8 +31,10 @@ using RecordTest = bool (*)(const DictWordMetadata&);
 /// cursor to be a word whose key is among `words`, or a known word whose
 /// tag is in `tags` (bit n: UPOS value n), or a token whose variant is in
 /// `kinds` (bit n: TokenTag value n), or a word with a dictionary record
-/// that one of `records` passes. `may_be_empty`: the expression may also
-/// match no token at all at the cursor, whatever stands there.
+/// that one of `records` passes, or (with `at_opening`) the first word-like
+/// token of the slice searched, where the anchor of a slice's start holds.
+/// `may_be_empty`: the expression may also match no token at all at the
+/// cursor, whatever stands there.
 struct StartSet {
   bool any = true;
   bool may_be_empty = false;
@@ -40,6 +42,7 @@ struct StartSet {
   std::uint32_t tags = 0;
   std::uint32_t kinds = 0;
   std::vector<RecordTest> records;
+  bool at_opening = false;
 
   /// Nothing known: every cursor.
   static StartSet anything() { return StartSet{}; }
@@ -65,13 +68,20 @@ struct StartSet {
     set.records = std::move(tests);
     return set;
   }
+  static StartSet of_opening() {
+    StartSet set = none();
+    set.at_opening = true;
+    return set;
+  }
 
   /// Whether a cursor can be chosen by its token alone: known, and never
   /// empty (an empty match may stand at any cursor).
   bool is_selective() const { return !any && !may_be_empty; }
   /// Every token either set lets through.
   void unite(const StartSet& other);
-  /// Whether the token at a cursor passes (for a selective set).
+  /// Whether the token at a cursor passes (for a selective set). A token
+  /// alone does not tell whether it opens its slice: every word-like token
+  /// passes a set `at_opening`.
   bool admits(const Token& token, CharSlice source) const;
   /// The same, making a word's key in `key` (for a caller that asks of
   /// many tokens and keeps one buffer).

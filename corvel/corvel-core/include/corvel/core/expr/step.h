@@ -83,6 +83,18 @@ private:
   TokenPredicate predicate_;
 };
 
+/// One word whose dictionary record passes `test`; the start index asks the
+/// same test of each word's record, so the rule runs only at such words.
+class RecordStep : public ExprStep {
+public:
+  explicit RecordStep(RecordTest test) : test_(test) {}
+  std::optional<std::ptrdiff_t> step(TokenSlice from, CharSlice source) const override;
+  StartSet start_set() const override { return StartSet::of_records({test_}); }
+
+private:
+  RecordTest test_;
+};
+
 /// The whole run of white-space tokens at the cursor, at least one.
 class WhitespaceStep : public ExprStep {
 public:

@@ -20,6 +20,7 @@ namespace corvel {
 class RuleStartIndex {
 public:
   /// Rule n of the index is `rules[n]`; the rules must outlive the index.
+  /// Each is searched in the very slices `collect` is given.
   explicit RuleStartIndex(std::span<const ExprLinter* const> rules);
   /// An index over bare start sets (rule n: `starts[n]`), each selective
   /// one indexed, none filtered: for whole-text rules that say where their
@@ -67,7 +68,7 @@ public:
 
 private:
   RuleStartIndex() = default;
-  void build(std::span<const StartSet> starts, std::span<const StartSet> needs);
+  void build(std::span<const StartSet> starts, std::span<const StartSet> needs, bool slices_searched);
   static constexpr std::size_t kTags = 16;
   static constexpr std::size_t kKinds = 32;
   /// A word's place in the index: a 64-bit digest of its start key. Two
@@ -107,6 +108,13 @@ private:
   // Each test of a word's record some rule starts with, once, and the
   // lists it leads to: asked of each word that has a record.
   std::vector<std::pair<RecordTest, std::vector<std::uint32_t>>> by_record_;
+  // The lists of sets `at_opening`: given the first word-like token of a
+  // collected slice when that slice is the one the rules then search (the
+  // chunks of the expression rules); given every word-like token when the
+  // rules search parts of it (a gate over a document or a sentence), as a
+  // token alone cannot tell it opens a part.
+  std::vector<std::uint32_t> openings_;
+  bool openings_first_only_ = false;
 };
 
 }  // namespace corvel
