@@ -187,6 +187,49 @@ TEST(IndexedSimilarWordSearch, CountsASwapOfAdjacentLettersAsOneEdit) {
   EXPECT_EQ(describe(index.similar_words(chars_from_str("bca"), 2, 10)), "abc:2 tea:2 ");
 }
 
+// Worked by hand: each list is every word within the distance, closest
+// first, then by spelling. The walk leaves a child without measuring it
+// where its char can bring no cell within the distance, nor (split) the
+// query's first part within its share; the rows put words at exactly the
+// distance by a swap, a dropped or a changed letter, at either end of the
+// query (a changed first letter leaves the beginnings of no word near the
+// first part), after a capital or two and at letters beyond ASCII.
+TEST(IndexedSimilarWordSearch, FindsEveryWordAtTheDistanceWhateverBranchesItLeaves) {
+  auto dict = testing::fixture_dictionary({{"first", ""}, {"fist", ""}, {"frost", ""}, {"wrist", ""}, {"mist", ""},
+                                           {"café", ""}, {"Paris", "p"}, {"naïve", ""}});
+  struct Row {
+    const char* query;
+    std::uint8_t distance;
+    const char* expected;
+  };
+  const Row rows[] = {
+      {"frist", 0, ""},
+      {"frist", 1, "first:1 fist:1 frost:1 wrist:1 "},
+      {"frist", 2, "first:1 fist:1 frost:1 wrist:1 mist:2 "},
+      {"xrist", 1, "wrist:1 "},
+      {"xrist", 2, "wrist:1 first:2 fist:2 frost:2 mist:2 "},
+      {"firsx", 1, "first:1 "},
+      {"Frist", 1, "first:1 fist:1 frost:1 wrist:1 "},
+      {"FRIST", 1, "first:1 fist:1 frost:1 wrist:1 "},
+      {"cafe", 0, ""},
+      {"cafe", 1, "café:1 "},
+      {"naive", 1, "naïve:1 "},
+      {"Pairs", 1, "Paris:1 "},
+      {"mst", 0, ""},
+      {"mst", 1, "mist:1 "},
+      {"mst", 2, "mist:1 fist:2 "},
+  };
+  for (const auto walks : {IndexedSimilarWordSearch::Walks::Split, IndexedSimilarWordSearch::Walks::Whole}) {
+    const IndexedSimilarWordSearch index(*dict, walks);
+    for (const Row& row : rows) {
+      const CharVec query = chars_from_str(row.query);
+      EXPECT_EQ(describe(index.similar_words(query, row.distance, 200)), row.expected)
+          << "\"" << row.query << "\" at " << int(row.distance);
+      expect_same(*dict, index, query, row.distance, 200);
+    }
+  }
+}
+
 TEST(SimilarWordSearch, WidensUntilACandidateIsAccepted) {
   auto dict = testing::fixture_dictionary({{"cat", ""}, {"catalog", ""}, {"cart", ""}});
   const IndexedSimilarWordSearch index(*dict);

@@ -501,6 +501,63 @@ std::vector<IndexedSimilarWordSearch::Kept> IndexedSimilarWordSearch::walk_bits_
     return held[depth] != 0 || half_open(col, s, depth);
   };
 
+  // Most children a walk goes down to end it: their char takes every row
+  // past the distance. Some are known to before their columns are
+  // computed. A cell below a row whose cells are all at least the distance
+  // is more than the distance unless it comes from the cell up and to the
+  // left by a match, or by a swap, which costs no less than that cell (see
+  // `half_open`); a swap too needs the child's char to match the query.
+  // Cells more than the distance off the diagonal are beyond it anyway.
+  // So where the lowest cell of the band is the distance, a child whose
+  // char matches no query position the next band reads (one to its left
+  // for a swap) has every cell past the distance: no word at or below it
+  // is near, and it is not gone down to. Where the lowest cell is beyond
+  // the distance, no child is near.
+  auto band_min = [d](const Column& col, std::size_t n, std::size_t depth) {
+    const std::size_t lo = depth > static_cast<std::size_t>(d) ? depth - d : 0;
+    const std::size_t hi = std::min(n, depth + d);
+    if (lo > hi) return static_cast<long>(d) + 1;
+    long cell = col.edge;
+    long lowest = cell;
+    for (std::size_t i = lo; i < hi; ++i) {
+      cell += static_cast<long>((col.vp >> i) & 1) - static_cast<long>((col.vn >> i) & 1);
+      lowest = std::min(lowest, cell);
+    }
+    return lowest;
+  };
+  // The query positions (bits) whose match with the child's char can bring
+  // a cell of the next band within the distance: cells from depth + 1 - d
+  // to depth + 1 + d, each reading the match at its own position and, for
+  // a swap, the one before.
+  auto child_window = [d](std::size_t depth) {
+    const std::size_t from = depth > static_cast<std::size_t>(d) + 1 ? depth - d - 1 : 0;
+    return low_bits(depth + d + 1) & ~low_bits(from);
+  };
+
+  // The same holds for the half below a row that does not hold it yet:
+  // every cell of its positions (up to `s`) is beyond `t` below a row
+  // whose lowest such cell is beyond `t`, and below one whose lowest is
+  // `t`, for a child whose char matches no query position before `s` that
+  // the next level's cells within `t` of the diagonal read. Such a child
+  // and every word below it have no beginning near the half: the other
+  // walk finds those of them within the distance (see `walk`).
+  auto half_min = [t, &cell_at](const Column& col, std::size_t s, std::size_t depth) {
+    const std::size_t lo = depth > static_cast<std::size_t>(t) ? depth - t : 0;
+    const std::size_t hi = std::min(s, depth + static_cast<std::size_t>(t));
+    if (lo > hi) return t + 1;
+    long cell = cell_at(col, lo, depth);
+    long lowest = cell;
+    for (std::size_t i = lo; i < hi; ++i) {
+      cell += static_cast<long>((col.vp >> i) & 1) - static_cast<long>((col.vn >> i) & 1);
+      lowest = std::min(lowest, cell);
+    }
+    return lowest;
+  };
+  auto half_window = [t](std::size_t s, std::size_t depth) {
+    const std::size_t from = depth > static_cast<std::size_t>(t) + 1 ? depth - t - 1 : 0;
+    return low_bits(std::min(s, depth + 1 + static_cast<std::size_t>(t))) & ~low_bits(from);
+  };
+
   std::vector<std::pair<std::uint32_t, std::size_t>> stack;
   const Node& root = trie.front();
   for (std::uint32_t k = trie[1].first_child; k > root.first_child; --k) stack.emplace_back(k - 1, 1);
@@ -529,7 +586,32 @@ std::vector<IndexedSimilarWordSearch::Kept> IndexedSimilarWordSearch::walk_bits_
     const bool on_l = query.two_rows && holds(cols_l[depth], half.s_l, depth, held_l) &&
                       can_reach(cols_l[depth], at_l, n_l, depth, node);
     if (!on_f && !on_l) continue;
-    for (std::uint32_t k = trie[index + 1].first_child; k > node.first_child; --k) stack.emplace_back(k - 1, depth + 1);
+    // Per row, the positions a child's char must match for the child to be
+    // gone down to, for the distance and for the half: none where the
+    // lowest cell that counts is below the bound (every child is), all
+    // where it is beyond it (none is). A half's share is below the
+    // distance, so its window lies inside the distance's, and a char
+    // matching in the one matches in both.
+    const std::uint64_t all = ~std::uint64_t{0};
+    const std::uint64_t window = child_window(depth);
+    auto needed = [&, depth = depth](const Column& col, std::size_t n, std::size_t s,
+                                     const std::vector<char>& held) {
+      const long lowest = band_min(col, n, depth);
+      const std::uint64_t near = lowest < d ? all : lowest == d ? window : 0;
+      if (near == 0 || held[depth]) return near;
+      const long lowest_half = half_min(col, s, depth);
+      return near & (lowest_half < t ? all : lowest_half == t ? half_window(s, depth) : 0);
+    };
+    const std::uint64_t need_f = needed(col_f, n_f, half.s_f, held_f);
+    const std::uint64_t need_l = query.two_rows ? needed(cols_l[depth], n_l, half.s_l, held_l) : 0;
+    const bool every = need_f == all || need_l == all;
+    for (std::uint32_t k = trie[index + 1].first_child; k > node.first_child; --k) {
+      if (!every) {
+        const Char c = trie[k - 1].c;
+        if ((at_f.of(c) & need_f) == 0 && (!query.two_rows || (at_l.of(c) & need_l) == 0)) continue;
+      }
+      stack.emplace_back(k - 1, depth + 1);
+    }
   }
   return kept;
 }
