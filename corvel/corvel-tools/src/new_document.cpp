@@ -24,6 +24,7 @@ struct TextFacts {
   CharSlice chars;              // the text, in the document's source
   std::string utf8;             // what the tagger and chunker are given
   OptionalUpos lexicon_tag;     // the tagger's lexicon tag
+  std::uint32_t word_class = 0; // its class under the tagger's word tests
   std::uint32_t chunk_id = 1;   // the chunker's word id
   bool record_known = false;    // `record` was looked up
   const DictWordMetadata* record = nullptr;
@@ -65,6 +66,7 @@ public:
     f.chars = chars;
     f.utf8 = chars_to_string(chars);
     f.lexicon_tag = tagger_.lexicon_tag(f.utf8);
+    f.word_class = tagger_.word_class(f.utf8);
     f.chunk_id = chunker_.word_id(f.utf8);
     if (2 * facts_.size() > slots_.size()) grow();
     return f;
@@ -147,6 +149,7 @@ Document construct(std::string_view text, const Dictionary& dictionary, const No
   std::vector<std::string> words;
   std::vector<OptionalUpos> tags;
   std::vector<std::uint32_t> ids;
+  std::vector<std::uint32_t> classes;
   std::vector<TextFacts*> facts;
   std::deque<TextFacts> unshared;  // the plain way: facts of each token alone
   std::vector<bool> flags;
@@ -157,6 +160,7 @@ Document construct(std::string_view text, const Dictionary& dictionary, const No
     words.clear();
     tags.clear();
     ids.clear();
+    classes.clear();
     facts.clear();
     for (const Token& token : *sentence) {
       if (token.kind.is_whitespace()) continue;
@@ -174,10 +178,11 @@ Document construct(std::string_view text, const Dictionary& dictionary, const No
       words.push_back(f->utf8);
       tags.push_back(f->lexicon_tag);
       ids.push_back(f->chunk_id);
+      classes.push_back(f->word_class);
       facts.push_back(f);
     }
     if constexpr (kShortcuts) {
-      tagger->apply_patches(words, tags);
+      tagger->apply_patches(words, classes, tags);
     } else {
       // Every patch over every position, as the tagger is defined.
       tags = tagger->base.tag_words(words);
