@@ -61,10 +61,28 @@ CharSlice text_of(const Token& t, CharSlice source) { return span_content(t.span
 
 bool is_word_of_len(const Token& t, std::size_t n) { return t.kind.is_word() && t.span.len() == n; }
 
-void merge_runs(std::vector<Token>& tokens, TokenTag tag) {
+// The separators the triples are joined by, as the text holds them.
+struct Separators {
+  bool semicolon = false, ampersand = false, slash = false;
+};
+
+// Merges each run of touching spaces, and each of touching line feeds, into
+// one token. A run of one kind never touches the next run of the same kind
+// (the other kind stands between), so both merge in one pass as they would
+// one after the other. On its way it notes which separators of the triples
+// the text holds: refinement never makes one, so a step that needs one
+// the text lacks has nothing to do.
+Separators merge_runs(std::vector<Token>& tokens) {
+  Separators seen;
   Removals r(tokens);
   for (std::size_t i = 0; i < tokens.size();) {
-    if (tokens[i].kind.tag != tag) {
+    const TokenTag tag = tokens[i].kind.tag;
+    if (tag != TokenTag::Space && tag != TokenTag::Newline) {
+      if (tag == TokenTag::Punctuation) {
+        seen.semicolon = seen.semicolon || tokens[i].kind.is_punct(PunctKind::Semicolon);
+        seen.ampersand = seen.ampersand || tokens[i].kind.is_punct(PunctKind::Ampersand);
+        seen.slash = seen.slash || tokens[i].kind.is_punct(PunctKind::Slash);
+      }
       ++i;
       continue;
     }
@@ -76,6 +94,7 @@ void merge_runs(std::vector<Token>& tokens, TokenTag tag) {
     if (j - 1 > i) r.join(i, j - 1);  // a token alone is left as it is
     i = j;
   }
+  return seen;
 }
 
 void paragraph_breaks(std::vector<Token>& tokens) {
@@ -335,8 +354,7 @@ void pair_quotes(std::vector<Token>& tokens) {
 void Document::refine_tokens() {
   std::vector<Token>& tokens = tokens_;
   CharSlice src = source();
-  merge_runs(tokens, TokenTag::Space);
-  merge_runs(tokens, TokenTag::Newline);
+  const Separators separators = merge_runs(tokens);
   paragraph_breaks(tokens);
   initialisms(tokens);
   ordinals(tokens, src);
@@ -347,20 +365,26 @@ void Document::refine_tokens() {
                [src](const Token& t) { return may_open_abbreviation(t, src); });
   opaque_endings(tokens, src, is_domain_ending, false);
   opaque_endings(tokens, src, is_extension, true);
-  join_triples(tokens, [&](const Token& a, const Token& s, const Token& b) {
-    if (!is_word_of_len(a, 2) || !s.kind.is_punct(PunctKind::Semicolon) || !b.kind.is_word()) return false;
-    CharSlice second = text_of(b, src);
-    return chars_eq_str(text_of(a, src), "tl") && (chars_eq_str(second, "dr") || chars_eq_str(second, "drs"));
-  });
-  join_triples(tokens, [&](const Token& a, const Token& s, const Token& b) {
-    return is_word_of_len(a, 1) && s.kind.is_punct(PunctKind::Ampersand) && is_word_of_len(b, 1) &&
-           letter_pair(text_of(a, src), text_of(b, src), {"bb", "bw", "gt", "kr", "qa", "rb", "rd", "rr", "sp"});
-  });
-  join_triples(tokens, [&](const Token& a, const Token& s, const Token& b) {
-    return is_word_of_len(a, 1) && s.kind.is_punct(PunctKind::Slash) && is_word_of_len(b, 1) &&
-           letter_pair(text_of(a, src), text_of(b, src),
-                       {"ac", "bw", "co", "dc", "dl", "io", "jk", "na", "rc", "sn", "yn", "yo"});
-  });
+  if (separators.semicolon) {
+    join_triples(tokens, [&](const Token& a, const Token& s, const Token& b) {
+      if (!is_word_of_len(a, 2) || !s.kind.is_punct(PunctKind::Semicolon) || !b.kind.is_word()) return false;
+      CharSlice second = text_of(b, src);
+      return chars_eq_str(text_of(a, src), "tl") && (chars_eq_str(second, "dr") || chars_eq_str(second, "drs"));
+    });
+  }
+  if (separators.ampersand) {
+    join_triples(tokens, [&](const Token& a, const Token& s, const Token& b) {
+      return is_word_of_len(a, 1) && s.kind.is_punct(PunctKind::Ampersand) && is_word_of_len(b, 1) &&
+             letter_pair(text_of(a, src), text_of(b, src), {"bb", "bw", "gt", "kr", "qa", "rb", "rd", "rr", "sp"});
+    });
+  }
+  if (separators.slash) {
+    join_triples(tokens, [&](const Token& a, const Token& s, const Token& b) {
+      return is_word_of_len(a, 1) && s.kind.is_punct(PunctKind::Slash) && is_word_of_len(b, 1) &&
+             letter_pair(text_of(a, src), text_of(b, src),
+                         {"ac", "bw", "co", "dc", "dl", "io", "jk", "na", "rc", "sn", "yn", "yo"});
+    });
+  }
   pair_quotes(tokens);
   // The lexer reserves room for a token every two chars and refinement
   // only removes tokens: give the unused room back, since a document lives
