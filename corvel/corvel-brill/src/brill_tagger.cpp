@@ -280,8 +280,10 @@ void BrillTagger::apply_patches(std::span<const std::string> words, std::span<co
 std::uint32_t BrillTagger::word_class(std::string_view word) const {
   if (!indexed()) return 0;
   const PatchIndex& x = index_;
-  std::uint32_t node = 0;
-  for (char ch : word) {
+  if (word.empty()) return 1;  // ends at the root
+  std::uint32_t node = x.root_child[fold_byte(word.front())];
+  if (node == 0) return 0;  // leaves the root
+  for (char ch : word.substr(1)) {
     const unsigned char b = fold_byte(ch);
     std::uint32_t next = 0;
     for (std::uint32_t e = x.edge_begin[node]; e < x.edge_begin[node + 1]; ++e) {
@@ -340,6 +342,7 @@ void BrillTagger::index_patches() {
     for (const auto& [b, child] : c) x.edges.emplace_back(b, child);
     x.edge_begin.push_back(static_cast<std::uint32_t>(x.edges.size()));
   }
+  for (const auto& [b, child] : children[0]) x.root_child[b] = child;
   // A child is added after its parent, so going down the numbers sees
   // every node after its children and going up before them.
   std::vector<std::vector<std::uint32_t>> on_path(nodes), below(nodes);
@@ -387,6 +390,22 @@ void BrillTagger::index_lexicon() {
 
 OptionalUpos BrillTagger::lexicon_tag(std::string_view word) const {
   if (lexicon_index_.size() != base.mapping.size()) return base.get(word);
+  // A short ASCII word is lower-cased on the stack, as `lower_case_word`
+  // would (A-Z alone change), with no string made.
+  char folded[32];
+  if (word.size() <= sizeof folded) {
+    bool ascii = true;
+    for (std::size_t k = 0; k < word.size(); ++k) {
+      const auto b = static_cast<unsigned char>(word[k]);
+      ascii = ascii && b < 0x80;
+      folded[k] = b >= 'A' && b <= 'Z' ? static_cast<char>(b - 'A' + 'a') : static_cast<char>(b);
+    }
+    if (ascii) {
+      const auto tag = lexicon_index_.find(std::string_view(folded, word.size()));
+      if (!tag) return {};
+      return static_cast<UPOS>(*tag);
+    }
+  }
   const auto tag = lexicon_index_.find(lower_case_word(word));
   if (!tag) return {};
   return static_cast<UPOS>(*tag);

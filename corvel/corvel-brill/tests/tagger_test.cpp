@@ -96,6 +96,22 @@ TEST(FreqDict, LowerCasesTheWholeWordBeforeLookingUp) {
   EXPECT_EQ(d.get("zzyzx"), OptionalUpos());
 }
 
+// The tagger's own look-up (through its flat index, short ASCII words
+// lower-cased in place) answers as the lexicon does, on either side of the
+// longest word it lower-cases in place and for words that are not ASCII.
+TEST(BrillTagger, LexiconTagAnswersAsTheLexicon) {
+  const std::string k32(32, 'k'), k33(33, 'k');
+  const BrillTagger t = parse(R"({"base": {"mapping": {"the": "DET", "λόγος": "NOUN", ")" + k32 + R"(": "VERB", ")" +
+                              k33 + R"(": "ADJ", "": "NUM"}}, "patches": []})");
+  const std::string K32(32, 'K'), K33(33, 'K');
+  for (const std::string& w : {std::string("The"), std::string("tHE"), std::string("the "), std::string("ΛΌΓΟΣ"),
+                               std::string("Λόγος"), k32, K32, "k" + K32.substr(1), k33, K33, K33 + "K",
+                               std::string(""), std::string("@"), std::string("[the]")})
+    EXPECT_EQ(t.lexicon_tag(w), t.base.get(w)) << w;
+  EXPECT_EQ(t.lexicon_tag(K33), OptionalUpos(UPOS::ADJ));
+  EXPECT_EQ(t.lexicon_tag(K32), OptionalUpos(UPOS::VERB));
+}
+
 TEST(BrillTagger, EmptySentenceGivesNoTags) { EXPECT_TRUE(BrillTagger{}.tag_sentence({}).empty()); }
 
 TEST(BrillTagger, UnknownWordKeepsNoTagThroughEveryPatch) {

@@ -156,19 +156,16 @@ const Expr& abbreviation_expr() {
   return expr;
 }
 
-// Whether `t` may be the first word of an abbreviation: a word as long as
-// one of the expression's first words, and whose first char folds to that
-// word's. The shapes come from the expression's own start set, so a word
-// added to it is looked for at once. A first char that only a typographic
-// form folds to is a mark, never one of these letters; the words' own
-// comparison folds ASCII letters only, as `ascii_fold` does.
-bool may_open_abbreviation(const Token& t, CharSlice src) {
-  struct Shapes {
-    bool any = false;  // the start is not known: every word may open one
-    std::vector<std::pair<std::size_t, Char>> words;
-  };
-  thread_local const Shapes shapes = [] {
-    Shapes out;
+// The lengths and folded first chars of the abbreviation expression's first
+// words, read once per thread from its own start set.
+struct AbbreviationShapes {
+  bool any = false;  // the start is not known: every word may open one
+  std::vector<std::pair<std::size_t, Char>> words;
+};
+
+const AbbreviationShapes& abbreviation_shapes() {
+  thread_local const AbbreviationShapes shapes = [] {
+    AbbreviationShapes out;
     const StartSet start = abbreviation_expr().start_set();
     out.any = !start.is_selective() || start.tags != 0 || start.kinds != 0;
     for (const std::u32string& word : start.words) {
@@ -180,6 +177,16 @@ bool may_open_abbreviation(const Token& t, CharSlice src) {
     }
     return out;
   }();
+  return shapes;
+}
+
+// Whether `t` may be the first word of an abbreviation: a word as long as
+// one of the expression's first words, and whose first char folds to that
+// word's. The shapes come from the expression's own start set, so a word
+// added to it is looked for at once. A first char that only a typographic
+// form folds to is a mark, never one of these letters; the words' own
+// comparison folds ASCII letters only, as `ascii_fold` does.
+bool may_open_abbreviation(const Token& t, CharSlice src, const AbbreviationShapes& shapes) {
   if (!t.kind.is_word()) return false;
   if (shapes.any) return true;
   const std::size_t len = t.span.len();
@@ -362,7 +369,7 @@ void Document::refine_tokens() {
   // their first words.
   join_matches(tokens, src, ellipsis_expr(), true, [](const Token& t) { return t.kind.is_punct(PunctKind::Period); });
   join_matches(tokens, src, abbreviation_expr(), false,
-               [src](const Token& t) { return may_open_abbreviation(t, src); });
+               [src, &shapes = abbreviation_shapes()](const Token& t) { return may_open_abbreviation(t, src, shapes); });
   opaque_endings(tokens, src, is_domain_ending, false);
   opaque_endings(tokens, src, is_extension, true);
   if (separators.semicolon) {

@@ -1,6 +1,7 @@
 #pragma once
 // The transformation-based part-of-speech tagger.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -75,6 +76,9 @@ private:
     // Node v's edges, by byte: edges[edge_begin[v]] up to edges[edge_begin[v + 1]].
     std::vector<std::uint32_t> edge_begin;
     std::vector<std::pair<unsigned char, std::uint32_t>> edges;
+    // The root's child by byte, 0 for none: most bytes of the tests' words
+    // begin one, so the first step looks its child up directly.
+    std::array<std::uint32_t, 256> root_child{};
     // The test words (by number, 0 up to `word_count`) of class c:
     // class_words[class_begin[c]] up to class_words[class_begin[c + 1]].
     std::vector<std::uint32_t> class_begin;
