@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <span>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -43,10 +44,11 @@ public:
       gone_.erase(std::unique(gone_.begin(), gone_.end()), gone_.end());
     }
     // The kept tokens between two removed ones move as one run.
+    Token* const t = tokens_.data();
     std::size_t out = gone_.front();
     for (std::size_t g = 0; g < gone_.size(); ++g) {
       const std::size_t end = g + 1 < gone_.size() ? gone_[g + 1] : tokens_.size();
-      for (std::size_t i = gone_[g] + 1; i < end; ++i) tokens_[out++] = tokens_[i];
+      for (std::size_t i = gone_[g] + 1; i < end; ++i) t[out++] = t[i];
     }
     tokens_.resize(out);
   }
@@ -72,9 +74,10 @@ struct Separators {
 // one after the other. On its way it notes which separators of the triples
 // the text holds: refinement never makes one, so a step that needs one
 // the text lacks has nothing to do.
-Separators merge_runs(std::vector<Token>& tokens) {
+Separators merge_runs(std::vector<Token>& list) {
   Separators seen;
-  Removals r(tokens);
+  Removals r(list);
+  const std::span<Token> tokens(list);
   for (std::size_t i = 0; i < tokens.size();) {
     const TokenTag tag = tokens[i].kind.tag;
     if (tag != TokenTag::Space && tag != TokenTag::Newline) {
@@ -103,12 +106,13 @@ void paragraph_breaks(std::vector<Token>& tokens) {
   }
 }
 
-void initialisms(std::vector<Token>& tokens) {
-  if (tokens.size() < 2) return;
+void initialisms(std::vector<Token>& list) {
+  if (list.size() < 2) return;
+  const std::span<Token> tokens(list);
   auto pair_at = [&](std::size_t i) {
     return i + 1 < tokens.size() && is_word_of_len(tokens[i], 1) && tokens[i + 1].kind.is_punct(PunctKind::Period);
   };
-  Removals r(tokens);
+  Removals r(list);
   for (std::size_t i = 0; i < tokens.size();) {
     if (!pair_at(i)) {
       ++i;
@@ -121,9 +125,10 @@ void initialisms(std::vector<Token>& tokens) {
   }
 }
 
-void ordinals(std::vector<Token>& tokens, CharSlice source) {
-  if (tokens.size() < 2) return;
-  Removals r(tokens);
+void ordinals(std::vector<Token>& list, CharSlice source) {
+  if (list.size() < 2) return;
+  Removals r(list);
+  const std::span<Token> tokens(list);
   for (std::size_t i = 0; i + 1 < tokens.size(); ++i) {
     if (tokens[i].kind.tag != TokenTag::Number || !is_word_of_len(tokens[i + 1], 2)) continue;
     CharSlice w = text_of(tokens[i + 1], source);
@@ -264,7 +269,7 @@ bool is_extension(CharSlice w) {
 
 // A period at i-1 and a word at i, standing alone between white space (or
 // the list's ends), or inside parentheses.
-bool standalone_ending_context(const std::vector<Token>& t, std::size_t i) {
+bool standalone_ending_context(std::span<const Token> t, std::size_t i) {
   bool before = i - 1 == 0 || t[i - 2].kind.is_whitespace();
   bool after = i + 1 == t.size() || t[i + 1].kind.is_whitespace();
   bool parens = i >= 2 && i + 1 < t.size() && t[i - 2].kind.is_punct(PunctKind::OpenParen) &&
@@ -273,9 +278,10 @@ bool standalone_ending_context(const std::vector<Token>& t, std::size_t i) {
 }
 
 template <typename WordTest>
-void opaque_endings(std::vector<Token>& tokens, CharSlice source, WordTest&& test, bool skip_after_join) {
-  if (tokens.size() < 2) return;
-  Removals r(tokens);
+void opaque_endings(std::vector<Token>& list, CharSlice source, WordTest&& test, bool skip_after_join) {
+  if (list.size() < 2) return;
+  Removals r(list);
+  const std::span<Token> tokens(list);
   for (std::size_t i = 1; i < tokens.size();) {
     // The tests only read, so the cheapest go first.
     bool joined = tokens[i - 1].kind.is_punct(PunctKind::Period) && tokens[i].kind.is_word() && !r.removed(i - 1) &&
@@ -291,9 +297,10 @@ void opaque_endings(std::vector<Token>& tokens, CharSlice source, WordTest&& tes
 // Joins word, separator, word triples. A token already joined is never
 // joined again, so a chain such as "r&r&b" keeps whole tokens.
 template <typename Test>
-void join_triples(std::vector<Token>& tokens, Test&& test) {
-  if (tokens.size() < 3) return;
-  Removals r(tokens);
+void join_triples(std::vector<Token>& list, Test&& test) {
+  if (list.size() < 3) return;
+  Removals r(list);
+  const std::span<Token> tokens(list);
   for (std::size_t i = 2; i < tokens.size(); ++i) {
     // The tests only read, so the token test, which most triples fail,
     // goes first.
@@ -323,7 +330,7 @@ bool opens_quote_context(const Token& t) {
   }
 }
 
-void pair_quotes_in(std::vector<Token>& tokens, std::size_t a, std::size_t b) {
+void pair_quotes_in(std::span<Token> tokens, std::size_t a, std::size_t b) {
   std::vector<std::size_t> candidates;
   bool word_seen = false;
   for (std::size_t k = a; k < b; ++k) {
@@ -346,7 +353,7 @@ void pair_quotes_in(std::vector<Token>& tokens, std::size_t a, std::size_t b) {
   }
 }
 
-void pair_quotes(std::vector<Token>& tokens) {
+void pair_quotes(std::span<Token> tokens) {
   std::size_t start = 0;
   for (std::size_t k = 0; k <= tokens.size(); ++k) {
     if (k == tokens.size() || (k > start && tokens[k].kind.tag == TokenTag::ParagraphBreak)) {
