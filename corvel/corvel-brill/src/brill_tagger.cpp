@@ -148,9 +148,14 @@ void BrillTagger::apply_patches(std::span<const std::string> words, std::span<Op
     return;
   }
   thread_local std::vector<std::uint32_t> classes;
+  thread_local std::vector<std::string_view> views;
   classes.clear();
-  for (const std::string& w : words) classes.push_back(word_class(w));
-  apply_patches(words, classes, tags);
+  views.clear();
+  for (const std::string& w : words) {
+    classes.push_back(word_class(w));
+    views.push_back(w);
+  }
+  apply_patches(views, classes, tags);
 }
 
 namespace {
@@ -170,12 +175,19 @@ struct Scratch {
 
 }  // namespace
 
-void BrillTagger::apply_patches(std::span<const std::string> words, std::span<const std::uint32_t> classes,
+void BrillTagger::apply_patches(std::span<const std::string_view> words, std::span<const std::uint32_t> classes,
                                 std::span<OptionalUpos> tags) const {
   const std::size_t n = tags.size();
   const PatchIndex& x = index_;
+  // Where the conditions are asked word by word, they read strings.
+  thread_local std::vector<std::string> owned;
+  const auto strings = [&]() -> std::span<const std::string> {
+    owned.assign(words.begin(), words.end());
+    return owned;
+  };
   if (!indexed() || words.size() != n || classes.size() != n) {
-    for (const auto& patch : patches) apply_patch(patch, words, tags);
+    const std::span<const std::string> w = strings();
+    for (const auto& patch : patches) apply_patch(patch, w, tags);
     return;
   }
   thread_local Scratch scratch;
@@ -196,7 +208,8 @@ void BrillTagger::apply_patches(std::span<const std::string> words, std::span<co
   for (std::size_t i = 0; i < n; ++i) {
     const std::uint32_t c = classes[i];
     if (c >= class_count) {
-      for (const auto& patch : patches) apply_patch(patch, words, tags);
+      const std::span<const std::string> w = strings();
+      for (const auto& patch : patches) apply_patch(patch, w, tags);
       return;
     }
     const std::uint64_t bit = short_sentence ? std::uint64_t{1} << i : 1;
@@ -220,7 +233,8 @@ void BrillTagger::apply_patches(std::span<const std::string> words, std::span<co
         visit(k * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
   };
   if (!short_sentence) {
-    for_each_possible([&](std::size_t p) { apply_patch(patches[p], words, tags); });
+    const std::span<const std::string> w = strings();
+    for_each_possible([&](std::size_t p) { apply_patch(patches[p], w, tags); });
     return;
   }
   // Most of those find no word with their `from` tag in the sentence, or a

@@ -146,7 +146,8 @@ Document construct(std::string_view text, const Dictionary& dictionary, const No
 
   std::vector<Token>& tokens = doc.tokens_mut();
   SentenceIter sentences{TokenSlice(tokens)};
-  std::vector<std::string> words;
+  std::vector<std::string_view> words;  // the facts' own text
+  std::vector<std::string> plain_words;  // the plain way's copies
   std::vector<OptionalUpos> tags;
   std::vector<std::uint32_t> ids;
   std::vector<std::uint32_t> classes;
@@ -157,6 +158,9 @@ Document construct(std::string_view text, const Dictionary& dictionary, const No
     // The iterator hands out const views of `tokens`; the offset gives
     // the writable tokens of the same sentence.
     const std::size_t first = static_cast<std::size_t>(sentence->data() - tokens.data());
+    // Written through a plain pointer: a write through the vector would
+    // have its bounds read again at every token.
+    Token* const writable = tokens.data() + first;
     words.clear();
     tags.clear();
     ids.clear();
@@ -185,15 +189,16 @@ Document construct(std::string_view text, const Dictionary& dictionary, const No
       tagger->apply_patches(words, classes, tags);
     } else {
       // Every patch over every position, as the tagger is defined.
-      tags = tagger->base.tag_words(words);
-      for (const Patch& patch : tagger->patches) apply_patch(patch, words, tags);
+      plain_words.assign(words.begin(), words.end());
+      tags = tagger->base.tag_words(plain_words);
+      for (const Patch& patch : tagger->patches) apply_patch(patch, plain_words, tags);
     }
 
     // Records and final tags first, with no flag: the gate reads the
     // sentence as the rules will.
     std::size_t i = 0;
     for (std::size_t k = 0; k < sentence->size(); ++k) {
-      Token& token = tokens[first + k];
+      Token& token = writable[k];
       if (token.kind.is_whitespace()) continue;
       const std::size_t at = i++;
       if (!token.kind.is_word()) continue;
@@ -214,7 +219,7 @@ Document construct(std::string_view text, const Dictionary& dictionary, const No
     }
     i = 0;
     for (std::size_t k = 0; k < sentence->size(); ++k) {
-      Token& token = tokens[first + k];
+      Token& token = writable[k];
       if (token.kind.is_whitespace()) continue;
       const std::size_t at = i++;
       const DictWordMetadata* record = token.kind.word_metadata();

@@ -48,10 +48,10 @@ public:
   /// Applies the patches to tags already looked up, in place (@internal:
   /// shared with the patch learner so that it learns under the same rules).
   void apply_patches(std::span<const std::string> words, std::span<OptionalUpos> tags) const;
-  /// The same, with each word's class (`word_class`) already worked out.
-  /// Classes from another tagger, or from before its patches changed, are
-  /// not allowed.
-  void apply_patches(std::span<const std::string> words, std::span<const std::uint32_t> classes,
+  /// The same, with each word's class (`word_class`) already worked out,
+  /// for words held elsewhere. Classes from another tagger, or from before
+  /// its patches changed, are not allowed.
+  void apply_patches(std::span<const std::string_view> words, std::span<const std::uint32_t> classes,
                      std::span<OptionalUpos> tags) const;
   /// The class of a word under the patches' word tests: two words of one
   /// class agree with exactly the same tests, so a caller that meets a word
