@@ -43,6 +43,10 @@ INSTANTIATE_TEST_SUITE_P(
         RefineCase{"Wait... what?", "Word:Wait|Punct:...|Space: |Word:what|Punct:?"},
         RefineCase{"Etc.", "Word:Etc."}, RefineCase{"et  al.", "Word:et  al."}, RefineCase{"vs. esp.", "Word:vs.|Space: |Word:esp."},
         RefineCase{"et al", "Word:et|Space: |Word:al"},
+        // Words of other lengths, short or past 63 chars, open none.
+        RefineCase{"etcs. es.", "Word:etcs|Punct:.|Space: |Word:es|Punct:."},
+        RefineCase{"eeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeee.",
+                   "Word:eeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeee|Punct:."},
         RefineCase{"VS. ESP.", "Word:VS.|Space: |Word:ESP."}, RefineCase{"Et Al.", "Word:Et Al."},
         RefineCase{"ex. ad.", "Word:ex|Punct:.|Space: |Word:ad|Punct:."},
         RefineCase{"(.com)", "Punct:(|File:.com|Punct:)"},

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <span>
 #include <string_view>
 #include <utility>
@@ -166,6 +167,7 @@ const Expr& abbreviation_expr() {
 struct AbbreviationShapes {
   bool any = false;  // the start is not known: every word may open one
   std::vector<std::pair<std::size_t, Char>> words;
+  std::uint64_t lengths = 0;  // bit n: some word is n chars long (n < 64)
 };
 
 const AbbreviationShapes& abbreviation_shapes() {
@@ -179,6 +181,7 @@ const AbbreviationShapes& abbreviation_shapes() {
         continue;
       }
       out.words.emplace_back(word.size(), ascii_fold(word.front()));
+      if (word.size() < 64) out.lengths |= std::uint64_t{1} << word.size();
     }
     return out;
   }();
@@ -195,6 +198,8 @@ bool may_open_abbreviation(const Token& t, CharSlice src, const AbbreviationShap
   if (!t.kind.is_word()) return false;
   if (shapes.any) return true;
   const std::size_t len = t.span.len();
+  // Most words are of none of the lengths (a longer word is compared).
+  if (len < 64 && (shapes.lengths >> len & 1) == 0) return false;
   const Char first = ascii_fold(src[t.span.start]);
   return std::any_of(shapes.words.begin(), shapes.words.end(),
                      [&](const std::pair<std::size_t, Char>& w) { return w.first == len && w.second == first; });
