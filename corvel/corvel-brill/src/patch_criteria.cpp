@@ -37,13 +37,6 @@ bool agrees_over_shorter(std::string_view x, std::string_view y) {
   return true;
 }
 
-// Bit k of the result is bit k + offset of `bits`: the positions whose word
-// at that offset is in `bits`. Offsets that reach outside 64 words give none.
-std::uint64_t at_offset(std::uint64_t bits, std::int64_t offset) {
-  if (offset <= -64 || offset >= 64) return 0;
-  return offset >= 0 ? bits >> offset : bits << -offset;
-}
-
 // The positions k whose window of `AnyTagUpTo` holds a word in `bits`: k up
 // to k + relative (excluded) ahead, or the words from k + relative up to k
 // (excluded) behind, where a window that would start before the first word
@@ -52,11 +45,11 @@ std::uint64_t any_in_window(std::uint64_t bits, std::int64_t relative) {
   std::uint64_t m = 0;
   if (relative > 0) {
     const std::int64_t reach = std::min<std::int64_t>(relative, 64);
-    for (std::int64_t s = 0; s < reach; ++s) m |= at_offset(bits, s);
+    for (std::int64_t s = 0; s < reach; ++s) m |= positions_at_offset(bits, s);
     return m;
   }
   if (relative <= -64) return 0;
-  for (std::int64_t s = 1; s <= -relative; ++s) m |= at_offset(bits, -s);
+  for (std::int64_t s = 1; s <= -relative; ++s) m |= positions_at_offset(bits, -s);
   return m & ~((std::uint64_t{1} << -relative) - 1);
 }
 
@@ -82,8 +75,7 @@ void PatchCriteria::add_leaves(const PatchCriteria& c) {
       need(w.post_word_tagged);
     }
     void operator()(const WordIs& w) const {
-      into.word_leaves_.push_back(WordLeaf{w.relative, w.word, w.word.empty(),
-                                           w.word.empty() ? static_cast<unsigned char>(0) : folded_first_byte(w.word)});
+      into.word_leaves_.push_back(WordTest{w.relative, w.word});
     }
     // No flags while tagging: the test never holds.
     void operator()(const NounPhraseAt&) const {
@@ -126,16 +118,8 @@ bool PatchCriteria::eval_tagging(std::span<const std::string> words, std::span<c
   return words_agree(words, i);
 }
 
-std::uint64_t PatchCriteria::word_candidates(std::span<const std::uint64_t, 256> by_first, std::uint64_t empty) const {
-  std::uint64_t m = ~std::uint64_t{0};
-  for (const WordLeaf& leaf : word_leaves_) {
-    if (!leaf.empty) m &= at_offset(by_first[leaf.first] | empty, leaf.relative);
-  }
-  return m;
-}
-
 bool PatchCriteria::words_agree(std::span<const std::string> words, std::size_t i) const {
-  for (const WordLeaf& leaf : word_leaves_) {
+  for (const WordTest& leaf : word_leaves_) {
     const auto j = offset_position(i, leaf.relative);
     if (!j || *j >= words.size() || !agrees_over_shorter(words[*j], leaf.word)) return false;
   }
@@ -148,13 +132,13 @@ std::uint64_t PatchCriteria::tagging_candidates(std::span<const std::uint64_t, k
   for (const Leaf& leaf : leaves_) {
     switch (leaf.kind) {
       case Leaf::Kind::TagAt:
-        m &= at_offset(bits(leaf.tag), leaf.relative);
+        m &= positions_at_offset(bits(leaf.tag), leaf.relative);
         break;
       case Leaf::Kind::AnyTagUpTo:
         m &= any_in_window(bits(leaf.tag), leaf.relative);
         break;
       case Leaf::Kind::Sandwich:
-        m &= at_offset(bits(leaf.tag), -1) & at_offset(bits(leaf.after), 1);
+        m &= positions_at_offset(bits(leaf.tag), -1) & positions_at_offset(bits(leaf.after), 1);
         break;
       case Leaf::Kind::Never:
         return 0;

@@ -1,9 +1,11 @@
 // The tagger's JSON form, lexicon and patch semantics.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <cstdint>
+#include <map>
 #include <random>
 #include <string>
 #include <thread>
@@ -92,6 +94,22 @@ TEST(FreqDict, LowerCasesTheWholeWordBeforeLookingUp) {
   EXPECT_EQ(d.get("DON'T"), OptionalUpos(UPOS::AUX));
   EXPECT_EQ(d.get("dont"), OptionalUpos());  // apostrophes are not normalised
   EXPECT_EQ(d.get("zzyzx"), OptionalUpos());
+}
+
+// The tagger's own look-up (through its flat index, short ASCII words
+// lower-cased in place) answers as the lexicon does, on either side of the
+// longest word it lower-cases in place and for words that are not ASCII.
+TEST(BrillTagger, LexiconTagAnswersAsTheLexicon) {
+  const std::string k32(32, 'k'), k33(33, 'k');
+  const BrillTagger t = parse(R"({"base": {"mapping": {"the": "DET", "λόγος": "NOUN", ")" + k32 + R"(": "VERB", ")" +
+                              k33 + R"(": "ADJ", "": "NUM"}}, "patches": []})");
+  const std::string K32(32, 'K'), K33(33, 'K');
+  for (const std::string& w : {std::string("The"), std::string("tHE"), std::string("the "), std::string("ΛΌΓΟΣ"),
+                               std::string("Λόγος"), k32, K32, "k" + K32.substr(1), k33, K33, K33 + "K",
+                               std::string(""), std::string("@"), std::string("[the]")})
+    EXPECT_EQ(t.lexicon_tag(w), t.base.get(w)) << w;
+  EXPECT_EQ(t.lexicon_tag(K33), OptionalUpos(UPOS::ADJ));
+  EXPECT_EQ(t.lexicon_tag(K32), OptionalUpos(UPOS::VERB));
 }
 
 TEST(BrillTagger, EmptySentenceGivesNoTags) { EXPECT_TRUE(BrillTagger{}.tag_sentence({}).empty()); }
@@ -206,10 +224,11 @@ TEST(WordIs, ComparesOverTheShorterLengthFoldingOnlyAscii) {
   EXPECT_FALSE(accented.eval_tagging(upper, t, 0));
 }
 
-// The tagger passes by the positions whose words cannot agree with a word
-// test, judged by their first bytes: each row is a word test the whole
-// sentence must still answer as the test alone does, through case, empty
-// words on either side and bytes that only a wrong fold would equate.
+// The tagger knows ahead of tagging which word tests each word agrees with
+// (its class) and tries a patch only where they hold: each row is a word
+// test the whole sentence must still answer as the test alone does,
+// through case, empty words on either side, a word that begins the other
+// either way, and bytes that only a wrong fold would equate.
 TEST(WordIs, TheTaggerAnswersItAsTheTestAloneDoes) {
   struct Case {
     const char* next;  // the word after "x"
@@ -217,11 +236,13 @@ TEST(WordIs, TheTaggerAnswersItAsTheTestAloneDoes) {
     bool holds;
   } cases[] = {{"The", "the", true},  {"the", "THE", true}, {"THEY", "th", true},  {"", "the", true},
                {"the", "", true},     {"Zebra", "zoo", false}, {"apple", "b", false}, {"é", "É", false},
-               {"[x", "{x", false},   {"@", "`", false},    {"1st", "1", true}};
+               {"[x", "{x", false},   {"@", "`", false},    {"1st", "1", true},    {"th", "the", true},
+               {"T", "there", true},  {"tho", "the", false}, {"théâtre", "thé", true}, {"thE", "thÉ", false}};
   for (const auto& c : cases) {
     BrillTagger t;
     t.base.mapping = {{"x", UPOS::NOUN}};
     t.patches.push_back({UPOS::NOUN, UPOS::VERB, PatchCriteria(WordIs{1, c.word})});
+    t.index_patches();
     const Words w{"x", c.next};
     EXPECT_EQ(t.tag_sentence(w), (Tags{c.holds ? V : N, OptionalUpos()})) << c.next << " / " << c.word;
   }
@@ -258,20 +279,22 @@ TEST(BrillTagger, ARewriteIsSeenAtOnceByTheNextPosition) {
   t.base.mapping = {{"a", UPOS::DET}, {"b", UPOS::NOUN}};
   // NOUN after DET becomes DET: the change cascades left to right.
   t.patches.push_back({UPOS::NOUN, UPOS::DET, PatchCriteria(WordIsTaggedWith{-1, UPOS::DET})});
+  t.index_patches();
   Words w{"a", "b", "b", "b"};
   EXPECT_EQ(t.tag_sentence(w), (Tags{D, D, D, D}));
 }
 
 // Random patches of every kind, offsets near and past a short sentence's
-// bit sets included, over random sentences up to the longest the bit sets
-// hold: the tagger's way gives the tags that each patch tried at every
-// position in turn gives.
-TEST(BrillTagger, ShortSentencesAreTaggedAsEveryPatchAtEveryPositionTags) {
-  std::mt19937 random(20261217);
+// bit sets included, over random sentences up to `longest` words: the
+// tagger's way gives the tags that each patch tried at every position in
+// turn gives. The words and the tests' words begin one another, differ in
+// case only or are empty, so that words of different classes meet.
+void expect_random_sentences_tagged_as_every_patch_tags(std::size_t longest, std::uint32_t seed) {
+  std::mt19937 random(seed);
   const auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
   const std::array<std::int64_t, 14> offsets{-65, -64, -63, -3, -2, -1, 0, 1, 2, 3, 63, 64, INT64_MIN, INT64_MAX};
   const std::array<UPOS, 4> few{UPOS::DET, UPOS::NOUN, UPOS::VERB, UPOS::ADJ};
-  const std::array<const char*, 3> texts{"a", "b", "ab"};
+  const std::array<const char*, 7> texts{"a", "b", "ab", "AB", "abc", "", "ba"};
   const auto tag = [&] { return few[pick(few.size())]; };
   const auto offset = [&] { return random() % 3 == 0 ? offsets[pick(offsets.size())] : std::int64_t(pick(7)) - 3; };
   const auto leaf = [&]() -> PatchCriteria {
@@ -284,18 +307,74 @@ TEST(BrillTagger, ShortSentencesAreTaggedAsEveryPatchAtEveryPositionTags) {
     }
   };
   BrillTagger t;
-  t.base.mapping = {{"a", UPOS::DET}, {"b", UPOS::NOUN}, {"ab", UPOS::VERB}};
+  t.base.mapping = {{"a", UPOS::DET}, {"b", UPOS::NOUN}, {"ab", UPOS::VERB}, {"abc", UPOS::ADJ}, {"ba", UPOS::NOUN}};
   for (int k = 0; k < 300; ++k) {
     PatchCriteria c = random() % 4 == 0 ? leaf() : combine(leaf(), random() % 2 ? leaf() : combine(leaf(), leaf()));
     t.patches.push_back({tag(), tag(), std::move(c)});
   }
+  t.index_patches();
   for (int round = 0; round < 400; ++round) {
-    Words w(pick(65));
+    Words w(pick(longest + 1));
     for (auto& word : w) word = pick(8) == 0 ? "zz" : texts[pick(texts.size())];
     Tags expected = t.base.tag_words(w);
     for (const Patch& patch : t.patches) apply_patch(patch, w, expected);
     ASSERT_EQ(t.tag_sentence(w), expected) << "round " << round << ", " << w.size() << " words";
   }
+}
+
+TEST(BrillTagger, ShortSentencesAreTaggedAsEveryPatchAtEveryPositionTags) {
+  expect_random_sentences_tagged_as_every_patch_tags(64, 20261217);
+}
+
+// Past 64 words the bit sets are not used, but the patches whose word tests
+// agree with no word of the sentence are still passed by.
+TEST(BrillTagger, LongSentencesAreTaggedAsEveryPatchAtEveryPositionTags) {
+  expect_random_sentences_tagged_as_every_patch_tags(150, 20261220);
+}
+
+// The index describes the patches it was built from: a patch added after it
+// is applied all the same, the index set aside until it is built again.
+TEST(BrillTagger, APatchAddedAfterTheIndexIsApplied) {
+  BrillTagger t;
+  t.base.mapping = {{"x", UPOS::NOUN}};
+  t.patches.push_back({UPOS::NOUN, UPOS::VERB, PatchCriteria(WordIs{0, "y"})});
+  t.index_patches();
+  t.patches.push_back({UPOS::NOUN, UPOS::ADJ, PatchCriteria(WordIs{0, "x"})});
+  const Words w{"x"};
+  EXPECT_EQ(t.tag_sentence(w), (Tags{UPOS::ADJ}));
+  t.index_patches();
+  EXPECT_EQ(t.tag_sentence(w), (Tags{UPOS::ADJ}));
+}
+
+// Words of one class must agree with the same word tests: over the built-in
+// patches' test words, every word below (each test word, its capitals, its
+// first byte and longer forms among them) agrees with a test exactly when
+// another word of its class does.
+TEST(BuiltinTagger, WordsOfOneClassAgreeWithTheSameWordTests) {
+  const auto tagger = shared_tagger();
+  std::vector<std::string> tests;
+  for (const Patch& patch : tagger->patches)
+    for (const auto& test : patch.criteria.word_tests()) tests.push_back(test.word);
+  ASSERT_GT(tests.size(), 50u);
+  Words words{"", "t", "T", "th", "tho", "the", "The", "THE", "them", "there", "thereby", "to", "tomorrow", "a",
+              "A", "an", "zebra", "é", "É", "x", ".", "..", ",", ")", "didn", "didn't", "Louis", "1st", "Émile"};
+  for (const std::string& test : tests) {
+    std::string upper = test;
+    for (char& ch : upper) ch = (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 'a' + 'A') : ch;
+    words.insert(words.end(), {test, upper, test.substr(0, 1), test + "s", test + "'"});
+  }
+  std::map<std::uint32_t, std::pair<std::string, std::vector<bool>>> by_class;
+  const Tags t{N};
+  for (const std::string& word : words) {
+    std::vector<bool> agrees;
+    for (const std::string& test : tests) agrees.push_back(PatchCriteria(WordIs{0, test}).eval(Words{word}, t, kNoFlags, 0));
+    const auto [it, first] = by_class.try_emplace(tagger->word_class(word), word, agrees);
+    if (!first) EXPECT_EQ(it->second.second, agrees) << "\"" << word << "\" and \"" << it->second.first << "\"";
+    // Class 0 is the class of words that agree with none.
+    if (tagger->word_class(word) == 0) EXPECT_EQ(std::count(agrees.begin(), agrees.end(), true), 0) << word;
+  }
+  // The words fall into many classes, not one.
+  EXPECT_GT(by_class.size(), 40u);
 }
 
 TEST(BrillTagger, PatchesApplyOnceEachInTheirOrder) {
@@ -304,6 +383,7 @@ TEST(BrillTagger, PatchesApplyOnceEachInTheirOrder) {
   t.patches.push_back({UPOS::NOUN, UPOS::VERB, PatchCriteria(WordIs{0, "x"})});
   t.patches.push_back({UPOS::VERB, UPOS::ADJ, PatchCriteria(WordIs{0, "x"})});
   t.patches.push_back({UPOS::NOUN, UPOS::DET, PatchCriteria(WordIs{0, "x"})});  // nothing is NOUN any more
+  t.index_patches();
   Words w{"x"};
   EXPECT_EQ(t.tag_sentence(w), (Tags{UPOS::ADJ}));
 }

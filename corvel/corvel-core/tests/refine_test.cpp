@@ -43,6 +43,10 @@ INSTANTIATE_TEST_SUITE_P(
         RefineCase{"Wait... what?", "Word:Wait|Punct:...|Space: |Word:what|Punct:?"},
         RefineCase{"Etc.", "Word:Etc."}, RefineCase{"et  al.", "Word:et  al."}, RefineCase{"vs. esp.", "Word:vs.|Space: |Word:esp."},
         RefineCase{"et al", "Word:et|Space: |Word:al"},
+        // Words of other lengths, short or past 63 chars, open none.
+        RefineCase{"etcs. es.", "Word:etcs|Punct:.|Space: |Word:es|Punct:."},
+        RefineCase{"eeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeee.",
+                   "Word:eeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeee|Punct:."},
         RefineCase{"VS. ESP.", "Word:VS.|Space: |Word:ESP."}, RefineCase{"Et Al.", "Word:Et Al."},
         RefineCase{"ex. ad.", "Word:ex|Punct:.|Space: |Word:ad|Punct:."},
         RefineCase{"(.com)", "Punct:(|File:.com|Punct:)"},
@@ -57,7 +61,13 @@ INSTANTIATE_TEST_SUITE_P(
         RefineCase{"r&r&b", "Word:r&r|Punct:&|Word:b"},
         RefineCase{"a\r\n\r\nb", "Word:a|Opaque:\r|Newline:\n|Opaque:\r|Newline:\n|Word:b"},
         RefineCase{"a\n\nb", "Word:a|Break:\n\n|Word:b"}, RefineCase{"a\n\n\nb", "Word:a|Break:\n\n\n|Word:b"},
-        RefineCase{"", ""}, RefineCase{"   ", "Space:   "}, RefineCase{"\t  x", "Space:\t  |Word:x"}),
+        RefineCase{"", ""}, RefineCase{"   ", "Space:   "}, RefineCase{"\t  x", "Space:\t  |Word:x"},
+        // Runs of spaces and of line feeds side by side each merge on their own.
+        RefineCase{"a\t \n\n\t b", "Word:a|Space:\t |Break:\n\n|Space:\t |Word:b"},
+        RefineCase{"a \t\n\tb", "Word:a|Space: \t|Newline:\n|Space:\t|Word:b"},
+        // Each separator of the triples, with the others or alone.
+        RefineCase{"tl;dr, R&D and N/A", "Word:tl;dr|Punct:,|Space: |Word:R&D|Space: |Word:and|Space: |Word:N/A"},
+        RefineCase{"a;b R&D", "Word:a|Punct:;|Word:b|Space: |Word:R&D"}),
     [](const ::testing::TestParamInfo<RefineCase>& info) { return testing::case_name(info.index, info.param.input); });
 
 TEST(Refinement, CountsAndSuffixes) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "corvel/core/base/char_compare.h"
@@ -17,6 +18,37 @@ namespace {
 
 CharVec C(const char* s) { return chars_from_str(s); }
 std::string S(CharSlice c) { return chars_to_string(c); }
+
+// UTF-8 in and out: ASCII runs around longer sequences, and each piece of
+// malformed text one U+FFFD (the longest start of a well-formed sequence
+// is one piece), even where that gives more chars than the bytes that
+// begin a sequence.
+TEST(Utf8Chars, DecodeEachPieceAndEncodeBack) {
+  constexpr Char R = U'\uFFFD';
+  struct Case {
+    const char* bytes;
+    CharVec chars;
+  } cases[] = {
+      {"", {}},
+      {"plain ascii", {'p', 'l', 'a', 'i', 'n', ' ', 'a', 's', 'c', 'i', 'i'}},
+      {"\xC3\xA9t\xC3\xA9", {U'\u00E9', 't', U'\u00E9'}},
+      {"a\xE2\x80\x94" "b\xF0\x9F\x98\x80", {'a', U'\u2014', 'b', U'\U0001F600'}},
+      {"a\x80" "b", {'a', R, 'b'}},
+      {"\x80\x80\x80", {R, R, R}},
+      {"ab\xE2\x82", {'a', 'b', R}},
+      {"\xE2\x82z\xC3", {R, 'z', R}},
+      {"\xC0\xAFx", {R, R, 'x'}},
+      {"\xED\xA0\x80.", {R, R, R, '.'}},
+      {"\xF4\x90\x80\x80", {R, R, R, R}},
+      {"x\xBF\xBF\xBF\xBF\xBFy", {'x', R, R, R, R, R, 'y'}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(chars_from_str(c.bytes), c.chars) << c.bytes;
+    // What decodes well encodes back to the same bytes.
+    if (std::find(c.chars.begin(), c.chars.end(), R) == c.chars.end()) EXPECT_EQ(S(c.chars), c.bytes);
+  }
+  EXPECT_EQ(S(CharVec{'a', 0xD800, U'\u00E9', 0x110000}), "a\xEF\xBF\xBD\xC3\xA9\xEF\xBF\xBD");
+}
 
 TEST(InlineChars, StaysInlineUpTo16AndGrowsByPowersOfTwo) {
   InlineChars b = InlineChars::from_str("abcdefghijklmnop");

@@ -12,9 +12,12 @@ extern const char corvel_builtin_chunker_record_end[];
 
 namespace corvel {
 
-void pack_chunk_cache_key(std::span<const std::string> words, std::span<const OptionalUpos> tags, std::string& out) {
+namespace {
+
+template <typename Word>
+void pack_key(std::span<const Word> words, std::span<const OptionalUpos> tags, std::string& out) {
   out.clear();
-  for (const std::string& w : words) {
+  for (const Word& w : words) {
     // The length in groups of seven bits, the last group marked, so that
     // no word's bytes can be read as the next word's start.
     std::size_t n = w.size();
@@ -26,6 +29,17 @@ void pack_chunk_cache_key(std::span<const std::string> words, std::span<const Op
     out += w;
   }
   for (OptionalUpos t : tags) out.push_back(static_cast<char>(t.byte()));
+}
+
+}  // namespace
+
+void pack_chunk_cache_key(std::span<const std::string> words, std::span<const OptionalUpos> tags, std::string& out) {
+  pack_key(words, tags, out);
+}
+
+void pack_chunk_cache_key(std::span<const std::string_view> words, std::span<const OptionalUpos> tags,
+                          std::string& out) {
+  pack_key(words, tags, out);
 }
 
 ChunkCacheKey chunk_cache_key(std::span<const std::string> words, std::span<const OptionalUpos> tags) {
@@ -40,12 +54,13 @@ CachedNpChunker::CachedNpChunker(NpChunker chunker, std::size_t capacity)
 std::vector<bool> CachedNpChunker::chunk_sentence(std::span<const std::string> words, std::span<const OptionalUpos> tags) {
   std::vector<std::uint32_t> ids(words.size());
   for (std::size_t t = 0; t < words.size(); ++t) ids[t] = chunker_.word_id(words[t]);
+  const std::vector<std::string_view> views(words.begin(), words.end());
   std::vector<bool> flags;
-  chunk_sentence(words, ids, tags, flags);
+  chunk_sentence(views, ids, tags, flags);
   return flags;
 }
 
-void CachedNpChunker::chunk_sentence(std::span<const std::string> words, std::span<const std::uint32_t> word_ids,
+void CachedNpChunker::chunk_sentence(std::span<const std::string_view> words, std::span<const std::uint32_t> word_ids,
                                      std::span<const OptionalUpos> tags, std::vector<bool>& flags) {
   // The key's buffer belongs to the calling thread and is reused.
   thread_local std::string key;

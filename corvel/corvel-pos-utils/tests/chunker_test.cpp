@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <string_view>
+#include <vector>
 #include <nlohmann/json.hpp>
 #include <thread>
 
@@ -187,6 +190,29 @@ TEST(NpVocabulary, EveryBuiltInWordHasItsIdAndOthersAreUnk) {
 
 Words sentence(int k) { return {"w" + std::to_string(k)}; }
 const Tags kNoun{UPOS::NOUN};
+
+// Document construction packs the key from words held elsewhere: the key
+// must be byte for byte the one packed from the same words as strings,
+// through empty words, lengths that take more than one group of seven bits
+// and words that run into the next.
+TEST(ChunkCache, KeysOfWordsHeldElsewhereAreTheKeysOfTheirStrings) {
+  const Words cases[] = {{}, {"the", "zebra"}, {"", "a", ""}, {std::string(127, 'x'), std::string(128, 'y')},
+                         {std::string(20000, 'z'), "ab"}, {"a", "bc"}, {"ab", "c"}};
+  for (const Words& w : cases) {
+    const std::vector<std::string_view> views(w.begin(), w.end());
+    const Tags t(w.size(), UPOS::NOUN);
+    std::string packed;
+    pack_chunk_cache_key(views, t, packed);
+    EXPECT_EQ(packed, chunk_cache_key(w, t).packed) << w.size() << " words";
+  }
+  // Words that run into the next never give the same key.
+  std::string a, b;
+  const std::vector<std::string_view> one{"a", "bc"}, other{"ab", "c"};
+  const Tags two(2, UPOS::NOUN);
+  pack_chunk_cache_key(one, two, a);
+  pack_chunk_cache_key(other, two, b);
+  EXPECT_NE(a, b);
+}
 
 TEST(ChunkCache, SecondCallIsAnsweredFromTheCacheAndTagsArePartOfTheKey) {
   CachedNpChunker c(make(kVocab, reading_model()));

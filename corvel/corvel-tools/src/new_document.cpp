@@ -24,6 +24,7 @@ struct TextFacts {
   CharSlice chars;              // the text, in the document's source
   std::string utf8;             // what the tagger and chunker are given
   OptionalUpos lexicon_tag;     // the tagger's lexicon tag
+  std::uint32_t word_class = 0; // its class under the tagger's word tests
   std::uint32_t chunk_id = 1;   // the chunker's word id
   bool record_known = false;    // `record` was looked up
   const DictWordMetadata* record = nullptr;
@@ -65,6 +66,7 @@ public:
     f.chars = chars;
     f.utf8 = chars_to_string(chars);
     f.lexicon_tag = tagger_.lexicon_tag(f.utf8);
+    f.word_class = tagger_.word_class(f.utf8);
     f.chunk_id = chunker_.word_id(f.utf8);
     if (2 * facts_.size() > slots_.size()) grow();
     return f;
@@ -144,9 +146,11 @@ Document construct(std::string_view text, const Dictionary& dictionary, const No
 
   std::vector<Token>& tokens = doc.tokens_mut();
   SentenceIter sentences{TokenSlice(tokens)};
-  std::vector<std::string> words;
+  std::vector<std::string_view> words;  // the facts' own text
+  std::vector<std::string> plain_words;  // the plain way's copies
   std::vector<OptionalUpos> tags;
   std::vector<std::uint32_t> ids;
+  std::vector<std::uint32_t> classes;
   std::vector<TextFacts*> facts;
   std::deque<TextFacts> unshared;  // the plain way: facts of each token alone
   std::vector<bool> flags;
@@ -154,9 +158,13 @@ Document construct(std::string_view text, const Dictionary& dictionary, const No
     // The iterator hands out const views of `tokens`; the offset gives
     // the writable tokens of the same sentence.
     const std::size_t first = static_cast<std::size_t>(sentence->data() - tokens.data());
+    // Written through a plain pointer: a write through the vector would
+    // have its bounds read again at every token.
+    Token* const writable = tokens.data() + first;
     words.clear();
     tags.clear();
     ids.clear();
+    classes.clear();
     facts.clear();
     for (const Token& token : *sentence) {
       if (token.kind.is_whitespace()) continue;
@@ -174,21 +182,23 @@ Document construct(std::string_view text, const Dictionary& dictionary, const No
       words.push_back(f->utf8);
       tags.push_back(f->lexicon_tag);
       ids.push_back(f->chunk_id);
+      classes.push_back(f->word_class);
       facts.push_back(f);
     }
     if constexpr (kShortcuts) {
-      tagger->apply_patches(words, tags);
+      tagger->apply_patches(words, classes, tags);
     } else {
       // Every patch over every position, as the tagger is defined.
-      tags = tagger->base.tag_words(words);
-      for (const Patch& patch : tagger->patches) apply_patch(patch, words, tags);
+      plain_words.assign(words.begin(), words.end());
+      tags = tagger->base.tag_words(plain_words);
+      for (const Patch& patch : tagger->patches) apply_patch(patch, plain_words, tags);
     }
 
     // Records and final tags first, with no flag: the gate reads the
     // sentence as the rules will.
     std::size_t i = 0;
     for (std::size_t k = 0; k < sentence->size(); ++k) {
-      Token& token = tokens[first + k];
+      Token& token = writable[k];
       if (token.kind.is_whitespace()) continue;
       const std::size_t at = i++;
       if (!token.kind.is_word()) continue;
@@ -209,7 +219,7 @@ Document construct(std::string_view text, const Dictionary& dictionary, const No
     }
     i = 0;
     for (std::size_t k = 0; k < sentence->size(); ++k) {
-      Token& token = tokens[first + k];
+      Token& token = writable[k];
       if (token.kind.is_whitespace()) continue;
       const std::size_t at = i++;
       const DictWordMetadata* record = token.kind.word_metadata();

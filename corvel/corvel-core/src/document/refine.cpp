@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <span>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -43,10 +45,11 @@ public:
       gone_.erase(std::unique(gone_.begin(), gone_.end()), gone_.end());
     }
     // The kept tokens between two removed ones move as one run.
+    Token* const t = tokens_.data();
     std::size_t out = gone_.front();
     for (std::size_t g = 0; g < gone_.size(); ++g) {
       const std::size_t end = g + 1 < gone_.size() ? gone_[g + 1] : tokens_.size();
-      for (std::size_t i = gone_[g] + 1; i < end; ++i) tokens_[out++] = tokens_[i];
+      for (std::size_t i = gone_[g] + 1; i < end; ++i) t[out++] = t[i];
     }
     tokens_.resize(out);
   }
@@ -61,10 +64,29 @@ CharSlice text_of(const Token& t, CharSlice source) { return span_content(t.span
 
 bool is_word_of_len(const Token& t, std::size_t n) { return t.kind.is_word() && t.span.len() == n; }
 
-void merge_runs(std::vector<Token>& tokens, TokenTag tag) {
-  Removals r(tokens);
+// The separators the triples are joined by, as the text holds them.
+struct Separators {
+  bool semicolon = false, ampersand = false, slash = false;
+};
+
+// Merges each run of touching spaces, and each of touching line feeds, into
+// one token. A run of one kind never touches the next run of the same kind
+// (the other kind stands between), so both merge in one pass as they would
+// one after the other. On its way it notes which separators of the triples
+// the text holds: refinement never makes one, so a step that needs one
+// the text lacks has nothing to do.
+Separators merge_runs(std::vector<Token>& list) {
+  Separators seen;
+  Removals r(list);
+  const std::span<Token> tokens(list);
   for (std::size_t i = 0; i < tokens.size();) {
-    if (tokens[i].kind.tag != tag) {
+    const TokenTag tag = tokens[i].kind.tag;
+    if (tag != TokenTag::Space && tag != TokenTag::Newline) {
+      if (tag == TokenTag::Punctuation) {
+        seen.semicolon = seen.semicolon || tokens[i].kind.is_punct(PunctKind::Semicolon);
+        seen.ampersand = seen.ampersand || tokens[i].kind.is_punct(PunctKind::Ampersand);
+        seen.slash = seen.slash || tokens[i].kind.is_punct(PunctKind::Slash);
+      }
       ++i;
       continue;
     }
@@ -76,6 +98,7 @@ void merge_runs(std::vector<Token>& tokens, TokenTag tag) {
     if (j - 1 > i) r.join(i, j - 1);  // a token alone is left as it is
     i = j;
   }
+  return seen;
 }
 
 void paragraph_breaks(std::vector<Token>& tokens) {
@@ -84,12 +107,13 @@ void paragraph_breaks(std::vector<Token>& tokens) {
   }
 }
 
-void initialisms(std::vector<Token>& tokens) {
-  if (tokens.size() < 2) return;
+void initialisms(std::vector<Token>& list) {
+  if (list.size() < 2) return;
+  const std::span<Token> tokens(list);
   auto pair_at = [&](std::size_t i) {
     return i + 1 < tokens.size() && is_word_of_len(tokens[i], 1) && tokens[i + 1].kind.is_punct(PunctKind::Period);
   };
-  Removals r(tokens);
+  Removals r(list);
   for (std::size_t i = 0; i < tokens.size();) {
     if (!pair_at(i)) {
       ++i;
@@ -102,9 +126,10 @@ void initialisms(std::vector<Token>& tokens) {
   }
 }
 
-void ordinals(std::vector<Token>& tokens, CharSlice source) {
-  if (tokens.size() < 2) return;
-  Removals r(tokens);
+void ordinals(std::vector<Token>& list, CharSlice source) {
+  if (list.size() < 2) return;
+  Removals r(list);
+  const std::span<Token> tokens(list);
   for (std::size_t i = 0; i + 1 < tokens.size(); ++i) {
     if (tokens[i].kind.tag != TokenTag::Number || !is_word_of_len(tokens[i + 1], 2)) continue;
     CharSlice w = text_of(tokens[i + 1], source);
@@ -137,19 +162,17 @@ const Expr& abbreviation_expr() {
   return expr;
 }
 
-// Whether `t` may be the first word of an abbreviation: a word as long as
-// one of the expression's first words, and whose first char folds to that
-// word's. The shapes come from the expression's own start set, so a word
-// added to it is looked for at once. A first char that only a typographic
-// form folds to is a mark, never one of these letters; the words' own
-// comparison folds ASCII letters only, as `ascii_fold` does.
-bool may_open_abbreviation(const Token& t, CharSlice src) {
-  struct Shapes {
-    bool any = false;  // the start is not known: every word may open one
-    std::vector<std::pair<std::size_t, Char>> words;
-  };
-  thread_local const Shapes shapes = [] {
-    Shapes out;
+// The lengths and folded first chars of the abbreviation expression's first
+// words, read once per thread from its own start set.
+struct AbbreviationShapes {
+  bool any = false;  // the start is not known: every word may open one
+  std::vector<std::pair<std::size_t, Char>> words;
+  std::uint64_t lengths = 0;  // bit n: some word is n chars long (n < 64)
+};
+
+const AbbreviationShapes& abbreviation_shapes() {
+  thread_local const AbbreviationShapes shapes = [] {
+    AbbreviationShapes out;
     const StartSet start = abbreviation_expr().start_set();
     out.any = !start.is_selective() || start.tags != 0 || start.kinds != 0 || !start.records.empty() || start.at_opening;
     for (const std::u32string& word : start.words) {
@@ -158,12 +181,25 @@ bool may_open_abbreviation(const Token& t, CharSlice src) {
         continue;
       }
       out.words.emplace_back(word.size(), ascii_fold(word.front()));
+      if (word.size() < 64) out.lengths |= std::uint64_t{1} << word.size();
     }
     return out;
   }();
+  return shapes;
+}
+
+// Whether `t` may be the first word of an abbreviation: a word as long as
+// one of the expression's first words, and whose first char folds to that
+// word's. The shapes come from the expression's own start set, so a word
+// added to it is looked for at once. A first char that only a typographic
+// form folds to is a mark, never one of these letters; the words' own
+// comparison folds ASCII letters only, as `ascii_fold` does.
+bool may_open_abbreviation(const Token& t, CharSlice src, const AbbreviationShapes& shapes) {
   if (!t.kind.is_word()) return false;
   if (shapes.any) return true;
   const std::size_t len = t.span.len();
+  // Most words are of none of the lengths (a longer word is compared).
+  if (len < 64 && (shapes.lengths >> len & 1) == 0) return false;
   const Char first = ascii_fold(src[t.span.start]);
   return std::any_of(shapes.words.begin(), shapes.words.end(),
                      [&](const std::pair<std::size_t, Char>& w) { return w.first == len && w.second == first; });
@@ -238,7 +274,7 @@ bool is_extension(CharSlice w) {
 
 // A period at i-1 and a word at i, standing alone between white space (or
 // the list's ends), or inside parentheses.
-bool standalone_ending_context(const std::vector<Token>& t, std::size_t i) {
+bool standalone_ending_context(std::span<const Token> t, std::size_t i) {
   bool before = i - 1 == 0 || t[i - 2].kind.is_whitespace();
   bool after = i + 1 == t.size() || t[i + 1].kind.is_whitespace();
   bool parens = i >= 2 && i + 1 < t.size() && t[i - 2].kind.is_punct(PunctKind::OpenParen) &&
@@ -247,9 +283,10 @@ bool standalone_ending_context(const std::vector<Token>& t, std::size_t i) {
 }
 
 template <typename WordTest>
-void opaque_endings(std::vector<Token>& tokens, CharSlice source, WordTest&& test, bool skip_after_join) {
-  if (tokens.size() < 2) return;
-  Removals r(tokens);
+void opaque_endings(std::vector<Token>& list, CharSlice source, WordTest&& test, bool skip_after_join) {
+  if (list.size() < 2) return;
+  Removals r(list);
+  const std::span<Token> tokens(list);
   for (std::size_t i = 1; i < tokens.size();) {
     // The tests only read, so the cheapest go first.
     bool joined = tokens[i - 1].kind.is_punct(PunctKind::Period) && tokens[i].kind.is_word() && !r.removed(i - 1) &&
@@ -265,9 +302,10 @@ void opaque_endings(std::vector<Token>& tokens, CharSlice source, WordTest&& tes
 // Joins word, separator, word triples. A token already joined is never
 // joined again, so a chain such as "r&r&b" keeps whole tokens.
 template <typename Test>
-void join_triples(std::vector<Token>& tokens, Test&& test) {
-  if (tokens.size() < 3) return;
-  Removals r(tokens);
+void join_triples(std::vector<Token>& list, Test&& test) {
+  if (list.size() < 3) return;
+  Removals r(list);
+  const std::span<Token> tokens(list);
   for (std::size_t i = 2; i < tokens.size(); ++i) {
     // The tests only read, so the token test, which most triples fail,
     // goes first.
@@ -297,7 +335,7 @@ bool opens_quote_context(const Token& t) {
   }
 }
 
-void pair_quotes_in(std::vector<Token>& tokens, std::size_t a, std::size_t b) {
+void pair_quotes_in(std::span<Token> tokens, std::size_t a, std::size_t b) {
   std::vector<std::size_t> candidates;
   bool word_seen = false;
   for (std::size_t k = a; k < b; ++k) {
@@ -320,7 +358,7 @@ void pair_quotes_in(std::vector<Token>& tokens, std::size_t a, std::size_t b) {
   }
 }
 
-void pair_quotes(std::vector<Token>& tokens) {
+void pair_quotes(std::span<Token> tokens) {
   std::size_t start = 0;
   for (std::size_t k = 0; k <= tokens.size(); ++k) {
     if (k == tokens.size() || (k > start && tokens[k].kind.tag == TokenTag::ParagraphBreak)) {
@@ -335,8 +373,7 @@ void pair_quotes(std::vector<Token>& tokens) {
 void Document::refine_tokens() {
   std::vector<Token>& tokens = tokens_;
   CharSlice src = source();
-  merge_runs(tokens, TokenTag::Space);
-  merge_runs(tokens, TokenTag::Newline);
+  const Separators separators = merge_runs(tokens);
   paragraph_breaks(tokens);
   initialisms(tokens);
   ordinals(tokens, src);
@@ -344,23 +381,29 @@ void Document::refine_tokens() {
   // their first words.
   join_matches(tokens, src, ellipsis_expr(), true, [](const Token& t) { return t.kind.is_punct(PunctKind::Period); });
   join_matches(tokens, src, abbreviation_expr(), false,
-               [src](const Token& t) { return may_open_abbreviation(t, src); });
+               [src, &shapes = abbreviation_shapes()](const Token& t) { return may_open_abbreviation(t, src, shapes); });
   opaque_endings(tokens, src, is_domain_ending, false);
   opaque_endings(tokens, src, is_extension, true);
-  join_triples(tokens, [&](const Token& a, const Token& s, const Token& b) {
-    if (!is_word_of_len(a, 2) || !s.kind.is_punct(PunctKind::Semicolon) || !b.kind.is_word()) return false;
-    CharSlice second = text_of(b, src);
-    return chars_eq_str(text_of(a, src), "tl") && (chars_eq_str(second, "dr") || chars_eq_str(second, "drs"));
-  });
-  join_triples(tokens, [&](const Token& a, const Token& s, const Token& b) {
-    return is_word_of_len(a, 1) && s.kind.is_punct(PunctKind::Ampersand) && is_word_of_len(b, 1) &&
-           letter_pair(text_of(a, src), text_of(b, src), {"bb", "bw", "gt", "kr", "qa", "rb", "rd", "rr", "sp"});
-  });
-  join_triples(tokens, [&](const Token& a, const Token& s, const Token& b) {
-    return is_word_of_len(a, 1) && s.kind.is_punct(PunctKind::Slash) && is_word_of_len(b, 1) &&
-           letter_pair(text_of(a, src), text_of(b, src),
-                       {"ac", "bw", "co", "dc", "dl", "io", "jk", "na", "rc", "sn", "yn", "yo"});
-  });
+  if (separators.semicolon) {
+    join_triples(tokens, [&](const Token& a, const Token& s, const Token& b) {
+      if (!is_word_of_len(a, 2) || !s.kind.is_punct(PunctKind::Semicolon) || !b.kind.is_word()) return false;
+      CharSlice second = text_of(b, src);
+      return chars_eq_str(text_of(a, src), "tl") && (chars_eq_str(second, "dr") || chars_eq_str(second, "drs"));
+    });
+  }
+  if (separators.ampersand) {
+    join_triples(tokens, [&](const Token& a, const Token& s, const Token& b) {
+      return is_word_of_len(a, 1) && s.kind.is_punct(PunctKind::Ampersand) && is_word_of_len(b, 1) &&
+             letter_pair(text_of(a, src), text_of(b, src), {"bb", "bw", "gt", "kr", "qa", "rb", "rd", "rr", "sp"});
+    });
+  }
+  if (separators.slash) {
+    join_triples(tokens, [&](const Token& a, const Token& s, const Token& b) {
+      return is_word_of_len(a, 1) && s.kind.is_punct(PunctKind::Slash) && is_word_of_len(b, 1) &&
+             letter_pair(text_of(a, src), text_of(b, src),
+                         {"ac", "bw", "co", "dc", "dl", "io", "jk", "na", "rc", "sn", "yn", "yo"});
+    });
+  }
   pair_quotes(tokens);
   // The lexer reserves room for a token every two chars and refinement
   // only removes tokens: give the unused room back, since a document lives

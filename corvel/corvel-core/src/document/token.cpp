@@ -6,12 +6,6 @@
 
 namespace corvel {
 
-TokenSpanOfChars::TokenSpanOfChars(const Span& s) {
-  if (s.end > kMaxDocumentChars) invariant_failure("A span lies beyond the longest text a document takes.");
-  start = static_cast<std::uint32_t>(s.start);
-  end = static_cast<std::uint32_t>(s.end);
-}
-
 TokenKind TokenKind::punct(Punctuation p) {
   TokenKind k = of(TokenTag::Punctuation);
   k.a_ = static_cast<std::uint8_t>(p.kind);
@@ -29,12 +23,6 @@ TokenKind TokenKind::num(const Number& n) {
   k.a_ = static_cast<std::uint8_t>(n.radix);
   k.set_suffix(n.suffix);
   return k;
-}
-
-void TokenKind::set_word_record(const DictWordMetadata* entry, std::optional<UPOS> pos_tag, OptFlag np_member) {
-  payload_.entry = entry;
-  a_ = pos_tag ? static_cast<std::uint8_t>(*pos_tag) : kNone;
-  b_ = np_member ? static_cast<std::uint8_t>(*np_member ? 1 : 0) : kNone;
 }
 
 Punctuation TokenKind::punctuation() const {

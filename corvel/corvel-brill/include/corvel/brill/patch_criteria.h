@@ -18,11 +18,12 @@ namespace corvel {
 
 class PatchCriteria;
 
-/// The first byte of a word that is not empty, A-Z folded, as a word test
-/// compares it: the byte `PatchCriteria::word_candidates` reads positions by.
-inline unsigned char folded_first_byte(std::string_view word) {
-  const auto c = static_cast<unsigned char>(word.front());
-  return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : c;
+/// Bit k of the result is bit k + offset of `bits`, for bit sets of the
+/// positions of a sentence of at most 64 words: the positions whose word at
+/// that offset is in `bits`. Offsets that reach outside 64 words give none.
+inline std::uint64_t positions_at_offset(std::uint64_t bits, std::int64_t offset) {
+  if (offset <= -64 || offset >= 64) return 0;
+  return offset >= 0 ? bits >> offset : bits << -offset;
 }
 
 /// The word at `relative` from the position carries the tag `is_tagged`.
@@ -100,13 +101,14 @@ public:
   /// has, `kNeverPresent`.
   std::uint32_t needed_tags() const { return needed_tags_; }
   static constexpr std::uint32_t kNeverPresent = std::uint32_t{1} << 31;
-  /// The positions of a sentence of at most 64 words where the word tests
-  /// can hold, as a bit set, read from the words' first bytes with A-Z
-  /// folded (`by_first[b]` has bit k set when word k begins with byte b,
-  /// `empty` when it is empty): a word test agrees only where the first
-  /// bytes do, or where either word is empty. Every position where the word
-  /// tests hold is in it; with none, every position is.
-  std::uint64_t word_candidates(std::span<const std::uint64_t, 256> by_first, std::uint64_t empty) const;
+  /// A word test: the word at `relative` agrees with `word`.
+  struct WordTest {
+    std::int64_t relative = 0;
+    std::string word;
+  };
+  /// The condition's word tests, the combinations taken apart; the
+  /// condition holds only where every one of them does.
+  std::span<const WordTest> word_tests() const { return word_leaves_; }
   /// Whether the condition has word tests.
   bool has_word_tests() const { return !word_leaves_.empty(); }
   /// The word tests alone at word `i`. Where `tagging_candidates` of a
@@ -125,17 +127,11 @@ private:
     UPOS after = UPOS::NOUN;  // Sandwich: the word after
     std::int64_t relative = 0;
   };
-  struct WordLeaf {
-    std::int64_t relative = 0;
-    std::string word;
-    bool empty = true;        // the word is empty (and agrees with any)
-    unsigned char first = 0;  // else its first byte, A-Z folded
-  };
   void add_leaves(const PatchCriteria& c);
 
   Variant v_;
   std::vector<Leaf> leaves_;
-  std::vector<WordLeaf> word_leaves_;
+  std::vector<WordTest> word_leaves_;
   std::uint32_t needed_tags_ = 0;
 };
 

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <span>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -30,6 +31,9 @@ struct ChunkCacheKey {
 ChunkCacheKey chunk_cache_key(std::span<const std::string> words, std::span<const OptionalUpos> tags);
 /// Packs the key into `out`, reusing its buffer.
 void pack_chunk_cache_key(std::span<const std::string> words, std::span<const OptionalUpos> tags, std::string& out);
+/// The same for words held elsewhere; the key is the same as for equal words.
+void pack_chunk_cache_key(std::span<const std::string_view> words, std::span<const OptionalUpos> tags,
+                          std::string& out);
 
 /// A chunker with a cache of the most recently used sentence results.
 class CachedNpChunker {
@@ -47,7 +51,7 @@ public:
   std::vector<bool> chunk_sentence(std::span<const std::string> words, std::span<const OptionalUpos> tags);
   /// The same, with each word's id (`NpChunker::word_id`) already looked
   /// up, the flags written into `flags`.
-  void chunk_sentence(std::span<const std::string> words, std::span<const std::uint32_t> word_ids,
+  void chunk_sentence(std::span<const std::string_view> words, std::span<const std::uint32_t> word_ids,
                       std::span<const OptionalUpos> tags, std::vector<bool>& flags);
 
   /// Whether a result for this key is cached, without touching its recency

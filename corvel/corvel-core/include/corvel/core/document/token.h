@@ -6,6 +6,7 @@
 #include <span>
 #include <vector>
 
+#include "corvel/core/base/invariant.h"
 #include "corvel/core/document/number.h"
 #include "corvel/core/document/punctuation.h"
 #include "corvel/core/span/span.h"
@@ -80,7 +81,11 @@ public:
   }
   /// Makes this a word with the given record (none for an unknown word),
   /// tag and flag.
-  void set_word_record(const DictWordMetadata* entry, std::optional<UPOS> pos_tag, OptFlag np_member);
+  void set_word_record(const DictWordMetadata* entry, std::optional<UPOS> pos_tag, OptFlag np_member) {
+    payload_.entry = entry;
+    a_ = pos_tag ? static_cast<std::uint8_t>(*pos_tag) : kNone;
+    b_ = np_member ? static_cast<std::uint8_t>(*np_member ? 1 : 0) : kNone;
+  }
 
   /// `Punctuation`: the punctuation, with its twin or currency.
   Punctuation punctuation() const;
@@ -132,6 +137,13 @@ struct TokenSpanOfChars {
 
 /// The largest text, in chars, that documents take.
 inline constexpr std::size_t kMaxDocumentChars = UINT32_MAX - 1;
+
+// Made for every token the lexer and refinement produce, so it is inline.
+inline TokenSpanOfChars::TokenSpanOfChars(const Span& s) {
+  if (s.end > kMaxDocumentChars) invariant_failure("A span lies beyond the longest text a document takes.");
+  start = static_cast<std::uint32_t>(s.start);
+  end = static_cast<std::uint32_t>(s.end);
+}
 
 struct Token {
   TokenSpanOfChars span;
