@@ -39,6 +39,7 @@ import { fitFormulaLines } from "../formulas/formulaLines";
 import { displayAtCaret, goToLabel, setLabel, toggleEquationLineNumber, toggleEquationNumber } from "../formulas/equationCommands";
 import { formulaSpacingEvent, newDocumentSpacing } from "../formulas/lineSpacingDialog";
 import { closedFindBar, findOperations, selectionText, type FindBarState, type FindOperations } from "../find";
+import { keepReactSelectionOff } from "./reactSelection";
 
 /// The marks `toggleMark` switches.
 export type ToggleableMark = "strong" | "em" | "underline" | "highlight" | "strikeout" | "noun";
@@ -393,6 +394,7 @@ export function EditorProvider(props: EditorProviderProps) {
         },
       },
     });
+    keepReactSelectionOff(view.dom);
     const detach = core.attach(view);
     const destroy = view.destroy.bind(view);
     view.destroy = () => {
