@@ -18,7 +18,7 @@ import { hasStrongLetter, isRtlLetter, type TextDir } from "../language/letters"
 import { directionMap, ownText, type DirectionMap } from "../document/directionMap";
 import { layoutGroups } from "../document/tables";
 import { pageTypingDirection, type TypingDirection } from "./typingDirection";
-import { changedSpan } from "./changeTouches";
+import { changedSpan } from "../document/changeTouches";
 import { letSkipDrawing, markTextOnly } from "./skipPermits";
 import { namedView } from "../document/nodeViewRegistry";
 

@@ -19,7 +19,7 @@ import { textLanguage } from "../document/direction";
 import { toast } from "../notices/notices";
 import { entriesOutOfHeadings, pastedEntries } from "../document/contentsEntries";
 import { referenceText } from "../document/referenceTexts";
-import { changeTouches } from "./changeTouches";
+import { changeTouches } from "../document/changeTouches";
 import { namedView } from "../document/nodeViewRegistry";
 import type { OwnTheoremKind } from "../document/derived";
 

@@ -4,7 +4,7 @@
 /// moves its places, and leaves the outline as it was when nothing moves.
 import { Plugin, PluginKey, type EditorState } from "prosemirror-state";
 import { movedOutline, outlineEntries, shapesOutline, type OutlineEntry } from "../document/outline";
-import { changeTouches } from "./changeTouches";
+import { changeTouches } from "../document/changeTouches";
 
 export const outlineKey = new PluginKey<readonly OutlineEntry[]>("tessarel-outline");
 

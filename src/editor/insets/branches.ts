@@ -6,6 +6,7 @@ import { Plugin, PluginKey, type Command, type EditorState } from "prosemirror-s
 import { Decoration, DecorationSet } from "prosemirror-view";
 import { readSettings } from "../document/settings";
 import { schema } from "../document/schema";
+import { changeTouches } from "../document/changeTouches";
 
 /// Whether the branch `name` is switched off by the list `off`.
 export function branchIsOff(name: string, off: readonly string[]): boolean {
@@ -72,6 +73,8 @@ export function branchAt(state: EditorState): { pos: number; name: string } | nu
   return null;
 }
 
+const isBranch = (node: PMNode) => node.type === schema.nodes.branch;
+
 /// Each branch's decoration: `branch-on` or `branch-off`.
 export function branchDecorations(doc: PMNode): DecorationSet {
   const off = readSettings(doc.attrs).branchesOff;
@@ -93,7 +96,10 @@ export function branchesPlugin(): Plugin<DecorationSet> {
     key: branchesKey,
     state: {
       init: (_config, state) => branchDecorations(state.doc),
-      apply: (tr, old) => (tr.docChanged ? branchDecorations(tr.doc) : old),
+      // A change whose blocks hold no branch, before or after it, moves the
+      // decorations along; the settings (which branches are off) are the
+      // document's attributes, whose change always counts again.
+      apply: (tr, old) => (!tr.docChanged ? old : changeTouches(tr, isBranch, { beside: false }) ? branchDecorations(tr.doc) : old.map(tr.mapping, tr.doc)),
     },
     props: { decorations: (state) => branchesKey.getState(state) },
   });

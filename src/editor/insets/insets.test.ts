@@ -1,10 +1,11 @@
 import { EditorState, TextSelection, type Command, type Transaction } from "prosemirror-state";
 import type { EditorView } from "prosemirror-view";
+import type { Node as PMNode } from "prosemirror-model";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { schema } from "../document/schema";
 import { readSettings } from "../document/settings";
 import { doc, docWith, node, p } from "../document/testDocuments";
-import { branchDecorations, branchNames, renameBranch, toggleBranch } from "./branches";
+import { branchDecorations, branchesKey, branchesPlugin, branchNames, renameBranch, toggleBranch } from "./branches";
 import { FieldClock, fieldFileName, fieldText, onFieldsFileName, tellFieldsFileName, type FieldClockHost } from "./fields";
 import { deleteAtInset, deleteWordAtInset, typeIntoEmptyNote } from "./insetKeys";
 import { footnotesAtFoot, selectWholeInset } from "./insetCommands";
@@ -43,6 +44,33 @@ describe("branches", () => {
     const off = apply(toggleBranch("Notes"), state)!;
     expect(branchClasses(off.doc)).toEqual(["branch-on", "branch-off"]);
     expect(branchClasses(apply(toggleBranch("Notes"), off)!.doc)).toEqual(["branch-on", "branch-on"]);
+  });
+
+  it("keeps through edits the decorations drawing anew would give", () => {
+    const deleteBlock = (s: EditorState, which: (b: PMNode) => boolean) => {
+      let at = -1;
+      s.doc.forEach((b, pos) => { if (at < 0 && which(b)) at = pos; });
+      return s.tr.delete(at, at + s.doc.nodeAt(at)!.nodeSize);
+    };
+    const drawn = (set: ReturnType<typeof branchDecorations>) =>
+      set.find().map((d) => `${d.from}-${d.to}:${(d as unknown as { type: { attrs: { class: string } } }).type.attrs.class}`);
+    // Each edit, applied in turn, beside text, inside a branch and around one.
+    const edits: [string, (s: EditorState) => Transaction | null][] = [
+      ["a letter in a paragraph before the branches", (s) => s.tr.insertText("x", 2)],
+      ["a paragraph split before them", (s) => s.tr.split(3)],
+      ["a letter inside a branch", (s) => s.tr.insertText("y", s.doc.child(0).nodeSize + s.doc.child(1).nodeSize + 3)],
+      ["a branch switched off", (s) => { let tr: Transaction | null = null; toggleBranch("Notes")(s, (t) => (tr = t)); return tr; }],
+      ["a branch pasted after a paragraph", (s) => s.tr.insert(s.doc.child(0).nodeSize, branch("Notes", "pasted"))],
+      ["the paragraph between the branches deleted", (s) => deleteBlock(s, (b) => b.textContent === "between")],
+      ["the first branch deleted", (s) => deleteBlock(s, (b) => b.type.name === "branch")],
+    ];
+    let state = EditorState.create({ schema, doc: doc(p("before"), p("more"), branch("Draft", "a"), p("between"), branch("Notes", "b"), p("after")), plugins: [branchesPlugin()] });
+    for (const [what, edit] of edits) {
+      const tr = edit(state)!;
+      state = state.apply(tr);
+      expect(drawn(branchesKey.getState(state)!), what).toEqual(drawn(branchDecorations(state.doc)));
+    }
+    expect(drawn(branchesKey.getState(state)!).some((d) => d.endsWith("branch-off"))).toBe(true);
   });
 });
 

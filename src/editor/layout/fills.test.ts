@@ -1,6 +1,8 @@
 import { describe, expect, it } from "vitest";
-import { fillCount, fillWidths } from "./fills";
+import { EditorState, type Transaction } from "prosemirror-state";
+import { fillCount, fillWidths, fillsPlugin } from "./fills";
 import { schema } from "../document/schema";
+import { docWith } from "../document/testDocuments";
 
 // Boxes as the browser gives them: sides that are getters, not own fields.
 const box = (left: number, right: number, top: number, bottom = top + 20) =>
@@ -29,5 +31,35 @@ describe("counting fills", () => {
       n.paragraph.create(null, [n.hspace.create({ size: "dotfill" }), schema.text("b")]),
     ]);
     expect(fillCount(doc)).toBe(2);
+  });
+});
+
+describe("the count kept through edits", () => {
+  const n = schema.nodes;
+  const fill = () => n.hspace.create({ size: "hfill" });
+  // Each edit, applied in turn; the kept count must be a full count's after each.
+  const edits: [string, (s: EditorState) => Transaction][] = [
+    ["a letter in a paragraph without fills", (s) => s.tr.insertText("x", 2)],
+    ["a letter beside a fill", (s) => s.tr.insertText("y", s.doc.child(0).nodeSize + 2)],
+    ["a fill typed into a plain paragraph", (s) => s.tr.insert(3, fill())],
+    ["a block holding two fills pasted", (s) => s.tr.insert(s.doc.content.size, n.paragraph.create(null, [fill(), schema.text("z"), fill()]))],
+    ["the block holding a fill split at its middle", (s) => s.tr.split(s.doc.child(0).nodeSize + 3)],
+    ["a fill's block deleted", (s) => s.tr.delete(0, s.doc.child(0).nodeSize)],
+    ["a span over two blocks deleted", (s) => s.tr.delete(2, s.doc.child(0).nodeSize + 3)],
+    ["the document's settings changed", (s) => s.tr.setDocAttribute("docFace", "modern")],
+  ];
+
+  it("equals a full count after every edit", () => {
+    const plugin = fillsPlugin();
+    let state = EditorState.create({
+      schema,
+      doc: docWith({}, n.paragraph.create(null, schema.text("plain words")), n.paragraph.create(null, [schema.text("ab"), fill(), schema.text("cd")]), n.paragraph.create(null, schema.text("more"))),
+      plugins: [plugin],
+    });
+    expect(plugin.getState(state)).toBe(1);
+    for (const [what, edit] of edits) {
+      state = state.apply(edit(state));
+      expect(plugin.getState(state), what).toBe(fillCount(state.doc));
+    }
   });
 });

@@ -8,6 +8,7 @@ import type { EditorView } from "prosemirror-view";
 import { fillKinds } from "../document/schema";
 import { pageZoom } from "../zoom/pageZoom";
 import { whenPagesSettle } from "./pagination";
+import { changeTouches } from "../document/changeTouches";
 
 const isFill = (node: PMNode) => node.type.name === "hspace" && fillKinds.has(node.attrs.size as string);
 
@@ -136,7 +137,9 @@ export function fillsPlugin(): Plugin<number> {
     key: fillCountKey,
     state: {
       init: (_config, state) => fillCount(state.doc),
-      apply: (tr, count) => (tr.docChanged ? fillCount(tr.doc) : count),
+      // Fills are leaves: a change whose blocks hold none, before or after
+      // it, leaves the count as it was (a letter typed costs no walk).
+      apply: (tr, count) => (changeTouches(tr, isFill, { beside: false }) ? fillCount(tr.doc) : count),
     },
     view: (view) => {
       // Measured once the pages have settled: the pagination pass may

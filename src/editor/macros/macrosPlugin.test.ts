@@ -105,3 +105,28 @@ describe("the macros block is not lost", () => {
     expect(firstBlockText(whole)).toBeNull();
   });
 });
+
+describe("the definitions kept through edits", () => {
+  it("are those read anew from the document and the library after every edit", () => {
+    const lib = libraryOf("\\newcommand{\\lib}{x}");
+    let state = stateOf(doc(block("\\newcommand{\\R}{\\mathbb{R}}"), p("plain words"), p("more")), lib);
+    const blockEnd = (s: EditorState) => s.doc.child(0).nodeSize - 1;
+    // Each edit, applied in turn: `library` changes the library first.
+    const edits: [string, (s: EditorState) => ReturnType<EditorState["tr"]["insertText"]>, string?][] = [
+      ["a letter in a plain paragraph", (s) => s.tr.insertText("x", blockEnd(s) + 3)],
+      ["a definition typed into the block", (s) => s.tr.insertText("\n\\newcommand{\\N}{\\mathbb{N}}", blockEnd(s))],
+      ["a second block pasted at the end", (s) => s.tr.insert(s.doc.content.size, block("\\newcommand{\\Z}{\\mathbb{Z}}"))],
+      ["a letter typed after the library changed", (s) => s.tr.insertText("y", blockEnd(s) + 3), "\\newcommand{\\lib}{y}"],
+      ["the preamble set", (s) => s.tr.setDocAttribute("preamble", "\\newcommand{\\pre}{p}")],
+      ["the first block's text deleted", (s) => s.tr.delete(1, blockEnd(s))],
+    ];
+    for (const [what, edit, library] of edits) {
+      if (library) lib.write({ source: library, from: "" });
+      state = state.apply(edit(state));
+      const fresh = stateOf(state.doc, lib);
+      expect(macrosKey.getState(state)!.source, what).toBe(macrosKey.getState(fresh)!.source);
+    }
+    const { map } = macrosKey.getState(state)!.effective;
+    expect([map["\\lib"], map["\\pre"]]).toEqual(["y", "p"]);
+  });
+});

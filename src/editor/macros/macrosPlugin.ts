@@ -11,6 +11,7 @@ import { schema } from "../document/schema";
 import { readSetting } from "../document/settings";
 import { katexMacros, parseMacroDefinitions, parserMacrosOf, type MacroDefinition, type MacroSet } from "./definitions";
 import { macroLibrary, type MacroLibraryStore } from "./library";
+import { changeTouches } from "../document/changeTouches";
 
 /// What the plugin keeps: the document's own set, the effective set, and
 /// the joined source both were read from.
@@ -59,6 +60,8 @@ export function macroSetOf(text: string): MacroSet {
   }
   return set;
 }
+
+const isMacros = (node: PMNode) => node.type.name === "macros";
 
 /// The text of every `macros` block of `doc`: its top levels and inside
 /// blocks that hold blocks (never inside text).
@@ -266,10 +269,16 @@ export function macrosPlugin(library: MacroLibraryStore = macroLibrary, opts: { 
     key: macrosKey,
     state: {
       init: (_c, state) => readState(state.doc, library),
-      apply: (tr, old, _before, after) => (tr.docChanged || tr.getMeta(macrosKey)?.library ? (() => {
+      // The definitions are the preamble (the document's attributes, whose
+      // change always counts), the macro blocks and the library: a change
+      // whose blocks hold no macro block, before or after it, keeps them
+      // while the library reads as it did.
+      apply: (tr, old, _before, after) => {
+        const reread = tr.getMeta(macrosKey)?.library || (tr.docChanged && (changeTouches(tr, isMacros, { beside: false }) || !old.source.endsWith(`\n\u0000\n${library.read().source}`)));
+        if (!reread) return old;
         const next = readState(after.doc, library);
         return next.source === old.source ? old : next;
-      })() : old),
+      },
     },
     appendTransaction: (trs, _old, state) => {
       if (!copyIn || !trs.some((t) => t.docChanged)) return null;

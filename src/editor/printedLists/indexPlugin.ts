@@ -5,7 +5,7 @@
 import type { Node as PMNode } from "prosemirror-model";
 import { Plugin, PluginKey, type EditorState, type Transaction } from "prosemirror-state";
 import type { DecorationSet } from "prosemirror-view";
-import { changeTouches } from "../editing/changeTouches";
+import { changeTouches } from "../document/changeTouches";
 import { onlyTypesText } from "../editing/numberingPlugins";
 import { gatherIndex, type IndexGroup } from "./indexTerms";
 import { listDecorations, respec } from "./listDecorations";

@@ -12,7 +12,7 @@ import { countersKey } from "../editing/numberingPlugins";
 import type { CounterEntry } from "../document/numbering";
 import { documentLanguage, effectiveClass } from "../document/derived";
 import { readSettings } from "../document/settings";
-import { changeTouches } from "../editing/changeTouches";
+import { changeTouches } from "../document/changeTouches";
 import { drawnPages, readWhenPagesSettle } from "../layout/referencePages";
 import { indexUsePositions } from "./indexPlugin";
 import { listDecorations, respec } from "./listDecorations";

@@ -6,7 +6,7 @@
 import type { Node as PMNode } from "prosemirror-model";
 import { Plugin, PluginKey } from "prosemirror-state";
 import type { DecorationSet, NodeView } from "prosemirror-view";
-import { changeTouches } from "../editing/changeTouches";
+import { changeTouches } from "../document/changeTouches";
 import { onlyTypesText } from "../editing/numberingPlugins";
 import { gatherSymbols, type ListedSymbol } from "./symbols";
 import { listDecorations } from "./listDecorations";
