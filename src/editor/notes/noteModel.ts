@@ -29,13 +29,34 @@ export interface PlacedNote {
   anchor: NoteAnchor;
 }
 
+// Whether a top-level block holds anything of a note (a note, its point,
+// words marked as its words), kept per block: a change leaves every other
+// block the same node, so a document's rails, laid out again after every
+// key, walk only the blocks that hold notes, and none where there are none.
+const noteBlocks = new WeakMap<PMNode, boolean>();
+
+function holdsNotes(block: PMNode): boolean {
+  let known = noteBlocks.get(block);
+  if (known !== undefined) return known;
+  known = false;
+  const look = (n: PMNode) => {
+    if (known) return false;
+    if (n.type.name === "note" || n.type.name === "note_point" || (n.isText && n.marks.some((m) => m.type.name === "noted"))) known = true;
+    return !known;
+  };
+  if (look(block)) block.descendants(look);
+  noteBlocks.set(block, known);
+  return known;
+}
+
 /// Every note of `doc` (greyed ones too) with its anchor, in one walk of
-/// the document: marks and points are gathered by id as the walk goes.
+/// the blocks that hold any: marks and points are gathered by id as the
+/// walk goes.
 export function notesOf(doc: PMNode): PlacedNote[] {
   const notes: { pos: number; node: PMNode }[] = [];
   const words = new Map<string, { from: number; to: number; text: string }>();
   const points = new Map<string, number>();
-  doc.descendants((n, pos) => {
+  const seen = (n: PMNode, pos: number): boolean => {
     if (n.type.name === "note") notes.push({ pos, node: n });
     else if (n.type.name === "note_point") {
       if (!points.has(n.attrs.note)) points.set(n.attrs.note, pos);
@@ -50,6 +71,10 @@ export function notesOf(doc: PMNode): PlacedNote[] {
       }
     }
     return true;
+  };
+  doc.forEach((block, offset) => {
+    if (!holdsNotes(block)) return;
+    if (seen(block, offset)) block.descendants((n, pos) => seen(n, offset + 1 + pos));
   });
   return notes.map(({ pos, node }) => {
     const id = node.attrs.id as string | null;

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { EditorState, NodeSelection, Plugin, TextSelection } from "prosemirror-state";
-import { Slice, type Node as PMNode } from "prosemirror-model";
+import { Fragment, Slice, type Node as PMNode } from "prosemirror-model";
 import { history, undo } from "prosemirror-history";
 import { schema } from "../document/schema";
 import { doc, heading, node, p } from "../document/testDocuments";
@@ -56,6 +56,20 @@ describe("anchors and labels", () => {
       expect(noteLabel(a)).toBe(c.label);
     });
   }
+  it("finds each note's place and anchor among blocks without notes, after an edit too", () => {
+    // Plain blocks before, between and after; the words of one note in two blocks.
+    const d = doc(p("plain"), note("a"), p(["x ", noted("a", "one")]), p("between"), p([noted("a", "two"), " y", point("b")]), note("b"), p("after"));
+    const placed = (x: PMNode) => notesOf(x).map((n) => ({ pos: n.pos, ...n.anchor, block: undefined }));
+    const at = (x: PMNode, i: number) => { let pos = 0; for (let k = 0; k < i; k++) pos += x.child(k).nodeSize; return pos; };
+    const expected = (x: PMNode) => [
+      { pos: at(x, 1), kind: "words", from: at(x, 2) + 3, to: at(x, 4) + 4, text: "onetwo", block: undefined },
+      { pos: at(x, 5), kind: "point", from: at(x, 4) + 6, block: undefined },
+    ];
+    expect(placed(d)).toEqual(expected(d));
+    // A letter typed in the first block moves every place after it.
+    const typed = d.replace(2, 2, new Slice(Fragment.from(schema.text("zz")), 0, 0));
+    expect(placed(typed)).toEqual(expected(typed));
+  });
   it("words marked in two pieces run from the first to the last", () => {
     const d = doc(note("a"), p([noted("a", "one"), " two ", noted("a", "three")]));
     const a = anchorOf(d, 0);
