@@ -398,6 +398,9 @@ class PaginationView {
   private far: { content: PMNode["content"]; nodes: Map<HTMLElement, PMNode> } | null = null;
   private edited: EditedBlock | "any" | null = "any";
   private pages = 1;
+  // How many layouts were drawn (each pass that put its gaps and sheets in
+  // the page): while it stays, every block stands on the sheet it stood on.
+  private drawnLayouts = 0;
   // Where the columns of the last multi-column layout begin, and the
   // document it was laid out for.
   private laidColumns: { doc: PMNode; starts: ColumnStarts } | null = null;
@@ -475,6 +478,11 @@ class PaginationView {
   /// The page count of the last pass.
   get pageCount(): number {
     return this.pages;
+  }
+
+  /// How many layouts this view has drawn.
+  get layoutsDrawn(): number {
+    return this.drawnLayouts;
   }
 
   /// The column starts of the last layout, when it was laid out for `doc`.
@@ -987,6 +995,7 @@ class PaginationView {
   }
 
   private dispatch(set: DecorationSet): void {
+    this.drawnLayouts++;
     const tr: Transaction = this.view.state.tr.setMeta(paginationKey, set).setMeta("addToHistory", false);
     this.view.dispatch(tr);
     this.pushBeside();
@@ -1208,6 +1217,13 @@ export function goToPage(view: EditorView, n: number): void {
 /// The page count of `view`'s last pass (1 without pagination).
 export function pageCountOf(view: EditorView): number {
   return views.get(view)?.pageCount ?? 1;
+}
+
+/// How many layouts `view`'s pagination has drawn, or null without one:
+/// while the count stays, no block has moved to another sheet (the gaps and
+/// sheets are those of the same layout, whatever was typed inside them).
+export function layoutsDrawnOf(view: EditorView): number | null {
+  return views.get(view)?.layoutsDrawn ?? null;
 }
 
 /// Where the columns of `view`'s multi-column layout begin, or null when it

@@ -7,7 +7,7 @@ import { Plugin, PluginKey, type EditorState, type PluginView } from "prosemirro
 import type { EditorView } from "prosemirror-view";
 import { countersKey, pageTargets, referencePagesMeta, type TargetPages } from "../editing/numberingPlugins";
 import { isFreeWriting } from "./freeWriting";
-import { areaSettings, pageCountOf, paginationKey, whenPagesSettle } from "./pagination";
+import { areaSettings, layoutsDrawnOf, pageCountOf, paginationKey, whenPagesSettle } from "./pagination";
 
 /// How far outside a sheet a top may lie and still count as on it, in pixels.
 const SHEET_SLACK_PX = 1;
@@ -44,6 +44,37 @@ export function drawnPages(view: EditorView, positions: readonly number[]): Map<
     if (sheet !== null) pages.set(pos, sheet);
   }
   return pages;
+}
+
+/// A reader of positions' pages for one view that reads the drawing only
+/// where it may tell something new. Given the positions and the pages told
+/// from its last read (mapped through the changes since), it answers those
+/// while the pagination has drawn no layout since that read (no block has
+/// changed sheets), reading only the positions without a page there (new
+/// ones, and those not drawn then): reading a long document's places after
+/// every key took longer than the key itself. (`read` and `layouts` stand
+/// in for the drawing in tests.)
+export function pagesReader(
+  view: EditorView,
+  read: (view: EditorView, positions: readonly number[]) => ReadonlyMap<number, number> = drawnPages,
+  layouts: (view: EditorView) => number | null = layoutsDrawnOf,
+): (positions: readonly number[], told: ReadonlyMap<number, number>) => ReadonlyMap<number, number> {
+  let readIn: number | null = null;
+  return (positions, told) => {
+    const drawn = layouts(view);
+    const same = drawn !== null && drawn === readIn;
+    readIn = drawn;
+    if (!same) return read(view, positions);
+    const unknown = positions.filter((pos) => !told.has(pos));
+    if (unknown.length === 0 && positions.length === told.size) return told;
+    const fresh = unknown.length > 0 ? read(view, unknown) : new Map<number, number>();
+    const out = new Map<number, number>();
+    for (const pos of positions) {
+      const page = told.get(pos) ?? fresh.get(pos);
+      if (page !== undefined) out.set(pos, page);
+    }
+    return out;
+  };
 }
 
 const samePages = (a: TargetPages, b: TargetPages) => a.size === b.size && [...a].every(([pos, page]) => b.get(pos) === page);
@@ -83,13 +114,15 @@ const referencePagesKey = new PluginKey("tessarel-reference-pages");
 export function referencePagesPlugin(): Plugin {
   return new Plugin({
     key: referencePagesKey,
-    view: (view) =>
-      readWhenPagesSettle(view, () => {
+    view: (view) => {
+      const pagesOf = pagesReader(view);
+      return readWhenPagesSettle(view, () => {
         const told = countersKey.getState(view.state)?.pages;
         if (!told) return;
-        const pages = drawnPages(view, pageTargets(view.state));
+        const pages = pagesOf(pageTargets(view.state), told);
         if (samePages(pages, told)) return;
         view.dispatch(view.state.tr.setMeta(referencePagesMeta, pages).setMeta("addToHistory", false));
-      }),
+      });
+    },
   });
 }

@@ -13,7 +13,7 @@ import type { CounterEntry } from "../document/numbering";
 import { documentLanguage, effectiveClass } from "../document/derived";
 import { readSettings } from "../document/settings";
 import { changeTouches } from "../document/changeTouches";
-import { drawnPages, readWhenPagesSettle } from "../layout/referencePages";
+import { pagesReader, readWhenPagesSettle } from "../layout/referencePages";
 import { indexUsePositions } from "./indexPlugin";
 import { listDecorations, respec } from "./listDecorations";
 import type { ListLanguage } from "./listTitles";
@@ -102,13 +102,15 @@ export function listPagesPlugin(): Plugin<ListPagesState> {
     props: {
       decorations: (state) => listPagesKey.getState(state)?.decorations,
     },
-    view: (view) =>
-      readWhenPagesSettle(view, () => {
+    view: (view) => {
+      const pagesOf = pagesReader(view);
+      return readWhenPagesSettle(view, () => {
         const now = listPagesKey.getState(view.state);
         if (!now) return;
-        const facts: ListPages = { pages: drawnPages(view, listedPositions(view.state)), ...documentFacts(view.state.doc) };
+        const facts: ListPages = { pages: pagesOf(listedPositions(view.state), now.facts.pages), ...documentFacts(view.state.doc) };
         if (sameFacts(facts, now.facts)) return;
         view.dispatch(view.state.tr.setMeta(listPagesMeta, facts).setMeta("addToHistory", false));
-      }),
+      });
+    },
   });
 }
