@@ -45,29 +45,29 @@ async function fresh(content, attrs = {}) {
 /** Waits for the pages to settle and the notes to be placed; answers the page count. */
 const settled = () => page.evaluate(() => window.pdfTest.settled().then((n) => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(() => r(n))))));
 
-/** The sheets' vertical ranges and the index of the sheet holding each paragraph's first line. */
-const drawn = () =>
-  page.evaluate(() => {
-    const sheets = [...document.querySelectorAll(".page-sheet:not(.leaving)")].map((s) => s.getBoundingClientRect()).map((r) => ({ top: r.top, bottom: r.bottom }));
-    const sheetOf = (y) => sheets.findIndex((s) => y >= s.top - 1 && y <= s.bottom + 1);
-    const paras = [...document.querySelectorAll(".ProseMirror > p")].map((p) => {
-      const r = p.getBoundingClientRect();
-      return { text: p.textContent, top: r.top, bottom: r.bottom, sheet: sheetOf(r.top + 2) };
-    });
-    const notes = [...document.querySelectorAll(".page-notes .page-note")].map((n) => {
-      const r = n.getBoundingClientRect();
-      const body = n.querySelector(".page-note-body");
-      const box = n.closest(".page-notes").getBoundingClientRect();
-      return {
-        mark: n.querySelector(".page-note-mark").textContent, body: body.textContent, dir: getComputedStyle(n).direction,
-        top: r.top, bottom: r.bottom, boxBottom: box.bottom, sheet: sheetOf(r.top + 1),
-      };
-    });
-    const pad = parseFloat(getComputedStyle(document.querySelector(".ProseMirror")).paddingTop);
-    const zoom = document.querySelector(".ProseMirror").getBoundingClientRect().width / document.querySelector(".ProseMirror").offsetWidth;
-    const insetsShown = [...document.querySelectorAll(".inset-footnote > .inset-body")].filter((b) => b.getClientRects().length > 0).length;
-    return { sheets, paras, notes, pad: pad * zoom, insetsShown };
+/** The sheets' vertical ranges and the index of the sheet holding each paragraph's first line (run in the page). */
+function drawnInPage() {
+  const sheets = [...document.querySelectorAll(".page-sheet:not(.leaving)")].map((s) => s.getBoundingClientRect()).map((r) => ({ top: r.top, bottom: r.bottom }));
+  const sheetOf = (y) => sheets.findIndex((s) => y >= s.top - 1 && y <= s.bottom + 1);
+  const paras = [...document.querySelectorAll(".ProseMirror > p")].map((p) => {
+    const r = p.getBoundingClientRect();
+    return { text: p.textContent, top: r.top, bottom: r.bottom, sheet: sheetOf(r.top + 2) };
   });
+  const notes = [...document.querySelectorAll(".page-notes .page-note")].map((n) => {
+    const r = n.getBoundingClientRect();
+    const body = n.querySelector(".page-note-body");
+    const box = n.closest(".page-notes").getBoundingClientRect();
+    return {
+      mark: n.querySelector(".page-note-mark").textContent, body: body.textContent, dir: getComputedStyle(n).direction,
+      top: r.top, bottom: r.bottom, boxBottom: box.bottom, sheet: sheetOf(r.top + 1),
+    };
+  });
+  const pad = parseFloat(getComputedStyle(document.querySelector(".ProseMirror")).paddingTop);
+  const zoom = document.querySelector(".ProseMirror").getBoundingClientRect().width / document.querySelector(".ProseMirror").offsetWidth;
+  const insetsShown = [...document.querySelectorAll(".inset-footnote > .inset-body")].filter((b) => b.getClientRects().length > 0).length;
+  return { sheets, paras, notes, pad: pad * zoom, insetsShown };
+}
+const drawn = () => page.evaluate(drawnInPage);
 
 /** The index of the last filler paragraph on the first sheet, without notes. */
 async function lastOnFirstSheet(n) {
@@ -132,6 +132,69 @@ describe("footnotes at the foot of the page", { timeout: 60000 }, () => {
       const sheet = d.sheets.findIndex((s) => top >= s.top - 1 && top <= s.bottom + 1);
       assert.equal(d.notes[i].sheet, sheet, `note ${i + 1} on its mark's sheet`);
     });
+  });
+
+  it("Enter on the first sheet: the frame that draws the key sets the notes of that sheet and the next as the settled pages do", async () => {
+    // A short note on every paragraph: the line Enter pushes off the first
+    // sheet takes its note along.
+    const content = fillers(90).map((p, i) => para([...text(filler(i)), footnote(`note ${i}`)]));
+    const pages = await fresh(content);
+    assert.ok(pages > 3, `the fixture fills several sheets (${pages})`);
+    await page.evaluate((src) => {
+      window.drawnNow = new Function(`return (${src})()`);
+      const view = window.pdfTest.ops.view;
+      let at = 0;
+      view.state.doc.forEach((n, pos, i) => {
+        if (i === 2) at = pos + n.nodeSize - 1;
+      });
+      view.focus();
+      view.dispatch(view.state.tr.setSelection(view.state.selection.constructor.create(view.state.doc, at)));
+    }, drawnInPage.toString());
+    await settled();
+    // Empty lines until one more pushes a note off the first sheet: the
+    // last is taken back (the caret stands in it), and pressed again in the
+    // timed key.
+    const firstNotes = async () => (await drawn()).notes.filter((n) => n.sheet === 0).length;
+    const firstBefore = await firstNotes();
+    let pushed = false;
+    for (let i = 0; i < 40 && !pushed; i++) {
+      await page.keyboard.press("Enter");
+      await settled();
+      pushed = (await firstNotes()) < firstBefore;
+    }
+    assert.ok(pushed, "Enter pushes a note on to the second sheet");
+    await page.keyboard.press("Backspace");
+    await settled();
+    assert.equal(await firstNotes(), firstBefore);
+    await page.evaluate(() => {
+      window.keyFrame = null;
+      window.addEventListener("keydown", () => requestAnimationFrame(() => requestAnimationFrame(() => (window.keyFrame = window.drawnNow()))), { capture: true, once: true });
+    });
+    await page.keyboard.press("Enter");
+    await page.waitForFunction(() => window.keyFrame !== null, null, { timeout: 10000 });
+    const keyFrame = await page.evaluate(() => window.keyFrame);
+    await settled();
+    const after = await drawn();
+    const onFirstTwo = (d) => ({
+      paras: d.paras.filter((p) => p.sheet >= 0 && p.sheet <= 1).map((p) => [p.text, p.sheet]),
+      notes: d.notes.filter((n) => n.sheet >= 0 && n.sheet <= 1).map((n) => [n.body, n.sheet]),
+    });
+    const settledPages = onFirstTwo(after);
+    assert.ok(settledPages.notes.filter(([, s]) => s === 0).length < firstBefore, "a note fewer on the first sheet");
+    // Asked for in the key's handling, before the pages' own frame: the
+    // callback asked for from there runs first in the frame after it, once
+    // the key's frame is drawn and before any later pass.
+    assert.deepEqual(onFirstTwo(keyFrame), settledPages);
+    for (const d of [keyFrame, after]) {
+      for (const sheet of [0, 1]) {
+        const foot = d.sheets[sheet].bottom - d.pad;
+        const bottom = Math.max(...d.notes.filter((n) => n.sheet === sheet).map((n) => n.boxBottom));
+        assert.ok(Math.abs(bottom - foot) <= 2, `sheet ${sheet + 1}: notes end at the foot (${bottom} vs ${foot})`);
+        const textBottom = Math.max(...d.paras.filter((p) => p.sheet === sheet).map((p) => p.bottom));
+        const noteTop = Math.min(...d.notes.filter((n) => n.sheet === sheet).map((n) => n.top));
+        assert.ok(noteTop >= textBottom - 0.5, `sheet ${sheet + 1}: the notes stand below the text (${noteTop} vs ${textBottom})`);
+      }
+    }
   });
 
   it("footnotes at the end, or two columns, remove every page note and show the insets", async () => {

@@ -181,8 +181,12 @@ export function measureBlocks(
   // The rows of `table` (at `pos`) taller than a page, each with its
   // tallest cell by the reach of its content (a row's cells are drawn as tall
   // as the row); none when a cell spans several rows.
-  const tallRowsOf = (table: PMNode, pos: number): Map<number, { node: PMNode; pos: number }> => {
+  const tallRowsOf = (table: PMNode, pos: number, tableEl: HTMLElement): Map<number, { node: PMNode; pos: number }> => {
     const out = new Map<number, { node: PMNode; pos: number }>();
+    // A table no taller than a page holds no row taller than one.
+    let gapped = 0;
+    for (const g of gaps) if (g.pos > pos && g.pos < pos + table.nodeSize) gapped += g.height;
+    if (tableEl.getBoundingClientRect().height / zoom - gapped <= tallRows!) return out;
     let spans = false;
     table.descendants((n) => {
       if ((n.attrs.rowspan ?? 1) > 1) spans = true;
@@ -227,7 +231,7 @@ export function measureBlocks(
       if (out.length > before) return;
     }
     if (tallRows !== null && node.type.name === "table" && depth < 4) {
-      const tall = tallRowsOf(node, pos);
+      const tall = tallRowsOf(node, pos, el);
       if (tall.size > 0) {
         const before = out.length;
         node.forEach((row, offset) => {
@@ -302,7 +306,18 @@ export function measureBlocks(
           const shape = reading.lines;
           // The block's drawn top is read when a position is asked for: its
           // lines may have been read in an earlier pass, at another place.
-          read = shape && { tops: shape.tops, bottoms: shape.bottoms, position: (i) => linePosition(view, pos, el.getBoundingClientRect(), zoom, shape.drawnTops[i], setBreaksOf(el)) };
+          // The layout may ask for the same line more than once in a pass
+          // (each round that finds room for the notes): each costs a search
+          // over the block's positions, and nothing drawn changes between.
+          const positions = new Map<number, number>();
+          read = shape && {
+            tops: shape.tops, bottoms: shape.bottoms,
+            position: (i) => {
+              let at = positions.get(i);
+              if (at === undefined) positions.set(i, (at = linePosition(view, pos, el.getBoundingClientRect(), zoom, shape.drawnTops[i], setBreaksOf(el))));
+              return at;
+            },
+          };
           return read;
         };
       }

@@ -175,47 +175,85 @@ export function notesKey(entries: readonly NoteEntry[] | undefined): string {
   return entries.map((e) => `${e.pos}:${e.number}:${e.dir}:${e.body}`).join("\u0001");
 }
 
-/// Measures the height of each page's notes in a hidden element of the page
-/// frame that takes the page's type and the column's width.
-export function measureNotes(page: HTMLElement, area: AreaSettings, byPage: Map<number, NoteEntry[]>, draw: (entries: readonly NoteEntry[]) => HTMLElement): Map<number, number> {
-  const heights = new Map<number, number>();
-  if (byPage.size === 0) return heights;
-  const host = page.parentElement ?? page;
-  let probe = host.querySelector<HTMLElement>(":scope > .page-notes-measure");
-  if (!probe) {
-    probe = page.ownerDocument.createElement("div");
-    probe.className = "page-notes-measure";
-    probe.setAttribute("aria-hidden", "true");
-    host.append(probe);
+/// The height of each page's notes, measured in a hidden element of the page
+/// frame that takes the page's type and the column's width. A page's notes
+/// are measured once for as long as the type and width stay: the pages are
+/// laid out again after most keys, with the same notes on each page, and
+/// every measure would otherwise lay the whole page out again. The heights
+/// are forgotten when the drawing no longer holds (fonts loaded, the view
+/// changed), which the owner tells with `forget`.
+export class NoteHeights {
+  private look = "";
+  private readonly heights = new Map<string, number>();
+
+  forget(): void {
+    this.heights.clear();
   }
-  const cs = getComputedStyle(page);
-  probe.style.fontFamily = cs.fontFamily;
-  probe.style.fontSize = cs.fontSize;
-  probe.style.textAlign = cs.textAlign;
-  probe.style.letterSpacing = cs.letterSpacing;
-  probe.style.wordSpacing = cs.wordSpacing;
-  probe.style.setProperty("hyphens", cs.getPropertyValue("hyphens"));
-  probe.style.fontWeight = cs.fontWeight;
-  probe.style.fontStyle = cs.fontStyle;
-  probe.style.lineHeight = cs.lineHeight;
-  probe.style.direction = cs.direction;
-  for (const name of ["--doc-face", "--doc-scale", "--doc-leading", "--size-footnotesize"]) probe.style.setProperty(name, cs.getPropertyValue(name));
-  if (page.dataset.textLook) probe.dataset.textLook = page.dataset.textLook;
-  probe.style.width = `${area.width}px`;
-  // The frame may be scaled as the page is (or not): the probe's own scale counts.
-  const zoom = probe.offsetWidth > 0 ? probe.getBoundingClientRect().width / probe.offsetWidth : 1;
-  for (const [n, entries] of byPage) {
-    probe.replaceChildren(draw(entries));
-    heights.set(n, probe.firstElementChild!.getBoundingClientRect().height / zoom);
+
+  measure(page: HTMLElement, area: AreaSettings, byPage: Map<number, NoteEntry[]>, draw: (entries: readonly NoteEntry[]) => HTMLElement): Map<number, number> {
+    const out = new Map<number, number>();
+    if (byPage.size === 0) return out;
+    const cs = getComputedStyle(page);
+    const style: [string, string][] = [
+      ["font-family", cs.fontFamily], ["font-size", cs.fontSize], ["text-align", cs.textAlign],
+      ["letter-spacing", cs.letterSpacing], ["word-spacing", cs.wordSpacing], ["hyphens", cs.getPropertyValue("hyphens")],
+      ["font-weight", cs.fontWeight], ["font-style", cs.fontStyle], ["line-height", cs.lineHeight], ["direction", cs.direction],
+      ...["--doc-face", "--doc-scale", "--doc-leading", "--size-footnotesize"].map((name): [string, string] => [name, cs.getPropertyValue(name)]),
+    ];
+    const textLook = page.dataset.textLook ?? "";
+    const look = `${area.width}\u0001${textLook}\u0001${style.map(([, v]) => v).join("\u0001")}`;
+    if (look !== this.look) {
+      this.look = look;
+      this.heights.clear();
+    }
+    const missing: [string, readonly NoteEntry[]][] = [];
+    for (const entries of byPage.values()) {
+      const key = heightKey(entries);
+      if (!this.heights.has(key) && !missing.some(([k]) => k === key)) missing.push([key, entries]);
+    }
+    if (missing.length > 0) {
+      const host = page.parentElement ?? page;
+      let probe = host.querySelector<HTMLElement>(":scope > .page-notes-measure");
+      if (!probe) {
+        probe = page.ownerDocument.createElement("div");
+        probe.className = "page-notes-measure";
+        probe.setAttribute("aria-hidden", "true");
+        host.append(probe);
+      }
+      for (const [name, value] of style) probe.style.setProperty(name, value);
+      if (textLook) probe.dataset.textLook = textLook;
+      else delete probe.dataset.textLook;
+      probe.style.width = `${area.width}px`;
+      // Every missing page's notes at once, one below the other (each box
+      // lays itself out alone), so that one layout answers them all.
+      const boxes = missing.map(([, entries]) => draw(entries));
+      probe.replaceChildren(...boxes);
+      // The frame may be scaled as the page is (or not): the probe's own scale counts.
+      const zoom = probe.offsetWidth > 0 ? probe.getBoundingClientRect().width / probe.offsetWidth : 1;
+      boxes.forEach((box, i) => this.heights.set(missing[i][0], box.getBoundingClientRect().height / zoom));
+      probe.replaceChildren();
+    }
+    for (const [n, entries] of byPage) out.set(n, this.heights.get(heightKey(entries))!);
+    // A picture's height is known only once it has loaded, which tells no
+    // one here: notes holding one are measured every time.
+    for (const [key, entries] of missing) if (entries.some((e) => e.body.includes("<img"))) this.heights.delete(key);
+    return out;
   }
-  probe.replaceChildren();
-  return heights;
 }
 
-/// Pushes every notes element of the page to the foot of its page.
+// What a page's notes' height depends on: their numbers, words and direction
+// (not where their marks stand).
+function heightKey(entries: readonly NoteEntry[]): string {
+  return entries.map((e) => `${e.number}:${e.dir}:${e.body}`).join("\u0001");
+}
+
+/// Pushes every notes element of the page to the foot of its page. A box's
+/// margin moves no other box (each stands in a gap of its own height, or
+/// last), so every box is read before any is moved: one layout, not one a box.
 export function pushNotesToFoot(page: HTMLElement, area: { step: number; height: number; margin: number }): void {
   const zoom = page.offsetWidth > 0 ? page.getBoundingClientRect().width / page.offsetWidth : 1;
   const origin = page.getBoundingClientRect().top;
+  const moves: [HTMLElement, string][] = [];
   page.querySelectorAll<HTMLElement>(".page-notes").forEach((box) => {
     if (box.closest(".page-notes-measure")) return;
     const own = parseFloat(box.style.marginTop) || 0;
@@ -223,6 +261,7 @@ export function pushNotesToFoot(page: HTMLElement, area: { step: number; height:
     const reference = (rect.top - origin) / zoom - own;
     const margin = footMargin(reference, rect.height / zoom, area);
     if (Math.abs(margin - own) <= 0.5) return;
-    box.style.marginTop = margin > 0.5 ? `${margin}px` : "";
+    moves.push([box, margin > 0.5 ? `${margin}px` : ""]);
   });
+  for (const [box, margin] of moves) box.style.marginTop = margin;
 }

@@ -22,7 +22,7 @@ import { drawsOnlyText, maySkipDrawing } from "../editing/skipPermits";
 import { keepDrawnBlocks } from "./keepDrawnBlocks";
 import { anyMoved, columnStarts, flowDecorations, layoutOffsets, offsetsKey, type ColumnStarts, type Offset } from "./flowRuns";
 import { pageBox } from "../document/derived";
-import { drawPageNotes, gatherNotes, measureNotes, notesKey, pushNotesToFoot, reserveRoom, type NoteEntry } from "./pageNotes";
+import { drawPageNotes, gatherNotes, NoteHeights, notesKey, pushNotesToFoot, reserveRoom, type NoteEntry } from "./pageNotes";
 import { t } from "../language/uiLanguage";
 import { drawsBox, paintSkins, skinsOf, tearCandidates, type Skin } from "./boxSkins";
 
@@ -153,7 +153,7 @@ function gapWidget(state: EditorState, gap: Gap, upto: number, notes?: readonly 
     el.contentEditable = "false";
     if (notes?.length) el.append(pageNotesOf(view, notes));
     return el;
-  }, { side: -1, key: `gap:${gap.page}:${Math.round(gap.height * 10)}:${inList}:${inTable}:${notesKey(notes)}`, ignoreSelection: true, height: gap.height, page: gap.page, upto });
+  }, { side: -1, key: `gap:${gap.page}:${Math.round(gap.height * 10)}:${inList}:${inTable}:${notesKey(notes)}`, ignoreSelection: true, height: gap.height, page: gap.page, upto, notes });
 }
 
 /// One page's notes, drawn for `view`.
@@ -388,6 +388,7 @@ class PaginationView {
   // whole: the later pages keep that layout's gaps until the next whole pass.
   private drawnTops = new Map<Element, number>();
   private readonly readings = new MeasureCache();
+  private readonly noteHeights = new NoteHeights();
   // The blocks far from the view whose drawing is skipped.
   private readonly skipped = new SkippedDrawing();
   // The node each far block of the last skipping showed, and the document's
@@ -503,6 +504,7 @@ class PaginationView {
   // them anew; the pages are laid out again once the last is read.
   private forgetReadings(): void {
     this.readings.clear();
+    this.noteHeights.forget();
     // The blocks waiting to be skipped are dropped with the readings, and
     // only a whole pass asks for them again: a pass that finds every height
     // kept (one already asked for a resize or a move of the selection, which
@@ -656,10 +658,11 @@ class PaginationView {
     // is laid out and drawn in the next, so that typing is not held up by
     // measuring and redrawing every later page.
     // Footnotes at the foot: which page each note lands on decides the room
-    // kept at the pages' feet, so the pages are laid out whole.
+    // kept at the pages' feet, found again for the pages drawn first too.
     const notes = page.dataset.footnotes === "foot" ? gatherNotes(view) : [];
-    if (!owed && reason === "edit" && notes.length === 0 && !settings.lineNumbers && !moves && !this.moved && this.editAt !== null && this.last && this.nearPass(area)) {
+    if (!owed && reason === "edit" && !settings.lineNumbers && !moves && !this.moved && this.editAt !== null && this.last && this.nearPass(area, notes)) {
       this.editAt = null;
+      if (notes.length > 0) pushNotesToFoot(page, area);
       this.request("later", true);
       return;
     }
@@ -683,7 +686,7 @@ class PaginationView {
       blocks = measureBlocks(view, page, zoom, columns > 1 ? [] : this.drawnGaps(), this.readings, null, this.skipped, columns > 1 ? null : area.height - 2 * area.margin);
       if (columns > 1) blocks = keepBoxesWhole(view, page, zoom, blocks).map(withinColumn(view.state.doc));
       reserved = notes.length > 0
-        ? reserveRoom(area, notes, (reserve) => layOut({ ...area, reserve }, blocks), (byPage) => measureNotes(page, area, byPage, (list) => pageNotesOf(view, list)))
+        ? reserveRoom(area, notes, (reserve) => layOut({ ...area, reserve }, blocks), (byPage) => this.noteHeights.measure(page, area, byPage, (list) => pageNotesOf(view, list)))
         : null;
       layout = reserved ? reserved.layout : layOut(area, blocks);
       // Read while the page is laid out for measuring: read after, each
@@ -861,8 +864,11 @@ class PaginationView {
   // Lays out the blocks from the start to a little beyond the typed page
   // and draws the gaps of the typed page and the next; the pages after them
   // keep their gaps as drawn until the pass that follows. False when that
-  // is not enough to know those pages (then the whole pass runs now).
-  private nearPass(area: AreaSettings): boolean {
+  // is not enough to know those pages (then the whole pass runs now). With
+  // footnotes at the foot (`notes`), the room for the notes of the pages
+  // read is found as the whole pass finds it: a page's notes are all marked
+  // on it, so those of the pages known are among the blocks read.
+  private nearPass(area: AreaSettings, notes: readonly NoteEntry[]): boolean {
     const view = this.view;
     const page = view.dom as HTMLElement;
     const zoom = page.offsetWidth > 0 ? page.getBoundingClientRect().width / page.offsetWidth : 1;
@@ -874,16 +880,27 @@ class PaginationView {
     const blocks = measureBlocks(view, page, zoom, drawn.map((d) => ({ pos: d.from, height: drawnHeight(d) })), this.readings, {
       pos: this.editAt ?? 0, height: (nearPages + 2) * usable,
     }, this.skipped, usable);
-    const layout = layOut(area, blocks);
+    const readTo = blocks.length > 0 ? blocks[blocks.length - 1].end : 0;
+    const reached = notes.filter((n) => n.pos < readTo);
+    const reserved = reached.length > 0
+      ? reserveRoom(area, reached, (reserve) => layOut({ ...area, reserve }, blocks), (byPage) => this.noteHeights.measure(page, area, byPage, (list) => pageNotesOf(view, list)))
+      : null;
+    const layout = reserved ? reserved.layout : layOut(area, blocks);
+    const byPage = reserved?.byPage ?? new Map<number, NoteEntry[]>();
     const lastFragment = layout.fragments[layout.fragments.length - 1];
     if (!lastFragment) return false;
     // The last page read may yet take blocks from beyond, and the one before
     // it lend a heading to it: the pages before those two are known.
     const known = areaBox(area, lastFragment.area).page - 2;
     const decided = (g: Gap) => g.page <= known;
-    const gaps = splitPrintedRows(blocks, cutFormulas(blocks, layoutGaps(area, layout), decided), decided).filter(decided);
+    const listNotes = (p: number) => {
+      const list = byPage.get(p);
+      return list?.length ? { key: notesKey(list), draw: () => pageNotesOf(view, list) } : null;
+    };
+    const gaps = splitPrintedRows(blocks, cutFormulas(blocks, layoutGaps(area, layout), decided), decided, listNotes).filter(decided);
+    const sameNotes = (g: Gap, d: Decoration) => notesKey(byPage.get(g.page)) === notesKey(drawnNotes(d));
     let k = 0;
-    while (k < gaps.length && k < drawn.length && gaps[k].pos === drawn[k].from && Math.abs(gaps[k].height - drawnHeight(drawn[k])) <= 1.5) k++;
+    while (k < gaps.length && k < drawn.length && gaps[k].pos === drawn[k].from && Math.abs(gaps[k].height - drawnHeight(drawn[k])) <= 1.5 && sameNotes(gaps[k], drawn[k])) k++;
     if (k === gaps.length) return true;
     const lastPage = gaps[k].page + nearPages;
     if (lastPage > known) return false;
@@ -894,7 +911,9 @@ class PaginationView {
     // The marks of the paragraphs after the kept gaps stay with them.
     const kept = new Set(later.map((d) => d.from));
     const marks = set?.find(0, view.state.doc.content.size, (spec) => spec.key === "after-heading").filter((d) => kept.has(d.from)) ?? [];
-    this.dispatch(DecorationSet.create(view.state.doc, [sheets[0], ...gapWidgets(view.state, own), ...later, ...marks]));
+    // The notes of the last page stand at the document's end until the whole pass.
+    const endNotes = set?.find(view.state.doc.content.size, view.state.doc.content.size, (spec) => typeof spec.key === "string" && spec.key.startsWith("notes-end:")) ?? [];
+    this.dispatch(DecorationSet.create(view.state.doc, [sheets[0], ...gapWidgets(view.state, own, own, byPage), ...later, ...marks, ...endNotes]));
     // A skipped block keeps its written size: one a new gap falls inside is drawn.
     for (const b of blocks) if (own.some((g) => g.pos > b.pos && g.pos < b.end)) this.skipped.show(b.el);
     // What is drawn now is no pass's whole result: the next one draws its own.
@@ -927,7 +946,7 @@ class PaginationView {
         return d;
       }
       above += height;
-      return gapWidget(this.view.state, { pos: d.from, line: 0, height, page: drawnPage(d) }, upto);
+      return gapWidget(this.view.state, { pos: d.from, line: 0, height, page: drawnPage(d) }, upto, drawnNotes(d));
     });
   }
 
@@ -1174,6 +1193,7 @@ function withinColumn(doc: PMNode): (b: MeasuredBlock) => MeasuredBlock {
 
 const drawnHeight = (d: Decoration) => Number((d.spec as { height?: number }).height ?? 0);
 const drawnPage = (d: Decoration) => Number((d.spec as { page?: number }).page ?? -1);
+const drawnNotes = (d: Decoration) => (d.spec as { notes?: readonly NoteEntry[] }).notes;
 
 const views = new WeakMap<EditorView, PaginationView>();
 

@@ -1,0 +1,62 @@
+// @vitest-environment jsdom
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import type { AreaSettings } from "./pageFlow";
+import { drawPageNotes, NoteHeights, type NoteEntry } from "./pageNotes";
+
+const area: AreaSettings = { height: 1123, step: 1151, margin: 96, left: 0, width: 600, columns: 1, gutter: 13.333, rtl: false };
+const entry = (pos: number, body: string, number = "1"): NoteEntry => ({ pos, number, body, dir: "ltr" });
+
+// The browser's answer for a drawn notes box: 20 px a note and 10 px a
+// word, read at the moment it is asked (so a box measured while detached,
+// or emptied before it is read, answers nothing).
+const realRect = HTMLElement.prototype.getBoundingClientRect;
+beforeAll(() => {
+  HTMLElement.prototype.getBoundingClientRect = function (this: HTMLElement) {
+    if (!this.classList.contains("page-notes") || !this.closest(".page-notes-measure")) return realRect.call(this);
+    const notes = [...this.querySelectorAll(".page-note-body")];
+    const height = notes.reduce((sum, n) => sum + 20 + 10 * (n.textContent ?? "").split(" ").filter(Boolean).length, 0);
+    return { x: 0, y: 0, top: 0, left: 0, right: 600, bottom: height, width: 600, height, toJSON: () => ({}) } as DOMRect;
+  };
+});
+afterAll(() => {
+  HTMLElement.prototype.getBoundingClientRect = realRect;
+});
+
+describe("the height of each page's notes", () => {
+  it("measures a page's notes again only when their words, numbers or the page's type change", () => {
+    const frame = document.createElement("div");
+    frame.className = "page-frame";
+    const page = document.createElement("div");
+    page.className = "page";
+    frame.append(page);
+    document.body.append(frame);
+    const heights = new NoteHeights();
+    let drawn = 0;
+    const draw = (list: readonly NoteEntry[]) => {
+      drawn++;
+      return drawPageNotes(document, list, "ltr", "Go", "Go to the text");
+    };
+    const one = [entry(10, "two words")];
+    const two = [entry(50, "one"), entry(60, "three more words", "2")];
+    const steps: { what: string; byPage: Map<number, NoteEntry[]>; before?: () => void; draws: number; heights: [number, number][] }[] = [
+      { what: "first measure: both pages in one drawing each", byPage: new Map([[0, one], [3, two]]), draws: 2, heights: [[0, 40], [3, 80]] },
+      { what: "the same notes, their marks moved by an edit before them", byPage: new Map([[0, one.map((e) => ({ ...e, pos: e.pos + 2 }))], [3, two.map((e) => ({ ...e, pos: e.pos + 2 }))]]), draws: 0, heights: [[0, 40], [3, 80]] },
+      { what: "the same notes laid out on other pages", byPage: new Map([[1, one], [4, two]]), draws: 0, heights: [[1, 40], [4, 80]] },
+      { what: "a word typed in one note", byPage: new Map([[0, [entry(10, "two words now")]], [3, two]]), draws: 1, heights: [[0, 50], [3, 80]] },
+      { what: "a note's number changed", byPage: new Map([[0, [entry(10, "two words", "7")]], [3, two]]), draws: 1, heights: [[0, 40], [3, 80]] },
+      { what: "the type of the page changed", before: () => { page.style.fontSize = "20px"; }, byPage: new Map([[0, one], [3, two]]), draws: 2, heights: [[0, 40], [3, 80]] },
+      { what: "told that the drawing no longer holds", before: () => heights.forget(), byPage: new Map([[0, one]]), draws: 1, heights: [[0, 40]] },
+      { what: "a note holding a picture, measured again every time (1)", byPage: new Map([[0, [entry(10, 'see <img src="x.png">')]]]), draws: 1, heights: [[0, 30]] },
+      { what: "a note holding a picture, measured again every time (2)", byPage: new Map([[0, [entry(10, 'see <img src="x.png">')]]]), draws: 1, heights: [[0, 30]] },
+    ];
+    for (const step of steps) {
+      step.before?.();
+      drawn = 0;
+      const got = heights.measure(page, area, step.byPage, draw);
+      expect([step.what, drawn, [...got]]).toEqual([step.what, step.draws, step.heights]);
+      // Nothing measured is left standing in the frame.
+      expect(frame.querySelector(".page-notes-measure")?.childElementCount ?? 0).toBe(0);
+    }
+    frame.remove();
+  });
+});
