@@ -3,6 +3,7 @@
 /// document node, so an unchanged document costs nothing.
 import type { Node as PMNode } from "prosemirror-model";
 import { isArabicLetter, isBasicLatin, isHebrewLetter } from "./direction";
+import { blockHolds } from "./blockHolds";
 import { headingLayout } from "./schema";
 import type { BlockSpace, BlockSpaceKind, DocSettings } from "./settings";
 import {
@@ -225,28 +226,12 @@ export function effectiveClass(doc: PMNode, s: Pick<DocSettings, "docClass">): E
   return chapters ? "report" : "article";
 }
 
-// Whether a top-level block is or holds a Chapter or Part heading, kept per
-// block: a change leaves every other block the same node, so asking again
-// after a key looks at the changed block alone.
-const chapterBlocks = new WeakMap<PMNode, boolean>();
-
-function holdsChapters(block: PMNode): boolean {
-  let known = chapterBlocks.get(block);
-  if (known !== undefined) return known;
-  known = false;
-  const look = (node: PMNode): boolean => {
-    if (known) return false;
-    if (node.type.name === "heading") {
-      const layout = headingLayout(node.attrs);
-      if (layout.startsWith("Chapter") || layout.startsWith("Part")) known = true;
-      return false;
-    }
-    return !node.isTextblock;
-  };
-  if (look(block)) block.descendants(look);
-  chapterBlocks.set(block, known);
-  return known;
-}
+// Whether a top-level block is or holds a Chapter or Part heading (no
+// heading stands inside a text block).
+const holdsChapters = blockHolds(
+  (node) => node.type.name === "heading" && /^(Chapter|Part)/.test(headingLayout(node.attrs)),
+  (node) => !node.isTextblock,
+);
 
 /// Layouts offered for the document, in the order of the master list.
 export function availableLayouts(doc: PMNode, s: Pick<DocSettings, "docClass" | "modules">): string[] {

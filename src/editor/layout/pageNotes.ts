@@ -3,7 +3,9 @@
 /// page's foot (laid out again until every page's notes fit), the notes
 /// drawn in the gap that ends their page, and pushed down to that page's
 /// foot after every pass.
+import type { Node as PMNode } from "prosemirror-model";
 import type { EditorView } from "prosemirror-view";
+import { blockHolds } from "../document/blockHolds";
 import { firstStrongDir } from "../language/letters";
 import { areaBox, type AreaSettings, type Layout } from "./pageFlow";
 import { flattenDrawings } from "../mathcore/surface/drawingRoot";
@@ -106,7 +108,7 @@ export function footMargin(reference: number, height: number, area: { step: numb
 /// shows (else its order among the footnotes) and its drawn text.
 export function gatherNotes(view: EditorView): NoteEntry[] {
   const out: NoteEntry[] = [];
-  view.state.doc.descendants((node, pos) => {
+  const look = (node: PMNode, pos: number): boolean => {
     if (node.type.name !== "footnote") return true;
     const el = view.nodeDOM(pos);
     const drawn = el instanceof HTMLElement ? el : null;
@@ -116,9 +118,15 @@ export function gatherNotes(view: EditorView): NoteEntry[] {
     const dir = firstStrongDir(node.textContent) ?? (around === "rtl" ? "rtl" : "ltr");
     out.push({ pos, number: mark && mark !== "*" ? mark : String(out.length + 1), body: body ? notesHTML(body) : "", dir });
     return false;
+  };
+  // The pages gather them after most keys: only the blocks holding one are walked.
+  view.state.doc.forEach((block, offset) => {
+    if (holdsFootnotes(block)) block.descendants((node, pos) => look(node, offset + 1 + pos));
   });
   return out;
 }
+
+const holdsFootnotes = blockHolds((node) => node.type.name === "footnote");
 
 // The text of a drawn footnote body, without what the editor adds to it
 // (the browser's own break that keeps an empty line open).

@@ -2,6 +2,7 @@
 /// DOM: note ids, anchors, labels, the default side, the rails' room and the
 /// stacking of cards beside the page.
 import type { Node as PMNode } from "prosemirror-model";
+import { blockHolds } from "../document/blockHolds";
 import { t, textKey } from "../language/uiLanguage";
 
 /// A new note id: "n", the time in milliseconds in base 36 and four random
@@ -30,24 +31,9 @@ export interface PlacedNote {
 }
 
 // Whether a top-level block holds anything of a note (a note, its point,
-// words marked as its words), kept per block: a change leaves every other
-// block the same node, so a document's rails, laid out again after every
-// key, walk only the blocks that hold notes, and none where there are none.
-const noteBlocks = new WeakMap<PMNode, boolean>();
-
-function holdsNotes(block: PMNode): boolean {
-  let known = noteBlocks.get(block);
-  if (known !== undefined) return known;
-  known = false;
-  const look = (n: PMNode) => {
-    if (known) return false;
-    if (n.type.name === "note" || n.type.name === "note_point" || (n.isText && n.marks.some((m) => m.type.name === "noted"))) known = true;
-    return !known;
-  };
-  if (look(block)) block.descendants(look);
-  noteBlocks.set(block, known);
-  return known;
-}
+// words marked as its words): a document's rails, laid out again after
+// every key, walk only the blocks that hold notes, and none where there are none.
+const holdsNotes = blockHolds((n) => n.type.name === "note" || n.type.name === "note_point" || (n.isText && n.marks.some((m) => m.type.name === "noted")));
 
 /// Every note of `doc` (greyed ones too) with its anchor, in one walk of
 /// the blocks that hold any: marks and points are gathered by id as the
