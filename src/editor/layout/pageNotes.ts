@@ -184,18 +184,23 @@ export function notesKey(entries: readonly NoteEntry[] | undefined): string {
 }
 
 /// The height of each page's notes, measured in a hidden element of the page
-/// frame that takes the page's type and the column's width. A page's notes
-/// are measured once for as long as the type and width stay: the pages are
-/// laid out again after most keys, with the same notes on each page, and
-/// every measure would otherwise lay the whole page out again. The heights
-/// are forgotten when the drawing no longer holds (fonts loaded, the view
-/// changed), which the owner tells with `forget`.
+/// frame that takes the page's type and the column's width. The notes of a
+/// page stand one below the other in their box, each laid out alone: the
+/// box is as tall as an empty one (its rule) and each note's own share, the
+/// height a box with that note alone adds to the empty one. Each note is
+/// measured once for as long as the type and width stay: the pages are laid
+/// out again after most keys, the notes are the same, and an edit above
+/// them moves them between pages; every measure would lay the whole page
+/// out again. The heights are forgotten when the drawing no longer holds
+/// (fonts loaded, the view changed), which the owner tells with `forget`.
 export class NoteHeights {
   private look = "";
-  private readonly heights = new Map<string, number>();
+  private empty: number | null = null;
+  private readonly shares = new Map<string, number>();
 
   forget(): void {
-    this.heights.clear();
+    this.empty = null;
+    this.shares.clear();
   }
 
   measure(page: HTMLElement, area: AreaSettings, byPage: Map<number, NoteEntry[]>, draw: (entries: readonly NoteEntry[]) => HTMLElement): Map<number, number> {
@@ -212,14 +217,11 @@ export class NoteHeights {
     const look = `${area.width}\u0001${textLook}\u0001${style.map(([, v]) => v).join("\u0001")}`;
     if (look !== this.look) {
       this.look = look;
-      this.heights.clear();
+      this.forget();
     }
-    const missing: [string, readonly NoteEntry[]][] = [];
-    for (const entries of byPage.values()) {
-      const key = heightKey(entries);
-      if (!this.heights.has(key) && !missing.some(([k]) => k === key)) missing.push([key, entries]);
-    }
-    if (missing.length > 0) {
+    const missing = new Map<string, NoteEntry>();
+    for (const entries of byPage.values()) for (const e of entries) if (!this.shares.has(shareKey(e))) missing.set(shareKey(e), e);
+    if (missing.size > 0 || this.empty === null) {
       const host = page.parentElement ?? page;
       let probe = host.querySelector<HTMLElement>(":scope > .page-notes-measure");
       if (!probe) {
@@ -232,28 +234,29 @@ export class NoteHeights {
       if (textLook) probe.dataset.textLook = textLook;
       else delete probe.dataset.textLook;
       probe.style.width = `${area.width}px`;
-      // Every missing page's notes at once, one below the other (each box
-      // lays itself out alone), so that one layout answers them all.
-      const boxes = missing.map(([, entries]) => draw(entries));
-      probe.replaceChildren(...boxes);
+      // An empty box (once) and a box for every missing note, one below the
+      // other, so that one layout answers them all.
+      const empty = this.empty === null ? draw([]) : null;
+      const boxes = [...missing.values()].map((e) => draw([e]));
+      probe.replaceChildren(...(empty ? [empty] : []), ...boxes);
       // The frame may be scaled as the page is (or not): the probe's own scale counts.
       const zoom = probe.offsetWidth > 0 ? probe.getBoundingClientRect().width / probe.offsetWidth : 1;
-      boxes.forEach((box, i) => this.heights.set(missing[i][0], box.getBoundingClientRect().height / zoom));
+      if (empty) this.empty = empty.getBoundingClientRect().height / zoom;
+      const keys = [...missing.keys()];
+      boxes.forEach((box, i) => this.shares.set(keys[i], box.getBoundingClientRect().height / zoom - this.empty!));
       probe.replaceChildren();
     }
-    for (const [n, entries] of byPage) out.set(n, this.heights.get(heightKey(entries))!);
+    for (const [n, entries] of byPage) out.set(n, entries.reduce((sum, e) => sum + this.shares.get(shareKey(e))!, this.empty!));
     // A picture's height is known only once it has loaded, which tells no
-    // one here: notes holding one are measured every time.
-    for (const [key, entries] of missing) if (entries.some((e) => e.body.includes("<img"))) this.heights.delete(key);
+    // one here: a note holding one is measured every time.
+    for (const [key, e] of missing) if (e.body.includes("<img")) this.shares.delete(key);
     return out;
   }
 }
 
-// What a page's notes' height depends on: their numbers, words and direction
-// (not where their marks stand).
-function heightKey(entries: readonly NoteEntry[]): string {
-  return entries.map((e) => `${e.number}:${e.dir}:${e.body}`).join("\u0001");
-}
+// What a note's height depends on: its number, words and direction (not
+// where its mark stands).
+const shareKey = (e: NoteEntry) => `${e.number}:${e.dir}:${e.body}`;
 
 /// Pushes every notes element of the page to the foot of its page. A box's
 /// margin moves no other box (each stands in a gap of its own height, or
