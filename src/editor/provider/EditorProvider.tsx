@@ -40,6 +40,7 @@ import { displayAtCaret, goToLabel, setLabel, toggleEquationLineNumber, toggleEq
 import { formulaSpacingEvent, newDocumentSpacing } from "../formulas/lineSpacingDialog";
 import { closedFindBar, findOperations, selectionText, type FindBarState, type FindOperations } from "../find";
 import { keepReactSelectionOff } from "./reactSelection";
+import { keepScrollAnchoringOff } from "./scrollAnchoring";
 
 /// The marks `toggleMark` switches.
 export type ToggleableMark = "strong" | "em" | "underline" | "highlight" | "strikeout" | "noun";
@@ -395,6 +396,7 @@ export function EditorProvider(props: EditorProviderProps) {
       },
     });
     keepReactSelectionOff(view.dom);
+    keepScrollAnchoringOff(view.dom);
     const detach = core.attach(view);
     const destroy = view.destroy.bind(view);
     view.destroy = () => {
