@@ -44,11 +44,14 @@ interface Reading {
   lines?: LineShape | null;
 }
 
-/// The lines of a block as read, without their document positions.
+/// The lines of a block as read, and where each line asked for starts, from
+/// the block's start (found by a search over the block's positions, which
+/// holds as long as the reading does).
 interface LineShape {
   tops: number[];
   bottoms: number[];
   drawnTops: number[];
+  starts?: Map<number, number>;
 }
 
 /// The last reading of each block, keyed by its element. A reading stands
@@ -166,17 +169,22 @@ export function measureBlocks(
     while (gapIndex < gaps.length && gaps[gapIndex].pos <= pos) above += gaps[gapIndex++].height;
     return above;
   };
-  // Finding a node's element by position walks the blocks before it; the
-  // walk over the top-level blocks takes the element after the last one
-  // instead when it was last read showing the same node (widgets between
-  // them are passed over).
-  let lastTop: Element | null = null;
-  const topElement = (node: PMNode, pos: number): Node | null => {
-    for (let e = lastTop?.nextElementSibling ?? null; e && cache; e = e.nextElementSibling) {
+  // Finding a node's element by position walks the blocks before it, from
+  // the document's top; the walk over the blocks of one parent takes the
+  // element after the last one read instead when it was last read showing
+  // the same node (widgets between them are passed over). The last element
+  // read, by depth; none at the start of each parent's blocks.
+  const last: (Element | null)[] = [];
+  const elementOf = (node: PMNode, pos: number, depth: number): Node | null => {
+    for (let e = last[depth]?.nextElementSibling ?? null; e && cache; e = e.nextElementSibling) {
       if (cache.shows(e, node)) return e;
       if (cache.has(e) || !(e instanceof HTMLElement) || e.contentEditable !== "false") break;
     }
     return view.nodeDOM(pos);
+  };
+  const visitChildren = (parent: PMNode, from: number, depth: number) => {
+    last[depth] = null;
+    parent.forEach((child, offset) => visit(child, from + offset, depth));
   };
   // The rows of `table` (at `pos`) taller than a page, each with its
   // tallest cell by the reach of its content (a row's cells are drawn as tall
@@ -218,26 +226,27 @@ export function measureBlocks(
   };
   const names = new Map<MeasuredBlock, string>();
   const visit = (node: PMNode, pos: number, depth: number) => {
-    const el = depth === 0 ? topElement(node, pos) : view.nodeDOM(pos);
+    const el = elementOf(node, pos, depth);
+    last[depth] = el instanceof Element ? el : null;
     if (!(el instanceof HTMLElement)) return;
-    if (depth === 0) lastTop = el;
     if (skipped?.has(el) && !cache?.shows(el, node)) skipped.show(el);
     // A note's card stands in a rail beside the sheet, out of the flow: the
     // note is measured whole, as its anchor of no height in the text.
     const beside = el.classList.contains("note-anchor") && !page.classList.contains("free-writing");
     if (!beside && containers.has(node.type.name) && node.childCount > 0 && depth < 4) {
       const before = out.length;
-      node.forEach((child, offset) => visit(child, pos + 1 + offset, depth + 1));
+      visitChildren(node, pos + 1, depth + 1);
       if (out.length > before) return;
     }
     if (tallRows !== null && node.type.name === "table" && depth < 4) {
       const tall = tallRowsOf(node, pos, el);
       if (tall.size > 0) {
         const before = out.length;
+        last[depth + 1] = null;
         node.forEach((row, offset) => {
           const rowPos = pos + 1 + offset;
           const cell = tall.get(rowPos);
-          if (cell) cell.node.forEach((child, o) => visit(child, cell.pos + 1 + o, depth + 3));
+          if (cell) visitChildren(cell.node, cell.pos + 1, depth + 3);
           else visit(row, rowPos, depth + 1);
         });
         if (out.length > before) return;
@@ -305,17 +314,15 @@ export function measureBlocks(
           if (reading.lines === undefined) reading.lines = measureLines(view, el, rect, zoom, gapped);
           const shape = reading.lines;
           // The block's drawn top is read when a position is asked for: its
-          // lines may have been read in an earlier pass, at another place.
-          // The layout may ask for the same line more than once in a pass
-          // (each round that finds room for the notes): each costs a search
-          // over the block's positions, and nothing drawn changes between.
-          const positions = new Map<number, number>();
+          // lines may have been read in an earlier pass, at another place
+          // (where a line starts in the block is kept with them).
           read = shape && {
             tops: shape.tops, bottoms: shape.bottoms,
             position: (i) => {
-              let at = positions.get(i);
-              if (at === undefined) positions.set(i, (at = linePosition(view, pos, el.getBoundingClientRect(), zoom, shape.drawnTops[i], setBreaksOf(el))));
-              return at;
+              const starts = (shape.starts ??= new Map());
+              let at = starts.get(i);
+              if (at === undefined) starts.set(i, (at = linePosition(view, pos, el.getBoundingClientRect(), zoom, shape.drawnTops[i], setBreaksOf(el)) - pos));
+              return pos + at;
             },
           };
           return read;
