@@ -150,8 +150,14 @@ class DrawnCaretView {
     on(view.dom, "focusin");
     on(view.dom, "focusout");
     on(view.dom, "math-core-caret-moved");
-    // A range selected in a formula hides its caret without a word.
-    on(view.dom, "keyup");
+    // A range selected in a formula hides its caret without a word. The
+    // editor's own keys change its state, which places the caret: placing
+    // it again on their release would lay the page out once more a key.
+    const released = () => {
+      if (doc.activeElement !== view.dom) this.schedule();
+    };
+    view.dom.addEventListener("keyup", released);
+    this.stops.push(() => view.dom.removeEventListener("keyup", released));
     // Pictures loading move the text after them.
     on(view.dom, "load", true);
     on(doc, "selectionchange");

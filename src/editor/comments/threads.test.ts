@@ -3,7 +3,7 @@ import type { Node as PMNode } from "prosemirror-model";
 import { EditorState, NodeSelection, TextSelection, type Command } from "prosemirror-state";
 import { describe, expect, it } from "vitest";
 import { schema } from "../document/schema";
-import { docWith, p } from "../document/testDocuments";
+import { docWith, node, p } from "../document/testDocuments";
 import {
   commentOnSelection, dropThread, markThreadResolved, replyInThread, threadAtCursor, threadSpans, threadsOf, type MessageSource,
 } from "./threads";
@@ -97,6 +97,17 @@ describe("threads", () => {
       p([schema.text("xy", [marked("a"), marked("b")])]));
     const after = run(EditorState.create({ doc: both }), dropThread("a"));
     expect(threadSpans(after.state.doc)).toEqual({ b: { from: 1, to: 3 } });
+  });
+
+  it("finds a thread's words in any block, nested ones too, after the document changed elsewhere", () => {
+    const item = node("list_item", null, p([schema.text("deep", [marked("b")])]));
+    const before = docWith({}, p("plain"), p(["a ", schema.text("b", [marked("a")])]), node("bullet_list", null, item), p([schema.text("z", [marked("a")])]));
+    // "plain" 0–7, "a b" 7–12 (b at 10–11), the list 12–22 ("deep" at 15–19), "z" 22–25 (z at 23–24).
+    expect(threadSpans(before)).toEqual({ a: { from: 10, to: 24 }, b: { from: 15, to: 19 } });
+    const typed = EditorState.create({ doc: before }).apply(EditorState.create({ doc: before }).tr.insertText("xx", 1));
+    expect(threadSpans(typed.doc)).toEqual({ a: { from: 12, to: 26 }, b: { from: 17, to: 21 } });
+    const unmarked = typed.apply(typed.tr.removeMark(17, 21, schema.marks.comment));
+    expect(threadSpans(unmarked.doc)).toEqual({ a: { from: 12, to: 26 } });
   });
 
   it("ignores entries without a text id when reading and keeps them when writing", () => {

@@ -4,6 +4,7 @@
 import type { Mark, Node as PMNode } from "prosemirror-model";
 import { closeHistory } from "prosemirror-history";
 import type { Command, EditorState, Transaction } from "prosemirror-state";
+import { blockHolds } from "../document/blockHolds";
 import { schema } from "../document/schema";
 import { storedWriter } from "../versions/versionOps";
 
@@ -77,20 +78,28 @@ export function threadsOf(doc: PMNode): Thread[] {
   });
 }
 
+// The spans are asked for after every change: only the blocks that hold
+// commented words are walked.
+const holdsComments = blockHolds((node) => node.isText && node.marks.some((m) => m.type === schema.marks.comment));
+
 /// Each thread's span, from the first to the last position of text that
 /// carries its mark; a thread whose text was deleted has none.
 export function threadSpans(doc: PMNode): Record<string, ThreadSpan> {
   const spans: Record<string, ThreadSpan> = {};
-  doc.descendants((node, pos) => {
-    if (!node.isText) return true;
-    for (const m of node.marks) {
-      const id = m.type === schema.marks.comment ? String(m.attrs.thread ?? "") : "";
-      if (!id) continue;
-      const span = spans[id];
-      if (span) span.to = Math.max(span.to, pos + node.nodeSize);
-      else spans[id] = { from: pos, to: pos + node.nodeSize };
-    }
-    return false;
+  doc.forEach((block, offset) => {
+    if (!holdsComments(block)) return;
+    const read = (node: PMNode, pos: number) => {
+      if (!node.isText) return true;
+      for (const m of node.marks) {
+        const id = m.type === schema.marks.comment ? String(m.attrs.thread ?? "") : "";
+        if (!id) continue;
+        const span = spans[id];
+        if (span) span.to = Math.max(span.to, pos + node.nodeSize);
+        else spans[id] = { from: pos, to: pos + node.nodeSize };
+      }
+      return false;
+    };
+    if (read(block, offset)) block.descendants((node, pos) => read(node, offset + 1 + pos));
   });
   return spans;
 }

@@ -293,6 +293,15 @@ describe("contents entries in the editor", () => {
     expect(core.state.doc.child(1).firstChild!.type.name).toBe("contentsentry");
   });
 
+  it("move an entry out of a heading that the paragraph holding it is joined into", () => {
+    const doc = n.doc.create(null, [n.heading.create({ level: 2 }, text("Head")), n.paragraph.create(null, [entry("Row"), text("body")])]);
+    const { core } = drawn(doc);
+    core.apply(core.state.tr.join(6));
+    expect(core.state.doc.child(0).textContent).toBe("Headbody");
+    expect(core.state.doc.child(0).childCount).toBe(1);
+    expect(core.state.doc.child(1).firstChild!.type.name).toBe("contentsentry");
+  });
+
   it("open an entry's field on a double click", () => {
     const doc = n.doc.create(null, [n.paragraph.create(null, [text("a"), entry("Row")])]);
     const { core, view } = drawn(doc);

@@ -485,8 +485,11 @@ export function countersPlugin(start?: Counters): Plugin<CountersPluginState> {
         return fitted.slice;
       },
     },
-    // Only a change that reached a heading can have put an entry into one.
-    appendTransaction: (trs, _old, state) => (trs.some((tr) => changeTouches(tr, isHeading)) ? entriesOutOfHeadings(state) : null),
+    // Only a change that reached a heading can have put an entry into one
+    // (a block joined into a heading or made one is the heading changed):
+    // a key in the paragraph beside a heading does not look through the
+    // whole document.
+    appendTransaction: (trs, _old, state) => (trs.some((tr) => changeTouches(tr, isHeading, { beside: false })) ? entriesOutOfHeadings(state) : null),
     view: () => ({
       update(view, prev) {
         const now = countersKey.getState(view.state);
