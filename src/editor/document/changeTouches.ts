@@ -33,36 +33,39 @@ export function changedSpan(tr: Transaction): { from: number; to: number } | nul
 /// picks: one of them lies in a top-level block the change covered, in the
 /// document before or after it, or in the block just before or just after
 /// (a neighbour decides what a block continues or starts, as a theorem-like
-/// group does; `beside: false` leaves the neighbours out, for what depends
-/// on the picked nodes alone); a change of the document's own attributes
-/// always does.
-export function changeTouches(tr: Transaction, matters: (node: PMNode) => boolean, { beside = true }: { beside?: boolean } = {}): boolean {
+/// group does). `beside: false` leaves the neighbours out, for what depends
+/// on the picked nodes alone; a predicate picks what matters in a
+/// neighbour, for what only some of them continue. A change of the
+/// document's own attributes always concerns them.
+export function changeTouches(tr: Transaction, matters: (node: PMNode) => boolean, { beside = true }: { beside?: boolean | ((node: PMNode) => boolean) } = {}): boolean {
   if (!tr.docChanged) return false;
   if (tr.before.attrs !== tr.doc.attrs) return true;
   const span = changedSpan(tr);
   if (!span) return false;
   const back = tr.mapping.invert();
-  const reach = beside ? 1 : 0;
-  return blocksHold(tr.before, back.map(span.from, -1), back.map(span.to, 1), matters, reach) || blocksHold(tr.doc, span.from, span.to, matters, reach);
+  const near = beside === true ? matters : beside === false ? null : beside;
+  return blocksHold(tr.before, back.map(span.from, -1), back.map(span.to, 1), matters, near) || blocksHold(tr.doc, span.from, span.to, matters, near);
 }
 
-// Whether a node `matters` picks lies in the top-level blocks over [from, to]
-// or within `reach` blocks of them.
-function blocksHold(doc: PMNode, from: number, to: number, matters: (node: PMNode) => boolean, reach: number): boolean {
+// Whether a node `matters` picks lies in the top-level blocks over [from, to],
+// or one `near` picks in the block just before or after them.
+function blocksHold(doc: PMNode, from: number, to: number, matters: (node: PMNode) => boolean, near: ((node: PMNode) => boolean) | null): boolean {
   if (doc.childCount === 0) return false;
   const clamp = (n: number) => Math.max(0, Math.min(doc.content.size, n));
-  const first = Math.max(0, doc.resolve(clamp(Math.min(from, to))).index(0) - reach);
-  const last = Math.min(doc.childCount - 1, doc.resolve(clamp(Math.max(from, to))).index(0) + reach);
-  for (let i = first; i <= last; i++) {
-    const block = doc.child(i);
-    if (matters(block)) return true;
-    let found = false;
-    block.descendants((node) => {
-      if (found) return false;
-      if (matters(node)) found = true;
-      return !found;
-    });
-    if (found) return true;
-  }
-  return false;
+  const first = doc.resolve(clamp(Math.min(from, to))).index(0);
+  const last = Math.min(doc.childCount - 1, doc.resolve(clamp(Math.max(from, to))).index(0));
+  for (let i = first; i <= last; i++) if (holds(doc.child(i), matters)) return true;
+  if (!near) return false;
+  return (first > 0 && holds(doc.child(first - 1), near)) || (last + 1 < doc.childCount && holds(doc.child(last + 1), near));
+}
+
+function holds(block: PMNode, matters: (node: PMNode) => boolean): boolean {
+  if (matters(block)) return true;
+  let found = false;
+  block.descendants((node) => {
+    if (found) return false;
+    if (matters(node)) found = true;
+    return !found;
+  });
+  return found;
 }

@@ -260,6 +260,14 @@ function counted(node: PMNode, own: readonly OwnTheoremKind[]): boolean {
   return node.type.name === "paragraph" && layoutKind(String(node.attrs.layout), own) !== null;
 }
 
+// Whether a block's number depends on the blocks beside it: a theorem-like
+// paragraph continues the group before it, a displayed formula its group
+// of subequations. Only these make a change next to them count anew; a
+// paragraph split beside a heading leaves every number as it was.
+function continuable(node: PMNode, own: readonly OwnTheoremKind[]): boolean {
+  return node.type.name === "math_display" || (node.type.name === "paragraph" && layoutKind(String(node.attrs.layout), own) !== null);
+}
+
 // The counters of a change that counts nothing anew: every position mapped.
 function mappedCounters(value: CountersPluginState, tr: Transaction): CountersPluginState {
   const byPos = new Map<number, string>();
@@ -458,7 +466,7 @@ export function countersPlugin(start?: Counters): Plugin<CountersPluginState> {
         if (renumber) return make(state.doc, renumber, value.counters, told ?? mappedPages(value.pages, tr));
         if (told && !tr.docChanged) return { ...value, pages: told, decorations: counterDecorations(state.doc, value.counters, told) };
         if (!tr.docChanged) return value;
-        if (onlyTypesText(tr, value.own) || !changeTouches(tr, (node) => counted(node, value.own))) return mappedCounters(value, tr);
+        if (onlyTypesText(tr, value.own) || !changeTouches(tr, (node) => counted(node, value.own), { beside: (node) => continuable(node, value.own) })) return mappedCounters(value, tr);
         // Text typed in a counted block (a heading, a caption, a footnote,
         // a theorem) changes texts, never numbers: only what shows those
         // texts is made again, the document is not counted.

@@ -82,6 +82,9 @@ function paintHeads(view: EditorView, byBlock: WritingState["byBlock"]): void {
       ranges.push(range);
     }
   }
+  // Nothing painted before nor now: a key in a document without flagged
+  // heads leaves the engine's highlights alone.
+  if (!ranges.length && !headRanges.has(view)) return;
   if (ranges.length) headRanges.set(view, ranges);
   else headRanges.delete(view);
   const all = [...headRanges.values()].flat();

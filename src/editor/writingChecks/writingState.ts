@@ -52,12 +52,14 @@ export function initialWritingState(doc: PMNode, enabled: boolean): WritingState
 
 /// The three maps merged: the ordinary issues, then at each position the
 /// model's and the equation check's issues not already there with the same
-/// from, to and kind.
-export function mergedIssues(s: Pick<WritingState, "byBlock" | "modelByBlock" | "mathByFormula">): Map<number, Issue[]> {
+/// from, to and kind; only the positions in [from, to) when `within` is given.
+export function mergedIssues(s: Pick<WritingState, "byBlock" | "modelByBlock" | "mathByFormula">, within?: { from: number; to: number }): Map<number, Issue[]> {
+  const inside = (pos: number) => !within || (pos >= within.from && pos < within.to);
   const out = new Map<number, Issue[]>();
-  for (const [pos, issues] of s.byBlock) out.set(pos, [...issues]);
+  for (const [pos, issues] of s.byBlock) if (inside(pos)) out.set(pos, [...issues]);
   for (const map of [s.modelByBlock, s.mathByFormula]) {
     for (const [pos, issues] of map) {
+      if (!inside(pos)) continue;
       const list = out.get(pos) ?? [];
       for (const i of issues) {
         if (!list.some((j) => j.from === i.from && j.to === i.to && j.kind === i.kind)) list.push(i);
@@ -151,8 +153,51 @@ function headField(node: PMNode, field: "title" | "note"): string {
   return (head && head[field]) ?? "";
 }
 
-function carryBlocks(map: IssueMap, tr: Transaction, ranges: { from: number; to: number }[]): Map<number, Issue[]> {
+/// The nodes `doc.nodeAt` finds at each of `positions`, looked up in one
+/// walk of the document rather than one walk from its start for each: a
+/// key in a long document carries hundreds of blocks' issues. Positions
+/// where no node starts map to null.
+export function nodesAt(doc: PMNode, positions: Iterable<number>): Map<number, PMNode | null> {
+  const sorted = [...new Set(positions)].sort((a, b) => a - b);
+  const out = new Map<number, PMNode | null>();
+  let k = 0;
+  const walk = (parent: PMNode, start: number): void => {
+    let pos = start;
+    for (let i = 0; i < parent.childCount && k < sorted.length; i++) {
+      const child = parent.child(i);
+      const end = pos + child.nodeSize;
+      while (k < sorted.length && sorted[k] < pos) k++;
+      if (k < sorted.length && sorted[k] === pos) out.set(sorted[k++], child);
+      if (child.isText) {
+        while (k < sorted.length && sorted[k] < end) out.set(sorted[k++], child);
+      } else if (k < sorted.length && sorted[k] < end) {
+        walk(child, pos + 1);
+      }
+      pos = end;
+    }
+  };
+  walk(doc, 0);
+  for (const p of sorted) if (!out.has(p)) out.set(p, null);
+  return out;
+}
+
+// Where each entry's position maps with `assoc`, and a lookup of the nodes
+// there that falls back to the document for positions not among them.
+function mappedEntries(map: IssueMap, tr: Transaction, assoc: number) {
   const doc = tr.doc;
+  const mapped = new Map<number, number>();
+  for (const old of map.keys()) mapped.set(old, tr.mapping.map(old, assoc));
+  const found = nodesAt(doc, [...mapped.values()].filter((p) => p < doc.content.size));
+  const nodeAt = (pos: number): PMNode | null => {
+    if (pos >= doc.content.size) return null;
+    const known = found.get(pos);
+    return known === undefined ? doc.nodeAt(pos) : known;
+  };
+  return { mapped, nodeAt };
+}
+
+function carryBlocks(map: IssueMap, tr: Transaction, ranges: { from: number; to: number }[]): Map<number, Issue[]> {
+  const { mapped, nodeAt } = mappedEntries(map, tr, -1);
   const out = new Map<number, Issue[]>();
   for (const [old, issues] of map) {
     if (issues.length === 0) continue;
@@ -160,13 +205,14 @@ function carryBlocks(map: IssueMap, tr: Transaction, ranges: { from: number; to:
     // it (a paragraph put above) pushes it to the right: take the side
     // where the block still holds the text its issues were found in.
     for (const assoc of [-1, 1]) {
-      const pos = tr.mapping.map(old, assoc);
-      const node = pos < doc.content.size ? doc.nodeAt(pos) : null;
+      const pos = assoc === -1 ? mapped.get(old)! : tr.mapping.map(old, assoc);
+      const node = nodeAt(pos);
       if (!node || node.isText) continue;
       const end = pos + node.nodeSize;
       const touched = ranges.some((r) => r.from <= end && r.to >= pos);
       if (touched && issues.some((i) => (i.head ? headField(node, i.head.field) !== i.text : blockTextOf(node) !== i.text))) continue;
-      out.set(pos, issues.map((i) => (i.head ? { ...i, from: pos, to: end } : { ...i, from: tr.mapping.map(i.from, 1), to: tr.mapping.map(i.to, -1) })));
+      if (!touched) out.set(pos, pos === old ? (issues as Issue[]) : issues.map((i) => (i.head ? { ...i, from: pos, to: end } : shiftIssue(i, pos - old))));
+      else out.set(pos, issues.map((i) => (i.head ? { ...i, from: pos, to: end } : { ...i, from: tr.mapping.map(i.from, 1), to: tr.mapping.map(i.to, -1) })));
       break;
     }
   }
@@ -175,10 +221,11 @@ function carryBlocks(map: IssueMap, tr: Transaction, ranges: { from: number; to:
 
 function carryModel(map: IssueMap, tr: Transaction): Map<number, Issue[]> {
   const doc = tr.doc;
+  const { mapped, nodeAt } = mappedEntries(map, tr, -1);
   const out = new Map<number, Issue[]>();
   for (const [old, issues] of map) {
-    const pos = tr.mapping.map(old, -1);
-    const node = pos < doc.content.size ? doc.nodeAt(pos) : null;
+    const pos = mapped.get(old)!;
+    const node = nodeAt(pos);
     if (!node) continue;
     const text = node.isTextblock ? blockTextOf(node) : "";
     const kept: Issue[] = [];
@@ -196,14 +243,14 @@ function carryModel(map: IssueMap, tr: Transaction): Map<number, Issue[]> {
 
 // Equation issues stay with their formula while its source is the one checked.
 function carryMath(map: IssueMap, tr: Transaction): Map<number, Issue[]> {
-  const doc = tr.doc;
+  const { mapped, nodeAt } = mappedEntries(map, tr, -1);
   const out = new Map<number, Issue[]>();
   for (const [old, issues] of map) {
-    const pos = tr.mapping.map(old, -1);
-    const node = pos < doc.content.size ? doc.nodeAt(pos) : null;
+    const pos = mapped.get(old)!;
+    const node = nodeAt(pos);
     if (!node || issues.length === 0 || node.attrs.tex !== issues[0].text) continue;
     const delta = pos - old;
-    out.set(pos, issues.map((i) => shiftIssue(i, delta)));
+    out.set(pos, delta === 0 ? (issues as Issue[]) : issues.map((i) => shiftIssue(i, delta)));
   }
   return out;
 }
@@ -283,11 +330,10 @@ export function applyWriting(tr: Transaction, old: WritingState): WritingState {
     }
     for (const a of answers) note(topBlockAround(tr.doc, a.pos));
     if (blocks.length) {
-      const merged = mergedIssues(next);
       // Overlap rather than containment: a split inside an underlined word
       // stretches its decoration over the new block boundary.
       const stale = blocks.flatMap((b) => decorations.find(b.from, b.to).filter((d) => d.from < b.to && d.to > b.from));
-      const fresh = blocks.flatMap((b) => decorationsOf(tr.doc, [...merged].filter(([pos]) => pos >= b.from && pos < b.to).map(([, list]) => list)));
+      const fresh = blocks.flatMap((b) => decorationsOf(tr.doc, mergedIssues(next, b).values()));
       decorations = decorations.remove(stale).add(tr.doc, fresh);
     }
   }
