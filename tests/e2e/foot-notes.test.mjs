@@ -329,6 +329,8 @@ describe("footnotes at the foot of the page", { timeout: 60000 }, () => {
     await page.keyboard.press("ArrowRight");
     w = await where();
     assert.equal(w.head, w.note.pos + w.note.size, "right after the footnote");
+    await settled();
+    assert.deepEqual(await page.evaluate(() => [document.querySelectorAll(".page-note.edited").length, document.querySelector(".inset-footnote > .inset-body")?.getAttribute("style") ?? null]), [0, null], "out of the footnote, its copy is no longer written over");
     // Outside it, Left jumps back over the mark; Shift+Left extends over it.
     await page.keyboard.press("ArrowLeft");
     assert.equal((await where()).head, w.note.pos, "Left jumps over the mark");

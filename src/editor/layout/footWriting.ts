@@ -79,6 +79,8 @@ class FootWritingView {
   private placed = "";
   // The footnote body last laid over a copy.
   private body: HTMLElement | null = null;
+  // Whether a page note was last marked as the one written.
+  private marked = false;
 
   // Presses on the notes are taken before the editor's own press rules,
   // which would place the caret in the text beside the gap.
@@ -126,10 +128,17 @@ class FootWritingView {
   place(): void {
     const view = this.view;
     const page = view.dom as HTMLElement;
-    page.querySelectorAll(".page-note.edited").forEach((n) => n.classList.remove("edited"));
-    const el = page.querySelector<HTMLElement>(".inset-footnote.at-foot");
-    const body = el?.querySelector<HTMLElement>(":scope > .inset-body");
     const at = footnoteAt(view.state);
+    // Outside a footnote, with nothing laid over a copy before, there is
+    // nothing to undo: a key in the text does not search the whole page.
+    if (!at && !this.body && !this.marked) {
+      this.placed = "";
+      return;
+    }
+    this.marked = false;
+    page.querySelectorAll(".page-note.edited").forEach((n) => n.classList.remove("edited"));
+    const el = at ? page.querySelector<HTMLElement>(".inset-footnote.at-foot") : null;
+    const body = el?.querySelector<HTMLElement>(":scope > .inset-body");
     const note = at && body && footMode(view) ? page.querySelector<HTMLElement>(`.page-note[data-pos="${at.pos}"]`) : null;
     const copy = note?.querySelector<HTMLElement>(".page-note-body") ?? null;
     // A body no longer written at the foot is drawn as the page draws it.
@@ -143,6 +152,7 @@ class FootWritingView {
       return;
     }
     note.classList.add("edited");
+    this.marked = true;
     const zoom = zoomOf(page);
     const origin = page.getBoundingClientRect();
     const box = note.getBoundingClientRect();
