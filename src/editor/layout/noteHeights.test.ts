@@ -62,3 +62,27 @@ describe("the height of each page's notes", () => {
     frame.remove();
   });
 });
+
+describe("a page's notes drawn again", () => {
+  const fresh = () => document.implementation.createHTMLDocument("");
+  const draw = (doc: Document, list: NoteEntry[]) => drawPageNotes(doc, list, "ltr", "Go", "Go to the text").outerHTML;
+  const first = [entry(10, "one <b>bold</b>", "1"), entry(40, "two", "2")];
+
+  it.each([
+    { what: "moved by an edit above them", next: [entry(12, "one <b>bold</b>", "1"), entry(42, "two", "2")] },
+    { what: "one of them edited", next: [entry(10, "one <b>bolder</b>", "1"), entry(40, "two", "2")] },
+    { what: "renumbered", next: [entry(10, "one <b>bold</b>", "2"), entry(40, "two", "3")] },
+    { what: "turned the other way", next: [{ ...entry(10, "one <b>bold</b>", "1"), dir: "rtl" as const }, entry(40, "two", "2")] },
+    { what: "one left out, one added", next: [entry(40, "two", "2"), entry(70, "three", "3")] },
+  ])("$what: drawn as a first drawing of them would be", ({ next }) => {
+    const doc = fresh();
+    const before = drawPageNotes(doc, first, "ltr", "Go", "Go to the text");
+    // What the page does to a drawing in place stays with that drawing.
+    before.querySelector<HTMLElement>(".page-note")!.style.marginTop = "9px";
+    before.querySelector(".page-note-body")!.textContent = "changed in place";
+    const want = draw(fresh(), next);
+    // Two drawings of the same notes, one on each of two pages, stand apart.
+    const [one, two] = [0, 1].map(() => drawPageNotes(doc, next, "ltr", "Go", "Go to the text"));
+    expect([one.outerHTML, two.outerHTML]).toEqual([want, want]);
+  });
+});

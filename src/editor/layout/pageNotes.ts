@@ -139,12 +139,29 @@ function notesHTML(body: Element): string {
   return copy.innerHTML;
 }
 
+// The notes drawn lately, by what they show. A page's notes are drawn again
+// whenever its gap changes, which an edit above them does to every later
+// page; reading a note's text anew is the dear part, a copy of the drawn
+// note is not. Bounded: past it, the notes are read anew once.
+const drawnNotes = new WeakMap<Document, Map<string, HTMLElement>>();
+const keptNotes = 512;
+
 /// Draws the notes of one page.
 export function drawPageNotes(doc: Document, entries: readonly NoteEntry[], uiDir: "ltr" | "rtl", goLabel: string, goTitle: string): HTMLElement {
   const box = doc.createElement("div");
   box.className = "page-notes";
   box.contentEditable = "false";
+  let drawn = drawnNotes.get(doc);
+  if (!drawn) drawnNotes.set(doc, (drawn = new Map()));
   for (const e of entries) {
+    const look = [e.number, e.dir, uiDir, goLabel, goTitle, e.body].join("\u0001");
+    const known = drawn.get(look);
+    if (known) {
+      const note = known.cloneNode(true) as HTMLElement;
+      note.dataset.pos = String(e.pos);
+      box.append(note);
+      continue;
+    }
     const note = doc.createElement("div");
     note.className = "page-note";
     note.dataset.pos = String(e.pos);
@@ -173,6 +190,8 @@ export function drawPageNotes(doc: Document, entries: readonly NoteEntry[], uiDi
     end.append(go);
     note.append(mark, body, end);
     box.append(note);
+    if (drawn.size >= keptNotes) drawn.clear();
+    drawn.set(look, note.cloneNode(true) as HTMLElement);
   }
   return box;
 }

@@ -1092,9 +1092,14 @@ class PaginationView {
     const skins: Skin[] = [];
     const torn: { from: number; to: number }[] = [];
     const candidates = layer ? tearCandidates(page) : [];
+    const set = paginationKey.getState(view.state) ?? DecorationSet.empty;
+    const marked = set.find(0, view.state.doc.content.size, (spec) => spec.key === "flow-skinned");
     if (candidates.length > 0) {
       const zoom = page.offsetWidth > 0 ? page.getBoundingClientRect().width / page.offsetWidth : 1;
-      page.classList.add("reading-split");
+      // Only a box hidden before reads otherwise than it looks; showing
+      // them all restyles the whole page twice, so it is done only then.
+      const reading = marked.length > 0;
+      if (reading) page.classList.add("reading-split");
       try {
         for (const el of candidates) {
           if (!drawsBox(el)) continue;
@@ -1102,18 +1107,16 @@ class PaginationView {
           const owned = nodeOfElement(view, el);
           if (!owned) continue;
           const { pos, node } = owned;
-                    const own = skinsOf(el, page, zoom, this.step);
+          const own = skinsOf(el, page, zoom, this.step);
           if (!own) continue;
           skins.push(...own);
           torn.push({ from: pos, to: pos + node.nodeSize });
         }
       } finally {
-        page.classList.remove("reading-split");
+        if (reading) page.classList.remove("reading-split");
       }
     }
     if (layer) paintSkins(layer, skins);
-    const set = paginationKey.getState(view.state) ?? DecorationSet.empty;
-    const marked = set.find(0, view.state.doc.content.size, (spec) => spec.key === "flow-skinned");
     const same = marked.length === torn.length && torn.every((t) => marked.some((d) => d.from === t.from && d.to === t.to));
     if (same) return;
     const next = set.remove(marked).add(view.state.doc, torn.map((t) => Decoration.node(t.from, t.to, { class: "flow-skinned" }, { key: "flow-skinned" })));
