@@ -25,6 +25,9 @@ const unbreakable = new Set(["heading", "math_display", "pagebreak", "figure", "
 /// One measured block with the element it was read from.
 export interface MeasuredBlock extends FlowBlock {
   el: HTMLElement;
+  /// Its drawn height, gaps inside it included, divided by the zoom: read
+  /// with its place, so that whoever keeps it need not lay the page out again.
+  drawnHeight?: number;
 }
 
 /// A gap drawn in the page: where it stands in the document and its height.
@@ -330,7 +333,7 @@ export function measureBlocks(
       }
     }
     const block = measuredBlock({
-      el, pos, end: pos + node.nodeSize, top, height,
+      el, pos, end: pos + node.nodeSize, top, height, drawnHeight: rect.height / zoom,
       isBreak: name === "pagebreak",
       breakToRight: name === "pagebreak" && node.attrs.kind === "cleardoublepage",
       isFill: name === "vspace" && node.attrs.size === "vfill",

@@ -691,7 +691,7 @@ class PaginationView {
       layout = reserved ? reserved.layout : layOut(area, blocks);
       // Read while the page is laid out for measuring: read after, each
       // height would lay the whole page out again.
-      if (columns > 1 || pushed) heights = new Map(blocks.map((b) => [b.el, b.el.offsetHeight]));
+      if (columns > 1 || pushed) heights = new Map(blocks.map((b) => [b.el, b.el.getBoundingClientRect().height / zoom]));
     } finally {
       if (columns > 1) page.classList.remove("laying-out");
       if (pushed) page.classList.remove("measuring-flow");
@@ -715,7 +715,7 @@ class PaginationView {
     const gapPages = new Set([...widgetGaps.map((g) => g.page), ...inLists]);
     const endNotes = [...byPage].filter(([p]) => !gapPages.has(p)).sort((a, b) => a[0] - b[0]).flatMap(([, list]) => list);
     const notesLook = [...byPage].sort((a, b) => a[0] - b[0]).map(([p, list]) => `${p}=${notesKey(list)}`).join("|");
-    this.heights = heights ?? new Map(blocks.map((b) => [b.el, b.el.offsetHeight]));
+    this.heights = heights ?? new Map(blocks.map((b) => [b.el, b.drawnHeight ?? b.el.getBoundingClientRect().height / zoom]));
     this.edited = null;
     const head = runningHead(view.state);
     const numbers = settings.lineNumbers ? lineNumbering(view, blocks, layout.fragments) : null;
@@ -970,14 +970,22 @@ class PaginationView {
         // Typing in a split block moves its lines between its pieces while
         // the block keeps its height.
         if (this.movedPieceIn(around.from, around.to)) return false;
-        return el.offsetHeight === h;
+        return this.sameHeight(el, h, pageZoomOf(this.view.dom as HTMLElement));
       }
       return false;
     }
+    const zoom = pageZoomOf(this.view.dom as HTMLElement);
     for (const [el, h] of this.heights) {
-      if (!el.isConnected || (el as HTMLElement).offsetHeight !== h) return false;
+      if (!el.isConnected || !this.sameHeight(el, h, zoom)) return false;
     }
     return true;
+  }
+
+  // Whether `el` is drawn as tall as `h` (divided by the zoom) still: within
+  // half a pixel, the rounding of a layout's own heights, so that a skipped
+  // block's written height (to a 64th) reads as the height it was written from.
+  private sameHeight(el: Element, h: number, zoom: number): boolean {
+    return Math.abs(el.getBoundingClientRect().height / zoom - h) < 0.5;
   }
 
   // Whether a moved piece of a split block is drawn inside from…to.
@@ -1194,6 +1202,8 @@ function withinColumn(doc: PMNode): (b: MeasuredBlock) => MeasuredBlock {
   };
 }
 
+// How much the page is scaled on screen (its drawn width over its own).
+const pageZoomOf = (page: HTMLElement) => (page.offsetWidth > 0 ? page.getBoundingClientRect().width / page.offsetWidth : 1);
 const drawnHeight = (d: Decoration) => Number((d.spec as { height?: number }).height ?? 0);
 const drawnPage = (d: Decoration) => Number((d.spec as { page?: number }).page ?? -1);
 const drawnNotes = (d: Decoration) => (d.spec as { notes?: readonly NoteEntry[] }).notes;
