@@ -9,6 +9,7 @@ import { fillKinds } from "../document/schema";
 import { pageZoom } from "../zoom/pageZoom";
 import { whenPagesSettle } from "./pagination";
 import { changeTouches } from "../document/changeTouches";
+import { pageZoomOf } from "./measureBlocks";
 
 const isFill = (node: PMNode) => node.type.name === "hspace" && fillKinds.has(node.attrs.size as string);
 
@@ -109,7 +110,7 @@ function measureFills(view: EditorView): boolean {
     return false;
   });
   if (blocks.length === 0) return true;
-  const zoom = page.offsetWidth > 0 ? page.getBoundingClientRect().width / page.offsetWidth : 1;
+  const zoom = pageZoomOf(page);
   page.classList.add("fills-measuring");
   for (const b of blocks) for (const f of b.fills) f.classList.add("fill-measuring");
   const widths = blocks.map((b) => {

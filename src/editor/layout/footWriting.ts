@@ -10,6 +10,7 @@ import { Decoration, DecorationSet, type EditorView } from "prosemirror-view";
 import { flashPlace } from "../navigation/navFlash";
 import { whenPagesSettle } from "./pagination";
 import { readSetting } from "../document/settings";
+import { pageZoomOf } from "./measureBlocks";
 
 export const footWritingKey = new PluginKey("tessarel-foot-writing");
 
@@ -68,10 +69,6 @@ function pointInBody(body: Element, x: number, y: number): number | null {
   const range = doc.caretRangeFromPoint?.(x, y);
   if (range && body.contains(range.startContainer)) return textOffset(body, range.startContainer, range.startOffset);
   return null;
-}
-
-function zoomOf(page: HTMLElement): number {
-  return page.offsetWidth > 0 ? page.getBoundingClientRect().width / page.offsetWidth : 1;
 }
 
 class FootWritingView {
@@ -153,7 +150,7 @@ class FootWritingView {
     }
     note.classList.add("edited");
     this.marked = true;
-    const zoom = zoomOf(page);
+    const zoom = pageZoomOf(page);
     const origin = page.getBoundingClientRect();
     const box = note.getBoundingClientRect();
     const rtl = getComputedStyle(note).direction === "rtl";

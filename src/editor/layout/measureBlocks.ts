@@ -22,6 +22,11 @@ const containers = new Set([
 // the printed page goes on with it at the next page's head.
 const unbreakable = new Set(["heading", "math_display", "pagebreak", "figure", "footnote", "note", "ert"]);
 
+/// How much the page is scaled on screen: its drawn width over its own.
+export function pageZoomOf(page: HTMLElement): number {
+  return page.offsetWidth > 0 ? page.getBoundingClientRect().width / page.offsetWidth : 1;
+}
+
 /// One measured block with the element it was read from.
 export interface MeasuredBlock extends FlowBlock {
   el: HTMLElement;

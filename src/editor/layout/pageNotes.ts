@@ -9,6 +9,7 @@ import { blockHolds } from "../document/blockHolds";
 import { firstStrongDir } from "../language/letters";
 import { areaBox, type AreaSettings, type Layout } from "./pageFlow";
 import { flattenDrawings } from "../mathcore/surface/drawingRoot";
+import { pageZoomOf } from "./measureBlocks";
 
 /// One footnote as the foot of its page shows it.
 export interface NoteEntry {
@@ -281,7 +282,7 @@ const shareKey = (e: NoteEntry) => `${e.number}:${e.dir}:${e.body}`;
 /// margin moves no other box (each stands in a gap of its own height, or
 /// last), so every box is read before any is moved: one layout, not one a box.
 export function pushNotesToFoot(page: HTMLElement, area: { step: number; height: number; margin: number }): void {
-  const zoom = page.offsetWidth > 0 ? page.getBoundingClientRect().width / page.offsetWidth : 1;
+  const zoom = pageZoomOf(page);
   const origin = page.getBoundingClientRect().top;
   const moves: [HTMLElement, string][] = [];
   page.querySelectorAll<HTMLElement>(".page-notes").forEach((box) => {

@@ -8,7 +8,7 @@ import { Plugin, PluginKey, type EditorState, type Transaction } from "prosemirr
 import { Decoration, DecorationSet, type EditorView } from "prosemirror-view";
 import { readSettings, type DocSettings } from "../document/settings";
 import { isFreeWriting, subscribeFreeWriting } from "./freeWriting";
-import { MeasureCache, measureBlocks, readBlockAfresh, readLinesAhead, type MeasuredBlock } from "./measureBlocks";
+import { MeasureCache, measureBlocks, pageZoomOf, readBlockAfresh, readLinesAhead, type MeasuredBlock } from "./measureBlocks";
 import { formulaCutOf } from "../formulas/formulaCuts";
 import { areaBox, layOut, layoutGaps, type AreaSettings, type Fragment, type Gap } from "./pageFlow";
 import { pageStyle, writePageStyle } from "./pageStyle";
@@ -511,7 +511,7 @@ class PaginationView {
     // a later request joins) would leave a long page with none ever skipped.
     this.wholePassOwed = true;
     const page = this.view.dom as HTMLElement;
-    const zoom = page.offsetWidth > 0 ? page.getBoundingClientRect().width / page.offsetWidth : 1;
+    const zoom = pageZoomOf(page);
     const near = stagedRedraw && this.skipped.any ? this.nearView(this.step, zoom) : null;
     if (near) this.skipped.redrawAll(near.from, near.to);
     else this.skipped.showAll();
@@ -537,7 +537,7 @@ class PaginationView {
     const pane = this.pane;
     if (!pane) return;
     const page = this.view.dom as HTMLElement;
-    const zoom = page.offsetWidth > 0 ? page.getBoundingClientRect().width / page.offsetWidth : 1;
+    const zoom = pageZoomOf(page);
     const k = Math.min(this.pages, Math.max(1, Math.floor(n)));
     const sheetTop = page.getBoundingClientRect().top + (k - 1) * this.step * zoom;
     const top = pane.scrollTop + sheetTop - pane.getBoundingClientRect().top - 24;
@@ -551,7 +551,7 @@ class PaginationView {
     const pane = this.pane;
     if (!pane || page.offsetParent === null) return;
     const box = pane.getBoundingClientRect();
-    const zoom = page.offsetWidth > 0 ? page.getBoundingClientRect().width / page.offsetWidth : 1;
+    const zoom = pageZoomOf(page);
     let y = box.top + box.height / 2;
     if (this.view.hasFocus()) {
       try {
@@ -606,7 +606,7 @@ class PaginationView {
     const page = view.dom as HTMLElement;
     if (this.destroyed || !page.isConnected || page.offsetParent === null) return;
     const settings = readSettings(view.state.doc.attrs);
-    const zoom = page.offsetWidth > 0 ? page.getBoundingClientRect().width / page.offsetWidth : 1;
+    const zoom = pageZoomOf(page);
     const free = isFreeWriting();
     const pane = page.closest(".editor-wrap") as HTMLElement | null;
     pane?.classList.toggle("free-writing", free);
@@ -809,7 +809,7 @@ class PaginationView {
   private readLinesAhead(els: readonly HTMLElement[]): void {
     const view = this.view;
     const page = view.dom as HTMLElement;
-    const zoom = page.offsetWidth > 0 ? page.getBoundingClientRect().width / page.offsetWidth : 1;
+    const zoom = pageZoomOf(page);
     for (const el of els) {
       const node = this.farNodeOf(el);
       if (node) readLinesAhead(view, el, node, this.readings, zoom);
@@ -821,7 +821,7 @@ class PaginationView {
   private reread(els: readonly HTMLElement[]): (number | null)[] {
     const view = this.view;
     const page = view.dom as HTMLElement;
-    const zoom = page.offsetWidth > 0 ? page.getBoundingClientRect().width / page.offsetWidth : 1;
+    const zoom = pageZoomOf(page);
     return els.map((el) => {
       const node = this.farNodeOf(el);
       if (!node || !drawsOnlyText(node)) return null;
@@ -851,7 +851,7 @@ class PaginationView {
   private showNearView(): void {
     if (!this.skipped.any) return;
     const page = this.view.dom as HTMLElement;
-    const zoom = page.offsetWidth > 0 ? page.getBoundingClientRect().width / page.offsetWidth : 1;
+    const zoom = pageZoomOf(page);
     const near = this.nearView(this.step, zoom);
     if (near) this.skipped.showBetween(near.from, near.to);
   }
@@ -871,7 +871,7 @@ class PaginationView {
   private nearPass(area: AreaSettings, notes: readonly NoteEntry[]): boolean {
     const view = this.view;
     const page = view.dom as HTMLElement;
-    const zoom = page.offsetWidth > 0 ? page.getBoundingClientRect().width / page.offsetWidth : 1;
+    const zoom = pageZoomOf(page);
     const set = paginationKey.getState(view.state);
     const sheets = set?.find(0, 0, (spec) => typeof spec.key === "string" && spec.key.startsWith("sheets:")) ?? [];
     if (sheets.length === 0 || area.columns !== 1) return false;
@@ -1103,7 +1103,7 @@ class PaginationView {
     const set = paginationKey.getState(view.state) ?? DecorationSet.empty;
     const marked = set.find(0, view.state.doc.content.size, (spec) => spec.key === "flow-skinned");
     if (candidates.length > 0) {
-      const zoom = page.offsetWidth > 0 ? page.getBoundingClientRect().width / page.offsetWidth : 1;
+      const zoom = pageZoomOf(page);
       // Only a box hidden before reads otherwise than it looks; showing
       // them all restyles the whole page twice, so it is done only then.
       const reading = marked.length > 0;
@@ -1202,8 +1202,6 @@ function withinColumn(doc: PMNode): (b: MeasuredBlock) => MeasuredBlock {
   };
 }
 
-// How much the page is scaled on screen (its drawn width over its own).
-const pageZoomOf = (page: HTMLElement) => (page.offsetWidth > 0 ? page.getBoundingClientRect().width / page.offsetWidth : 1);
 const drawnHeight = (d: Decoration) => Number((d.spec as { height?: number }).height ?? 0);
 const drawnPage = (d: Decoration) => Number((d.spec as { page?: number }).page ?? -1);
 const drawnNotes = (d: Decoration) => (d.spec as { notes?: readonly NoteEntry[] }).notes;
