@@ -1085,4 +1085,42 @@ describe("pages", { timeout: 90000 }, () => {
     if (after.chosen) assert.ok(after.chosen.top < after.bottom && after.chosen.bottom > after.top, JSON.stringify(after));
     else assert.ok(after.caretTop >= after.top && after.caretTop < after.bottom, JSON.stringify(after));
   });
+
+  // Every box of the page read with its blocks laid out apart, as the page
+  // lays them out, and again with none laid out apart: the kinds of block
+  // that were, and the boxes that stood elsewhere the second time.
+  const placesLaidApart = () =>
+    page.evaluate(() => {
+      const text = document.querySelector(".ProseMirror");
+      const boxes = [...text.querySelectorAll("*")];
+      const read = () => boxes.map((e) => e.getBoundingClientRect()).map((r) => [r.left, r.top, r.width, r.height]);
+      const apart = read();
+      const kinds = new Set([...text.children].filter((c) => getComputedStyle(c).contain !== "none").map((c) => c.classList[0] ?? c.tagName));
+      const together = document.createElement("style");
+      together.textContent = ".page > * { contain: none !important; }";
+      document.head.append(together);
+      const moved = [];
+      read().forEach((r, i) => {
+        const by = Math.max(...r.map((v, k) => Math.abs(v - apart[i][k])));
+        if (by > 0.01) moved.push(`${boxes[i].tagName}.${boxes[i].classList[0] ?? ""} by ${by.toFixed(2)} px`);
+      });
+      together.remove();
+      return { kinds: [...kinds], moved: moved.slice(0, 5), count: moved.length };
+    });
+
+  it("laying its blocks out apart moves no box of a long imported document, nor of a paragraph whose margin note runs on below it", async () => {
+    await fresh();
+    await page.evaluate((text) => window.sheetTest.loadLyx(text), readFileSync("/usr/share/lyx/doc/Math.lyx", "utf8"));
+    await settled();
+    const manual = await placesLaidApart();
+    // Lists, notes and the rest stand in the manual between the tables,
+    // formulas and printed lists laid out apart.
+    for (const kind of ["doc-p", "tableWrapper", "doc-table-float", "math-core", "doc-indexlist"]) assert.ok(manual.kinds.includes(kind), JSON.stringify(manual));
+    assert.deepEqual(manual.moved, [], `${manual.count} boxes moved`);
+    const note = { type: "marginal", attrs: { open: false }, content: [{ type: "text", text: "A note in the margin long enough to run over many of its narrow lines, down past the end of its paragraph." }] };
+    await load([para("Notes"), { type: "paragraph", attrs: {}, content: [{ type: "text", text: "Short." }, note] }, para("The next paragraph."), para("And one more.")]);
+    const noted = await placesLaidApart();
+    assert.ok(noted.kinds.includes("doc-p"), JSON.stringify(noted));
+    assert.deepEqual(noted.moved, [], `${noted.count} boxes moved`);
+  });
 });
