@@ -85,7 +85,10 @@ export class TableButtons {
   private hide(): void {
     if (this.hideTimer) clearTimeout(this.hideTimer);
     this.hideTimer = null;
-    this.row.hidden = this.column.hidden = this.guide.hidden = true;
+    // Every change of the document hides them, each key typed too: those
+    // hidden already are left alone, since writing the attribute again,
+    // unchanged, still costs the engine its work on every key.
+    for (const el of [this.row, this.column, this.guide]) if (!el.hidden) el.hidden = true;
     this.offers = { row: null, column: null };
   }
 
