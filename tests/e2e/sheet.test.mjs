@@ -1123,4 +1123,34 @@ describe("pages", { timeout: 90000 }, () => {
     assert.ok(noted.kinds.includes("doc-p"), JSON.stringify(noted));
     assert.deepEqual(noted.moved, [], `${noted.count} boxes moved`);
   });
+
+  it("laying its blocks out apart moves no footnote being written over its copy at the foot, in a paragraph or a table", async () => {
+    const footnote = (t) => ({ type: "footnote", content: [{ type: "text", text: t }] });
+    const withNote = (t) => ({ type: "paragraph", attrs: {}, content: [{ type: "text", text: "A sentence with a note" }, footnote(t)] });
+    const cell = (content) => ({ type: "table_cell", content });
+    for (const [where, block] of [
+      ["a paragraph", withNote("In the text.")],
+      ["a table", { type: "table", content: [{ type: "table_row", content: [cell([para("Beside it")]), cell([withNote("In a cell.")])] }] }],
+    ]) {
+      await fresh();
+      await load([para("Notes at the foot"), para("Before it."), block, para("After it.")]);
+      const written = await page.evaluate(async () => {
+        const { view } = window.sheetTest.ops;
+        const { TextSelection } = window.sheetTest.pm;
+        let at = null;
+        view.state.doc.descendants((n, pos) => {
+          if (n.type.name === "footnote") at = pos + 3;
+          return at === null;
+        });
+        view.focus();
+        view.dispatch(view.state.tr.setSelection(TextSelection.create(view.state.doc, at)));
+        await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+        const body = document.querySelector(".inset-footnote.at-foot > .inset-body");
+        return body ? getComputedStyle(body).position : null;
+      });
+      assert.equal(written, "absolute", `the footnote in ${where} is written over its copy`);
+      const laid = await placesLaidApart();
+      assert.deepEqual(laid.moved, [], `in ${where}: ${laid.count} boxes moved`);
+    }
+  });
 });
