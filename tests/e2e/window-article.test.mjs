@@ -16,7 +16,7 @@ import { tmpdir } from "node:os";
 import path from "node:path";
 import { after, before, describe, it } from "./limits.mjs";
 import { By, Key, Origin } from "selenium-webdriver";
-import { endApp, programsOf, repoRoot, runGroup, sessionHome, startApp, typeIntoDialog, waitFor, windowTitles } from "./window-harness.mjs";
+import { endApp, programsOf, repoRoot, runGroup, sessionHome, startApp, typeIntoDialog, waitFor, whenStill, windowTitles } from "./window-harness.mjs";
 
 const output = path.resolve(repoRoot, process.env.TESSAREL_BUILD_DIR ?? "build", "e2e-output", "window-article");
 
@@ -297,9 +297,12 @@ describe("a scientific article in the window", { timeout: 900000 }, () => {
       return p;`);
     await line.click();
     await type(driver, Key.END, Key.ENTER);
-    await button.click();
+    // The toolbar fits itself again, over some frames, when Settings close
+    // and when the caret's place changes: a click aimed before it stands
+    // still may land beside the button on a busy machine.
+    await (await whenStill(driver, button)).click();
     await waitFor("the code panel to take the keys", () => driver.executeScript(`return document.activeElement?.classList.contains("figure-code-text")`), 5000).catch(async (e) =>
-      assert.fail(`${e.message}: ${JSON.stringify({ drawn: await drawn(driver), said: await notices(driver) })}`),
+      assert.fail(`${e.message}: ${JSON.stringify({ said: await notices(driver), focused: await driver.executeScript(`return document.activeElement?.outerHTML.slice(0, 120)`), figures: (await drawn(driver)).figures })}`),
     );
     await type(driver, tikz);
     const waiting = await driver.executeScript(`return document.querySelector(${JSON.stringify(view + " .figure-code-status")})?.textContent`);
