@@ -8,7 +8,8 @@ import { EditorView } from "prosemirror-view";
 import { schema } from "../document/schema";
 import { setSettings } from "../document/settingCommands";
 import { EditorCore } from "./editorCore";
-import { formulaSpacingKey } from "../formulas/formulaSpacingPlugin";
+import { undo } from "prosemirror-history";
+import { formulaSpacingKey, spacingDecorations } from "../formulas/formulaSpacingPlugin";
 import { pasteReference } from "./pastePlugin";
 import { p } from "../document/testDocuments";
 
@@ -51,6 +52,51 @@ describe("the spacing handed to displayed formulas", () => {
     const texts: string[] = [];
     core.state.doc.descendants((node) => void (node.type.name === "math_display" && texts.push(node.attrs.tex)));
     expect(texts).toEqual(["a\\\\b", "c\\\\d", "e"]);
+  });
+});
+
+describe("the spacing kept across changes", () => {
+  // Each change leaves the spacing a full count of the changed document gives.
+  it("matches a full count after typing beside a formula, in a box holding one, and after changes to formulas and settings", () => {
+    const note = (...blocks: PMNode[]) => n.note.create(null, blocks);
+    const { core } = drawn(n.doc.create({ mathRowGap: "1.5x", fontSize: 12 }, [p("Before"), display("a\\\\b"), note(p("Inside"), display("c\\\\d")), p("After")]));
+    const run = (tr: ReturnType<typeof core.state.tr.insertText>) => core.apply(tr);
+    const at = (text: string) => {
+      let found = -1;
+      core.state.doc.descendants((node, pos) => {
+        if (found < 0 && node.isTextblock && node.textContent === text) found = pos + 1;
+        return found < 0;
+      });
+      return found;
+    };
+    const formulaAt = (tex: string) => {
+      let found = -1;
+      core.state.doc.descendants((node, pos) => {
+        if (found < 0 && node.type.name === "math_display" && node.attrs.tex === tex) found = pos;
+        return found < 0;
+      });
+      return found;
+    };
+    const steps: [string, () => void][] = [
+      ["typing before the first formula", () => run(core.state.tr.insertText("x", at("Before")))],
+      ["typing in the box that holds a formula", () => run(core.state.tr.insertText("y", at("Inside")))],
+      ["a formula's own spacing", () => run(core.state.tr.setNodeAttribute(formulaAt("c\\\\d"), "rowGap", "18pt"))],
+      ["a new formula", () => run(core.state.tr.insert(core.state.doc.content.size, display("e\\\\f")))],
+      ["the document's setting", () => setSettings({ fontSize: 11 })(core.state, run)],
+      ["a formula taken out", () => { const pos = formulaAt("a\\\\b"); run(core.state.tr.delete(pos, pos + core.state.doc.nodeAt(pos)!.nodeSize)); }],
+      ["undone", () => undo(core.state, run)],
+      ["typing after the last formula", () => run(core.state.tr.insertText("z", at("xBefore") + 1))],
+    ];
+    const listed = (set: ReturnType<typeof spacingDecorations>) => set.find().map((d) => [d.from, d.to, d.spec]);
+    const full = () => listed(spacingDecorations(core.state.doc));
+    const kept = () => listed(formulaSpacingKey.getState(core.state)!);
+    for (const [what, step] of steps) {
+      const before = core.state.doc;
+      step();
+      expect(core.state.doc, what).not.toBe(before);
+      expect(kept(), what).toEqual(full());
+    }
+    expect(full().length).toBeGreaterThan(1);
   });
 });
 

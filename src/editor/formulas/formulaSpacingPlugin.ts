@@ -7,7 +7,7 @@ import type { Node as PMNode } from "prosemirror-model";
 import { Plugin, PluginKey } from "prosemirror-state";
 import { Decoration, DecorationSet } from "prosemirror-view";
 import { spacingOf } from "./formulaSpacing";
-import { isPlainTyping } from "../document/plainTyping";
+import { changeTouches } from "../document/changeTouches";
 
 export const formulaSpacingKey = new PluginKey<DecorationSet>("tessarel-formula-spacing");
 
@@ -23,13 +23,19 @@ export function spacingDecorations(doc: PMNode): DecorationSet {
   return DecorationSet.create(doc, decorations);
 }
 
-/// The plugin: recomputed on every change but plain typing in a paragraph, which only moves them.
+const isDisplayedFormula = (node: PMNode) => node.type.name === "math_display";
+
+/// The plugin: recomputed when a change reaches a top-level block holding a
+/// displayed formula, before or after it, or the document's settings; any
+/// other change only moves them. A formula's spacing is its own and the
+/// document's, so no neighbour decides it.
 export function formulaSpacingPlugin(): Plugin<DecorationSet> {
   return new Plugin<DecorationSet>({
     key: formulaSpacingKey,
     state: {
       init: (_, state) => spacingDecorations(state.doc),
-      apply: (tr, set) => (!tr.docChanged ? set : isPlainTyping(tr) ? set.map(tr.mapping, tr.doc) : spacingDecorations(tr.doc)),
+      apply: (tr, set) =>
+        !tr.docChanged ? set : changeTouches(tr, isDisplayedFormula, { beside: false }) ? spacingDecorations(tr.doc) : set.map(tr.mapping, tr.doc),
     },
     props: { decorations: (state) => formulaSpacingKey.getState(state) },
   });
