@@ -87,6 +87,43 @@ describe("the direction map", () => {
     expect([...directionMap(pinned).scripts.values()]).toEqual(["ar", "ar"]);
   });
 
+  it("after each change, reads as the map of the same document made afresh", () => {
+    const table = schema.node("table", null, [schema.node("table_row", null, [schema.node("table_cell", null, [f("t")])])]);
+    let doc = docOf([f("0"), p("שלום"), f("a"), ol({}, item(f("b"))), table, figure("auto", ""), p("Hello"), f("c")]);
+    // Nodes made anew from the document's JSON share nothing kept.
+    const fresh = (d: PMNode) => directionMap(schema.nodeFromJSON(d.toJSON()));
+    const read = (m: ReturnType<typeof directionMap>) => ({ base: m.base, dirs: [...m.dirs], scripts: [...m.scripts] });
+    const textAt = (text: string) => {
+      let found = -1;
+      doc.descendants((node, pos) => {
+        if (found < 0 && node.isTextblock && node.textContent === text) found = pos + 1;
+        return found < 0;
+      });
+      return found;
+    };
+    const startOf = (index: number) => {
+      let at = 0;
+      for (let k = 0; k < index; k++) at += doc.child(k).nodeSize;
+      return at;
+    };
+    const tr = () => EditorState.create({ doc }).tr;
+    const edits: [string, () => PMNode][] = [
+      // The letterless blocks after it turn, though none of them changed.
+      ["the Hebrew paragraph made English", () => tr().insertText("Hi", textAt("שלום"), textAt("שלום") + "שלום".length).doc],
+      ["back to Hebrew", () => tr().insertText("שלום", textAt("Hi"), textAt("Hi") + 2).doc],
+      ["a letter typed in the English paragraph", () => tr().insertText("x", textAt("Hello")).doc],
+      ["a new Arabic paragraph before the list", () => tr().insert(startOf(3), p("مرحبا")).doc],
+      // The letterless first block follows the document's language.
+      ["the document's language", () => tr().setDocAttribute("docLanguage", "he").doc],
+      ["the Hebrew paragraph taken out", () => tr().delete(startOf(1), startOf(2)).doc],
+    ];
+    for (const [what, edit] of edits) {
+      directionMap(doc);
+      doc = edit();
+      expect(read(directionMap(doc)), what).toEqual(read(fresh(doc)));
+    }
+  });
+
   it("is computed once per document", () => {
     const doc = docOf([p("שלום")]);
     expect(directionMap(doc)).toBe(directionMap(doc));

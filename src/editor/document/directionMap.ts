@@ -1,7 +1,9 @@
 /// The direction map of a document: for every block, list, list item, table
 /// and box the direction it is drawn in, and for every text block its
 /// script. Computed in one walk in document order and cached by the
-/// document's identity. Pure: no DOM.
+/// document's identity; each top-level block's part of it is kept with the
+/// block, so that a change walks again only the blocks it replaced and
+/// those whose text before them now ends in another script. Pure: no DOM.
 import type { Node as PMNode } from "prosemirror-model";
 import { firstStrongDir, scriptDir, textScript, type TextDir, type TextScript } from "../language/letters";
 import { readSetting } from "./settings";
@@ -14,9 +16,89 @@ export interface DirectionMap {
   /// The base direction: left to right for English, else right to left.
   readonly base: TextDir;
   /// The drawn direction of each node that takes one.
-  readonly dirs: ReadonlyMap<number, TextDir>;
+  readonly dirs: PlacedValues<TextDir>;
   /// The script of each text block.
+  readonly scripts: PlacedValues<TextScript>;
+}
+
+/// Values by the start position of their node, read in document order.
+export interface PlacedValues<T> extends Iterable<[number, T]> {
+  get(pos: number): T | undefined;
+  values(): IterableIterator<T>;
+  /// The values a change may have turned, with whether each lies in
+  /// [from, to): every one there, and elsewhere those that differ from
+  /// `before`'s at the same place before the change (`shift`: how much the
+  /// change grew the document).
+  turned(before: PlacedValues<T>, from: number, to: number, shift: number): Iterable<[number, T, boolean]>;
+}
+
+/// What the walk found in one top-level block, by position from its start,
+/// and the script of the last text block it ends with (what a letterless
+/// block after it follows).
+interface Part {
+  readonly dirs: ReadonlyMap<number, TextDir>;
   readonly scripts: ReadonlyMap<number, TextScript>;
+  readonly lastOut: TextScript | null;
+}
+
+/// The parts of a document's top-level blocks, looked up by position.
+class PartValues<T> implements PlacedValues<T> {
+  constructor(
+    private readonly starts: readonly number[],
+    private readonly parts: readonly ReadonlyMap<number, T>[],
+  ) {}
+
+  get(pos: number): T | undefined {
+    const i = this.blockAt(pos);
+    return i < 0 ? undefined : this.parts[i].get(pos - this.starts[i]);
+  }
+
+  /// The index of the last block that starts at or before `pos`, or -1.
+  private blockAt(pos: number): number {
+    const { starts } = this;
+    let lo = 0;
+    let hi = starts.length - 1;
+    if (hi < 0 || pos < starts[0]) return -1;
+    while (lo < hi) {
+      const mid = (lo + hi + 1) >> 1;
+      if (starts[mid] <= pos) lo = mid;
+      else hi = mid - 1;
+    }
+    return lo;
+  }
+
+  *turned(before: PlacedValues<T>, from: number, to: number, shift: number): IterableIterator<[number, T, boolean]> {
+    const old = before instanceof PartValues ? (before as PartValues<T>) : null;
+    // The block of `old` at the place before the change, found walking on
+    // with `i`: the places before the change only grow with it.
+    let j = 0;
+    for (let i = 0; i < this.parts.length; i++) {
+      const start = this.starts[i];
+      const part = this.parts[i];
+      const end = i + 1 < this.starts.length ? this.starts[i + 1] : Infinity;
+      if (old && (end <= from || start >= to)) {
+        // The same part at the same place before the change (a block it
+        // left, over the same text before it): every value is as it was.
+        const was = start < from ? start : start - shift;
+        while (j + 1 < old.starts.length && old.starts[j + 1] <= was) j++;
+        if (old.starts[j] === was && old.parts[j] === part) continue;
+      }
+      for (const [at, v] of part) {
+        const pos = start + at;
+        const inside = pos >= from && pos < to;
+        if (!inside && before.get(pos < from ? pos : pos - shift) === v) continue;
+        yield [pos, v, inside];
+      }
+    }
+  }
+
+  *[Symbol.iterator](): IterableIterator<[number, T]> {
+    for (let i = 0; i < this.parts.length; i++) for (const [at, v] of this.parts[i]) yield [this.starts[i] + at, v];
+  }
+
+  *values(): IterableIterator<T> {
+    for (const part of this.parts) yield* part.values();
+  }
 }
 
 const lists = new Set(["bullet_list", "ordered_list", "list_item"]);
@@ -112,63 +194,94 @@ export function directionMap(doc: PMNode): DirectionMap {
   return map;
 }
 
+// Each top-level block's last part, with what the walk depended on besides
+// the block: the document's language and the script the text before it
+// ended in.
+const partCache = new WeakMap<PMNode, { language: TextScript; lastIn: TextScript | null; part: Part }>();
+
 function computeDirectionMap(doc: PMNode): DirectionMap {
   const language = documentLanguage(doc, { docLanguage: readSetting(doc.attrs, "docLanguage") });
   const base: TextDir = scriptDir(language);
+  const starts: number[] = [];
+  const parts: Part[] = [];
+  let last: TextScript | null = null;
+  doc.forEach((block, offset) => {
+    const kept = partCache.get(block);
+    let part: Part;
+    if (kept && kept.language === language && kept.lastIn === last) part = kept.part;
+    else {
+      part = walkBlock(block, language, last);
+      partCache.set(block, { language, lastIn: last, part });
+    }
+    starts.push(offset);
+    parts.push(part);
+    last = part.lastOut;
+  });
+  return {
+    language,
+    base,
+    dirs: new PartValues(starts, parts.map((p) => p.dirs)),
+    scripts: new PartValues(starts, parts.map((p) => p.scripts)),
+  };
+}
+
+/// The walk over one top-level block, its positions from the block's start,
+/// given the script the text before it ends in.
+function walkBlock(block: PMNode, language: TextScript, lastIn: TextScript | null): Part {
+  const base: TextDir = scriptDir(language);
   const dirs = new Map<number, TextDir>();
   const scripts = new Map<number, TextScript>();
-  let last: TextScript | null = null;
+  let last: TextScript | null = lastIn;
   const lastDir = (): TextDir | null => (last ? scriptDir(last) : null);
   const rtlFallback = (): TextScript => (last && last !== "en" ? last : language !== "en" ? language : "he");
 
   // `listDir`: the direction of the nearest list around; `inItem`: whether
   // the parent is a list item; `caption`: the float's caption language.
-  const walk = (parent: PMNode, offset: number, listDir: TextDir | null, inItem: boolean, captionLang: string | null) => {
-    parent.forEach((child, childOffset) => {
-      const pos = offset + childOffset;
-      const name = child.type.name;
-      if (name === "code_block") return;
-      if (lists.has(name)) {
-        let d = keptTextDir(child, listTextDir);
-        if (!d && name === "ordered_list" && child.attrs.label === "hebrew") d = "rtl";
-        d = d ?? listDir ?? lastDir() ?? base;
-        dirs.set(pos, d);
-        walk(child, pos + 1, d, name === "list_item", null);
-        return;
+  const walk = (parent: PMNode, offset: number, listDir: TextDir | null, inItem: boolean, captionLang: string | null) =>
+    parent.forEach((child, childOffset) => visit(child, offset + childOffset, listDir, inItem, captionLang));
+  const visit = (child: PMNode, pos: number, listDir: TextDir | null, inItem: boolean, captionLang: string | null) => {
+    const name = child.type.name;
+    if (name === "code_block") return;
+    if (lists.has(name)) {
+      let d = keptTextDir(child, listTextDir);
+      if (!d && name === "ordered_list" && child.attrs.label === "hebrew") d = "rtl";
+      d = d ?? listDir ?? lastDir() ?? base;
+      dirs.set(pos, d);
+      walk(child, pos + 1, d, name === "list_item", null);
+      return;
+    }
+    if (tableLike.has(name)) {
+      dirs.set(pos, keptTextDir(child, tableTextDir) ?? lastDir() ?? base);
+      walk(child, pos + 1, null, false, null);
+      return;
+    }
+    if (child.isTextblock) {
+      const p = pinned(child);
+      const own = ownScript(child);
+      let script: TextScript | null = null;
+      if (name === "caption" && (captionLang === "he" || captionLang === "en" || captionLang === "ar")) script = captionLang;
+      else if (p === "ltr") script = "en";
+      else if (p === "rtl") script = own === "he" || own === "ar" ? own : rtlFallback();
+      else script = own;
+      let d: TextDir;
+      if (script) {
+        d = scriptDir(script);
+        last = script;
+        scripts.set(pos, script);
+      } else {
+        d = (inItem ? listDir : null) ?? lastDir() ?? base;
+        const near = last ?? language;
+        scripts.set(pos, scriptDir(near) === d ? near : d === "ltr" ? "en" : rtlFallback());
       }
-      if (tableLike.has(name)) {
-        dirs.set(pos, keptTextDir(child, tableTextDir) ?? lastDir() ?? base);
-        walk(child, pos + 1, null, false, null);
-        return;
-      }
-      if (child.isTextblock) {
-        const p = pinned(child);
-        const own = ownScript(child);
-        let script: TextScript | null = null;
-        if (name === "caption" && (captionLang === "he" || captionLang === "en" || captionLang === "ar")) script = captionLang;
-        else if (p === "ltr") script = "en";
-        else if (p === "rtl") script = own === "he" || own === "ar" ? own : rtlFallback();
-        else script = own;
-        let d: TextDir;
-        if (script) {
-          d = scriptDir(script);
-          last = script;
-          scripts.set(pos, script);
-        } else {
-          d = (inItem ? listDir : null) ?? lastDir() ?? base;
-          const near = last ?? language;
-          scripts.set(pos, scriptDir(near) === d ? near : d === "ltr" ? "en" : rtlFallback());
-        }
-        dirs.set(pos, d);
-        return;
-      }
-      if (child.childCount > 0 && !child.isLeaf) {
-        walk(child, pos + 1, null, false, floats.has(name) ? String(child.attrs.captionLang ?? "auto") : null);
-      }
-    });
+      dirs.set(pos, d);
+      return;
+    }
+    if (child.childCount > 0 && !child.isLeaf) {
+      walk(child, pos + 1, null, false, floats.has(name) ? String(child.attrs.captionLang ?? "auto") : null);
+    }
   };
-  walk(doc, 0, null, false, null);
-  return { language, base, dirs, scripts };
+  visit(block, 0, null, false, null);
+  return { dirs, scripts, lastOut: last };
 }
 
 /// The drawn direction of the text block that ends at `$pos`'s depth

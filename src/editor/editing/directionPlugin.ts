@@ -201,9 +201,7 @@ function writeDirections(view: EditorView, prev: EditorState | null): void {
   const from = span ? span.from : -1;
   const to = span ? span.to : -1;
   const shift = span ? span.shift : 0;
-  for (const [pos, dir] of map.dirs) {
-    const inside = pos >= from && pos < to;
-    if (!inside && before.dirs.get(pos < from ? pos : pos - shift) === dir) continue;
+  for (const [pos, dir] of map.dirs.turned(before.dirs, from, to, shift)) {
     const node = doc.nodeAt(pos);
     if (!node || !directed.has(node.type.name)) continue;
     const el = view.nodeDOM(pos);
@@ -265,9 +263,7 @@ function drawChange(before: Drawn, tr: Transaction, endMarker: boolean): Drawn {
   let set = before.set.map(tr.mapping, doc);
   const stale: Decoration[] = set.find(from, to).filter((d) => d.from < to && d.to > from);
   const fresh: Decoration[] = [];
-  for (const [pos, dir] of map.dirs) {
-    const inside = pos >= from && pos < to;
-    if (!inside && before.map.dirs.get(pos < from ? pos : pos - shift) === dir) continue;
+  for (const [pos, dir, inside] of map.dirs.turned(before.map.dirs, from, to, shift)) {
     const node = doc.nodeAt(pos);
     if (!node || directed.has(node.type.name)) continue;
     if (!inside) stale.push(...set.find(pos, pos + node.nodeSize).filter((d) => d.from === pos && d.to === pos + node.nodeSize));
