@@ -55,9 +55,14 @@ export class ContentsView implements NodeView {
       this.drawnFor = key;
       this.shell.list.replaceChildren(...(rows.length ? rows.map((r, i) => this.rowElement(doc, r, i)) : [emptyLine(doc, listText("nothingListed"))]));
     } else {
-      // The same rows: only what they show is brought up to date.
+      // The same rows: only what they show is brought up to date, and only
+      // where it differs from what they were drawn with (a key typed
+      // elsewhere moves every entry and changes none).
+      const list = this.shell.list.children;
       rows.forEach((r, i) => {
-        const el = this.shell.list.children[i] as HTMLElement | undefined;
+        const was = this.rows[i];
+        if (was && was.number === r.number && was.text === r.text && was.page === r.page && was.depth === r.depth) return;
+        const el = list[i] as HTMLElement | undefined;
         if (el) this.fill(el, r);
       });
     }

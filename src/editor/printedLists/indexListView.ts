@@ -63,6 +63,9 @@ export class IndexListView implements NodeView {
   // The term and sub-entry rows drawn, and what each prints and goes to, in one order.
   private rowEls: HTMLElement[] = [];
   private rows: RowData[] = [];
+  // Each row's pages element and the pages it prints, in the same order.
+  private pageEls: HTMLElement[] = [];
+  private pageTexts: string[] = [];
   private shape = "";
 
   constructor(node: PMNode, view: EditorView, decorations: readonly Decoration[]) {
@@ -90,6 +93,8 @@ export class IndexListView implements NodeView {
     if (shape !== this.shape) {
       this.shape = shape;
       this.rowEls = [];
+      this.pageEls = [];
+      this.pageTexts = [];
       const doc = this.dom.ownerDocument;
       const drawn: HTMLElement[] = [];
       for (const g of groups) {
@@ -101,23 +106,29 @@ export class IndexListView implements NodeView {
       this.shell.list.replaceChildren(...(drawn.length ? drawn : [emptyLine(doc, listText("nothingIndexed"))]));
     }
     // Uses move with the text: the rows print and go to where they are now.
+    // A row is written only when its pages differ from those it printed.
     this.rows = rowData(groups);
     this.rows.forEach((r, i) => {
-      const pages = this.rowEls[i]?.querySelector(":scope > .doc-index-pages");
-      if (pages) setText(pages, pagesText(r.uses.map((u) => u.pos), pageOf));
+      const text = pagesText(r.uses.map((u) => u.pos), pageOf);
+      if (this.pageTexts[i] === text) return;
+      this.pageTexts[i] = text;
+      const pages = this.pageEls[i];
+      if (pages) setText(pages, text);
     });
   }
 
   private termElement(doc: Document, term: IndexTerm, language: ListPages["language"]): HTMLElement {
     const subs = bySub(term);
     const row = listRow(doc, "doc-index-row");
-    row.append(span(doc, "doc-index-term", term.term), span(doc, "doc-index-pages", ""));
+    const pages = span(doc, "doc-index-pages", "");
+    row.append(span(doc, "doc-index-term", term.term), pages);
     for (const s of term.sends) {
       const sends = span(doc, "doc-index-sends", "");
       sends.append(span(doc, "doc-index-sends-word", sendWords(s.kind, language)), " ", span(doc, "doc-index-sends-to", s.to));
       row.append(sends);
     }
     this.rowEls.push(row);
+    this.pageEls.push(pages);
     if (subs.size === 1) return row;
     const group = doc.createElement("div");
     group.className = "doc-index-group";
@@ -125,9 +136,11 @@ export class IndexListView implements NodeView {
     for (const sub of subs.keys()) {
       if (sub === "") continue;
       const line = listRow(doc, "doc-index-row doc-index-sub");
-      line.append(span(doc, "doc-index-term", sub), span(doc, "doc-index-pages", ""));
+      const linePages = span(doc, "doc-index-pages", "");
+      line.append(span(doc, "doc-index-term", sub), linePages);
       group.append(line);
       this.rowEls.push(line);
+      this.pageEls.push(linePages);
     }
     return group;
   }
