@@ -68,7 +68,7 @@ class PartValues<T> implements PlacedValues<T> {
   }
 
   *turned(before: PlacedValues<T>, from: number, to: number, shift: number): IterableIterator<[number, T, boolean]> {
-    const old = before instanceof PartValues ? (before as PartValues<T>) : null;
+    const old = before instanceof PartValues ? before : null;
     // The block of `old` at the place before the change, found walking on
     // with `i`: the places before the change only grow with it.
     let j = 0;

@@ -3,7 +3,7 @@
 // of their lines), and the paste of a reference written as LaTeX.
 import { afterEach, describe, expect, it } from "vitest";
 import type { Node as PMNode } from "prosemirror-model";
-import { TextSelection } from "prosemirror-state";
+import { TextSelection, type Transaction } from "prosemirror-state";
 import { EditorView } from "prosemirror-view";
 import { schema } from "../document/schema";
 import { setSettings } from "../document/settingCommands";
@@ -60,23 +60,18 @@ describe("the spacing kept across changes", () => {
   it("matches a full count after typing beside a formula, in a box holding one, and after changes to formulas and settings", () => {
     const note = (...blocks: PMNode[]) => n.note.create(null, blocks);
     const { core } = drawn(n.doc.create({ mathRowGap: "1.5x", fontSize: 12 }, [p("Before"), display("a\\\\b"), note(p("Inside"), display("c\\\\d")), p("After")]));
-    const run = (tr: ReturnType<typeof core.state.tr.insertText>) => core.apply(tr);
-    const at = (text: string) => {
+    const run = (tr: Transaction) => core.apply(tr);
+    // The place of the first node `pick` takes.
+    const first = (pick: (node: PMNode) => boolean) => {
       let found = -1;
       core.state.doc.descendants((node, pos) => {
-        if (found < 0 && node.isTextblock && node.textContent === text) found = pos + 1;
+        if (found < 0 && pick(node)) found = pos;
         return found < 0;
       });
       return found;
     };
-    const formulaAt = (tex: string) => {
-      let found = -1;
-      core.state.doc.descendants((node, pos) => {
-        if (found < 0 && node.type.name === "math_display" && node.attrs.tex === tex) found = pos;
-        return found < 0;
-      });
-      return found;
-    };
+    const at = (text: string) => first((node) => node.isTextblock && node.textContent === text) + 1;
+    const formulaAt = (tex: string) => first((node) => node.type.name === "math_display" && node.attrs.tex === tex);
     const steps: [string, () => void][] = [
       ["typing before the first formula", () => run(core.state.tr.insertText("x", at("Before")))],
       ["typing in the box that holds a formula", () => run(core.state.tr.insertText("y", at("Inside")))],
@@ -85,7 +80,7 @@ describe("the spacing kept across changes", () => {
       ["the document's setting", () => setSettings({ fontSize: 11 })(core.state, run)],
       ["a formula taken out", () => { const pos = formulaAt("a\\\\b"); run(core.state.tr.delete(pos, pos + core.state.doc.nodeAt(pos)!.nodeSize)); }],
       ["undone", () => undo(core.state, run)],
-      ["typing after the last formula", () => run(core.state.tr.insertText("z", at("xBefore") + 1))],
+      ["typing after the box", () => run(core.state.tr.insertText("z", at("After")))],
     ];
     const listed = (set: ReturnType<typeof spacingDecorations>) => set.find().map((d) => [d.from, d.to, d.spec]);
     const full = () => listed(spacingDecorations(core.state.doc));

@@ -26,8 +26,8 @@ export function spacingDecorations(doc: PMNode): DecorationSet {
 const isDisplayedFormula = (node: PMNode) => node.type.name === "math_display";
 
 /// The plugin: recomputed when a change reaches a top-level block holding a
-/// displayed formula, before or after it, or the document's settings; any
-/// other change only moves them. A formula's spacing is its own and the
+/// displayed formula (in the document before the change or after it), or
+/// the document's settings; any other change only moves them. A formula's spacing is its own and the
 /// document's, so no neighbour decides it.
 export function formulaSpacingPlugin(): Plugin<DecorationSet> {
   return new Plugin<DecorationSet>({
