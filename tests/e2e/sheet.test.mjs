@@ -534,6 +534,37 @@ describe("pages", { timeout: 90000 }, () => {
     }
   });
 
+  it("letters typed before the pages after an edit are found to stand move every later gap and change no height: no pass draws the pages again", async () => {
+    await fresh();
+    await load(thirtyPages(), fixtureSettings);
+    const got = await page.evaluate(async () => {
+      const { core } = window.sheetTest.ops;
+      const frame = () => new Promise((r) => requestAnimationFrame(r));
+      const { hard_break } = core.state.schema.nodes;
+      // Four more lines in the first paragraph: every later page changes.
+      const end = () => core.state.doc.child(0).nodeSize + core.state.doc.child(1).nodeSize - 1;
+      const tr = core.state.tr;
+      for (let k = 0; k < 4; k++) tr.insert(end(), [hard_break.create(), core.state.schema.text("More")]);
+      core.apply(tr);
+      // Asked for after the edit's pass, each callback runs after the pass
+      // of its frame: the edit's own pages, then the whole pass, which
+      // draws every page and leaves them to be found standing by the next.
+      await frame();
+      await frame();
+      const drawn = window.sheetTest.layoutsDrawn();
+      // Letters at the end of the short last line, before that next pass.
+      for (let k = 0; k < 5; k++) {
+        core.apply(core.state.tr.insertText("x", end()));
+        await frame();
+        await frame();
+      }
+      await window.sheetTest.settled(5000);
+      return { drawn, after: window.sheetTest.layoutsDrawn(), pages: document.querySelectorAll(".page-sheet:not(.leaving)").length };
+    });
+    assert.equal(got.pages, 31);
+    assert.equal(got.after - got.drawn, 0, `${got.after - got.drawn} layouts drawn for the letters`);
+  });
+
   it("a pass reads again only the lines of blocks drawn otherwise than when it read them; fonts and a change of faces read them all again", async () => {
     await fresh();
     await load(thirtyPages(), fixtureSettings);

@@ -36,10 +36,28 @@ export const passLimit = 12;
 export const viewPassDelayMs = 250;
 
 /// What one pass decided, compared with the next to tell a stable layout.
-interface Signature {
+export interface Signature {
   pages: number;
   gaps: Gap[];
   look: string;
+}
+
+/// The signature `sig` of a layout drawn before a change that replaced
+/// `from`…`to` (`to` in the new document) and moved what follows by
+/// `shift`, with its gaps where the change moved them, as the drawn gaps'
+/// widgets are mapped. A gap inside the change, or at its start (before or
+/// after what was put in there, nobody can tell), stands nowhere: it
+/// matches no gap of a later layout. Without this, every pass after a key
+/// would find each later gap moved by the key and draw every page again,
+/// and a page drawn again is one not yet found to stand, so the next key
+/// would lay out every page again, and so on while the user types.
+export function movedSignature(sig: Signature, from: number, to: number, shift: number): Signature {
+  const oldEnd = Math.max(from, to - shift);
+  const gaps = sig.gaps.map((g) => {
+    const pos = g.pos < from ? g.pos : g.pos > from && g.pos >= oldEnd ? g.pos + shift : Number.NaN;
+    return pos === g.pos ? g : { ...g, pos };
+  });
+  return { ...sig, gaps };
 }
 
 function sameSignature(a: Signature | null, b: Signature): boolean {
@@ -452,6 +470,7 @@ class PaginationView {
       return;
     }
     const range = changedRange(prev, view.state);
+    if (this.last && range) this.last = movedSignature(this.last, range.from, range.to, view.state.doc.content.size - prev.doc.content.size);
     this.editAt = range ? Math.min(range.from, this.editAt ?? range.from) : 0;
     // A change confined to one text block, wherever it stands (in a list, a
     // note, a table's cell), may keep the layout; edits in two blocks before

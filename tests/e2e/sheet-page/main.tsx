@@ -21,7 +21,7 @@ import { ZoomBar } from "../../../src/editor/zoom/ZoomBar";
 import { installGlobalKeys } from "../../../src/editor/window/globalKeys";
 import { zoomCommands } from "../../../src/editor/zoom/zoomCommands";
 import { setFreeWriting } from "../../../src/editor/layout/freeWriting";
-import { goToPage, pagesBusy, setStagedRedraw, whenPagesSettle } from "../../../src/editor/layout/pagination";
+import { goToPage, layoutsDrawnOf, pagesBusy, setStagedRedraw, whenPagesSettle } from "../../../src/editor/layout/pagination";
 import { pageState, type PageState } from "../../../src/editor/layout/pageState";
 import { NodeSelection, TextSelection } from "prosemirror-state";
 import { declareTextFaces } from "../../../src/editor/styles/textFaces";
@@ -51,6 +51,8 @@ declare global {
       settled(timeoutMs?: number): Promise<void>;
       /// Whether the pages still have work waiting (a pass, or blocks to skip).
       busy(): boolean;
+      /// How many layouts the pages have drawn since the view opened.
+      layoutsDrawn(): number;
       /// Whether a change of faces or measure draws the far blocks again in
       /// idle batches (true, the default) or all at once.
       stagedRedraw(on: boolean): void;
@@ -89,6 +91,7 @@ window.sheetTest = {
   pageState,
   goToPage: (n) => goToPage(window.sheetTest.ops!.view!, n),
   busy: () => pagesBusy(window.sheetTest.ops!.view!),
+  layoutsDrawn: () => layoutsDrawnOf(window.sheetTest.ops!.view!) ?? 0,
   stagedRedraw: setStagedRedraw,
   settled: (timeoutMs) => new Promise((resolve) => whenPagesSettle(window.sheetTest.ops!.view!, resolve, timeoutMs)),
   pm: { NodeSelection, TextSelection },
