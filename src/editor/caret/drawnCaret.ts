@@ -218,12 +218,8 @@ class DrawnCaretView {
     const moved = !old || old.x !== box.x || old.top !== box.top || !wasShown;
     this.el.hidden = false;
     view.dom.classList.add("drawn-caret");
-    if (moved) {
-      // Every move starts the blinking again, fully visible.
-      this.el.classList.remove("blinking");
-      void this.el.offsetWidth;
-      this.el.classList.add("blinking");
-    }
+    // Every move starts the blinking again, fully visible.
+    if (moved) restartBlinking(this.el);
     t.last = box;
     t.lastX = box.x;
     t.lastHead = view.state.selection.head;
@@ -267,6 +263,26 @@ class DrawnCaretView {
 }
 
 // The text colour of the program the caret stands in, or "" outside one.
+/// Starts the caret's blinking again from its start. A blinking still
+/// running is wound back to its start, which costs no layout; taking the
+/// class away and putting it back starts it only across a layout of the
+/// page in between, which on a long page costs the engine tens of
+/// milliseconds at every key. That is left for a caret whose blinking has
+/// ended (it stood still through every cycle) or an engine that cannot
+/// tell its animations.
+function restartBlinking(el: HTMLElement): void {
+  const running = el.classList.contains("blinking") && typeof el.getAnimations === "function"
+    ? el.getAnimations().find((a) => "animationName" in a)
+    : undefined;
+  if (running) {
+    running.currentTime = 0;
+    return;
+  }
+  el.classList.remove("blinking");
+  void el.offsetWidth;
+  el.classList.add("blinking");
+}
+
 function programColour(view: EditorView): string {
   const $head = view.state.selection.$head;
   if ($head.depth === 0 || $head.parent.type.name !== "code_block") return "";

@@ -36,7 +36,7 @@ export const passLimit = 12;
 export const viewPassDelayMs = 250;
 
 /// What one pass decided, compared with the next to tell a stable layout.
-export interface Signature {
+interface Signature {
   pages: number;
   gaps: Gap[];
   look: string;
@@ -51,7 +51,7 @@ export interface Signature {
 /// would find each later gap moved by the key and draw every page again,
 /// and a page drawn again is one not yet found to stand, so the next key
 /// would lay out every page again, and so on while the user types.
-export function movedSignature(sig: Signature, from: number, to: number, shift: number): Signature {
+function movedSignature(sig: Signature, from: number, to: number, shift: number): Signature {
   const oldEnd = Math.max(from, to - shift);
   const gaps = sig.gaps.map((g) => {
     const pos = g.pos < from ? g.pos : g.pos > from && g.pos >= oldEnd ? g.pos + shift : Number.NaN;
