@@ -197,6 +197,48 @@ describe("footnotes at the foot of the page", { timeout: 60000 }, () => {
     }
   });
 
+  it("letters typed before the notes move each drawn note's place with its mark, and no pass draws the pages again for them", async () => {
+    const content = fillers(90).map((p, i) => (i % 10 === 0 ? para([...text(filler(i)), footnote(`note ${i}`)]) : p));
+    assert.ok((await fresh(content)) > 3);
+    const got = await page.evaluate(async () => {
+      const view = window.pdfTest.ops.view;
+      const frame = () => new Promise((r) => requestAnimationFrame(r));
+      const { hard_break } = view.state.schema.nodes;
+      // The end of the first paragraph's text, before its note.
+      const end = () => {
+        let at = 0;
+        view.state.doc.child(0).forEach((n, offset) => {
+          if (n.type.name === "footnote") at = 1 + offset;
+        });
+        return at;
+      };
+      // Four more lines in the first paragraph: every later page changes.
+      const tr = view.state.tr;
+      for (let k = 0; k < 4; k++) tr.insert(end(), [hard_break.create(), view.state.schema.text("More")]);
+      view.dispatch(tr);
+      // Asked for after the edit's pass, each callback runs after the pass
+      // of its frame: the edit's own pages, then the whole pass.
+      await frame();
+      await frame();
+      const drawn = window.pdfTest.layoutsDrawn();
+      for (let k = 0; k < 5; k++) {
+        view.dispatch(view.state.tr.insertText("x", end()));
+        await frame();
+        await frame();
+      }
+      await window.pdfTest.settled();
+      // Each drawn note names the place of its own mark.
+      const misplaced = [...document.querySelectorAll(".page-note[data-pos]")].filter((n) => {
+        const node = view.state.doc.nodeAt(Number(n.dataset.pos));
+        return node?.type.name !== "footnote" || node.textContent !== n.querySelector(".page-note-body").textContent;
+      }).length;
+      return { drawn, after: window.pdfTest.layoutsDrawn(), misplaced, notes: document.querySelectorAll(".page-note[data-pos]").length };
+    });
+    assert.equal(got.notes, 9);
+    assert.equal(got.misplaced, 0);
+    assert.equal(got.after - got.drawn, 0, `${got.after - got.drawn} layouts drawn for the letters`);
+  });
+
   it("footnotes at the end, or two columns, remove every page note and show the insets", async () => {
     for (const [name, value] of [["footnotes", "end"], ["columns", 2]]) {
       await fresh([para([...text("An English sentence"), footnote("first note"), ...text(" and more")]), ...fillers(3), para([...text("Again"), footnote("second")])]);

@@ -197,10 +197,14 @@ export function drawPageNotes(doc: Document, entries: readonly NoteEntry[], uiDi
   return box;
 }
 
-/// The key of one page's notes: a widget holding them is kept while it is unchanged.
-export function notesKey(entries: readonly NoteEntry[] | undefined): string {
+/// The key of one page's notes: a widget holding them is kept while it is
+/// unchanged. With `placed` false it leaves out where each note's mark
+/// stands, which a key typed before the marks moves: the pages tell by it
+/// whether a page's notes are still the ones drawn, and move the drawn
+/// notes' places with the text themselves.
+export function notesKey(entries: readonly NoteEntry[] | undefined, placed = true): string {
   if (!entries || entries.length === 0) return "";
-  return entries.map((e) => `${e.pos}:${e.number}:${e.dir}:${e.body}`).join("\u0001");
+  return entries.map((e) => `${placed ? e.pos : ""}:${e.number}:${e.dir}:${e.body}`).join("\u0001");
 }
 
 /// The height of each page's notes, measured in a hidden element of the page

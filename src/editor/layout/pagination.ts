@@ -60,6 +60,17 @@ function movedSignature(sig: Signature, from: number, to: number, shift: number)
   return { ...sig, gaps };
 }
 
+/// Where a footnote that stood at `pos` stands after a change that replaced
+/// `from`…`to` (`to` in the new document) and moved what follows by
+/// `shift`; null when it stood inside what the change replaced. A note at
+/// the change's start stands after what was put in before it.
+function movedNotePos(pos: number, from: number, to: number, shift: number): number | null {
+  const oldEnd = Math.max(from, to - shift);
+  if (pos < from) return pos;
+  if (pos >= oldEnd) return pos + shift;
+  return null;
+}
+
 function sameSignature(a: Signature | null, b: Signature): boolean {
   if (!a || a.pages !== b.pages || a.look !== b.look || a.gaps.length !== b.gaps.length) return false;
   return a.gaps.every((g, i) => g.pos === b.gaps[i].pos && Math.abs(g.height - b.gaps[i].height) <= 1.5);
@@ -174,11 +185,18 @@ function gapWidget(state: EditorState, gap: Gap, upto: number, notes?: readonly 
   }, { side: -1, key: `gap:${gap.page}:${Math.round(gap.height * 10)}:${inList}:${inTable}:${notesKey(notes)}`, ignoreSelection: true, height: gap.height, page: gap.page, upto, notes });
 }
 
+/// The drawn notes of each view that carry the place of their mark.
+const placedNotes = new WeakMap<EditorView, Set<HTMLElement>>();
+
 /// One page's notes, drawn for `view`.
 function pageNotesOf(view: EditorView, notes: readonly NoteEntry[]): HTMLElement {
   const doc = view.dom.ownerDocument;
   const uiDir = doc.documentElement.dir === "rtl" ? "rtl" : "ltr";
-  return drawPageNotes(doc, notes, uiDir, t("Go to the text"), t("Where this note is marked in the text"));
+  const box = drawPageNotes(doc, notes, uiDir, t("Go to the text"), t("Where this note is marked in the text"));
+  let placed = placedNotes.get(view);
+  if (!placed) placedNotes.set(view, (placed = new Set()));
+  for (const el of box.querySelectorAll<HTMLElement>(".page-note[data-pos]")) placed.add(el);
+  return box;
 }
 
 /// The notes of the pages no gap ends (the last page), at the document's end.
@@ -405,6 +423,14 @@ class PaginationView {
   // The natural tops of the blocks in the layout whose gaps were last drawn
   // whole: the later pages keep that layout's gaps until the next whole pass.
   private drawnTops = new Map<Element, number>();
+  // The notes the drawn pages were drawn from: a change moves their places
+  // (and the places the drawn notes go to) with the text, so that a page
+  // whose notes are the same but moved is not drawn again for it.
+  private drawnNotes = new Set<NoteEntry>();
+  // Set when a change replaced a drawn note's mark: until the pages are
+  // drawn again, a page's notes are the same only where they stand at the
+  // same places.
+  private notesUnsure = false;
   private readonly readings = new MeasureCache();
   private readonly noteHeights = new NoteHeights();
   // The blocks far from the view whose drawing is skipped.
@@ -470,7 +496,11 @@ class PaginationView {
       return;
     }
     const range = changedRange(prev, view.state);
-    if (this.last && range) this.last = movedSignature(this.last, range.from, range.to, view.state.doc.content.size - prev.doc.content.size);
+    if (range) {
+      const shift = view.state.doc.content.size - prev.doc.content.size;
+      if (this.last) this.last = movedSignature(this.last, range.from, range.to, shift);
+      this.moveNotes(range.from, range.to, shift);
+    }
     this.editAt = range ? Math.min(range.from, this.editAt ?? range.from) : 0;
     // A change confined to one text block, wherever it stands (in a list, a
     // note, a table's cell), may keep the layout; edits in two blocks before
@@ -479,6 +509,22 @@ class PaginationView {
     if (this.edited === null) this.edited = block;
     else if (this.edited !== "any" && (block === "any" || block.within[0].from !== this.edited.within[0].from)) this.edited = "any";
     this.request("edit", true);
+  }
+
+  // Moves the drawn notes' places, and those they were drawn from, with a
+  // change of the text (see movedNotePos).
+  private moveNotes(from: number, to: number, shift: number): void {
+    if (this.drawnNotes.size === 0) return;
+    for (const e of this.drawnNotes) {
+      const pos = movedNotePos(e.pos, from, to, shift);
+      if (pos === null) this.notesUnsure = true;
+      else e.pos = pos;
+    }
+    for (const el of placedNotes.get(this.view) ?? []) {
+      const pos = movedNotePos(Number(el.dataset.pos), from, to, shift);
+      if (pos === null) this.notesUnsure = true;
+      else if (pos !== Number(el.dataset.pos)) el.dataset.pos = String(pos);
+    }
   }
 
   destroy(): void {
@@ -636,6 +682,8 @@ class PaginationView {
       page.style.minHeight = "";
       page.style.height = "";
       this.moved = false;
+      this.drawnNotes = new Set();
+      this.notesUnsure = false;
       if (!this.wasFree || paginationKey.getState(view.state) !== DecorationSet.empty) this.dispatch(DecorationSet.empty);
       this.wasFree = true;
       this.last = null;
@@ -733,7 +781,7 @@ class PaginationView {
     // The notes of a page that no drawn gap ends stand at the document's end.
     const gapPages = new Set([...widgetGaps.map((g) => g.page), ...inLists]);
     const endNotes = [...byPage].filter(([p]) => !gapPages.has(p)).sort((a, b) => a[0] - b[0]).flatMap(([, list]) => list);
-    const notesLook = [...byPage].sort((a, b) => a[0] - b[0]).map(([p, list]) => `${p}=${notesKey(list)}`).join("|");
+    const notesLook = [...byPage].sort((a, b) => a[0] - b[0]).map(([p, list]) => `${p}=${notesKey(list, false)}`).join("|");
     this.heights = heights ?? new Map(blocks.map((b) => [b.el, b.drawnHeight ?? b.el.getBoundingClientRect().height / zoom]));
     this.edited = null;
     const head = runningHead(view.state);
@@ -754,14 +802,14 @@ class PaginationView {
     page.style.height = columns > 1 ? flowHeight : "";
     const ms = performance.now() - started;
     if (ms > 300) console.info(`pagination pass (${reason}) ${Math.round(ms)}ms over ${blocks.length} blocks`);
-    if (!this.partlyDrawn && sameSignature(this.last, signature)) {
+    if (!this.partlyDrawn && !this.notesUnsure && sameSignature(this.last, signature)) {
       this.lastStable = true;
       if (columns === 1) pushNotesToFoot(page, area);
       if (!settings.lineNumbers && !moves) this.skipFar(blocks, gaps, area, zoom);
       return;
     }
     const doc = view.state.doc;
-    if (!this.partlyDrawn && this.beforeLast && this.lastDoc === doc && this.beforeLast.doc === doc && sameSignature(this.beforeLast.signature, signature)) {
+    if (!this.partlyDrawn && !this.notesUnsure && this.beforeLast && this.lastDoc === doc && this.beforeLast.doc === doc && sameSignature(this.beforeLast.signature, signature)) {
       this.lastStable = true;
       if (columns === 1) pushNotesToFoot(page, area);
       if (!settings.lineNumbers && !moves) this.skipFar(blocks, gaps, area, zoom);
@@ -778,7 +826,12 @@ class PaginationView {
     this.moved = anyMoved(offsets);
     if (this.moved) decorations.push(...flowDecorations(view.state.doc, offsets));
     if (endNotes.length > 0) decorations.push(endNotesWidget(view.state, endNotes));
+    this.drawnNotes = new Set(notes);
+    this.notesUnsure = false;
     this.dispatch(DecorationSet.create(view.state.doc, decorations));
+    // The notes drawn before and drawn no more.
+    const placed = placedNotes.get(view);
+    if (placed) for (const el of placed) if (!el.isConnected) placed.delete(el);
     // Notes stand at the foot of the pages of one column only.
     if (columns === 1) pushNotesToFoot(page, area);
     if (!settings.lineNumbers && !moves) this.skipFar(blocks, gaps, area, zoom);
@@ -917,7 +970,7 @@ class PaginationView {
       return list?.length ? { key: notesKey(list), draw: () => pageNotesOf(view, list) } : null;
     };
     const gaps = splitPrintedRows(blocks, cutFormulas(blocks, layoutGaps(area, layout), decided), decided, listNotes).filter(decided);
-    const sameNotes = (g: Gap, d: Decoration) => notesKey(byPage.get(g.page)) === notesKey(drawnNotes(d));
+    const sameNotes = (g: Gap, d: Decoration) => !this.notesUnsure && notesKey(byPage.get(g.page), false) === notesKey(drawnNotes(d), false);
     let k = 0;
     while (k < gaps.length && k < drawn.length && gaps[k].pos === drawn[k].from && Math.abs(gaps[k].height - drawnHeight(drawn[k])) <= 1.5 && sameNotes(gaps[k], drawn[k])) k++;
     if (k === gaps.length) return true;
@@ -932,6 +985,7 @@ class PaginationView {
     const marks = set?.find(0, view.state.doc.content.size, (spec) => spec.key === "after-heading").filter((d) => kept.has(d.from)) ?? [];
     // The notes of the last page stand at the document's end until the whole pass.
     const endNotes = set?.find(view.state.doc.content.size, view.state.doc.content.size, (spec) => typeof spec.key === "string" && spec.key.startsWith("notes-end:")) ?? [];
+    for (const e of reached) this.drawnNotes.add(e);
     this.dispatch(DecorationSet.create(view.state.doc, [sheets[0], ...gapWidgets(view.state, own, own, byPage), ...later, ...marks, ...endNotes]));
     // A skipped block keeps its written size: one a new gap falls inside is drawn.
     for (const b of blocks) if (own.some((g) => g.pos > b.pos && g.pos < b.end)) this.skipped.show(b.el);

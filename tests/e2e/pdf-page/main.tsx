@@ -15,7 +15,7 @@ import { schema } from "../../../src/editor/document/schema";
 import { native } from "../../../src/editor/native/bridge";
 import { DocumentView } from "../../../src/editor/view/DocumentView";
 import { buildExportPage, exportPdf } from "../../../src/editor/view/exportPdf";
-import { pageCountOf, whenPagesSettle } from "../../../src/editor/layout/pagination";
+import { layoutsDrawnOf, pageCountOf, whenPagesSettle } from "../../../src/editor/layout/pagination";
 import { declareTextFaces } from "../../../src/editor/styles/textFaces";
 
 interface Told {
@@ -32,6 +32,8 @@ declare global {
       /// Replaces the document with one made from JSON content and settings.
       load(content: unknown[], attrs?: Record<string, unknown>): void;
       settled(): Promise<number>;
+      /// How many layouts the pages have drawn since the view opened.
+      layoutsDrawn(): number;
       /// The export page, as the export builds it now.
       html(titleFallback: string | null): Promise<string>;
       /// Runs "Export PDF" with the save dialog answering `dest`.
@@ -48,6 +50,7 @@ window.pdfTest = {
     ops.core.replaceDocument(schema.nodeFromJSON({ type: "doc", attrs: { ...ops.core.state.doc.attrs, ...attrs }, content }));
   },
   settled: () => new Promise((resolve) => whenPagesSettle(window.pdfTest.ops!.view!, () => resolve(pageCountOf(window.pdfTest.ops!.view!)))),
+  layoutsDrawn: () => layoutsDrawnOf(window.pdfTest.ops!.view!) ?? 0,
   html: (fallback) => buildExportPage(window.pdfTest.ops!.view!, fallback),
   exportPdf(dest, fileName, pages) {
     return exportPdf({ view: window.pdfTest.ops!.view!, fileName, pages }, {
