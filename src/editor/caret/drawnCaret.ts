@@ -262,7 +262,6 @@ class DrawnCaretView {
   }
 }
 
-// The text colour of the program the caret stands in, or "" outside one.
 /// Starts the caret's blinking again from its start. A blinking still
 /// running is wound back to its start, which costs no layout; taking the
 /// class away and putting it back starts it only across a layout of the
@@ -283,6 +282,7 @@ function restartBlinking(el: HTMLElement): void {
   el.classList.add("blinking");
 }
 
+// The text colour of the program the caret stands in, or "" outside one.
 function programColour(view: EditorView): string {
   const $head = view.state.selection.$head;
   if ($head.depth === 0 || $head.parent.type.name !== "code_block") return "";
