@@ -444,6 +444,27 @@ describe("pages", { timeout: 90000 }, () => {
     assert.deepEqual(shadow, { same: true, png: true, w: 794 + 128, h: 1123 + 128, inset: "-64px" });
   });
 
+  it("the text after every page gap starts at its sheet's top margin, on the thirtieth sheet as on the second", async () => {
+    // Lines of 28.675 px make gaps of fractions of a pixel; the browser lays
+    // lengths out in 64ths of one, and a gap drawn shorter than the layout
+    // wrote it lifts the text after it, which the next pass reads back as
+    // standing higher still.
+    await fresh();
+    await load(thirtyPages(), fixtureSettings);
+    const off = await page.evaluate(() => {
+      const el = document.querySelector(".page-frame > .page");
+      const zoom = el.getBoundingClientRect().width / el.offsetWidth;
+      const sheets = [...el.querySelectorAll(".page-sheet")];
+      const margin = parseFloat(getComputedStyle(el).paddingTop);
+      return [...el.querySelectorAll(".page-gap")].map((g) => {
+        const sheet = sheets[Number(g.dataset.page)].getBoundingClientRect();
+        return Math.round(((g.getBoundingClientRect().bottom - sheet.top) / zoom - margin) * 1000) / 1000;
+      });
+    });
+    assert.equal(off.length, 29);
+    assert.ok(off.every((d) => Math.abs(d) < 0.01), `the text's offset from the top margin, sheet by sheet: ${off.join(" ")}`);
+  });
+
   it("pagination only decorates: the document is the same before and after, and no undo step is made", async () => {
     await fresh();
     const before = await page.evaluate(

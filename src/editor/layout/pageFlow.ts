@@ -372,16 +372,28 @@ export interface Gap {
   page: number;
 }
 
+/// A length as the browser lays it out: in 64ths of a pixel. A gap written
+/// finer is drawn a little shorter than written, and a pass that reads the
+/// text's natural places back as the drawn places less the written gaps
+/// would find the text higher than it stands by the sum of those shortfalls
+/// (near a pixel at a hundred pages), lay it out otherwise, and so on at
+/// every pass: the pages would never come to rest.
+export function layoutLength(px: number): number {
+  return Math.round(px * 64) / 64;
+}
+
 /// The gaps of a one-column layout: each fragment pushed more than 2 px
-/// below its natural place (less the gaps already made) gets one before it.
+/// below its natural place (less the gaps already made) gets one before it,
+/// in the browser's own units of length.
 export function layoutGaps(settings: AreaSettings, layout: Layout): Gap[] {
   const gaps: Gap[] = [];
   let made = 0;
   for (const f of layout.fragments) {
     const delta = f.top - f.naturalTop - made;
     if (delta > 2) {
-      gaps.push({ pos: f.pos, line: f.line, height: delta, page: Math.max(0, areaBox(settings, f.area).page - 1) });
-      made += delta;
+      const height = layoutLength(delta);
+      gaps.push({ pos: f.pos, line: f.line, height, page: Math.max(0, areaBox(settings, f.area).page - 1) });
+      made += height;
     }
   }
   return gaps;

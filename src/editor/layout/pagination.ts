@@ -10,7 +10,7 @@ import { readSettings, type DocSettings } from "../document/settings";
 import { isFreeWriting, subscribeFreeWriting } from "./freeWriting";
 import { MeasureCache, measureBlocks, pageZoomOf, readBlockAfresh, readLinesAhead, type MeasuredBlock } from "./measureBlocks";
 import { formulaCutOf } from "../formulas/formulaCuts";
-import { areaBox, layOut, layoutGaps, type AreaSettings, type Fragment, type Gap } from "./pageFlow";
+import { areaBox, layOut, layoutGaps, layoutLength, type AreaSettings, type Fragment, type Gap } from "./pageFlow";
 import { pageStyle, writePageStyle } from "./pageStyle";
 import { RunawayGuard } from "./runawayGuard";
 import { paperShadow, shadowReach } from "./paperShadow";
@@ -1013,7 +1013,7 @@ class PaginationView {
     let above = own.reduce((sum, g) => sum + g.height, 0) + shift;
     return later.map((d) => {
       const upto = (d.spec as { upto?: number }).upto;
-      const height = upto === undefined ? drawnHeight(d) : Math.max(0, upto - above);
+      const height = upto === undefined ? drawnHeight(d) : layoutLength(Math.max(0, upto - above));
       if (upto === undefined || Math.abs(height - drawnHeight(d)) < 0.5) {
         above += drawnHeight(d);
         return d;
