@@ -516,24 +516,29 @@ describe("pages", { timeout: 90000 }, () => {
     assert.ok(count >= 1 && count <= 12, `${count} passes`);
   });
 
-  it("in the frame between an edit's own pages and the whole pass, every later page's text stays on its sheet", async () => {
-    await fresh();
-    await load(thirtyPages(), fixtureSettings);
-    // Where each page's first paragraph stands against its sheet, and which it is.
-    const got = await page.evaluate(async () => {
+  // Where each page's first paragraph stands against its sheet, and which it is.
+  const firstParagraphs = () => {
+    const el = document.querySelector(".page-frame > .page");
+    const sheets = [...el.querySelectorAll(".page-sheet:not(.leaving)")].map((s) => s.getBoundingClientRect().top);
+    const paras = [...el.querySelectorAll(":scope > p")].map((p) => ({ top: p.getBoundingClientRect().top, text: p.textContent }));
+    return sheets.map((top, i) => {
+      const first = paras.find((p) => p.top >= top - 2 && p.top < (sheets[i + 1] ?? Infinity));
+      return first ? { offset: Math.round(first.top - top), which: first.text.match(/\d+/g)?.[1] ?? first.text } : null;
+    });
+  };
+
+  // Four more lines in the paragraph after the title, then what the pages
+  // show before the edit, in the frame between its own pages and the whole
+  // pass, and once they settle.
+  const linesAfterTitle = () =>
+    page.evaluate(async (read) => {
+      read = new Function(`return (${read})`)();
       const { core } = window.sheetTest.ops;
-      const el = document.querySelector(".page-frame > .page");
-      const read = () => {
-        const sheets = [...el.querySelectorAll(".page-sheet:not(.leaving)")].map((s) => s.getBoundingClientRect().top);
-        const paras = [...el.querySelectorAll(":scope > p")].map((p) => ({ top: p.getBoundingClientRect().top, text: p.textContent }));
-        return sheets.map((top, i) => {
-          const first = paras.find((p) => p.top >= top - 2 && p.top < (sheets[i + 1] ?? Infinity));
-          return first ? { offset: Math.round(first.top - top), which: first.text.match(/\d+/g)?.[1] ?? first.text } : null;
-        });
-      };
       const before = read();
-      // Four more lines in the first paragraph: every later page starts a paragraph earlier.
-      const at = core.state.doc.child(0).nodeSize + core.state.doc.child(1).nodeSize - 1;
+      let at = null;
+      core.state.doc.forEach((node, offset, i) => {
+        if (at === null && node.attrs.layout === "Title") at = offset + node.nodeSize + core.state.doc.child(i + 1).nodeSize - 1;
+      });
       const tr = core.state.tr;
       for (let k = 0; k < 4; k++) tr.insert(at, [core.state.schema.nodes.hard_break.create(), core.state.schema.text("More")]);
       const between = new Promise((resolve) => {
@@ -545,7 +550,12 @@ describe("pages", { timeout: 90000 }, () => {
       const mid = await between;
       await window.sheetTest.settled(5000);
       return { before, mid, after: read() };
-    });
+    }, firstParagraphs.toString());
+
+  it("in the frame between an edit's own pages and the whole pass, every later page's text stays on its sheet", async () => {
+    await fresh();
+    await load(thirtyPages(), fixtureSettings);
+    const got = await linesAfterTitle();
     // The pages after the edit's own still show their paragraphs as before the whole pass, each at its sheet's text top.
     assert.deepEqual(got.mid.slice(5).map((p) => p.which), got.before.slice(5).map((p) => p.which));
     assert.notDeepEqual(got.after.slice(5).map((p) => p.which), got.before.slice(5).map((p) => p.which));
@@ -553,6 +563,22 @@ describe("pages", { timeout: 90000 }, () => {
     for (const [when, pages] of [["between", got.mid], ["settled", got.after]]) {
       for (const [i, p] of pages.entries()) assert.ok(p && Math.abs(p.offset - (i === 0 ? 108 : 80)) <= 1, `page ${i + 1} ${when}: ${JSON.stringify(p)}`);
     }
+  });
+
+  it("the later pages' text stays on its sheets in that frame under a contents list split across the sheets above the edit", async () => {
+    // The list's split rows take the room of the gap between its sheets in
+    // the list itself, not in a gap of their own.
+    const sections = Array.from({ length: 50 }, (_, i) => ({ type: "heading", attrs: { layout: "Section", level: 2 }, content: [{ type: "text", text: `Topic ${i + 1}` }] }));
+    await fresh();
+    await load([{ type: "contents" }, ...sections, ...thirtyPages()], fixtureSettings);
+    const split = await page.evaluate(() => document.querySelectorAll(".doc-printed .page-split-row").length);
+    assert.ok(split > 0, "the list is split between sheets");
+    const got = await linesAfterTitle();
+    const start = got.before.findIndex((p) => p?.which === title) + 5;
+    const later = got.before.slice(start);
+    assert.ok(start > 5 && later.length > 20 && later.every((p) => p), JSON.stringify(got.before));
+    assert.deepEqual(got.mid.slice(start), later);
+    assert.notDeepEqual(got.after.slice(start).map((p) => p.which), later.map((p) => p.which));
   });
 
   it("letters typed before the pages after an edit are found to stand move every later gap and change no height: no pass draws the pages again", async () => {

@@ -210,16 +210,16 @@ function endNotesWidget(state: EditorState, notes: readonly NoteEntry[]): Decora
   }, { side: 1, key: `notes-end:${notesKey(notes)}`, ignoreSelection: true });
 }
 
-/// The widgets of the gaps `drawn` (those not handed to a formula), each
-/// with `upto`: the heights of all the gaps through it, a formula's cut
-/// included (how far the flow after it stands below its natural place).
-function gapWidgets(state: EditorState, gaps: readonly Gap[], drawn: readonly Gap[] = gaps, notes?: Map<number, NoteEntry[]>): Decoration[] {
-  const shown = new Set(drawn);
+/// The widgets of the gaps `drawn` (those not handed to a formula or a
+/// printed list), each with `upto`: the heights of the widgets through it.
+/// The room a formula's cut or a list's split takes is left out: it is
+/// drawn in the block, and a pass that keeps these widgets while it cuts
+/// anew knows what it changed there (see `keptGaps`).
+function gapWidgets(state: EditorState, drawn: readonly Gap[], notes?: Map<number, NoteEntry[]>): Decoration[] {
   let upto = 0;
   const out: Decoration[] = [];
-  for (const g of gaps) {
+  for (const g of drawn) {
     upto += g.height;
-    if (!shown.has(g)) continue;
     out.push(gapWidget(state, g, upto, notes?.get(g.page)));
     const mark = afterHeading(state, g.pos);
     if (mark) out.push(mark);
@@ -290,7 +290,9 @@ function lineNumbering(view: EditorView, blocks: readonly MeasuredBlock[], fragm
 /// from the other measured formulas; answers the gaps left to draw as
 /// widgets. A pass that knows only some pages (`known` tells their gaps)
 /// cuts for those gaps and uncuts only the formulas before the last of them.
-function cutFormulas(blocks: readonly MeasuredBlock[], gaps: readonly Gap[], known: ((g: Gap) => boolean) | null = null): Gap[] {
+/// `moved`, when given, is told each formula whose cut changed, and by how
+/// much the room it takes grew.
+function cutFormulas(blocks: readonly MeasuredBlock[], gaps: readonly Gap[], known: ((g: Gap) => boolean) | null = null, moved: HandedRoom[] | null = null): Gap[] {
   const formulas = new Map(blocks.filter((b) => formulaCutOf(b.el)).map((b) => [b.pos, b]));
   const cuts = new Map<number, Gap>();
   const rest: Gap[] = [];
@@ -302,11 +304,31 @@ function cutFormulas(blocks: readonly MeasuredBlock[], gaps: readonly Gap[], kno
   const reach = known ? Math.max(-1, ...decided.map((g) => g.pos)) : Infinity;
   for (const [pos, b] of formulas) {
     const g = cuts.get(pos);
+    const was = cutRoom(b.el);
     if (g && (!known || known(g))) formulaCutOf(b.el)!.set(g.line, g.height);
     else if (!g && pos < reach) formulaCutOf(b.el)!.set(null, 0);
+    const now = cutRoom(b.el);
+    if (moved && now !== was) moved.push({ pos, px: now - was });
   }
   return rest;
 }
+
+/// The room a gap handed to a block takes there, where it changed: the
+/// block's place, and how much the room grew (less than 0: shrank).
+interface HandedRoom {
+  pos: number;
+  px: number;
+}
+
+// The room a formula's cut opens, as drawn.
+const cutRoom = (el: HTMLElement) => Number(el.dataset.cutGap ?? 0) || 0;
+
+// The room the split rows of a printed list open, as drawn.
+const splitRoom = (el: HTMLElement) => {
+  let px = 0;
+  for (const row of el.querySelectorAll<HTMLElement>(".doc-print-row")) px += Number(row.dataset.splitGap ?? 0) || 0;
+  return px;
+};
 
 /// Hands the gaps that fall between two rows of a printed list to the
 /// list: the row after the gap stands lower by the gap (class
@@ -318,11 +340,13 @@ function cutFormulas(blocks: readonly MeasuredBlock[], gaps: readonly Gap[], kno
 /// `notesOf` draws the footnotes of the page a gap ends: those of a page
 /// that ends inside a list stand in the room the gap opened, at that page's
 /// foot (`page-split-notes`), where the layout kept room for them.
+/// `moved`, when given, is told each list whose split rows' room changed.
 function splitPrintedRows(
   blocks: readonly MeasuredBlock[],
   gaps: readonly Gap[],
   known: ((g: Gap) => boolean) | null = null,
   notesOf: ((page: number) => { key: string; draw(): HTMLElement } | null) | null = null,
+  moved: HandedRoom[] | null = null,
 ): Gap[] {
   const lists = new Map(blocks.filter((b) => b.el.classList.contains("doc-printed")).map((b) => [b.pos, b]));
   if (lists.size === 0) return [...gaps];
@@ -340,10 +364,13 @@ function splitPrintedRows(
   for (const [pos, b] of lists) {
     const at = splits.get(pos);
     if (!at && pos >= reach) continue;
+    const was = moved ? splitRoom(b.el) : 0;
     b.el.querySelectorAll<HTMLElement>(".doc-print-row").forEach((row, i) => {
       const g = at?.get(i);
       splitRow(row, g?.height ?? 0, g && notesOf ? notesOf(g.page) : null);
     });
+    const now = moved ? splitRoom(b.el) : 0;
+    if (moved && now !== was) moved.push({ pos, px: now - was });
   }
   return rest;
 }
@@ -404,6 +431,10 @@ class PaginationView {
   private editAt: number | null = null;
   // Whether only the typed page's gaps of the last layout are drawn.
   private partlyDrawn = false;
+  // Whether a pass that drew only the typed page's gaps cut a formula or
+  // split a list anew: the room those take then differs from the last
+  // layout's by more than the next such pass can tell.
+  private handedMoved = false;
   private timer: ReturnType<typeof setTimeout> | null = null;
   private inRow = 0;
   private last: Signature | null = null;
@@ -816,13 +847,14 @@ class PaginationView {
       return;
     }
     this.partlyDrawn = false;
+    this.handedMoved = false;
     const before = this.last ? this.last.pages : null;
     this.beforeLast = this.last && this.lastDoc ? { signature: this.last, doc: this.lastDoc } : null;
     this.lastDoc = doc;
     this.last = signature;
     this.lastStable = false;
     this.drawnTops = new Map(blocks.map((b) => [b.el, b.top]));
-    const decorations = [sheetsWidget(layout.pages, area, settings, head, before), ...gapWidgets(view.state, gaps, widgetGaps, byPage), ...(numbers?.widgets ?? [])];
+    const decorations = [sheetsWidget(layout.pages, area, settings, head, before), ...gapWidgets(view.state, widgetGaps, byPage), ...(numbers?.widgets ?? [])];
     this.moved = anyMoved(offsets);
     if (this.moved) decorations.push(...flowDecorations(view.state.doc, offsets));
     if (endNotes.length > 0) decorations.push(endNotesWidget(view.state, endNotes));
@@ -946,7 +978,7 @@ class PaginationView {
     const zoom = pageZoomOf(page);
     const set = paginationKey.getState(view.state);
     const sheets = set?.find(0, 0, (spec) => typeof spec.key === "string" && spec.key.startsWith("sheets:")) ?? [];
-    if (sheets.length === 0 || area.columns !== 1) return false;
+    if (sheets.length === 0 || area.columns !== 1 || (this.partlyDrawn && this.handedMoved)) return false;
     const usable = area.height - 2 * area.margin;
     const drawn = this.drawnGapDecorations();
     const blocks = measureBlocks(view, page, zoom, drawn.map((d) => ({ pos: d.from, height: drawnHeight(d) })), this.readings, {
@@ -969,7 +1001,10 @@ class PaginationView {
       const list = byPage.get(p);
       return list?.length ? { key: notesKey(list), draw: () => pageNotesOf(view, list) } : null;
     };
-    const gaps = splitPrintedRows(blocks, cutFormulas(blocks, layoutGaps(area, layout), decided), decided, listNotes).filter(decided);
+    // The room the cuts and splits of the known pages took anew, by place:
+    // the later pages' kept gaps make up for it as for the own gaps.
+    const handed: HandedRoom[] = [];
+    const gaps = splitPrintedRows(blocks, cutFormulas(blocks, layoutGaps(area, layout), decided, handed), decided, listNotes, handed).filter(decided);
     const sameNotes = (g: Gap, d: Decoration) => !this.notesUnsure && notesKey(byPage.get(g.page), false) === notesKey(drawnNotes(d), false);
     let k = 0;
     while (k < gaps.length && k < drawn.length && gaps[k].pos === drawn[k].from && Math.abs(gaps[k].height - drawnHeight(drawn[k])) <= 1.5 && sameNotes(gaps[k], drawn[k])) k++;
@@ -978,7 +1013,7 @@ class PaginationView {
     if (lastPage > known) return false;
     const own = gaps.filter((g) => g.page <= lastPage);
     const boundary = own.length > 0 ? own[own.length - 1].pos : -1;
-    const later = this.keptGaps(blocks, drawn.filter((d) => drawnPage(d) > lastPage && d.from > boundary), own);
+    const later = this.keptGaps(blocks, drawn.filter((d) => drawnPage(d) > lastPage && d.from > boundary), own, handed);
     if (!later) return false;
     // The marks of the paragraphs after the kept gaps stay with them.
     const kept = new Set(later.map((d) => d.from));
@@ -986,11 +1021,12 @@ class PaginationView {
     // The notes of the last page stand at the document's end until the whole pass.
     const endNotes = set?.find(view.state.doc.content.size, view.state.doc.content.size, (spec) => typeof spec.key === "string" && spec.key.startsWith("notes-end:")) ?? [];
     for (const e of reached) this.drawnNotes.add(e);
-    this.dispatch(DecorationSet.create(view.state.doc, [sheets[0], ...gapWidgets(view.state, own, own, byPage), ...later, ...marks, ...endNotes]));
+    this.dispatch(DecorationSet.create(view.state.doc, [sheets[0], ...gapWidgets(view.state, own, byPage), ...later, ...marks, ...endNotes]));
     // A skipped block keeps its written size: one a new gap falls inside is drawn.
     for (const b of blocks) if (own.some((g) => g.pos > b.pos && g.pos < b.end)) this.skipped.show(b.el);
     // What is drawn now is no pass's whole result: the next one draws its own.
     this.partlyDrawn = true;
+    if (handed.length > 0) this.handedMoved = true;
     this.lastStable = false;
     return true;
   }
@@ -999,9 +1035,11 @@ class PaginationView {
   // and the new gaps above moved: the flow below the edit is shifted by how
   // far its blocks now stand from their natural tops in the layout those
   // gaps come from, and each later gap takes up the difference, so that the
-  // later pages' text stays on its sheets until the whole pass. Null when no
-  // block read below the edit tells the shift.
-  private keptGaps(blocks: readonly MeasuredBlock[], later: readonly Decoration[], own: readonly Gap[]): Decoration[] | null {
+  // later pages' text stays on its sheets until the whole pass. The room
+  // the pass's cuts and splits took anew (`handed`, by place) moves the flow
+  // after it as a gap would. Null when no block read below the edit tells
+  // the shift.
+  private keptGaps(blocks: readonly MeasuredBlock[], later: readonly Decoration[], own: readonly Gap[], handed: readonly HandedRoom[]): Decoration[] | null {
     if (later.length === 0) return [];
     let shift: number | null = null;
     for (let i = blocks.length - 1; i >= 0 && shift === null; i--) {
@@ -1011,7 +1049,10 @@ class PaginationView {
     }
     if (shift === null) return null;
     let above = own.reduce((sum, g) => sum + g.height, 0) + shift;
+    const rooms = [...handed].sort((a, b) => a.pos - b.pos);
+    let r = 0;
     return later.map((d) => {
+      while (r < rooms.length && rooms[r].pos < d.from) above += rooms[r++].px;
       const upto = (d.spec as { upto?: number }).upto;
       const height = upto === undefined ? drawnHeight(d) : layoutLength(Math.max(0, upto - above));
       if (upto === undefined || Math.abs(height - drawnHeight(d)) < 0.5) {
