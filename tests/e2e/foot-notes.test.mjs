@@ -239,6 +239,32 @@ describe("footnotes at the foot of the page", { timeout: 60000 }, () => {
     assert.equal(got.after - got.drawn, 0, `${got.after - got.drawn} layouts drawn for the letters`);
   });
 
+  it("a line added on a page that a break ends leaves every later page's notes as drawn, though their marks moved", async () => {
+    // The pages after the break keep their gaps: only the notes' places change.
+    const notes = fillers(90).map((p, i) => (i % 10 === 0 ? para([...text(filler(i)), footnote(`note ${i}`)]) : p));
+    assert.ok((await fresh([para("The first page's only line."), { type: "pagebreak" }, ...notes])) > 3);
+    const got = await page.evaluate(async () => {
+      const view = window.pdfTest.ops.view;
+      // Each drawn note by its text, with the sheet it stands on.
+      const notes = () => new Map([...document.querySelectorAll(".page-note[data-pos]")].map((n) => [n.querySelector(".page-note-body").textContent, { el: n, sheet: n.closest(".page-gap")?.dataset.page ?? "end" }]));
+      const before = notes();
+      view.dispatch(view.state.tr.insert(view.state.doc.child(0).nodeSize - 1, view.state.schema.nodes.hard_break.create()));
+      await window.pdfTest.settled();
+      const after = notes();
+      const stayed = [...after].filter(([body, n]) => before.get(body)?.sheet === n.sheet);
+      // Each drawn note names the place of its own mark.
+      const misplaced = [...after].filter(([body, n]) => {
+        const node = view.state.doc.nodeAt(Number(n.el.dataset.pos));
+        return node?.type.name !== "footnote" || node.textContent !== body;
+      });
+      return { count: after.size, stayed: stayed.length, redrawn: stayed.filter(([body, n]) => before.get(body).el !== n.el).map(([body]) => body), misplaced: misplaced.map(([body]) => body) };
+    });
+    assert.equal(got.count, 9);
+    assert.equal(got.stayed, 9);
+    assert.deepEqual(got.redrawn, []);
+    assert.deepEqual(got.misplaced, []);
+  });
+
   it("footnotes at the end, or two columns, remove every page note and show the insets", async () => {
     for (const [name, value] of [["footnotes", "end"], ["columns", 2]]) {
       await fresh([para([...text("An English sentence"), footnote("first note"), ...text(" and more")]), ...fillers(3), para([...text("Again"), footnote("second")])]);

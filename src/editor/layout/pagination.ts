@@ -158,8 +158,11 @@ const lists = new Set(["bullet_list", "ordered_list"]);
 /// A gap's widget. A gap at the start of a list item stands before the
 /// item instead (else the item's mark would sit on the page it leaves);
 /// inside a list it is a list item itself, elsewhere a block hidden from
-/// assistive technology.
-function gapWidget(state: EditorState, gap: Gap, upto: number, notes?: readonly NoteEntry[]): Decoration {
+/// assistive technology. Its key tells its notes apart without their marks'
+/// places, unless `placed`: a note whose mark only moved keeps its drawing,
+/// whose place moves with the text (`moveNotes`), so that a key typed
+/// before the notes draws no page's notes again.
+function gapWidget(state: EditorState, gap: Gap, upto: number, notes?: readonly NoteEntry[], placed = false): Decoration {
   let pos = gap.pos;
   // A line that starts inside a footnote's text starts, on the page, at its
   // mark: the text itself is not drawn in the sentence.
@@ -182,7 +185,7 @@ function gapWidget(state: EditorState, gap: Gap, upto: number, notes?: readonly 
     el.contentEditable = "false";
     if (notes?.length) el.append(pageNotesOf(view, notes));
     return el;
-  }, { side: -1, key: `gap:${gap.page}:${Math.round(gap.height * 10)}:${inList}:${inTable}:${notesKey(notes)}`, ignoreSelection: true, height: gap.height, page: gap.page, upto, notes });
+  }, { side: -1, key: `gap:${gap.page}:${Math.round(gap.height * 10)}:${inList}:${inTable}:${notesKey(notes, placed)}`, ignoreSelection: true, height: gap.height, page: gap.page, upto, notes });
 }
 
 /// The drawn notes of each view that carry the place of their mark.
@@ -200,14 +203,14 @@ function pageNotesOf(view: EditorView, notes: readonly NoteEntry[]): HTMLElement
 }
 
 /// The notes of the pages no gap ends (the last page), at the document's end.
-function endNotesWidget(state: EditorState, notes: readonly NoteEntry[]): Decoration {
+function endNotesWidget(state: EditorState, notes: readonly NoteEntry[], placed = false): Decoration {
   return Decoration.widget(state.doc.content.size, (view) => {
     const el = view.dom.ownerDocument.createElement("div");
     el.className = "page-notes-end";
     el.contentEditable = "false";
     el.append(pageNotesOf(view, notes));
     return el;
-  }, { side: 1, key: `notes-end:${notesKey(notes)}`, ignoreSelection: true });
+  }, { side: 1, key: `notes-end:${notesKey(notes, placed)}`, ignoreSelection: true });
 }
 
 /// The widgets of the gaps `drawn` (those not handed to a formula or a
@@ -215,12 +218,12 @@ function endNotesWidget(state: EditorState, notes: readonly NoteEntry[]): Decora
 /// The room a formula's cut or a list's split takes is left out: it is
 /// drawn in the block, and a pass that keeps these widgets while it cuts
 /// anew knows what it changed there (see `keptGaps`).
-function gapWidgets(state: EditorState, drawn: readonly Gap[], notes?: Map<number, NoteEntry[]>): Decoration[] {
+function gapWidgets(state: EditorState, drawn: readonly Gap[], notes?: Map<number, NoteEntry[]>, placed = false): Decoration[] {
   let upto = 0;
   const out: Decoration[] = [];
   for (const g of drawn) {
     upto += g.height;
-    out.push(gapWidget(state, g, upto, notes?.get(g.page)));
+    out.push(gapWidget(state, g, upto, notes?.get(g.page), placed));
     const mark = afterHeading(state, g.pos);
     if (mark) out.push(mark);
   }
@@ -806,7 +809,7 @@ class PaginationView {
       const list = byPage.get(p);
       if (!list?.length) return null;
       inLists.add(p);
-      return { key: notesKey(list), draw: () => pageNotesOf(view, list) };
+      return { key: notesKey(list, this.notesUnsure), draw: () => pageNotesOf(view, list) };
     };
     const widgetGaps = splitPrintedRows(blocks, cutFormulas(blocks, gaps), null, listNotes);
     // The notes of a page that no drawn gap ends stand at the document's end.
@@ -854,10 +857,10 @@ class PaginationView {
     this.last = signature;
     this.lastStable = false;
     this.drawnTops = new Map(blocks.map((b) => [b.el, b.top]));
-    const decorations = [sheetsWidget(layout.pages, area, settings, head, before), ...gapWidgets(view.state, widgetGaps, byPage), ...(numbers?.widgets ?? [])];
+    const decorations = [sheetsWidget(layout.pages, area, settings, head, before), ...gapWidgets(view.state, widgetGaps, byPage, this.notesUnsure), ...(numbers?.widgets ?? [])];
     this.moved = anyMoved(offsets);
     if (this.moved) decorations.push(...flowDecorations(view.state.doc, offsets));
-    if (endNotes.length > 0) decorations.push(endNotesWidget(view.state, endNotes));
+    if (endNotes.length > 0) decorations.push(endNotesWidget(view.state, endNotes, this.notesUnsure));
     this.drawnNotes = new Set(notes);
     this.notesUnsure = false;
     this.dispatch(DecorationSet.create(view.state.doc, decorations));
@@ -999,7 +1002,7 @@ class PaginationView {
     const decided = (g: Gap) => g.page <= known;
     const listNotes = (p: number) => {
       const list = byPage.get(p);
-      return list?.length ? { key: notesKey(list), draw: () => pageNotesOf(view, list) } : null;
+      return list?.length ? { key: notesKey(list, this.notesUnsure), draw: () => pageNotesOf(view, list) } : null;
     };
     // The room the cuts and splits of the known pages took anew, by place:
     // the later pages' kept gaps make up for it as for the own gaps.
@@ -1021,7 +1024,7 @@ class PaginationView {
     // The notes of the last page stand at the document's end until the whole pass.
     const endNotes = set?.find(view.state.doc.content.size, view.state.doc.content.size, (spec) => typeof spec.key === "string" && spec.key.startsWith("notes-end:")) ?? [];
     for (const e of reached) this.drawnNotes.add(e);
-    this.dispatch(DecorationSet.create(view.state.doc, [sheets[0], ...gapWidgets(view.state, own, byPage), ...later, ...marks, ...endNotes]));
+    this.dispatch(DecorationSet.create(view.state.doc, [sheets[0], ...gapWidgets(view.state, own, byPage, this.notesUnsure), ...later, ...marks, ...endNotes]));
     // A skipped block keeps its written size: one a new gap falls inside is drawn.
     for (const b of blocks) if (own.some((g) => g.pos > b.pos && g.pos < b.end)) this.skipped.show(b.el);
     // What is drawn now is no pass's whole result: the next one draws its own.
@@ -1060,7 +1063,7 @@ class PaginationView {
         return d;
       }
       above += height;
-      return gapWidget(this.view.state, { pos: d.from, line: 0, height, page: drawnPage(d) }, upto, drawnNotes(d));
+      return gapWidget(this.view.state, { pos: d.from, line: 0, height, page: drawnPage(d) }, upto, drawnNotes(d), this.notesUnsure);
     });
   }
 
