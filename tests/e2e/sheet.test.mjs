@@ -932,14 +932,14 @@ describe("pages", { timeout: 90000 }, () => {
           let pos = 0;
           for (let i = 0; i < 191; i++) pos += view.state.doc.child(i).nodeSize;
           const el = view.nodeDOM(pos);
-          return { skipped: el.style.contentVisibility === "auto", height: el.getBoundingClientRect().height, text: el.textContent };
+          return { skipped: el.style.contentVisibility === "hidden", height: el.getBoundingClientRect().height, text: el.textContent };
         });
-      await page.waitForFunction(() => [...document.querySelectorAll(".page > p")].some((p) => p.style.contentVisibility === "auto"), null, { timeout: pageWait });
+      await page.waitForFunction(() => [...document.querySelectorAll(".page > p")].some((p) => p.style.contentVisibility === "hidden"), null, { timeout: pageWait });
       await page.waitForFunction(() => {
         const { view } = window.sheetTest.ops;
         let pos = 0;
         for (let i = 0; i < 191; i++) pos += view.state.doc.child(i).nodeSize;
-        return view.nodeDOM(pos).style.contentVisibility === "auto";
+        return view.nodeDOM(pos).style.contentVisibility === "hidden";
       }, null, { timeout: pageWait });
       const far = await skippedAt();
       assert.equal(far.text, "Line 1 of paragraph 190Line 2 of paragraph 190Line 3 of paragraph 190");
@@ -984,6 +984,44 @@ describe("pages", { timeout: 90000 }, () => {
     });
   }
 
+  it("a skipped block that a taller view brings into sight is drawn", async () => {
+    await fresh();
+    await load(thirtyPages(), fixtureSettings);
+    // Paragraph 190, the second on page 20.
+    const state = () =>
+      page.evaluate(() => {
+        const { view } = window.sheetTest.ops;
+        let pos = 0;
+        for (let i = 0; i < 191; i++) pos += view.state.doc.child(i).nodeSize;
+        const el = view.nodeDOM(pos);
+        const pane = el.closest(".editor-wrap").getBoundingClientRect();
+        const box = el.getBoundingClientRect();
+        return { skipped: el.style.contentVisibility, inView: box.top < pane.bottom && box.bottom > pane.top };
+      });
+    await page.evaluate(() => window.sheetTest.goToPage(17));
+    await page.waitForFunction(() => window.sheetTest.pageState().page === 17, null, { timeout: pageWait });
+    await page.waitForFunction(() => {
+      const { view } = window.sheetTest.ops;
+      let pos = 0;
+      for (let i = 0; i < 191; i++) pos += view.state.doc.child(i).nodeSize;
+      return view.nodeDOM(pos).style.contentVisibility === "hidden";
+    }, null, { timeout: pageWait });
+    assert.deepEqual(await state(), { skipped: "hidden", inView: false });
+    const size = page.viewportSize();
+    try {
+      await page.setViewportSize({ width: size.width, height: size.height + 4000 });
+      await page.waitForFunction(() => {
+        const { view } = window.sheetTest.ops;
+        let pos = 0;
+        for (let i = 0; i < 191; i++) pos += view.state.doc.child(i).nodeSize;
+        return view.nodeDOM(pos).style.contentVisibility === "";
+      }, null, { timeout: pageWait });
+      assert.deepEqual(await state(), { skipped: "", inView: true });
+    } finally {
+      await page.setViewportSize(size);
+    }
+  });
+
   it("free writing removes every sheet and gap, and switching it off restores them", async () => {
     await fresh();
     await load(thirtyPages(), fixtureSettings);
@@ -1011,7 +1049,7 @@ describe("pages", { timeout: 90000 }, () => {
     // the page right after the pages' own does, which orders them so.
     await fresh();
     await load(thirtyPages(), fixtureSettings);
-    await page.waitForFunction(() => [...document.querySelectorAll(".page > p")].filter((p) => p.style.contentVisibility === "auto").length > 100, null, { timeout: pageWait });
+    await page.waitForFunction(() => [...document.querySelectorAll(".page > p")].filter((p) => p.style.contentVisibility === "hidden").length > 100, null, { timeout: pageWait });
     await page.evaluate(() => window.sheetTest.setFreeWriting(true));
     await settled();
     await page.waitForFunction(() => !window.sheetTest.busy(), null, { timeout: pageWait });
@@ -1087,7 +1125,7 @@ describe("pages", { timeout: 90000 }, () => {
       const { view } = window.sheetTest.ops;
       let pos = 0;
       for (let i = 0; i < 191; i++) pos += view.state.doc.child(i).nodeSize;
-      return view.nodeDOM(pos).style.contentVisibility === "auto";
+      return view.nodeDOM(pos).style.contentVisibility === "hidden";
     }, null, { timeout: pageWait });
   });
 

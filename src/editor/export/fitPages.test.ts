@@ -145,7 +145,7 @@ describe("the export page tells the script of its paper", () => {
   });
 
   it("draws on paper every block whose drawing the screen skips, keeping the block's own style", () => {
-    document.body.innerHTML = `<div class="page"><p style="content-visibility: auto; contain-intrinsic-block-size: 86px">Far</p><p style="content-visibility: auto; contain-intrinsic-block-size: 57.34375px; text-indent: 2em">Farther</p></div>`;
+    document.body.innerHTML = `<div class="page"><p style="content-visibility: hidden; contain-intrinsic-block-size: 86px">Far</p><p style="content-visibility: hidden; contain-intrinsic-block-size: 57.34375px; text-indent: 2em">Farther</p></div>`;
     const { printed } = printPage();
     const ps = [...printed.querySelectorAll<HTMLElement>(".export-frame > .page > p")];
     expect(ps.map((p) => [p.textContent, p.getAttribute("style")])).toEqual([["Far", null], ["Farther", "text-indent: 2em;"]]);

@@ -111,7 +111,7 @@ describe("drawing the skipped blocks again after a change of faces or measure", 
     runIdle();
     return { skipped, els, runIdle, redrawn: () => redrawn };
   }
-  const size = (el: HTMLElement) => (el.style.contentVisibility === "auto" ? el.style.getPropertyValue("contain-intrinsic-block-size") : "drawn");
+  const size = (el: HTMLElement) => (el.style.contentVisibility === "hidden" ? el.style.getPropertyValue("contain-intrinsic-block-size") : "drawn");
 
   it("draws the stale blocks, then skips them again at their new sizes, and tells once the last is", () => {
     const { skipped, els, runIdle, redrawn } = skippedSix();

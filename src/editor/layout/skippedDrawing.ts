@@ -1,5 +1,5 @@
 /// The blocks far from the view whose drawing the browser skips: each is
-/// given `content-visibility: auto` with its block size written from the
+/// given `content-visibility: hidden` with its block size written from the
 /// pages' own reading of it, so that a skipped block takes the room the
 /// layout says it takes (never a remembered or a placeholder size) and
 /// measuring the page goes on reading true sizes. A block is drawn again
@@ -331,9 +331,13 @@ export class SkippedDrawing {
     this.sizer.record(batch.length, performance.now() - started);
   }
 
+  // Hidden, not "auto": the browser looks at every block skipped "auto" in
+  // every frame, to draw it again once it nears the view, which cost a
+  // letter on a page of 100 sheets a quarter of its time. The pages draw
+  // each block again themselves as it comes near the view or the caret.
   private skipAt(b: FarBlock, inner: number): void {
     b.el.style.setProperty("contain-intrinsic-block-size", `${Math.max(0, Math.round(inner * 64) / 64)}px`);
-    b.el.style.setProperty("content-visibility", "auto");
+    b.el.style.setProperty("content-visibility", "hidden");
     this.skipped.set(b.el, b);
   }
 

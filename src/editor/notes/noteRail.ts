@@ -289,7 +289,7 @@ class NoteRail {
       if (at !== null) {
         const $at = view.state.doc.resolve(at);
         const top = $at.depth > 0 ? view.nodeDOM($at.before(1)) : null;
-        if (top instanceof HTMLElement && top.style.getPropertyValue("content-visibility") === "auto") {
+        if (top instanceof HTMLElement && top.style.getPropertyValue("content-visibility") !== "") {
           const r = top.getBoundingClientRect();
           return { top: r.top, bottom: r.bottom, left: r.left, right: r.right };
         }
