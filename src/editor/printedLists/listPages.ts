@@ -94,8 +94,10 @@ export function listPagesPlugin(): Plugin<ListPagesState> {
         if (told) return withFacts(state.doc, told);
         if (!tr.docChanged) return value;
         const facts: ListPages = { ...value.facts, pages: mappedPages(value.facts.pages, tr) };
-        // A list put in or taken out is found by a walk; otherwise the lists stay where they were mapped.
-        if (changeTouches(tr, isList)) return withFacts(state.doc, facts);
+        // A list put in or taken out is found by a walk; otherwise the lists
+        // stay where they were mapped. What stands beside a list is none of
+        // its drawing: typing next to the contents walks nothing.
+        if (changeTouches(tr, isList, { beside: false })) return withFacts(state.doc, facts);
         return { facts, decorations: respec(value.decorations.map(tr.mapping, tr.doc), tr.doc, { [listPagesSpec]: facts }) };
       },
     },

@@ -6,7 +6,7 @@
 // own plugins on documents built with the shared test builder.
 import { afterEach, describe, expect, it } from "vitest";
 import type { Node as PMNode } from "prosemirror-model";
-import { EditorState } from "prosemirror-state";
+import { EditorState, type Transaction } from "prosemirror-state";
 import { EditorView } from "prosemirror-view";
 import { schema } from "../document/schema";
 import { doc, docWith, heading, node, p } from "../document/testDocuments";
@@ -17,7 +17,7 @@ import { headingDepth } from "./contentsRows";
 import { listTitle, sendWords, type ListLanguage } from "./listTitles";
 import { indexPlugin } from "./indexPlugin";
 import { nomenclaturePlugin } from "./nomenclaturePlugin";
-import { listPagesMeta, listPagesPlugin, type ListPages } from "./listPages";
+import { listPagesKey, listPagesMeta, listPagesPlugin, type ListPages } from "./listPages";
 import { printedListsPlugin } from "./printedListsPlugin";
 
 const views: EditorView[] = [];
@@ -122,6 +122,39 @@ describe("the contents", () => {
     rows[1].dispatchEvent(new MouseEvent("mousedown", { bubbles: true, button: 0 }));
     const { $from } = view.state.selection;
     expect([$from.parent.type.name, $from.parent.textContent, $from.parentOffset]).toEqual(["heading", "Methods", 0]);
+  });
+
+  it("keeps its pages' decoration on every list through edits beside, before and of the lists, as a walk finds them", () => {
+    const view = drawn(doc(p("Before."), node("contents", null), p("After."), section("One")));
+    const kept = () => listPagesKey.getState(view.state)!.decorations.find().map((d) => [d.from, d.to]);
+    const walked = () => {
+      const out: number[][] = [];
+      view.state.doc.descendants((n, pos) => {
+        if (n.type.name === "contents") out.push([pos, pos + n.nodeSize]);
+        return !n.isTextblock;
+      });
+      return out;
+    };
+    const listAt = () => {
+      let at = -1;
+      view.state.doc.forEach((n, pos) => {
+        if (at < 0 && n.type.name === "contents") at = pos;
+      });
+      return at;
+    };
+    const edits: ((s: EditorState) => Transaction)[] = [
+      (s) => s.tr.insertText("x", 3),
+      (s) => s.tr.insertText("y", listAt() + s.doc.nodeAt(listAt())!.nodeSize + 2),
+      (s) => s.tr.split(3),
+      (s) => s.tr.insert(s.doc.content.size, node("contents", null)),
+      (s) => s.tr.delete(listAt(), listAt() + s.doc.nodeAt(listAt())!.nodeSize),
+      (s) => s.tr.insert(0, node("contents", null)),
+      (s) => s.tr.delete(0, s.doc.content.size).insert(0, p("All anew.")),
+    ];
+    for (const edit of edits) {
+      view.dispatch(edit(view.state));
+      expect(kept()).toEqual(walked());
+    }
   });
 
   it("redraws its rows only when the entries change, and only their texts while their count stays", () => {
