@@ -987,9 +987,9 @@ describe("pages", { timeout: 90000 }, () => {
   it("a skipped block that a taller view brings into sight is drawn", async () => {
     await fresh();
     await load(thirtyPages(), fixtureSettings);
-    // Paragraph 190, the second on page 20.
-    const state = () =>
-      page.evaluate(() => {
+    // Paragraph 190, the second on page 20: its skipping, and whether it stands in the pane's view.
+    await page.evaluate(() => {
+      window.farParagraph = () => {
         const { view } = window.sheetTest.ops;
         let pos = 0;
         for (let i = 0; i < 191; i++) pos += view.state.doc.child(i).nodeSize;
@@ -997,25 +997,17 @@ describe("pages", { timeout: 90000 }, () => {
         const pane = el.closest(".editor-wrap").getBoundingClientRect();
         const box = el.getBoundingClientRect();
         return { skipped: el.style.contentVisibility, inView: box.top < pane.bottom && box.bottom > pane.top };
-      });
+      };
+    });
+    const state = () => page.evaluate(() => window.farParagraph());
     await page.evaluate(() => window.sheetTest.goToPage(17));
     await page.waitForFunction(() => window.sheetTest.pageState().page === 17, null, { timeout: pageWait });
-    await page.waitForFunction(() => {
-      const { view } = window.sheetTest.ops;
-      let pos = 0;
-      for (let i = 0; i < 191; i++) pos += view.state.doc.child(i).nodeSize;
-      return view.nodeDOM(pos).style.contentVisibility === "hidden";
-    }, null, { timeout: pageWait });
+    await page.waitForFunction(() => window.farParagraph().skipped === "hidden", null, { timeout: pageWait });
     assert.deepEqual(await state(), { skipped: "hidden", inView: false });
     const size = page.viewportSize();
     try {
       await page.setViewportSize({ width: size.width, height: size.height + 4000 });
-      await page.waitForFunction(() => {
-        const { view } = window.sheetTest.ops;
-        let pos = 0;
-        for (let i = 0; i < 191; i++) pos += view.state.doc.child(i).nodeSize;
-        return view.nodeDOM(pos).style.contentVisibility === "";
-      }, null, { timeout: pageWait });
+      await page.waitForFunction(() => window.farParagraph().skipped === "", null, { timeout: pageWait });
       assert.deepEqual(await state(), { skipped: "", inView: true });
     } finally {
       await page.setViewportSize(size);
