@@ -612,6 +612,41 @@ describe("pages", { timeout: 90000 }, () => {
     assert.equal(got.after - got.drawn, 0, `${got.after - got.drawn} layouts drawn for the letters`);
   });
 
+  it("Enter at the start of a one-line paragraph moves every later page as a fresh load lays them", async () => {
+    // The empty paragraph put before it takes its element, as tall as it
+    // was: only the document tells that a block was added.
+    const content = thirtyPages();
+    content.splice(3, 0, para("A line before"), para("One line"));
+    // The pages as drawn, and where the text after each gap starts against its sheet's top margin.
+    const drawn = async () => ({
+      pages: await drawnPages(),
+      offsets: await page.evaluate(() => {
+        const el = document.querySelector(".page-frame > .page");
+        const sheets = [...el.querySelectorAll(".page-sheet:not(.leaving)")];
+        const margin = parseFloat(getComputedStyle(el).paddingTop);
+        return [...el.querySelectorAll(".page-gap")].map((g) => Math.round(g.getBoundingClientRect().bottom - sheets[Number(g.dataset.page)].getBoundingClientRect().top - margin));
+      }),
+    });
+    await fresh();
+    await load(content, fixtureSettings);
+    await page.evaluate(() => {
+      const { view } = window.sheetTest.ops;
+      let pos = null;
+      view.state.doc.forEach((node, offset) => {
+        if (pos === null && node.textContent === "One line") pos = offset + 1;
+      });
+      view.focus();
+      view.dispatch(view.state.tr.setSelection(window.sheetTest.pm.TextSelection.create(view.state.doc, pos)));
+    });
+    await page.keyboard.press("Enter");
+    await page.evaluate(() => window.sheetTest.settled(5000));
+    await settled();
+    const typed = await drawn();
+    await page.evaluate((a) => window.sheetTest.load(window.sheetTest.ops.core.state.doc.toJSON().content, a), fixtureSettings);
+    await settled();
+    assert.deepEqual(typed, await drawn());
+  });
+
   it("a pass reads again only the lines of blocks drawn otherwise than when it read them; fonts and a change of faces read them all again", async () => {
     await fresh();
     await load(thirtyPages(), fixtureSettings);

@@ -1,6 +1,20 @@
 import type { Node as PMNode } from "prosemirror-model";
 import type { Transaction } from "prosemirror-state";
 
+/// Where two documents' contents differ: from the first difference to the
+/// end of the last, that end in `before` (`toA`) and in `after` (`toB`);
+/// null when they hold the same content. Where repeated content lets the
+/// scans from both ends pass each other, both ends are moved back behind
+/// the start: a paragraph put in before one like it (Enter at a
+/// paragraph's start) would else read as no change beyond the new one.
+export function differingRange(before: PMNode, after: PMNode): { from: number; toA: number; toB: number } | null {
+  const from = before.content.findDiffStart(after.content);
+  if (from === null) return null;
+  const end = before.content.findDiffEnd(after.content) ?? { a: before.content.size, b: after.content.size };
+  const overlap = Math.max(0, from - Math.min(end.a, end.b));
+  return { from, toA: end.a + overlap, toB: end.b + overlap };
+}
+
 /// The range of the new document that a transaction's change covers: where
 /// the documents differ, and everything a step replaced (a block split at
 /// its end keeps its content, yet a decoration mapped over the split now
@@ -11,13 +25,10 @@ import type { Transaction } from "prosemirror-state";
 export function changedSpan(tr: Transaction): { from: number; to: number } | null {
   let lo = Infinity;
   let hi = -Infinity;
-  const start = tr.before.content.findDiffStart(tr.doc.content);
-  if (start !== null) {
-    const end = tr.before.content.findDiffEnd(tr.doc.content) ?? { a: tr.before.content.size, b: tr.doc.content.size };
-    // Where repeated content lets both ends of the difference pass each
-    // other, the ends are moved back behind the start.
-    lo = start;
-    hi = end.b + Math.max(0, start - Math.min(end.a, end.b));
+  const differ = differingRange(tr.before, tr.doc);
+  if (differ) {
+    lo = differ.from;
+    hi = differ.toB;
   }
   tr.mapping.maps.forEach((stepMap, i) => {
     const rest = tr.mapping.slice(i + 1);

@@ -18,7 +18,7 @@ import { hasStrongLetter, isRtlLetter, type TextDir } from "../language/letters"
 import { directionMap, ownText, type DirectionMap } from "../document/directionMap";
 import { layoutGroups } from "../document/tables";
 import { pageTypingDirection, type TypingDirection } from "./typingDirection";
-import { changedSpan } from "../document/changeTouches";
+import { changedSpan, differingRange } from "../document/changeTouches";
 import { letSkipDrawing, markTextOnly } from "./skipPermits";
 import { namedView } from "../document/nodeViewRegistry";
 
@@ -166,12 +166,10 @@ const directedViews: Record<string, NodeViewConstructor> = Object.fromEntries([.
 /// whole top-level blocks, and how far what follows it moved; null when
 /// the documents hold the same content.
 function changedBlocks(before: PMNode, doc: PMNode): { from: number; to: number; shift: number } | null {
-  const start = before.content.findDiffStart(doc.content);
-  if (start === null) return null;
-  const end = before.content.findDiffEnd(doc.content) ?? { a: before.content.size, b: doc.content.size };
-  // Where repeated content lets both ends pass each other, the end is moved behind the start.
-  const hi = Math.min(doc.content.size, end.b + Math.max(0, start - Math.min(end.a, end.b)));
-  const $from = doc.resolve(Math.min(start, hi));
+  const differ = differingRange(before, doc);
+  if (!differ) return null;
+  const hi = Math.min(doc.content.size, differ.toB);
+  const $from = doc.resolve(Math.min(differ.from, hi));
   const $to = doc.resolve(hi);
   return {
     from: $from.depth > 0 ? $from.before(1) : $from.pos,

@@ -22,6 +22,7 @@ import { drawsOnlyText, maySkipDrawing } from "../editing/skipPermits";
 import { keepDrawnBlocks } from "./keepDrawnBlocks";
 import { anyMoved, columnStarts, flowDecorations, layoutOffsets, offsetsKey, type ColumnStarts, type Offset } from "./flowRuns";
 import { pageBox } from "../document/derived";
+import { differingRange } from "../document/changeTouches";
 import { drawPageNotes, gatherNotes, NoteHeights, notesKey, pushNotesToFoot, reserveRoom, type NoteEntry } from "./pageNotes";
 import { t } from "../language/uiLanguage";
 import { drawsBox, paintSkins, skinsOf, tearCandidates, type Skin } from "./boxSkins";
@@ -417,10 +418,8 @@ function splitRow(row: HTMLElement, px: number, notes: { key: string; draw(): HT
 
 /// The range of the document an edit changed, in the new document, or null.
 function changedRange(before: EditorState, after: EditorState): { from: number; to: number } | null {
-  const start = before.doc.content.findDiffStart(after.doc.content);
-  if (start === null) return null;
-  const end = before.doc.content.findDiffEnd(after.doc.content);
-  return { from: start, to: end ? Math.max(start, end.b) : after.doc.content.size };
+  const differ = differingRange(before.doc, after.doc);
+  return differ && { from: differ.from, to: Math.min(after.doc.content.size, differ.toB) };
 }
 
 /// How many pages after the first changed one an edit's own frame draws:

@@ -4,6 +4,7 @@
 import type { Node as PMNode } from "prosemirror-model";
 import { closeHistory } from "prosemirror-history";
 import type { EditorState, Transaction } from "prosemirror-state";
+import { differingRange } from "../document/changeTouches";
 import { readStoredDocument } from "../document/storedDocument";
 
 /// What `applyDocument` needs of a view.
@@ -36,17 +37,8 @@ export function applyDocument(view: DocumentTarget, docJson: unknown, metas: Rea
   const state = view.state;
   const old = state.doc;
   const tr = closeHistory(state.tr);
-  const start = old.content.findDiffStart(next.content);
-  if (start !== null) {
-    let { a, b } = old.content.findDiffEnd(next.content) ?? { a: old.content.size, b: next.content.size };
-    // Repeated content can make the two scans cross; widen both ends alike.
-    const overshoot = start - Math.min(a, b);
-    if (overshoot > 0) {
-      a += overshoot;
-      b += overshoot;
-    }
-    tr.replace(start, a, next.slice(start, b));
-  }
+  const differ = differingRange(old, next);
+  if (differ) tr.replace(differ.from, differ.toA, next.slice(differ.from, differ.toB));
   for (const [key, value] of Object.entries(next.attrs)) {
     if (JSON.stringify(old.attrs[key]) !== JSON.stringify(value)) tr.setDocAttribute(key, value);
   }
