@@ -627,8 +627,17 @@ describe("pages", { timeout: 90000 }, () => {
         return [...el.querySelectorAll(".page-gap")].map((g) => Math.round(g.getBoundingClientRect().bottom - sheets[Number(g.dataset.page)].getBoundingClientRect().top - margin));
       }),
     });
+    // The blocks' texts from the one before "One line" on.
+    const around = () =>
+      page.evaluate(() => {
+        const texts = [];
+        window.sheetTest.ops.view.state.doc.forEach((node) => texts.push(node.textContent));
+        const at = texts.indexOf("One line");
+        return { blocks: texts.length, around: texts.slice(at - 1, at + 1) };
+      });
     await fresh();
     await load(content, fixtureSettings);
+    const before = await around();
     await page.evaluate(() => {
       const { view } = window.sheetTest.ops;
       let pos = null;
@@ -641,6 +650,7 @@ describe("pages", { timeout: 90000 }, () => {
     await page.keyboard.press("Enter");
     await page.evaluate(() => window.sheetTest.settled(5000));
     await settled();
+    assert.deepEqual(await around(), { blocks: before.blocks + 1, around: ["", "One line"] });
     const typed = await drawn();
     await page.evaluate((a) => window.sheetTest.load(window.sheetTest.ops.core.state.doc.toJSON().content, a), fixtureSettings);
     await settled();
