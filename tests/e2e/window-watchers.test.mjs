@@ -117,7 +117,7 @@ describe("the page's pauses", { timeout: 120000 }, () => {
     // The worker starts once the page's thread has a moment for it, which
     // on a busy machine may be seconds after the boot: wait for a calm
     // second of the page first, then for calm ticks of the watch.
-    const calm = await driver.executeAsyncScript(`const done = arguments[arguments.length - 1];
+    const calmSecond = (limit) => `
       const channel = new MessageChannel();
       const started = performance.now();
       let calmSince = started;
@@ -126,24 +126,40 @@ describe("the page's pauses", { timeout: 120000 }, () => {
         const now = performance.now();
         if (now - previous > 50) calmSince = now;
         previous = now;
-        if (now - calmSince >= 1000) done(true);
-        else if (now - started > 12000) done(false);
+        if (now - calmSince >= 1000) calm(true);
+        else if (now - started > ${limit}) calm(false);
         else setTimeout(() => channel.port2.postMessage(0), 10);
       };
-      channel.port2.postMessage(0);`);
+      channel.port2.postMessage(0);`;
+    const calm = await driver.executeAsyncScript(`const calm = arguments[arguments.length - 1];${calmSecond(12000)}`);
     assert.ok(calm, "the page had no calm second within 12 s");
     await driver.sleep(2500);
-    const pauses = async () => {
-      const text = await driver.executeAsyncScript(`const done = arguments[arguments.length - 1];
-        window.__TESSAREL__.invoke("last_pauses", {}).then(done, (e) => done("failed: " + JSON.stringify(e)));`);
+    const pauses = (text) => {
       assert.ok(!String(text).startsWith("failed"), text);
       return String(text).split("\n").filter(Boolean).map((l) => JSON.parse(l)).filter((l) => l.kind === "page");
     };
-    // A loaded machine can hold the page up while it boots too; only a
-    // pause noted after the loop is the loop's.
-    const earlier = (await pauses()).length;
-    await driver.executeScript("const end = performance.now() + 5000; while (performance.now() < end) {}");
-    const line = await waitFor("the page's pause in the pauses file", async () => (await pauses())[earlier], 10000);
+    const lastPauses = `window.__TESSAREL__.invoke("last_pauses", {}).then(String, (e) => "failed: " + JSON.stringify(e))`;
+    // A loaded machine can hold the page up while it waits too, and the note
+    // of that pause lands a moment after it ends: only after a calm second
+    // are the pauses on file all the earlier ones. The count and the loop
+    // run in one script, so that nothing of the page's comes between them.
+    const before = await driver.executeAsyncScript(`const done = arguments[arguments.length - 1];
+      const calm = (ok) => {
+        if (!ok) return done(null);
+        ${lastPauses}.then((text) => {
+          const end = performance.now() + 5000;
+          while (performance.now() < end) {}
+          done(text);
+        });
+      };${calmSecond(8000)}`);
+    // Within the driver's 15 s limit on a script, the loop included.
+    assert.ok(before !== null, "the page had no calm second within 8 s before the loop");
+    const earlier = pauses(before).length;
+    const line = await waitFor(
+      "the page's pause in the pauses file",
+      async () => pauses(await driver.executeAsyncScript(`const done = arguments[arguments.length - 1]; ${lastPauses}.then(done);`))[earlier],
+      10000,
+    );
     assert.ok(line.seconds >= 4 && line.seconds <= 7, `a pause of about 5 s, not ${line.seconds}`);
     assert.match(line.trail.at(-1), /^\d\d:\d\d:\d\d the page was busy for \d+(\.\d)?s — the worker kept time throughout$/);
   });
