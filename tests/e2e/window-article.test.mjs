@@ -16,7 +16,7 @@ import { tmpdir } from "node:os";
 import path from "node:path";
 import { after, before, describe, it } from "./limits.mjs";
 import { By, Key, Origin } from "selenium-webdriver";
-import { endApp, programsOf, repoRoot, runGroup, sessionHome, startApp, typeIntoDialog, waitFor, whenStill, windowTitles } from "./window-harness.mjs";
+import { endApp, programsOf, repoRoot, runGroup, sessionHome, startApp, typeIntoDialog, waitFor, whenStill, windowTitles, pageShot } from "./window-harness.mjs";
 
 const output = path.resolve(repoRoot, process.env.TESSAREL_BUILD_DIR ?? "build", "e2e-output", "window-article");
 
@@ -99,12 +99,13 @@ const drawn = (driver) =>
       cells: all("table.doc-table tr").map((r) => Array.from(r.children, (c) => c.textContent)),
     };`);
 
-async function shot(driver, name) {
+async function shot(app, name) {
+  const { driver } = app;
   mkdirSync(output, { recursive: true });
   await waitFor("the window to settle", () =>
     driver.executeScript("return document.getAnimations().every((a) => a.playState !== 'running' || a.effect?.getComputedTiming().iterations === Infinity)"),
   );
-  writeFileSync(path.join(output, `${name}.png`), Buffer.from(await driver.takeScreenshot(), "base64"));
+  writeFileSync(path.join(output, `${name}.png`), await pageShot(app));
 }
 
 // Ctrl+K, `text` typed into the palette's field, then a real click on the
@@ -147,7 +148,7 @@ describe("a scientific article in the window", { timeout: 900000 }, () => {
         return { title: v.querySelector("p")?.textContent, tabs: Array.from(document.querySelectorAll(".document-tab"), (t) => t.textContent).filter((t) => t.startsWith("Ohm")), bib: !!v.querySelector(".doc-bibliography, [class*='bibliography']") };`),
     );
     assert.deepEqual(opened, { title, tabs: ["Ohm.tsrl"], bib: true });
-    await shot(driver, "1-opened");
+    await shot(app, "1-opened");
   });
 
   it("2. proofs as it is typed: the misspelt English word and the misspelt Hebrew word are underlined", { timeout: 90000 }, async () => {
@@ -167,7 +168,7 @@ describe("a scientific article in the window", { timeout: 900000 }, () => {
       { classes: "writing-issue writing-spelling", text: "recieved", before: "The sample " },
       { classes: "writing-issue writing-spelling", text: "שלוםם", before: "" },
     ]);
-    await shot(driver, "2-proofed");
+    await shot(app, "2-proofed");
   });
 
   it("3. numbers a displayed formula from the palette, labels it from the \"+\" menu, and refers to it and cites the first entry from the references search", { timeout: 90000 }, async () => {
@@ -188,7 +189,7 @@ describe("a scientific article in the window", { timeout: 900000 }, () => {
     const offered = await waitFor("the label asked for", () =>
       driver.executeScript(`const f = document.activeElement; return f?.classList.contains("modal-field") && { value: f.value, caret: f.selectionStart, title: f.closest(".modal-card")?.querySelector(".modal-title")?.textContent ?? null }`), 5000);
     assert.deepEqual(offered, { value: "eq:", caret: 3, title: "Label" });
-    await shot(driver, "3a-label-asked");
+    await shot(app, "3a-label-asked");
     await type(driver, "ohm", Key.ENTER);
     // Out of the formula, into a paragraph of its own.
     await waitFor("the card gone", async () => !(await driver.executeScript(`return document.activeElement?.classList.contains("modal-field")`)), 5000);
@@ -210,7 +211,7 @@ describe("a scientific article in the window", { timeout: 900000 }, () => {
     assert.deepEqual(numbers.equations, [{ tex: "V=IR", drawn: true, number: "(1)" }]);
     assert.deepEqual(numbers.cites, ["[1]"]);
     assert.deepEqual(numbers.refs, ["(1)"]);
-    await shot(driver, "3-equation-and-citation");
+    await shot(app, "3-equation-and-citation");
   });
 
   it("4. a table from the palette, filled by typing and grown with Tab, with its caption; a footnote from the palette", { timeout: 90000 }, async () => {
@@ -264,7 +265,7 @@ describe("a scientific article in the window", { timeout: 900000 }, () => {
     const blocks = await drawn(driver);
     assert.deepEqual(blocks.captions, [{ label: "Table 1: ", text: tableCaption }]);
     assert.deepEqual(blocks.notes, [footnote]);
-    await shot(driver, "4a-table-and-footnote");
+    await shot(app, "4a-table-and-footnote");
     // The footnote's words at the foot of the sheet, as the reader finds them there.
     const foot = await waitFor("the footnote at the sheet's foot", () =>
       driver.executeScript(`
@@ -274,7 +275,7 @@ describe("a scientific article in the window", { timeout: 900000 }, () => {
         return note.textContent;`, footnote),
     );
     assert.equal(foot, footnote);
-    await shot(driver, "4b-footnote-at-the-foot");
+    await shot(app, "4b-footnote-at-the-foot");
   });
 
   it("4c. a drawing from the insert bar's drawing button: TikZ typed into its code panel, drawn with Ctrl+Enter by the real XeLaTeX, and captioned", { timeout: 150000 }, async () => {
@@ -307,7 +308,7 @@ describe("a scientific article in the window", { timeout: 900000 }, () => {
     await type(driver, tikz);
     const waiting = await driver.executeScript(`return document.querySelector(${JSON.stringify(view + " .figure-code-status")})?.textContent`);
     assert.equal(waiting, "Ctrl+Enter to draw");
-    await shot(driver, "4c-drawing-code");
+    await shot(app, "4c-drawing-code");
     await chord(driver, Key.CONTROL, Key.ENTER);
     const picture = await waitFor("the drawing drawn", async () => {
       const d = await drawn(driver);
@@ -331,7 +332,7 @@ describe("a scientific article in the window", { timeout: 900000 }, () => {
       return d.figures[0]?.caption === figureCaption && d;
     }, 10000);
     assert.deepEqual(captioned.figures.map((f) => [f.label, f.caption]), [["Figure 1: ", figureCaption]]);
-    await shot(driver, "4d-drawing-captioned");
+    await shot(app, "4d-drawing-captioned");
   });
 
   it("5. a click in the left margin beside the second paragraph puts the caret at its line's start", { timeout: 60000 }, async () => {
@@ -363,7 +364,7 @@ describe("a scientific article in the window", { timeout: 900000 }, () => {
       return c && c.text === at.text && c.before === "" && c;
     }, 10000).catch(async (e) => assert.fail(`${e.message}: ${JSON.stringify(await caret())}`));
     assert.equal(got.collapsed, true);
-    await shot(driver, "5-margin-click");
+    await shot(app, "5-margin-click");
   });
 
   it("6. saved through the GTK save dialog, closed, and opened again through the GTK open dialog with its numbers, citation, footnote and underline", { timeout: 120000 }, async () => {
@@ -406,7 +407,7 @@ describe("a scientific article in the window", { timeout: 900000 }, () => {
       return u.some((m) => m.text === "recieved") && u;
     }, 40000);
     assert.deepEqual(marks.find((m) => m.text === "recieved"), { classes: "writing-issue writing-spelling", text: "recieved", before: "The sample " });
-    await shot(driver, "6-opened-again");
+    await shot(app, "6-opened-again");
   });
 
   it("7. the PDF through LaTeX from the palette: its text holds the numbers, the captions, the cells, the citation, the footnote and both languages", { timeout: 240000 }, async () => {
@@ -440,7 +441,7 @@ describe("a scientific article in the window", { timeout: 900000 }, () => {
     assert.ok(flat.indexOf(footnote) > flat.indexOf("[1] G. Ohm"), "the footnote's text at the foot");
     assert.ok(flat.includes("recieved"), "the misspelt word as typed");
     assert.ok(flat.includes(hebrew), "the Hebrew words in logical order");
-    await shot(driver, "7-pdf-exported");
+    await shot(app, "7-pdf-exported");
   });
 
   it("8. the page logged no error and offered no report card", { timeout: 30000 }, async () => {

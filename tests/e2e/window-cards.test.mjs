@@ -9,7 +9,7 @@ import path from "node:path";
 import { after, before, describe, it } from "./limits.mjs";
 import { By, Key } from "selenium-webdriver";
 import { buildScriptPage } from "./script-page.mjs";
-import { repoRoot, startApp, waitFor } from "./window-harness.mjs";
+import { repoRoot, startApp, waitFor, pageShot } from "./window-harness.mjs";
 
 const output = path.resolve(repoRoot, process.env.TESSAREL_BUILD_DIR ?? "build", "e2e-output", "window-cards");
 
@@ -66,7 +66,7 @@ describe("cards in the window", { timeout: 120000 }, () => {
     // A control reached by Tab shows the focus ring, though the card moved the focus by script.
     assert.equal(await driver.executeScript("return document.activeElement.matches(':focus-visible')"), true);
     mkdirSync(output, { recursive: true });
-    writeFileSync(path.join(output, "two-cards.png"), Buffer.from(await driver.takeScreenshot(), "base64"));
+    writeFileSync(path.join(output, "two-cards.png"), await pageShot(app));
 
     await press(Key.ESCAPE);
     await waitFor("the question to leave", () => driver.executeScript("return document.querySelectorAll('.modal-card').length === 1"));

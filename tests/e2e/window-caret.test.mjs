@@ -9,7 +9,7 @@ import { tmpdir } from "node:os";
 import path from "node:path";
 import { after, before, describe, it } from "./limits.mjs";
 import { Key } from "selenium-webdriver";
-import { endApp, launchAgain, newDocument, repoRoot, sessionHome, startApp, waitFor } from "./window-harness.mjs";
+import { endApp, launchAgain, newDocument, repoRoot, sessionHome, startApp, waitFor, pageShot } from "./window-harness.mjs";
 
 const output = path.resolve(repoRoot, process.env.TESSAREL_BUILD_DIR ?? "build", "e2e-output", "window-caret");
 
@@ -51,7 +51,7 @@ describe("the drawn caret in the window", { timeout: 120000 }, () => {
       return m && m.dir === "rtl" && Math.abs(m.caret - m.left) <= 2 ? m : null;
     }).catch(async () => driver.executeScript(caretAndLine));
     mkdirSync(output, { recursive: true });
-    writeFileSync(path.join(output, "rtl-end.png"), Buffer.from(await driver.takeScreenshot(), "base64"));
+    writeFileSync(path.join(output, "rtl-end.png"), await pageShot(app));
     assert.ok(got && got.drawn, "the editor carries drawn-caret");
     assert.equal(got.dir, "rtl");
     assert.ok(Math.abs(got.caret - got.left) <= 2, `caret at ${got.caret}, the line's leftmost text at ${got.left}`);
@@ -96,7 +96,7 @@ describe("the drawn caret in the window", { timeout: 120000 }, () => {
       return w && w.text === expected && w.atEnd ? w : null;
     }).catch(() => null);
     mkdirSync(output, { recursive: true });
-    writeFileSync(path.join(output, "page-gap.png"), Buffer.from(await driver.takeScreenshot(), "base64"));
+    writeFileSync(path.join(output, "page-gap.png"), await pageShot(app));
     assert.ok(where, `the caret at the end of "${expected}"`);
   });
 });
@@ -164,7 +164,7 @@ describe("the reading place of a file opened again", { timeout: 180000 }, () => 
       await driver.sleep(100);
     }
     mkdirSync(output, { recursive: true });
-    writeFileSync(path.join(output, "reading-place.png"), Buffer.from(await driver.takeScreenshot(), "base64"));
+    writeFileSync(path.join(output, "reading-place.png"), await pageShot(app));
     const off = seen.filter((r) => !r || r.text !== was.text || Math.abs(r.offset - was.offset) > 1.5);
     assert.deepEqual(off, [], `read at "${was.text}", ${was.offset} page px below the pane's top`);
   });

@@ -9,7 +9,7 @@ import { mkdirSync, writeFileSync } from "node:fs";
 import path from "node:path";
 import { afterEach, describe, it } from "./limits.mjs";
 import { By, Key } from "selenium-webdriver";
-import { endApp, programsOf, repoRoot, sessionHome, startApp, waitFor, x11 } from "./window-harness.mjs";
+import { endApp, programsOf, repoRoot, sessionHome, startApp, waitFor, x11, pageShot } from "./window-harness.mjs";
 
 const output = path.resolve(repoRoot, process.env.TESSAREL_BUILD_DIR ?? "build", "e2e-output", "window-chrome");
 
@@ -28,11 +28,12 @@ async function twoDocuments(driver) {
     driver.executeScript("return !!document.activeElement?.matches('.document:not([hidden]) .ProseMirror')"));
 }
 
-async function keepShot(driver, name) {
+async function keepShot(app, name) {
+  const { driver } = app;
   mkdirSync(output, { recursive: true });
   // The strip and the page settle (arrivals, the paginator's sheets) first.
   await driver.sleep(600);
-  writeFileSync(path.join(output, `${name}.png`), Buffer.from(await driver.takeScreenshot(), "base64"));
+  writeFileSync(path.join(output, `${name}.png`), await pageShot(app));
 }
 
 // Where the frame's parts stand, and what stands in front at a point.
@@ -211,7 +212,7 @@ describe("the window's frame", { timeout: 240000 }, () => {
     };
     const words = "Words of the page to select";
     assert.deepEqual(picks, { tab: "", name: "", zoom: "", page: words, busyPage: words });
-    await keepShot(driver, "light");
+    await keepShot(app, "light");
   });
 
   it("keeps the frame in the dark face and in a Hebrew interface", async () => {
@@ -245,7 +246,7 @@ describe("the window's frame", { timeout: 240000 }, () => {
       assert.equal(seen.direction, name === "hebrew" ? "rtl" : "ltr");
       assert.deepEqual([seen.strip.top, seen.strip.width, seen.front, seen.background], [seen.chromeTop, 1280, true, seen.surface]);
       assert.deepEqual(seen.line.at, seen.line.under, name);
-      await keepShot(app.driver, name);
+      await keepShot(app, name);
       await app.close();
       app = null;
     }

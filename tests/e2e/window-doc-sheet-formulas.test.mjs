@@ -9,7 +9,7 @@ import { mkdirSync, mkdtempSync, realpathSync, rmSync, writeFileSync } from "nod
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { afterEach, after, before, describe, it } from "./limits.mjs";
-import { endApp, repoRoot, sessionHome, startApp, waitFor } from "./window-harness.mjs";
+import { endApp, repoRoot, sessionHome, startApp, waitFor, pageShot } from "./window-harness.mjs";
 import { readPng } from "./png.mjs";
 
 const output = path.resolve(repoRoot, process.env.TESSAREL_BUILD_DIR ?? "build", "e2e-output", "window-doc-sheet-formulas");
@@ -97,7 +97,7 @@ describe("the formulas and notes of the document sheet in the window", { timeout
       assert.equal(seen.margin, true, "the margin note stands in the margin on its paragraph's side");
       // The pages settle (the fitted zoom, the paginator's sheets) before the picture is kept.
       await driver.sleep(1500);
-      writeFileSync(path.join(output, `${look.name}.png`), Buffer.from(await driver.takeScreenshot(), "base64"));
+      writeFileSync(path.join(output, `${look.name}.png`), await pageShot(app));
 
       // A click on the first inline formula opens it: its box is drawn, and
       // nothing inside the formula paints a selection colour: inside the
@@ -112,7 +112,7 @@ describe("the formulas and notes of the document sheet in the window", { timeout
       const rect = await driver.executeScript(`
         const r = document.querySelector(".document:not([hidden]) .ProseMirror .math-inline").getBoundingClientRect();
         return { x: r.left, y: r.top, w: r.width, h: r.height, dpr: devicePixelRatio };`);
-      const atRest = readPng(Buffer.from(await driver.takeScreenshot(), "base64"));
+      const atRest = readPng(await pageShot(app));
       await driver.actions().move({ x: Math.round(rect.x + rect.w / 2), y: Math.round(rect.y + rect.h / 2) }).click().perform();
       const open = await waitFor("the formula open", () =>
         driver.executeScript(`
@@ -125,7 +125,7 @@ describe("the formulas and notes of the document sheet in the window", { timeout
       assert.match(open.selection, /^rgba\(0, 0, 0, 0\.00[0-9]*\)$/, `the selection colour inside is near transparent: ${open.selection}`);
       assert.ok(Math.abs(open.x - rect.x) < 0.5 && Math.abs(open.y - rect.y) < 0.5, "the formula did not move");
       await driver.sleep(300);
-      const clickedBytes = Buffer.from(await driver.takeScreenshot(), "base64");
+      const clickedBytes = await pageShot(app);
       writeFileSync(path.join(output, `${look.name}-clicked.png`), clickedBytes);
       const clicked = readPng(clickedBytes);
       const d = rect.dpr;

@@ -8,7 +8,7 @@ import { mkdirSync, mkdtempSync, realpathSync, rmSync, writeFileSync } from "nod
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { afterEach, after, before, describe, it } from "./limits.mjs";
-import { endApp, repoRoot, sessionHome, startApp, waitFor } from "./window-harness.mjs";
+import { endApp, repoRoot, sessionHome, startApp, waitFor, pageShot } from "./window-harness.mjs";
 import { pngBytes } from "./png.mjs";
 
 const output = path.resolve(repoRoot, process.env.TESSAREL_BUILD_DIR ?? "build", "e2e-output", "window-doc-sheet");
@@ -116,11 +116,11 @@ describe("the document sheet in the window", { timeout: 300000 }, () => {
       assert.deepEqual([seen.missing, seen.unknown], [true, true]);
       // The pages settle (the fitted zoom, the paginator's sheets) before the picture is kept.
       await driver.sleep(1500);
-      writeFileSync(path.join(output, `${look.name}.png`), Buffer.from(await driver.takeScreenshot(), "base64"));
+      writeFileSync(path.join(output, `${look.name}.png`), await pageShot(app));
       // Then the programs, the box and the references, further down.
       await driver.executeScript(`document.querySelector(".document:not([hidden]) .ProseMirror .doc-box").scrollIntoView({ block: "center" })`);
       await driver.sleep(800);
-      writeFileSync(path.join(output, `${look.name}-below.png`), Buffer.from(await driver.takeScreenshot(), "base64"));
+      writeFileSync(path.join(output, `${look.name}-below.png`), await pageShot(app));
     });
   }
 });

@@ -413,6 +413,29 @@ export async function crash(app) {
 }
 
 /**
+ * The page's view under `app` as the screen shows it, as PNG bytes, read
+ * from the X server. The engine's own picture, which WebDriver's
+ * screenshot asks for, is not what the window shows, and in the renderer
+ * the program chooses on a machine with no graphics card it stops coming
+ * after some changes of the window while the window itself goes on
+ * drawing.
+ */
+export async function pageShot(app) {
+  const [pid] = programsOf(app.home);
+  if (!pid) throw new Error("the program does not run");
+  // The view fills the window's width and its height under the window's own bar.
+  const [y, width, height] = await app.driver.executeScript("return [outerHeight - innerHeight, innerWidth, innerHeight]");
+  const out = path.join(app.home, `shot-${process.pid}-${++shots}.png`);
+  await x11(["shot", String(pid), "0", String(y), String(width), String(height), out]);
+  try {
+    return readFileSync(out);
+  } finally {
+    rmSync(out, { force: true });
+  }
+}
+let shots = 0;
+
+/**
  * Opens a new untitled document as a user does from the tour the program
  * starts on: a click into the shown document's first heading or paragraph,
  * then Ctrl+N. Resolves once the new document is shown and has the keys.

@@ -6,7 +6,7 @@ import { mkdirSync, mkdtempSync, realpathSync, rmSync, writeFileSync } from "nod
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { after, before, describe, it } from "./limits.mjs";
-import { repoRoot, startApp, waitFor } from "./window-harness.mjs";
+import { repoRoot, startApp, waitFor, pageShot } from "./window-harness.mjs";
 
 const output = path.resolve(repoRoot, process.env.TESSAREL_BUILD_DIR ?? "build", "e2e-output", "window-proofing");
 
@@ -56,7 +56,7 @@ describe("proofing in the window", { timeout: 120000 }, () => {
     assert.ok(mark.width > 0 && mark.height > 0, "the underlined word is drawn");
 
     mkdirSync(output, { recursive: true });
-    writeFileSync(path.join(output, "underline.png"), Buffer.from(await driver.takeScreenshot(), "base64"));
+    writeFileSync(path.join(output, "underline.png"), await pageShot(app));
   });
 });
 

@@ -11,7 +11,7 @@ import { tmpdir } from "node:os";
 import path from "node:path";
 import { after, before, describe, it } from "./limits.mjs";
 import { By, Key } from "selenium-webdriver";
-import { crash, endApp, programsOf, recoveryCopies, recoveryFolder, repoRoot, runGroup, sessionHome, startApp, typeIntoDialog, waitFor, x11, shownCard, chooseInCard, windowTitles } from "./window-harness.mjs";
+import { crash, endApp, programsOf, recoveryCopies, recoveryFolder, repoRoot, runGroup, sessionHome, startApp, typeIntoDialog, waitFor, x11, shownCard, chooseInCard, windowTitles, pageShot } from "./window-harness.mjs";
 
 const output = path.resolve(repoRoot, process.env.TESSAREL_BUILD_DIR ?? "build", "e2e-output", "window-scenario");
 const hebrewCatalog = JSON.parse(readFileSync(path.join(repoRoot, "src/editor/language/catalogs/he.json"), "utf8"));
@@ -67,14 +67,15 @@ const formulaHasKeys = (driver) => driver.executeScript("return !!document.activ
 const documentHasKeys = (driver) =>
   driver.executeScript("return !!document.activeElement?.matches('.document:not([hidden]) .ProseMirror')");
 
-async function shot(driver, name) {
+async function shot(app, name) {
+  const { driver } = app;
   mkdirSync(output, { recursive: true });
   // Settled first: no sheet still coming or going, no card still arriving
   // (a spinner that turns for as long as its work goes on is no arrival).
   await waitFor("the window to settle", () =>
     driver.executeScript("return document.getAnimations().every((a) => a.playState !== 'running' || a.effect?.getComputedTiming().iterations === Infinity)"),
   );
-  writeFileSync(path.join(output, `${name}.png`), Buffer.from(await driver.takeScreenshot(), "base64"));
+  writeFileSync(path.join(output, `${name}.png`), await pageShot(app));
 }
 
 describe("the editor as a user meets it", { timeout: 600000 }, () => {
@@ -118,7 +119,7 @@ describe("the editor as a user meets it", { timeout: 600000 }, () => {
     assert.deepEqual(tour, { heading: "A tour of Tessarel", hebrew: "rtl", table: 2, listing: true, footnote: true });
     assert.ok(first.inline.every((f) => f.drawn), "every formula of the tour is drawn");
     assert.deepEqual(await windowTitles(pid), ["Untitled — Tessarel"]);
-    await shot(driver, "1a-first-tab");
+    await shot(app, "1a-first-tab");
     // The rest of the tour as a reader scrolls to it: the Hebrew paragraph
     // and the mathematics, the table and the listing, the footnote and the
     // margin note.
@@ -139,7 +140,7 @@ describe("the editor as a user meets it", { timeout: 600000 }, () => {
         opening,
       );
       assert.ok(found, `the tour has a block opening with "${opening}"`);
-      await shot(driver, name);
+      await shot(app, name);
     }
 
     await driver.executeScript(`document.querySelector(".document:not([hidden]) .editor-wrap").scrollTop = 0;`);
@@ -168,7 +169,7 @@ describe("the editor as a user meets it", { timeout: 600000 }, () => {
       const sheet = document.querySelector(".document:not([hidden]) .page-sheet").getBoundingClientRect();
       return { line: p.top >= wrap.top && p.bottom <= wrap.bottom, sheet: sheet.top >= wrap.top };`);
     assert.deepEqual(place, { line: true, sheet: true });
-    await shot(driver, "1e-new-document");
+    await shot(app, "1e-new-document");
   });
 
   it("2. types three languages, an inline and a displayed formula, a bold word and three pages with real keys", { timeout: 120000 }, async () => {
@@ -219,7 +220,7 @@ describe("the editor as a user meets it", { timeout: 600000 }, () => {
       return s.numbers.length === s.sheets && s;
     });
     assert.deepEqual(paged.numbers, Array.from({ length: paged.sheets }, (_, i) => String(i + 1)));
-    await shot(driver, "2-typed");
+    await shot(app, "2-typed");
   });
 
   it("3. saves through the GTK save dialog: the name in the tab and the head, the tab clean", { timeout: 60000 }, async () => {
@@ -239,7 +240,7 @@ describe("the editor as a user meets it", { timeout: 600000 }, () => {
     await waitFor("the window named after the file", async () => (await windowTitles(pid)).join() === "Scenario.tsrl — Tessarel");
     const texts = savedTexts(file);
     assert.deepEqual(texts.slice(0, 3), [english, hebrew, arabic]);
-    await shot(driver, "3-saved");
+    await shot(app, "3-saved");
   });
 
   it("4. a kill -9 one autosave pace after typing: the untitled work comes back unsaved, the saved one with what autosave wrote", { timeout: 120000 }, async () => {
@@ -264,7 +265,7 @@ describe("the editor as a user meets it", { timeout: 600000 }, () => {
       },
       20000,
     );
-    await shot(driver, "4a-before-the-kill");
+    await shot(app, "4a-before-the-kill");
     await crash(app);
 
     app = await startApp({ home, cwd: dir });
@@ -297,7 +298,7 @@ describe("the editor as a user meets it", { timeout: 600000 }, () => {
       title: ["15px", "700", "8px"], message: ["13px", "20.15px", "20px"],
       buttons: [32, 32, 32], button: ["15px", "12.5px", "600"], gap: 8,
     });
-    await shot(restarted, "4b-offer");
+    await shot(app, "4b-offer");
     await chooseInCard(restarted, "Bring it back");
     const back = await waitFor("the copy to come back", async () => {
       const s = await shown(restarted);
@@ -317,7 +318,7 @@ describe("the editor as a user meets it", { timeout: 600000 }, () => {
       return s?.name === "Scenario.tsrl" && s.sheets >= 3 && s;
     });
     assert.ok(reopened.paragraphs.some((p) => p.text.endsWith(autosaved)), "what autosave wrote is in the reopened document");
-    await shot(restarted, "4c-after-the-restart");
+    await shot(app, "4c-after-the-restart");
   });
 
   it("5. exports the PDF with Ctrl+P through the save dialog: its text holds the Hebrew words in logical order and the English ones", { timeout: 90000 }, async () => {
@@ -343,7 +344,7 @@ describe("the editor as a user meets it", { timeout: 600000 }, () => {
     const words = (await runGroup("pdftotext", [pdf, "-"])).replace(/[\u200e\u200f\u202a-\u202e\u2066-\u2069]/g, "");
     assert.ok(words.includes(hebrew), "the Hebrew words in logical order");
     assert.ok(words.includes(english), "the English words");
-    await shot(driver, "5-pdf-exported");
+    await shot(app, "5-pdf-exported");
   });
 
   // The window (WebKit) draws each line a whole number of pixels high, the
@@ -399,7 +400,7 @@ describe("the editor as a user meets it", { timeout: 600000 }, () => {
     );
     // The file's name is a left-to-right run isolated inside the Hebrew sentence.
     assert.equal(notice, inHebrew("Saved {file}").replace("{file}", "\u2068Scenario.tsrl\u2069"));
-    await shot(driver, "6-hebrew-interface");
+    await shot(app, "6-hebrew-interface");
   });
 
   it("7. quitting with unsaved changes asks; after Discard the next start offers nothing back", { timeout: 60000 }, async () => {
@@ -417,7 +418,7 @@ describe("the editor as a user meets it", { timeout: 600000 }, () => {
     await x11(["close", String(pid), title]);
     const asked = await waitFor("the close question", () => shownCard(driver));
     assert.deepEqual(asked, { title: inHebrew("Unsaved changes"), rows: [], buttons: ["Cancel", "Discard", "Save"].map(inHebrew) });
-    await shot(driver, "7a-quit-asks");
+    await shot(app, "7a-quit-asks");
     // The window may be gone before the answer to this click is sent.
     await chooseInCard(driver, inHebrew("Discard")).catch(() => {});
     await waitFor("the program to end", async () => programsOf(home).length === 0);
@@ -431,6 +432,6 @@ describe("the editor as a user meets it", { timeout: 600000 }, () => {
     });
     assert.deepEqual(again.tabs, ["Scenario.tsrl"]);
     assert.equal(await shownCard(app.driver), null);
-    await shot(app.driver, "7b-next-start");
+    await shot(app, "7b-next-start");
   });
 });

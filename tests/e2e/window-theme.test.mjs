@@ -1,13 +1,14 @@
 // The theme in the real window (WebKitGTK): the chrome is solid when the
-// web engine paints without its DMA-BUF renderer, and a stored theme is on
+// web engine paints without its DMA-BUF renderer, which the program leaves
+// off by itself on a machine with no graphics card, and a stored theme is on
 // the body before the interface is first drawn, with the page's paper
 // drawn in it.
 import assert from "node:assert/strict";
-import { mkdirSync, rmSync, writeFileSync } from "node:fs";
+import { mkdirSync, readdirSync, rmSync, writeFileSync } from "node:fs";
 import path from "node:path";
 import { afterEach, describe, it } from "./limits.mjs";
 import { readPng } from "./png.mjs";
-import { repoRoot, sessionHome, startApp, waitFor } from "./window-harness.mjs";
+import { repoRoot, sessionHome, startApp, waitFor, pageShot } from "./window-harness.mjs";
 
 const output = path.resolve(repoRoot, process.env.TESSAREL_BUILD_DIR ?? "build", "e2e-output", "window-theme");
 
@@ -30,7 +31,7 @@ describe("the theme in the window", { timeout: 120000 }, () => {
     home = null;
   });
 
-  it("has solid chrome when started with WEBKIT_DISABLE_DMABUF_RENDERER=1, and not without it", async () => {
+  it("has solid chrome when started with WEBKIT_DISABLE_DMABUF_RENDERER=1, and without it only on a machine with no render node", async () => {
     const solid = async (env) => {
       app = await startApp({ env });
       await documentShown(app.driver);
@@ -40,7 +41,12 @@ describe("the theme in the window", { timeout: 120000 }, () => {
       return answer;
     };
     assert.equal(await solid({ WEBKIT_DISABLE_DMABUF_RENDERER: "1" }), true);
-    assert.equal(await solid({ WEBKIT_DISABLE_DMABUF_RENDERER: undefined }), false);
+    let devices = [];
+    try {
+      devices = readdirSync("/dev/dri");
+    } catch {}
+    const renderNode = devices.some((name) => /^renderD\d+$/.test(name));
+    assert.equal(await solid({ WEBKIT_DISABLE_DMABUF_RENDERER: undefined }), !renderNode, renderNode ? "a render node: glass" : "no render node: solid");
   });
 
   it("shows a stored Sepia theme from the first frame, and draws the page's paper in it", async () => {
@@ -77,7 +83,7 @@ describe("the theme in the window", { timeout: 120000 }, () => {
     // The window as it paints it: most of it is the first page's paper,
     // with the desk around the page. (Counted, not sampled at a place: the
     // page is drawn zoomed, and its boxes are not where it is painted.)
-    const shot = Buffer.from(await driver.takeScreenshot(), "base64");
+    const shot = await pageShot(app);
     mkdirSync(output, { recursive: true });
     writeFileSync(path.join(output, "sepia.png"), shot);
     const picture = readPng(shot);

@@ -37,14 +37,19 @@ and window manager would, on $DISPLAY:
                              back, and its _NET_WM_STATE says so), printing
                              "fullscreen" or "normal" for each; ends after
                              N, or after 30 s
+  x11.py shot PID X Y W H OUT  writes the pixels of the W by H box at X, Y
+                             of the program's first shown window, as the
+                             screen shows them, to OUT as a PNG file
 
 Runs with Debian's python3-xlib. Exits 1 with a sentence on stderr when the
 window is not there.
 """
 import json
 import select
+import struct
 import sys
 import time
+import zlib
 
 from Xlib import X, XK, display, protocol
 from Xlib.ext import xtest
@@ -258,6 +263,42 @@ def fullscreen(d, pid, count):
         count -= 1
 
 
+def png(width, height, rows):
+    """A PNG file of 8-bit RGB `rows` (bytes of width * 3 each)."""
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    raw = b"".join(b"\0" + row for row in rows)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(raw, 6)) + chunk(b"IEND", b""))
+
+
+def shot(d, pid, x, y, width, height, out):
+    shown = shown_windows(d, pid)
+    if not shown:
+        sys.exit(f"Process {pid} shows no window.")
+    w = shown[0]["window"]
+    g = w.get_geometry()
+    width, height = min(width, g.width - x), min(height, g.height - y)
+    if width <= 0 or height <= 0:
+        sys.exit(f"The box lies outside the {g.width} by {g.height} window.")
+    image = w.get_image(x, y, width, height, X.ZPixmap, 0xFFFFFFFF)
+    wanted = w.get_attributes().visual
+    visual = next((v for depth in d.screen().allowed_depths for v in depth.visuals if v.visual_id == wanted), None)
+    if visual is None or image.depth not in (24, 32) or (visual.red_mask, visual.green_mask, visual.blue_mask) != (0xFF0000, 0xFF00, 0xFF):
+        sys.exit(f"The screen's pixels (depth {image.depth}) are not 8-bit RGB.")
+    if d.display.info.image_byte_order != X.LSBFirst:
+        sys.exit("The screen's pixels are not in the order this reads.")
+    stride = len(image.data) // height
+    rows = []
+    for r in range(height):
+        line = image.data[r * stride: r * stride + width * 4]
+        rgb = bytearray(width * 3)
+        rgb[0::3], rgb[1::3], rgb[2::3] = line[2::4], line[1::4], line[0::4]
+        rows.append(bytes(rgb))
+    with open(out, "wb") as f:
+        f.write(png(width, height, rows))
+
+
 def main(args):
     d = display.Display()
     if args[0] == "windows":
@@ -287,6 +328,8 @@ def main(args):
         chord(d, args[1], args[2] if len(args) > 2 else None)
     elif args[0] == "fullscreen":
         fullscreen(d, int(args[1]), int(args[2]))
+    elif args[0] == "shot":
+        shot(d, int(args[1]), *map(int, args[2:6]), args[6])
     else:
         sys.exit(f"x11.py: no command {args[0]!r}.")
 

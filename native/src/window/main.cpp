@@ -31,6 +31,7 @@
 #include "window/lock_watch.h"
 #include "window/window_commands.h"
 #include "window/permissions.h"
+#include "window/renderer_choice.h"
 #include "window/request_guard.h"
 #include "window/shell.h"
 #include "stall/clock.h"
@@ -127,6 +128,9 @@ LaunchMessage launch_message(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // While this is the only thread, before WebKit reads it and before any
+  // process it starts inherits it.
+  choose_renderer();
   // Before anything else is built: a later launch must end quickly and
   // without a window.
   std::unique_ptr<InstanceServer> instance;
