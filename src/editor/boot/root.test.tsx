@@ -12,6 +12,8 @@ import { OPEN_FILES_EVENT, launchFileWatcher } from "./launch-files";
 import { ask } from "../ui/askStore";
 import { language, setLanguage } from "../language/uiLanguage";
 import { AppRoot } from "./root";
+import arabic from "../language/catalogs/ar.json";
+import hebrew from "../language/catalogs/he.json";
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
@@ -130,6 +132,28 @@ describe("the first tab", () => {
       expect(host.querySelector(".zoom-bar")?.getAttribute("dir")).toBe("rtl");
       // The tour itself stays English, its one Hebrew paragraph aside.
       expect(firstLook(host).heading).toBe("A tour of Tessarel");
+    } finally {
+      act(() => setLanguage(before));
+    }
+  });
+
+  it("draws the status bar and the document's own chrome again in each new interface language, of either direction", async () => {
+    const before = language();
+    const chrome = (host: HTMLElement) => ({
+      status: host.querySelector(".status-save-text")?.textContent,
+      mark: host.querySelector(".document:not([hidden]) .document-dirty")?.getAttribute("title"),
+    });
+    try {
+      const { host } = await show();
+      // An unsaved change, so the document's head carries its mark.
+      act(() => void shownText(host).querySelector("p")!.append(" word"));
+      await until(() => chrome(host).mark !== undefined);
+      expect(chrome(host)).toEqual({ status: "Unsaved changes", mark: "Unsaved changes" });
+      // Hebrew, then Arabic: the second change keeps the direction.
+      for (const [l, words] of [["he", hebrew], ["ar", arabic]] as const) {
+        act(() => setLanguage(l));
+        expect(chrome(host)).toEqual({ status: words["Unsaved changes"], mark: words["Unsaved changes"] });
+      }
     } finally {
       act(() => setLanguage(before));
     }

@@ -14,7 +14,7 @@
 // listener, model downloads, the cloud refresh, the last notebook, the
 // setup guide, what's new, the agent bridge, shared documents and live
 // rooms.
-import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, useSyncExternalStore, type ReactNode } from "react";
+import { memo, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, useSyncExternalStore, type ReactNode } from "react";
 import { ErrorBoundary } from "../reports/ErrorBoundary";
 import { ReportCard } from "../reports/ReportCard";
 import { t } from "../language/uiLanguage";
@@ -160,7 +160,11 @@ interface OpenDocumentViewProps {
 }
 
 /// One document's context, reporting its operations and state to the list.
-function OpenDocumentView({ native, id, shown, active, list, apis, store, restored, sample, sideSlot, apisChanged }: OpenDocumentViewProps) {
+/// Drawn again only when its own props change: the list changes with every
+/// document's name and unsaved mark, and drawing each document's whole tree
+/// again for that held up the first key typed into a long one. Its context
+/// follows the interface language itself.
+const OpenDocumentView = memo(function OpenDocumentView({ native, id, shown, active, list, apis, store, restored, sample, sideSlot, apisChanged }: OpenDocumentViewProps) {
   const onApi = useCallback((ops: EditorOperations | null) => {
     if (ops) apis.set(id, ops);
     else apis.delete(id);
@@ -221,7 +225,7 @@ function OpenDocumentView({ native, id, shown, active, list, apis, store, restor
       {active && <SidePanelPlace into={sideSlot} />}
     </EditorProvider>
   );
-}
+});
 
 /// Tells the document's fields its file name whenever it changes (none
 /// while the document has never been saved as a file).
@@ -657,6 +661,30 @@ export function AppRoot({ native, watchLaunchFiles, pickOpenPath = pickWithDialo
     [native, list, apis],
   );
 
+  // The regions that follow the documents by subscribing to them are kept
+  // from one drawing to the next: a change of a document's name or unsaved
+  // mark draws the tabs and the title again, not the toolbar, the status bar
+  // and Settings, which the first change of a document held up its key for.
+  // Each is drawn again in a new interface language, as everything is.
+  const toolbar = useMemo(() => regions.toolbar ?? <Toolbar host={toolbarHost} />, [regions.toolbar, toolbarHost, interfaceLanguage]);
+  const rtl = interfaceLanguage !== "en";
+  const statusBar = useMemo(
+    () => (
+      <StatusBar host={toolbarHost} zoom={<ZoomBar panes={zoom.panes} rtl={rtl} />}>
+        {regions.statusBar}
+      </StatusBar>
+    ),
+    [toolbarHost, zoom.panes, rtl, regions.statusBar, interfaceLanguage],
+  );
+  const settingsRegion = useMemo(
+    () => (regions.settings ?? defaultSettings)({ open: settings.open, pane: settings.pane, from: settings.from, request: settings.request, onClose: closeSettings }),
+    [regions.settings, defaultSettings, settings, closeSettings, interfaceLanguage],
+  );
+  const paletteRegion = useMemo(
+    () => palette && (regions.palette ?? defaultPalette)({ onClose: closePalette, ...(palette.text ? { text: palette.text } : {}) }),
+    [palette, regions.palette, defaultPalette, closePalette, interfaceLanguage],
+  );
+
   // The regions in their fixed order, each in a boundary of its own, so a
   // part that fails to draw takes only itself down.
   return (
@@ -664,7 +692,7 @@ export function AppRoot({ native, watchLaunchFiles, pickOpenPath = pickWithDialo
       {/* The frame: the chrome is positioned against `.app` and lies over
           the row of the rail, the side panel and the document panes. */}
       <main id="tessarel-app" className="app">
-        <ErrorBoundary part={t("The toolbar")}>{regions.toolbar ?? <Toolbar host={toolbarHost} />}</ErrorBoundary>
+        <ErrorBoundary part={t("The toolbar")}>{toolbar}</ErrorBoundary>
         <div className="body" ref={setSideSlot}>
           <ErrorBoundary part={t("The side panel")}>{regions.sidePanel}</ErrorBoundary>
           <div className="document-area" data-split={shown.pair ? "pair" : undefined}>
@@ -697,9 +725,7 @@ export function AppRoot({ native, watchLaunchFiles, pickOpenPath = pickWithDialo
           onReorder={(id, index) => list.reorder(id, index)}
         />
         <ErrorBoundary part={t("The status bar")}>
-          <StatusBar host={toolbarHost} zoom={<ZoomBar panes={zoom.panes} rtl={interfaceLanguage !== "en"} />}>
-            {regions.statusBar}
-          </StatusBar>
+          {statusBar}
         </ErrorBoundary>
         <NoticeStack openings={pageOpenings()} />
         <ReportCard />
@@ -709,10 +735,10 @@ export function AppRoot({ native, watchLaunchFiles, pickOpenPath = pickWithDialo
         <ContextMenuView />
         {/* Drawn for the whole run, open or not: the section shown last survives. */}
         <ErrorBoundary part={t("Settings")} dialog onClose={closeSettings} openKey={settings.opening}>
-          {(regions.settings ?? defaultSettings)({ open: settings.open, pane: settings.pane, from: settings.from, request: settings.request, onClose: closeSettings })}
+          {settingsRegion}
         </ErrorBoundary>
         <ErrorBoundary part={t("The command palette")} dialog onClose={closePalette} openKey={palette?.key}>
-          {palette && (regions.palette ?? defaultPalette)({ onClose: closePalette, ...(palette.text ? { text: palette.text } : {}) })}
+          {paletteRegion}
         </ErrorBoundary>
       </main>
     </ErrorBoundary>
