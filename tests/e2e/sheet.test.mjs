@@ -430,18 +430,30 @@ describe("pages", { timeout: 90000 }, () => {
     // Page 1 starts with the title; page n > 1 with paragraph 9 + 10 (n − 2).
     assert.deepEqual(got.first, [title, ...Array.from({ length: 29 }, (_, n) => String(9 + 10 * n))]);
     assert.equal(got.minHeight, `${30 * 1123 + 29 * 28}px`);
-    // Each sheet's shadow is one picture, drawn once for the paper's size, 64 px beyond every side.
+    // Each sheet's shadow is one small picture, drawn once, cut in nine: its
+    // corners stand at the sheet's corners and its sides stretch along the
+    // sheet's, 64 px beyond every side.
     const shadow = await page.evaluate(() => {
       const sheets = document.querySelectorAll(".page-sheet");
       const a = getComputedStyle(sheets[0], "::before");
       const b = getComputedStyle(sheets[29], "::before");
       const img = new Image();
-      img.src = a.backgroundImage.slice(5, -2);
+      img.src = a.borderImageSource.slice(5, -2);
       return new Promise((resolve) =>
-        img.decode().then(() => resolve({ same: a.backgroundImage === b.backgroundImage, png: a.backgroundImage.startsWith('url("data:image/png'), w: img.width, h: img.height, inset: a.top })),
+        img.decode().then(() =>
+          resolve({
+            same: a.borderImageSource === b.borderImageSource,
+            png: a.borderImageSource.startsWith('url("data:image/png'),
+            w: img.width,
+            h: img.height,
+            slice: a.borderImageSlice,
+            border: a.borderTopWidth,
+            inset: a.top,
+          }),
+        ),
       );
     });
-    assert.deepEqual(shadow, { same: true, png: true, w: 794 + 128, h: 1123 + 128, inset: "-64px" });
+    assert.deepEqual(shadow, { same: true, png: true, w: 2 * 128 + 8, h: 2 * 128 + 8, slice: "128", border: "128px", inset: "-64px" });
   });
 
   it("the text after every page gap starts at its sheet's top margin, on the thirtieth sheet as on the second", async () => {

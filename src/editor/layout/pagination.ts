@@ -13,7 +13,7 @@ import { formulaCutOf } from "../formulas/formulaCuts";
 import { areaBox, layOut, layoutGaps, layoutLength, type AreaSettings, type Fragment, type Gap } from "./pageFlow";
 import { pageStyle, writePageStyle } from "./pageStyle";
 import { RunawayGuard } from "./runawayGuard";
-import { paperShadow, shadowReach } from "./paperShadow";
+import { paperShadow, shadowReach, shadowSlice } from "./paperShadow";
 import { pageAt, publishPageState } from "./pageState";
 import { pageZoom } from "../zoom/pageZoom";
 import { SettleWaiters, settleTimeoutMs } from "./settleWaiters";
@@ -117,12 +117,12 @@ function sheetsWidget(pages: number, s: AreaSettings, settings: DocSettings, hea
     layer.className = "page-sheets";
     layer.setAttribute("aria-hidden", "true");
     layer.contentEditable = "false";
-    const width = (view.dom as HTMLElement).offsetWidth;
     for (const face of ["light", "dark"] as const) {
-      const picture = paperShadow(width, s.height, face, doc);
+      const picture = paperShadow(face, doc);
       if (picture) layer.style.setProperty(`--paper-shadow-${face}`, `url("${picture}")`);
     }
     layer.style.setProperty("--paper-shadow-reach", `${shadowReach}px`);
+    layer.style.setProperty("--paper-shadow-slice", String(shadowSlice));
     const drawn = Math.max(pages, before ?? 0);
     for (let i = 0; i < drawn; i++) {
       const sheet = doc.createElement("div");
