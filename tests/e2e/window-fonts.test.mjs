@@ -53,4 +53,56 @@ describe("the shipped fonts in the window", { timeout: 120000 }, () => {
     assert.deepEqual(digits, ["400 italic loaded", "400 normal loaded", "700 italic loaded", "700 normal loaded"]);
     assert.deepEqual({ lora, pagella, loraDrawn, absent }, { lora: "loaded", pagella: "loaded", loraDrawn: true, absent: "error" });
   });
+
+  // The stacks name other platforms' faces too; the window is given them
+  // again with only this computer's families, which must draw every script
+  // exactly as the whole stack does.
+  it("draws each type stack with its trimmed families exactly as with the whole", async () => {
+    app = await startApp();
+    await documentShown(app.driver);
+    const seen = await inPage(
+      app.driver,
+      `
+      const tokens = ["--font-ui", "--font-mono", "--font-body-en", "--font-body-he", "--font-body-ar"];
+      const written = {};
+      for (const sheet of document.styleSheets) {
+        for (const rule of sheet.cssRules) {
+          if (rule.selectorText !== ":root") continue;
+          for (const t of tokens) if (rule.style.getPropertyValue(t)) written[t] = rule.style.getPropertyValue(t).trim();
+        }
+      }
+      const samples = ["Settings, Open file 0123", "שָׁלוֹם עוֹלָם", "مرحبا بالعالم", "Ünïcödé Ωμέγα"];
+      const box = document.createElement("div");
+      box.style.cssText = "position: absolute; inset-block-start: 0; visibility: hidden";
+      document.body.append(box);
+      const width = (family, font, text) => {
+        const d = document.createElement("div");
+        d.style.cssText = "width: max-content; white-space: pre; font: " + font + " 19px serif";
+        d.style.fontFamily = family;
+        d.textContent = text;
+        box.append(d);
+        return d.getBoundingClientRect().width;
+      };
+      const differ = [];
+      for (const t of tokens) {
+        for (const font of ["normal 400", "normal 700", "italic 400"]) {
+          for (const text of samples) {
+            const whole = width(written[t], font, text);
+            const trimmed = width("var(" + t + ")", font, text);
+            if (Math.abs(whole - trimmed) > 0.01) differ.push(t + " " + font + " " + text + ": " + whole + " / " + trimmed);
+          }
+        }
+      }
+      box.remove();
+      return { written, given: Object.fromEntries(tokens.map((t) => [t, document.documentElement.style.getPropertyValue(t)])), differ };`,
+    );
+    assert.ok(seen.ok, seen.err);
+    const { written, given, differ } = seen.ok;
+    assert.equal(Object.keys(written).length, 5, JSON.stringify(written));
+    assert.deepEqual(differ, []);
+    // Trimmed at all: the interface's stack leaves out what this computer lacks.
+    const count = (stack) => stack.split(",").length;
+    assert.ok(given["--font-ui"] && count(given["--font-ui"]) < count(written["--font-ui"]), JSON.stringify(given));
+    assert.doesNotMatch(given["--font-ui"], /Segoe UI"|BlinkMacSystemFont/);
+  });
 });

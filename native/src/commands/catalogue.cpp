@@ -223,6 +223,9 @@ void recovery(std::vector<Command>& table) {
 
 void fonts(std::vector<Command>& table) {
   table.push_back(define("system_fonts", Runs::Task, [](CallContext&) { return answer::record(installed_fonts()); }));
+  table.push_back(define("drawable_families", Runs::Task, [](CallContext&, std::vector<std::string> names) {
+    return CommandAnswer::json(JsonWriter().text_list(drawable_families(names)).take());
+  }, text_list("families")));
   table.push_back(define("added_fonts", Runs::Task, [](CallContext& call) {
     auto files = added_font_files(call.state.data_dir);
     return files ? CommandAnswer::json(JsonWriter().text_list(files.value()).take()) : answer::error(files.failure());

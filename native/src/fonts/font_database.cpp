@@ -3,7 +3,9 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <cctype>
 #include <memory>
+#include <set>
 #include <string_view>
 
 namespace tessarel {
@@ -57,7 +59,51 @@ bool is_regular(FcPattern* pattern) {
   return slant == FC_SLANT_ROMAN && FcWeightToOpenType(weight) == 400;
 }
 
+std::string folded(std::string_view name) {
+  std::string out(name);
+  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
+  return out;
+}
+
+// Whether the face fontconfig picks for `name` is of that family or of one
+// the configuration binds to it strongly (its own rules' "same" and
+// "strong" bindings; a weak binding only names a fallback).
+bool drawable(FcConfig* config, const std::string& name) {
+  std::unique_ptr<FcPattern, PatternDeleter> pattern(FcPatternCreate());
+  if (!pattern || !FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str())))
+    return true;
+  FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
+  FcConfigSubstitute(config, pattern.get(), FcMatchPattern);
+  FcDefaultSubstitute(pattern.get());
+  std::set<std::string> equals{folded(name)};
+  for (int n = 0;; ++n) {
+    FcValue value;
+    FcValueBinding binding;
+    if (FcPatternGetWithBinding(pattern.get(), FC_FAMILY, n, &value, &binding) != FcResultMatch) break;
+    if (value.type == FcTypeString && binding != FcValueBindingWeak)
+      equals.insert(folded(reinterpret_cast<const char*>(value.u.s)));
+  }
+  FcResult result;
+  std::unique_ptr<FcPattern, PatternDeleter> match(FcFontMatch(config, pattern.get(), &result));
+  if (!match) return false;
+  for (int n = 0;; ++n) {
+    std::string family = text_at(match.get(), FC_FAMILY, n);
+    if (family.empty()) return false;
+    if (equals.count(folded(family))) return true;
+  }
+}
+
 }  // namespace
+
+std::vector<std::string> drawable_families(const std::vector<std::string>& names) {
+  FcConfig* config = FcConfigReference(nullptr);
+  if (!config) return names;
+  std::vector<std::string> kept;
+  for (const std::string& name : names)
+    if (drawable(config, name)) kept.push_back(name);
+  FcConfigDestroy(config);
+  return kept;
+}
 
 std::vector<InstalledFace> scan_installed_faces() {
   // A database of our own: the library's shared current configuration is

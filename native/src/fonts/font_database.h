@@ -27,4 +27,13 @@ struct InstalledFace {
 /// A database that cannot be loaded gives no faces.
 std::vector<InstalledFace> scan_installed_faces();
 
+/// Those of the family names `names`, in their order, that the platform
+/// draws with a face of that very family: one installed under the name, or
+/// one the configuration binds to it as its equal (Arial drawn by a face
+/// made to its measure). A name it would only stand in for with some other
+/// face (Georgia by the serif default) is left out, since the web view then
+/// goes on to the next family of a stack itself. Asked of the configuration
+/// already loaded in this process, which the web view's is a copy of.
+std::vector<std::string> drawable_families(const std::vector<std::string>& names);
+
 }  // namespace tessarel

@@ -16,6 +16,12 @@ import { startRestingMode } from "../responsiveness/resting";
 import { watchForReports } from "../reports/reports";
 import { applyMaterial, loadTheme, material, useSolidChromeIfNeeded } from "../theme";
 import { startFaceRegistry } from "../fonts/registry";
+import { keepDrawableStacks } from "../fonts/drawableStacks";
+
+// How long the first drawing waits for the computer's families: the answer
+// takes a few milliseconds; a shell too busy to give it then gets the
+// stacks as written, and the trimmed ones when it answers.
+const STACKS_WAIT_MS = 200;
 
 /** Where "About Tessarel" leads from the notice shown on phones and tablets. */
 export const PRODUCT_PAGE = "https://tessarel.app/";
@@ -78,9 +84,14 @@ export function bootSteps(native: Native, page: BootPage): BootStep[] {
     {
       // The face registry's page-wide part: the key filter and the computer's
       // faces for the catalogue's lookup. The added faces' declarations are not
-      // in the page yet.
+      // in the page yet. The type stacks are trimmed to the computer's
+      // families before the first drawing lays any text out.
       name: "added fonts",
-      run: () => startFaceRegistry(page.document.defaultView ?? window),
+      run: () => {
+        const trimmed = keepDrawableStacks(page.document, native);
+        startFaceRegistry(page.document.defaultView ?? window);
+        return Promise.race([trimmed, new Promise<void>((done) => setTimeout(done, STACKS_WAIT_MS))]);
+      },
     },
     { name: "problem reports", run: () => void watchForReports(page.document.defaultView ?? window) },
     { name: "maker's messages and queued suggestions", run: later },

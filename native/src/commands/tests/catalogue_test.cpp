@@ -114,6 +114,7 @@ const std::vector<Row>& catalogue() {
        "error:There is nowhere to keep unsaved work: no per-user data folder could be found."},
       // Fonts
       {"system_fonts", K, {}, "json-prefix:["},
+      {"drawable_families", K, {{"families", T::TextList}}, "json:[]"},
       {"added_fonts", K, {}, "error:There is nowhere to keep fonts: no per-user data folder could be found."},
       {"fonts_dir", K, {}, "error:There is nowhere to keep fonts: no per-user data folder could be found."},
       {"fetch_font_resource", K, {{"url", T::Text}}, kUnbuilt},

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fonts/font_database.h"
 #include "fonts/installed_fonts.h"
 
 namespace tessarel::testing {
@@ -122,6 +123,22 @@ TEST(RealFonts, AgreesWithFcQueryAndFontTools) {
   EXPECT_EQ(compared, static_cast<int>(files.size())) << "every sample read by both programs";
   EXPECT_GT(pointed, 0) << "some sample sets pointed Hebrew";
   std::printf("compared %d files, %d set pointed Hebrew\n", compared, pointed);
+}
+
+// Which families the web view draws with a face of their own, as
+// WebKitGTK's window showed it on these fonts: a family it drew as the
+// monospace default after it (or the serif one) counts as missing. David
+// is Culmus' alias of David CLM, Arial Croscore's Arimo made to its measure
+// (fontconfig's metric aliases); Georgia and Consolas have only weak
+// defaults, the other platforms' interface faces none.
+TEST(RealFonts, DrawableFamiliesAreThoseTheWebViewDraws) {
+  const std::vector<std::string> asked = {"-apple-system", "BlinkMacSystemFont", "Segoe UI",        "Noto Sans Hebrew",
+                                          "Arial",         "David",              "David CLM",       "Georgia",
+                                          "Consolas",      "Frank Ruhl Libre",   "Times New Roman", "noto sans arabic"};
+  const std::vector<std::string> drawn = {"Noto Sans Hebrew", "Arial",           "David",
+                                          "David CLM",        "Times New Roman", "noto sans arabic"};
+  EXPECT_EQ(drawable_families(asked), drawn);
+  EXPECT_TRUE(drawable_families({}).empty());
 }
 
 }  // namespace
