@@ -96,12 +96,14 @@ bool drawable(FcConfig* config, const std::string& name) {
 }  // namespace
 
 std::vector<std::string> drawable_families(const std::vector<std::string>& names) {
-  FcConfig* config = FcConfigReference(nullptr);
+  // A configuration of our own, loaded from the same files as the web
+  // view's (in about 10 ms): the library's shared one stays the web view's,
+  // and once loaded it is never freed.
+  std::unique_ptr<FcConfig, ConfigDeleter> config(FcInitLoadConfigAndFonts());
   if (!config) return names;
   std::vector<std::string> kept;
   for (const std::string& name : names)
-    if (drawable(config, name)) kept.push_back(name);
-  FcConfigDestroy(config);
+    if (drawable(config.get(), name)) kept.push_back(name);
   return kept;
 }
 

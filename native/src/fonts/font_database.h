@@ -32,8 +32,9 @@ std::vector<InstalledFace> scan_installed_faces();
 /// one the configuration binds to it as its equal (Arial drawn by a face
 /// made to its measure). A name it would only stand in for with some other
 /// face (Georgia by the serif default) is left out, since the web view then
-/// goes on to the next family of a stack itself. Asked of the configuration
-/// already loaded in this process, which the web view's is a copy of.
+/// goes on to the next family of a stack itself. Asked of a configuration
+/// loaded for the call from the platform's files, the ones the web view
+/// reads too.
 std::vector<std::string> drawable_families(const std::vector<std::string>& names);
 
 }  // namespace tessarel
