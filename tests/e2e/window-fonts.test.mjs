@@ -105,4 +105,27 @@ describe("the shipped fonts in the window", { timeout: 120000 }, () => {
     assert.ok(given["--font-ui"] && count(given["--font-ui"]) < count(written["--font-ui"]), JSON.stringify(given));
     assert.doesNotMatch(given["--font-ui"], /Segoe UI"|BlinkMacSystemFont/);
   });
+
+  // The text face and the formulas' faces every page draws first are loaded
+  // by the boot, from the files the page's head asks for ahead: each names
+  // a face the window declares and can read.
+  it("loads the first faces from the files the page's head asks for", async () => {
+    app = await startApp();
+    await documentShown(app.driver);
+    const seen = await inPage(
+      app.driver,
+      `
+      const mark = performance.getEntriesByName("tessarel:faces")[0];
+      const preloaded = [...document.querySelectorAll('link[rel="preload"][as="font"]')].map((l) => new URL(l.href).pathname);
+      const faces = [...document.fonts].filter((f) => f.status === "loaded").map((f) => f.family.replace(/^["']|["']$/g, "") + " " + f.weight + " " + f.style);
+      return { detail: mark?.detail ?? null, preloaded, faces };`,
+    );
+    assert.ok(seen.ok, seen.err);
+    const { detail, preloaded, faces } = seen.ok;
+    assert.deepEqual(detail, { loaded: 5, of: 5 });
+    assert.equal(preloaded.length, 5);
+    for (const face of ["Gelasio 400 normal", "Gelasio 400 italic", "Gelasio 700 normal", "KaTeX_Main 400 normal", "KaTeX_Math 400 italic"]) {
+      assert.ok(faces.includes(face), `${face} in ${faces.join(", ")}`);
+    }
+  });
 });

@@ -9,6 +9,7 @@ import { onToasts, type Toast } from "../notices/notices";
 import { runBoot } from "./steps";
 import { setLanguage } from "../language/uiLanguage";
 import { ask, pendingAsk } from "../ui/askStore";
+import { FIRST_FACES } from "../styles/textFaces";
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
@@ -79,6 +80,42 @@ describe("boot", { timeout: 120_000 }, () => {
     expect(document.querySelector("#tessarel-app .ProseMirror")).not.toBeNull();
     expect(performance.getEntriesByName("tessarel:render")).toHaveLength(1);
     expect(performance.getEntriesByName("tessarel:mounted").length).toBeGreaterThan(0);
+  });
+
+  // A face loaded after the first drawing has the pages laid out again; a
+  // face that never comes must not hold the window back.
+  it.each([
+    ["once the first faces have loaded", true],
+    ["without them when they keep it waiting", false],
+  ])("draws the interface %s", async (_, answered) => {
+    const pending: (() => void)[] = [];
+    Object.defineProperty(document, "fonts", {
+      configurable: true,
+      value: {
+        ready: Promise.resolve(),
+        status: "loaded",
+        forEach: () => {},
+        check: () => true,
+        addEventListener: () => {},
+        removeEventListener: () => {},
+        load: () => new Promise((done) => pending.push(() => done([{ status: "loaded" }]))),
+      },
+    });
+    try {
+      const booted = act(async () => {
+        await runBoot(bootSteps(nativeFrom(fakeShell({ launch_files: [] }).bridge), page()));
+      });
+      await vi.waitFor(() => expect(pending).toHaveLength(FIRST_FACES.length));
+      expect(roots).toHaveLength(0);
+      if (answered) for (const load of pending) load();
+      await booted;
+      await act(settle);
+      expect(roots).toHaveLength(1);
+      const marks = performance.getEntriesByName("tessarel:faces") as PerformanceMark[];
+      expect(marks.map((m) => m.detail)).toEqual(answered ? [{ loaded: FIRST_FACES.length, of: FIRST_FACES.length }] : []);
+    } finally {
+      delete (document as { fonts?: unknown }).fonts;
+    }
   });
 
   it("puts a stored theme on the body before the interface is drawn", async () => {

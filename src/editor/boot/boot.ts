@@ -17,10 +17,12 @@ import { watchForReports } from "../reports/reports";
 import { applyMaterial, loadTheme, material, useSolidChromeIfNeeded } from "../theme";
 import { startFaceRegistry } from "../fonts/registry";
 import { keepDrawableStacks } from "../fonts/drawableStacks";
+import { loadFirstFaces } from "../styles/textFaces";
 
-// How long the first drawing waits for the computer's families: the answer
-// takes a few milliseconds; a shell too busy to give it then gets the
-// stacks as written, and the trimmed ones when it answers.
+// How long the first drawing waits for the computer's families and the
+// first faces: the answer and the decoding take a few milliseconds; a
+// shell too busy to give them then gets the stacks as written, and the
+// trimmed ones and the faces when they come.
 const STACKS_WAIT_MS = 200;
 
 /** Where "About Tessarel" leads from the notice shown on phones and tablets. */
@@ -85,12 +87,14 @@ export function bootSteps(native: Native, page: BootPage): BootStep[] {
       // The face registry's page-wide part: the key filter and the computer's
       // faces for the catalogue's lookup. The added faces' declarations are not
       // in the page yet. The type stacks are trimmed to the computer's
-      // families before the first drawing lays any text out.
+      // families, and the faces every page draws first are loaded, before
+      // the first drawing lays any text out.
       name: "added fonts",
       run: () => {
         const trimmed = keepDrawableStacks(page.document, native);
+        const faces = loadFirstFaces(page.document);
         startFaceRegistry(page.document.defaultView ?? window);
-        return Promise.race([trimmed, new Promise<void>((done) => setTimeout(done, STACKS_WAIT_MS))]);
+        return Promise.race([Promise.all([trimmed, faces]).then(() => undefined), new Promise<void>((done) => setTimeout(done, STACKS_WAIT_MS))]);
       },
     },
     { name: "problem reports", run: () => void watchForReports(page.document.defaultView ?? window) },

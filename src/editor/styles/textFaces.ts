@@ -85,3 +85,42 @@ export function declareTextFaces(doc: Document): void {
   style.textContent = textFaceRules((file) => addresses.get(file));
   doc.head.append(style);
 }
+
+/// A face nearly every page draws from its first frame, with the file
+/// `index.html` asks for ahead (its `preload` link): the shipped text face
+/// in the weights and slope of body text, and the formulas' two faces.
+export interface FirstFace {
+  /// The face as the `font` shorthand names it to `FontFaceSet.load`.
+  font: string;
+  /// The file the face is drawn from, under `node_modules/`.
+  file: string;
+}
+
+export const FIRST_FACES: readonly FirstFace[] = [
+  { font: `400 1em ${TEXT_FACE}`, file: "@fontsource/gelasio/files/gelasio-latin-400-normal.woff2" },
+  { font: `italic 400 1em ${TEXT_FACE}`, file: "@fontsource/gelasio/files/gelasio-latin-400-italic.woff2" },
+  { font: `700 1em ${TEXT_FACE}`, file: "@fontsource/gelasio/files/gelasio-latin-700-normal.woff2" },
+  { font: "1em KaTeX_Main", file: "katex/dist/fonts/KaTeX_Main-Regular.woff2" },
+  { font: "italic 1em KaTeX_Math", file: "katex/dist/fonts/KaTeX_Math-Italic.woff2" },
+];
+
+/// Loads the first faces into `doc`, resolving once each has loaded or
+/// failed. A face the page lays out before it has loaded is drawn in the
+/// next face of its stack and then drawn again, the pages laid out anew,
+/// when it arrives; loaded before the first drawing, the document's text
+/// is set once, in its own face. Their files are on their way from the
+/// page's head on, so this waits for little more than their decoding.
+/// The mark "tessarel:faces" tells, when they are in, how many loaded.
+export function loadFirstFaces(doc: Document): Promise<void> {
+  const fonts = doc.fonts;
+  if (!fonts || typeof fonts.load !== "function") return Promise.resolve();
+  const loads = FIRST_FACES.map((f) =>
+    fonts.load(f.font).then(
+      (faces) => faces.some((face) => face.status === "loaded"),
+      () => false,
+    ),
+  );
+  return Promise.all(loads).then((loaded) => {
+    performance.mark("tessarel:faces", { detail: { loaded: loaded.filter(Boolean).length, of: loaded.length } });
+  });
+}

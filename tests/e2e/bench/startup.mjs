@@ -18,8 +18,9 @@
 // Figures, as the median of RUNS (default 5), from the launch (the session
 // asked for) to:
 // - the page's start (its navigation: the program and its web process up);
-// - for the application, its modules run, its first render begun and its
-//   tree mounted (the page's own marks);
+// - for the application, its modules run, the faces every page draws first
+//   loaded, its first render begun and its tree mounted (the page's own
+//   marks);
 // - the first text drawn (the page's first contentful paint: the tour's
 //   text for the application, the static page's for the bare window).
 import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
@@ -107,7 +108,7 @@ const median = (xs) => {
 // A run's figures as times from its launch.
 const fromLaunch = (r) => {
   const at = (t) => (t === null || t === undefined ? null : r.origin + t - r.launched);
-  return { start: r.origin - r.launched, modules: at(r.marks.modules), render: at(r.marks.render), mounted: at(r.marks.mounted), drawn: at(r.paint) };
+  return { start: r.origin - r.launched, modules: at(r.marks.modules), faces: at(r.marks.faces), render: at(r.marks.render), mounted: at(r.marks.mounted), drawn: at(r.paint) };
 };
 
 try {
@@ -123,6 +124,7 @@ try {
   const rows = [
     ["the page's start", "start"],
     ["its modules run", "modules"],
+    ["its first faces loaded", "faces"],
     ["its first render begun", "render"],
     ["its tree mounted", "mounted"],
     ["the first text drawn", "drawn"],
