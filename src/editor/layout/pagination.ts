@@ -25,6 +25,7 @@ import { pageBox } from "../document/derived";
 import { differingRange } from "../document/changeTouches";
 import { drawPageNotes, gatherNotes, NoteHeights, notesKey, pushNotesToFoot, reserveRoom, type NoteEntry } from "./pageNotes";
 import { t } from "../language/uiLanguage";
+import { pagesPassed, watchPagePasses } from "../notes/noteRailState";
 import { drawsBox, paintSkins, skinsOf, tearCandidates, type Skin } from "./boxSkins";
 
 export const paginationKey = new PluginKey<DecorationSet>("tessarel-pagination");
@@ -486,6 +487,10 @@ class PaginationView {
   private moved = false;
   private readonly resize: ResizeObserver | null;
   private readonly stopFree: () => void;
+  private readonly stopTelling: () => void;
+  // Whether the last pass ended early, finding every height it looked at
+  // kept: nothing outside the edited block moved.
+  private passKept = false;
   private readonly guard = new RunawayGuard();
   private wasFree = false;
   private destroyed = false;
@@ -518,6 +523,7 @@ class PaginationView {
     this.pane?.addEventListener("scroll", this.onScroll, { passive: true });
     views.set(view, this);
     this.stopFree = subscribeFreeWriting(() => this.request("view", true));
+    this.stopTelling = watchPagePasses(view, () => this.frame !== null);
     view.dom.ownerDocument.fonts?.addEventListener?.("loadingdone", this.onFonts);
     this.request("first", true);
   }
@@ -571,6 +577,9 @@ class PaginationView {
     this.waiters.clear();
     views.delete(this.view);
     this.stopFree();
+    this.stopTelling();
+    // Whoever waits for the pass asked for must not wait for ever.
+    pagesPassed(this.view, false);
     this.view.dom.ownerDocument.fonts?.removeEventListener?.("loadingdone", this.onFonts);
   }
 
@@ -691,11 +700,17 @@ class PaginationView {
           this.timer = null;
           this.request(reason, forced);
         }, 160);
+        pagesPassed(this.view, false);
         return;
       }
-      this.pass(reason, forced);
-      if (!this.pending) this.waiters.settled();
-      this.publish();
+      this.passKept = false;
+      try {
+        this.pass(reason, forced);
+        if (!this.pending) this.waiters.settled();
+        this.publish();
+      } finally {
+        pagesPassed(this.view, this.passKept);
+      }
     });
   }
 
@@ -743,7 +758,10 @@ class PaginationView {
       const kept = this.heightsKept(reason === "edit" ? this.edited : null);
       // The edits looked at: the next one starts afresh.
       if (kept && reason === "edit") this.edited = null;
-      if (kept) return;
+      if (kept) {
+        this.passKept = true;
+        return;
+      }
     }
     const started = performance.now();
     const area = areaSettings(page, settings.columns);

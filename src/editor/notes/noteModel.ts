@@ -30,10 +30,10 @@ export interface PlacedNote {
   anchor: NoteAnchor;
 }
 
-// Whether a top-level block holds anything of a note (a note, its point,
-// words marked as its words): a document's rails, laid out again after
-// every key, walk only the blocks that hold notes, and none where there are none.
-const holdsNotes = blockHolds((n) => n.type.name === "note" || n.type.name === "note_point" || (n.isText && n.marks.some((m) => m.type.name === "noted")));
+/// Whether a block holds anything of a note (a note, its point, words
+/// marked as its words): a document's rails, laid out again after every
+/// key, walk only the blocks that hold notes, and none where there are none.
+export const holdsNotes: (block: PMNode) => boolean = blockHolds((n) => n.type.name === "note" || n.type.name === "note_point" || (n.isText && n.marks.some((m) => m.type.name === "noted")));
 
 /// Every note of `doc` (greyed ones too) with its anchor, in one walk of
 /// the blocks that hold any: marks and points are gathered by id as the

@@ -9,10 +9,11 @@ import { Decoration, DecorationSet, type EditorView } from "prosemirror-view";
 import type { Node as PMNode } from "prosemirror-model";
 import { namedView } from "../document/nodeViewRegistry";
 import { NoteCardView } from "./noteCardView";
-import { noteKey, noteRailKey, rails, railsChanged, type NoteRailState } from "./noteRailState";
+import { noteKey, noteRailKey, pagesPassPending, rails, railsChanged, type NoteRailState } from "./noteRailState";
+import { differingRange } from "../document/changeTouches";
 import { InsetView } from "../insets/insetView";
 import {
-  cardGap, defaultSide, noteLabel, notesOf, overWidthLeast, overWidthMost, railRoom, readNoteSide, stackCards, widthOf,
+  cardGap, defaultSide, holdsNotes, noteLabel, notesOf, overWidthLeast, overWidthMost, railRoom, readNoteSide, stackCards, widthOf,
   type NoteAnchor, type PlacedNote,
 } from "./noteModel";
 import { leaveNote, noteAround, selectNoteBeside, setNoteAttrs } from "./noteCommands";
@@ -40,6 +41,14 @@ interface Placed {
 /// Draws the rails of one editor view.
 class NoteRail {
   private frameId: number | null = null;
+  // Waiting for the pass of the view's pages in the coming frame, to lay
+  // the cards out after it.
+  private afterPass = false;
+  // What the layout asked for needs: "all" for anything, "moved" when only
+  // a change of the pages could have moved a card (an edit inside one
+  // block that holds nothing of a note), which a pass that found that
+  // block's height kept rules out.
+  private needs: "all" | "moved" | null = null;
   private readonly layer: SVGSVGElement;
   private readonly observer: ResizeObserver | null;
   private unlight: ReturnType<typeof setTimeout> | null = null;
@@ -77,13 +86,32 @@ class NoteRail {
     this.ask();
   }
 
-  ask(): void {
+  ask(needs: "all" | "moved" = "all"): void {
+    this.needs = this.needs === "all" || needs === "all" ? "all" : "moved";
     const win = this.view.dom.ownerDocument.defaultView;
-    if (this.frameId !== null || !win) return;
+    if (this.frameId !== null || this.afterPass || !win) return;
+    if (pagesPassPending(this.view)) {
+      this.afterPass = true;
+      return;
+    }
     this.frameId = win.requestAnimationFrame(() => {
       this.frameId = null;
-      this.layout();
+      this.run(false);
     });
+  }
+
+  /// Told after the frame of a pass of the pages (see `pagesPassed`).
+  passed(kept: boolean): void {
+    if (!this.afterPass) return;
+    this.afterPass = false;
+    this.run(kept);
+  }
+
+  private run(kept: boolean): void {
+    const needs = this.needs;
+    this.needs = null;
+    if (needs === "moved" && kept) return;
+    this.layout();
   }
 
   private cards(): Map<Element, NoteCardView> {
@@ -430,11 +458,32 @@ class NoteRail {
   destroy(): void {
     const win = this.view.dom.ownerDocument.defaultView;
     if (this.frameId !== null) win?.cancelAnimationFrame(this.frameId);
+    this.afterPass = false;
     if (this.unlight) clearTimeout(this.unlight);
     this.observer?.disconnect();
     for (const s of this.stop) s();
     this.layer.remove();
   }
+}
+
+/// Whether the change from `before` to `after` lies inside one text block
+/// that holds nothing of a note before and after it: such a change moves
+/// no card unless the block's height changed.
+export function onlyMoves(before: EditorState, after: EditorState): boolean {
+  if (before.doc === after.doc || before.doc.attrs !== after.doc.attrs) return false;
+  const range = differingRange(before.doc, after.doc);
+  if (!range) return false;
+  // The text block, when it is no note's own text (a card's text drawn
+  // anew may change the card's height).
+  const inOne = (doc: PMNode, from: number, to: number): PMNode | null => {
+    const a = doc.resolve(from);
+    if (!a.parent.isTextblock || !a.sameParent(doc.resolve(to))) return null;
+    for (let d = a.depth - 1; d > 0; d--) if (a.node(d).type.name === "note") return null;
+    return a.parent;
+  };
+  const was = inOne(before.doc, range.from, range.toA);
+  const is = inOne(after.doc, range.from, range.toB);
+  return !!was && !!is && !holdsNotes(was) && !holdsNotes(is);
 }
 
 /// Web storage, or null where the page may not use it.
@@ -567,7 +616,7 @@ export function noteRailPlugin(): Plugin<NoteRailState> {
       const rail = new NoteRail(view);
       rails.set(view, rail);
       return {
-        update: () => rail.ask(),
+        update: (view, prev) => rail.ask(onlyMoves(prev, view.state) ? "moved" : "all"),
         destroy: () => {
           rail.destroy();
           rails.delete(view);

@@ -29,8 +29,39 @@ export function noteKey(node: PMNode, pos: number): string {
   return node.attrs.id ? String(node.attrs.id) : `block:${pos}`;
 }
 
-/// The rail drawer of each editor view.
-export const rails = new WeakMap<EditorView, { ask(): void }>();
+/// The rail drawer of each editor view: asked for a layout, and told when
+/// a pass of the view's pages has run (see `pagesPassed`).
+export const rails = new WeakMap<EditorView, { ask(): void; passed(kept: boolean): void }>();
+
+// Whether a pass of each view's pages is to run in the coming frame, as the
+// pages tell it.
+const pagePasses = new WeakMap<EditorView, () => boolean>();
+
+/// The pages of `view` say how to tell whether a pass of theirs is to run
+/// in the coming frame; they must then call `pagesPassed` after every such
+/// frame. The rail lays its cards out after that pass, over the pages as
+/// it draws them: laid out before it, an edit that moves a page's end
+/// would leave the cards beside the text of the drawing before for a
+/// frame, and lay the page out twice. Answers the way to stop.
+export function watchPagePasses(view: EditorView, pending: () => boolean): () => void {
+  pagePasses.set(view, pending);
+  return () => {
+    if (pagePasses.get(view) === pending) pagePasses.delete(view);
+  };
+}
+
+/// Whether a pass of `view`'s pages is to run in the coming frame.
+export function pagesPassPending(view: EditorView): boolean {
+  return pagePasses.get(view)?.() ?? false;
+}
+
+/// Told by the pages of `view` after the frame of a pass asked for (or its
+/// end, when the pass will not run): `kept` when it found the edits since
+/// the last pass confined to one block that kept its height, so that
+/// nothing outside that block moved.
+export function pagesPassed(view: EditorView, kept: boolean): void {
+  rails.get(view)?.passed(kept);
+}
 
 /// Asks for a layout of `view`'s cards in the next animation frame.
 export function askRailLayout(view: EditorView): void {
