@@ -1,6 +1,6 @@
 // @vitest-environment jsdom
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { EditorState, TextSelection } from "prosemirror-state";
+import { EditorState, Plugin, TextSelection } from "prosemirror-state";
 import { EditorView } from "prosemirror-view";
 import type { Node as PMNode } from "prosemirror-model";
 import { schema } from "../document/schema";
@@ -45,40 +45,47 @@ describe("the rail and the pass of the pages", () => {
     document.body.replaceChildren();
   });
 
-  // A view with the rail, in a page frame, whose pages say a pass is due
-  // in the coming frame while `due` holds; `layouts` counts the rail's
-  // layouts (each reads the page's box first).
-  function mount() {
+  // A view with the rail, in a page frame, and after it a stand-in for the
+  // pages, whose plugin comes later in the list and asks for a pass in the
+  // coming frame on every change of the document; `layouts` counts the
+  // rail's layouts (each reads the page's box first).
+  async function mount() {
     const frame = document.createElement("div");
     frame.className = "page-frame";
     document.body.append(frame);
     const frames: FrameRequestCallback[] = [];
     vi.spyOn(window, "requestAnimationFrame").mockImplementation((cb) => frames.push(cb));
-    view = new EditorView(frame, { state: EditorState.create({ doc: sample(), plugins: [noteRailPlugin()] }) });
+    let due = false;
+    const pages = new Plugin({ view: () => ({ update: (v, prev) => void (v.state.doc !== prev.doc && (due = true)) }) });
+    view = new EditorView(frame, { state: EditorState.create({ doc: sample(), plugins: [noteRailPlugin(), pages] }) });
     const v = view;
     const reads = vi.spyOn(v.dom, "getBoundingClientRect");
-    let due = true;
     watchPagePasses(v, () => due);
+    const settle = () => new Promise<void>((r) => setTimeout(r, 0));
     const tick = () => frames.splice(0).forEach((f) => f(0));
     // The first layout, asked for before the pages were there, in a frame of its own.
+    await settle();
     tick();
     return {
       view: v,
       layouts: () => reads.mock.calls.length,
+      // A change, and the end of its update.
+      edit: async (block: number, offset: number, text = "x") => {
+        v.dispatch(v.state.tr.insertText(text, inBlock(v.state.doc, block, offset)));
+        await settle();
+      },
       pass: (kept: boolean) => {
         due = false;
         pagesPassed(v, kept);
       },
-      due: () => (due = true),
       tick,
-      frames,
     };
   }
 
-  it("lays the cards out once after the pass, not in a frame of its own", () => {
-    const r = mount();
+  it("lays the cards out once after the pass, not in a frame of its own", async () => {
+    const r = await mount();
     const first = r.layouts();
-    r.view.dispatch(r.view.state.tr.insertText("x", inBlock(r.view.state.doc, 1, 1)));
+    await r.edit(1, 1);
     r.tick();
     expect(r.layouts()).toBe(first);
     r.pass(false);
@@ -87,36 +94,33 @@ describe("the rail and the pass of the pages", () => {
     expect(r.layouts()).toBe(first + 1);
   });
 
-  it("leaves the cards where they are after a letter in a plain block whose height the pass kept", () => {
-    const r = mount();
+  it("leaves the cards where they are after a letter in a plain block whose height the pass kept", async () => {
+    const r = await mount();
     const first = r.layouts();
-    r.due();
-    r.view.dispatch(r.view.state.tr.insertText("x", inBlock(r.view.state.doc, 0, 3)));
+    await r.edit(0, 3);
     r.pass(true);
     r.tick();
     expect(r.layouts()).toBe(first);
     // A pass that moved the blocks lays them out again.
-    r.due();
-    r.view.dispatch(r.view.state.tr.insertText("y", inBlock(r.view.state.doc, 0, 3)));
+    await r.edit(0, 3, "y");
     r.pass(false);
     expect(r.layouts()).toBe(first + 1);
   });
 
-  it("lays out after a kept pass what else asked for it: an edit by a note's words", () => {
-    const r = mount();
+  it("lays out after a kept pass what else asked for it: an edit by a note's words", async () => {
+    const r = await mount();
     const first = r.layouts();
-    r.due();
     r.view.dispatch(r.view.state.tr.insertText("x", inBlock(r.view.state.doc, 1, 1)));
-    r.view.dispatch(r.view.state.tr.insertText("x", inBlock(r.view.state.doc, 0, 1)));
+    await r.edit(0, 1);
     r.pass(true);
     expect(r.layouts()).toBe(first + 1);
   });
 
-  it("takes a frame of its own when no pass of the pages is due", () => {
-    const r = mount();
-    r.pass(false);
+  it("takes a frame of its own when no pass of the pages is due", async () => {
+    const r = await mount();
     const first = r.layouts();
-    r.view.dispatch(r.view.state.tr.insertText("x", inBlock(r.view.state.doc, 0, 3)));
+    r.view.dispatch(r.view.state.tr.setSelection(TextSelection.create(r.view.state.doc, 3)));
+    await Promise.resolve();
     expect(r.layouts()).toBe(first);
     r.tick();
     expect(r.layouts()).toBe(first + 1);

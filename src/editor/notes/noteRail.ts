@@ -49,6 +49,9 @@ class NoteRail {
   // block that holds nothing of a note), which a pass that found that
   // block's height kept rules out.
   private needs: "all" | "moved" | null = null;
+  // Asked for, and deciding at the end of the update how to wait.
+  private deciding = false;
+  private destroyed = false;
   private readonly layer: SVGSVGElement;
   private readonly observer: ResizeObserver | null;
   private unlight: ReturnType<typeof setTimeout> | null = null;
@@ -88,15 +91,22 @@ class NoteRail {
 
   ask(needs: "all" | "moved" = "all"): void {
     this.needs = this.needs === "all" || needs === "all" ? "all" : "moved";
-    const win = this.view.dom.ownerDocument.defaultView;
-    if (this.frameId !== null || this.afterPass || !win) return;
-    if (pagesPassPending(this.view)) {
-      this.afterPass = true;
-      return;
-    }
-    this.frameId = win.requestAnimationFrame(() => {
-      this.frameId = null;
-      this.run(false);
+    if (this.frameId !== null || this.afterPass || this.deciding || this.destroyed) return;
+    // Whether the pages will pass in the coming frame is known once the
+    // whole update is through: their plugin comes after this one.
+    this.deciding = true;
+    queueMicrotask(() => {
+      this.deciding = false;
+      const win = this.view.dom.ownerDocument.defaultView;
+      if (this.frameId !== null || this.afterPass || this.destroyed || !win) return;
+      if (pagesPassPending(this.view)) {
+        this.afterPass = true;
+        return;
+      }
+      this.frameId = win.requestAnimationFrame(() => {
+        this.frameId = null;
+        this.run(false);
+      });
     });
   }
 
@@ -459,6 +469,7 @@ class NoteRail {
     const win = this.view.dom.ownerDocument.defaultView;
     if (this.frameId !== null) win?.cancelAnimationFrame(this.frameId);
     this.afterPass = false;
+    this.destroyed = true;
     if (this.unlight) clearTimeout(this.unlight);
     this.observer?.disconnect();
     for (const s of this.stop) s();
