@@ -10,8 +10,15 @@ import { pagesPassed, watchPagePasses } from "./noteRailState";
 
 const noted = (id: string, text: string) => schema.text(text, [schema.marks.noted.create({ note: id })]);
 const note = (id: string) => node("note", { id }, p("remark"));
-// Plain text, a paragraph with a note's words, the note, more plain text.
-const sample = () => doc(p("plain words"), p(["see ", noted("n1", "these"), " words"]), note("n1"), p("after"));
+// Plain text, a paragraph with a note's words, the note, more plain text,
+// a list, a table of one cell holding two paragraphs.
+const cell = (...blocks: PMNode[]) => schema.nodes.table_cell.create(null, blocks);
+const sample = () =>
+  doc(
+    p("plain words"), p(["see ", noted("n1", "these"), " words"]), note("n1"), p("after"),
+    schema.nodes.bullet_list.create(null, [schema.nodes.list_item.create(null, [p("an item")])]),
+    schema.nodes.table.create(null, [schema.nodes.table_row.create(null, [cell(p("first"), p("second"))])]),
+  );
 
 // The position `offset` letters into the text of the `index`th top-level block.
 function inBlock(d: PMNode, index: number, offset: number): number {
@@ -25,6 +32,8 @@ describe("which edits can move a card only through the pages", () => {
     { name: "a letter in a block without notes", edit: (s) => s.apply(s.tr.insertText("x", inBlock(s.doc, 0, 3))), only: true },
     { name: "a letter in the block of a note's words", edit: (s) => s.apply(s.tr.insertText("x", inBlock(s.doc, 1, 1))), only: false },
     { name: "a letter inside the note itself", edit: (s) => s.apply(s.tr.insertText("x", inBlock(s.doc, 2, 2))), only: false },
+    { name: "a letter in a list's item", edit: (s) => s.apply(s.tr.insertText("x", inBlock(s.doc, 4, 3))), only: true },
+    { name: "a letter in a table's cell, whose blocks the pages weigh as the table", edit: (s) => s.apply(s.tr.insertText("x", inBlock(s.doc, 5, 4))), only: false },
     { name: "a note's words marked in a plain block", edit: (s) => s.apply(s.tr.addMark(inBlock(s.doc, 0, 0), inBlock(s.doc, 0, 5), schema.marks.noted.create({ note: "n2" }))), only: false },
     { name: "a block split in two", edit: (s) => s.apply(s.tr.split(inBlock(s.doc, 0, 5))), only: false },
     { name: "a change across two blocks", edit: (s) => s.apply(s.tr.delete(inBlock(s.doc, 0, 3), inBlock(s.doc, 3, 2))), only: false },

@@ -477,6 +477,9 @@ class NoteRail {
   }
 }
 
+// The blocks the pages read through to the blocks inside them.
+const weighedThrough = new Set(["bullet_list", "ordered_list", "list_item", "blockquote", "description_list", "description_item", "description_body"]);
+
 /// Whether the change from `before` to `after` lies inside one text block
 /// that holds nothing of a note before and after it: such a change moves
 /// no card unless the block's height changed.
@@ -484,12 +487,15 @@ export function onlyMoves(before: EditorState, after: EditorState): boolean {
   if (before.doc === after.doc || before.doc.attrs !== after.doc.attrs) return false;
   const range = differingRange(before.doc, after.doc);
   if (!range) return false;
-  // The text block, when it is no note's own text (a card's text drawn
-  // anew may change the card's height).
+  // The text block, when the pages weigh it on its own: it stands in the
+  // flow, in lists or quotes only. Elsewhere (a table's cell, a note's own
+  // text, a caption) the pages weigh what holds it, which can keep its
+  // height while the block grows and moves what follows it there (and a
+  // card's text drawn anew may change the card's height).
   const inOne = (doc: PMNode, from: number, to: number): PMNode | null => {
     const a = doc.resolve(from);
     if (!a.parent.isTextblock || !a.sameParent(doc.resolve(to))) return null;
-    for (let d = a.depth - 1; d > 0; d--) if (a.node(d).type.name === "note") return null;
+    for (let d = a.depth - 1; d > 0; d--) if (!weighedThrough.has(a.node(d).type.name)) return null;
     return a.parent;
   };
   const was = inOne(before.doc, range.from, range.toA);
