@@ -90,8 +90,26 @@ async function drag(i, selector, dx, dy) {
   const picture = await page.evaluate((n) => window.figuresTest.dom(n).querySelector(".figure-frame").getBoundingClientRect().toJSON(), i);
   await page.mouse.move(picture.x + picture.width / 2, picture.y + picture.height / 2);
   await page.mouse.move(x, y, { steps: 4 });
+  // The handles show only while the figure is hovered: the press waits
+  // until the handle is what the pointer is on, and says what the pointer
+  // is on when it never gets there.
+  const under = ([n, s, px, py]) => {
+    const fig = window.figuresTest.dom(n);
+    const hit = document.elementFromPoint(px, py);
+    return fig.querySelector(s).contains(hit);
+  };
+  const reached = await page.waitForFunction(under, [i, selector, x, y], { timeout: 3000 }).then(() => true, () => false);
+  const seen = () =>
+    page.evaluate(([n, s, px, py]) => {
+      const fig = window.figuresTest.dom(n);
+      const hit = document.elementFromPoint(px, py);
+      const box = fig.querySelector(s).getBoundingClientRect();
+      return `the pointer at ${px},${py} is on ${hit?.className || hit?.tagName}; the handle at ${box.x},${box.y} ${box.width}×${box.height}, ${getComputedStyle(fig.querySelector(s)).visibility}; the figure ${fig.matches(":hover") ? "hovered" : "not hovered"}`;
+    }, [i, selector, x, y]);
+  assert.ok(reached, `the pointer never reached ${selector}: ${await seen()}`);
   await page.mouse.down();
-  assert.ok(await page.evaluate((n) => window.figuresTest.dom(n).classList.contains("sizing"), i), `the press on ${selector} started no drag`);
+  const sizing = await page.evaluate((n) => window.figuresTest.dom(n).classList.contains("sizing"), i);
+  assert.ok(sizing, `the press on ${selector} started no drag: ${sizing ? "" : await seen()}`);
   await page.mouse.move(x + dx / 2, y + dy / 2, { steps: 3 });
   await page.mouse.move(x + dx, y + dy, { steps: 3 });
   await page.mouse.up();
