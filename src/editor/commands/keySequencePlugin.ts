@@ -6,6 +6,7 @@ import { Plugin, PluginKey } from "prosemirror-state";
 import type { EditorView } from "prosemirror-view";
 import { pageSequence, prepareBindings, stepKeySequence } from "./pageKeys";
 import { sendingFormulaKey } from "../formulas/formulaTarget";
+import { whenIdle } from "../responsiveness/idle";
 
 /// The plugin's key.
 export const keySequenceKey = new PluginKey("tessarel-key-sequence");
@@ -56,13 +57,13 @@ export function keySequencePlugin(step: (e: KeyboardEvent, view: EditorView) => 
       };
       view.dom.addEventListener("focusout", onFocusOut);
       // The bindings are ready before the first key, in time the page has to spare.
-      const idle = win?.requestIdleCallback ? win.requestIdleCallback(() => prepareBindings(), { timeout: 2000 }) : null;
+      const stopIdle = whenIdle(() => prepareBindings(), 2000);
       win?.addEventListener("keydown", onKey, true);
       win?.addEventListener("pointerdown", onPress, true);
       win?.addEventListener("blur", onPress);
       return {
         destroy: () => {
-          if (idle !== null) win?.cancelIdleCallback(idle);
+          stopIdle();
           view.dom.removeEventListener("focusout", onFocusOut);
           win?.removeEventListener("keydown", onKey, true);
           win?.removeEventListener("pointerdown", onPress, true);

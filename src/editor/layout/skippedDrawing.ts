@@ -12,6 +12,7 @@
 /// (and the more blocks the page has, the more each costs), so blocks start
 /// being skipped in small batches while the page is idle, never in the frame
 /// of a pass.
+import { whenIdle } from "../responsiveness/idle";
 
 /// A block to skip: its element, its outer height as read (in the page's own
 /// pixels) and where it stands on the drawn page.
@@ -150,11 +151,7 @@ export function isWebKitProper(agent: string): boolean {
 
 type Idle = (fn: () => void) => void;
 
-const whenIdle: Idle = (fn) => {
-  const w = globalThis as { requestIdleCallback?: (f: () => void, o?: { timeout: number }) => number };
-  if (typeof w.requestIdleCallback === "function") w.requestIdleCallback(fn, { timeout: 1000 });
-  else setTimeout(fn, 50);
-};
+const idleBatch: Idle = (fn) => void whenIdle(fn, 1000);
 
 export class SkippedDrawing {
   private readonly skipped = new Map<HTMLElement, FarBlock>();
@@ -189,7 +186,7 @@ export class SkippedDrawing {
   onRedrawn: (() => void) | null = null;
 
   constructor(
-    private readonly idle: Idle = whenIdle,
+    private readonly idle: Idle = idleBatch,
     // Where the engine cannot skip a drawing, or skipping costs more than
     // it saves, the batches would only cost time (styles read, the page
     // laid out) and keep the page busy for nothing.
