@@ -1,7 +1,7 @@
 // The page's folders depend one way. From the bottom:
 //
 //   native   the bridge to the desktop side and the failure texts it gives
-//   responsiveness the page's watch on its own pauses, the trail of actions, resting mode
+//   responsiveness the page's watch on its own pauses, the trail of actions, resting mode, work put off to a spare moment
 //   language the interface's texts (`t`) and the letter classes that decide a text's direction
 //   styles   the style sheets: the design tokens and the interface's rules
 //   notices  the list of notices at the foot of the window
