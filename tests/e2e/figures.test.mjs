@@ -68,37 +68,49 @@ const waitLoaded = (i = 0) =>
 // the real mouse, coming to it from the picture, once the element has stood
 // still for two frames; the press must have started a drag of the figure.
 async function drag(i, selector, dx, dy) {
-  const at = await page.evaluate(
-    async ([n, s]) => {
-      const el = window.figuresTest.dom(n).querySelector(s);
-      el.scrollIntoView({ block: "center" });
-      const frame = () => new Promise((done) => requestAnimationFrame(done));
-      let was = null;
-      for (;;) {
-        await frame();
-        const now = JSON.stringify(el.getBoundingClientRect().toJSON());
-        if (now === was) return JSON.parse(now);
-        was = now;
-      }
-    },
-    [i, selector],
-  );
-  const x = at.x + at.width / 2;
-  const y = at.y + at.height / 2;
-  // The handles show only once the picture is pointed at: the pointer
-  // comes to them from the picture, as a hand does.
-  const picture = await page.evaluate((n) => window.figuresTest.dom(n).querySelector(".figure-frame").getBoundingClientRect().toJSON(), i);
-  await page.mouse.move(picture.x + picture.width / 2, picture.y + picture.height / 2);
-  await page.mouse.move(x, y, { steps: 4 });
+  // The element in the middle of the view, once it stood still for two frames.
+  const place = () =>
+    page.evaluate(
+      async ([n, s]) => {
+        const el = window.figuresTest.dom(n).querySelector(s);
+        el.scrollIntoView({ block: "center" });
+        const frame = () => new Promise((done) => requestAnimationFrame(done));
+        let was = null;
+        for (;;) {
+          await frame();
+          const now = JSON.stringify(el.getBoundingClientRect().toJSON());
+          if (now === was) return JSON.parse(now);
+          was = now;
+        }
+      },
+      [i, selector],
+    );
   // The handles show only while the figure is hovered: the press waits
-  // until the handle is what the pointer is on, and says what the pointer
-  // is on when it never gets there.
+  // until the handle is what the pointer is on.
   const under = ([n, s, px, py]) => {
     const fig = window.figuresTest.dom(n);
     const hit = document.elementFromPoint(px, py);
     return fig.querySelector(s).contains(hit);
   };
-  const reached = await page.waitForFunction(under, [i, selector, x, y], { timeout: 3000 }).then(() => true, () => false);
+  const view = page.viewportSize();
+  let x = 0;
+  let y = 0;
+  let reached = false;
+  // The pane may still scroll after the handle stood still for two frames
+  // (the caret's place kept in view after a load): a handle that went out
+  // of the view, or from under the pointer, is brought back and come to
+  // again, a few times at most.
+  for (let tries = 0; tries < 5 && !reached; tries++) {
+    const at = await place();
+    x = at.x + at.width / 2;
+    y = at.y + at.height / 2;
+    if (x < 0 || y < 0 || x >= view.width || y >= view.height) continue;
+    // The pointer comes to the handle from the picture, as a hand does.
+    const picture = await page.evaluate((n) => window.figuresTest.dom(n).querySelector(".figure-frame").getBoundingClientRect().toJSON(), i);
+    await page.mouse.move(picture.x + picture.width / 2, picture.y + picture.height / 2);
+    await page.mouse.move(x, y, { steps: 4 });
+    reached = await page.waitForFunction(under, [i, selector, x, y], { timeout: 1000 }).then(() => true, () => false);
+  }
   const seen = () =>
     page.evaluate(([n, s, px, py]) => {
       const fig = window.figuresTest.dom(n);
