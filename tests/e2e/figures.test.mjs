@@ -97,7 +97,7 @@ async function drag(i, selector, dx, dy) {
   let y = 0;
   let reached = false;
   // The pane may still scroll after the handle stood still for two frames
-  // (the caret's place kept in view after a load): a handle that went out
+  // (once seen in a run under load, its cause not found): a handle that went out
   // of the view, or from under the pointer, is brought back and come to
   // again, a few times at most.
   for (let tries = 0; tries < 5 && !reached; tries++) {
