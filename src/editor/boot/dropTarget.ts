@@ -82,7 +82,7 @@ export function dropTarget(s: DropTargetServices, drop: { position?: { x: number
   const untouched = (id: string) => {
     const d = s.list.current.documents.find((doc) => doc.id === id);
     const ops = s.apis.get(id);
-    return !!d && !d.dirty && !d.path && !(ops?.dirty ?? false) && !ops?.filePath;
+    return !!d && !d.dirty && !d.path && !(ops?.core.dirty ?? false) && !ops?.filePath;
   };
   const failed = (id: string, fresh: boolean, error: string): Opened => {
     if (fresh && untouched(id)) s.list.remove(id);

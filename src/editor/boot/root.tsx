@@ -544,7 +544,7 @@ export function AppRoot({ native, watchLaunchFiles, pickOpenPath = pickWithDialo
     const doc = list.current.documents.find((d) => d.id === id);
     if (!doc) return;
     const ops = apis.get(id);
-    const dirty = doc.dirty || (ops?.dirty ?? false);
+    const dirty = list.unsaved().some((d) => d.id === id);
     if (dirty) list.show(id);
     await settleTabClose(
       {
@@ -641,10 +641,10 @@ export function AppRoot({ native, watchLaunchFiles, pickOpenPath = pickWithDialo
       watchCloseRequests(
         native,
         {
-          unsavedNames: () => list.current.documents.filter((d) => d.dirty).map((d) => d.name),
+          unsavedNames: () => list.unsaved().map((d) => d.name),
           saveAll: async () => {
             let all = true;
-            for (const d of list.current.documents.filter((doc) => doc.dirty)) {
+            for (const d of list.unsaved()) {
               const ops = apis.get(d.id);
               // A failed save tells the user itself.
               if (!ops || !(await ops.save().catch(() => false))) all = false;
@@ -652,7 +652,7 @@ export function AppRoot({ native, watchLaunchFiles, pickOpenPath = pickWithDialo
             return all;
           },
           discardAll: async () => {
-            const dirty = list.current.documents.filter((d) => d.dirty);
+            const dirty = list.unsaved();
             await Promise.all(dirty.map((d) => apis.get(d.id)?.discardUnsaved().catch(() => {})));
           },
         },

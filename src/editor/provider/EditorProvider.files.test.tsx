@@ -11,6 +11,7 @@ import { pageOpenings } from "../files/progress";
 import { onToasts, type Toast } from "../notices/notices";
 import { nativeFrom } from "../native/bridge";
 import { EditorProvider, useEditor, type EditorOperations } from "./EditorProvider";
+import { frameDrawn } from "../responsiveness/testing";
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
@@ -64,6 +65,7 @@ describe("EditorProvider's file operations", () => {
     let shown: readonly Toast[] = [];
     const stop = onToasts((l) => (shown = l));
     act(() => ops!.core.apply(ops!.core.state.tr.insertText("!", 8)));
+    await act(frameDrawn);
     expect(ops!.dirty).toBe(true);
     await act(async () => {
       expect(await ops!.save()).toBe(true);

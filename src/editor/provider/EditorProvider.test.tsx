@@ -8,6 +8,7 @@ import { schema } from "../document/schema";
 import { EditorProvider, useEditor, type EditorOperations, type RestoredDocument } from "./EditorProvider";
 import type { Command } from "prosemirror-state";
 import { doc, p } from "../document/testDocuments";
+import { frameDrawn } from "../responsiveness/testing";
 
 const helloDoc = () => doc(p("hello world"));
 
@@ -70,15 +71,19 @@ describe("EditorProvider", () => {
     expect(document.activeElement).toBe(editable);
   });
 
-  it("reports dirtiness to onState and clears it when undone", () => {
+  it("reports dirtiness to onState once the change's frame is drawn, and clears it when undone", async () => {
     let ops: EditorOperations | null = null;
     const { onState } = render((o) => (ops = o));
     expect(onState).toHaveBeenLastCalledWith({ path: null, name: "Untitled", dirty: false });
     act(() => ops!.core.apply(ops!.core.state.tr.insertText("!", 12)));
+    // The key's own frame draws only the text.
+    expect(onState).toHaveBeenLastCalledWith({ path: null, name: "Untitled", dirty: false });
+    await act(frameDrawn);
     expect(onState).toHaveBeenLastCalledWith({ path: null, name: "Untitled", dirty: true });
     act(() => {
       ops!.run(undo);
     });
+    await act(frameDrawn);
     expect(onState).toHaveBeenLastCalledWith({ path: null, name: "Untitled", dirty: false });
   });
 

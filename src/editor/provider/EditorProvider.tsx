@@ -10,6 +10,7 @@ import { EditorView } from "prosemirror-view";
 import { schema } from "../document/schema";
 import { newBlankDocument, readStoredDocument } from "../document/storedDocument";
 import { EditorCore } from "../editing/editorCore";
+import { afterPaint } from "../responsiveness/idle";
 import type { OperationName } from "./operations";
 import { runInView } from "../editing/runCommand";
 import { readUnreadSelection } from "../editing/unreadSelection";
@@ -365,8 +366,32 @@ export function EditorProvider(props: EditorProviderProps) {
   // document without one), so they are made again when it changes.
   const interfaceLanguage = useSyncExternalStore(onLanguageChange, language);
 
+  // The unsaved mark follows the change that made it once that change's
+  // frame is drawn: the first key of a change would otherwise wait in its
+  // own frame for everything that reads these operations (the toolbar, the
+  // status bar, the tab, the title) to be drawn again. Everything else
+  // shows at once.
   const version = useSyncExternalStore(
-    useCallback((notify: () => void) => core.subscribe((e) => e !== "state" && notify()), [core]),
+    useCallback((notify: () => void) => {
+      let waiting: (() => void) | null = null;
+      const stop = core.subscribe((e) => {
+        if (e === "state") return;
+        if (e === "dirty") {
+          waiting ??= afterPaint(() => {
+            waiting = null;
+            notify();
+          });
+          return;
+        }
+        waiting?.();
+        waiting = null;
+        notify();
+      });
+      return () => {
+        waiting?.();
+        stop();
+      };
+    }, [core]),
     () => `${core.docNonce}:${core.dirty}:${snapshotId(core.snapshot)}`,
   );
 

@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { whenIdle } from "./idle";
+import { afterPaint, whenIdle } from "./idle";
 
 type Engine = { name: string; idle: boolean };
 
@@ -30,5 +30,31 @@ describe("work put off to a spare moment", () => {
     vi.advanceTimersByTime(2000);
     expect(ran).toEqual(["kept"]);
     expect(asked).toEqual(idle ? [2000, 2000] : []);
+  });
+});
+
+describe("work put off until the frame is drawn", () => {
+  it.each([
+    { name: "a page with frames", frames: true },
+    { name: "one without", frames: false },
+  ])("runs once after the frame in $name, and not once cancelled", ({ frames }) => {
+    vi.useFakeTimers();
+    const callbacks: Array<() => void> = [];
+    if (frames) {
+      vi.stubGlobal("requestAnimationFrame", (f: () => void) => callbacks.push(f));
+      vi.stubGlobal("cancelAnimationFrame", (id: number) => (callbacks[id - 1] = () => {}));
+    } else {
+      vi.stubGlobal("requestAnimationFrame", undefined);
+    }
+    const ran: string[] = [];
+    afterPaint(() => ran.push("kept"));
+    afterPaint(() => ran.push("cancelled"))();
+    vi.runAllTimers();
+    // Nothing runs before the frame's own callbacks; the work comes after them.
+    expect(ran).toEqual(frames ? [] : ["kept"]);
+    for (const f of callbacks.splice(0)) f();
+    expect(ran).toEqual(frames ? [] : ["kept"]);
+    vi.runAllTimers();
+    expect(ran).toEqual(["kept"]);
   });
 });

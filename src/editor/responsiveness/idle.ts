@@ -15,3 +15,23 @@ export function whenIdle(fn: () => void, timeoutMs: number): () => void {
   const id = setTimeout(fn, Math.min(50, timeoutMs));
   return () => clearTimeout(id);
 }
+
+/// Work put off until the frame being prepared is on the screen: a timer
+/// started in that frame's callback runs once it is drawn. What a change
+/// shows beside the text (the unsaved mark, the status) can wait that long,
+/// so the key's own frame draws only the text. Without frames (a page
+/// not shown), a bare timer. Answers a function that cancels the wait.
+export function afterPaint(fn: () => void): () => void {
+  let timer: ReturnType<typeof setTimeout> | null = null;
+  let frame: number | null = null;
+  const later = () => {
+    frame = null;
+    timer = setTimeout(fn, 0);
+  };
+  if (typeof requestAnimationFrame === "function") frame = requestAnimationFrame(later);
+  else later();
+  return () => {
+    if (frame !== null) cancelAnimationFrame(frame);
+    if (timer !== null) clearTimeout(timer);
+  };
+}

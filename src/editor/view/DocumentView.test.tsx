@@ -7,6 +7,7 @@ import { schema } from "../document/schema";
 import { newBlankDocument } from "../document/storedDocument";
 import { EditorProvider, type EditorOperations } from "../provider/EditorProvider";
 import { DocumentView } from "./DocumentView";
+import { frameDrawn } from "../responsiveness/testing";
 import { createEditorState } from "./editorState";
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
@@ -61,12 +62,14 @@ describe("document view", () => {
     expect(ops().view!.dom).toBe(text);
   });
 
-  it.each([false, true])("marks the name while the text differs from the saved one, and not once undone back (strict mode: %s)", (strict) => {
+  it.each([false, true])("marks the name while the text differs from the saved one, and not once undone back (strict mode: %s)", async (strict) => {
     const { host, ops } = show(newBlankDocument(), true, strict);
     typeText(ops(), "Word");
+    await act(frameDrawn);
     expect(name(host)).toBe("Untitled•");
     key(ops(), { key: "z", code: "KeyZ", ctrlKey: true });
     expect(ops().view!.state.doc.textContent).toBe("");
+    await act(frameDrawn);
     expect(name(host)).toBe("Untitled");
   });
 

@@ -115,7 +115,7 @@ function calls(host: StepHost): Readonly<Record<string, (args: readonly string[]
     },
     "changes-explain": (args) => (args[0] === "accept" ? stepTexts.changeStands : stepTexts.changeBack),
     "save-all": () => {
-      for (const d of host.list.current.documents.filter((doc) => doc.dirty)) {
+      for (const d of host.list.unsaved()) {
         const ops = host.apis.get(d.id);
         if (ops) quietly(() => ops.save());
       }

@@ -126,6 +126,18 @@ describe("open documents", () => {
     expect(list.anyDirty).toBe(true);
   });
 
+  it("counts a change its editor holds as unsaved before the list hears of it", () => {
+    const list = new OpenDocuments();
+    const first = list.current.activeId;
+    const second = list.openNew();
+    const own = files([], null, false);
+    list.setFiles(second, own);
+    list.setState(first, { name: "Paper.tsrl", dirty: true });
+    expect(list.unsaved().map((d) => d.id)).toEqual([first]);
+    own.core.dirty = true;
+    expect([list.unsaved().map((d) => d.id), list.anyDirty]).toEqual([[first, second], true]);
+  });
+
   it("gives documents ids that carry the page's start, so a later run never reuses one", () => {
     const earlier = new OpenDocuments(1_700_000_000_000);
     const later = new OpenDocuments(1_700_000_100_000);

@@ -53,6 +53,8 @@ export interface DocumentsShown {
 
 const untitled = "Untitled";
 
+const unsavedNow = (e: Entry): boolean => e.dirty || !!e.files?.core.dirty;
+
 interface Entry {
   id: string;
   name: string;
@@ -104,7 +106,16 @@ export class OpenDocuments {
 
   /// Whether any open document has unsaved changes.
   get anyDirty(): boolean {
-    return this.entries.some((e) => e.dirty);
+    return this.entries.some(unsavedNow);
+  }
+
+  /// The open documents with unsaved changes, in opening order. Asked of
+  /// each document's editor as well: a change is reported to the list only
+  /// once its frame is drawn, and a close or a quit in between must still
+  /// see it.
+  unsaved(): readonly OpenDocument[] {
+    const ids = new Set(this.entries.filter(unsavedNow).map((e) => e.id));
+    return this.shown.documents.filter((d) => ids.has(d.id));
   }
 
   /// Listens to changes; returns the function that stops listening.
