@@ -18,9 +18,9 @@ export function whenIdle(fn: () => void, timeoutMs: number): () => void {
 
 /// Work put off until the frame being prepared is on the screen: a timer
 /// started in that frame's callback runs once it is drawn. What a change
-/// shows beside the text (the unsaved mark, the status) can wait that long,
-/// so the key's own frame draws only the text. Without frames (a page
-/// not shown), a bare timer. Answers a function that cancels the wait.
+/// shows beside the text (the unsaved mark) can wait that long, so the
+/// key's own frame draws only the text. Without frames (a page not shown),
+/// a bare timer. Answers a function that cancels the wait.
 export function afterPaint(fn: () => void): () => void {
   let timer: ReturnType<typeof setTimeout> | null = null;
   let frame: number | null = null;
