@@ -14,6 +14,7 @@ import { afterPaint } from "../responsiveness/idle";
 import type { OperationName } from "./operations";
 import { runInView } from "../editing/runCommand";
 import { readUnreadSelection } from "../editing/unreadSelection";
+import { leanDecorationLookups } from "../editing/decorationLookups";
 import { caretOffSelectedFormula } from "../formulas/insertAtCaret";
 import { insertDisplayFormula, insertInlineFormula, setEquationStyle, toggleFormulaDisplay } from "../formulas/formulaCommands";
 import { caretToFormulaStart } from "../formulas/formulaTarget";
@@ -407,6 +408,7 @@ export function EditorProvider(props: EditorProviderProps) {
   }, [core]);
 
   const makeView = useCallback((el: HTMLElement): EditorView => {
+    leanDecorationLookups();
     const view: EditorView = new EditorView(el, {
       state: core.state,
       editable: () => !readOnlyRef.current,
