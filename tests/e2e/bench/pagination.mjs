@@ -364,7 +364,24 @@ async function editorReady({ free = false, content, lyx, caret, search = "", att
     const { ops } = window.sheetTest;
     ops.revealRange(pos, pos);
   }, pos);
-  await engine.run(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+  // The reveal glides to a far caret over several frames: the first key
+  // must come once the pane is at rest there, as the bare view's caret is.
+  await engine.run(() => new Promise((resolve, reject) => {
+    let pane = window.sheetTest.ops.view.dom.parentElement;
+    while (pane && !(pane.scrollHeight > pane.clientHeight && /auto|scroll/.test(getComputedStyle(pane).overflowY))) pane = pane.parentElement;
+    pane ??= document.scrollingElement;
+    const start = performance.now();
+    let last = pane.scrollTop;
+    let still = 0;
+    const tick = () => {
+      still = pane.scrollTop === last ? still + 1 : 0;
+      last = pane.scrollTop;
+      if (still >= 5) resolve();
+      else if (performance.now() - start > 10000) reject(new Error("The pane did not come to rest within 10000 ms of revealing the caret"));
+      else requestAnimationFrame(tick);
+    };
+    requestAnimationFrame(tick);
+  }));
   return pos;
 }
 
