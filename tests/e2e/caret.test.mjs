@@ -131,13 +131,16 @@ describe("the drawn caret in Chromium", { timeout: 60000 }, () => {
     await fresh();
     await loadAt([para("Some words to move the caret through")], 3);
     const blinkTime = () => document.querySelector(".doc-caret").getAnimations().find((a) => "animationName" in a)?.currentTime ?? null;
-    // Well into its first cycle, past the half second it waits (1060 ms a cycle).
-    await page.waitForFunction(() => (document.querySelector(".doc-caret").getAnimations().find((a) => "animationName" in a)?.currentTime ?? 0) > 500 + 0.6 * 1060);
-    await page.keyboard.press("ArrowRight");
-    await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
-    const time = await page.evaluate(blinkTime);
-    assert.ok(time !== null && time < 500, `blinking ${time} ms in after the move`);
-    assert.equal(await page.evaluate(() => getComputedStyle(document.querySelector(".doc-caret")).opacity), "1");
+    // The second move winds back the blinking the first one found.
+    for (const move of [1, 2]) {
+      // Well into its first cycle, past the half second it waits (1060 ms a cycle).
+      await page.waitForFunction(() => (document.querySelector(".doc-caret").getAnimations().find((a) => "animationName" in a)?.currentTime ?? 0) > 500 + 0.6 * 1060);
+      await page.keyboard.press("ArrowRight");
+      await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+      const time = await page.evaluate(blinkTime);
+      assert.ok(time !== null && time < 500, `blinking ${time} ms in after move ${move}`);
+      assert.equal(await page.evaluate(() => getComputedStyle(document.querySelector(".doc-caret")).opacity), "1");
+    }
   });
 
   it("takes the next line's start after Home and the line's end after End where a line wraps", async () => {

@@ -121,6 +121,10 @@ class DrawnCaretView {
   private frame = 0;
   private expiry: ReturnType<typeof setTimeout> | undefined;
   private readonly stops: Array<() => void> = [];
+  /// The blinking now running, once found: asking the element for its
+  /// animations brings the whole page's style up to date first, which
+  /// every key would pay for. Forgotten when it ends or is cancelled.
+  private blink: Animation | null = null;
 
   constructor(private readonly view: EditorView) {
     const doc = view.dom.ownerDocument;
@@ -138,6 +142,13 @@ class DrawnCaretView {
     on(win, "blur");
     on(win, "resize");
     on(win, CARET_MOVED_EVENT);
+    const forget = () => {
+      this.blink = null;
+    };
+    for (const name of ["animationend", "animationcancel"]) {
+      this.el.addEventListener(name, forget);
+      this.stops.push(() => this.el.removeEventListener(name, forget));
+    }
     // What moved the caret: a press, seen before any node view takes it.
     const press = (e: MouseEvent) => noteCaretHint(view, { kind: "pointer", x: e.clientX, y: e.clientY });
     view.dom.addEventListener("pointerdown", press, true);
@@ -190,13 +201,18 @@ class DrawnCaretView {
     const view = this.view;
     const t = tracker(view);
     const frame = view.dom.parentElement;
-    if (frame && this.el.parentElement !== frame) frame.appendChild(this.el);
+    if (frame && this.el.parentElement !== frame) {
+      frame.appendChild(this.el);
+      this.blink = null;
+    }
     const inFormula = frame ? formulaCaret(view) : null;
     const box = !frame ? null : inFormula ? followed(inFormula) : wanted(view) ? this.measure(t) : null;
     if (!box || !frame) {
       this.hide(t);
       return;
     }
+    // Over a formula the caret blinks by another animation.
+    if (view.dom.classList.contains("drawn-formula-caret") !== (inFormula !== null)) this.blink = null;
     view.dom.classList.toggle("drawn-formula-caret", inFormula !== null);
     // Inside a program the caret takes the program's text colour, which
     // its highlighting and its fill are chosen against.
@@ -219,7 +235,7 @@ class DrawnCaretView {
     this.el.hidden = false;
     view.dom.classList.add("drawn-caret");
     // Every move starts the blinking again, fully visible.
-    if (moved) restartBlinking(this.el);
+    if (moved) this.restartBlinking();
     t.last = box;
     t.lastX = box.x;
     t.lastHead = view.state.selection.head;
@@ -248,9 +264,34 @@ class DrawnCaretView {
     if (!this.el.hidden) t.hiddenAt = performance.now();
     this.el.hidden = true;
     this.el.classList.remove("gliding", "blinking");
+    this.blink = null;
     this.view.dom.classList.remove("drawn-caret", "drawn-formula-caret");
     t.last = null;
     t.lastHead = null;
+  }
+
+  /// Starts the caret's blinking again from its start. A blinking still
+  /// running is wound back to its start, which costs no layout; taking the
+  /// class away and putting it back starts it only across a layout of the
+  /// page in between, which on a long page costs the engine tens of
+  /// milliseconds at every key. That is left for a caret whose blinking has
+  /// ended (it stood still through every cycle) or an engine that cannot
+  /// tell its animations.
+  private restartBlinking(): void {
+    const el = this.el;
+    if (!this.blink && el.classList.contains("blinking") && typeof el.getAnimations === "function") {
+      this.blink = el.getAnimations().find((a) => "animationName" in a) ?? null;
+    }
+    if (this.blink) {
+      this.blink.currentTime = 0;
+      return;
+    }
+    el.classList.remove("blinking");
+    void el.offsetWidth;
+    el.classList.add("blinking");
+    // Only the caret's own style is out of date now: finding the new
+    // blinking costs next to nothing.
+    if (typeof el.getAnimations === "function") this.blink = el.getAnimations().find((a) => "animationName" in a) ?? null;
   }
 
   destroy(): void {
@@ -260,26 +301,6 @@ class DrawnCaretView {
     this.el.remove();
     this.view.dom.classList.remove("drawn-caret", "drawn-formula-caret");
   }
-}
-
-/// Starts the caret's blinking again from its start. A blinking still
-/// running is wound back to its start, which costs no layout; taking the
-/// class away and putting it back starts it only across a layout of the
-/// page in between, which on a long page costs the engine tens of
-/// milliseconds at every key. That is left for a caret whose blinking has
-/// ended (it stood still through every cycle) or an engine that cannot
-/// tell its animations.
-function restartBlinking(el: HTMLElement): void {
-  const running = el.classList.contains("blinking") && typeof el.getAnimations === "function"
-    ? el.getAnimations().find((a) => "animationName" in a)
-    : undefined;
-  if (running) {
-    running.currentTime = 0;
-    return;
-  }
-  el.classList.remove("blinking");
-  void el.offsetWidth;
-  el.classList.add("blinking");
 }
 
 // The text colour of the program the caret stands in, or "" outside one.
