@@ -20,6 +20,16 @@ const FADE_MS = 160;
 const GAP = 8;
 const EDGE = 8;
 
+/// Whether the bar is wanted for the view's state: while it asks for an
+/// address, or while the caret stands in a link and the editor or the bar
+/// has the focus.
+function wanted(view: EditorView, bar: HTMLElement | null): boolean {
+  const state = view.state;
+  if (linkBarKey.getState(state)?.asking === true) return true;
+  if (!state.selection.empty || linkAt(state) === null) return false;
+  return view.hasFocus() || !!bar?.contains(document.activeElement);
+}
+
 /// The link bar (`LinkBar`).
 export function LinkBar({ view, subscribe, open }: LinkBarProps) {
   const [, redraw] = useReducer((n: number) => n + 1, 0);
@@ -29,7 +39,17 @@ export function LinkBar({ view, subscribe, open }: LinkBarProps) {
   const [fading, setFading] = useState(false);
   const [draft, setDraft] = useState("");
 
-  useEffect(() => subscribe(redraw), [subscribe]);
+  // A state that leaves the bar hidden, as nearly every key typed outside a
+  // link does, draws nothing again; while it is shown, every state does, as
+  // the text it stands under may have moved.
+  const drawnShown = useRef(false);
+  useEffect(
+    () =>
+      subscribe(() => {
+        if (drawnShown.current || (view && wanted(view, bar.current))) redraw();
+      }),
+    [subscribe, view],
+  );
   // Focus moving in or out shows or hides the bar; whether the editor or the
   // bar has it is read at each drawing, so no focus event can be missed.
   useEffect(() => {
@@ -41,13 +61,11 @@ export function LinkBar({ view, subscribe, open }: LinkBarProps) {
       document.removeEventListener("focusout", later);
     };
   }, []);
-  const focusIn = !!view && (view.hasFocus() || !!bar.current?.contains(document.activeElement));
-
   const state = view?.state ?? null;
   const asking = state ? linkBarKey.getState(state)?.asking === true : false;
   const link = state ? linkAt(state) : null;
-  const caretInLink = !!state && state.selection.empty && link !== null;
-  const shown = !!view && (asking || (caretInLink && focusIn));
+  const shown = !!view && wanted(view, bar.current);
+  drawnShown.current = shown;
   const anchor = state ? (link ? link.from : state.selection.from) : 0;
 
   // When the asking begins, the field takes the current address, then the

@@ -19,8 +19,9 @@ import { askedPage, countLines, countText, pageDigits, scriptAt, scriptText, sta
 /// The active document as the bar follows it.
 export interface StatusBarHost {
   active(): EditorOperations | null;
-  /// Calls `listener` when the active document or its state changes.
-  subscribe(listener: () => void): () => void;
+  /// Calls `listener` when the active document or its state changes: with
+  /// "state" when only its state changed.
+  subscribe(listener: (what?: "state") => void): () => void;
 }
 
 export interface StatusBarProps {
@@ -31,15 +32,27 @@ export interface StatusBarProps {
   children?: ReactNode;
 }
 
-function useVersion(host: StatusBarHost): number {
+/// What the bar was drawn from last: of a document's state it shows only
+/// the script at the caret, so a new state with the same one draws nothing.
+interface DrawnBar {
+  readonly ops: EditorOperations | null;
+  readonly script: ReturnType<typeof scriptAt> | null;
+}
+
+function useVersion(host: StatusBarHost, drawn: { readonly current: DrawnBar | null }): number {
   const version = useRef(0);
   const subscribe = useCallback(
     (notify: () => void) =>
-      host.subscribe(() => {
+      host.subscribe((what) => {
+        const last = drawn.current;
+        if (what === "state" && last && last.ops === host.active()) {
+          const state = last.ops?.core?.state ?? null;
+          if ((state ? scriptAt(state) : null) === last.script) return;
+        }
         version.current++;
         notify();
       }),
-    [host],
+    [host, drawn],
   );
   return useSyncExternalStore(subscribe, () => version.current);
 }
@@ -49,7 +62,8 @@ const pageSubscribe = (notify: () => void) => subscribePageState(() => notify())
 type Open = null | "counts" | "page";
 
 export function StatusBar({ host, zoom, children }: StatusBarProps) {
-  useVersion(host);
+  const drawn = useRef<DrawnBar | null>(null);
+  useVersion(host, drawn);
   const ops = host.active();
   const page = useSyncExternalStore(pageSubscribe, pageState);
   const free = useSyncExternalStore(subscribeFreeWriting, isFreeWriting);
@@ -117,6 +131,8 @@ export function StatusBar({ host, zoom, children }: StatusBarProps) {
     view.focus();
   };
   const counts = snapshot ? countLines(snapshot.stats) : null;
+  const script = state ? scriptAt(state) : null;
+  drawn.current = { ops, script };
 
   return (
     <footer ref={bar} className="status-bar" aria-label={t(statusTexts.bar)}>
@@ -187,9 +203,9 @@ export function StatusBar({ host, zoom, children }: StatusBarProps) {
       </div>
       <div className="status-half status-end">
         {zoom}
-        {state && (
+        {script && (
           <span className="status-script" data-drop="3">
-            {scriptText(scriptAt(state))}
+            {scriptText(script)}
           </span>
         )}
         <span className="status-encoding" data-drop="3">

@@ -25,7 +25,7 @@ import { exportInColour, rememberPages, rememberedPages } from "../export/pdfCho
 import { checkPageSelection } from "../export/pageSelection";
 import { pageCountOf } from "../layout/pagination";
 import { isDesktop } from "../native/bridge";
-import { blockDirAtCaret } from "../document/blockDir";
+import { blockDirAtCaret, type BlockDir } from "../document/blockDir";
 import { schema } from "../document/schema";
 import { layoutGroups } from "../document/tables";
 import { formatState } from "../formatting";
@@ -78,8 +78,9 @@ export interface ToolbarHost {
   registryHost(): RegistryHost | null;
   /// The active document's operations.
   active(): EditorOperations | null;
-  /// Calls `listener` when the active document, its state or the tabs change.
-  subscribe(listener: () => void): () => void;
+  /// Calls `listener` when the active document, its state or the tabs
+  /// change: with "state" when only the active document's state changed.
+  subscribe(listener: (what?: "state") => void): () => void;
   /// The window's state that menus tick and grey by.
   menuState(): MenuState;
 }
@@ -165,21 +166,91 @@ function layoutAtCaret(state: EditorState): string {
   return layout;
 }
 
+/// What the tool row shows of the document's state. A new state draws the
+/// row again only when one of these differs, which a letter typed mostly
+/// leaves as it was.
+interface RowFacts {
+  readonly bold: boolean;
+  readonly italic: boolean;
+  readonly underline: boolean;
+  readonly highlight: boolean;
+  readonly layout: string;
+  readonly dir: BlockDir;
+  readonly alignment: string;
+  readonly docAlign: string;
+  readonly docSize: number;
+  readonly size: string;
+  readonly color: string | null;
+  readonly atCaret: ReturnType<typeof blockAtCaret>;
+}
+
+const noDocumentFacts: RowFacts = {
+  bold: false, italic: false, underline: false, highlight: false, layout: "Standard", dir: "auto",
+  alignment: "default", docAlign: "default", docSize: 12, size: "normal", color: null, atCaret: null,
+};
+
+// Kept by state: the frame's check and the drawing that follows it read the same.
+const factsOfState = new WeakMap<EditorState, RowFacts>();
+
+function rowFacts(state: EditorState | null): RowFacts {
+  if (!state) return noDocumentFacts;
+  let facts = factsOfState.get(state);
+  if (!facts) {
+    const format = formatState(state);
+    facts = {
+      bold: markOn(state, "strong"),
+      italic: markOn(state, "em"),
+      underline: markOn(state, "underline"),
+      highlight: markOn(state, "highlight"),
+      layout: layoutAtCaret(state),
+      dir: blockDirAtCaret(state),
+      alignment: format.alignment,
+      docAlign: typeof state.doc.attrs.align === "string" ? state.doc.attrs.align : "default",
+      docSize: docFontSizeOf(state),
+      size: format.fontSize,
+      color: format.textColor,
+      atCaret: blockAtCaret(state),
+    };
+    factsOfState.set(state, facts);
+  }
+  return facts;
+}
+
+function sameFacts(a: RowFacts, b: RowFacts): boolean {
+  for (const key of Object.keys(a) as (keyof RowFacts)[]) if (a[key] !== b[key]) return false;
+  return true;
+}
+
+/// What the toolbar was drawn from last.
+interface DrawnRow {
+  readonly ops: EditorOperations | null;
+  readonly facts: RowFacts;
+  /// Whether a menu was open: its rows read the state as they please.
+  readonly menuOpen: boolean;
+}
+
 const layoutGroupTitles: Readonly<Record<string, string>> = {
   text: textKey("Text"), headings: textKey("Headings"), lists: textKey("Lists"), title: textKey("Title page"),
   letter: textKey("Letter"), reasoning: textKey("Theorems and proofs"), own: textKey("Your own"),
 };
 
-/// Keeps a re-draw per frame at most while the document changes.
-function useHostVersion(host: ToolbarHost): number {
+/// Keeps a re-draw per frame at most while the document changes, and none
+/// for new states that change nothing `drawn` shows.
+function useHostVersion(host: ToolbarHost, drawn: { readonly current: DrawnRow | null }): number {
   const version = useRef(0);
   const subscribe = useCallback(
     (notify: () => void) => {
       let frame = 0;
-      const stop = host.subscribe(() => {
+      let onlyStates = true;
+      const stop = host.subscribe((what) => {
+        if (what !== "state") onlyStates = false;
         if (frame) return;
         frame = requestAnimationFrame(() => {
           frame = 0;
+          const last = drawn.current;
+          const still = onlyStates && last !== null && !last.menuOpen && last.ops === host.active() && sameFacts(last.facts, rowFacts(last.ops?.core?.state ?? null));
+          onlyStates = true;
+          if (still) return;
           version.current++;
           notify();
         });
@@ -189,7 +260,7 @@ function useHostVersion(host: ToolbarHost): number {
         if (frame) cancelAnimationFrame(frame);
       };
     },
-    [host],
+    [host, drawn],
   );
   return useSyncExternalStore(subscribe, () => version.current);
 }
@@ -261,15 +332,18 @@ function SettingsButton({ title, list }: { title: string; list: PartChoice[] }) 
 const onToolbarArrows = arrowKeyFocus("row");
 
 export function Toolbar({ host }: { host: ToolbarHost }) {
-  useHostVersion(host);
+  const drawn = useRef<DrawnRow | null>(null);
+  useHostVersion(host, drawn);
   const { groups, own } = useChoices();
   const face = useSyncExternalStore(onThemeChange, () => currentTheme().base);
   const ops = host.active();
-  const state = ops?.core?.state ?? null;
-  const format = state ? formatState(state) : null;
+  // The row reads the state through these only, so that a state that
+  // leaves them as they were can leave the row as it is drawn.
+  const facts = rowFacts(ops?.core?.state ?? null);
 
   // Which menu is open, and the shedding of the tool row.
   const [open, setOpenState] = useState<{ name: string | null; focus: "chosen" | "none" }>({ name: null, focus: "none" });
+  drawn.current = { ops, facts, menuOpen: open.name !== null };
   // The formula being edited when a menu opened: the formula tools act on it.
   const formulaAtOpen = useRef<MathCore | null>(null);
   const menuBar = useMemo<MenuBar>(
@@ -404,14 +478,10 @@ export function Toolbar({ host }: { host: ToolbarHost }) {
     if (active?.view && !active.readOnly) runCommand("paragraph-params \\align default", active.view);
   };
   const fileName = ops?.fileName ?? "";
-  const layout = state ? layoutAtCaret(state) : "Standard";
-  const dir = state ? blockDirAtCaret(state) : "auto";
-  const alignment = format?.alignment ?? "default";
-  const docAlign = state && typeof state.doc.attrs.align === "string" ? state.doc.attrs.align : "default";
+  const { layout, dir, alignment, docAlign, docSize, size, color, atCaret } = facts;
   const shownAlign = alignment === "default" ? docAlign : alignment;
   const label = (id: string) => labelOfId(id) ?? id;
   const ownShown = ownButtonsShown(own, labelOfId);
-  const atCaret = state ? blockAtCaret(state) : null;
 
   // The groups of the tool row, by their shedding name; a group with no
   // part shown is left out of the row and of "More tools".
@@ -419,21 +489,18 @@ export function Toolbar({ host }: { host: ToolbarHost }) {
   if (anyShown(groups.marks)) {
     drawnGroups.marks = (
       <div className="tb-group marks" data-group="marks" key="marks">
-        <Tool id="mark.bold" title={`${label("mark.bold")} (${shortcutHint("Ctrl+B")})`} on={state ? markOn(state, "strong") : false} part="bold" list={groups.marks}>
+        <Tool id="mark.bold" title={`${label("mark.bold")} (${shortcutHint("Ctrl+B")})`} on={facts.bold} part="bold" list={groups.marks}>
           <b>B</b>
         </Tool>
-        <Tool id="mark.italic" title={`${label("mark.italic")} (${shortcutHint("Ctrl+I")})`} on={state ? markOn(state, "em") : false} part="italic" list={groups.marks}>
+        <Tool id="mark.italic" title={`${label("mark.italic")} (${shortcutHint("Ctrl+I")})`} on={facts.italic} part="italic" list={groups.marks}>
           <i>I</i>
         </Tool>
-        <Tool id="mark.underline" title={`${label("mark.underline")} (${shortcutHint("Ctrl+U")})`} on={state ? markOn(state, "underline") : false} part="underline" list={groups.marks}>
+        <Tool id="mark.underline" title={`${label("mark.underline")} (${shortcutHint("Ctrl+U")})`} on={facts.underline} part="underline" list={groups.marks}>
           <u>U</u>
         </Tool>
       </div>
     );
   }
-  const docSize = state ? docFontSizeOf(state) : 12;
-  const size = format?.fontSize ?? "normal";
-  const color = format?.textColor ?? null;
   const pickThen = (command: string) => () => {
     menuBar.setOpen(null);
     runIn(command);
@@ -511,7 +578,7 @@ export function Toolbar({ host }: { host: ToolbarHost }) {
         }}
         onRun={run}
       />
-      <Tool id="mark.highlight" title={t(toolbarTexts.highlight)} on={state ? markOn(state, "highlight") : false}>
+      <Tool id="mark.highlight" title={t(toolbarTexts.highlight)} on={facts.highlight}>
         <span className="tb-glyph tb-highlight">▍</span>
       </Tool>
     </div>
