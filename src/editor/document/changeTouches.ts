@@ -1,6 +1,20 @@
 import type { Node as PMNode } from "prosemirror-model";
 import type { Transaction } from "prosemirror-state";
 
+/// How many top-level blocks two documents share at their start (`head`)
+/// and, after those, at their end (`tail`), by identity: an edit leaves
+/// every block it did not touch the very same node, so this costs a
+/// comparison per block and reads no content.
+export function keptBlockEnds(before: PMNode, after: PMNode): { head: number; tail: number } {
+  const n = before.childCount;
+  const m = after.childCount;
+  let head = 0;
+  while (head < n && head < m && before.child(head) === after.child(head)) head++;
+  let tail = 0;
+  while (tail < n - head && tail < m - head && before.child(n - 1 - tail) === after.child(m - 1 - tail)) tail++;
+  return { head, tail };
+}
+
 /// Where two documents' contents differ: from the first difference to the
 /// end of the last, that end in `before` (`toA`) and in `after` (`toB`);
 /// null when they hold the same content. Where repeated content lets the

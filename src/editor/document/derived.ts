@@ -4,6 +4,7 @@
 import type { Node as PMNode } from "prosemirror-model";
 import { isArabicLetter, isBasicLatin, isHebrewLetter } from "./direction";
 import { blockHolds } from "./blockHolds";
+import { keptBlockEnds } from "./changeTouches";
 import { headingLayout } from "./schema";
 import type { BlockSpace, BlockSpaceKind, DocSettings } from "./settings";
 import {
@@ -189,9 +190,22 @@ export function languageByLetters(text: string): "en" | "he" | "ar" {
 // after it reads the text of the changed blocks alone.
 const letterCache = new WeakMap<PMNode, LetterCounts>();
 
+// The document counted last: the next one, an edit of it most often, is
+// counted from it by the top-level blocks that differ, not by every block.
+let lastCounted: { doc: PMNode; counts: LetterCounts } | null = null;
+
 function proseLetters(node: PMNode): LetterCounts {
   let counts = letterCache.get(node);
-  if (counts) return counts;
+  if (counts) {
+    if (node.type === node.type.schema.topNodeType) lastCounted = { doc: node, counts };
+    return counts;
+  }
+  if (node.type === node.type.schema.topNodeType) {
+    counts = documentLetters(node, lastCounted);
+    letterCache.set(node, counts);
+    lastCounted = { doc: node, counts };
+    return counts;
+  }
   counts = { he: 0, ar: 0, la: 0 };
   if (!skippedForLanguage.has(node.type.name)) {
     const into = counts;
@@ -206,6 +220,22 @@ function proseLetters(node: PMNode): LetterCounts {
     });
   }
   letterCache.set(node, counts);
+  return counts;
+}
+
+// A document's letters: those of `last` with the blocks that differ taken
+// out and the new ones put in; every block's own when there is no `last`.
+function documentLetters(doc: PMNode, last: { doc: PMNode; counts: LetterCounts } | null): LetterCounts {
+  const counts: LetterCounts = last ? { ...last.counts } : { he: 0, ar: 0, la: 0 };
+  const { head, tail } = last ? keptBlockEnds(last.doc, doc) : { head: 0, tail: 0 };
+  const add = (block: PMNode, sign: 1 | -1) => {
+    const c = proseLetters(block);
+    counts.he += sign * c.he;
+    counts.ar += sign * c.ar;
+    counts.la += sign * c.la;
+  };
+  if (last) for (let i = head; i < last.doc.childCount - tail; i++) add(last.doc.child(i), -1);
+  for (let i = head; i < doc.childCount - tail; i++) add(doc.child(i), 1);
   return counts;
 }
 

@@ -116,6 +116,9 @@ describe("the direction map", () => {
       // The letterless first block follows the document's language.
       ["the document's language", () => tr().setDocAttribute("docLanguage", "he").doc],
       ["the Hebrew paragraph taken out", () => tr().delete(startOf(1), startOf(2)).doc],
+      ["a Hebrew paragraph after the last block", () => tr().insert(doc.content.size, p("שלום")).doc],
+      ["the first block taken out", () => tr().delete(0, startOf(1)).doc],
+      ["a letter typed before the list", () => tr().insertText("y", textAt("مرحبا")).doc],
     ];
     for (const [what, edit] of edits) {
       directionMap(doc);

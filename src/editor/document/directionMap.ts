@@ -3,11 +3,13 @@
 /// script. Computed in one walk in document order and cached by the
 /// document's identity; each top-level block's part of it is kept with the
 /// block, so that a change walks again only the blocks it replaced and
-/// those whose text before them now ends in another script. Pure: no DOM.
+/// those whose text before them now ends in another script, and the blocks
+/// it left keep their places from the map made before. Pure: no DOM.
 import type { Node as PMNode } from "prosemirror-model";
 import { firstStrongDir, scriptDir, textScript, type TextDir, type TextScript } from "../language/letters";
 import { readSetting } from "./settings";
 import { documentLanguage } from "./derived";
+import { keptBlockEnds } from "./changeTouches";
 
 /// What the walk found for one node, keyed by the node's start position.
 export interface DirectionMap {
@@ -183,15 +185,29 @@ function tableTextDir(node: PMNode): TextDir | null {
   return found;
 }
 
-const cache = new WeakMap<PMNode, DirectionMap>();
+const cache = new WeakMap<PMNode, Made>();
+
+/// A map with what it was made from: the next document, an edit of this
+/// one most often, takes the parts of the blocks the edit left from it.
+interface Made {
+  readonly doc: PMNode;
+  readonly map: DirectionMap;
+  readonly starts: readonly number[];
+  readonly parts: readonly Part[];
+}
+
+// The map asked for last, which the next one is made from.
+let lastMade: Made | null = null;
 
 /// The direction map of `doc`; the same object for the same document.
 export function directionMap(doc: PMNode): DirectionMap {
-  const known = cache.get(doc);
-  if (known) return known;
-  const map = computeDirectionMap(doc);
-  cache.set(doc, map);
-  return map;
+  let made = cache.get(doc);
+  if (!made) {
+    made = makeDirectionMap(doc, lastMade);
+    cache.set(doc, made);
+  }
+  lastMade = made;
+  return made.map;
 }
 
 // Each top-level block's last part, with what the walk depended on besides
@@ -199,13 +215,33 @@ export function directionMap(doc: PMNode): DirectionMap {
 // ended in.
 const partCache = new WeakMap<PMNode, { language: TextScript; lastIn: TextScript | null; part: Part }>();
 
-function computeDirectionMap(doc: PMNode): DirectionMap {
+// The map of `doc`, made from `from`'s where their blocks are the same: the
+// blocks before the first one that differs keep their parts and places, and
+// those after the last one keep their parts, shifted, once the text before
+// them ends in the same script as it did.
+function makeDirectionMap(doc: PMNode, from: Made | null): Made {
   const language = documentLanguage(doc, { docLanguage: readSetting(doc.attrs, "docLanguage") });
   const base: TextDir = scriptDir(language);
-  const starts: number[] = [];
-  const parts: Part[] = [];
-  let last: TextScript | null = null;
-  doc.forEach((block, offset) => {
+  const was = from && from.map.language === language ? from : null;
+  const { head, tail } = was ? keptBlockEnds(was.doc, doc) : { head: 0, tail: 0 };
+  const starts: number[] = was ? was.starts.slice(0, head) : [];
+  const parts: Part[] = was ? was.parts.slice(0, head) : [];
+  let last: TextScript | null = head > 0 ? parts[head - 1].lastOut : null;
+  let offset = head > 0 ? starts[head - 1] + doc.child(head - 1).nodeSize : 0;
+  const m = doc.childCount;
+  for (let i = head; i < m; i++) {
+    const block = doc.child(i);
+    if (was && i >= m - tail) {
+      const j = i - m + was.doc.childCount;
+      if ((j > 0 ? was.parts[j - 1].lastOut : null) === last) {
+        const shift = offset - was.starts[j];
+        for (let k = j; k < was.parts.length; k++) {
+          starts.push(was.starts[k] + shift);
+          parts.push(was.parts[k]);
+        }
+        break;
+      }
+    }
     const kept = partCache.get(block);
     let part: Part;
     if (kept && kept.language === language && kept.lastIn === last) part = kept.part;
@@ -216,13 +252,15 @@ function computeDirectionMap(doc: PMNode): DirectionMap {
     starts.push(offset);
     parts.push(part);
     last = part.lastOut;
-  });
-  return {
+    offset += block.nodeSize;
+  }
+  const map: DirectionMap = {
     language,
     base,
     dirs: new PartValues(starts, parts.map((p) => p.dirs)),
     scripts: new PartValues(starts, parts.map((p) => p.scripts)),
   };
+  return { doc, map, starts, parts };
 }
 
 /// The walk over one top-level block, its positions from the block's start,

@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { EditorState } from "prosemirror-state";
 import { history, undo, undoDepth } from "prosemirror-history";
-import { Fragment, Slice } from "prosemirror-model";
+import { Fragment, Slice, type Node as PMNode } from "prosemirror-model";
 import { schema } from "./schema";
 import { latinFaceFamily, readSettings, settingDefaults, settingNames, shareIds, type DocSettings } from "./settings";
 import {
@@ -151,6 +151,19 @@ describe("language and class", () => {
     const grown = doc.replace(doc.child(0).nodeSize, doc.child(0).nodeSize + doc.child(1).nodeSize, new Slice(Fragment.from(quote("שלום עולם ומלואו")), 0, 0));
     expect(documentLanguage(grown, { docLanguage: "auto" })).toBe("he");
     expect(documentLanguage(doc, { docLanguage: "auto" })).toBe("en");
+    // Each document counted from the one before: the letters of the blocks
+    // taken out go with them.
+    const quoteAt = (d: PMNode) => d.child(0).nodeSize;
+    let now = grown;
+    const steps: [string, (d: PMNode) => PMNode, string][] = [
+      ["the quote cut back", (d) => d.replace(quoteAt(d), quoteAt(d) + d.child(1).nodeSize, new Slice(Fragment.from(quote("שלום")), 0, 0)), "en"],
+      ["a short English paragraph first", (d) => d.replace(0, 0, new Slice(Fragment.from(p("abc")), 0, 0)), "en"],
+      ["the long English paragraph taken out", (d) => d.replace(d.child(0).nodeSize, d.child(0).nodeSize + d.child(1).nodeSize, Slice.empty), "he"],
+    ];
+    for (const [what, edit, lang] of steps) {
+      now = edit(now);
+      expect(documentLanguage(now, { docLanguage: "auto" }), what).toBe(lang);
+    }
   });
 
   it.each([

@@ -7,6 +7,7 @@ import type { Node as PMNode } from "prosemirror-model";
 import { TableMap } from "prosemirror-tables";
 import { documentLanguage, effectiveMargins, paperOf } from "../document/derived";
 import { isArabicLetter, isHebrewLetter } from "../document/direction";
+import { keptBlockEnds } from "../document/changeTouches";
 import { drawnAspect, normaliseFigureEdit } from "../document/figureEdit";
 import { readSettings, type DocSettings } from "../document/settings";
 import { textKey } from "../language/uiLanguage";
@@ -328,6 +329,18 @@ function wrappedInside(block: PMNode): { offset: number; node: PMNode }[] {
   }
   insideCache.set(block, out);
   return out;
+}
+
+/// Whether `after`, an edit of `before`, holds a float set to a side in a
+/// top-level block that `before` did not have: a document with none gains
+/// one only there.
+export function gainsWrapped(before: PMNode, after: PMNode): boolean {
+  const { head, tail } = keptBlockEnds(before, after);
+  for (let i = head; i < after.childCount - tail; i++) {
+    const block = after.child(i);
+    if (isWrapped(block) || wrappedInside(block).length > 0) return true;
+  }
+  return false;
 }
 
 /// The decision for every figure and table float set to a side, in document order.

@@ -44,6 +44,8 @@ describe("the wrap decorations follow each change", () => {
     { name: "taking the heading out again", change: (s) => s.tr.delete(s.doc.child(0).nodeSize, s.doc.child(0).nodeSize + s.doc.child(1).nodeSize), alone: false, wrapping: 3 },
     { name: "making the figure wide", change: (s) => s.tr.setNodeMarkup(0, undefined, { ...s.doc.child(0).attrs, width: 90 }), alone: true, wrapping: 0 },
     { name: "taking the figure off the side", change: (s) => s.tr.setNodeMarkup(0, undefined, { ...s.doc.child(0).attrs, wrap: "", width: 30 }), alone: false, wrapping: 0 },
+    { name: "typing with nothing set to a side", change: (s) => s.tr.insertText("B", s.doc.child(0).nodeSize + 1), alone: false, wrapping: 0 },
+    { name: "setting the figure to the side again", change: (s) => s.tr.setNodeMarkup(0, undefined, { ...s.doc.child(0).attrs, wrap: "r" }), alone: false, wrapping: 3 },
   ];
 
   it("starting with text beside the figure", () => {

@@ -2,12 +2,12 @@
 /// its title) on each float set to a side that cannot have text beside it,
 /// a `wrap-clear` widget before each one that can (its share as
 /// `--wrap-share`), and `wrapping` on every paragraph that runs beside one.
-/// Worked out again on every change of the document.
+/// Worked out again on every change of the document that holds or gains one.
 import type { Node as PMNode } from "prosemirror-model";
 import { Plugin, PluginKey, type Transaction } from "prosemirror-state";
 import { Decoration, DecorationSet } from "prosemirror-view";
 import { t } from "../language/uiLanguage";
-import { wrapDecisions, wrapMessage, type WrapDecision } from "./wrapDecision";
+import { gainsWrapped, wrapDecisions, wrapMessage, type WrapDecision } from "./wrapDecision";
 
 export interface WrapState {
   decisions: readonly WrapDecision[];
@@ -71,6 +71,9 @@ export function wrapPlugin(): Plugin<WrapState> {
       init: (_, state) => wrapState(state.doc),
       apply: (tr, old, _, state) => {
         if (!tr.docChanged) return old;
+        // Most documents set nothing to a side; a change gains them one only
+        // in the blocks it made.
+        if (old.decisions.length === 0 && !gainsWrapped(tr.before, state.doc)) return old;
         const decisions = wrapDecisions(state.doc);
         if (sameDrawing(old.decisions, decisions, tr)) return { decisions, decorations: old.decorations.map(tr.mapping, state.doc) };
         return wrapState(state.doc, decisions);
