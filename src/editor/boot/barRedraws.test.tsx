@@ -27,6 +27,9 @@ let root: Root;
 let el: HTMLElement;
 let core: EditorCore;
 const drawn = { toolbar: 0, status: 0 };
+// Tells the bars that the document's operations changed, as the window does.
+const hearing = new Set<() => void>();
+const operationsChanged = () => hearing.forEach((listener) => listener());
 
 const frame = () => act(() => new Promise<void>((r) => requestAnimationFrame(() => r())));
 
@@ -37,7 +40,14 @@ beforeEach(() => {
   const host: ToolbarHost = {
     registryHost: () => null,
     active: () => ops,
-    subscribe: (listener) => core.subscribe((e) => listener(e === "state" ? "state" : undefined)),
+    subscribe: (listener) => {
+      hearing.add(listener);
+      const stop = core.subscribe(listener);
+      return () => {
+        hearing.delete(listener);
+        stop();
+      };
+    },
     menuState: () => ({}) as ReturnType<ToolbarHost["menuState"]>,
   };
   drawn.toolbar = 0;
@@ -93,11 +103,15 @@ describe("drawing the bars again for a new state", () => {
     }
   });
 
-  it("draws both again for a change that is not only a new state", async () => {
+  it("leaves the unsaved mark to the change of the operations, which draws both again", async () => {
     act(() => core.markSaved());
+    act(() => operationsChanged());
     await frame();
     const before = { ...drawn };
     act(() => core.markUnsaved());
+    await frame();
+    expect(drawn).toEqual(before);
+    act(() => operationsChanged());
     await frame();
     expect(drawn.toolbar).toBeGreaterThan(before.toolbar);
     expect(drawn.status).toBeGreaterThan(before.status);

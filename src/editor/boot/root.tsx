@@ -404,7 +404,7 @@ export function AppRoot({ native, watchLaunchFiles, pickOpenPath = pickWithDialo
           const ops = apis.get(list.current.activeId) ?? null;
           if (ops?.core !== following?.core) {
             stopCore();
-            stopCore = ops?.core ? ops.core.subscribe((e) => listener(e === "state" ? "state" : undefined)) : () => {};
+            stopCore = ops?.core ? ops.core.subscribe(listener) : () => {};
           }
           following = ops;
           listener();

@@ -10,6 +10,7 @@ import { t } from "../language/uiLanguage";
 import { goToPage } from "../layout/pagination";
 import { pageState, subscribePageState } from "../layout/pageState";
 import { isFreeWriting, subscribeFreeWriting } from "../layout/freeWriting";
+import type { CoreEvent } from "../editing/editorCore";
 import type { EditorOperations } from "../provider/EditorProvider";
 import "./statusBar.css";
 import { keyPlatform } from "../commands/keyPlatform";
@@ -20,8 +21,8 @@ import { askedPage, countLines, countText, pageDigits, scriptAt, scriptText, sta
 export interface StatusBarHost {
   active(): EditorOperations | null;
   /// Calls `listener` when the active document or its state changes: with
-  /// "state" when only its state changed.
-  subscribe(listener: (what?: "state") => void): () => void;
+  /// the active document's own event when it is one.
+  subscribe(listener: (what?: CoreEvent) => void): () => void;
 }
 
 export interface StatusBarProps {
@@ -34,6 +35,9 @@ export interface StatusBarProps {
 
 /// What the bar was drawn from last: of a document's state it shows only
 /// the script at the caret, so a new state with the same one draws nothing.
+/// The unsaved mark waits for the change of the document's operations that
+/// follows once the frame of the change that made it is drawn, as the tab's
+/// and the title's do.
 interface DrawnBar {
   readonly ops: EditorOperations | null;
   readonly script: ReturnType<typeof scriptAt> | null;
@@ -45,6 +49,7 @@ function useVersion(host: StatusBarHost, drawn: { readonly current: DrawnBar | n
     (notify: () => void) =>
       host.subscribe((what) => {
         const last = drawn.current;
+        if (what === "dirty") return;
         if (what === "state" && last && last.ops === host.active()) {
           const state = last.ops?.core?.state ?? null;
           if ((state ? scriptAt(state) : null) === last.script) return;

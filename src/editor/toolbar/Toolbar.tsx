@@ -32,6 +32,7 @@ import { formatState } from "../formatting";
 import { language, t, textKey } from "../language/uiLanguage";
 import { toast } from "../notices/notices";
 import { buildRegistry, labelOfId, shownLabel, type PaletteItem, type RegistryHost } from "../palette";
+import type { CoreEvent } from "../editing/editorCore";
 import type { EditorOperations } from "../provider/EditorProvider";
 import { currentTheme, onThemeChange, toggleFace } from "../theme";
 import { AlignIcon, BulletsIcon, ExportIcon, GearIcon, MoonIcon, NumberedIcon, PictureIcon, PlusIcon, SearchIcon, SunIcon, TableIcon, DiagramIcon } from "../ui/icons";
@@ -79,8 +80,8 @@ export interface ToolbarHost {
   /// The active document's operations.
   active(): EditorOperations | null;
   /// Calls `listener` when the active document, its state or the tabs
-  /// change: with "state" when only the active document's state changed.
-  subscribe(listener: (what?: "state") => void): () => void;
+  /// change: with the active document's own event when it is one.
+  subscribe(listener: (what?: CoreEvent) => void): () => void;
   /// The window's state that menus tick and grey by.
   menuState(): MenuState;
 }
@@ -235,7 +236,9 @@ const layoutGroupTitles: Readonly<Record<string, string>> = {
 };
 
 /// Keeps a re-draw per frame at most while the document changes, and none
-/// for new states that change nothing `drawn` shows.
+/// for new states that change nothing `drawn` shows. Its unsaved mark and
+/// its counts the row does not show: their change of the operations, which
+/// follows once the frame is drawn, brings whatever else changed with them.
 function useHostVersion(host: ToolbarHost, drawn: { readonly current: DrawnRow | null }): number {
   const version = useRef(0);
   const subscribe = useCallback(
@@ -243,7 +246,7 @@ function useHostVersion(host: ToolbarHost, drawn: { readonly current: DrawnRow |
       let frame = 0;
       let onlyStates = true;
       const stop = host.subscribe((what) => {
-        if (what !== "state") onlyStates = false;
+        if (what !== "state" && what !== "dirty" && what !== "snapshot") onlyStates = false;
         if (frame) return;
         frame = requestAnimationFrame(() => {
           frame = 0;
