@@ -108,23 +108,43 @@ export function footMargin(reference: number, height: number, area: { step: numb
 /// The footnotes of the drawn document, each with the number its mark
 /// shows (else its order among the footnotes) and its drawn text.
 export function gatherNotes(view: EditorView): NoteEntry[] {
+  const found: { node: PMNode; pos: number }[] = [];
+  // The pages gather them after most keys: only the blocks holding one are
+  // walked, and a note's own notes go with it.
+  view.state.doc.forEach((block, offset) => {
+    if (!holdsFootnotes(block)) return;
+    block.descendants((node, pos) => {
+      if (node.type.name !== "footnote") return true;
+      found.push({ node, pos: offset + 1 + pos });
+      return false;
+    });
+  });
+  const els = drawnFootnotes(view, found);
   const out: NoteEntry[] = [];
-  const look = (node: PMNode, pos: number): boolean => {
-    if (node.type.name !== "footnote") return true;
-    const el = view.nodeDOM(pos);
-    const drawn = el instanceof HTMLElement ? el : null;
+  found.forEach(({ node, pos }, i) => {
+    const drawn = els[i];
     const mark = drawn?.querySelector(":scope > .inset-marker")?.textContent?.trim();
     const body = drawn?.querySelector(":scope > .inset-body");
     const around = drawn?.parentElement ? getComputedStyle(drawn.parentElement).direction : "ltr";
     const dir = firstStrongDir(node.textContent) ?? (around === "rtl" ? "rtl" : "ltr");
     out.push({ pos, number: mark && mark !== "*" ? mark : String(out.length + 1), body: body ? notesHTML(body) : "", dir });
-    return false;
-  };
-  // The pages gather them after most keys: only the blocks holding one are walked.
-  view.state.doc.forEach((block, offset) => {
-    if (holdsFootnotes(block)) block.descendants((node, pos) => look(node, offset + 1 + pos));
   });
   return out;
+}
+
+// The element each of the `found` footnotes is drawn in. The view draws
+// them in the document's order, so one query of the page finds them all,
+// where a lookup by position walks the document's blocks from its start
+// for each note. The outermost ones only, and none of the copies of their
+// texts at the pages' feet. Should the page hold another number of them
+// (a note not drawn), each is looked up by its position.
+function drawnFootnotes(view: EditorView, found: readonly { pos: number }[]): (HTMLElement | null)[] {
+  const els = [...view.dom.querySelectorAll<HTMLElement>(".inset-footnote")].filter((el) => !el.parentElement?.closest(".inset-footnote, .page-notes"));
+  if (els.length === found.length) return els;
+  return found.map(({ pos }) => {
+    const el = view.nodeDOM(pos);
+    return el instanceof HTMLElement ? el : null;
+  });
 }
 
 const holdsFootnotes = blockHolds((node) => node.type.name === "footnote");
