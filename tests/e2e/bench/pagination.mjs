@@ -51,7 +51,9 @@
 //   longest frame until the pages settle (the largest gap between two
 //   frames), and when every page is right, with the far blocks drawn again
 //   in idle batches (as the editor does) and, in the same run, all at once
-//   in the change's frame (as it did before);
+//   in the change's frame (as it did before); beside the same change in the
+//   bare view of the same pages set to the same width, face and zoom, where
+//   the engine lays out and draws every block anew in one frame;
 // - a real document (LyX's Math manual, when installed): a letter and Enter
 //   on its page 1 and page 50 beside the bare view of the same document,
 //   and the last of 30 letters typed at ten a second.
@@ -515,6 +517,51 @@ async function longestFrame(change, staged) {
   return { longest: median(longest), right: median(right) };
 }
 
+// The same change in the bare view of the same 300 pages, set as the
+// editor's page sets them (its text's width, its face, the zoom): the
+// longest frame from the change until it is drawn, and the time to the end
+// of the frame that draws it, which is what the engine alone takes to lay
+// out and draw every block anew.
+async function bareLongestFrame(change) {
+  const longest = [];
+  const right = [];
+  for (let r = 0; r < rounds; r++) {
+    await engine.goto(`${origin()}/bare/`);
+    await until(() => !!window.bareView, "The bare page did not start");
+    await engine.run((content) => {
+      window.bareView.load(content);
+      window.bareView.lookOf({}, 1);
+    }, fixture(300));
+    await engine.run(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+    await pause(500);
+    const t = await engine.run(async (change) => {
+      let last = performance.now();
+      let worst = 0;
+      let going = true;
+      const tick = () => {
+        const now = performance.now();
+        worst = Math.max(worst, now - last);
+        last = now;
+        if (going) requestAnimationFrame(tick);
+      };
+      await new Promise((r) => requestAnimationFrame(() => { last = performance.now(); r(); }));
+      requestAnimationFrame(tick);
+      const start = performance.now();
+      if (change === "zoom") window.bareView.lookOf({}, 1.25);
+      else if (change === "faces") window.bareView.lookOf({ docFace: "modern" }, 1);
+      else window.bareView.lookOf({ margins: { top: 20, bottom: 20, left: 30, right: 30 } }, 1);
+      await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+      const drawn = performance.now();
+      await new Promise((r) => requestAnimationFrame(r));
+      going = false;
+      return { longest: worst, right: drawn - start };
+    }, change);
+    longest.push(t.longest);
+    right.push(t.right);
+  }
+  return { longest: median(longest), right: median(right) };
+}
+
 const fmt = (n) => (Number.isFinite(n) ? `${n.toFixed(0)} ms` : "over 60 s");
 const rows = [];
 // `goal`: a ratio to the bare view's figure, or with `absolute` a time.
@@ -634,9 +681,10 @@ try {
     for (const change of ["faces", "margins", "zoom"]) {
       const t = await longestFrame(change, true);
       const once = await longestFrame(change, false);
-      row(`${change}: the longest frame`, t.longest, null, 50);
+      const bare = await bareLongestFrame(change);
+      row(`${change}: the longest frame`, t.longest, bare.longest, 50, true);
       row(`${change}: the longest frame, all drawn at once`, once.longest);
-      row(`${change}: every page right after`, t.right);
+      row(`${change}: every page right after`, t.right, bare.right);
       row(`${change}: every page right after, all drawn at once`, once.right);
     }
     printRows();

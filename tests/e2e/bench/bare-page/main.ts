@@ -9,7 +9,9 @@ import { history } from "prosemirror-history";
 import { keymap } from "prosemirror-keymap";
 import { EditorState, TextSelection } from "prosemirror-state";
 import { EditorView } from "prosemirror-view";
+import { pageBox } from "../../../../src/editor/document/derived";
 import { schema } from "../../../../src/editor/document/schema";
+import { latinFaceFamily, readSettings } from "../../../../src/editor/document/settings";
 import { readLyx } from "../../../../src/editor/import/lyx";
 
 declare global {
@@ -24,6 +26,11 @@ declare global {
       /// Puts the caret `offset` letters into the `index`th paragraph whose text is `text`.
       caretInParagraph(text: string, index: number, offset: number): void;
       firstBlockSize(): number;
+      /// Sets the text as the editor's page sets it for document settings
+      /// (`attrs`, the document's attributes): the text's width and the
+      /// Latin face, and the zoom, so that a change of them costs what the
+      /// engine alone takes to draw the text anew.
+      lookOf(attrs: Record<string, unknown>, zoom: number): void;
     };
   }
 }
@@ -58,4 +65,11 @@ window.bareView = {
     view.focus();
   },
   firstBlockSize: () => view.state.doc.child(0).nodeSize,
+  lookOf(attrs, zoom) {
+    const settings = readSettings(attrs);
+    const box = pageBox(settings);
+    root.style.width = `${box.width - box.padLeft - box.padRight}px`;
+    root.style.fontFamily = `"${latinFaceFamily(settings.docFace)}", serif`;
+    root.style.zoom = String(zoom);
+  },
 };
