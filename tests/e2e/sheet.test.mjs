@@ -945,6 +945,57 @@ describe("pages", { timeout: 90000 }, () => {
     assert.deepEqual(got, { told: 1, sheets: 30, pad: "113px" });
   });
 
+  it("a margin note typed in, the line numbers turned on and the sheets' heads and numbers all stand in the margins as set, and follow a change of them", async () => {
+    await fresh();
+    // Margins other than the sheet's default, which the page's boxes would draw from were the set ones not to reach them.
+    await load(thirtyPages(), { ...fixtureSettings, margins: { top: 30, bottom: 30, left: 40, right: 40 } });
+    // In page pixels: each box's size and place against the second sheet, and the page's own pads.
+    const read = () =>
+      page.evaluate(() => {
+        const el = document.querySelector(".page-frame > .page");
+        const cs = getComputedStyle(el);
+        const zoom = el.getBoundingClientRect().width / el.offsetWidth;
+        const sheet = document.querySelectorAll(".page-sheet")[1].getBoundingClientRect();
+        const box = (q) => {
+          const r = el.querySelector(q)?.getBoundingClientRect();
+          return r ? { left: (r.left - sheet.left) / zoom, width: r.width / zoom, top: (r.top - sheet.top) / zoom, bottom: (sheet.bottom - r.bottom) / zoom } : null;
+        };
+        const notes = [...el.querySelectorAll(".inset-marginal > .inset-body")].map((n) => n.getBoundingClientRect().width / zoom);
+        return { padL: parseFloat(cs.paddingLeft), padT: parseFloat(cs.paddingTop), lines: box(".line-numbers")?.width ?? null, notes, number: box(".page-sheet:nth-child(2) > .page-sheet-number"), head: box(".page-sheet:nth-child(2) > .page-sheet-head") };
+      });
+    const change = (fn) => page.evaluate(async (fn) => {
+      const { ops } = window.sheetTest;
+      const { state } = ops.core;
+      const tr = fn === "note" ? state.tr.insert(state.doc.child(0).nodeSize + 3, state.schema.nodes.marginal.create(null, state.schema.text("a note")))
+        : fn === "lines" ? state.tr.setDocAttribute("lineNumbers", true)
+        : state.tr.setDocAttribute("margins", { top: 20, bottom: 20, left: 30, right: 30 });
+      ops.core.apply(tr);
+      await window.sheetTest.settled(5000);
+    }, fn);
+    // Equal margins on both sides: every side pad is the left one.
+    const fits = (got, notes, lines) => {
+      const pad = got.padL;
+      assert.equal(got.notes.length, notes);
+      for (const w of got.notes) assert.ok(Math.abs(w - (pad - 26)) < 1, `a margin note fills its margin less 26 px: ${JSON.stringify(got)}`);
+      if (lines) assert.ok(Math.abs(got.lines - (pad - 24)) < 1, `the line numbers fill the left margin less 24 px: ${JSON.stringify(got)}`);
+      else assert.equal(got.lines, null);
+      for (const b of [got.number, got.head]) assert.ok(Math.abs(b.left - pad) < 1 && Math.abs(b.width - (794 - 2 * pad)) < 1, `a sheet's number and head stand between its side margins: ${JSON.stringify(got)}`);
+      assert.ok(Math.abs(got.head.top - got.padT / 2.6) < 1 && Math.abs(got.number.bottom - got.padT / 2.6) < 1, `the head and the number stand in the top and bottom margins: ${JSON.stringify(got)}`);
+    };
+    // 40 mm is 151 px, 30 mm 113 px, 20 mm 76 px.
+    const first = await read();
+    assert.deepEqual([Math.round(first.padL), Math.round(first.padT)], [151, 113]);
+    fits(first, 0, false);
+    await change("note");
+    fits(await read(), 1, false);
+    await change("lines");
+    fits(await read(), 1, true);
+    await change("margins");
+    const narrower = await read();
+    assert.deepEqual([Math.round(narrower.padL), Math.round(narrower.padT)], [113, 76]);
+    fits(narrower, 1, true);
+  });
+
   it("line numbers run on through the document, each at its line's top, also across a page break", async () => {
     await fresh();
     await load(thirtyPages(), { ...fixtureSettings, lineNumbers: true });

@@ -30,8 +30,8 @@ function page(hebrew) {
   ];
 }
 
-const fileText = (hebrew) =>
-  JSON.stringify({ tessarel: 1, doc: { type: "doc", attrs: hebrew ? { docLanguage: "he" } : {}, content: page(hebrew) }, versions: [], blobs: {} }, null, 2);
+const fileText = (hebrew, attrs = {}) =>
+  JSON.stringify({ tessarel: 1, doc: { type: "doc", attrs: { ...(hebrew ? { docLanguage: "he" } : {}), ...attrs }, content: page(hebrew) }, versions: [], blobs: {} }, null, 2);
 
 // What the shown page draws of its formulas and notes.
 const drawn = (driver) =>
@@ -42,6 +42,9 @@ const drawn = (driver) =>
     const note = el.querySelector(".inset-marginal > .inset-body");
     const p = note?.closest("p");
     const n = note?.getBoundingClientRect(), r = p?.getBoundingClientRect();
+    const zoom = el.getBoundingClientRect().width / el.offsetWidth;
+    const sheet = el.querySelector(".page-sheet")?.getBoundingClientRect();
+    const number = el.querySelector(".page-sheet > .page-sheet-number")?.getBoundingClientRect();
     return {
       theme: document.body.dataset.theme,
       paper: getComputedStyle(el).direction,
@@ -49,6 +52,10 @@ const drawn = (driver) =>
       numbered: el.querySelectorAll(".math-block .eq-num").length,
       footnotes: el.querySelectorAll(".page-notes .page-note").length,
       margin: n && r ? (getComputedStyle(p).direction === "rtl" ? n.right <= r.left + 0.5 : n.left >= r.right - 0.5) : null,
+      // In page pixels: the side margin, the note's width and the number's place on its sheet.
+      pad: parseFloat(getComputedStyle(el).paddingLeft),
+      noteWidth: n ? n.width / zoom : null,
+      numberLeft: sheet && number ? (number.left - sheet.left) / zoom : null,
     };`);
 
 describe("the formulas and notes of the document sheet in the window", { timeout: 300000 }, () => {
@@ -69,14 +76,15 @@ describe("the formulas and notes of the document sheet in the window", { timeout
 
   const looks = [
     { name: "light", hebrew: false, theme: null },
-    { name: "dark", hebrew: false, theme: JSON.stringify({ base: "dark", light: {}, dark: {}, manual: { light: [], dark: [] }, from: null, followSystem: false }) },
+    // Margins other than the default (40 mm sides, 151 px), which the note and the page numbers must follow.
+    { name: "dark", hebrew: false, attrs: { margins: { top: 30, bottom: 30, left: 40, right: 40 } }, theme: JSON.stringify({ base: "dark", light: {}, dark: {}, manual: { light: [], dark: [] }, from: null, followSystem: false }) },
     { name: "right-to-left", hebrew: true, theme: null },
   ];
   for (const look of looks) {
     it(`draws formulas, an equation number, a footnote at the foot and a margin note, ${look.name}; a clicked formula shows only its box`, async () => {
       home = sessionHome();
       const file = path.join(dir, `${look.name}.tsrl`);
-      writeFileSync(file, fileText(look.hebrew));
+      writeFileSync(file, fileText(look.hebrew, look.attrs));
       app = await startApp({ args: [file], home });
       const { driver } = app;
       if (look.theme) {
@@ -95,6 +103,8 @@ describe("the formulas and notes of the document sheet in the window", { timeout
       assert.equal(seen.theme, look.name === "dark" ? "dark" : "light");
       assert.equal(seen.paper, look.hebrew ? "rtl" : "ltr");
       assert.equal(seen.margin, true, "the margin note stands in the margin on its paragraph's side");
+      assert.equal(Math.round(seen.pad), look.attrs ? 151 : 96);
+      assert.ok(Math.abs(seen.noteWidth - (seen.pad - 26)) < 1 && Math.abs(seen.numberLeft - seen.pad) < 1, `the note fills its margin less 26 px, the page number starts at the margin: ${JSON.stringify(seen)}`);
       // The pages settle (the fitted zoom, the paginator's sheets) before the picture is kept.
       await driver.sleep(1500);
       writeFileSync(path.join(output, `${look.name}.png`), await pageShot(app));

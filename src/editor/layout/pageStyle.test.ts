@@ -1,7 +1,9 @@
 // @vitest-environment jsdom
 import { describe, expect, it } from "vitest";
+import { EditorState } from "prosemirror-state";
+import { schema } from "../document/schema";
 import { settingDefaults, type DocSettings } from "../document/settings";
-import { pageStyle, writePageStyle, type PageStyle } from "./pageStyle";
+import { holdsMarginNotes, pageStyle, writePageStyle, type PageStyle } from "./pageStyle";
 
 const style = (vars: Record<string, string>): PageStyle => ({ vars, attrs: {}, classes: {} });
 const settings = (change: Partial<DocSettings>): DocSettings => ({ ...settingDefaults, ...change });
@@ -76,5 +78,43 @@ describe("the page look on the page element", () => {
     writePageStyle(el, pageStyle(settings({ headingColor: null })));
     expect(el.hasAttribute("data-heading-color")).toBe(false);
     expect(el.style.getPropertyValue("--heading-color")).toBe("currentcolor");
+  });
+});
+
+describe("whether the page draws in its margins", () => {
+  const text = (t: string) => ({ type: "text", text: t });
+  const para = (...content: unknown[]) => ({ type: "paragraph", content });
+  const marginal = { type: "marginal", content: [text("a note")] };
+  const docOf = (...content: unknown[]) => schema.nodeFromJSON({ type: "doc", content });
+
+  it.each<[string, unknown[], boolean]>([
+    ["no note anywhere", [para(text("plain")), para(text("words"))], false],
+    ["a margin note in the last paragraph", [para(text("plain")), para(text("see"), marginal)], true],
+    ["a margin note in a list's item", [para(text("plain")), { type: "bullet_list", content: [{ type: "list_item", content: [para(text("item"), marginal)] }] }], true],
+    ["a margin note inside a footnote", [para(text("plain"), { type: "footnote", content: [text("foot "), marginal] })], true],
+    ["a footnote only", [para(text("plain"), { type: "footnote", content: [text("foot")] })], false],
+  ])("%s", (_what, content, held) => {
+    expect(holdsMarginNotes(docOf(...content))).toBe(held);
+  });
+
+  it("answers each document of an editing anew: a note typed in, then taken out again", () => {
+    const doc = docOf(para(text("first")), para(text("second")));
+    expect(holdsMarginNotes(doc)).toBe(false);
+    const withNote = EditorState.create({ doc }).tr.insert(3, schema.nodes.marginal.create(null, schema.text("n"))).doc;
+    expect(holdsMarginNotes(withNote)).toBe(true);
+    const without = EditorState.create({ doc: withNote }).tr.delete(3, 3 + withNote.nodeAt(3)!.nodeSize).doc;
+    expect(holdsMarginNotes(without)).toBe(false);
+    // The document before still answers as it did.
+    expect(holdsMarginNotes(withNote)).toBe(true);
+  });
+
+  it.each<[string, boolean, boolean, boolean]>([
+    ["neither line numbers nor margin notes", false, false, false],
+    ["line numbers", true, false, true],
+    ["margin notes", false, true, true],
+  ])("with %s", (_what, lineNumbers, notes, draws) => {
+    const el = document.createElement("div");
+    writePageStyle(el, pageStyle(settings({ lineNumbers }), null, notes));
+    expect(el.classList.contains("draws-in-margins")).toBe(draws);
   });
 });

@@ -3,6 +3,8 @@
 /// margins, the faces, the type size and line spacing, the text look). The
 /// values are worked out purely; `writePageStyle` puts them on the element,
 /// touching only what differs, so an unchanged setting costs no style work.
+import type { Node as PMNode } from "prosemirror-model";
+import { blockHolds } from "../document/blockHolds";
 import { bulletSymbols, latinFaceFamily, type DocSettings } from "../document/settings";
 import {
   blockSpaceKinds, colorKeys, countedBlockSpace, countedColor, documentScale, leadingRatio, lineSpacingFactor, notesRoom, pageBox,
@@ -40,9 +42,26 @@ export interface FreeSpace {
   zoom: number;
 }
 
+const blockHoldsMarginNote = blockHolds((node) => node.type.name === "marginal");
+const marginNotesIn = new WeakMap<PMNode, boolean>();
+
+/// Whether a document holds a margin note anywhere, each top-level block's
+/// answer kept for as long as the block stays.
+export function holdsMarginNotes(doc: PMNode): boolean {
+  let held = marginNotesIn.get(doc);
+  if (held === undefined) {
+    held = false;
+    for (let i = 0; i < doc.childCount && !held; i++) held = blockHoldsMarginNote(doc.child(i));
+    marginNotesIn.set(doc, held);
+  }
+  return held;
+}
+
 /// The page element's style for the given settings; in free writing (given
 /// the pane), the page is as wide as the pane with narrow pads and no sheet.
-export function pageStyle(s: DocSettings, free: FreeSpace | null = null): PageStyle {
+/// `marginNotes`: whether the document holds margin notes, which are drawn
+/// from the margins' sizes as line numbers are.
+export function pageStyle(s: DocSettings, free: FreeSpace | null = null, marginNotes = false): PageStyle {
   const box = { ...pageBox(s) };
   if (free) {
     box.width = Math.max(320, Math.floor(free.paneWidth / (free.zoom > 0 ? free.zoom : 1)));
@@ -98,7 +117,13 @@ export function pageStyle(s: DocSettings, free: FreeSpace | null = null): PageSt
       "data-footnotes": s.footnotes !== "end" && s.columns === 1 ? "foot" : "end",
       "data-columns": s.columns > 1 && !free ? String(s.columns) : null,
     },
-    classes: { "margins-narrow": !notesRoom(s).hasRoom, "free-writing": free !== null },
+    classes: {
+      "margins-narrow": !notesRoom(s).hasRoom,
+      "free-writing": free !== null,
+      // Only then do the margins' sizes reach every box inside the page,
+      // so that a change of the margins restyles the page box alone.
+      "draws-in-margins": s.lineNumbers || marginNotes,
+    },
   };
 }
 

@@ -11,7 +11,7 @@ import { isFreeWriting, subscribeFreeWriting } from "./freeWriting";
 import { MeasureCache, measureBlocks, pageZoomOf, readBlockAfresh, readLinesAhead, type MeasuredBlock } from "./measureBlocks";
 import { formulaCutOf } from "../formulas/formulaCuts";
 import { areaBox, layOut, layoutGaps, layoutLength, type AreaSettings, type Fragment, type Gap } from "./pageFlow";
-import { pageStyle, writePageStyle } from "./pageStyle";
+import { holdsMarginNotes, pageStyle, writePageStyle } from "./pageStyle";
 import { RunawayGuard } from "./runawayGuard";
 import { paperShadow, shadowReach, shadowSlice } from "./paperShadow";
 import { pageAt, publishPageState } from "./pageState";
@@ -111,7 +111,12 @@ export const sheetLeaveMs = 260;
 function sheetsWidget(pages: number, s: AreaSettings, settings: DocSettings, head: string, before: number | null): Decoration {
   // The count drawn before is not part of the key: a later pass of the same
   // count keeps the sheets, and their arrival goes on.
-  const key = `sheets:${pages}:${s.height}:${s.step}:${settings.pageNumbers}:${settings.runningHead ? head : ""}`;
+  // The heads and numbers stand in the margins, given to the layer: the
+  // page's own sizes do not reach the boxes inside it.
+  const box = pageBox(settings);
+  const padX = `${Math.round(((box.padLeft + box.padRight) / 2) * 1000) / 1000}px`;
+  const padY = `${Math.round(box.padTop * 1000) / 1000}px`;
+  const key = `sheets:${pages}:${s.height}:${s.step}:${settings.pageNumbers}:${settings.runningHead ? head : ""}:${padX}:${padY}`;
   return Decoration.widget(0, (view) => {
     const doc = view.dom.ownerDocument;
     const layer = doc.createElement("div");
@@ -124,6 +129,8 @@ function sheetsWidget(pages: number, s: AreaSettings, settings: DocSettings, hea
     }
     layer.style.setProperty("--paper-shadow-reach", `${shadowReach}px`);
     layer.style.setProperty("--paper-shadow-slice", String(shadowSlice));
+    layer.style.setProperty("--sheet-pad-x", padX);
+    layer.style.setProperty("--sheet-pad-y", padY);
     const drawn = Math.max(pages, before ?? 0);
     for (let i = 0; i < drawn; i++) {
       const sheet = doc.createElement("div");
@@ -724,7 +731,7 @@ class PaginationView {
     const pane = page.closest(".editor-wrap") as HTMLElement | null;
     pane?.classList.toggle("free-writing", free);
     const paneWidth = pane ? pane.clientWidth : page.offsetWidth;
-    writePageStyle(page, pageStyle(settings, free ? { paneWidth, zoom } : null));
+    writePageStyle(page, pageStyle(settings, free ? { paneWidth, zoom } : null, holdsMarginNotes(view.state.doc)));
     if (free) {
       this.tellGeometry(page, free);
       page.style.minHeight = "";
