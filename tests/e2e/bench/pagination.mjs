@@ -473,6 +473,26 @@ window.addEventListener("keydown", () => {
   return { ...summary(frames), all };
 }
 
+// The margins a change of them sets, in millimetres.
+const changedMargins = { top: 20, bottom: 20, left: 30, right: 30 };
+
+// In the page: \`watchFrames()\` starts timing the gaps between frames from
+// the next one, and answers a function that stops and tells the longest.
+const watchFrames = `window.watchFrames = async () => {
+  let last = performance.now();
+  let worst = 0;
+  let going = true;
+  const tick = () => {
+    const now = performance.now();
+    worst = Math.max(worst, now - last);
+    last = now;
+    if (going) requestAnimationFrame(tick);
+  };
+  await new Promise((r) => requestAnimationFrame(() => { last = performance.now(); r(); }));
+  requestAnimationFrame(tick);
+  return () => { going = false; return worst; };
+};`;
+
 // Longest frame from a change applied at 300 pages until nothing waits;
 // `staged`: whether the far blocks are drawn again in idle batches.
 async function longestFrame(change, staged) {
@@ -488,29 +508,19 @@ async function longestFrame(change, staged) {
       await window.untilIdle();
     }, { content: fixture(300), staged });
     await engine.run(watchPages);
-    const t = await engine.run(async (change) => {
+    await engine.run(watchFrames);
+    const t = await engine.run(async ({ change, margins }) => {
       const { ops, zoom } = window.sheetTest;
-      let last = performance.now();
-      let worst = 0;
-      let going = true;
-      const tick = () => {
-        const now = performance.now();
-        worst = Math.max(worst, now - last);
-        last = now;
-        if (going) requestAnimationFrame(tick);
-      };
-      await new Promise((r) => requestAnimationFrame(() => { last = performance.now(); r(); }));
-      requestAnimationFrame(tick);
+      const stop = await window.watchFrames();
       const start = performance.now();
       const done = window.lastPagesChange();
       if (change === "zoom") zoom.panes.setLevel(1.25);
       else if (change === "faces") ops.core.apply(ops.core.state.tr.setDocAttribute("docFace", "modern"));
-      else ops.core.apply(ops.core.state.tr.setDocAttribute("margins", { top: 20, bottom: 20, left: 30, right: 30 }));
+      else ops.core.apply(ops.core.state.tr.setDocAttribute("margins", margins));
       const settled = await done;
       const { idle } = await window.untilIdle();
-      going = false;
-      return { longest: worst, right: idle === null ? null : Math.max(settled, idle) - start };
-    }, change);
+      return { longest: stop(), right: idle === null ? null : Math.max(settled, idle) - start };
+    }, { change, margins: changedMargins });
     longest.push(t.longest);
     right.push(t.right ?? Infinity);
   }
@@ -534,28 +544,18 @@ async function bareLongestFrame(change) {
     }, fixture(300));
     await engine.run(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
     await pause(500);
-    const t = await engine.run(async (change) => {
-      let last = performance.now();
-      let worst = 0;
-      let going = true;
-      const tick = () => {
-        const now = performance.now();
-        worst = Math.max(worst, now - last);
-        last = now;
-        if (going) requestAnimationFrame(tick);
-      };
-      await new Promise((r) => requestAnimationFrame(() => { last = performance.now(); r(); }));
-      requestAnimationFrame(tick);
+    await engine.run(watchFrames);
+    const t = await engine.run(async ({ change, margins }) => {
+      const stop = await window.watchFrames();
       const start = performance.now();
       if (change === "zoom") window.bareView.lookOf({}, 1.25);
       else if (change === "faces") window.bareView.lookOf({ docFace: "modern" }, 1);
-      else window.bareView.lookOf({ margins: { top: 20, bottom: 20, left: 30, right: 30 } }, 1);
+      else window.bareView.lookOf({ margins }, 1);
       await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
       const drawn = performance.now();
       await new Promise((r) => requestAnimationFrame(r));
-      going = false;
-      return { longest: worst, right: drawn - start };
-    }, change);
+      return { longest: stop(), right: drawn - start };
+    }, { change, margins: changedMargins });
     longest.push(t.longest);
     right.push(t.right);
   }
