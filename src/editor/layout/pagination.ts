@@ -113,9 +113,9 @@ function sheetsWidget(pages: number, s: AreaSettings, settings: DocSettings, hea
   // count keeps the sheets, and their arrival goes on.
   // The heads and numbers stand in the margins, given to the layer: the
   // page's own sizes do not reach the boxes inside it.
-  const box = pageBox(settings);
-  const padX = `${Math.round(((box.padLeft + box.padRight) / 2) * 1000) / 1000}px`;
-  const padY = `${Math.round(box.padTop * 1000) / 1000}px`;
+  const { vars } = pageStyle(settings);
+  const padX = vars["--page-pad-x"];
+  const padY = vars["--page-pad-y"];
   const key = `sheets:${pages}:${s.height}:${s.step}:${settings.pageNumbers}:${settings.runningHead ? head : ""}:${padX}:${padY}`;
   return Decoration.widget(0, (view) => {
     const doc = view.dom.ownerDocument;
