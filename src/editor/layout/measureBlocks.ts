@@ -70,6 +70,10 @@ interface LineShape {
 /// faces, the type size, the zoom).
 export class MeasureCache {
   private readings = new WeakMap<Element, Reading>();
+  // The node each block's element was last found drawing, read or not (a
+  // table, a formula, a list): which element draws which node holds
+  // whatever the faces or the zoom, so it outlives the readings.
+  private drawn = new WeakMap<Element, PMNode>();
 
   /// Forgets every reading.
   clear(): void {
@@ -84,6 +88,21 @@ export class MeasureCache {
   /// Whether `el` was read at all.
   has(el: Element): boolean {
     return this.readings.has(el);
+  }
+
+  /// Tells that the editing view draws `node` in `el`.
+  found(el: Element, node: PMNode): void {
+    this.drawn.set(el, node);
+  }
+
+  /// Whether `el` was last found drawing `node`, or read showing it.
+  draws(el: Element, node: PMNode): boolean {
+    return this.drawn.get(el) === node || this.shows(el, node);
+  }
+
+  /// Whether `el` was found drawing a node, or read.
+  knows(el: Element): boolean {
+    return this.drawn.has(el) || this.readings.has(el);
   }
 
   get(el: Element, node: PMNode, rect: DOMRect): Reading | null {
@@ -179,19 +198,26 @@ export function measureBlocks(
   };
   // Finding a node's element by position walks the blocks before it, from
   // the document's top; the walk over the blocks of one parent takes the
-  // element after the last one read instead when it was last read showing
-  // the same node (widgets between them are passed over). The last element
-  // read, by depth; none at the start of each parent's blocks.
+  // element after the last one read instead when it was last found drawing
+  // the same node (widgets between them are passed over): a long page of
+  // tables and formulas, none of them read as text, walked the blocks
+  // before each of them on every pass. The first of a parent's blocks is
+  // looked for first among the parent's own children. The last element
+  // read, by depth, none at the start of each parent's blocks; and the
+  // element of the parent whose blocks are read at each depth, when known.
   const last: (Element | null)[] = [];
+  const within: (Element | null)[] = [];
   const elementOf = (node: PMNode, pos: number, depth: number): Node | null => {
-    for (let e = last[depth]?.nextElementSibling ?? null; e && cache; e = e.nextElementSibling) {
-      if (cache.shows(e, node)) return e;
-      if (cache.has(e) || !(e instanceof HTMLElement) || e.contentEditable !== "false") break;
+    const start = last[depth] ? last[depth].nextElementSibling : (within[depth]?.firstElementChild ?? null);
+    for (let e = start; e && cache; e = e.nextElementSibling) {
+      if (cache.draws(e, node)) return e;
+      if (cache.knows(e) || !(e instanceof HTMLElement) || e.contentEditable !== "false") break;
     }
     return view.nodeDOM(pos);
   };
-  const visitChildren = (parent: PMNode, from: number, depth: number) => {
+  const visitChildren = (parent: PMNode, from: number, depth: number, parentEl: Element | null) => {
     last[depth] = null;
+    within[depth] = parentEl;
     parent.forEach((child, offset) => visit(child, from + offset, depth));
   };
   // The rows of `table` (at `pos`) taller than a page, each with its
@@ -237,13 +263,14 @@ export function measureBlocks(
     const el = elementOf(node, pos, depth);
     last[depth] = el instanceof Element ? el : null;
     if (!(el instanceof HTMLElement)) return;
+    cache?.found(el, node);
     if (skipped?.has(el) && !cache?.shows(el, node)) skipped.show(el);
     // A note's card stands in a rail beside the sheet, out of the flow: the
     // note is measured whole, as its anchor of no height in the text.
     const beside = el.classList.contains("note-anchor") && !page.classList.contains("free-writing");
     if (!beside && containers.has(node.type.name) && node.childCount > 0 && depth < 4) {
       const before = out.length;
-      visitChildren(node, pos + 1, depth + 1);
+      visitChildren(node, pos + 1, depth + 1, el);
       if (out.length > before) return;
     }
     if (tallRows !== null && node.type.name === "table" && depth < 4) {
@@ -254,7 +281,7 @@ export function measureBlocks(
         node.forEach((row, offset) => {
           const rowPos = pos + 1 + offset;
           const cell = tall.get(rowPos);
-          if (cell) visitChildren(cell.node, cell.pos + 1, depth + 3);
+          if (cell) visitChildren(cell.node, cell.pos + 1, depth + 3, null);
           else visit(row, rowPos, depth + 1);
         });
         if (out.length > before) return;
