@@ -1229,6 +1229,25 @@ describe("pages", { timeout: 90000 }, () => {
     }, null, { timeout: pageWait });
   });
 
+  it("far paragraphs among taller tables stay drawn, and are skipped where they are most of the far blocks", async () => {
+    // Skipping a few paragraphs among many tables makes every key dearer
+    // than the drawing it saves: the engine then asks of each box still
+    // drawn whether a skipped block holds it.
+    const cell = (text) => ({ type: "table_cell", content: [para(text)] });
+    const table = (i) => ({ type: "table", content: Array.from({ length: 8 }, (_, r) => ({ type: "table_row", content: [cell(`Row ${r + 1} of table ${i + 1}`), cell(String(8 * i + r))] })) });
+    const tablesWith = (tables, paragraphs) => Array.from({ length: tables }, (_, i) => [table(i), ...Array.from({ length: paragraphs }, (_, k) => threeLines(i * paragraphs + k))]).flat();
+    const skipped = () => page.evaluate(() => [...document.querySelectorAll(".page > p")].filter((p) => p.style.contentVisibility === "hidden").length);
+    const idle = () => page.waitForFunction(() => !window.sheetTest.busy(), null, { timeout: pageWait });
+    await fresh();
+    await load(tablesWith(60, 1), fixtureSettings);
+    await idle();
+    assert.ok((await drawnPages()).count > 20);
+    assert.equal(await skipped(), 0);
+    await load(tablesWith(20, 10), fixtureSettings);
+    await idle();
+    assert.ok((await skipped()) > 100, `${await skipped()} paragraphs skipped`);
+  });
+
   it("PageDown above a page break lands on the next page's first line, across the blank rest of the page", async () => {
     await fresh();
     const filler = Array.from({ length: 120 }, (_, i) => para(`Line ${i + 1} after the break, long enough to be a line of its own.`));

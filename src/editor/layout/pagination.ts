@@ -17,7 +17,7 @@ import { paperShadow, shadowReach, shadowSlice } from "./paperShadow";
 import { pageAt, publishPageState } from "./pageState";
 import { pageZoom } from "../zoom/pageZoom";
 import { SettleWaiters, settleTimeoutMs } from "./settleWaiters";
-import { SkippedDrawing, type FarBlock } from "./skippedDrawing";
+import { SkippedDrawing, skipPays, type FarBlock } from "./skippedDrawing";
 import { drawsOnlyText, maySkipDrawing } from "../editing/skipPermits";
 import { keepDrawnBlocks } from "./keepDrawnBlocks";
 import { anyMoved, columnStarts, flowDecorations, layoutOffsets, offsetsKey, type ColumnStarts, type Offset } from "./flowRuns";
@@ -919,21 +919,26 @@ class PaginationView {
     let gapIndex = 0;
     let above = 0;
     let k = 0;
+    // The far blocks read whole that stay drawn, by their height.
+    let drawnFar = 0;
     doc.forEach((node, pos) => {
       while (k < blocks.length && blocks[k].pos < pos) k++;
       const b = k < blocks.length && blocks[k].pos === pos ? blocks[k] : null;
       while (gapIndex < gaps.length && gaps[gapIndex].pos <= pos) above += gaps[gapIndex++].height;
       if (!b) return;
       const top = b.top + above;
-      const inside = gapIndex < gaps.length && gaps[gapIndex].pos < pos + node.nodeSize;
-      if (inside || !drawsOnlyText(node) || !maySkipDrawing(b.el) || !this.readings.shows(b.el, node)) return;
       if (near && top < near.to && top + b.height > near.from) return;
       if (caret && top < caret.to && top + b.height > caret.from) return;
+      const inside = gapIndex < gaps.length && gaps[gapIndex].pos < pos + node.nodeSize;
+      if (inside || !drawsOnlyText(node) || !maySkipDrawing(b.el) || !this.readings.shows(b.el, node)) {
+        drawnFar += b.height;
+        return;
+      }
       far.push({ el: b.el, height: b.height, top });
       nodes.set(b.el, node);
     });
     this.far = { content: doc.content, nodes };
-    this.skipped.skipOnly(far);
+    this.skipped.skipOnly(skipPays(far, drawnFar, this.skipped.any) ? far : []);
   }
 
   // The lines of blocks about to be skipped, read while they are drawn.

@@ -1,6 +1,6 @@
 // @vitest-environment jsdom
 import { describe, expect, it } from "vitest";
-import { BatchSizer, SkippedDrawing, isWebKitProper, redrawOrder } from "./skippedDrawing";
+import { BatchSizer, SkippedDrawing, isWebKitProper, redrawOrder, skipPays } from "./skippedDrawing";
 
 // Skips 3000 blocks on a page whose batches cost `own` ms of the page's own
 // plus `perBlock` ms a block: how many batches it takes and the dearest one
@@ -160,5 +160,24 @@ describe("the engines where skipping far blocks costs more than it saves", () =>
   ];
   it.each(agents)("$name is WebKit's own: $webkit", ({ agent, webkit }) => {
     expect(isWebKitProper(agent)).toBe(webkit);
+  });
+});
+
+describe("whether skipping the far blocks pays beside the blocks left drawn", () => {
+  const far = (...heights: number[]) => heights.map((height, i) => ({ el: document.createElement("p"), height, top: 100 * i }));
+  it.each([
+    // skippable heights, drawn height, skipping already, skips
+    [[300, 300, 300], 0, false, true],
+    [[90, 90], 2000, false, false],
+    [[90, 90], 2000, true, false],
+    // Near the balance, blocks already skipped stay skipped until they are
+    // under half the drawn height: a move of the reader's place must not
+    // draw them all again at once.
+    [[500, 500], 1500, false, false],
+    [[500, 500], 1500, true, true],
+    [[500, 500], 2100, true, false],
+    [[], 0, false, false],
+  ])("%j beside %d drawn (skipping: %s) → %s", (heights, drawn, skipping, pays) => {
+    expect(skipPays(far(...heights), drawn, skipping)).toBe(pays);
   });
 });
