@@ -164,7 +164,22 @@ describe("the link bar", { timeout: 60000 }, () => {
     await page.waitForFunction((sel) => document.querySelector(`${sel} a.doc-link`), editor);
     await page.keyboard.press("Home");
     for (let i = 0; i < 9; i++) await page.keyboard.press("ArrowRight");
-    await page.waitForFunction(() => document.querySelector(".link-bar:not(.closing) .link-bar-address"));
+    try {
+      await page.waitForFunction(() => document.querySelector(".link-bar:not(.closing) .link-bar-address"));
+    } catch (e) {
+      // The bar failed to come once in a run of every suite, never in runs
+      // of this one alone: what the page holds tells a caret left outside
+      // the link from a bar that was not drawn.
+      const held = await page.evaluate(() => {
+        const sel = window.getSelection();
+        return {
+          focus: document.activeElement?.className ?? null,
+          caret: sel?.focusNode ? { in: sel.focusNode.parentElement?.tagName, text: sel.focusNode.textContent, offset: sel.focusOffset } : null,
+          bars: [...document.querySelectorAll(".link-bar")].map((b) => b.className),
+        };
+      });
+      throw new Error(`${e.message}; the page held ${JSON.stringify(held)}`);
+    }
   }
 
   it("shows at a caret in a link; Edit selects its field; Escape changes nothing; an empty address removes the link", async () => {
