@@ -406,7 +406,9 @@ describe("the panes' rows", { timeout: 120000 }, () => {
     const face = () => page.evaluate(() => document.body.dataset.theme);
     const faceBecomes = (want) => page.waitForFunction((w) => document.body.dataset.theme === w, want, { timeout: 5000 });
     await page.click('.settings-face [data-value="system"]');
-    assert.equal(await chosen(".settings-face"), "system");
+    // The row shows the choice once the page has drawn it again.
+    const faceChosen = (want) => page.waitForFunction((w) => document.querySelector(".settings-face .seg-btn.on")?.getAttribute("data-value") === w, want, { timeout: 5000 });
+    await faceChosen("system");
     await page.emulateMedia({ colorScheme: "dark" });
     await faceBecomes("dark");
     await page.emulateMedia({ colorScheme: "light" });
@@ -415,7 +417,7 @@ describe("the panes' rows", { timeout: 120000 }, () => {
     await faceBecomes("dark");
     await page.click('.settings-face [data-value="light"]');
     await faceBecomes("light");
-    assert.equal(await chosen(".settings-face"), "light");
+    await faceChosen("light");
     await page.emulateMedia({ colorScheme: "light" });
     await page.emulateMedia({ colorScheme: "dark" });
     await page.waitForTimeout(300);
