@@ -20,6 +20,7 @@ import { SettleWaiters, settleTimeoutMs } from "./settleWaiters";
 import { SkippedDrawing, skipPays, type FarBlock } from "./skippedDrawing";
 import { drawsOnlyText, maySkipDrawing } from "../editing/skipPermits";
 import { keepDrawnBlocks } from "./keepDrawnBlocks";
+import { askedStartsTold, keptLayoutHolds, type LaidOut } from "./keptLayout";
 import { anyMoved, columnStarts, flowDecorations, layoutOffsets, offsetsKey, type ColumnStarts, type Offset } from "./flowRuns";
 import { pageBox } from "../document/derived";
 import { differingRange } from "../document/changeTouches";
@@ -474,6 +475,8 @@ class PaginationView {
   private notesUnsure = false;
   private readonly readings = new MeasureCache();
   private readonly noteHeights = new NoteHeights();
+  // What the last whole layout was made from, and what it made.
+  private laidOut: LaidOut<MeasuredBlock, { reserved: ReturnType<typeof reserveRoom> | null; layout: ReturnType<typeof layOut> }> | null = null;
   // The blocks far from the view whose drawing is skipped.
   private readonly skipped = new SkippedDrawing();
   // The node each far block of the last skipping showed, and the document's
@@ -810,10 +813,25 @@ class PaginationView {
     try {
       blocks = measureBlocks(view, page, zoom, columns > 1 ? [] : this.drawnGaps(), this.readings, null, this.skipped, columns > 1 ? null : area.height - 2 * area.margin);
       if (columns > 1) blocks = keepBoxesWhole(view, page, zoom, blocks).map(withinColumn(view.state.doc));
-      reserved = notes.length > 0
-        ? reserveRoom(area, notes, (reserve) => layOut({ ...area, reserve }, blocks), (byPage) => this.noteHeights.measure(page, area, byPage, (list) => pageNotesOf(view, list)))
-        : null;
-      layout = reserved ? reserved.layout : layOut(area, blocks);
+      // The pass that looks again after drawing its own gaps keeps the
+      // layout when it read what that layout was made from.
+      const kept = reason === "self" && columns === 1 && !pushed ? this.laidOut : null;
+      if (kept && keptLayoutHolds(kept, view.state.doc, area, blocks, notes)) {
+        const made = kept.made;
+        // The pages drawn from it take the notes read now, which later
+        // changes move with the text as the drawn pages' own.
+        const now = new Map(kept.notes.map((e, i) => [e, notes[i]]));
+        reserved = made.reserved && { ...made.reserved, byPage: new Map([...made.reserved.byPage].map(([p, list]) => [p, list.map((e) => now.get(e) ?? e)])) };
+        layout = made.layout;
+      } else {
+        const asked: Parameters<typeof askedStartsTold>[1] = [];
+        const laying = askedStartsTold(blocks, asked);
+        reserved = notes.length > 0
+          ? reserveRoom(area, notes, (reserve) => layOut({ ...area, reserve }, laying), (byPage) => this.noteHeights.measure(page, area, byPage, (list) => pageNotesOf(view, list)))
+          : null;
+        layout = reserved ? reserved.layout : layOut(area, laying);
+        this.laidOut = columns === 1 && !pushed ? { doc: view.state.doc, area, blocks, notes, asked, made: { reserved, layout } } : null;
+      }
       // Read while the page is laid out for measuring: read after, each
       // height would lay the whole page out again.
       if (columns > 1 || pushed) heights = new Map(blocks.map((b) => [b.el, b.el.getBoundingClientRect().height / zoom]));
