@@ -46,6 +46,12 @@ describe("a layout kept for the same reading", () => {
   it.each<[string, { blocks: Read[]; notes: NoteEntry[] }, PMNode, AreaSettings, boolean]>([
     ["the same reading again", read(starts, undefined, els), docA, area, true],
     ["a block a quarter pixel taller", read(starts, (b) => { b[0].height += 0.25; }, els), docA, area, false],
+    ["a line's foot a fifth of a pixel lower", read(starts, (b) => { b[1].lines!.bottoms[3] += 0.2; }, els), docA, area, false],
+    // As WebKit reads the blocks again below gaps drawn anew.
+    ["every place and height read three layout units off", read(starts, (b) => {
+      for (const x of b) { x.top += 3 / 64; x.height -= 3 / 64; }
+      b[1].lines = { ...b[1].lines!, tops: b[1].lines!.tops.map((t) => t + 3 / 64) };
+    }, els), docA, area, true],
     ["a line read lower", read(starts, (b) => { b[1].lines!.tops[5] += 1; }, els), docA, area, false],
     ["a line asked for starting elsewhere, every line in its place", read(moved, undefined, els), docA, area, false],
     // What the layout does not take: the element, and the height as drawn with the gaps inside it.

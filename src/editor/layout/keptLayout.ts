@@ -66,26 +66,33 @@ function sameArea(a: AreaSettings, b: AreaSettings): boolean {
 const notLaidOut = new Set(["el", "drawnHeight"]);
 
 function sameBlock(a: FlowBlock, b: FlowBlock): boolean {
-  const keys = new Set([...Object.keys(a), ...Object.keys(b)]);
-  for (const key of keys) {
+  const x = a as unknown as Record<string, unknown>;
+  const y = b as unknown as Record<string, unknown>;
+  for (const key of Object.keys(x)) {
     if (notLaidOut.has(key)) continue;
-    const x = (a as unknown as Record<string, unknown>)[key];
-    const y = (b as unknown as Record<string, unknown>)[key];
     if (key === "lines") {
-      if (!sameLines(x as LineMeasure | null | undefined, y as LineMeasure | null | undefined)) return false;
-    } else if (!Object.is(x, y)) return false;
+      if (!sameLines(a.lines, b.lines)) return false;
+    } else if (!(typeof x[key] === "number" && typeof y[key] === "number" ? near(x[key], y[key]) : Object.is(x[key], y[key]))) return false;
   }
+  // A rule only the new reading has.
+  for (const key of Object.keys(y)) if (!(key in x) && !notLaidOut.has(key) && y[key] !== undefined) return false;
   return true;
 }
 
+// Read again with nothing changed, a place or height in WebKit can be a
+// few of its layout units (a 64th of a pixel, divided by the zoom) off, as
+// the gaps drawn above it round. Less than a tenth of a pixel apart, two
+// readings are the same: the layout breaks with half a pixel to spare.
+const near = (a: number, b: number) => Math.abs(a - b) < 0.1;
+
 function sameLines(a: LineMeasure | null | undefined, b: LineMeasure | null | undefined): boolean {
   if (!a || !b) return !a && !b;
-  return sameNumbers(a.tops, b.tops) && sameNumbers(a.bottoms, b.bottoms);
+  return nearNumbers(a.tops, b.tops) && nearNumbers(a.bottoms, b.bottoms);
 }
 
-function sameNumbers(a: readonly number[], b: readonly number[]): boolean {
+function nearNumbers(a: readonly number[], b: readonly number[]): boolean {
   if (a.length !== b.length) return false;
-  for (let i = 0; i < a.length; i++) if (a[i] !== b[i]) return false;
+  for (let i = 0; i < a.length; i++) if (!near(a[i], b[i])) return false;
   return true;
 }
 
