@@ -11,7 +11,7 @@ import type { NoteEntry } from "./pageNotes";
 /// line and the document position it was found at. The positions are looked
 /// up in the drawn text, so a line can start elsewhere with every line's
 /// place the same: each one asked is looked up again before a layout is kept.
-type AskedStart = [block: number, line: number, pos: number];
+export type AskedStart = [block: number, line: number, pos: number];
 
 /// What a layout was made from, and what it made.
 export interface LaidOut<B extends FlowBlock, T> {

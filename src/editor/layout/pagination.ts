@@ -10,7 +10,7 @@ import { readSettings, type DocSettings } from "../document/settings";
 import { isFreeWriting, subscribeFreeWriting } from "./freeWriting";
 import { MeasureCache, measureBlocks, pageZoomOf, readBlockAfresh, readLinesAhead, type MeasuredBlock } from "./measureBlocks";
 import { formulaCutOf } from "../formulas/formulaCuts";
-import { areaBox, layOut, layoutGaps, layoutLength, type AreaSettings, type Fragment, type Gap } from "./pageFlow";
+import { areaBox, layOut, layoutGaps, layoutLength, type AreaSettings, type Fragment, type Gap, type Layout } from "./pageFlow";
 import { holdsMarginNotes, pageStyle, writePageStyle } from "./pageStyle";
 import { RunawayGuard } from "./runawayGuard";
 import { paperShadow, shadowReach, shadowSlice } from "./paperShadow";
@@ -20,11 +20,11 @@ import { SettleWaiters, settleTimeoutMs } from "./settleWaiters";
 import { SkippedDrawing, skipPays, type FarBlock } from "./skippedDrawing";
 import { drawsOnlyText, maySkipDrawing } from "../editing/skipPermits";
 import { keepDrawnBlocks } from "./keepDrawnBlocks";
-import { askedStartsTold, keptLayoutHolds, type LaidOut } from "./keptLayout";
+import { askedStartsTold, keptLayoutHolds, type AskedStart, type LaidOut } from "./keptLayout";
 import { anyMoved, columnStarts, flowDecorations, layoutOffsets, offsetsKey, type ColumnStarts, type Offset } from "./flowRuns";
 import { pageBox } from "../document/derived";
 import { differingRange } from "../document/changeTouches";
-import { drawPageNotes, gatherNotes, NoteHeights, notesKey, pushNotesToFoot, reserveRoom, type NoteEntry } from "./pageNotes";
+import { drawPageNotes, gatherNotes, NoteHeights, notesKey, pushNotesToFoot, reserveRoom, type NoteEntry, type ReservedLayout } from "./pageNotes";
 import { t } from "../language/uiLanguage";
 import { pagesPassed, watchPagePasses } from "../notes/noteRailState";
 import { drawsBox, paintSkins, skinsOf, tearCandidates, type Skin } from "./boxSkins";
@@ -476,7 +476,7 @@ class PaginationView {
   private readonly readings = new MeasureCache();
   private readonly noteHeights = new NoteHeights();
   // What the last whole layout was made from, and what it made.
-  private laidOut: LaidOut<MeasuredBlock, { reserved: ReturnType<typeof reserveRoom> | null; layout: ReturnType<typeof layOut> }> | null = null;
+  private laidOut: LaidOut<MeasuredBlock, { reserved: ReservedLayout | null; layout: Layout }> | null = null;
   // The blocks far from the view whose drawing is skipped.
   private readonly skipped = new SkippedDrawing();
   // The node each far block of the last skipping showed, and the document's
@@ -807,8 +807,8 @@ class PaginationView {
     const pushed = page.querySelector(".page-split-beside") !== null;
     if (pushed) page.classList.add("measuring-flow");
     let blocks: MeasuredBlock[];
-    let reserved: ReturnType<typeof reserveRoom> | null;
-    let layout: ReturnType<typeof layOut>;
+    let reserved: ReservedLayout | null;
+    let layout: Layout;
     let heights: Map<Element, number> | null = null;
     try {
       blocks = measureBlocks(view, page, zoom, columns > 1 ? [] : this.drawnGaps(), this.readings, null, this.skipped, columns > 1 ? null : area.height - 2 * area.margin);
@@ -824,7 +824,7 @@ class PaginationView {
         reserved = made.reserved && { ...made.reserved, byPage: new Map([...made.reserved.byPage].map(([p, list]) => [p, list.map((e) => now.get(e) ?? e)])) };
         layout = made.layout;
       } else {
-        const asked: Parameters<typeof askedStartsTold>[1] = [];
+        const asked: AskedStart[] = [];
         const laying = askedStartsTold(blocks, asked);
         reserved = notes.length > 0
           ? reserveRoom(area, notes, (reserve) => layOut({ ...area, reserve }, laying), (byPage) => this.noteHeights.measure(page, area, byPage, (list) => pageNotesOf(view, list)))

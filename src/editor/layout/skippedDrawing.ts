@@ -142,20 +142,19 @@ export function skippingPays(): boolean {
   return !isWebKitProper(typeof navigator === "undefined" ? "" : navigator.userAgent);
 }
 
-/// Whether skipping the far blocks `far` pays when far blocks `drawnFar`
-/// high (in the page's own pixels) stay drawn beside them: the top-level
-/// blocks read whole that are not text only, such as tables, displayed
-/// formulas and insets (a list's items are read inside it, and count for
-/// neither). Once any block's
-/// drawing is skipped, the engine's walk of the editable text for its text
-/// input state, which it takes after every key, costs more for each box
-/// still drawn: on a long page of tables and formulas with few plain
-/// paragraphs among them, skipping those few made a letter's own work half
-/// as dear again, and saved less than that. So the blocks are skipped only
-/// while they are at least as tall together as the far blocks left drawn,
-/// or, once `skipping`, half as tall: the reader's place moves the blocks
-/// near the view out of both, and a page near the balance would otherwise
-/// draw every skipped block again at once, only to skip them again.
+/// Whether skipping the far blocks `far` pays when far blocks `drawnFar` high
+/// (in the page's own pixels) stay drawn beside them: the top-level blocks
+/// read whole that are not text only, such as tables, displayed formulas and
+/// insets (a list's items are read inside it, and count for neither). Once
+/// any block's drawing is skipped, the engine's walk of the editable text for
+/// its text input state, which it takes after every key, costs more for each
+/// box still drawn: on a long page of tables and formulas with few plain
+/// paragraphs among them, skipping those few made a letter's own work half as
+/// dear again, and saved less than that. So the blocks are skipped only while
+/// they are at least as tall together as the far blocks left drawn, or, once
+/// `skipping`, half as tall: the reader's place moves the blocks near the
+/// view out of both, and a page near the balance would otherwise draw every
+/// skipped block again at once, only to skip them again.
 export function skipPays(far: readonly FarBlock[], drawnFar: number, skipping: boolean): boolean {
   let skipped = 0;
   for (const b of far) skipped += b.height;
