@@ -593,6 +593,26 @@ describe("pages", { timeout: 90000 }, () => {
     assert.notDeepEqual(got.after.slice(start).map((p) => p.which), later.map((p) => p.which));
   });
 
+  it("the later pages' text stays on its sheets in that frame when the edit stands above a contents list running on past the pages its pass lays out", async () => {
+    // The edit's own pass lays out the sheets the list starts on, not those
+    // it ends on: the rows split for those stay as drawn, and the pages after
+    // the list's last sheet make up for what the list's rows moved, though
+    // no page gap of the sheets laid out changed.
+    const sections = Array.from({ length: 250 }, (_, i) => ({ type: "heading", attrs: { layout: "Section", level: 2 }, content: [{ type: "text", text: `Topic ${i + 1}` }] }));
+    const [head, first, ...rest] = thirtyPages();
+    await fresh();
+    await load([head, first, { type: "contents" }, ...rest, ...sections], fixtureSettings);
+    const split = await page.evaluate(() => document.querySelectorAll(".doc-printed .page-split-row").length);
+    assert.ok(split >= 6, `the list is split across seven sheets or more (${split} splits)`);
+    const got = await linesAfterTitle();
+    // The sheet the list ends on, then 20 pages of paragraphs after it.
+    const start = got.before.findIndex((p, i) => i > 0 && p !== null);
+    const later = got.before.slice(start + 1, start + 21);
+    assert.ok(start >= split && later.length === 20 && later.every((p) => p), JSON.stringify(got.before));
+    assert.deepEqual(got.mid.slice(start + 1, start + 21), later);
+    assert.notDeepEqual(got.after.slice(start + 1, start + 21).map((p) => p.which), later.map((p) => p.which));
+  });
+
   it("letters typed before the pages after an edit are found to stand move every later gap and change no height: no pass draws the pages again", async () => {
     await fresh();
     await load(thirtyPages(), fixtureSettings);

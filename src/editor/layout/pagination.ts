@@ -349,7 +349,9 @@ const splitRoom = (el: HTMLElement) => {
 /// rounded, the room taken for the gap in `data-split-gap`); rows no gap
 /// falls before any more stand where they did. Answers the gaps left to
 /// draw as widgets. A pass that knows only some pages (`known` tells their
-/// gaps) splits for those gaps and leaves the lists after the last of them.
+/// gaps) splits for those gaps and leaves the lists after the last of them,
+/// and the rows split for the end of a page not known, as they are drawn
+/// (the page a row's split ends, `data-split-page`).
 /// `notesOf` draws the footnotes of the page a gap ends: those of a page
 /// that ends inside a list stand in the room the gap opened, at that page's
 /// foot (`page-split-notes`), where the layout kept room for them.
@@ -377,10 +379,15 @@ function splitPrintedRows(
   for (const [pos, b] of lists) {
     const at = splits.get(pos);
     if (!at && pos >= reach) continue;
+    // A list that runs on past the pages known keeps, after its last split
+    // known, the rows split for the end of a page not known as drawn: that
+    // page is not laid out yet.
+    const keepFrom = known && at && reach <= pos ? Math.max(...at.keys()) + 1 : Infinity;
     const was = moved ? splitRoom(b.el) : 0;
     b.el.querySelectorAll<HTMLElement>(".doc-print-row").forEach((row, i) => {
       const g = at?.get(i);
-      splitRow(row, g?.height ?? 0, g && notesOf ? notesOf(g.page) : null);
+      if (!g && i >= keepFrom && row.dataset.splitPage !== undefined && !known!({ pos, line: i, height: 0, page: Number(row.dataset.splitPage) })) return;
+      splitRow(row, g?.height ?? 0, g && notesOf ? notesOf(g.page) : null, g?.page);
     });
     const now = moved ? splitRoom(b.el) : 0;
     if (moved && now !== was) moved.push({ pos, px: now - was });
@@ -390,7 +397,7 @@ function splitPrintedRows(
 
 // Opens a gap of `px` above a printed list's row (none with px ≤ 0), with
 // the notes of the page that ends there in it, or none.
-function splitRow(row: HTMLElement, px: number, notes: { key: string; draw(): HTMLElement } | null = null): void {
+function splitRow(row: HTMLElement, px: number, notes: { key: string; draw(): HTMLElement } | null = null, page?: number): void {
   const split = row.classList.contains("page-split-row");
   const held = row.querySelector<HTMLElement>(":scope > .page-split-notes");
   if (px <= 0) {
@@ -400,8 +407,11 @@ function splitRow(row: HTMLElement, px: number, notes: { key: string; draw(): HT
     row.style.marginTop = "";
     delete row.dataset.splitGap;
     delete row.dataset.ownMargin;
+    delete row.dataset.splitPage;
     return;
   }
+  if (page === undefined) delete row.dataset.splitPage;
+  else row.dataset.splitPage = String(page);
   const own = split ? Number(row.dataset.ownMargin ?? 0) || 0 : parseFloat(getComputedStyle(row).marginTop) || 0;
   const margin = Math.round(px + own);
   // The notes stand from the top of the room the gap opens (the foot of
@@ -1058,13 +1068,19 @@ class PaginationView {
     const sameNotes = (g: Gap, d: Decoration) => !this.notesUnsure && notesKey(byPage.get(g.page), false) === notesKey(drawnNotes(d), false);
     let k = 0;
     while (k < gaps.length && k < drawn.length && gaps[k].pos === drawn[k].from && Math.abs(gaps[k].height - drawnHeight(drawn[k])) <= 1.5 && sameNotes(gaps[k], drawn[k])) k++;
-    if (k === gaps.length) return true;
-    const lastPage = gaps[k].page + nearPages;
+    // With every widget of the known pages as drawn, the edit can still move
+    // the later pages: the breaks there may be a list's split rows or a
+    // formula's cut, which stand inside the blocks. The later pages' kept
+    // gaps make up for that as for new gaps of their own.
+    const ownSame = k === gaps.length;
+    const lastPage = ownSame ? known : gaps[k].page + nearPages;
     if (lastPage > known) return false;
     const own = gaps.filter((g) => g.page <= lastPage);
     const boundary = own.length > 0 ? own[own.length - 1].pos : -1;
-    const later = this.keptGaps(blocks, drawn.filter((d) => drawnPage(d) > lastPage && d.from > boundary), own, handed);
-    if (!later) return false;
+    const laterDrawn = drawn.filter((d) => drawnPage(d) > lastPage && d.from > boundary);
+    const later = this.keptGaps(blocks, laterDrawn, own, handed);
+    if (!later) return ownSame;
+    if (ownSame && later.every((d, i) => d === laterDrawn[i])) return true;
     // The marks of the paragraphs after the kept gaps stay with them.
     const kept = new Set(later.map((d) => d.from));
     const marks = set?.find(0, view.state.doc.content.size, (spec) => spec.key === "after-heading").filter((d) => kept.has(d.from)) ?? [];
