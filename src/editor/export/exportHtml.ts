@@ -169,6 +169,7 @@ function splitPrintedLists(root: HTMLElement): void {
     row.style.removeProperty("margin-top");
     delete row.dataset.splitGap;
     delete row.dataset.ownMargin;
+    delete row.dataset.splitPage;
     const held = row.querySelector<HTMLElement>(":scope > .page-split-notes");
     const notes = held ? Array.from(held.querySelectorAll<HTMLElement>(":scope > .page-notes")) : [];
     held?.remove();
