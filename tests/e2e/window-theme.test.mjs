@@ -83,6 +83,10 @@ describe("the theme in the window", { timeout: 120000 }, () => {
     // The window as it paints it: most of it is the first page's paper,
     // with the desk around the page. (Counted, not sampled at a place: the
     // page is drawn zoomed, and its boxes are not where it is painted.)
+    // The page fades in as it arrives: on a busy machine the shot could
+    // otherwise catch it still part desk. Only the caret blinks for ever.
+    await waitFor("the page's arrival", () =>
+      driver.executeScript("return document.getAnimations().every((a) => a.playState !== 'running' || a.effect?.getComputedTiming().endTime === Infinity)"));
     const shot = await pageShot(app);
     mkdirSync(output, { recursive: true });
     writeFileSync(path.join(output, "sepia.png"), shot);
