@@ -80,13 +80,13 @@ describe("the theme in the window", { timeout: 120000 }, () => {
     assert.deepEqual([seen.face, seen.paper, seen.desk], ["light", "#fbf6ec", "#e8e0d0"]);
     assert.ok(seen.themed !== null && seen.drawn !== null && seen.themed < seen.drawn, `theme at ${seen.themed} ms, interface drawn at ${seen.drawn} ms`);
 
-    // The window as it paints it: most of it is the first page's paper,
-    // with the desk around the page. (Counted, not sampled at a place: the
-    // page is drawn zoomed, and its boxes are not where it is painted.)
     // The page fades in as it arrives: on a busy machine the shot could
     // otherwise catch it still part desk. Only the caret blinks for ever.
     await waitFor("the page's arrival", () =>
       driver.executeScript("return document.getAnimations().every((a) => a.playState !== 'running' || a.effect?.getComputedTiming().endTime === Infinity)"));
+    // The window as it paints it: most of it is the first page's paper,
+    // with the desk around the page. (Counted, not sampled at a place: the
+    // page is drawn zoomed, and its boxes are not where it is painted.)
     const shot = await pageShot(app);
     mkdirSync(output, { recursive: true });
     writeFileSync(path.join(output, "sepia.png"), shot);
